@@ -1,0 +1,7 @@
+#include "board/Schema.h"
+
+#include "core/Schema.h"
+
+namespace board {
+void DeclareSchema() {}
+}

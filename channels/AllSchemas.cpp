@@ -1,0 +1,28 @@
+#include "channels/AllSchemas.h"
+
+#include "board/Schema.h"
+#include "channels/Schema.h"
+#include "core/CoreSchema.h"
+#include "core/Schema.h"
+#include "documents/Schema.h"
+#include "invoicing/Schema.h"
+#include "masterdata/Schema.h"
+#include "relations/Schema.h"
+#include "reports/Schema.h"
+#include "reservation/Schema.h"
+#include "stays/Schema.h"
+
+void DeclareAllSchemas()
+{
+    Schema::Reset();
+    core::DeclareSchema();
+    stays::DeclareSchema();
+    board::DeclareSchema();
+    reservation::DeclareSchema();
+    relations::DeclareSchema();
+    masterdata::DeclareSchema();
+    documents::DeclareSchema();
+    invoicing::DeclareSchema();
+    reports::DeclareSchema();
+    channels::DeclareSchema();
+}

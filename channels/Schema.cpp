@@ -1,0 +1,7 @@
+#include "channels/Schema.h"
+
+#include "core/Schema.h"
+
+namespace channels {
+void DeclareSchema() {}
+}

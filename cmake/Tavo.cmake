@@ -1,0 +1,56 @@
+# Shared build rules for the subsystem libraries and their tests.
+
+set(TAVO_WARNINGS -Wall -Wextra)
+
+# One precompiled header, built once with the core library and reused everywhere.
+set(TAVO_PCH_HEADERS
+  <QtCore/QtCore>
+  <QtSql/QtSql>
+  <QtWidgets/QtWidgets>
+  <vector>
+  <memory>
+  <functional>
+)
+
+# tavo_library(<folder> [DEPENDS lib...] [LIBS extra...])
+# Every .cpp/.h in the folder belongs to the library; new files are picked up without editing CMake.
+function(tavo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(tavo_${name} STATIC ${_src})
+  target_include_directories(tavo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(tavo_${name} PRIVATE ${TAVO_WARNINGS})
+  target_link_libraries(tavo_${name} PUBLIC Qt6::Core Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(tavo_${name} PUBLIC tavo_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(tavo_${name} PUBLIC ${ARG_LIBS})
+  endif()
+  if(name STREQUAL "core")
+    target_precompile_headers(tavo_core PRIVATE ${TAVO_PCH_HEADERS})
+  else()
+    target_precompile_headers(tavo_${name} REUSE_FROM tavo_core)
+  endif()
+endfunction()
+
+# tavo_tests(<folder>)
+# Each tests/<folder>/<module>_test.cpp becomes one executable, run once on SQLite and once on PostgreSQL.
+function(tavo_tests folder)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  foreach(src IN LISTS _tests)
+    get_filename_component(base ${src} NAME_WE)
+    set(exe ${folder}_${base})
+    add_executable(${exe} ${src})
+    target_compile_options(${exe} PRIVATE ${TAVO_WARNINGS})
+    target_link_libraries(${exe} PRIVATE tavo_testsupport Qt6::Test)
+    target_precompile_headers(${exe} REUSE_FROM tavo_testsupport)
+    foreach(engine sqlite postgresql)
+      add_test(NAME ${exe}_${engine} COMMAND ${exe})
+      set_tests_properties(${exe}_${engine} PROPERTIES
+        LABELS "${engine};${folder}"
+        ENVIRONMENT "TAVO_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen"
+        SKIP_REGULAR_EXPRESSION "TAVO-SKIP: no PostgreSQL server configured")
+    endforeach()
+  endforeach()
+endfunction()

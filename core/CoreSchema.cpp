@@ -1,0 +1,7 @@
+#include "core/CoreSchema.h"
+
+#include "core/Schema.h"
+
+namespace core {
+void DeclareSchema() {}
+}

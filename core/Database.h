@@ -1,0 +1,210 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// The database layer. Every statement goes through here with bound values; the layer knows the
+// two engines (SQLite for one workstation, PostgreSQL for several) and offers what differs.
+//
+// Conventions every caller relies on:
+// - Values are always bound: Params{{":pRentID", 5}, {":pDate", someDateTime}}.
+// - Identifiers that are reserved words are written in brackets ([Desc], [Date], [User]); the
+//   layer quotes them for the engine. Unquoted names match without regard to case.
+// - Date-times are stored as text "yyyy-MM-dd HH:mm:ss" on both engines; QDate and QDateTime
+//   values are turned into that form when bound, and Recordset::Date() reads them back.
+// - Yes/no values are stored as 0/1; a bound bool becomes 0/1.
+
+// Named, bound values of one statement.
+using Params = QList<QPair<QString, QVariant>>;
+
+// Error numbers the rest of the program acts on.
+namespace DbErr {
+constexpr int DuplicateKey = 3022;
+constexpr int TableLockedExclusively = 3008;
+constexpr int RecordLocked = 3260;        // record or page locked by another user
+constexpr int CouldNotUpdate = 3186;      // could not save, locked by another user
+constexpr int CouldNotLock = 3261;        // table in use, could not lock
+constexpr int CouldNotLockTable = 3262;   // could not lock table, in use (deadlock)
+constexpr int TableNotFound = 3078;
+constexpr int FieldNotFound = 3061;
+constexpr int CannotOpen = 3024;          // could not find or open the database file
+constexpr int Generic = 3146;             // any other engine error
+constexpr int NotDeclared = 3011;         // a table name the program never declared
+bool IsLockConflict(int number);
+}
+
+struct DbError : std::runtime_error {
+    DbError(int number, const QString& description, const QString& sql = {});
+    int number;
+    QString description;
+    QString sql;
+};
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Where the PostgreSQL server is. The password never reaches a log or a message.
+struct PgConfig {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    QString schema;  // optional: a schema to work in (tests use a fresh one per case)
+};
+
+// A read-only set of rows, read by field name without regard to case and moved through as the
+// program's callers are used to (MoveFirst/MoveNext/IsEOF, FindFirst).
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList names, std::vector<QVariantList> rows);
+
+    bool IsOpen() const { return m_open; }
+    bool IsEOF() const { return !m_open || m_pos >= static_cast<int>(m_rows.size()); }
+    bool IsBOF() const { return !m_open || m_pos < 0 || m_rows.empty(); }
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    int AbsolutePosition() const { return m_pos; }
+    void MoveFirst() { m_pos = 0; }
+    void MoveNext() { if (m_pos < RecordCount()) ++m_pos; }
+    void MovePrevious() { if (m_pos >= 0) --m_pos; }
+    void MoveLast() { m_pos = RecordCount() - 1; }
+    void Move(int absolute) { m_pos = absolute; }
+
+    int FieldCount() const { return m_names.size(); }
+    QString FieldName(int i) const { return m_names.value(i); }
+    int FieldIndex(const QString& name) const;  // -1 when absent
+    bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+
+    // Raw value of the current row; an invalid QVariant when off the rows or the field is absent.
+    QVariant Value(const QString& name) const;
+    QVariant Value(int index) const;
+    bool IsNull(const QString& name) const;
+    // Typed reads that never fail: Null gives "", 0, 0.0, false or an invalid date-time.
+    QString Text(const QString& name) const;
+    qint64 Long(const QString& name) const;
+    double Dbl(const QString& name) const;
+    bool Bool(const QString& name) const;
+    QDateTime Date(const QString& name) const;
+
+    // Moves to the first row that satisfies the test; stays put and sets NoMatch() when none does.
+    bool FindFirst(const std::function<bool(const Recordset&)>& test);
+    bool FindFirst(const QString& field, const QVariant& value);
+    bool NoMatch() const { return m_noMatch; }
+
+    const QStringList& FieldNames() const { return m_names; }
+
+private:
+    QStringList m_names;
+    std::vector<QVariantList> m_rows;
+    int m_pos = 0;
+    bool m_open = false;
+    bool m_noMatch = false;
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (and creates when missing) a SQLite file; ":memory:" gives a private in-memory database.
+    // Throws DbError with a Dutch description when it cannot.
+    static std::unique_ptr<Database> OpenSqlite(const QString& path);
+    static std::unique_ptr<Database> OpenPostgres(const PgConfig& config);
+
+    Engine engine() const { return m_engine; }
+    bool IsPostgres() const { return m_engine == Engine::PostgreSQL; }
+    QSqlDatabase Handle() const;
+    QString Path() const { return m_path; }  // the SQLite file, or a description of the server
+    void Close();
+    bool IsOpen() const;
+
+    // Runs one statement, failing on error (DbError). Lock conflicts are waited for and retried,
+    // counted per statement. Returns the number of rows affected.
+    int Execute(const QString& sql, const Params& params = {});
+    // Opens a row set; throws DbError.
+    Recordset Open(const QString& sql, const Params& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant Scalar(const QString& sql, const Params& params = {});
+    // The ID the engine gave the row of the last insert on this connection.
+    qint64 LastInsertId();
+    // Inserts one row into a declared table and answers its new ID (0 for a table without one).
+    qint64 Insert(const QString& table, const Params& values);
+    // Updates the row(s) of a declared table where keyField = keyValue; answers the rows changed.
+    int Update(const QString& table, const QString& keyField, const QVariant& keyValue, const Params& values);
+
+    // Transactions. Level 1 is a real transaction; deeper levels are savepoints. A write
+    // transaction takes the write lock at once (SQLite BEGIN IMMEDIATE) so that what it reads
+    // stays true until it commits.
+    void BeginTrans(bool write = false);
+    void CommitTrans();
+    void Rollback();
+    int TransLevel() const { return m_transLevel; }
+
+    // Dialect helpers.
+    QString PrepareSql(const QString& sql) const;       // [Name] quoting
+    QString QuoteIdentifier(const QString& name) const;
+    QString CiLike(const QString& expr, const QString& param) const;  // case-insensitive LIKE with ESCAPE
+    QString CiEquals(const QString& expr, const QString& param) const;
+    QString YearOf(const QString& dateExpr) const;
+    QString MonthOf(const QString& dateExpr) const;
+    QString DayOf(const QString& dateExpr) const;
+    QString DateOnly(const QString& dateExpr) const;                 // the day at 00:00:00
+    QString AddDays(const QString& dateExpr, const QString& daysExpr) const;
+    QString DaysBetween(const QString& fromExpr, const QString& toExpr) const;  // whole or half days as a number
+    QString WeekdayOf(const QString& dateExpr) const;                // 1 = Sunday .. 7 = Saturday
+    QString Concat(const QStringList& parts) const;
+
+    // Catalogue.
+    bool TableExists(const QString& name);
+    QStringList FieldNames(const QString& table);
+
+    // Called for every lock conflict before a retry; the default waits through Global::HandleError.
+    // Answer true to retry.
+    using LockHandler = std::function<bool(const DbError&, int attempt)>;
+    static void SetLockHandler(LockHandler handler);
+
+private:
+    Database() = default;
+    void ApplySession();
+    void PrepareAndRun(class QSqlQuery& q, const QString& sql, const Params& params, bool forward);
+    template <class F> auto WithRetry(const QString& sql, F&& body) -> decltype(body());
+
+    QString m_connection;
+    QString m_path;
+    Engine m_engine = Engine::SQLite;
+    int m_transLevel = 0;
+    QString m_schema;
+};
+
+// Bound form of a date-time: "yyyy-MM-dd HH:mm:ss" (a QDate is taken at 00:00:00).
+QString DbDateText(const QDateTime& dt);
+QString DbDateText(const QDate& d);
+// Reads that form (or an engine's native date-time) back; invalid on anything else.
+QDateTime DbParseDate(const QVariant& v);
+
+// Makes a user's search text a LIKE pattern: % and _ and the escape character are escaped, the
+// old wildcards * and ? become % and _. Used with Database::CiLike.
+QString LikePattern(const QString& userText, bool wildcards = true);
+
+// Commits on Commit(); rolls back in its destructor otherwise, so every path keeps the level right.
+class TransGuard {
+public:
+    explicit TransGuard(Database& db, bool write = false);
+    ~TransGuard();
+    void Commit();
+    TransGuard(const TransGuard&) = delete;
+    TransGuard& operator=(const TransGuard&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};

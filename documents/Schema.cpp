@@ -1,0 +1,7 @@
+#include "documents/Schema.h"
+
+#include "core/Schema.h"
+
+namespace documents {
+void DeclareSchema() {}
+}

@@ -1,0 +1,7 @@
+#include "invoicing/Schema.h"
+
+#include "core/Schema.h"
+
+namespace invoicing {
+void DeclareSchema() {}
+}

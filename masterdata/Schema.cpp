@@ -1,0 +1,7 @@
+#include "masterdata/Schema.h"
+
+#include "core/Schema.h"
+
+namespace masterdata {
+void DeclareSchema() {}
+}

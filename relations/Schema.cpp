@@ -1,0 +1,7 @@
+#include "relations/Schema.h"
+
+#include "core/Schema.h"
+
+namespace relations {
+void DeclareSchema() {}
+}

@@ -1,0 +1,7 @@
+#include "reports/Schema.h"
+
+#include "core/Schema.h"
+
+namespace reports {
+void DeclareSchema() {}
+}

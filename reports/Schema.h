@@ -1,0 +1,6 @@
+#pragma once
+
+namespace reports {
+// Declares this subsystem's tables, views and first rows (called once at start and by the tests).
+void DeclareSchema();
+}

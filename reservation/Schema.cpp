@@ -1,0 +1,7 @@
+#include "reservation/Schema.h"
+
+#include "core/Schema.h"
+
+namespace reservation {
+void DeclareSchema() {}
+}

@@ -1,0 +1,7 @@
+#include "stays/Schema.h"
+
+#include "core/Schema.h"
+
+namespace stays {
+void DeclareSchema() {}
+}

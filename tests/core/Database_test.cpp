@@ -1,0 +1,335 @@
+#include "core/Database.h"
+#include "core/Global.h"
+#include "core/Globals.h"
+#include "core/MSQL.h"
+#include "core/Schema.h"
+#include "core/modData.h"
+#include "tests/support/TestDb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <thread>
+
+namespace {
+SchemaTable notesTable()
+{
+    return TableBuilder(QStringLiteral("tblNotes"), QStringLiteral("test"))
+        .Id()
+        .Text(QStringLiteral("Title"))
+        .TextCi(QStringLiteral("Code"))
+        .Dbl(QStringLiteral("Amount"), 0)
+        .Date(QStringLiteral("DateFrom"))
+        .Bool(QStringLiteral("Done"))
+        .Memo(QStringLiteral("Desc"))
+        .Unique({QStringLiteral("Code")});
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+}
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void bindsQuotesUnicodeAndNulls()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        const QString tricky = QStringLiteral("O'Neil; DROP TABLE tblNotes; -- \"€ ï 猫\"");
+        const qint64 id = env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Title"), tricky},
+                                                                        {QStringLiteral("Code"), QStringLiteral("a1")},
+                                                                        {QStringLiteral("Desc"), QVariant()}});
+        QVERIFY(id > 0);
+        Recordset rs = env.db().Open(QStringLiteral("SELECT Title, [Desc], Amount FROM tblNotes WHERE Title = :t"),
+                                     {{QStringLiteral(":t"), tricky}});
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text(QStringLiteral("title")), tricky);
+        QVERIFY(rs.IsNull(QStringLiteral("DESC")));
+        QCOMPARE(rs.Dbl(QStringLiteral("Amount")), 0.0);  // the declared default
+        QVERIFY(env.db().TableExists(QStringLiteral("tblNotes")));
+    }
+
+    void datesRoundTripAsHalfDays()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        const QDateTime noon(QDate(2026, 3, 1), QTime(12, 0));
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("x")},
+                                                     {QStringLiteral("DateFrom"), noon},
+                                                     {QStringLiteral("Done"), true}});
+        Recordset rs = env.db().Open(QStringLiteral("SELECT * FROM tblNotes WHERE DateFrom >= :d AND Done <> 0"),
+                                     {{QStringLiteral(":d"), QDate(2026, 3, 1)}});
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Date(QStringLiteral("DateFrom")), noon);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT %1 FROM tblNotes").arg(env.db().MonthOf(QStringLiteral("DateFrom")))).toInt(), 3);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT %1 FROM tblNotes").arg(env.db().AddDays(QStringLiteral("DateFrom"), QStringLiteral("2")))).toString(),
+                 QStringLiteral("2026-03-03 12:00:00"));
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT %1 FROM tblNotes").arg(env.db().WeekdayOf(QStringLiteral("DateFrom")))).toInt(), 1);  // a Sunday
+    }
+
+    void caseInsensitiveTextAndLike()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("AbC")}, {QStringLiteral("Title"), QStringLiteral("100% Wauw_x")}});
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE Code = :c"), {{QStringLiteral(":c"), QStringLiteral("abc")}}).toInt(), 1);
+        auto like = [&](const QString& text) {
+            return env.db()
+                .Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE ") + env.db().CiLike(QStringLiteral("Title"), QStringLiteral(":p")),
+                        {{QStringLiteral(":p"), LikePattern(text)}})
+                .toInt();
+        };
+        QCOMPARE(like(QStringLiteral("100%*")), 1);
+        QCOMPARE(like(QStringLiteral("1000*")), 0);        // % is literal
+        QCOMPARE(like(QStringLiteral("*wauw_x")), 1);      // case-insensitive, _ literal
+        QCOMPARE(like(QStringLiteral("*wauwax")), 0);
+        QCOMPARE(like(QStringLiteral("100? *")), 1);       // ? is one character
+    }
+
+    void duplicateKeyMapsTo3022()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("k")}});
+        try {
+            env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("K")}});
+            QFAIL("expected a duplicate key");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::DuplicateKey);
+        }
+    }
+
+    void nestedTransactionInnerRollsBackOuterCommits()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        db.BeginTrans();
+        QCOMPARE(gTransLevel, 1);
+        db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("outer")}});
+        {
+            TransGuard inner(db);
+            QCOMPARE(gTransLevel, 2);
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("inner")}});
+            // no Commit: rolls back to the savepoint
+        }
+        QCOMPARE(gTransLevel, 1);
+        // An error the caller ignores must not spoil the rest of the transaction on either engine.
+        try {
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("outer")}});
+        } catch (const DbError& e) {
+            QVERIFY2(e.number == DbErr::DuplicateKey, qPrintable(e.description));
+        }
+        db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("after")}});
+        db.CommitTrans();
+        QCOMPARE(gTransLevel, 0);
+        Recordset rs = db.Open(QStringLiteral("SELECT Code FROM tblNotes ORDER BY ID"));
+        QStringList codes;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            codes << rs.Text(QStringLiteral("Code"));
+        QCOMPARE(codes, (QStringList{QStringLiteral("outer"), QStringLiteral("after")}));
+    }
+
+    void newIdsAreNeverReused()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        const qint64 a = db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("a")}});
+        db.Execute(QStringLiteral("INSERT INTO tblNotes (Code) VALUES (:c)"), {{QStringLiteral(":c"), QStringLiteral("b")}});
+        const qint64 b = db.LastInsertId();
+        QCOMPARE(b, a + 1);
+        db.Execute(QStringLiteral("DELETE FROM tblNotes WHERE ID = :id"), {{QStringLiteral(":id"), b}});
+        const qint64 c = db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("c")}});
+        QVERIFY(c > b);
+    }
+
+    void lockConflictIsWaitedOut()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        const qint64 id = env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("lock")}});
+        // Another workstation holds a write lock on the row for a while.
+        std::atomic<bool> locked{false};
+        QString threadError;
+        const QString path = env.db().Path();
+        const QString schema = TestDb::WantsPostgres() ? env.db().Scalar(QStringLiteral("SELECT current_schema()")).toString() : QString();
+        std::thread other([&] {
+            try {
+                std::unique_ptr<Database> db2 = TestDb::WantsPostgres()
+                    ? Database::OpenPostgres(TestDb::ServerConfig(schema))
+                    : Database::OpenSqlite(path);
+                db2->BeginTrans(true);
+                db2->Execute(QStringLiteral("UPDATE tblNotes SET Title = 'other' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                db2->CommitTrans();
+            } catch (const DbError& e) {
+                threadError = e.description;
+                locked = true;
+            }
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QElapsedTimer t;
+        t.start();
+        const int n = env.db().Execute(QStringLiteral("UPDATE tblNotes SET Title = 'mine' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        other.join();
+        QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+        QCOMPARE(n, 1);
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT Title FROM tblNotes WHERE ID = :id"), {{QStringLiteral(":id"), id}}).toString(),
+                 QStringLiteral("mine"));
+        // The conflict was logged once with the answer Retry.
+        QFile log(gErrLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains(QStringLiteral("\tRetry\t")));
+    }
+
+    void countRowsAndMaxValue()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Declare(TableBuilder(QStringLiteral("tblNeverMade"), QStringLiteral("test")).Id().Long(QStringLiteral("N")));
+        Schema::EnsureTable(env.db(), *Schema::Find(QStringLiteral("tblNotes")));
+        QCOMPARE(modData::CountRows(QStringLiteral("tblNotes")), 0);
+        QCOMPARE(modData::MaxValue(QStringLiteral("tblNotes"), QStringLiteral("ID")), QString());
+        QCOMPARE(modData::CountRows(QStringLiteral("tblNeverMade")), 0);
+        QCOMPARE(modData::MaxValue(QStringLiteral("tblNeverMade"), QStringLiteral("N")), QStringLiteral("0"));
+        QCOMPARE(modData::CountRows(QStringLiteral("tblNotes; DELETE FROM tblNotes")), 0);  // never declared
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("a")}, {QStringLiteral("Amount"), 12.5}});
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("b")}, {QStringLiteral("Amount"), 7}});
+        QCOMPARE(modData::CountRows(QStringLiteral("TBLNOTES")), 2);
+        QCOMPARE(modData::MaxValue(QStringLiteral("tblNotes"), QStringLiteral("Amount")).toDouble(), 12.5);
+        modData::ClearTable(QStringLiteral("tblNotes"));
+        QCOMPARE(modData::CountRows(QStringLiteral("tblNotes")), 0);
+        modData::ClearTable(QStringLiteral("tblNotDeclared"));  // ignored
+    }
+
+    void openRsLogsFailureAndFinds()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        for (const char* c : {"a", "b", "c"})
+            env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QString::fromLatin1(c)}});
+        Recordset rs = MSQL::OpenRS(QStringLiteral("SELECT * FROM tblNotes ORDER BY ID"), {},
+                                    [](const Recordset& r) { return r.Text(QStringLiteral("Code")) == QLatin1String("b"); });
+        QCOMPARE(rs.Text(QStringLiteral("Code")), QStringLiteral("b"));
+        rs = MSQL::OpenRS(QStringLiteral("SELECT * FROM tblNotes ORDER BY ID"), {},
+                          [](const Recordset& r) { return r.Text(QStringLiteral("Code")) == QLatin1String("zz"); });
+        QCOMPARE(rs.Text(QStringLiteral("Code")), QStringLiteral("a"));  // no match: first row
+        Recordset bad = MSQL::OpenRS(QStringLiteral("SELECT * FROM tblMissing WHERE x = :v"), {{QStringLiteral(":v"), QStringLiteral("secret")}});
+        QVERIFY(!MSQL::HasRows(bad));
+        QVERIFY(!modData::HasRecords(bad));
+        const QString log = readFile(gErrLogFile);
+        QVERIFY(log.contains(QStringLiteral("MSQL: OpenRS")));
+        QVERIFY(log.contains(QStringLiteral("SELECT * FROM tblMissing WHERE x = :v")));
+        QVERIFY(!log.contains(QStringLiteral("secret")));  // values are bound, never logged
+        try {
+            modData::OpenDAOSnapShot(QStringLiteral("SELECT nope FROM tblNotes"));
+            QFAIL("expected an error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sql, QStringLiteral("modData: OpenDAOSnapShot"));
+        }
+    }
+
+    void schemaAddsFieldKeepingRows()
+    {
+        TestEnv env(false);
+        Schema::Declare(TableBuilder(QStringLiteral("tblNotes"), QStringLiteral("test")).Id().Text(QStringLiteral("Code")));
+        Schema::Ensure(env.db());
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("kept")}});
+        // A later program declares more fields and a first row.
+        Schema::Declare(TableBuilder(QStringLiteral("tblNotes"), QStringLiteral("test"))
+                            .Id()
+                            .Text(QStringLiteral("Code"))
+                            .Long(QStringLiteral("Counter"), 7)
+                            .Bool(QStringLiteral("Flag"))
+                            .Row({{QStringLiteral("Code"), QStringLiteral("first")}})
+                            .MatchOn({QStringLiteral("Code")}));
+        Schema::Ensure(env.db());
+        Schema::Ensure(env.db());  // twice: nothing more happens
+        Recordset rs = env.db().Open(QStringLiteral("SELECT Code, Counter, Flag FROM tblNotes ORDER BY ID"));
+        QCOMPARE(rs.RecordCount(), 2);
+        QCOMPARE(rs.Text(QStringLiteral("Code")), QStringLiteral("kept"));
+        QCOMPARE(rs.Long(QStringLiteral("Counter")), 7);
+        QCOMPARE(rs.Bool(QStringLiteral("Flag")), false);
+        rs.MoveNext();
+        QCOMPARE(rs.Text(QStringLiteral("Code")), QStringLiteral("first"));
+    }
+
+    void undeclaredTableIsRefused()
+    {
+        TestEnv env(false);
+        try {
+            env.db().Insert(QStringLiteral("tblNobody"), {{QStringLiteral("X"), 1}});
+            QFAIL("expected a refusal");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::NotDeclared);
+            QVERIFY(e.description.contains(QStringLiteral("niet gekend")));
+        }
+    }
+
+    void sqlNumber_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma text") << QVariant(QStringLiteral("12,5")) << QStringLiteral("12.5");
+        QTest::newRow("double") << QVariant(12.5) << QStringLiteral("12.5");
+        QTest::newRow("whole") << QVariant(3) << QStringLiteral("3");
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << QStringLiteral("0");
+        QTest::newRow("null") << QVariant() << QStringLiteral("0");
+        QTest::newRow("thousands") << QVariant(1234567.25) << QStringLiteral("1234567.25");
+    }
+    void sqlNumber()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(MSQL::SqlNumber(value), expected);
+    }
+
+    void missingDatabaseGivesDutchMessage()
+    {
+        if (TestDb::WantsPostgres()) {
+            PgConfig c = TestDb::ServerConfig();
+            c.port = 1;  // nobody listens there
+            c.password = QStringLiteral("verysecret");
+            try {
+                Database::OpenPostgres(c);
+                QFAIL("expected a refusal");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number, DbErr::CannotOpen);
+                QVERIFY(e.description.contains(QStringLiteral("weigert de verbinding")));
+                QVERIFY(!e.description.contains(QStringLiteral("verysecret")));
+            }
+            return;
+        }
+        try {
+            Database::OpenSqlite(QStringLiteral("/nonexistent-folder/x/TavoDierenHotel.db"));
+            QFAIL("expected a refusal");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::CannotOpen);
+            QVERIFY(e.description.contains(QStringLiteral("kan niet geopend worden")));
+        }
+    }
+};
+
+QTEST_MAIN(DatabaseTest)
+#include "Database_test.moc"

@@ -1,0 +1,62 @@
+#pragma once
+#include "core/Database.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// The engine a test run uses: TAVO_TEST_ENGINE=sqlite (default) or postgresql. The PostgreSQL
+// server comes from TAVO_PGHOST / TAVO_PGPORT / TAVO_PGDATABASE / TAVO_PGUSER / TAVO_PGPASSWORD.
+namespace TestDb {
+bool WantsPostgres();
+bool ServerConfigured();
+PgConfig ServerConfig(const QString& schema = QString());
+
+// A fresh, empty database of the chosen engine: a private in-memory SQLite database, or a new
+// schema on the PostgreSQL server that is dropped again when the object goes.
+class Fresh {
+public:
+    Fresh();
+    ~Fresh();
+    Database& db() { return *m_db; }
+    // A second connection to the same database (for lock tests). SQLite needs a file for that,
+    // so Fresh uses a file in a temporary folder when asked for one.
+    std::unique_ptr<Database> OpenAnother() const;
+    QString schema() const { return m_schema; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_schema;
+    std::unique_ptr<Database> m_db;
+};
+}
+
+// Skips the test case with a visible message when the PostgreSQL run has no server to use.
+#define TAVO_REQUIRE_ENGINE()                                                                         \
+    do {                                                                                             \
+        if (TestDb::WantsPostgres() && !TestDb::ServerConfigured())                                  \
+            QSKIP("TAVO-SKIP: no PostgreSQL server configured (set TAVO_PGHOST to run these tests)");  \
+    } while (0)
+
+// The program-wide state every test starts from: the main database gDB (fresh, with the tables
+// that the test declares or every subsystem's tables), a temporary data folder with the log
+// files, the clock pinned, messages and the error window answered without a screen.
+class TestEnv {
+public:
+    // allTables: declare and create every subsystem's tables.
+    explicit TestEnv(bool allTables = true);
+    ~TestEnv();
+    Database& db();
+    QString dataPath() const { return m_dir.path(); }
+    // The answer given to every message box (default: the box's default button).
+    void AnswerMessages(QMessageBox::StandardButton button);
+    // The text of every message shown since the start (or the last ClearMessages).
+    QStringList Messages() const;
+    void ClearMessages();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb::Fresh> m_fresh;
+    QString m_schema;
+};
