@@ -41,14 +41,15 @@ QString literal(const Database& db, const SchemaField& f, const QVariant& v)
     }
 }
 
-QString columnDef(const Database& db, const SchemaField& f, bool withDefault = true)
+// A field added to a table that has rows can only be required when it has a default.
+QString columnDef(const Database& db, const SchemaField& f, bool creating)
 {
     QString def = db.QuoteIdentifier(f.name) + QLatin1Char(' ') + Schema::ColumnType(db, f);
     if (f.type == FieldType::AutoId)
         return def;
-    if (withDefault && f.defaultValue.isValid())
+    if (f.defaultValue.isValid())
         def += QStringLiteral(" DEFAULT ") + literal(db, f, f.defaultValue);
-    if (f.notNull && f.defaultValue.isValid())
+    if (f.notNull && (creating || f.defaultValue.isValid()))
         def += QStringLiteral(" NOT NULL");
     return def;
 }
@@ -57,7 +58,7 @@ QString createSql(const Database& db, const SchemaTable& t)
 {
     QStringList cols;
     for (const SchemaField& f : t.fields)
-        cols << columnDef(db, f);
+        cols << columnDef(db, f, true);
     if (!t.primaryKey.isEmpty()) {
         QStringList k;
         for (const QString& f : t.primaryKey)
@@ -79,8 +80,53 @@ void createIndexes(Database& db, const SchemaTable& t)
     }
 }
 
+QStringList fieldNames(const Params& row)
+{
+    QStringList names;
+    for (const auto& [name, value] : row)
+        names << name;
+    return names;
+}
+
+// A new table gets its first rows in a few multi-row statements: a table of numbers would
+// otherwise cost one round trip per row on every new database.
+void insertFresh(Database& db, const SchemaTable& t)
+{
+    constexpr int kRowsPerStatement = 200;
+    const std::vector<Params>& rows = t.firstRows;
+    size_t i = 0;
+    while (i < rows.size()) {
+        const QStringList names = fieldNames(rows[i]);
+        if (names.isEmpty()) {
+            db.Insert(t.name, rows[i++]);
+            continue;
+        }
+        QStringList cols;
+        for (const QString& n : names)
+            cols << db.QuoteIdentifier(n);
+        QStringList tuples;
+        Params bound;
+        int mark = 0;
+        while (i < rows.size() && tuples.size() < kRowsPerStatement && fieldNames(rows[i]) == names) {
+            QStringList marks;
+            for (const auto& [name, value] : rows[i]) {
+                const QString m = QStringLiteral(":r%1").arg(mark++);
+                marks << m;
+                bound.append({m, value});
+            }
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            ++i;
+        }
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t.name, cols.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))), bound);
+    }
+}
+
 void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
 {
+    if (fresh) {
+        insertFresh(db, t);
+        return;
+    }
     for (const Params& row : t.firstRows) {
         if (!fresh) {
             QStringList match = t.matchFields;
@@ -197,6 +243,12 @@ TableBuilder& TableBuilder::Temporary()
     return *this;
 }
 
+TableBuilder& TableBuilder::GoesWith(const QString& field, const QString& parentTable, const QString& parentKey)
+{
+    m_table.relations.push_back({field, parentTable, parentKey});
+    return *this;
+}
+
 namespace Schema {
 
 void Declare(const SchemaTable& table)
@@ -294,18 +346,48 @@ void EnsureTable(Database& db, const SchemaTable& t)
             SchemaField add = f;
             if (add.type == FieldType::AutoId)
                 add.type = FieldType::Long;  // an engine cannot add a key to rows that exist
-            db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnDef(db, add)));
+            db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnDef(db, add, false)));
         }
     }
     createIndexes(db, t);
     writeFirstRows(db, t, fresh);
+    EnsureRelations(db, t);
     tx.Commit();
+}
+
+void EnsureRelations(Database& db, const SchemaTable& t)
+{
+    if (t.temporary)
+        return;
+    for (const SchemaRelation& r : t.relations) {
+        const SchemaTable* parent = Find(r.parent);
+        if (!parent || !db.TableExists(parent->name) || !db.TableExists(t.name))
+            continue;
+        const QString name = QStringLiteral("trg_%1_%2").arg(t.name, r.field).toLower();
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;")
+                                   .arg(t.name, db.QuoteIdentifier(r.field), db.QuoteIdentifier(r.parentKey));
+        if (db.IsPostgres()) {
+            // Replacing a trigger locks the table against writers: only make a missing one.
+            const QVariant have = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
+                                            {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), parent->name.toLower()}});
+            if (have.toLongLong() > 0)
+                continue;
+            db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 RETURN OLD; END $body$")
+                           .arg(name, remove));
+            db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, parent->name));
+        } else {
+            db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END").arg(name, parent->name, remove));
+        }
+    }
 }
 
 void Ensure(Database& db)
 {
     for (const SchemaTable& t : tables())
         EnsureTable(db, t);
+    // A child may be declared before its parent: its triggers wait until both exist.
+    for (const SchemaTable& t : tables())
+        EnsureRelations(db, t);
     for (const SchemaView& v : views()) {
         if (db.TableExists(v.name))
             continue;

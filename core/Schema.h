@@ -34,6 +34,15 @@ struct SchemaIndex {
     bool unique = false;
 };
 
+// Rows of one table that belong to a row of another: deleting the parent row deletes them in the
+// same statement (and so the same transaction). Nothing is checked on insert, since several link
+// fields use 0 for "none".
+struct SchemaRelation {
+    QString field;        // in the child table
+    QString parent;       // the table whose rows own them
+    QString parentKey;    // the parent's key field
+};
+
 struct SchemaTable {
     QString name;
     QString owner;  // the subsystem folder that declares it
@@ -44,6 +53,7 @@ struct SchemaTable {
     std::vector<Params> firstRows;
     QStringList matchFields;
     bool temporary = false;  // lives in the connection's own temporary schema, made anew each start
+    std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
 
     bool HasField(const QString& field) const;
     const SchemaField* Field(const QString& field) const;
@@ -78,6 +88,8 @@ public:
     TableBuilder& Row(const Params& values);
     TableBuilder& MatchOn(const QStringList& fields);
     TableBuilder& Temporary();
+    // Rows whose field holds the key of a deleted parentTable row are deleted with it.
+    TableBuilder& GoesWith(const QString& field, const QString& parentTable, const QString& parentKey = QStringLiteral("ID"));
     SchemaTable Build() const { return m_table; }
     operator SchemaTable() const { return m_table; }
 
@@ -106,6 +118,8 @@ QString ColumnType(const Database& db, const SchemaField& f);
 void Ensure(Database& db);
 // The same for one table (used by upgrade steps that need a table before the rest).
 void EnsureTable(Database& db, const SchemaTable& t);
+// Creates the delete triggers that take a table's dependent rows along (both tables must exist).
+void EnsureRelations(Database& db, const SchemaTable& t);
 // Creates the temporary tables anew (they are private to the connection).
 void EnsureTemporary(Database& db);
 }
