@@ -113,20 +113,6 @@ void declareNumbers()
 
     // One row, for unions that select constants.
     Schema::Declare(TableBuilder(s("DUAL"), kOwner).Long(s("Dummy"), 0).Row({{s("Dummy"), 0}}));
-
-    // The number pools the number-sequences window lists.
-    Schema::Declare(TableBuilder(s("tblNumbers"), kOwner)
-                        .Id(s("ID"))
-                        .TextCi(s("TableName")).NotNull()
-                        .Text(s("Description"))
-                        .Unique({s("TableName")})
-                        .MatchOn({s("TableName")})
-                        .Row({{s("TableName"), s("rnumber")}, {s("Description"), s("Reservatienummer")}})
-                        .Row({{s("TableName"), s("cnumber")}, {s("Description"), s("Annulatienummer")}})
-                        .Row({{s("TableName"), s("tblFactNumber")}, {s("Description"), s("Factuurnummer")}})
-                        .Row({{s("TableName"), s("INumber")}, {s("Description"), s("Nummer aparte rekening")}})
-                        .Row({{s("TableName"), s("cbnumber")}, {s("Description"), s("Cadeaubonnummer")}})
-                        .Row({{s("TableName"), s("pfnumer")}, {s("Description"), s("Nummer gastenregister")}}));
 }
 
 void declareSessions()
