@@ -96,8 +96,9 @@ void declareTables()
                         .Index({"IOldResID"})
                         .Index({"AccountTimeStamp"}));
 
-    // Bill lines. Desc is unbounded: lines moved off a reservation keep the extra's longer remark;
-    // the 75 characters are the bill window's own limit.
+    // Bill lines and payments go with their bill: deleting a bill leaves nothing behind. A line's
+    // Desc is unbounded: lines moved off a reservation keep the extra's longer remark; the 75
+    // characters are the bill window's own limit.
     Schema::Declare(TableBuilder("tblInvoiceList", kOwner)
                         .Id("ID")
                         .Long("InvoiceID")
@@ -110,7 +111,8 @@ void declareTables()
                         .Dbl("BTW")
                         .Text("Desc")
                         .Text("RH")
-                        .Index({"InvoiceID"}));
+                        .Index({"InvoiceID"})
+                        .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
 
     Schema::Declare(TableBuilder("tblInvoicePayments", kOwner)
                         .Id("ID")
@@ -119,15 +121,16 @@ void declareTables()
                         .Date("Date")
                         .Dbl("Payment")
                         .Text("Desc")
-                        .Index({"InvoiceID"}));
+                        .Index({"InvoiceID"})
+                        .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
 
     // The number pools the number-sequences window lists; each TableName must be a pool table.
     TableBuilder numbers(QStringLiteral("tblNumbers"), kOwner);
-    numbers.TextCi("TableName").Text("Description").Unique({"TableName"}).MatchOn({"TableName"});
+    numbers.Id("ID").TextCi("TableName").Text("Description").Unique({"TableName"}).MatchOn({"TableName"});
     const QList<QPair<QString, QString>> pools = {
         {"rnumber", "Reservatienummer"},  {"cnumber", "Annulatienummer"},
-        {"tblFactNumber", "Factuurnummer"}, {"INumber", "Rekeningnummer"},
-        {"cbnumber", "Cadeaubonnummer"},  {"pfnumer", "Politiefichenummer"},
+        {"tblFactNumber", "Factuurnummer"}, {"INumber", "Nummer aparte rekening"},
+        {"cbnumber", "Cadeaubonnummer"},  {"pfnumer", "Nummer gastenregister"},
     };
     for (const auto& [table, label] : pools)
         numbers.Row({{"TableName", table}, {"Description", label}});
@@ -138,10 +141,29 @@ void declareTables()
     Schema::Declare(TableBuilder("tblPayType", kOwner).Id("ID").Text("Type"));
     Schema::Declare(TableBuilder("tblRegistrationType", kOwner).Id("RegistrationTypeID").Text("RegistrationType"));
 }
+
+// The bill list: one row per bill with its address, its total, what was paid and what is left.
+// The list filters on Naam, BTW, Adres, IFactNo and InvoiceNbr and hides the first column.
+void declareViews()
+{
+    Schema::DeclareView({"qryAllInvoices", kOwner,
+                         "SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IDate, "
+                         "tblInvoices.IFactNo, tblInvoices.IFactDate, tblFacturatie.Naam, tblFacturatie.Adres, "
+                         "tblFacturatie.PostCode, tblFacturatie.Stad, tblFacturatie.BTW, "
+                         "COALESCE(BillLines.Totaal, 0) AS Totaal, COALESCE(BillPaid.Payment, 0) AS Payment, "
+                         "COALESCE(BillLines.Totaal, 0) - COALESCE(BillPaid.Payment, 0) AS Saldo "
+                         "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
+                         "LEFT JOIN (SELECT InvoiceID, SUM(SubTotal) AS Totaal FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
+                         "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
+                         "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS Payment FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
+                         "ON BillPaid.InvoiceID = tblInvoices.InvoiceID",
+                         {}});
+}
 }  // namespace
 
 void DeclareSchema()
 {
     declareTables();
+    declareViews();
 }
 }  // namespace invoicing
