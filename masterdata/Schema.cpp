@@ -76,18 +76,21 @@ void declareHouse()
                         .Bool(QStringLiteral("AnimalRaceActive"), 1)
                         .Index({QStringLiteral("AnimalTypeID")}));
 
-    // Linked cages, stored in both directions. Linking an already linked pair inserts it again,
+    // Linked cages, stored in both directions, gone with either cage. Linking an already linked pair inserts it again,
     // and readers answer the same either way, so the pair is not a key.
     Schema::Declare(TableBuilder(QStringLiteral("tblCageLink"), kOwner)
                         .Long(QStringLiteral("CageIDA"))
                         .Long(QStringLiteral("CageIDB"))
-                        .Index({QStringLiteral("CageIDA")}));
+                        .Index({QStringLiteral("CageIDA")})
+                        .GoesWith(QStringLiteral("CageIDA"), QStringLiteral("tblCages"))
+                        .GoesWith(QStringLiteral("CageIDB"), QStringLiteral("tblCages")));
 
     Schema::Declare(TableBuilder(QStringLiteral("tblLinkCageAnimalType"), kOwner)
                         .Long(QStringLiteral("CageID"))
                         .Long(QStringLiteral("AnimalTypeID"))
                         .Long(QStringLiteral("MaxAnimals"))
-                        .Unique({QStringLiteral("CageID"), QStringLiteral("AnimalTypeID")}));
+                        .Unique({QStringLiteral("CageID"), QStringLiteral("AnimalTypeID")})
+                        .GoesWith(QStringLiteral("CageID"), QStringLiteral("tblCages")));
 }
 
 void declarePeriods()
@@ -131,7 +134,8 @@ void declarePrices()
                         .Bool(QStringLiteral("FirstDayDiscount"), 0)
                         .Unique({QStringLiteral("DateFrom")}));
 
-    // One row per price cell; garages keep theirs under cage type 0 and one animal.
+    // One row per price cell; garages keep theirs under cage type 0 and one animal. Cells go
+    // with their list.
     for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice")}) {
         Schema::Declare(TableBuilder(table, kOwner)
                             .Long(QStringLiteral("ID"))
@@ -141,7 +145,8 @@ void declarePrices()
                             .Bool(QStringLiteral("WeekDayOrWeekend"))
                             .Long(QStringLiteral("Persons"))
                             .Dbl(QStringLiteral("Price"))
-                            .Unique(kPriceCell));
+                            .Unique(kPriceCell)
+                            .GoesWith(QStringLiteral("ID"), QStringLiteral("tblRoomWeekDays")));
     }
 
     // Prices of an older model; only a season's deletion still touches it.
@@ -171,7 +176,8 @@ void declarePrices()
                         .Text(QStringLiteral("PriceBase"), QStringLiteral("D"))
                         .Dbl(QStringLiteral("Price"), 0)
                         .Text(QStringLiteral("Def"), QStringLiteral(""))
-                        .Index({QStringLiteral("ItemID")}));
+                        .Index({QStringLiteral("ItemID")})
+                        .GoesWith(QStringLiteral("ItemID"), QStringLiteral("tblExtraItems")));
 }
 }  // namespace
 

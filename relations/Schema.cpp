@@ -75,13 +75,14 @@ void declareAnimals()
                         .Index({QStringLiteral("OwnerID")}));
 
     // The animals of a stay. Writers add links without looking for an existing one, so a pair
-    // is not a key; the links of a stay are deleted with the stay.
+    // is not a key; the links of a stay go with the stay.
     Schema::Declare(TableBuilder(QStringLiteral("tblRentAnimalLink"), kOwner)
                         .Long(QStringLiteral("RentID"))
                         .Long(QStringLiteral("AnimalID"))
                         .Bool(QStringLiteral("OwnFood"))
                         .Index({QStringLiteral("RentID")})
-                        .Index({QStringLiteral("AnimalID")}));
+                        .Index({QStringLiteral("AnimalID")})
+                        .GoesWith(QStringLiteral("RentID"), QStringLiteral("tblRents")));
 }
 
 void declareGuestRegister()
@@ -108,7 +109,8 @@ void declareGuestRegister()
                         .TextCi(QStringLiteral("Name"))
                         .TextCi(QStringLiteral("GivenNames"))
                         .Index({QStringLiteral("PoliceID")})
-                        .Index({QStringLiteral("ForRentID")}));
+                        .Index({QStringLiteral("ForRentID")})
+                        .GoesWith(QStringLiteral("PoliceID"), QStringLiteral("tblPolice"), QStringLiteral("PoliceID")));
 }
 
 void declareRelations()

@@ -134,6 +134,38 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), unique ? 2 : 3);
     }
 
+    void rowsGoWithTheirOwner_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("animal links with their stay") << "tblRents" << "tblRentAnimalLink" << "RentID";
+        QTest::newRow("children with their register entry") << "tblPolice" << "tblPoliceChildern" << "PoliceID";
+        QTest::newRow("cage prices with their list") << "tblRoomWeekDays" << "tblTypePrice" << "ID";
+        QTest::newRow("garage prices with their list") << "tblRoomWeekDays" << "tblGaragePrice" << "ID";
+        QTest::newRow("prices with their extra") << "tblExtraItems" << "tblPrice" << "ItemID";
+        QTest::newRow("animal types with their cage") << "tblCages" << "tblLinkCageAnimalType" << "CageID";
+        QTest::newRow("links with the first cage") << "tblCages" << "tblCageLink" << "CageIDA";
+        QTest::newRow("links with the second cage") << "tblCages" << "tblCageLink" << "CageIDB";
+    }
+
+    void rowsGoWithTheirOwner()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, child);
+        QFETCH(QString, link);
+        TestEnv env;
+        Database& db = env.db();
+        const QString key = Schema::Find(parent)->AutoKey();
+        const qint64 gone = db.Insert(parent, {});
+        const qint64 kept = db.Insert(parent, {});
+        db.Insert(child, {{link, gone}});
+        db.Insert(child, {{link, kept}});
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(parent, key), {{QStringLiteral(":id"), gone}});
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(child)), 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id").arg(child, link), {{QStringLiteral(":id"), kept}}), 1);
+    }
+
     // Names are found and joined as the user types them, whatever their case.
     void namesCompareWithoutCase()
     {
