@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+class Database;
+
+// Serialises a read-then-write between workstations. Call inside a transaction begun with
+// Database::BeginTrans(true): on SQLite that transaction already holds the one write lock
+// (BEGIN IMMEDIATE); on PostgreSQL a transaction-scoped advisory lock on the name is taken,
+// held until the outer transaction commits or rolls back. Throws DbError.
+namespace WriteLock {
+// The lock names in use.
+inline constexpr const char* kBookings = "tavo.bookings";   // checking and writing stays
+inline constexpr const char* kPoolPrefix = "tavo.pool.";    // + pool table name
+void Hold(Database& db, const QString& name);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The price of one calendar day of a stay. Lists of them, in day order, carry the day prices
+// between the price calculation, the stay dialog, the editor and tblDayPrice.
+class clsDayPrice {
+public:
+    QDateTime Datum;  // the day at 00:00
+    double Price = 0; // a currency value: four decimal places
+    bool Web = false; // the price came from a channel booking
+
+    // The price held as a currency value (rounded to four decimal places, half to even).
+    static double Currency(double value);
+    // The key of a day in a day-price collection: "_" and the day as dd/MM/yyyy.
+    static QString Key(const QDate& day);
+    QString Key() const { return Key(Datum.date()); }
+};
+
+using clsDayPrices = QList<clsDayPrice>;
+
+// The index of the day's item in prices, -1 when it has none.
+int FindDayPrice(const clsDayPrices& prices, const QDate& day);

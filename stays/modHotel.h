@@ -1,0 +1,32 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+class Database;
+
+// Reservation record operations of the hotel module: numbers with a letter, copying a
+// reservation for a split, moving a stay, and marking changed days for the channel sync.
+namespace modHotel {
+// prefix followed by a number drawn from the pool prefix + "number" in lower case ("R": rnumber,
+// "C": cnumber), zero-padded to at least length digits ("R", 6 -> "R000042"). Throws DbError
+// when the pool is unknown or the draw fails.
+QString GetNextNumberText(const QString& prefix, int length);
+// Adds a copy of reservation resId for customer custId with a new reservation number, every
+// other field copied as it is, and moves stay rentId into it. Answers the copy's ID, 0 when
+// nothing was made. Runs inside the caller's transaction when there is one.
+qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
+// Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
+// Opens no transaction of its own. Each failing step is shown ("modHotel: MoveRoom") and passed.
+void MoveRoom(qint64 targetResId, qint64 rentId);
+
+// Marks days in tblWebCheckDates for the channel sync: the days first .. first + days - 1 from
+// today on, for the cage type of cageId (allCageTypes false) or every cage type that a channel
+// offers (cageId 0, allCageTypes true). days is set to 0 when the cage's type takes no part in
+// the sync. A mark's Timestamp only ever moves forward. Throws DbError.
+void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool allCageTypes);
+void MarkWebCheckDates(Database& db, qint64 cageId, const QDateTime& first, int& days, bool allCageTypes);
+// Marks every calendar day a stay from..to touches, the departure day included (the channels
+// count a cage as taken on it), for the stay's cage. Throws DbError.
+void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to);
+void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to);
+}
