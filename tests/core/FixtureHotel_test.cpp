@@ -1,0 +1,75 @@
+#include "core/Database.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+namespace {
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+qint64 count(Database& db, const QString& sql, const Params& p = {}) { return db.Scalar(sql, p).toLongLong(); }
+}  // namespace
+
+class FixtureHotelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // The hotel the later tests rely on: every promise of the header holds on this engine.
+    void buildsTheTestHotel()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+
+        QCOMPARE(f.rateDefault, qint64(1));
+        QCOMPARE(db.Scalar(s("SELECT Code FROM tblCages WHERE ID = :id"), {{s(":id"), f.cageG1}}).toString(), s("G1"));
+        QCOMPARE(count(db, s("SELECT ActiveID FROM tblCages WHERE ID = :id"), {{s(":id"), f.cageInactive}}), qint64(0));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblCagesSequence WHERE ItemsID = :id"), {{s(":id"), f.cageNoPlace}}), qint64(0));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblCageLink WHERE (CageIDA = :a AND CageIDB = :b) OR (CageIDA = :b AND CageIDB = :a)"),
+                       {{s(":a"), f.cageK2}, {s(":b"), f.cageK3}}),
+                 qint64(2));
+        QCOMPARE(db.Scalar(s("SELECT paramValue FROM tblParams WHERE paramName = 'NO_LAUNDRY'")).toString(), s("F"));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblCageTypes WHERE Stardekk <> ''")), qint64(1));
+
+        // States and stays.
+        QCOMPARE(db.Scalar(s("SELECT ResState FROM tblReservations WHERE ID = :id"), {{s(":id"), f.resCheckedIn}}).toString(), s("I"));
+        QCOMPARE(count(db, s("SELECT COUNT(DISTINCT ResState) FROM tblReservations")), qint64(5));
+        QCOMPARE(count(db, s("SELECT LinkItemID FROM tblRents WHERE ID = :id"), {{s(":id"), f.rentCheckedIn}}), f.cageK3);
+
+        // Every stay has one day price per day it touches, and they add up to its amount.
+        Recordset rents = db.Open(s("SELECT ID, TimeTotal, SubTotal FROM tblRents"));
+        QCOMPARE(rents.RecordCount(), 6);
+        for (; !rents.IsEOF(); rents.MoveNext()) {
+            const Params id{{s(":id"), rents.Long(s("ID"))}};
+            QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"), id), rents.Long(s("TimeTotal")));
+            QCOMPARE(db.Scalar(s("SELECT SUM(Price) FROM tblDayPrice WHERE RentID = :id"), id).toDouble(), rents.Dbl(s("SubTotal")));
+        }
+
+        // The checked-out reservation is paid in full, partly with the used voucher.
+        const Params res{{s(":id"), f.resCheckedOut}};
+        const double due = db.Scalar(s("SELECT SUM(SubTotal) FROM tblRents WHERE ResID = :id"), res).toDouble()
+                         + db.Scalar(s("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :id"), res).toDouble();
+        QCOMPARE(db.Scalar(s("SELECT SUM(Total) FROM tblPayments WHERE ResID = :id"), res).toDouble(), due);
+        QCOMPARE(count(db, s("SELECT BonID FROM tblPayments WHERE ID = :id"), {{s(":id"), f.payCheckedOutVoucher}}), f.voucherUsed);
+
+        // Anna holds two rights, Bart none.
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :id"), {{s(":id"), f.userAnna}}), qint64(2));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :id"), {{s(":id"), f.userBart}}), qint64(0));
+    }
+
+    // Deleting a stay of the hotel takes its day prices and animal links along.
+    void stayDeletionTakesItsRowsAlong()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const Params id{{s(":id"), f.rentConfirmedK1}};
+        QVERIFY(count(db, s("SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :id"), id) > 0);
+        db.Execute(s("DELETE FROM tblRents WHERE ID = :id"), id);
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"), id), qint64(0));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :id"), id), qint64(0));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"), {{s(":id"), f.rentConfirmedG1}}), qint64(4));
+    }
+};
+
+QTEST_MAIN(FixtureHotelTest)
+#include "FixtureHotel_test.moc"
