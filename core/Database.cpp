@@ -521,7 +521,17 @@ qint64 Database::Insert(const QString& table, const Params& values)
     const QString key = t->AutoKey();
     if (m_engine == Engine::PostgreSQL && !key.isEmpty()) {
         sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key);
-        return Scalar(sql, bound).toLongLong();
+        const qint64 id = Scalar(sql, bound).toLongLong();
+        bool explicitKey = false;
+        for (const auto& [field, value] : values)
+            explicitKey = explicitKey || field.compare(key, Qt::CaseInsensitive) == 0;
+        // A row written with its own key leaves the engine's counter behind; move it past the
+        // highest key so the next generated one does not collide.
+        if (explicitKey)
+            Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :k), GREATEST((SELECT MAX(%1) FROM %2), 1))")
+                       .arg(QuoteIdentifier(key), t->name),
+                   {{QStringLiteral(":t"), t->name.toLower()}, {QStringLiteral(":k"), key.toLower()}});
+        return id;
     }
     Execute(sql, bound);
     return key.isEmpty() ? 0 : LastInsertId();

@@ -155,6 +155,9 @@ private slots:
         db.Execute(QStringLiteral("DELETE FROM tblNotes WHERE ID = :id"), {{QStringLiteral(":id"), b}});
         const qint64 c = db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("c")}});
         QVERIFY(c > b);
+        // A row given its own key does not make the next generated key collide.
+        db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("ID"), c + 10}, {QStringLiteral("Code"), QStringLiteral("d")}});
+        QCOMPARE(db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("e")}}), c + 11);
     }
 
     void lockConflictIsWaitedOut()

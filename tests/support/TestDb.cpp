@@ -38,6 +38,8 @@ Fresh::Fresh()
     } else {
         m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
         m_db = Database::OpenSqlite(m_path);
+        // A test database need not survive a power cut; not waiting for the disk keeps tests quick.
+        m_db->Execute(QStringLiteral("PRAGMA synchronous=OFF"));
     }
 }
 
