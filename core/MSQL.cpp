@@ -4,9 +4,9 @@
 #include "core/Global.h"
 #include "core/Globals.h"
 #include "core/modData.h"
+#include "core/modMath.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace MSQL {
 
@@ -39,29 +39,7 @@ void CloseDB() { DbConfig::SetMain(nullptr); }
 
 QString SqlNumber(const QVariant& value)
 {
-    bool ok = false;
-    double d = 0.0;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        d = value.toDouble(&ok);
-        break;
-    default: {
-        const QString s = value.toString().trimmed();
-        d = QLocale(QLocale::Dutch, QLocale::Belgium).toDouble(s, &ok);
-        if (!ok)
-            d = QLocale::c().toDouble(s, &ok);
-    }
-    }
-    if (!ok)
-        d = 0.0;
-    QString text = QLocale(QLocale::Dutch, QLocale::Belgium).toString(d, 'g', 15);
-    text.remove(QLocale(QLocale::Dutch, QLocale::Belgium).groupSeparator());
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text;
+    // Plain C form: a point for decimals, no thousands signs, whatever the workstation writes.
+    return QString::number(modMath::NzDouble(value), 'g', 15);
 }
 }
