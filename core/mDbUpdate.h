@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Database;
+
+// The schema version of the main database (table dbUpdate) and what every start does to it.
+namespace mDbUpdate {
+
+// Ids of the schema updates, in the order they run. "200703.G" belongs to an earlier version;
+// the accounting export requires it.
+inline constexpr const char* kUpdateAccounting = "200703.G";
+inline constexpr const char* kParamsRow = "params";
+
+using UpdateFunction = std::function<bool(Database&)>;
+
+// One schema update of the runner: its id, the splash text shown before it (may be empty), the
+// message shown when it fails, and the function that applies it (null until one is plugged in:
+// such an update is passed over and stays unrecorded).
+struct SchemaUpdate {
+    QString id;
+    QString status;
+    QString failMessage;
+    UpdateFunction apply;
+};
+
+// The schema updates in the order they run.
+const std::vector<SchemaUpdate>& SchemaUpdates();
+// Plugs the function of one update into the runner (the schema-updates module, and tests).
+// False when the id is not one of the runner's.
+bool SetUpdateFunction(const QString& id, UpdateFunction apply);
+
+// Hooks of the steps that belong to other modules; each is optional.
+struct Hooks {
+    std::function<void(Database&)> createTempDatabase;  // default: the connection's temporary tables
+    std::function<void(Database&)> addStatQueries;
+    // Rebuilds the country table from the file it is given; false when it could not.
+    std::function<bool(Database&, const QString& file)> updateCountries;
+};
+Hooks& StartHooks();
+
+// A database that this program is about to create (no dbUpdate and no tblParams yet).
+bool IsNewDatabase(Database& db);
+// Records every update as done on a database this program has just created, "200703.G" included.
+void RecordNewDatabase(Database& db);
+
+// The schema check of every start: updates, temporary database, three ensured parameters, the
+// catalogue run when the version changed, parameters and left margin, stays without a cage
+// removed when this workstation is alone. Answers false only when an update failed: the program
+// must end at once (its messages have been shown).
+bool UpdateCheck(Database& db, bool onlyUser);
+// Reads dbUpdate into the in-memory list (creating the table when missing) and runs the updates
+// and the country rebuild. False when an update failed.
+bool LoadDbUpdates(Database& db);
+// True when the list read at start holds id (exactly) with state "ok".
+bool IsUpdateDone(const QString& id);
+// The state of the list read at start for id; empty when absent.
+QString UpdateState(const QString& id);
+// True when the database has a table or view of that name.
+bool TableExists(Database& db, const QString& name);
+// Creates dbUpdate; false (after a message box) when it cannot.
+bool CreateDbUpdateTable(Database& db);
+// Records update id as done ("ok").
+void SetUpdateDone(Database& db, const QString& id);
+// Adds a parameter row when the name has none; an existing value is never changed.
+void AddGlobalParam(const QString& name, const QString& value, const QString& description);
+// Adds a word for every language (skipping codes that exist); shows a message box when it fails.
+void AddWordToDictionary(Database& db, const QString& wordCode, const QString& text);
+// Gives every active cage without a place on the board the next places, in name order.
+void AutoFilltblCagesSequence();
+
+// The left print margin in millimetres, from LEFT_MARGIN (6 when empty or not a whole number).
+int LeftMarginFrom(const QString& value);
+extern int gLeftMargin;
+// The country source file whose presence in the base folder asks for a rebuild.
+inline constexpr const char* kCountryFile = "ISO3166CountryCodes.mdb";
+}

@@ -1,0 +1,173 @@
+#include "core/GlobalMain.h"
+#include "core/Globals.h"
+#include "core/Schema.h"
+#include "core/mDbUpdate.h"
+#include "tests/support/TestDb.h"
+
+namespace {
+void declareTables()
+{
+    const QString core = QStringLiteral("core");
+    Schema::Declare(TableBuilder(QStringLiteral("tblParams"), core).TextCi(QStringLiteral("paramName")).Text(QStringLiteral("paramValue"))
+                        .Text(QStringLiteral("paramDescription")).Key({QStringLiteral("paramName")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblHotelParams"), core)
+                        .Long(QStringLiteral("HotelParamsID")).TextCi(QStringLiteral("HotelParamText")).Text(QStringLiteral("HotelParamPrompt"))
+                        .Long(QStringLiteral("HotelParamType")).Memo(QStringLiteral("HotelParamInfo")).Long(QStringLiteral("HotelParamDependency"), 0)
+                        .Text(QStringLiteral("Category")).Key({QStringLiteral("HotelParamsID")}).Unique({QStringLiteral("HotelParamText")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblRights"), core).Long(QStringLiteral("RightID")).Text(QStringLiteral("RightDescription"))
+                        .TextCi(QStringLiteral("RightCode")).Long(QStringLiteral("Sequence")).Key({QStringLiteral("RightID")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblGetallen"), core).Long(QStringLiteral("nummer")).Key({QStringLiteral("nummer")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblRents"), core).Id().Long(QStringLiteral("ItemID")));
+    Schema::Declare(TableBuilder(QStringLiteral("tblCages"), core).Id().Text(QStringLiteral("Name")).Long(QStringLiteral("ActiveID"), 1));
+    Schema::Declare(TableBuilder(QStringLiteral("tblCagesSequence"), core).Id().Long(QStringLiteral("ItemsID")).Long(QStringLiteral("Sequence")));
+}
+
+// The order in which plugged-in updates ran.
+QStringList& ran()
+{
+    static QStringList r;
+    return r;
+}
+
+void plugAll(const QString& failing = QString())
+{
+    ran().clear();
+    for (const mDbUpdate::SchemaUpdate& u : mDbUpdate::SchemaUpdates()) {
+        const QString id = u.id;
+        mDbUpdate::SetUpdateFunction(id, [id, failing](Database& db) {
+            ran() << id;
+            db.Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES (:n, 'x')"), {{QStringLiteral(":n"), QStringLiteral("U_") + id}});
+            return id != failing;
+        });
+    }
+}
+
+void unplugAll()
+{
+    for (const mDbUpdate::SchemaUpdate& u : mDbUpdate::SchemaUpdates())
+        mDbUpdate::SetUpdateFunction(u.id, {});
+}
+}
+
+class mDbUpdateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { unplugAll(); }
+
+    void newDatabaseHasEveryUpdateDone()
+    {
+        TestEnv env(false);
+        declareTables();
+        QVERIFY(mDbUpdate::IsNewDatabase(env.db()));
+        Schema::Ensure(env.db());
+        mDbUpdate::RecordNewDatabase(env.db());
+        QVERIFY(!mDbUpdate::IsNewDatabase(env.db()));
+        plugAll();
+        QVERIFY(mDbUpdate::LoadDbUpdates(env.db()));
+        QVERIFY(ran().isEmpty());
+        QVERIFY(mDbUpdate::IsUpdateDone(QStringLiteral("200703.G")));
+        QVERIFY(mDbUpdate::IsUpdateDone(QStringLiteral("200907.A")));
+        QVERIFY(!mDbUpdate::IsUpdateDone(QStringLiteral("200907.a")));  // ids compare exactly
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM dbUpdate")).toInt(), 10);
+    }
+
+    void olderDatabaseRunsUpdatesInOrderOnce()
+    {
+        TestEnv env(false);
+        declareTables();
+        Schema::Ensure(env.db());
+        QVERIFY(!env.db().TableExists(QStringLiteral("dbUpdate")));
+        plugAll();
+        QVERIFY(mDbUpdate::LoadDbUpdates(env.db()));
+        QStringList order;
+        for (const auto& u : mDbUpdate::SchemaUpdates())
+            order << u.id;
+        QCOMPARE(ran(), order);
+        QVERIFY(!mDbUpdate::IsUpdateDone(QStringLiteral("200703.G")));  // no step writes it
+        QVERIFY(Global::SplashHistory().contains(QStringLiteral("Test for Update 8")));
+        QVERIFY(mDbUpdate::LoadDbUpdates(env.db()));
+        QCOMPARE(ran().size(), order.size());
+        QVERIFY(mDbUpdate::IsUpdateDone(QStringLiteral("200805.A")));
+    }
+
+    void failingUpdateStopsAndLeavesNoRow()
+    {
+        TestEnv env(false);
+        declareTables();
+        Schema::Ensure(env.db());
+        plugAll(QStringLiteral("200806.A"));
+        QVERIFY(!mDbUpdate::LoadDbUpdates(env.db()));
+        QCOMPARE(ran(), (QStringList{QStringLiteral("200805.A"), QStringLiteral("200806.A")}));
+        QCOMPARE(env.Messages().value(0), QStringLiteral("Update 03 niet doorgevoerd!\nU kan niet verder werken!\nNeem contact met de verdeler."));
+        QVERIFY(!mDbUpdate::IsUpdateDone(QStringLiteral("200805.A")));  // the list is released
+        Database& db = env.db();
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM dbUpdate WHERE id = '200806.A'")).toInt(), 0);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams WHERE paramName = 'U_200806.A'")).toInt(), 0);  // rolled back
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM dbUpdate WHERE id = '200805.A'")).toInt(), 1);
+    }
+
+    void updateCheckRunsCatalogueOnlyForANewVersion()
+    {
+        TestEnv env(false);
+        declareTables();
+        Database& db = env.db();
+        Schema::Ensure(db);
+        mDbUpdate::RecordNewDatabase(db);
+        db.Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES ('ROOM_BTW', 'B'), ('LEFT_MARGIN', 'abc')"));
+        db.Execute(QStringLiteral("INSERT INTO tblRents (ItemID) VALUES (0), (4)"));
+
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, false));
+        QVERIFY(Global::SplashHistory().contains(QStringLiteral("Processing HotelParams")));
+        QCOMPARE(Global::SplashHistory().last(), QStringLiteral("UpdateCheck Done"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ROOM_BTW'")).toString(), QStringLiteral("B"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ROOM_BTW_G'")).toString(), QStringLiteral("A"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams WHERE paramName = 'ADMIN_PASSWORD'")).toInt(), 1);
+        QCOMPARE(mDbUpdate::gLeftMargin, 6);  // not a number
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents")).toInt(), 2);  // not alone: stays kept
+
+        db.Execute(QStringLiteral("UPDATE tblParams SET paramValue = '25' WHERE paramName = 'LEFT_MARGIN'"));
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, true));
+        QVERIFY(!Global::SplashHistory().contains(QStringLiteral("Processing HotelParams")));
+        QCOMPARE(mDbUpdate::gLeftMargin, 25);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents")).toInt(), 1);  // alone: stays without cage go
+    }
+
+    void cagesGetTheNextPlaces_data()
+    {
+        QTest::addColumn<int>("placed");
+        QTest::addColumn<QList<int>>("expected");  // places of the cages "N1", "N2" after the run
+        QTest::newRow("after places 1 to 5") << 5 << QList<int>{6, 7};
+        QTest::newRow("empty order") << 0 << QList<int>{1, 2};
+    }
+    void cagesGetTheNextPlaces()
+    {
+        QFETCH(int, placed);
+        QFETCH(QList<int>, expected);
+        TestEnv env(false);
+        declareTables();
+        Database& db = env.db();
+        Schema::Ensure(db);
+        for (int i = 1; i <= placed; ++i) {
+            const qint64 id = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("A%1").arg(i)}});
+            db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), id}, {QStringLiteral("Sequence"), i}});
+        }
+        // N2 has the place 999 ("none"), N1 no row; an inactive cage stays without a place.
+        const qint64 n2 = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("N2")}});
+        db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), n2}, {QStringLiteral("Sequence"), 999}});
+        const qint64 n1 = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("N1")}});
+        db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Z")}, {QStringLiteral("ActiveID"), 0}});
+        mDbUpdate::AutoFilltblCagesSequence();
+        auto place = [&](qint64 id) {
+            return db.Scalar(QStringLiteral("SELECT Sequence FROM tblCagesSequence WHERE ItemsID = :i"), {{QStringLiteral(":i"), id}}).toInt();
+        };
+        QCOMPARE(place(n1), expected[0]);
+        QCOMPARE(place(n2), expected[1]);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCagesSequence")).toInt(), placed + 2);
+    }
+};
+
+QTEST_MAIN(mDbUpdateTest)
+#include "mDbUpdate_test.moc"
