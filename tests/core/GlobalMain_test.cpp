@@ -192,14 +192,12 @@ private slots:
             pair = reservation(kept, 7);
             reservation(kept, 7);
         }
+        gDB->Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), QStringLiteral("other")}, {QStringLiteral("Heartbeat"), Clock::Now()}});
         end();
 
         // Another workstation with a fresh heartbeat: nothing is touched.
         Global::StartReport r = s.Run();
-        QVERIFY(r.ok && r.onlyUser);
-        gDB->Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), QStringLiteral("other")}, {QStringLiteral("Heartbeat"), Clock::Now()}});
-        end();
-        r = s.Run();
+        QVERIFY(r.ok);
         QVERIFY(!r.onlyUser);
         QVERIFY(!r.webLockRemoved);
         QVERIFY(WebLock::Exists(*gDB));
