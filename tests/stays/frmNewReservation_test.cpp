@@ -1,0 +1,123 @@
+#include "core/MParams.h"
+#include "core/MessageService.h"
+#include "stays/frmNewReservation.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+class frmNewReservationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void departure_data()
+    {
+        QTest::addColumn<QDateTime>("arrival");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<bool>("sameDay");
+        QTest::addColumn<int>("ampm");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime morning(QDate(2026, 12, 14), QTime(0, 0));
+        const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0));
+        QTest::newRow("noon, 1 day PM") << noon << 1 << false << 1 << QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+        QTest::newRow("morning, same day") << morning << 5 << true << 1 << QDateTime(QDate(2026, 12, 14), QTime(12, 0));
+        QTest::newRow("noon, 3 days AM") << noon << 3 << false << 0 << QDateTime(QDate(2026, 12, 17), QTime(0, 0));
+    }
+    void departure()
+    {
+        QFETCH(QDateTime, arrival);
+        QFETCH(int, days);
+        QFETCH(bool, sameDay);
+        QFETCH(int, ampm);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(NewReservation::Departure(arrival, days, sameDay, ampm), expected);
+    }
+
+    void loadsLinkedCageAndLimitsAnimals()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        dlg.m_DateFrom = QDateTime(QDate(2026, 12, 14), QTime(12, 0));
+        dlg.m_ItemID = f.cageK2;
+        dlg.m_txtRoom = QStringLiteral("Kooi 2");
+        dlg.m_PreferedAnimalTypeID = f.dogType;
+        dlg.Load();
+        QCOMPARE(dlg.lblTitle->text(), QStringLiteral("Wens je een nieuwe reservatie aan te maken ?"));
+        QVERIFY(!dlg.chkSameDay->isEnabled());  // an arrival at noon cannot leave the same day
+        QVERIFY(dlg.lblDate->text().endsWith(QStringLiteral(" PM - ") + BeLocaleDay(QDate(2026, 12, 15)) + QStringLiteral(" AM")));
+        QCOMPARE(dlg.AnimalTypeID(), f.dogType);
+        QVERIFY(dlg.cboConnect->isEnabled());
+        QCOMPARE(dlg.cboConnect->count(), 2);  // the empty item and K3
+        QCOMPARE(dlg.RateTypeID(), f.rateDefault);
+
+        // 2 dogs fit the cage; the linked cage adds its MaxPersons (2).
+        dlg.txtNumAnimals->setText(QStringLiteral("9"));
+        QVERIFY(!dlg.txtNumAnimals_LostFocus());
+        QCOMPARE(env.Messages().last(), QStringLiteral("Aantal dieren is maximaal 2"));
+        QCOMPARE(dlg.Animals(), 2);
+        dlg.cboConnect->setCurrentIndex(1);
+        dlg.cboConnect_Click();
+        QCOMPARE(dlg.MaxAnimals(), 4);
+        dlg.txtNumAnimals->setText(QStringLiteral("4"));
+        dlg.cmdYes->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_ConnectID, f.cageK3);
+        QCOMPARE(dlg.Animals(), 4);
+    }
+
+    void cageWithoutTypeOrLink()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        dlg.m_DateFrom = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+        dlg.m_ItemID = f.cageG1;
+        dlg.m_ConnectID = 77;
+        dlg.Load();
+        QVERIFY(dlg.chkSameDay->isEnabled());
+        dlg.chkSameDay->setChecked(true);
+        QVERIFY(!dlg.txtDagen->isEnabled());
+        QCOMPARE(dlg.DateTo(), QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        QCOMPARE(dlg.AnimalTypeID(), 0);
+        QVERIFY(!dlg.cboConnect->isEnabled());
+        dlg.txtNumAnimals->setText(QStringLiteral("3"));
+        dlg.txtNumAnimals_LostFocus();
+        QCOMPARE(dlg.Animals(), 1);
+        dlg.txtDagen->setText(QStringLiteral("0"));
+        dlg.txtDagen_LostFocus();
+        QCOMPARE(dlg.Days(), 1);
+        dlg.cmdYes->click();
+        QCOMPARE(dlg.m_ConnectID, 0);
+    }
+
+    void uniqueAnimalTypeUsesTheCagesOwn()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        env.db().Execute(QStringLiteral("UPDATE tblCages SET PreferedAnamalTypeID = :t, MaxPersons = 3 WHERE ID = :c"),
+                         {{":t", f.catType}, {":c", f.cageF1}});
+        MParams::SetParam(QStringLiteral("CAGE_UNIQUE_ANIMALTYPE"), QStringLiteral("YES"));
+        frmNewReservation dlg;
+        dlg.m_DateFrom = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+        dlg.m_ItemID = f.cageF1;
+        dlg.Load();
+        QCOMPARE(dlg.scboAnimalType->count(), 1);
+        QCOMPARE(dlg.AnimalTypeID(), f.catType);
+        QCOMPARE(dlg.MaxAnimals(), 3);
+        dlg.cmdNo->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
+private:
+    static QString BeLocaleDay(const QDate& d);
+};
+
+#include "core/Locale.h"
+QString frmNewReservationTest::BeLocaleDay(const QDate& d) { return BeLocale::Locale().toString(d, QStringLiteral("ddd dd/MM/yyyy")); }
+
+QTEST_MAIN(frmNewReservationTest)
+#include "frmNewReservation_test.moc"
