@@ -5,7 +5,9 @@
 #include "core/CPro.h"
 #include "core/DbConfig.h"
 #include "core/Global.h"
+#include "core/GlobalCompany.h"
 #include "core/Globals.h"
+#include "core/MParams.h"
 #include "core/MSQL.h"
 #include "core/MainViews.h"
 #include "core/MessageService.h"
@@ -22,11 +24,6 @@
 #include <QLockFile>
 #include <QSettings>
 
-#if __has_include("core/MParams.h")
-#include "core/GlobalCompany.h"
-#include "core/MParams.h"
-#define TAVO_HAVE_MPARAMS 1
-#endif
 
 bool gAutoBoardHeight = false;
 bool gHelpAvailable = false;
@@ -85,9 +82,7 @@ void releaseGlobals()
     gApp = nullptr;
     delete gDictionary;
     gDictionary = nullptr;
-#ifdef TAVO_HAVE_MPARAMS
     gParams.Clear();
-#endif
 }
 }
 
@@ -142,17 +137,13 @@ QString HelpFile() { return helpFile(); }
 
 void LoadParams()
 {
-#ifdef TAVO_HAVE_MPARAMS
     MParams::LoadParams();
-#endif
 }
 
 void LoadParamsAndCompany()
 {
     LoadParams();
-#ifdef TAVO_HAVE_MPARAMS
     LoadCompanyInfo();
-#endif
 }
 
 bool ClaimSingleInstance(const QString& basePath)

@@ -1,5 +1,6 @@
 #include "core/frmInfo.h"
 
+#include "core/GlobalCompany.h"
 #include "core/GlobalMain.h"
 
 #include <QDesktopServices>
@@ -8,10 +9,6 @@
 #include <QSettings>
 #include <QUrlQuery>
 
-#if __has_include("core/GlobalCompany.h")
-#include "core/GlobalCompany.h"
-#define TAVO_HAVE_COMPANY 1
-#endif
 
 namespace {
 std::function<bool(const QUrl&)>& opener()
@@ -75,11 +72,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent)
     Text1->setFrameStyle(QFrame::NoFrame);
     Text1->setPalette(palette());
     Text1->viewport()->setAutoFillBackground(false);
-#ifdef TAVO_HAVE_COMPANY
     Text1->setPlainText(InfoText(gCompanyName));
-#else
-    Text1->setPlainText(InfoText(QString()));
-#endif
     const int lines = Text1->toPlainText().count(QLatin1Char('\n')) + 2;
     Text1->setFixedHeight(fontMetrics().lineSpacing() * lines + 8);
     cmdClose = new QPushButton(QStringLiteral("OK"), this);
