@@ -1,0 +1,74 @@
+#pragma once
+#include "stays/clsDayPrice.h"
+
+#include <QDateTime>
+#include <QLatin1String>
+#include <QString>
+
+class Database;
+
+// Record operations of the camp module on reservations and stays: new reservations and
+// customers, the price of a stay, and the checks before a stay is written.
+namespace modCamp {
+
+// Reasons NoDoubleRent gives for refusing a stay (shown by the caller).
+inline constexpr QLatin1String kReasonDoubleBooking{"DUBBELE RESEVATIE"};
+inline constexpr QLatin1String kReasonOutOfOrder{"KOOI IN ONDERHOUD"};
+inline constexpr QLatin1String kReasonClosedDay{"SLUITINGSDAG"};
+// Price of a day before the first price list, and the weekday mask that prices it as a week day.
+inline constexpr double kDefaultDayPrice = 45;
+inline constexpr int kAllWeekDays = 127;
+
+// Makes a new reservation (state "X", next "R" number) for a new placeholder customer; fills
+// resId and custId. resId 0 tells that nothing was made; every error is shown
+// ("modCamp: CreateNewReservation").
+void CreateNewReservation(qint64& resId, qint64& custId, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 rateTypeId);
+// The same for a known customer, without a rate type. Answers the new ID, 0 when it failed
+// (the error is shown, "modCamp: CreateNewReservationForCustomer").
+qint64 CreateNewReservationForCustomer(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo);
+// Adds an empty customer, with the last name "nieuw gast" when it is a placeholder. Answers its
+// ID, 0 when it failed (the error is shown, "modCamp: CreateNewCustomer").
+qint64 CreateNewCustomer(bool placeholder);
+
+// The price of a stay of cage roomId over the calendar days from dateFrom to dateTo (hours
+// ignored) for persons animals at rate type rateTypeId (below 1 taken and written back as 1).
+// dayPrices, when given, is replaced by one item per day. A read that fails is shown
+// ("modCamp : GetFullPrice") and the day is priced with what was read before.
+double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
+                    clsDayPrices* dayPrices = nullptr);
+
+// True when a stay of roomId (and of its linked cage connectId, 0 for none) from dateFrom to
+// dateTo may be written: no other stay than rentId overlaps on either cage, roomId is not out of
+// order, and with checkClosed no closing day is touched (with ALLOWCLOSED "YES": not begun or
+// ended on one). On false, reason gets "DUBBELE RESEVATIE", "KOOI IN ONDERHOUD" or "SLUITINGSDAG"
+// and an empty name gets the cage's name. animalTypeId and persons are not used by the checks.
+// Inside a write transaction it holds the bookings until that commits, so a write that follows
+// cannot race another workstation. Throws DbError (sql "modCamp: NoDoubleRent").
+bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
+                  const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed);
+bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
+                  const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed);
+// True when some closing period holds the moment (From <= moment <= To, so 12:00 on the last
+// closing day lies after it). Throws DbError.
+bool IsClosedDay(const QDateTime& moment);
+bool IsClosedDay(Database& db, const QDateTime& moment);
+
+// A new stay as the board, the stay dialog and the channel import write it.
+struct NewStay {
+    qint64 resId = 0;
+    qint64 itemId = 0;      // the cage
+    qint64 linkItemId = 0;  // the linked cage it takes as well, 0 for none
+    qint64 animalTypeId = 0; // 0: none chosen (stored empty)
+    qint64 animalCount = 1;
+    QDateTime dateFrom, dateTo;
+    double btw = 0;         // VAT rate of the cage
+    clsDayPrices dayPrices; // one per calendar day; the stay's SubTotal is their sum
+    bool checkClosed = true;
+};
+// Checks and writes a stay with its day prices in one write transaction that holds the bookings,
+// so two workstations never book one cage's half day twice, and marks its days for the channel
+// sync. Answers the new tblRents.ID, or 0 with reason set when NoDoubleRent refuses it.
+// Throws DbError when the write fails (nothing is written then).
+qint64 BookStay(Database& db, const NewStay& stay, QString* reason = nullptr);
+qint64 BookStay(const NewStay& stay, QString* reason = nullptr);
+}
