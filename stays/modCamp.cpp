@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Global.h"
 #include "core/Globals.h"
+#include "stays/StayDb.h"
 #include "core/MessageService.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
@@ -18,12 +19,6 @@
 namespace modCamp {
 
 namespace {
-Database& mainDb()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
-    return *gDB;
-}
 
 void showError(const DbError& e, const QString& title)
 {
@@ -41,7 +36,7 @@ int stayAimFromParam()
 // Adds the header row; the number is drawn in the same transaction, so a failed insert gives it back.
 qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId)
 {
-    Database& db = mainDb();
+    Database& db = StayDb::Main();
     const int aim = stayAimFromParam();
     const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
     const StayServices::User user = StayServices::CurrentUser();
@@ -98,7 +93,7 @@ qint64 CreateNewCustomer(bool placeholder)
         Params values;
         if (placeholder)
             values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
-        return mainDb().Insert(QStringLiteral("tblCustomers"), values);
+        return StayDb::Main().Insert(QStringLiteral("tblCustomers"), values);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("modCamp: CreateNewCustomer"));
         return 0;
@@ -289,7 +284,7 @@ bool IsClosedDay(Database& db, const QDateTime& moment)
         > 0;
 }
 
-bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(mainDb(), moment); }
+bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(StayDb::Main(), moment); }
 
 bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 /*animalTypeId*/,
                   qint64 /*persons*/, const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
@@ -350,7 +345,7 @@ bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, 
 bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
                   const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
 {
-    return NoDoubleRent(mainDb(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
+    return NoDoubleRent(StayDb::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
 }
 
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
@@ -392,5 +387,5 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
     return rentId;
 }
 
-qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(mainDb(), stay, reason); }
+qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(StayDb::Main(), stay, reason); }
 }

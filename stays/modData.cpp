@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Global.h"
 #include "core/Globals.h"
+#include "stays/StayDb.h"
 #include "core/MessageService.h"
 #include "stays/WriteLock.h"
 
@@ -34,12 +35,6 @@ QString checkedPool(const QString& name)
     return pool;
 }
 
-Database& mainDb()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
-    return *gDB;
-}
 }
 
 qint64 GetNextNumber(Database& db, const QString& poolName)
@@ -71,7 +66,7 @@ qint64 GetNextNumber(Database& db, const QString& poolName)
     return drawn;
 }
 
-qint64 GetNextNumber(const QString& pool) { return GetNextNumber(mainDb(), pool); }
+qint64 GetNextNumber(const QString& pool) { return GetNextNumber(StayDb::Main(), pool); }
 
 bool ReturnNumber(Database& db, const QString& poolName, const QString& number)
 {
@@ -107,7 +102,7 @@ bool ReturnNumber(const QString& pool, const QString& number)
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)
 {
     try {
-        Database& db = mainDb();
+        Database& db = StayDb::Main();
         const qint64 inReservations =
             db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE FactNo = :pFactNo AND (:pResID = 0 OR ID <> :pResID2)"),
                       {{QStringLiteral(":pFactNo"), factNo}, {QStringLiteral(":pResID"), resId}, {QStringLiteral(":pResID2"), resId}})

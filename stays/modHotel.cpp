@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "stays/StayDb.h"
 #include "core/MessageService.h"
 #include "core/Schema.h"
 #include "stays/ReservationCodes.h"
@@ -11,12 +12,6 @@
 namespace modHotel {
 
 namespace {
-Database& mainDb()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
-    return *gDB;
-}
 
 // A cage type takes part in the channel sync when some channel carries a room-type code for it.
 const char* kOfferedOnAChannel =
@@ -33,7 +28,7 @@ QString GetNextNumberText(const QString& prefix, int length)
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
 {
     try {
-        Database& db = mainDb();
+        Database& db = StayDb::Main();
         Recordset src = db.Open(QStringLiteral("SELECT * FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
         if (src.IsEOF())
             return 0;
@@ -172,7 +167,7 @@ void MarkWebCheckDates(Database& db, qint64 cageId, const QDateTime& first, int&
 
 void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool allCageTypes)
 {
-    MarkWebCheckDates(mainDb(), cageId, first, days, allCageTypes);
+    MarkWebCheckDates(StayDb::Main(), cageId, first, days, allCageTypes);
 }
 
 void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to)
@@ -185,6 +180,6 @@ void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, c
 
 void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to)
 {
-    MarkStayWebCheckDates(mainDb(), cageId, from, to);
+    MarkStayWebCheckDates(StayDb::Main(), cageId, from, to);
 }
 }
