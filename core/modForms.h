@@ -1,0 +1,27 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+// Key filtering of input fields and tidying of multi-line texts.
+namespace modForms {
+
+enum NumericMode { WholeNumber = 0, Decimal = 1, DateText = 2 };
+
+// The key to use for a key typed into control (0 swallows it). Modes 0 and 1 take digits,
+// Backspace and Enter; "," and "." become the decimal comma, which mode 1 takes once per field;
+// "-" only at the start of a field that allows negatives and has none. Mode 2 takes "/", control
+// keys and digits. Other keys are swallowed, with a beep in modes 0 and 1.
+int FilterNumericKey(int keyAscii, int mode, const QLineEdit* control, bool allowNegative = false);
+// The decimal separator the filter writes.
+QChar DecimalSeparator();
+
+// Puts FilterNumericKey on a line edit's typed characters (shortcuts with Ctrl or Alt pass).
+void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative = false);
+
+// Removes blanks at both ends and around line breaks, and leading and trailing line breaks,
+// until nothing changes. text is changed in place and returned.
+QString TrimBlankLines(QString& text);
+QString TrimBlankLines(const QString& text);
+}

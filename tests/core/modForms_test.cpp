@@ -1,0 +1,103 @@
+#include "core/CTable.h"
+#include "core/mOLELoadPictureB.h"
+#include "core/modForms.h"
+#include "tests/support/TestDb.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+
+class modFormsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void numericKeys_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("digit") << 0 << false << "12" << 2 << int('5') << int('5');
+        QTest::newRow("letter") << 1 << false << "" << 0 << int('a') << 0;
+        QTest::newRow("backspace") << 0 << false << "1" << 1 << 8 << 8;
+        QTest::newRow("enter") << 1 << false << "1" << 1 << 13 << 13;
+        QTest::newRow("point becomes comma") << 1 << false << "12" << 2 << int('.') << int(',');
+        QTest::newRow("second comma") << 1 << false << "1,5" << 3 << int(',') << 0;
+        QTest::newRow("comma in whole numbers") << 0 << false << "12" << 2 << int(',') << 0;
+        QTest::newRow("minus at start") << 1 << true << "12" << 0 << int('-') << int('-');
+        QTest::newRow("minus after digit") << 1 << true << "12" << 1 << int('-') << 0;
+        QTest::newRow("minus not allowed") << 1 << false << "" << 0 << int('-') << 0;
+        QTest::newRow("second minus") << 1 << true << "-1" << 0 << int('-') << 0;
+        QTest::newRow("date slash") << 2 << false << "12" << 2 << int('/') << int('/');
+        QTest::newRow("date digit") << 2 << false << "" << 0 << int('3') << int('3');
+        QTest::newRow("date control key") << 2 << false << "" << 0 << 8 << 8;
+        QTest::newRow("date letter") << 2 << false << "" << 0 << int('x') << 0;
+    }
+    void numericKeys()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, negative);
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        QLineEdit le;
+        le.setText(text);
+        le.setCursorPosition(caret);
+        QCOMPARE(modForms::FilterNumericKey(key, mode, &le, negative), expected);
+    }
+
+    void filterOnALineEdit()
+    {
+        QLineEdit le;
+        modForms::InstallNumericFilter(&le, modForms::Decimal, true);
+        QTest::keyClicks(&le, QStringLiteral("-12.5x.7"));
+        QCOMPARE(le.text(), QStringLiteral("-12,57"));
+    }
+
+    void trimBlankLines_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("one word") << " \r\na \r\n " << "a";
+        QTest::newRow("inner lines") << "a  \r\n  b\r\n\r\n" << "a\r\nb";
+        QTest::newRow("line feeds") << "\n x \n y\n" << "x\ny";
+        QTest::newRow("untouched") << "a b" << "a b";
+    }
+    void trimBlankLines()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QString text = in;
+        QCOMPARE(modForms::TrimBlankLines(text), out);
+        QCOMPARE(text, out);
+    }
+
+    void smallRecordsAndPictures()
+    {
+        CTable a;
+        a.ID = QStringLiteral("7");
+        a.Name = QStringLiteral("Kooi 7");
+        a.Items = 3;
+        a.Total = 12.5;
+        CTable b;
+        a.CopyTo(b);
+        QCOMPARE(b.Name, a.Name);
+        QCOMPARE(b.Total, 12.5);
+
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        QCOMPARE(mOLELoadPictureB::LoadPictureFromBytes(bytes).size(), QSize(4, 3));
+        QVERIFY(mOLELoadPictureB::LoadPictureFromBytes(QByteArray()).isNull());
+        QVERIFY(mOLELoadPictureB::LoadPictureFromBytes(QByteArray("geen foto")).isNull());
+    }
+};
+
+QTEST_MAIN(modFormsTest)
+#include "modForms_test.moc"
