@@ -5,6 +5,7 @@
 #include "core/MessageService.h"
 #include "core/modCamp.h"
 #include "core/modData.h"
+#include "core/modMath.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -549,20 +550,7 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
     m_model.EndFill();
 }
 
-double CHFGrid::CellNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    double v = 0;
-    // Amounts are typed with a decimal comma or point; a comma means the Belgian form.
-    if (t.contains(QLatin1Char(',')))
-        v = BeLocale::Locale().toDouble(t, &ok);
-    else
-        v = QLocale::c().toDouble(t, &ok);
-    return ok ? v : 0;
-}
+double CHFGrid::CellNumber(const QString& text) { return modMath::NzDouble(text); }
 
 double CHFGrid::SumColumn(int col) const
 {
