@@ -1,5 +1,7 @@
 // Filling the editable grid with a few thousand rows, with and without a view attached, and
 // summing a column: the reservation editor and the bill window must stay quick.
+#include <QMessageBox>
+
 #include "core/CHFGrid.h"
 #include "tests/support/TestDb.h"
 

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTableView>
 #include <stdexcept>
 
@@ -33,14 +32,28 @@ constexpr int kKeyDown = 40;
 
 bool isDbDateText(const QString& s)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    return s.size() == 19 && re.match(s).hasMatch();
+    // "yyyy-MM-dd HH:mm:ss", checked by hand: this runs for every text cell of a fill.
+    if (s.size() != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = s.at(i);
+        switch (i) {
+        case 4: case 7: if (c != QLatin1Char('-')) return false; break;
+        case 10: if (c != QLatin1Char(' ')) return false; break;
+        case 13: case 16: if (c != QLatin1Char(':')) return false; break;
+        default: if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        }
+    }
+    return true;
 }
 
 QString formatNumber(double v, const QString& format)
 {
-    QLocale loc = BeLocale::Locale();
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    static const QLocale loc = [] {
+        QLocale l = BeLocale::Locale();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     if (format == modCamp::kFormatAmount)
         return loc.toString(v, 'f', 2);
     if (format == modCamp::kFormatOneDecimal)
@@ -520,6 +533,9 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
     const bool paintStayExtras = m_name == kGridHire && rs.HasField(QStringLiteral("Props"));
     const int idField = rs.FieldIndex(idFieldName);
     const QString title = QStringLiteral("ShowRSDataRows");
+    std::vector<QString> formats(n);
+    for (int i = 0; i < n; ++i)
+        formats[i] = fieldFormat(rs.FieldName(i));
     int row = 1;
     while (rs.IsOpen() && !rs.IsEOF()) {
         bool cancel = false;
@@ -529,7 +545,8 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
             if (showRowNumber)
                 m_model.SetTextMatrix(row, 0, QString::number(row));
             for (int i = 0; i < n; ++i) {
-                const QString text = i == pensionField ? PensionLetter(rs.Long(rs.FieldName(i))) : FormatValue(rs, i);
+                const QString text = i == pensionField ? PensionLetter(rs.Value(i).toLongLong())
+                                                       : FormatVariant(rs.Value(i), formats[i]);
                 m_model.SetTextMatrix(row, i + 1, text);
             }
             if (paintStayExtras && (rs.Long(QStringLiteral("Props")) & kPropsStayExtra) == kPropsStayExtra)
@@ -670,8 +687,17 @@ QString CHFGrid::FormatVariant(const QVariant& value, const QString& format)
         break;
     }
     const QString text = value.toString();
-    if (isDbDateText(text))
-        return formatDate(DbParseDate(text), format);
+    if (isDbDateText(text)) {
+        // Read by hand: parsing with a format string costs more than the rest of a fill.
+        auto num = [&text](int from, int len) {
+            int v = 0;
+            for (int i = from; i < from + len; ++i)
+                v = v * 10 + (text.at(i).unicode() - '0');
+            return v;
+        };
+        return formatDate(QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2))),
+                          format);
+    }
     return text;
 }
 

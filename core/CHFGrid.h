@@ -4,14 +4,14 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QString>
 #include <vector>
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QTableView;
 class QWidget;
 
 // The cells of a flex grid in the grid's own coordinates: row 0 is the fixed caption row and
