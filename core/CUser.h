@@ -1,0 +1,60 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <functional>
+
+// The user at the desk. With users in tblUsers someone logs in (frmLogin); with none the program
+// runs without log-in and with every right (MultiUser). The administrator "beheerder" is no row
+// of tblUsers: its password is the parameter ADMIN_PASSWORD and it holds every right.
+class CUser {
+public:
+    // The administrator's log-in name.
+    static constexpr const char* kAdminName = "beheerder";
+    // The fixed codes of the administrator, of the no-log-in mode and of nobody after log-out.
+    static const QString kAdminCode;
+    static const QString kOneUserCode;
+    static const QString kLoggedOutCode;
+
+    // True in no-log-in mode or while someone is logged in.
+    bool HasUser() const { return m_oneUser || !m_name.isEmpty(); }
+    bool IsAdmin() const { return m_isAdmin; }
+    QString UserCode() const { return m_userCode; }
+    qint64 UserID() const { return m_userID; }
+    QString Name() const { return m_name; }
+    bool OneUser() const { return m_oneUser; }
+
+    // No-log-in mode: administrator, code "§§", no name, every right of tblRights. Throws
+    // DbError when tblRights cannot be read.
+    void MultiUser();
+    // The log-in of a name (already checked by the caller): code, ID and rights from the tables,
+    // a "Log in:" line in log_app.log. A name not in tblUsers gets no right. An empty name is
+    // nobody. Throws DbError when the tables cannot be read.
+    void SetName(const QString& name);
+    // Logs the user out: a "Log out:" line, then nobody with the code "?¿" and no right.
+    void LogOut();
+
+    // Every right, keyed by its RightID as text and by its code (upper case), with whether the
+    // user holds it.
+    const QHash<QString, bool>& Rights() const { return m_rights; }
+    // Whether the user holds the right with this code or ID; false for a key that is not a right.
+    bool HasRight(const QString& codeOrId) const;
+    // Whether the key names a right at all.
+    bool IsRight(const QString& codeOrId) const;
+
+    // Called after every change of the user (the main window shows the name in its status bar).
+    static void SetUserChangedHook(std::function<void()> hook);
+
+private:
+    void AllRights(bool value);
+    void Changed();
+
+    qint64 m_userID = 0;
+    QString m_userCode;
+    QString m_name;
+    bool m_isAdmin = false;
+    bool m_oneUser = false;
+    QHash<QString, bool> m_rights;
+};
+
+// The current user.
+extern CUser gUser;

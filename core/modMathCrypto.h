@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// Secrets of the program: reversible encryption of card numbers and codes, and one-way hashes of
+// passwords. Card texts are sealed with AES-256-GCM under a key derived from the setting
+// "Security/CardPassPhrase"; passwords are salted PBKDF2-HMAC-SHA256 hashes that are verified,
+// never read back. Stored forms are plain ASCII without CR, LF, NUL or TAB.
+namespace modMath {
+
+// Thrown when a text cannot be encrypted or hashed; callers must store nothing in its place.
+struct CryptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The sealed form of value (as text, trimmed); "" for an empty or blank value. Each call gives
+// another sealed text for the same value. Throws CryptError when the cipher fails.
+QString EncryptText(const QVariant& value);
+// The clear text of a sealed value (trimmed first). A value that is not in the sealed form comes
+// back unchanged (values stored in clear); a sealed value that does not open (other key, damaged)
+// gives "" and a line in the error log, never the secret.
+QString DecryptText(const QVariant& value);
+// A stored card number in clear: the text itself when it is numeric, else the part from the 9th
+// character on when that is numeric, else DecryptText of it.
+QString GetCardNumber(const QVariant& stored);
+// True when value is in the sealed form of EncryptText.
+bool IsEncrypted(const QString& value);
+
+// The salted hash of a password (trimmed first); "" for an empty or blank password (no password
+// yet). Throws CryptError when hashing fails.
+QString HashPassword(const QString& password);
+// True when the trimmed typed password matches the stored hash. An empty stored value or one
+// that is not a hash of HashPassword never matches.
+bool VerifyPassword(const QString& typed, const QString& storedHash);
+// True when value is in the form HashPassword writes.
+bool IsPasswordHash(const QString& value);
+// Compares two texts in time that does not depend on where they differ.
+bool ConstantTimeEquals(const QString& a, const QString& b);
+
+// A secret setting of the group "Security" with its built-in default (the pass phrase of the card
+// cipher, the fallback administrator password, the card view password).
+QString SecretSetting(const QString& key, const QString& defaultValue);
+QString CardPassPhrase();
+QString AdminFallbackPassword();
+QString CardViewPassword();
+// Forgets the derived card key, so a changed pass phrase setting is read again.
+void ResetCardKey();
+}
