@@ -1,0 +1,50 @@
+#include "core/frmPassword.h"
+
+#include "core/MessageService.h"
+#include "core/modMathCrypto.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Paswoord"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->clear();
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Annuleer"), this);
+    // Enter presses OK unless another button has the focus; Esc closes (QDialog's own keys).
+    cmdOK->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(txtPassword);
+    box->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmPassword::Ask(QWidget* parent)
+{
+    frmPassword dlg(parent);
+    dlg.exec();
+    return dlg.Succeeded();
+}
+
+void frmPassword::cmdOK_Click()
+{
+    const QString typed = txtPassword->text().trimmed().toUpper();
+    m_succeeded = modMath::ConstantTimeEquals(typed, modMath::CardViewPassword().toUpper());
+    if (m_succeeded) {
+        accept();
+        return;
+    }
+    Msg::Box(QStringLiteral("Paswoord ongeldig"), QString(), QMessageBox::Ok, QMessageBox::Critical);
+    reject();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// Guards the display of a stored card number: the view password (setting
+// "Security/CardViewPassword") in any case, with blanks around it allowed.
+class frmPassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPassword(QWidget* parent = nullptr);
+    // Shows the window modally; answers whether the right password was typed.
+    static bool Ask(QWidget* parent = nullptr);
+
+    // Accepts the window on the right password; otherwise "Paswoord ongeldig" and rejects it.
+    void cmdOK_Click();
+    bool Succeeded() const { return m_succeeded; }
+
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    bool m_succeeded = false;
+};

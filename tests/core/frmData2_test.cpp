@@ -1,0 +1,44 @@
+#include "core/TableGrid.h"
+#include "core/frmData2.h"
+#include "tests/support/TestDb.h"
+
+#include <QTableWidget>
+
+class frmData2Test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void countriesUpperCaseAndLanguagesCode()
+    {
+        TestEnv env;
+        frmData2 w;
+        w.Form_Activate();
+        const int before = w.Countries()->RowCount();
+        // A value typed in the empty last row adds a country; every value is stored upper case.
+        w.Countries()->Edit(before, 4, QStringLiteral("belgië"));
+        QCOMPARE(w.Countries()->RowCount(), before + 1);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE Name = 'BELGIË'")).toInt(), 1);
+        int row = -1;
+        for (int r = 0; r < w.Countries()->RowCount(); ++r)
+            if (w.Countries()->Text(r, 4) == QStringLiteral("BELGIË"))
+                row = r;
+        QVERIFY(row >= 0);
+        w.Countries()->Edit(row, 5, QStringLiteral("belg'"));
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT Nat FROM tblCountries WHERE Name = 'BELGIË'")).toString(),
+                 QStringLiteral("BELG'"));
+
+        const int langs = w.Languages()->RowCount();
+        w.Languages()->Edit(langs, 1, QStringLiteral("fr"));
+        int fr = -1;
+        for (int r = 0; r < w.Languages()->RowCount(); ++r)
+            if (w.Languages()->Text(r, 1) == QStringLiteral("FR"))
+                fr = r;
+        QVERIFY(fr >= 0);
+        w.Languages()->Edit(fr, 2, QStringLiteral("Frans"));
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT Name FROM tblLanguage WHERE Code = 'FR'")).toString(), QStringLiteral("Frans"));
+    }
+};
+
+QTEST_MAIN(frmData2Test)
+#include "frmData2_test.moc"
