@@ -1,4 +1,5 @@
 #include "core/GlobalMain.h"
+#include "core/frmLogin.h"
 
 #include "core/CDictionary.h"
 #include "core/CFile.h"
@@ -220,6 +221,8 @@ StartReport RunStartup(const StartOptions& options)
     try {
         hasUsers = gDB && gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt() > 0;
     } catch (const DbError&) {
+        // An unreadable user table is no empty one: the log-in reports it and stops the program.
+        hasUsers = true;
     }
     if (hasUsers && LifeHooks().login) {
         if (!LifeHooks().login()) {
@@ -313,6 +316,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
     QApplication::setApplicationName(QStringLiteral("TavoDierenHotel"));
     if (registerAll)
         registerAll();
+    frmLogin::RegisterStartHooks();
 
     StartOptions options;
     options.basePath = DbConfig::BasePath();

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Rights.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,29 +52,6 @@ inline constexpr const char* ALLOWCLOSED = "ALLOWCLOSED";
 inline constexpr const char* ADMIN_PASSWORD = "ADMIN_PASSWORD";
 inline constexpr const char* ROOM_BTW = "ROOM_BTW";
 inline constexpr const char* ROOM_BTW_G = "ROOM_BTW_G";
-}
-
-// Right codes of tblRights; windows and menus test gUser's rights by these names.
-namespace RightCode {
-inline constexpr const char* PRICES = "PRICES";
-inline constexpr const char* PERIODS = "PERIODS";
-inline constexpr const char* AGENCIES = "AGENCIES";
-inline constexpr const char* STATISTICS = "STATISTICS";
-inline constexpr const char* TRANSLATE = "TRANSLATE";
-inline constexpr const char* USERS = "USERS";
-inline constexpr const char* PARAMS = "PARAMS";
-inline constexpr const char* CUSTOMERS = "CUSTOMERS";
-inline constexpr const char* ROOMGIRL = "ROOMGIRL";
-inline constexpr const char* RESERVATIONS = "RESERVATIONS";
-inline constexpr const char* CADEAUBON = "CADEAUBON";
-inline constexpr const char* FIRMAS = "FIRMAS";
-inline constexpr const char* INVOICE = "INVOICE";
-inline constexpr const char* WEBRESERVATIONS = "WEBRESERVATIONS";
-inline constexpr const char* BACKUP = "BACKUP";
-inline constexpr const char* ACCOUNTINGEXPORT = "ACCOUNTINGEXPORT";
-inline constexpr const char* FACTUURADRES = "FACTUURADRES";
-inline constexpr const char* EXTENTIOMAPPING = "EXTENTIOMAPPING";
-inline constexpr const char* DATEMEMO = "DATEMEMO";
 }
 
 // Kinds of value of a catalogue entry (tblHotelParams.HotelParamType).

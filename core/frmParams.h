@@ -1,0 +1,85 @@
+#pragma once
+#include <QDialog>
+#include <QVector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimeEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The parameter editor: the catalogue (tblHotelParams) as a tree of headings and entries, and one
+// editor per entry that suits its kind. Changed values are checked, clamped where the entry asks
+// for it, and written to tblParams; closing reloads the parameter cache.
+class frmParams : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmParams(QWidget* parent = nullptr);
+
+    struct Record {
+        int id = 0;
+        QString prompt;
+        QString name;
+        QString value;
+        int type = 0;
+        QString info;
+        int dependency = 0;
+    };
+
+    // The catalogue numbers hidden from a user without the right PRICES.
+    static const QList<int>& PriceEntries();
+    // The value to store for a changed entry: the clamping rules of the numeric entries; other
+    // entries as typed. valueOf reads another entry's current value.
+    static QString CheckValue(const QString& name, const QString& typed,
+                              const std::function<QString(const QString&)>& valueOf);
+    // A text read as a number as the old conversions did: the leading number, 0 when none.
+    static double Val(const QString& text);
+
+    // Handlers, public so that tests drive the window.
+    void Form_Activate();
+    // Clicks the tree node with this key: a heading's name or "_" and the entry number.
+    void NodeClick(const QString& key);
+    void Option1_Click(int index);
+    void DTPicker1_Change();
+    void Combo1_Click();
+    void cmdClose_Click();
+
+    const QVector<Record>& Records() const { return m_records; }
+    // The record on show, or nullptr while a heading is selected.
+    const Record* Current() const;
+    // Saves a pending change of the record on show (after its check).
+    void SaveCurrent();
+
+    QTreeWidget* TreeView1 = nullptr;
+    QLabel* Label1[3] = {nullptr, nullptr, nullptr};
+    QLineEdit* Text1 = nullptr;
+    QRadioButton* Option1[2] = {nullptr, nullptr};
+    QTimeEdit* DTPicker1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Form_Load();
+    void LoadRecords();
+    void ShowEditor();
+    void HideEditors();
+    int IndexOf(int id) const;
+    int IndexOfName(const QString& name) const;
+    void Store(int index, const QString& value);
+
+    QVector<Record> m_records;
+    QList<int> m_hidden;
+    int m_current = -1;
+    bool m_closing = false;
+    bool m_showing = false;
+    bool m_dirty = false;
+    bool m_closed = false;
+    QStringList m_languageCodes;
+};

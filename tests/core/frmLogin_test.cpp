@@ -1,0 +1,238 @@
+#include "core/CFile.h"
+#include "core/CUser.h"
+#include "core/frmLogin.h"
+#include "core/frmPassword.h"
+#include "core/modMathCrypto.h"
+#include "tests/core/UserFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+class frmLoginTest : public QObject {
+    Q_OBJECT
+
+    static void Setup(TestEnv& env)
+    {
+        UserFixture::DeclareTables();
+        Schema::Ensure(env.db());
+        UserFixture::FillRights(env.db());
+    }
+    static QString AdminHash(TestEnv& env)
+    {
+        return env.db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ADMIN_PASSWORD'")).toString();
+    }
+    static QString UserHash(TestEnv& env, qint64 id)
+    {
+        return env.db().Scalar(QStringLiteral("SELECT Password FROM tblUsers WHERE ID = :p"), {{":p", id}}).toString();
+    }
+    static QString LastLogLine()
+    {
+        const QStringList lines = CFile::GetFile(gAppLogFile).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last().section(QStringLiteral(" : "), 1);
+    }
+    static void Type(frmLogin& w, const QString& name, const QString& pw, const QString& fresh = {}, const QString& confirm = {})
+    {
+        if (!w.txtUserName->isReadOnly())
+            w.txtUserName->setText(name);
+        w.txtPassword[0]->setText(pw);
+        w.txtPassword[1]->setText(fresh);
+        w.txtPassword[2]->setText(confirm);
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup()
+    {
+        gUser = CUser();
+        frmLogin::SetModalRunner({});
+    }
+
+    void startWithoutUsersOrUnreadableTable()
+    {
+        {
+            TestEnv env(false);
+            Setup(env);
+            QVERIFY(frmLogin::LogInAtStart());
+            QVERIFY(gUser.OneUser());
+            QCOMPARE(gUser.UserCode(), QStringLiteral("§§"));
+            QVERIFY(gUser.HasRight(QStringLiteral("USERS")));
+        }
+        gUser = CUser();
+        TestEnv env(false);  // no user table at all
+        QVERIFY(!frmLogin::LogInAtStart());
+        QVERIFY(!gUser.HasUser());
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY(env.Messages().first().startsWith(QStringLiteral("De gebruikers kunnen niet gelezen worden")));
+    }
+
+    void startShowsWindowWhenUsersExist()
+    {
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("pw")));
+        bool shown = false;
+        frmLogin::SetModalRunner([&](frmLogin& w) {
+            shown = true;
+            Type(w, QStringLiteral("Anna"), QStringLiteral("pw"));
+            w.cmdOK_Click();
+        });
+        QVERIFY(frmLogin::LogInAtStart());
+        QVERIFY(shown);
+        QCOMPARE(gUser.Name(), QStringLiteral("Anna"));
+        frmLogin::SetModalRunner([](frmLogin& w) { w.cmdCancel_Click(); });
+        QVERIFY(!frmLogin::LogInAtStart());
+    }
+
+    void administratorFirstLogin()
+    {
+        TestEnv env(false);
+        Setup(env);
+        frmLogin w;
+        QVERIFY(w.FirstLogin());
+        QVERIFY(w.FirstPasswordLayout());
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" Eerste login")));
+        QCOMPARE(w.txtUserName->text(), QStringLiteral("beheerder"));
+        QVERIFY(w.txtUserName->isReadOnly());
+
+        Type(w, {}, {}, QStringLiteral("nieuw"), QStringLiteral("anders"));
+        w.cmdOK_Click();
+        Type(w, {}, {}, QStringLiteral("  "), QStringLiteral(""));
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages(), (QStringList{QStringLiteral("Paswoorden komen niet overeen!"), QStringLiteral("Paswoord verplicht!")}));
+        QCOMPARE(AdminHash(env), QString());
+
+        Type(w, {}, {}, QStringLiteral(" nieuw"), QStringLiteral("nieuw "));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("nieuw"), AdminHash(env)));
+        QVERIFY(gUser.IsAdmin());
+        QCOMPARE(gUser.UserCode(), QStringLiteral("©©"));
+        QCOMPARE(LastLogLine(), QStringLiteral("Log in: beheerder\tLoginSucceeded"));
+    }
+
+    void administratorPasswords_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("right") << "beheerder" << "geheim" << true;
+        QTest::newRow("capital, blanks") << "Beheerder" << " geheim " << true;
+        QTest::newRow("fallback") << "beheerder" << "Qu%pelia?K" << true;
+        QTest::newRow("wrong") << "beheerder" << "Geheim" << false;
+        QTest::newRow("empty") << "BEHEERDER" << "" << false;
+    }
+    void administratorPasswords()
+    {
+        QFETCH(QString, typedName);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        TestEnv env(false);
+        Setup(env);
+        env.db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'"),
+                         {{":p", modMath::HashPassword(QStringLiteral("geheim"))}});
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        frmLogin w;
+        QVERIFY(!w.FirstLogin());
+        Type(w, typedName, password);
+        w.cmdOK_Click();
+        QCOMPARE(w.Succeeded(), ok);
+        if (ok) {
+            QCOMPARE(gUser.Name(), QStringLiteral("beheerder"));
+            QVERIFY(gUser.IsAdmin());
+        } else {
+            QCOMPARE(env.Messages(), QStringList{QStringLiteral("Paswoord foutief!")});
+            QCOMPARE(LastLogLine(), QStringLiteral("Log in: beheerder\tLogin Failed"));
+            QVERIFY(!gUser.HasUser());
+        }
+    }
+
+    void unknownUser()
+    {
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("pw")));
+        frmLogin w;
+        Type(w, QStringLiteral("Anna' OR '1'='1"), QStringLiteral("pw"));
+        w.cmdOK_Click();
+        QVERIFY(!w.Succeeded());
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Gebruiker niet gekend!")});
+        QCOMPARE(w.txtUserName->text(), QString());
+        QCOMPARE(w.txtPassword[0]->text(), QString());
+        QCOMPARE(LastLogLine(), QStringLiteral("Log in: Unknown User\tLogin Failed"));
+    }
+
+    void userPasswords()
+    {
+        TestEnv env(false);
+        Setup(env);
+        const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("pw")));
+        UserFixture::Grant(env.db(), an, {1});
+        frmLogin w;
+        Type(w, QStringLiteral("Anna"), QStringLiteral("fout"));
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Paswoord foutief!")});
+        QCOMPARE(LastLogLine(), QStringLiteral("Log in: Anna\tLogin Failed"));
+
+        // Changing the password with a confirmation that differs stores nothing.
+        w.Check1->setChecked(true);
+        Type(w, QStringLiteral(" Anna "), QStringLiteral(" pw "), QStringLiteral("nieuw"), QStringLiteral("niew"));
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages().last(), QStringLiteral("Paswoorden komen niet overeen!"));
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("pw"), UserHash(env, an)));
+
+        Type(w, QStringLiteral(" Anna "), QStringLiteral(" pw "), QStringLiteral("nieuw"), QStringLiteral("nieuw"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("nieuw"), UserHash(env, an)));
+        QCOMPARE(gUser.Name(), QStringLiteral("Anna"));
+        QCOMPARE(gUser.UserCode(), QStringLiteral("AN"));
+        QVERIFY(gUser.HasRight(QStringLiteral("PRICES")));
+        QCOMPARE(LastLogLine(), QStringLiteral("Log in: Anna\tLoginSucceeded"));
+    }
+
+    void userWithoutPasswordChoosesOne()
+    {
+        TestEnv env(false);
+        Setup(env);
+        const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        const qint64 bo = UserFixture::AddUser(env.db(), QStringLiteral("Bob"), QStringLiteral("BO"));
+        frmLogin w;
+        Type(w, QStringLiteral("anna"), QString());
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Nog géén paswoord gekend!")});
+        QVERIFY(w.UserFirstPassword());
+        QVERIFY(w.FirstPasswordLayout());
+        QVERIFY(w.txtUserName->isReadOnly());
+        Type(w, {}, {}, QStringLiteral("kies"), QStringLiteral("kies"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("kies"), UserHash(env, an)));
+        QCOMPARE(UserHash(env, bo), QString());
+        QCOMPARE(gUser.UserID(), an);
+    }
+
+    void viewPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "murk" << true;
+        QTest::newRow("case and blanks") << "  MuRk " << true;
+        QTest::newRow("wrong") << "mur" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void viewPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        TestEnv env(false);
+        frmPassword w;
+        w.txtPassword->setText(typed);
+        w.cmdOK_Click();
+        QCOMPARE(w.Succeeded(), ok);
+        QCOMPARE(env.Messages(), ok ? QStringList() : QStringList{QStringLiteral("Paswoord ongeldig")});
+    }
+};
+
+QTEST_MAIN(frmLoginTest)
+#include "frmLogin_test.moc"

@@ -1,0 +1,87 @@
+#include "core/CUser.h"
+#include "core/MParams.h"
+#include "core/frmParams.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+class frmParamsTest : public QObject {
+    Q_OBJECT
+
+    static void AddEntry(Database& db, int id, const QString& key, const QString& cat, int type, const QString& value)
+    {
+        db.Execute(QStringLiteral("INSERT INTO tblHotelParams (HotelParamsID, HotelParamText, HotelParamPrompt, HotelParamType, "
+                                  "HotelParamInfo, HotelParamDependency, Category) VALUES (:i, :k, :p, :t, '', 0, :c)"),
+                   {{":i", id}, {":k", key}, {":p", key.toLower()}, {":t", type}, {":c", cat}});
+        db.Execute(QStringLiteral("DELETE FROM tblParams WHERE paramName = :k"), {{":k", key}});
+        db.Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES (:k, :v)"), {{":k", key}, {":v", value}});
+    }
+    static QString Stored(TestEnv& env, const QString& key)
+    {
+        return env.db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :k"), {{":k", key}}).toString();
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gUser = CUser(); }
+
+    void clamping_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("aim 5") << "STAY_AIM" << "5" << "" << "1";
+        QTest::newRow("aim 2") << "STAY_AIM" << "2" << "" << "2";
+        QTest::newRow("aim empty") << "STAY_AIM" << "" << "" << "1";
+        QTest::newRow("refresh 0") << "LAUNDRY_REFRESH_DAYS" << "0" << "" << "1";
+        QTest::newRow("skip 9 of 3") << "LAUNDRY_SKIP_DAYS" << "9" << "3" << "2";
+        QTest::newRow("skip -1") << "LAUNDRY_SKIP_DAYS" << "-1" << "5" << "0";
+        QTest::newRow("margin 3") << "LEFT_MARGIN" << "3" << "" << "6";
+        QTest::newRow("margin 80") << "LEFT_MARGIN" << "80" << "" << "50";
+        QTest::newRow("margin 20") << "LEFT_MARGIN" << "20" << "" << "20";
+        QTest::newRow("voucher 0") << "CADEAU_TIME" << "0" << "" << "1";
+        QTest::newRow("advance 150") << "ADVANCE" << "150" << "" << "100";
+        QTest::newRow("advance 0") << "ADVANCE" << "0" << "" << "0";
+        QTest::newRow("invoices 0") << "INVOICE_COUNT" << "0" << "" << "1";
+        QTest::newRow("text as typed") << "NO_LAUNDRY" << "F,L" << "" << "F,L";
+    }
+    void clamping()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, refresh);
+        QFETCH(QString, stored);
+        QCOMPARE(frmParams::CheckValue(name, typed, [&](const QString&) { return refresh; }), stored);
+    }
+
+    void windowStoresAndHides()
+    {
+        TestEnv env;
+        AddEntry(env.db(), 2, QStringLiteral("CAPITALS"), QStringLiteral("Algemeen"), 1, QStringLiteral("YES"));
+        AddEntry(env.db(), 9, QStringLiteral("LAUNDRY_REFRESH_DAYS"), QStringLiteral("Kooien"), 3, QStringLiteral("5"));
+        AddEntry(env.db(), 10, QStringLiteral("LAUNDRY_SKIP_DAYS"), QStringLiteral("Kooien"), 3, QStringLiteral("4"));
+        AddEntry(env.db(), 83, QStringLiteral("ADVANCE"), QStringLiteral("Prijzen"), 3, QStringLiteral("50"));
+        AddEntry(env.db(), 85, QStringLiteral("DAYPRICES"), QStringLiteral("Prijzen"), 1, QStringLiteral("NO"));
+        gUser.SetName(QStringLiteral("Nobody"));  // no right PRICES
+
+        frmParams w;
+        QCOMPARE(w.Records().size(), 4);  // ADVANCE hidden
+        QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
+        w.NodeClick(QStringLiteral("_9"));
+        w.Text1->setText(QStringLiteral("3"));
+        w.NodeClick(QStringLiteral("_2"));  // leaving saves, and pulls the skip days down
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_REFRESH_DAYS")), QStringLiteral("3"));
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_SKIP_DAYS")), QStringLiteral("2"));
+        QVERIFY(w.Option1[1]->isChecked());
+        w.Option1_Click(0);
+        w.cmdClose_Click();
+        QCOMPARE(Stored(env, QStringLiteral("CAPITALS")), QStringLiteral("NO"));
+        QCOMPARE(MParams::GetParam(QStringLiteral("CAPITALS")), QStringLiteral("NO"));
+    }
+};
+
+QTEST_MAIN(frmParamsTest)
+#include "frmParams_test.moc"
