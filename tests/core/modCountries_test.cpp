@@ -1,0 +1,110 @@
+#include "core/MessageService.h"
+#include "core/Schema.h"
+#include "core/modCountries.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+namespace {
+// The country table of an older database: no unique name yet, so duplicates can be there.
+void olderCountries(Database& db)
+{
+    Schema::Declare(TableBuilder(QStringLiteral("tblCountries"), QStringLiteral("test"))
+                        .Id(QStringLiteral("ID"))
+                        .Text(QStringLiteral("Code10"))
+                        .TextCi(QStringLiteral("Name"))
+                        .Text(QStringLiteral("Nat")));
+    Schema::Ensure(db);
+    const QVariant none;
+    for (const auto& [code, name, nat] : {std::tuple{"BE", "Belgie", QVariant("Belg")}, std::tuple{"BE", "Belgie", QVariant("Belg")},
+                                          std::tuple{"FR", "Frankrijk", QVariant("Frans")}, std::tuple{"FR", "Frankrijk", none},
+                                          std::tuple{"NL", "Holland", none}, std::tuple{"XX", "  ", none}})
+        db.Insert(QStringLiteral("tblCountries"), {{QStringLiteral("Code10"), QString::fromLatin1(code)},
+                                                   {QStringLiteral("Name"), QString::fromLatin1(name)},
+                                                   {QStringLiteral("Nat"), nat}});
+}
+
+QString writeList(const QString& folder, const QStringList& lines)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(modCountries::kCountryFile));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QStringLiteral("\xFEFF" "Country names,ISO 3166-1-alpha-2 code\r\n").toUtf8());
+    for (const QString& l : lines)
+        f.write((l + QStringLiteral("\r\n")).toUtf8());
+    return path;
+}
+
+QStringList table(Database& db)
+{
+    QStringList out;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT Code10, Name, Nat FROM tblCountries ORDER BY Code10, ID")); !rs.IsEOF(); rs.MoveNext())
+        out << rs.Text(QStringLiteral("Code10")) + QLatin1Char('|') + rs.Text(QStringLiteral("Name")) + QLatin1Char('|') + rs.Text(QStringLiteral("Nat"));
+    return out;
+}
+}  // namespace
+
+class modCountries_test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void deliveredListReads()
+    {
+        const QString path = QFINDTESTDATA("../../resources/ISO3166CountryCodes.csv");
+        QVERIFY(!path.isEmpty());
+        const QList<modCountries::CountryRow> rows = modCountries::ReadCountryList(path);
+        QCOMPARE(rows.size(), 249);
+        bool belgium = false, bolivia = false;
+        for (const auto& r : rows) {
+            QCOMPARE(r.code.size(), 2);
+            QVERIFY(!r.name.isEmpty());
+            belgium |= r.code == QLatin1String("BE") && r.name == QLatin1String("Belgium");
+            bolivia |= r.code == QLatin1String("BO") && r.name == QLatin1String("Bolivia, Plurinational State of");
+        }
+        QVERIFY(belgium && bolivia);
+    }
+
+    void rebuildFollowsTheList()
+    {
+        TestEnv env(false);
+        olderCountries(env.db());
+        const QStringList list = {"Belgium,BE", "\"Netherlands, Kingdom of the\",NL", "France,FR", "Germany,DE", "Duitsland,DE", ",", " be , "};
+        QString path = writeList(env.dataPath(), list);
+
+        QVERIFY(modCountries::UpdatetblCountries(env.db(), path));
+        const QStringList want = {"BE|Belgium|Belg", "DE|Germany|", "FR|France|Frans", "NL|Netherlands, Kingdom of the|", "XX|UNKNOWN|"};
+        QCOMPARE(table(env.db()), want);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(env.Messages().isEmpty());
+
+        // The file delivered again: nothing changes.
+        path = writeList(env.dataPath(), list);
+        QVERIFY(modCountries::UpdatetblCountries(env.db(), path));
+        QCOMPARE(table(env.db()), want);
+    }
+
+    void aCountryWithoutANameStopsTheRebuild()
+    {
+        TestEnv env(false);
+        olderCountries(env.db());
+        const QStringList before = table(env.db());
+        const QString path = writeList(env.dataPath(), {"Belgium,BE", ",ZZ"});
+
+        QVERIFY(!modCountries::UpdatetblCountries(env.db(), path));
+        QCOMPARE(Msg::History().size(), 1);
+        QCOMPARE(Msg::History().first().title, QStringLiteral("UpdatetblCountries"));
+        // Nothing half done, and the file stays so the rebuild can be tried again.
+        QCOMPARE(table(env.db()), before);
+        QVERIFY(QFile::exists(path));
+    }
+
+    void csvLineSplitting()
+    {
+        QCOMPARE(modCountries::SplitCsvLine(QStringLiteral("\"Korea, Republic of\",KR")), (QStringList{"Korea, Republic of", "KR"}));
+        QCOMPARE(modCountries::SplitCsvLine(QStringLiteral("\"Cote d\"\"Ivoire\",CI,")), (QStringList{"Cote d\"Ivoire", "CI", ""}));
+    }
+};
+
+QTEST_MAIN(modCountries_test)
+#include "modCountries_test.moc"
