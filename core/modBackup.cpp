@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Globals.h"
+#include "core/MParams.h"
 #include "core/MessageService.h"
 
 #include <QDir>
@@ -19,26 +20,6 @@
 namespace modBackup {
 
 namespace {
-QString paramFromTable(const QString& name)
-{
-    if (!gDB)
-        return {};
-    try {
-        return gDB->Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), name}}).toString();
-    } catch (const DbError&) {
-        return {};
-    }
-}
-
-void paramToTable(const QString& name, const QString& value)
-{
-    if (!gDB)
-        return;
-    const Params p = {{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), value}};
-    if (gDB->Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"), p) == 0)
-        gDB->Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, :pValue)"), p);
-}
-
 QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 class WaitCursor {
@@ -168,9 +149,11 @@ bool sameFolder(const QString& a, const QString& b)
 
 ParamAccess& ParamStore()
 {
-    static ParamAccess access{paramFromTable, paramToTable};
+    static ParamAccess access{MParams::GetParam, MParams::SetParam};
     return access;
 }
+
+QString ProgramName() { return programName(); }
 
 QString ComputerName()
 {

@@ -35,6 +35,8 @@ struct ParamAccess {
 };
 ParamAccess& ParamStore();
 
+// The program's file name, as the backup messages are titled.
+QString ProgramName();
 // This workstation's name: COMPUTERNAME, else the host name.
 QString ComputerName();
 // "yyyyMMdd_hhmmss_" (hours 00-23) followed by the database's file name.
