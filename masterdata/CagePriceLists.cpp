@@ -1,0 +1,267 @@
+#include "masterdata/CagePriceLists.h"
+
+#include "core/Database.h"
+
+#include <cmath>
+
+namespace CagePriceLists {
+namespace {
+QString cellTable(const CellKey& key)
+{
+    return key.cageTypeId == 0 ? QStringLiteral("tblGaragePrice") : QStringLiteral("tblTypePrice");
+}
+
+const QString kCellWhere = QStringLiteral("ID = :pList AND RateTypeID = :pRate AND CageTypeID = :pType AND SeasonLevel = :pSeason "
+                                          "AND WeekDayOrWeekend = :pWE AND Persons = :pPersons");
+
+Params cellParams(const CellKey& key)
+{
+    return {{QStringLiteral(":pList"), key.listId},       {QStringLiteral(":pRate"), key.rateTypeId},
+            {QStringLiteral(":pType"), key.cageTypeId},   {QStringLiteral(":pSeason"), key.season},
+            {QStringLiteral(":pWE"), key.weekend ? 1 : 0}, {QStringLiteral(":pPersons"), key.persons}};
+}
+
+QDateTime dayStart(const QDate& d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+// The base price a new or moved list is given; a refusal when the text is no amount.
+std::optional<double> basePriceOf(const QString& text, QString& refusal)
+{
+    if (text.trimmed().isEmpty()) {
+        refusal = QStringLiteral("Basisprijs ontbreekt");
+        return std::nullopt;
+    }
+    const std::optional<double> v = ParseAmount(text);
+    if (!v)
+        refusal = QStringLiteral("De basisprijs '%1' is geen geldig bedrag").arg(text.trimmed());
+    return v;
+}
+
+qint64 insertList(Database& db, const QDate& dateFrom, double price)
+{
+    return db.Insert(QStringLiteral("tblRoomWeekDays"), {{QStringLiteral("DateFrom"), dayStart(dateFrom)}, {QStringLiteral("DayPrice"), price}});
+}
+
+double amountOf(const QString& text)
+{
+    return ParseAmount(text).value_or(0.0);
+}
+}
+
+QList<ListHead> Lists(Database& db)
+{
+    QList<ListHead> out;
+    Recordset rs = db.Open(QStringLiteral("SELECT ID, DateFrom FROM tblRoomWeekDays ORDER BY DateFrom, ID"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << ListHead{rs.Long(QStringLiteral("ID")), rs.Date(QStringLiteral("DateFrom")).date()};
+    return out;
+}
+
+int ListIndexFor(const QList<ListHead>& lists, const QDate& day)
+{
+    if (lists.isEmpty())
+        return -1;
+    for (int i = lists.size() - 1; i >= 0; --i) {
+        if (lists.at(i).dateFrom <= day)
+            return i;
+    }
+    return 0;
+}
+
+std::optional<Settings> ReadList(Database& db, qint64 listId)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblRoomWeekDays WHERE ID = :pID"), {{QStringLiteral(":pID"), listId}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    Settings s;
+    s.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
+    s.days = static_cast<int>(rs.Long(QStringLiteral("Days")));
+    s.nights = static_cast<int>(rs.Long(QStringLiteral("Nights")));
+    s.discount = rs.Dbl(QStringLiteral("Discount"));
+    s.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
+    return s;
+}
+
+std::optional<double> ReadCell(Database& db, const CellKey& key)
+{
+    const QVariant v = db.Scalar(QStringLiteral("SELECT Price FROM %1 WHERE ").arg(cellTable(key)) + kCellWhere, cellParams(key));
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId)
+{
+    if (!day.isValid())
+        return QStringLiteral("Kies de datum vanaf wanneer de prijslijst geldt");
+    const QVariant other = db.Scalar(QStringLiteral("SELECT ID FROM tblRoomWeekDays WHERE DateFrom = :pDay AND ID <> :pID"),
+                                     {{QStringLiteral(":pDay"), dayStart(day)}, {QStringLiteral(":pID"), exceptId}});
+    if (other.isValid())
+        return QStringLiteral("Er bestaat al een prijslijst geldig vanaf %1").arg(day.toString(QStringLiteral("dd-MM-yyyy")));
+    return {};
+}
+
+std::optional<double> ParseAmount(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0)
+        return std::nullopt;
+    return v;
+}
+
+QString FormatAmount(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+namespace {
+// The base price of a new list starting on dateFrom; nullopt with the refusal set when the day
+// is taken or the price is no amount.
+std::optional<double> checkNewList(Database& db, const QDate& dateFrom, const QString& basePrice, QString& refusal)
+{
+    refusal = CheckStartDate(db, dateFrom);
+    if (!refusal.isEmpty())
+        return std::nullopt;
+    return basePriceOf(basePrice, refusal);
+}
+}
+
+qint64 NewBlank(Database& db, const QDate& dateFrom, const QString& basePrice, QString& refusal)
+{
+    const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
+    return price ? insertList(db, dateFrom, *price) : 0;
+}
+
+qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString& basePrice, QString& refusal)
+{
+    const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
+    if (!price)
+        return 0;
+    // A list without its cells would price every day at its base price: all or nothing.
+    TransGuard trans(db);
+    const qint64 newId = insertList(db, dateFrom, *price);
+    for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice")}) {
+        db.Execute(QStringLiteral("INSERT INTO %1 (RateTypeID, CageTypeID, SeasonLevel, WeekDayOrWeekend, Persons, Price, ID) "
+                                  "SELECT RateTypeID, CageTypeID, SeasonLevel, WeekDayOrWeekend, Persons, Price, :pNew "
+                                  "FROM %1 WHERE ID = :pOld")
+                       .arg(table),
+                   {{QStringLiteral(":pNew"), newId}, {QStringLiteral(":pOld"), oldId}});
+    }
+    trans.Commit();
+    return newId;
+}
+
+QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice)
+{
+    QString refusal = CheckStartDate(db, dateFrom, listId);
+    if (!refusal.isEmpty())
+        return refusal;
+    const std::optional<double> price = basePriceOf(basePrice, refusal);
+    if (!price)
+        return refusal;
+    db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DateFrom = :pDay, DayPrice = :pPrice WHERE ID = :pID"),
+               {{QStringLiteral(":pDay"), dayStart(dateFrom)}, {QStringLiteral(":pPrice"), *price}, {QStringLiteral(":pID"), listId}});
+    return {};
+}
+
+void Delete(Database& db, qint64 listId)
+{
+    TransGuard trans(db);
+    for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice"), QStringLiteral("tblRoomWeekDays")})
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(table), {{QStringLiteral(":pID"), listId}});
+    trans.Commit();
+}
+
+void SaveSettings(Database& db, qint64 listId, const Settings& s)
+{
+    db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = :pPrice, Days = :pDays, Nights = :pNights, "
+                              "Discount = :pDiscount, FirstDayDiscount = :pFirst WHERE ID = :pID"),
+               {{QStringLiteral(":pPrice"), s.dayPrice},
+                {QStringLiteral(":pDays"), s.days},
+                {QStringLiteral(":pNights"), s.nights},
+                {QStringLiteral(":pDiscount"), s.discount},
+                {QStringLiteral(":pFirst"), s.firstDayDiscount ? 1 : 0},
+                {QStringLiteral(":pID"), listId}});
+}
+
+bool SaveCell(Database& db, const CellKey& key, const QString& text)
+{
+    const QString table = cellTable(key);
+    if (text.trimmed().isEmpty()) {
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + kCellWhere, cellParams(key));
+        return true;
+    }
+    const std::optional<double> price = ParseAmount(text);
+    if (!price)
+        return false;
+    Params p = cellParams(key);
+    p.append({QStringLiteral(":pPrice"), *price});
+    if (db.Execute(QStringLiteral("UPDATE %1 SET Price = :pPrice WHERE ").arg(table) + kCellWhere, p) > 0)
+        return true;
+    db.Execute(QStringLiteral("INSERT INTO %1 (ID, RateTypeID, CageTypeID, SeasonLevel, WeekDayOrWeekend, Persons, Price) "
+                              "VALUES (:pList, :pRate, :pType, :pSeason, :pWE, :pPersons, :pPrice)")
+                   .arg(table),
+               p);
+    return true;
+}
+
+void RemoveOrphanCells(Database& db)
+{
+    for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice")})
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tblRoomWeekDays l WHERE l.ID = %1.ID)").arg(table));
+}
+
+void SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings, const PriceGrid& grid,
+                QList<QPair<int, int>>* badCells)
+{
+    SaveSettings(db, listId, settings);
+    if (listId != 0) {
+        const int rows = cageTypeId == 0 ? 1 : 5;
+        for (int row = 0; row < rows; ++row) {
+            for (int box = 0; box < 6; ++box) {
+                CellKey key{listId, rateTypeId < 1 ? 1 : rateTypeId, cageTypeId, box / 2, box % 2 == 1, row + 1};
+                if (!SaveCell(db, key, grid[row][box]) && badCells)
+                    badCells->append({row, box});
+            }
+        }
+    }
+    RemoveOrphanCells(db);
+}
+
+QList<QPair<int, int>> RaisePrices(PriceGrid& grid, int row, int box)
+{
+    QList<QPair<int, int>> changed;
+    const QString text = grid[row][box];
+    if (text.trimmed().isEmpty())
+        return changed;
+    const double value = amountOf(text);
+    const int season = box / 2;
+    const int weekend = box % 2;
+    auto raise = [&](int r, int b) {
+        if ((r != row || b != box) && amountOf(grid[r][b]) < value) {
+            grid[r][b] = text;
+            changed.append({r, b});
+        }
+    };
+    for (int r = row + 1; r < 5; ++r)
+        raise(r, box);
+    for (int s = season + 1; s <= 2; ++s)
+        for (int r = row; r < 5; ++r)
+            raise(r, s * 2 + weekend);
+    return changed;
+}
+
+int DaysMask(const std::array<bool, 7>& weekChosen)
+{
+    int mask = 0;
+    for (int j = 0; j < 7; ++j)
+        if (weekChosen[j])
+            mask |= 1 << j;
+    return mask;
+}
+}

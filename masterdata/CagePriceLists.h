@@ -1,0 +1,96 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+class Database;
+
+// The cage price lists: tblRoomWeekDays (one row a list, valid from its DateFrom until the next
+// list starts) with its price cells in tblTypePrice (per cage type) and tblGaragePrice (the
+// garages, under cage type 0 and one animal).
+namespace CagePriceLists {
+
+// The base price of a day for which no list or no list row can be found.
+constexpr double kFallbackPrice = 45.0;
+// Every weekday at the week price.
+constexpr int kAllWeekDays = 127;
+
+struct ListHead {
+    qint64 id = 0;
+    QDate dateFrom;
+};
+
+struct Settings {
+    double dayPrice = kFallbackPrice;
+    int days = kAllWeekDays;  // bit j set: weekday j (Monday 0) takes the week price
+    int nights = 0;
+    double discount = 0;
+    bool firstDayDiscount = false;
+};
+
+// One cell of a list: season level 0-2, week (false) or weekend (true), 1-5 animals.
+struct CellKey {
+    qint64 listId = 0;
+    qint64 rateTypeId = 1;
+    qint64 cageTypeId = 0;  // 0: the garages
+    int season = 0;
+    bool weekend = false;
+    int persons = 1;
+};
+
+// The texts of the 30 price boxes: [animals - 1][season * 2 + weekend].
+using PriceGrid = std::array<std::array<QString, 6>, 5>;
+
+// Every list in date order. Throws DbError.
+QList<ListHead> Lists(Database& db);
+// The list that applies on day: the latest starting on or before it, else the first; -1 when
+// there is no list.
+int ListIndexFor(const QList<ListHead>& lists, const QDate& day);
+// A list's settings; nullopt when it is gone (another workstation deleted it). Throws DbError.
+std::optional<Settings> ReadList(Database& db, qint64 listId);
+// A stored cell's price; nullopt when the cell is not stored. Throws DbError.
+std::optional<double> ReadCell(Database& db, const CellKey& key);
+
+// Why a list may not start on day (another list, not exceptId, starts on it): the message
+// shown, or an empty text.
+QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId = 0);
+// Reads a typed amount ("12,5", "12.50", " 7 "); nullopt for text that is not a number.
+std::optional<double> ParseAmount(const QString& text);
+// An amount as the boxes show it: "0.00".
+QString FormatAmount(double value);
+
+// A new list without cells (the other settings take the table defaults). Answers its ID and
+// leaves refusal empty, or answers 0 with the refusal shown to the user. Throws DbError.
+qint64 NewBlank(Database& db, const QDate& dateFrom, const QString& basePrice, QString& refusal);
+// A new list with every cell of oldId, in one transaction; the weekday split and the discount
+// are not copied. As NewBlank otherwise.
+qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString& basePrice, QString& refusal);
+// Moves a list (cells included) to another start date and base price; the refusal or an empty
+// text. Throws DbError.
+QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice);
+// Deletes a list and its cells in both cell tables, all or nothing. Throws DbError.
+void Delete(Database& db, qint64 listId);
+// Writes a list's base price, weekday split and discount. Throws DbError.
+void SaveSettings(Database& db, qint64 listId, const Settings& settings);
+// Writes one cell: an empty text deletes it, an amount updates or adds it; false (nothing
+// stored) for text that is not an amount. Throws DbError.
+bool SaveCell(Database& db, const CellKey& key, const QString& text);
+// Removes cells whose list is gone. Throws DbError.
+void RemoveOrphanCells(Database& db);
+
+// Saves what the window shows for one list, rate type and cage type: the settings, then every
+// cell (garages: one animal only), then the orphan cells. Boxes that do not hold an amount are
+// left as stored and answered in badCells as (animals - 1, box). Throws DbError.
+void SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
+                const PriceGrid& grid, QList<QPair<int, int>>* badCells = nullptr);
+
+// The raise rules after box (animals - 1, season * 2 + weekend) was left with its text: boxes
+// of the same kind of day for more animals, and of higher seasons for the same or more
+// animals, that hold a lower amount take that text. Answers the boxes it changed.
+QList<QPair<int, int>> RaisePrices(PriceGrid& grid, int row, int box);
+
+// The weekday mask of the seven "Week" choices (Monday first).
+int DaysMask(const std::array<bool, 7>& weekChosen);
+}

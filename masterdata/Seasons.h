@@ -1,0 +1,39 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// The season periods of tblPeriods: a day inside a high-season period takes the high-season
+// prices, one inside another period the middle-season prices. No two periods share a day.
+namespace Seasons {
+
+struct Period {
+    qint64 id = 0;
+    QString name;
+    QDate from;  // may be invalid for a row written elsewhere without dates
+    QDate to;
+    bool highSeason = false;
+};
+
+// Every period, latest start first. Throws DbError.
+QList<Period> List(Database& db);
+// One period; nullopt when it is gone. Throws DbError.
+std::optional<Period> Read(Database& db, qint64 periodId);
+
+// Why from..to (both included) cannot be stored beside the other periods (all of them, or all
+// but excludeId when not 0): the message the user sees, or an empty text when it can. The
+// checks run in this order: reversed dates, a period holding the first day, a period holding
+// the last day, a period lying inside the new one. Throws DbError.
+QString CheckOverlap(Database& db, const QDate& from, const QDate& to, qint64 excludeId);
+
+// Stores a new period (periodId 0) or changes one after CheckOverlap and a check of the name;
+// answers the refusal shown to the user (nothing stored) or an empty text, and sets newId to
+// the stored row's ID. Throws DbError when the store fails.
+QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& from, const QDate& to, bool highSeason,
+              qint64* newId = nullptr);
+// Deletes a period with its prices of the older price model, in one transaction. Throws DbError.
+void Delete(Database& db, qint64 periodId);
+}

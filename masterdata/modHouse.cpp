@@ -1,0 +1,57 @@
+#include "masterdata/modHouse.h"
+
+#include "core/Database.h"
+
+#include <algorithm>
+
+namespace modHouse {
+
+bool IsGarage(const QString& code)
+{
+    return code.trimmed().startsWith(QLatin1Char('G'), Qt::CaseInsensitive);
+}
+
+QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode)
+{
+    return IsGarage(code) ? garageCode : cageCode;
+}
+
+QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
+{
+    // Sorted here rather than in SQL: the two engines put NULL names at opposite ends.
+    Recordset rs = db.Open(QStringLiteral(
+        "SELECT s.[Sequence] AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
+        "FROM tblCagesSequence s LEFT JOIN tblCages c ON c.ID = s.ItemsID AND c.ActiveID > 0 "
+        "UNION ALL "
+        "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID FROM tblCages c "
+        "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)"),
+        {{QStringLiteral(":pNoPlace"), kNoPlace}});
+    QList<BoardRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        BoardRow r;
+        r.sequence = static_cast<int>(rs.Long(QStringLiteral("Seq")));
+        r.cageId = rs.Long(QStringLiteral("CageID"));
+        r.name = rs.Text(QStringLiteral("CageName"));
+        r.code = rs.Text(QStringLiteral("CageCode"));
+        r.cageTypeId = rs.Long(QStringLiteral("TypeID"));
+        if (r.cageId == 0)
+            r.name.clear();
+        rows << r;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) {
+        if (a.sequence != b.sequence)
+            return a.sequence < b.sequence;
+        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+    });
+
+    QList<BoardRow> out;
+    for (const BoardRow& r : rows) {
+        if (r.cageId == 0) {
+            if (!withSeparators || (!out.isEmpty() && out.last().cageId == 0))
+                continue;
+        }
+        out << r;
+    }
+    return out;
+}
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class Database;
+
+// Readers of the house tables (cages, their board order, cage types) that every list of cages
+// relies on.
+namespace modHouse {
+
+// The sequence value under which an active cage without a place on the board is listed.
+constexpr int kNoPlace = 999;
+
+// One row of the board order: a cage, or an empty row (cageId 0) where a separator, or a row
+// of a cage that is gone or no longer active, stands.
+struct BoardRow {
+    qint64 cageId = 0;
+    int sequence = 0;
+    QString name;
+    QString code;
+    qint64 cageTypeId = 0;
+};
+
+// True for a garage: a cage whose code begins with "G" (any case).
+bool IsGarage(const QString& code);
+// The VAT code a cage row is saved with: garageCode for a garage, cageCode for any other cage.
+QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode);
+
+// The board order: the placed rows by Sequence, then the active cages without a row (under
+// 999), each group ordered by sequence and then cage name. With separators, a row that matches
+// no active cage gives one empty row, a run of them one empty row only; without, only cages
+// come back. Throws DbError.
+QList<BoardRow> BoardOrder(Database& db, bool withSeparators);
+}

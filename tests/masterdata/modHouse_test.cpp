@@ -1,0 +1,52 @@
+#include "core/Database.h"
+#include "masterdata/modHouse.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+class modHouseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // Separators and rows of inactive cages read as one empty row; unplaced active cages follow
+    // the placed ones by name.
+    void boardOrder()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        db.Execute(QStringLiteral("UPDATE tblCagesSequence SET [Sequence] = [Sequence] * 10"));
+        db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), 0}, {QStringLiteral("Sequence"), 15}});
+        db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), 987654}, {QStringLiteral("Sequence"), 16}});
+        db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), f.cageInactive}, {QStringLiteral("Sequence"), 25}});
+        const qint64 aap = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Aap")}, {QStringLiteral("Code"), QStringLiteral("A1")},
+                                                                  {QStringLiteral("ActiveID"), 1}});
+
+        auto ids = [](const QList<modHouse::BoardRow>& rows) {
+            QList<qint64> out;
+            for (const auto& r : rows)
+                out << r.cageId;
+            return out;
+        };
+        const QList<modHouse::BoardRow> rows = modHouse::BoardOrder(db, true);
+        QCOMPARE(ids(rows), (QList<qint64>{f.cageK1, 0, f.cageK2, 0, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace}));
+        QCOMPARE(rows.at(0).name, QStringLiteral("Kooi 1"));
+        QCOMPARE(rows.last().sequence, modHouse::kNoPlace);
+        QVERIFY(rows.at(1).name.isEmpty());
+        QCOMPARE(ids(modHouse::BoardOrder(db, false)),
+                 (QList<qint64>{f.cageK1, f.cageK2, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace}));
+    }
+
+    void garages()
+    {
+        QVERIFY(modHouse::IsGarage(QStringLiteral("G1")));
+        QVERIFY(modHouse::IsGarage(QStringLiteral(" g2")));
+        QVERIFY(!modHouse::IsGarage(QStringLiteral("K1")));
+        QVERIFY(!modHouse::IsGarage(QString()));
+        QCOMPARE(modHouse::CageVatCode(QStringLiteral("G1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("A"));
+        QCOMPARE(modHouse::CageVatCode(QStringLiteral("K1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("B"));
+    }
+};
+
+QTEST_MAIN(modHouseTest)
+#include "modHouse_test.moc"
