@@ -3,13 +3,8 @@
 #include <functional>
 
 // Which master-data edits the current user may make. The windows ask before they offer an edit;
-// without the right they show their data read-only.
+// without the right they show their data read-only. Right codes: core/ParamCatalog.h RightCode.
 namespace EditRights {
-
-// Changing price lists, cage types and the cage list.
-inline const QString kPrices = QStringLiteral("PRICES");
-// Changing seasons, closing days, cages out of order and partner dates.
-inline const QString kPeriods = QStringLiteral("PERIODS");
 
 // The user module registers how a right code is looked up; an empty check restores the
 // default, under which every right is granted (the program then runs without log-in).

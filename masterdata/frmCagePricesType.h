@@ -1,0 +1,76 @@
+#pragma once
+#include "masterdata/CagePriceLists.h"
+
+#include <QColor>
+#include <QDialog>
+
+class QComboBox;
+class QListWidget;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QPushButton;
+
+// "Kooiprijzen": the 30 day prices of one price list, cage type (or the garages) and rate type,
+// with the list's weekday split and long-stay discount. Without the right PRICES everything is
+// shown read-only.
+class frmCagePricesType : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCagePricesType(QWidget* parent = nullptr);
+
+    QComboBox* cboDates;
+    QListWidget* ListRoomType;
+    QListWidget* ListRates;
+    // Price boxes by [animals - 1][season * 2 + weekend]; the named arrays point into it.
+    QLineEdit* box[5][6];
+    QLineEdit *txtPrijsLSMa[5], *txtPrijsLSWe[5], *txtPrijsMSMa[5], *txtPrijsMSWe[5], *txtPrijsHSMa[5], *txtPrijsHSWe[5];
+    QRadioButton* Option1[14];  // weekday j: 2j "Week", 2j+1 "WE"
+    QSpinBox* UpDown1;          // nights
+    QLineEdit* txtDiscount;
+    QRadioButton* OptKorting[2];
+    QPushButton *cmdNew, *cmdNewCopy, *cmdChangeDate, *cmdDelete, *cmdSave, *cmdClose;
+
+    double m_BasePrice = CagePriceLists::kFallbackPrice;
+    int m_Days = CagePriceLists::kAllWeekDays;
+    QDate m_ListDate;
+    bool m_Changed = false;
+    bool m_Loading = false;
+    bool m_ReadOnly = false;
+
+    static const QColor kBaseColour;     // a box showing the base price of an unstored cell
+    static const QColor kChangedColour;  // a changed box
+
+    void ShowListOfRates();
+    void ShowListOfRoomTypes();
+    void ShowListOfDates(qint64 selectId = 0);
+    void ShowPriceList();
+    void FillPrices();
+    void BoxLeft(int row, int col);
+    void DiscountLeft();
+    void MarkChanges();
+    void cmdSave_Click();
+    // The list commands with the date and base price the date dialog would hand back.
+    void NewList(const QDate& date, const QString& basePrice, bool copy);
+    void ChangeDate(const QDate& date, const QString& basePrice);
+    void cmdDelete_Click();
+
+    qint64 SelectedListId() const;
+    qint64 SelectedCageType() const;  // -1 when none
+    qint64 SelectedRate() const;
+    QColor BoxColour(int row, int col) const;
+
+private:
+    void askDate(bool copy, bool change);
+    void setBox(int row, int col, const QString& text, const QColor& colour);
+    void enableListControls(bool on);
+    void noListMessage();
+
+    QList<CagePriceLists::ListHead> m_lists;
+    QString m_memText[5][6];
+    QColor m_memColour[5][6];
+    bool m_memWeek[7] = {};
+    bool m_memKorting0 = true;
+    int m_memNights = 0;
+    QString m_memDiscount;
+};
