@@ -1,0 +1,1049 @@
+#include "board/CDSchema.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Global.h"
+#include "core/Globals.h"
+#include "core/Locale.h"
+#include "core/MessageService.h"
+#include "stays/modCampPalette.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+constexpr QRgb kEmpty = 0xFFE0E0E0;       // &HE0E0E0
+constexpr QRgb kEmptyPm = 0xFFD0D0D0;     // &HD0D0D0
+constexpr QRgb kFixed = 0xFFF0F0F0;       // the grid's fixed-cell colour
+constexpr QRgb kNameBack = 0xFFBBBBBB;    // RGB(187,187,187)
+constexpr quint32 kHigh = 0x9DE1B9;       // Windows colour values
+constexpr quint32 kLow = 0xE5CCE5;
+constexpr quint32 kBlocked = 0x808080;
+constexpr quint32 kClosed = 0x606060;
+constexpr quint32 kWeekend = 0x008080;
+constexpr quint32 kTodayPm = 0xEFEFFE;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+QRgb win(quint32 bgr) { return WinColor(bgr).rgb(); }
+
+const quint32 kTypeColors[12] = {0xCCCC99, 0x99CC99, 0x99FFFF, 0x99FF99, 0xFFFF99, 0xFF99FF,
+                                 0x99FFCC, 0xCCFF99, 0x9999CC, 0x99CCCC, 0x9999FF, 0xFF9999};
+
+const char* const kMonths[12] = {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"};
+const char* const kDays[7] = {"Ma", "Di", "Wo", "Do", "Vr", "Za", "Zo"};
+
+QString dMmm(const QDate& d) { return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(kMonths[d.month() - 1]); }
+
+// Weeks counted from Monday, the first week holding 1 January.
+int weekOfYear(const QDate& d)
+{
+    const QDate jan1(d.year(), 1, 1);
+    return int((jan1.daysTo(d) + jan1.dayOfWeek() - 1) / 7 + 1);
+}
+
+QString param(Database* db, const char* key)
+{
+    // Read straight from the table: the board needs only two yes/no switches at each layout.
+    if (!db) return QString();
+    try {
+        return db->Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :k"),
+                          {{QStringLiteral(":k"), QString::fromLatin1(key)}})
+            .toString();
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
+QDateTime dayStart(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+}  // namespace
+
+CDSchema::CDSchema(Database* db, QObject* parent) : QObject(parent), m_db(db) { modCamp::BuildColorPalette(); }
+
+CDSchema::~CDSchema() = default;
+
+Database* CDSchema::db() const { return m_db ? m_db : gDB; }
+
+QColor CDSchema::MonthColor(int& month)
+{
+    static const QRgb table[12] = {qRgb(204, 204, 153), qRgb(0, 204, 255),   qRgb(255, 102, 153), qRgb(102, 204, 102),
+                                   qRgb(255, 255, 0),   qRgb(102, 153, 153), qRgb(153, 51, 255),  qRgb(204, 255, 102),
+                                   qRgb(204, 153, 204), qRgb(255, 204, 51),  qRgb(204, 102, 51),  qRgb(51, 255, 102)};
+    const int index = ((month % 12) + 12) % 12;
+    month = index == 0 ? 12 : index;
+    return QColor(table[index]);
+}
+
+QString CDSchema::DayName2(const QDate& d) { return QLatin1String(kDays[d.dayOfWeek() - 1]); }
+
+const CDSchema::Paint& CDSchema::cell(int row, int col) const
+{
+    static const Paint none;
+    if (row < 0 || col < 0 || row >= Rows() || col >= m_cols) return none;
+    return m_paint[size_t(row) * size_t(m_cols) + size_t(col)];
+}
+
+int CDSchema::addText(const QString& t)
+{
+    m_texts.append(t);
+    return int(m_texts.size()) - 1;
+}
+
+void CDSchema::paintRange(int row, int c1, int c2, std::function<void(Paint&)> f)
+{
+    if (row < 0 || row >= Rows()) return;
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, m_cols - 1);
+    for (int c = c1; c <= c2; ++c) f(at(row, c));
+}
+
+void CDSchema::repaint()
+{
+    if (m_view) m_view->BoardChanged();
+}
+
+// ----- layout -------------------------------------------------------------------------------
+
+void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordset& rows)
+{
+    try {
+        const bool typeColor = param(db(), "ROOMTYPE_COLOR") == QLatin1String("YES");
+        m_mergeCells = param(db(), "MERGE_CELLS") == QLatin1String("YES");
+        m_dateFrom = dateFrom;
+        SetDateTo(m_weekLayout ? dateFrom.addDays(14) : dateTo);
+        const int days = std::max<qint64>(0, dateFrom.daysTo(m_dateTo.date()) + 1);
+        m_cols = FixedCols + 2 * days;
+
+        // Rows: separators collapse into one; the walk keeps the board order.
+        m_rows.assign(FixedRows, RowRec{});
+        m_rowOfCage.clear();
+        bool prevSeparator = false;
+        QHash<QString, int> typeOrdinal;
+        if (rows.IsOpen() && rows.RecordCount() > 0) {
+            m_rows.reserve(size_t(FixedRows + rows.RecordCount()));
+            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+                RowRec r;
+                if (rows.IsNull(QStringLiteral("ID"))) {
+                    if (prevSeparator) continue;
+                    prevSeparator = true;
+                    r.separator = true;
+                    m_rows.push_back(r);
+                    continue;
+                }
+                prevSeparator = false;
+                r.cageId = rows.Long(QStringLiteral("ID"));
+                r.name = rows.Text(QStringLiteral("Name"));
+                r.type = rows.Text(QStringLiteral("Type"));
+                r.prefAnimal = rows.Long(QStringLiteral("PreferedAnamalTypeID"));
+                r.merge = m_mergeCells;
+                r.nameBack = kNameBack;
+                if (typeColor && !r.type.isEmpty()) {
+                    auto it = typeOrdinal.find(r.type);
+                    if (it == typeOrdinal.end()) it = typeOrdinal.insert(r.type, int(typeOrdinal.size()));
+                    r.nameBack = win(kTypeColors[it.value() % 12]);
+                }
+                m_rowOfCage.insert(r.cageId, int(m_rows.size()));
+                m_rows.push_back(r);
+            }
+        }
+
+        m_texts.clear();
+        m_paint.assign(size_t(Rows()) * size_t(m_cols), Paint{});
+        for (int r = 0; r < Rows(); ++r)
+            for (int c = 0; c < m_cols; ++c)
+                if (r < FixedRows || c < FixedCols) at(r, c).back = kFixed;
+        if (m_cols > 2 && Rows() > 2)
+            at(2, 2).text = addText(QLatin1Char(' ') + dMmm(dateFrom).toUpper() + QStringLiteral(" - ") + dMmm(m_dateTo.date()).toUpper());
+        for (int r = FixedRows; r < Rows(); ++r) {
+            if (m_cols <= 2) break;
+            Paint& p = at(r, 2);
+            if (m_rows[size_t(r)].separator) continue;
+            p.back = m_rows[size_t(r)].nameBack;
+            p.text = addText(m_rows[size_t(r)].name);
+        }
+
+        readPeriods();
+        m_periodName.assign(size_t(m_cols), QStringLiteral(" - "));
+        m_periodColor.assign(size_t(m_cols), kWhite);
+        for (const auto& p : m_periods) {
+            for (QDate d = std::max(p.from, m_dateFrom); d <= p.to && d <= m_dateTo.date(); d = d.addDays(1)) {
+                const int c = FixedCols + 2 * int(m_dateFrom.daysTo(d));
+                for (int k = c; k <= c + 1 && k < m_cols; ++k) {
+                    m_periodName[size_t(k)] = QLatin1Char(' ') + p.name.toUpper() + QLatin1Char(' ');
+                    m_periodColor[size_t(k)] = win(p.high ? kHigh : kLow);
+                }
+            }
+        }
+
+        m_todayCol = 0;
+        const QDate today = Clock::Today();
+        for (int i = 0; i < days; ++i) {
+            const QDate d = m_dateFrom.addDays(i);
+            const int c = FixedCols + 2 * i;
+            if (d == today) m_todayCol = c;
+            const QString top = m_weekLayout ? QStringLiteral("Week %1 - Dag %2").arg(weekOfYear(d)).arg(d.dayOfWeek()) : DayName2(d);
+            const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            const QString second = m_weekLayout ? DayName2(d) + QStringLiteral("  ") + dd : dd;
+            const int t0 = addText(top), t2 = addText(second);
+            for (int k = c; k <= c + 1; ++k) {
+                at(0, k).text = t0;
+                at(2, k).text = t2;
+            }
+            int month = d.month();
+            at(0, c).back = MonthColor(month).rgb();
+            at(0, c).fore = kBlack;
+            if (d.dayOfWeek() >= 6) at(2, c).back = win(kWeekend);
+        }
+
+        m_stays.clear();
+        m_slots.clear();
+        m_slotHead.assign(m_paint.size(), -1);
+        m_aCells.clear();
+        m_imageCells.clear();
+        m_boldCells.clear();
+        m_boldStays.clear();
+        paintToday();
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, QStringLiteral("CDSchema"), QStringLiteral("CDSchema: CreateSchema"), QString(), 2);
+    }
+    repaint();
+}
+
+void CDSchema::readPeriods()
+{
+    m_periods.clear();
+    m_periodsFresh = false;
+    if (!db() || !m_dateFrom.isValid()) return;
+    Recordset rs = db()->Open(QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods "
+                                             "WHERE DateFrom <= :pTo AND DateTo >= :pFrom ORDER BY DateFrom, PeriodID"),
+                              {{QStringLiteral(":pTo"), m_dateTo}, {QStringLiteral(":pFrom"), dayStart(m_dateFrom)}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        m_periods.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
+                             rs.Text(QStringLiteral("Name")), rs.Bool(QStringLiteral("HighSeason"))});
+    m_periodsFresh = true;
+}
+
+void CDSchema::paintToday()
+{
+    if (m_todayCol <= 0) return;
+    for (int r = 0; r < Rows(); ++r) {
+        at(r, m_todayCol).back = kWhite;
+        if (m_todayCol + 1 < m_cols) at(r, m_todayCol + 1).back = win(kTodayPm);
+    }
+}
+
+void CDSchema::CenterDate(const QDate& day)
+{
+    const int col = ColIndex(dayStart(day));
+    if (col < 0 || !m_view) return;
+    const int left = m_view->LeftCol();
+    const int lastVisible = m_view->LastVisibleCol();
+    int newLeft = col - int(std::lround((lastVisible - left) / 2.0));
+    newLeft = std::clamp(newLeft, FixedCols, std::max(FixedCols, m_cols - 1));
+    m_view->SetLeftCol(newLeft);
+    m_view->SelectRange(FixedRows - 1, col, Rows() - 1);
+}
+
+bool CDSchema::DateInSchema(const QDateTime& d) const
+{
+    return m_dateFrom.isValid() && d >= dayStart(m_dateFrom) && d <= m_dateTo;
+}
+
+int CDSchema::ColIndex(const QDateTime& d) const
+{
+    if (!d.isValid() || !m_dateFrom.isValid()) return -1;
+    const qint64 day = m_dateFrom.daysTo(d.date());
+    if (day < 0 || FixedCols + 2 * day + 1 >= m_cols) return -1;
+    return FixedCols + 2 * int(day) + (d.time().hour() != 0 ? 1 : 0);
+}
+
+int CDSchema::RowIndex(qint64 cageId) const { return m_rowOfCage.value(cageId, -1); }
+
+QString CDSchema::Period(int col) const
+{
+    return col >= 0 && col < int(m_periodName.size()) ? m_periodName[size_t(col)] : QString();
+}
+
+QColor CDSchema::PeriodColor(int col) const
+{
+    return col >= 0 && col < int(m_periodColor.size()) ? QColor(m_periodColor[size_t(col)]) : QColor(Qt::white);
+}
+
+int CDSchema::ColWidthTwips(int col) const
+{
+    if (col < 2) return 0;
+    if (col == 2) return NameColTwips;
+    return m_weekLayout ? WeekColTwips : MonthColTwips;
+}
+
+int CDSchema::RowHeightTwips(int row) const
+{
+    if (row == 1) return 0;
+    if (IsSeparator(row)) return m_rowTwips / 2;
+    return m_rowTwips;
+}
+
+bool CDSchema::IsSeparator(int row) const { return row >= FixedRows && row < Rows() && m_rows[size_t(row)].separator; }
+
+bool CDSchema::MergeRow(int row) const
+{
+    if (row == 0 || row == 2) return true;
+    return row >= FixedRows && row < Rows() && m_rows[size_t(row)].merge;
+}
+
+QString CDSchema::Text(int row, int col) const
+{
+    const int t = cell(row, col).text;
+    return t >= 0 ? m_texts[t] : QString();
+}
+
+Qt::Alignment CDSchema::Align(int row, int col) const
+{
+    if (col == 2) return Qt::AlignLeft | Qt::AlignVCenter;
+    if (row < FixedRows) return Qt::AlignCenter;
+    if (m_weekLayout || m_withNames) return Qt::AlignLeft | Qt::AlignVCenter;
+    return Qt::AlignCenter;
+}
+
+BoardPicture CDSchema::Picture(int row, int col) const
+{
+    const quint8 p = cell(row, col).pic;
+    return p ? BoardPicture{p >> 4, p & 15} : BoardPicture{};
+}
+
+void CDSchema::SetNamePicture(int row, bool toClean)
+{
+    if (row < FixedRows || row >= Rows() || m_cols < 3) return;
+    at(row, 2).pic = toClean ? quint8(2 << 4 | 5) : 0;
+}
+
+// ----- painting -----------------------------------------------------------------------------
+
+void CDSchema::ClearSchema()
+{
+    const int rows = Rows();
+    for (int r = FixedRows; r < rows; ++r)
+        for (int c = FixedCols; c < m_cols; ++c) {
+            Paint& p = at(r, c);
+            p = Paint{};
+            p.back = ((c - FixedCols) % 2) ? kEmptyPm : kEmpty;
+        }
+    m_aCells.clear();
+    m_imageCells.clear();
+    const QDate first = m_dateFrom, last = m_dateTo.date();
+    // The range of a whole-day period clipped to the board: morning of its first day to the
+    // afternoon of its last.
+    auto clip = [&](const QDateTime& from, const QDateTime& to, int& c1, int& c2) {
+        if (!from.isValid() || !to.isValid() || from.date() > last || to.date() < first) return false;
+        c1 = FixedCols + 2 * int(first.daysTo(std::max(from.date(), first)));
+        c2 = FixedCols + 2 * int(first.daysTo(std::min(to.date(), last))) + 1;
+        return c1 <= c2;
+    };
+    try {
+        if (!m_periodsFresh) readPeriods();
+        m_periodsFresh = false;
+        for (const auto& p : m_periods) {
+            int c1 = 0, c2 = 0;
+            if (!clip(dayStart(p.from), dayStart(p.to), c1, c2)) continue;
+            const quint32 base = p.high ? kHigh : kLow;
+            const QRgb am = win(base), pm = win(base - 0x101010);
+            for (int r = FixedRows; r < rows; ++r)
+                for (int c = c1; c <= c2; ++c) at(r, c).back = ((c - FixedCols) % 2) ? pm : am;
+        }
+        const Params range{{QStringLiteral(":pTo"), m_dateTo}, {QStringLiteral(":pFrom"), dayStart(first)}};
+        int blockedText = -1;
+        for (const char* table : {"tblDates", "tblOutOfOrder"}) {
+            const bool outOfOrder = QLatin1String(table) == QLatin1String("tblOutOfOrder");
+            Recordset rs = db()->Open(QStringLiteral("SELECT ItemID, [From], [To] FROM %1 WHERE [From] <= :pTo AND [To] >= :pFrom ORDER BY ID")
+                                          .arg(QLatin1String(table)),
+                                      range);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const int row = RowIndex(rs.Long(QStringLiteral("ItemID")));
+                int c1 = 0, c2 = 0;
+                if (row < FixedRows || !clip(rs.Date(QStringLiteral("From")), rs.Date(QStringLiteral("To")), c1, c2)) continue;
+                if (!outOfOrder) {
+                    if (blockedText < 0) blockedText = addText(QStringLiteral("L"));
+                    paintRange(row, c1, c2, [&](Paint& p) { p.text = blockedText; p.back = win(kBlocked); });
+                } else {
+                    paintRange(row, c1, c2, [](Paint& p) { p.pic = quint8(2 << 4 | 1); });
+                    m_aCells.append({QStringLiteral("%1_%2").arg(row).arg(c1), row, c1, 1});
+                    for (int c = c1; c <= c2; ++c) m_imageCells.append({QStringLiteral("%1_%2").arg(row).arg(c), 1});
+                }
+            }
+        }
+        Recordset closed = db()->Open(QStringLiteral("SELECT [From], [To] FROM tblClosedDates WHERE [From] <= :pTo AND [To] >= :pFrom ORDER BY ID"), range);
+        for (; !closed.IsEOF(); closed.MoveNext()) {
+            int c1 = 0, c2 = 0;
+            if (!clip(closed.Date(QStringLiteral("From")), closed.Date(QStringLiteral("To")), c1, c2)) continue;
+            for (int r = FixedRows; r < rows; ++r)
+                paintRange(r, c1, c2, [](Paint& p) { p.text = -1; p.back = win(kClosed); });
+        }
+    } catch (const DbError&) {
+        // A failed read leaves that kind of day unpainted; the stays still show.
+    }
+    for (int r = FixedRows; r < rows; ++r)
+        if (m_rows[size_t(r)].separator)
+            for (int c = 2; c < m_cols; ++c) at(r, c).back = kRed;
+    paintToday();
+    m_stays.clear();
+    m_slots.clear();
+    std::fill(m_slotHead.begin(), m_slotHead.end(), -1);
+    m_boldCells.clear();
+    m_boldStays.clear();
+    m_lastNotPaidRes = -1;
+    m_notPaidCache.clear();
+    repaint();
+}
+
+QString CDSchema::occupantLines(const QString& occupant, const QString& lead) const
+{
+    if (occupant.isEmpty()) return QString();
+    return QLatin1Char('\n') + lead + QString(occupant).replace(QLatin1Char(';'), QLatin1Char('\n') + lead);
+}
+
+QString CDSchema::animalLines(qint64 rentId) const
+{
+    if (m_batch) return m_animals.value(rentId);
+    QString lines;
+    try {
+        Recordset rs = db()->Open(QStringLiteral("SELECT tblAnimals.AnimalName, tblAnimalTypes.AnimalType "
+                                                 "FROM (tblRentAnimalLink INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) "
+                                                 "LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID "
+                                                 "WHERE tblRentAnimalLink.RentID = :pRentID ORDER BY tblAnimals.AnimalID"),
+                                  {{QStringLiteral(":pRentID"), rentId}});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString type = rs.Text(QStringLiteral("AnimalType"));
+            lines += QStringLiteral("\n\u00AE ") + rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') +
+                     (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
+        }
+    } catch (const DbError&) {
+    }
+    return lines;
+}
+
+bool CDSchema::pendingMessages(qint64 rentId, const QDateTime& at, const QDateTime& dateTo) const
+{
+    std::vector<std::pair<QDateTime, bool>> list;
+    if (m_batch) {
+        list = m_messages.value(rentId);
+    } else {
+        try {
+            Recordset rs = db()->Open(QStringLiteral("SELECT Created, AtCheckout FROM tblMessages WHERE RentID = :pRentID AND Delivered IS NULL"),
+                                      {{QStringLiteral(":pRentID"), rentId}});
+            for (; !rs.IsEOF(); rs.MoveNext()) list.push_back({rs.Date(QStringLiteral("Created")), rs.Bool(QStringLiteral("AtCheckout"))});
+        } catch (const DbError&) {
+        }
+    }
+    const QDateTime today = dayStart(Clock::Today());
+    for (const auto& [created, atCheckout] : list) {
+        if (!atCheckout && created.isValid() && created <= at) return true;
+        if (atCheckout && dateTo == today) return true;
+    }
+    return false;
+}
+
+void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 custId, const QString& custName,
+                       const QString& occupantName, const QDateTime& dateFrom, const QDateTime& dateTo, const QString& resState,
+                       const QColor& resColor, const QString& textExtraCode, const QColor& foreColor, const QDateTime& timeTo,
+                       std::optional<QString> registeredNames)
+{
+    if (!dateFrom.isValid() || !dateTo.isValid() || dateFrom > dateTo || !m_dateFrom.isValid()) return;
+    QString names = registeredNames ? *registeredNames : animalLines(detailRefId);
+    if (names.isEmpty()) names = occupantLines(occupantName, QStringLiteral(" "));
+
+    const QDateTime boardFirst = dayStart(m_dateFrom), boardLast = m_dateTo;
+    QDateTime start = dateFrom, end = dateTo.addSecs(-12 * 3600);
+    bool startsOn = true;
+    if (!(start >= boardFirst && end <= boardLast)) {
+        if (start <= boardFirst && end >= boardFirst) {
+            start = boardFirst;
+            end = std::min(end, boardLast);
+            startsOn = false;
+        } else if (end > boardLast && start >= boardFirst && start <= boardLast) {
+            end = boardLast;
+        } else {
+            return;
+        }
+    }
+    const int row = RowIndex(itemId);
+    const int c1 = ColIndex(start), c2 = ColIndex(end);
+    // A stay that occupies no half day (it ends where it begins) has nothing to paint.
+    if (row < FixedRows || c1 < 0 || c2 < c1) return;
+
+    bool notPaid = false;
+    if (resState == QLatin1String("U")) {
+        if (refId != m_lastNotPaidRes) {
+            m_lastNotPaid = CheckoutNotPaid(refId);
+            m_lastNotPaidRes = refId;
+        }
+        notPaid = m_lastNotPaid;
+    }
+    const QDate todayDate = Clock::Today();
+    const QDateTime today = dayStart(todayDate);
+    const QDateTime msgAt = QDateTime(std::max(todayDate, dateFrom.date()), QTime(23, 59, 59));
+    const bool pending = pendingMessages(detailRefId, msgAt, dateTo) && today <= dateTo;
+    bool messagesShown = false;
+    if (startsOn) {
+        if (pending && today <= dateFrom) {
+            at(row, c1).pic = quint8(3 << 4 | 3);
+            messagesShown = true;
+        } else {
+            at(row, c1).pic = quint8(3 << 4 | 1);
+        }
+    }
+
+    const QString id = QString::number(detailRefId);
+    QString text;
+    if (m_weekLayout || m_withNames)
+        text = (startsOn ? QStringLiteral(" ") : QString()) + resState + textExtraCode + QStringLiteral("  ") + custName + QLatin1Char('\n') + id;
+    else
+        text = resState + textExtraCode + QLatin1Char('\n') + id;
+    const int t = addText(text);
+    const bool italic = resState == QLatin1String("I") && timeTo.isValid() && dateTo > today.addDays(-1);
+    const QRgb back = resColor.rgb(), fore = notPaid ? kRed : foreColor.rgb();
+    const quint8 flags = quint8((notPaid ? FBold : 0) | (italic ? FItalic : 0));
+    for (int c = c1; c <= c2; ++c) {
+        Paint& p = at(row, c);
+        p.text = t;
+        p.back = back;
+        p.fore = fore;
+        p.flags = flags;
+    }
+
+    Stay s;
+    CCell& cc = s.c;
+    cc.Row = row;
+    cc.Col1 = c1;
+    cc.Col2 = c2;
+    cc.RefID = refId;
+    cc.DetailRefID = detailRefId;
+    cc.ItemID = itemId;
+    cc.CustID = custId;
+    cc.CustName = custName;
+    cc.RegisteredNames = names;
+    cc.DateFrom = dateFrom;
+    cc.DateTo = dateTo;
+    cc.ResState = resState;
+    cc.ResColor = resColor;
+    cc.TextExtraCode = textExtraCode;
+    cc.TimeTo = timeTo;
+
+    if (m_checkPay && m_todayCol > 0) {
+        const int base = paymentBase(cc);
+        const bool pendingLeft = pending && !messagesShown;
+        if (m_mergeCells) {
+            if (pendingLeft) at(row, c1).pic = quint8(3 << 4 | (base + 3));
+            else if (base > 0) at(row, c1).pic = quint8(3 << 4 | (base + 1));
+        } else if (pendingLeft) {
+            const int col = m_todayCol == c2 + 1 ? c2 : m_todayCol;
+            at(row, col).pic = quint8(3 << 4 | (base + (col == c1 ? 3 : 2)));
+        } else if (base > 0) {
+            at(row, c2).pic = quint8(3 << 4 | (base + (c1 == c2 ? 1 : 0)));
+        }
+    } else if (m_todayCol > 0 && pending && !messagesShown) {
+        // Without the payment check the messages still show, with payment base 0.
+        if (m_mergeCells) {
+            at(row, c1).pic = quint8(3 << 4 | 3);
+        } else {
+            const int col = m_todayCol == c2 + 1 ? c2 : m_todayCol;
+            at(row, col).pic = quint8(3 << 4 | (col == c1 ? 3 : 2));
+        }
+    }
+    m_stays.push_back(s);
+    setCells(int(m_stays.size()) - 1);
+}
+
+int CDSchema::paymentBase(const CCell& c)
+{
+    const QDateTime today = dayStart(Clock::Today());
+    bool due = false;
+    try {
+        if (c.DateTo == today) {
+            due = true;
+        } else if (c.DateTo < today) {
+            const QDateTime maxTo = DbParseDate(db()->Scalar(QStringLiteral("SELECT MAX(DateTo) FROM tblRents WHERE ResID = :pResID"),
+                                                            {{QStringLiteral(":pResID"), c.RefID}}));
+            due = maxTo.isValid() && maxTo >= today;
+        }
+        if (!due) return 0;
+        Recordset rs = db()->Open(QStringLiteral("SELECT SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) <> 'G' THEN 1 ELSE 0 END) AS Kamers, "
+                                                 "SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) = 'G' THEN 1 ELSE 0 END) AS Garages, "
+                                                 "tblReservations.FactDate FROM tblReservations INNER JOIN "
+                                                 "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
+                                                 "WHERE tblRents.ResID = :pResID GROUP BY tblReservations.FactDate"),
+                                  {{QStringLiteral(":pResID"), c.RefID}});
+        if (rs.IsEOF()) return 0;
+        if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
+        const qint64 cages = rs.Long(QStringLiteral("Kamers")), garages = rs.Long(QStringLiteral("Garages"));
+        const bool oneCage = cages == 1 || (garages > 0 && cages == 0);
+        auto balance = [&](bool ofStay) {
+            const QString stayRooms = ofStay ? QStringLiteral(" AND tblRents.ID = :pRentID") : QString();
+            const QString stayHires = ofStay ? QStringLiteral(" AND tblHires.ForRentID = :pRentID") : QString();
+            const QString stayPays = ofStay ? QStringLiteral(" AND tblPayments.ForRentID = :pRentID") : QString();
+            const QString state = QStringLiteral("(tblReservations.ResState = 'U' OR tblReservations.ResState = 'I')");
+            Params p{{QStringLiteral(":pResID"), c.RefID}};
+            if (ofStay) p.append({QStringLiteral(":pRentID"), c.DetailRefID});
+            const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
+                                                             "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID%2")
+                                                  .arg(state, stayRooms), p).toDouble();
+            const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
+                                                              "WHERE %1 AND tblReservations.ID = :pResID%2").arg(state, stayHires), p).toDouble();
+            const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
+                                                            "WHERE %1 AND tblReservations.ID = :pResID%2").arg(state, stayPays), p).toDouble();
+            return rooms + extras - paid;
+        };
+        int base = balance(false) <= 0 ? 0 : 4;
+        if (base == 4 && !oneCage) base = balance(true) <= 0 ? 8 : 4;
+        return base;
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+bool CDSchema::CheckoutNotPaid(qint64 refId)
+{
+    if (!m_checkPay) return false;
+    auto cached = m_notPaidCache.constFind(refId);
+    if (cached != m_notPaidCache.constEnd()) return cached.value();
+    bool result = false;
+    try {
+        const QString state = m_inclInvoice ? QStringLiteral("tblReservations.ResState = 'U'")
+                                            : QStringLiteral("tblReservations.ResState = 'U' AND tblReservations.FactID IS NULL");
+        const Params p{{QStringLiteral(":pResID"), refId}};
+        const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
+                                                         "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+        const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
+                                                          "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+        const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
+                                                        "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+        result = rooms + extras - paid > 0.005;
+    } catch (const DbError& e) {
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
+        result = false;
+    }
+    m_notPaidCache.insert(refId, result);
+    return result;
+}
+
+void CDSchema::setCells(int stay)
+{
+    const CCell& c = m_stays[size_t(stay)].c;
+    for (int col = c.Col1; col <= c.Col2; ++col) {
+        const int slot = int(m_slots.size());
+        m_slots.push_back({stay, col, -1});
+        int& head = m_slotHead[size_t(c.Row) * size_t(m_cols) + size_t(col)];
+        if (head < 0) {
+            head = slot;
+        } else {
+            int s = head;
+            while (m_slots[size_t(s)].next >= 0) s = m_slots[size_t(s)].next;
+            m_slots[size_t(s)].next = slot;
+        }
+    }
+    if (c.RefID != 0 && c.RefID == m_boldResId) {
+        m_boldStays.push_back(stay);
+        for (int col = c.Col1; col <= c.Col2; ++col) m_boldCells.append({c.Row, col, c.Col1, c.Col2});
+    }
+}
+
+int CDSchema::slotAt(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= Rows() || col >= m_cols || m_slotHead.empty()) return -1;
+    return m_slotHead[size_t(row) * size_t(m_cols) + size_t(col)];
+}
+
+CCell CDSchema::cellOf(int slot, int ordinal) const
+{
+    const Slot& s = m_slots[size_t(slot)];
+    CCell c = m_stays[size_t(s.stay)].c;
+    c.Col = s.col;
+    c.Key = QStringLiteral("%1_%2").arg(c.Row).arg(s.col);
+    if (ordinal > 0) c.Key += QChar(QLatin1Char('a').unicode() + ordinal - 1);
+    return c;
+}
+
+QList<CCell> CDSchema::Cells() const
+{
+    QList<CCell> out;
+    out.reserve(qsizetype(m_slots.size()));
+    for (int r = FixedRows; r < Rows(); ++r)
+        for (int c = FixedCols; c < m_cols; ++c) {
+            int ordinal = 0;
+            for (int s = slotAt(r, c); s >= 0; s = m_slots[size_t(s)].next) out.append(cellOf(s, ordinal++));
+        }
+    return out;
+}
+
+void CDSchema::ShowReservations()
+{
+    Database* d = db();
+    if (!d || !m_dateFrom.isValid()) return;
+    // The last day's afternoon column starts at 12:00, so the bound is the board's DateTo itself.
+    const Params range{{QStringLiteral(":pLast"), m_dateTo}, {QStringLiteral(":pFirst"), dayStart(m_dateFrom)}};
+    const QString inRange = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst");
+
+    m_animals.clear();
+    m_messages.clear();
+    Recordset animals = d->Open(QStringLiteral("SELECT tblRentAnimalLink.RentID, tblAnimals.AnimalName, tblAnimalTypes.AnimalType "
+                                               "FROM ((tblRentAnimalLink INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID) "
+                                               "INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) "
+                                               "LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID "
+                                               "WHERE ") + inRange + QStringLiteral(" ORDER BY tblRentAnimalLink.RentID, tblAnimals.AnimalID"),
+                                range);
+    const int aRent = animals.FieldIndex(QStringLiteral("RentID")), aName = animals.FieldIndex(QStringLiteral("AnimalName")),
+              aType = animals.FieldIndex(QStringLiteral("AnimalType"));
+    for (; !animals.IsEOF(); animals.MoveNext()) {
+        const QString type = animals.Value(aType).toString();
+        m_animals[animals.Value(aRent).toLongLong()] += QStringLiteral("\n\u00AE ") + animals.Value(aName).toString() + QLatin1Char(' ') +
+                                                        (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
+    }
+    Recordset messages = d->Open(QStringLiteral("SELECT tblMessages.RentID, tblMessages.Created, tblMessages.AtCheckout "
+                                                "FROM tblMessages INNER JOIN tblRents ON tblRents.ID = tblMessages.RentID "
+                                                "WHERE tblMessages.Delivered IS NULL AND ") + inRange,
+                                 range);
+    for (; !messages.IsEOF(); messages.MoveNext())
+        m_messages[messages.Long(QStringLiteral("RentID"))].push_back(
+            {messages.Date(QStringLiteral("Created")), messages.Bool(QStringLiteral("AtCheckout"))});
+
+    Recordset rs = d->Open(QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
+                                          "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, tblReservations.ResState, "
+                                          "tblReservations.CustID, tblReservations.RegistrationType, tblCustomers.LastName, tblCustomers.FirstName "
+                                          "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
+                                          "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
+                                          "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
+                                          "WHERE ") + inRange + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID"),
+                           range);
+    const int fId = rs.FieldIndex(QStringLiteral("ID")), fRes = rs.FieldIndex(QStringLiteral("ResID")),
+              fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
+              fFrom = rs.FieldIndex(QStringLiteral("DateFrom")), fTo = rs.FieldIndex(QStringLiteral("DateTo")),
+              fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant")),
+              fState = rs.FieldIndex(QStringLiteral("ResState")), fCust = rs.FieldIndex(QStringLiteral("CustID")),
+              fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fLast = rs.FieldIndex(QStringLiteral("LastName")),
+              fFirst = rs.FieldIndex(QStringLiteral("FirstName"));
+    m_stays.reserve(size_t(rs.RecordCount()));
+    m_batch = true;
+    qint64 prevRes = -1;
+    QColor back, fore;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const qint64 resId = rs.Value(fRes).toLongLong();
+        if (resId != prevRes) {
+            back = modCamp::GetPaletteColor(resId);
+            fore = modCamp::GetContrastColor(resId);
+            prevRes = resId;
+        }
+        QString state = rs.Value(fState).toString();
+        const QString reg = rs.Value(fReg).toString().toUpper();
+        if (state == QLatin1String("X") && reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) &&
+            QStringLiteral("SHB").contains(reg.at(4)))
+            state = QStringLiteral("W");
+        const QString cust = rs.Value(fLast).toString() + QLatin1Char(' ') + rs.Value(fFirst).toString();
+        const qint64 id = rs.Value(fId).toLongLong();
+        const QDateTime from = DbParseDate(rs.Value(fFrom)), to = DbParseDate(rs.Value(fTo)), timeTo = DbParseDate(rs.Value(fTimeTo));
+        const QString occupant = rs.Value(fOcc).toString();
+        const qint64 custId = rs.Value(fCust).toLongLong();
+        const QString names = m_animals.value(id);
+        ShowRes(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, names);
+        const qint64 link = rs.Value(fLink).toLongLong();
+        if (link != 0)
+            ShowRes(link, id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, names);
+    }
+    m_batch = false;
+    m_animals.clear();
+    m_messages.clear();
+    repaint();
+}
+
+QString CDSchema::RowsSql()
+{
+    return QStringLiteral(
+        "SELECT T2.ID, T2.Code, T2.Name, T2.CageTypeID, tblCageTypes.Type, T2.PreferedAnamalTypeID, T2.Sequence FROM "
+        "(SELECT T1.ID, T1.Code, T1.Name, T1.CageTypeID, T1.PreferedAnamalTypeID, tblCagesSequence.Sequence AS Sequence, 0 AS Tail "
+        "FROM tblCagesSequence LEFT JOIN (SELECT * FROM tblCages WHERE ActiveID > 0) AS T1 ON tblCagesSequence.ItemsID = T1.ID "
+        "UNION ALL SELECT tblCages.ID, tblCages.Code, tblCages.Name, tblCages.CageTypeID, tblCages.PreferedAnamalTypeID, 999, 1 "
+        "FROM tblCages LEFT JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID "
+        "WHERE tblCagesSequence.ItemsID IS NULL AND tblCages.ActiveID > 0) AS T2 "
+        "LEFT JOIN tblCageTypes ON T2.CageTypeID = tblCageTypes.CageTypeID "
+        "ORDER BY T2.Tail, T2.Sequence, LOWER(COALESCE(T2.Name, ''))");
+}
+
+// ----- selection ----------------------------------------------------------------------------
+
+void CDSchema::CollectResIDCells(qint64 resId)
+{
+    ClearBold(false);
+    m_boldStays.clear();
+    m_boldResId = resId;
+    if (resId != 0) {
+        for (size_t i = 0; i < m_stays.size(); ++i)
+            if (m_stays[i].c.RefID == resId) m_boldStays.push_back(int(i));
+    }
+    emit BlinkTimerWanted(resId != 0);
+    SetBold();
+}
+
+void CDSchema::SetBold()
+{
+    m_boldCells.clear();
+    for (int s : m_boldStays) {
+        const CCell& c = m_stays[size_t(s)].c;
+        for (int col = c.Col1; col <= c.Col2; ++col) {
+            paintRange(c.Row, col, c.Col2, [](Paint& p) { p.flags |= FBold; });
+            m_blinkColor = at(c.Row, col).fore;
+            m_boldCells.append({c.Row, col, c.Col1, c.Col2});
+        }
+    }
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+void CDSchema::PaintBold()
+{
+    for (const BCell& b : m_boldCells) {
+        paintRange(b.Row, b.Col, b.Col2, [](Paint& p) { p.flags |= FBold; });
+        m_blinkColor = at(b.Row, b.Col).fore;
+    }
+    repaint();
+}
+
+void CDSchema::BlinkBold()
+{
+    if (m_boldCells.isEmpty()) return;
+    m_blinkColor = m_blinkColor == kBlack ? kWhite : kBlack;
+    const int top = m_view ? m_view->TopRow() : FixedRows;
+    const int bottom = m_view ? m_view->BottomVisibleRow() : Rows() - 1;
+    for (const BCell& b : m_boldCells)
+        if (b.Row >= top && b.Row <= bottom) paintRange(b.Row, b.Col, b.Col2, [&](Paint& p) { p.fore = m_blinkColor; });
+    repaint();
+}
+
+void CDSchema::ClearBold(bool clearBoldCellsCollection)
+{
+    if (!m_boldCells.isEmpty()) {
+        const BCell& first = m_boldCells.first();
+        const int s = slotAt(first.Row, first.Col);
+        const bool notPaid = s >= 0 && m_stays[size_t(m_slots[size_t(s)].stay)].c.ResState == QLatin1String("U") && CheckoutNotPaid(m_boldResId);
+        const QRgb fore = notPaid ? kRed : modCamp::GetContrastColor(m_boldResId).rgb();
+        for (const BCell& b : m_boldCells)
+            paintRange(b.Row, b.Col, b.Col2, [&](Paint& p) {
+                p.flags = quint8(notPaid ? (p.flags | FBold) : (p.flags & ~FBold));
+                p.fore = fore;
+            });
+    }
+    m_boldResId = 0;
+    if (clearBoldCellsCollection) m_boldCells.clear();
+    repaint();
+}
+
+void CDSchema::CellsSetResState(const QString& state)
+{
+    QHash<int, int> replaced;
+    for (int s : m_boldStays) {
+        CCell& c = m_stays[size_t(s)].c;
+        c.ResState = state;
+        for (int col = c.Col1; col <= c.Col2; ++col) {
+            Paint& p = at(c.Row, col);
+            if (p.text < 0 && Text(c.Row, col).isEmpty()) {
+                p.text = addText(state);
+                continue;
+            }
+            auto it = replaced.constFind(p.text);
+            if (it != replaced.constEnd()) {
+                p.text = it.value();
+                continue;
+            }
+            const QString old = m_texts[p.text];
+            QString now;
+            if (old.size() < 2) now = state;
+            else if (old.startsWith(QLatin1Char(' '))) now = QLatin1Char(' ') + state + old.mid(2);
+            else now = state + old.mid(1);
+            const int t = addText(now);
+            replaced.insert(p.text, t);
+            p.text = t;
+        }
+    }
+    repaint();
+}
+
+void CDSchema::CellsSetCustomerName(const QString& name, const QString& stateLabel)
+{
+    for (int s : m_boldStays) {
+        CCell& c = m_stays[size_t(s)].c;
+        c.CustName = name;
+        for (int col = c.Col1; col <= c.Col2; ++col) {
+            Paint& p = at(c.Row, col);
+            const bool lead = Text(c.Row, col).startsWith(QLatin1Char(' '));
+            QString t = (lead ? QStringLiteral(" ") : QString()) + stateLabel;
+            if (m_weekLayout || m_withNames) t += QStringLiteral("  ") + name;
+            t += QLatin1Char('\n') + QString::number(c.DetailRefID);
+            p.text = addText(t);
+            p.flags |= FBold;
+        }
+    }
+    repaint();
+}
+
+void CDSchema::UpdatePoliceNames()
+{
+    for (int s : m_boldStays) {
+        CCell& c = m_stays[size_t(s)].c;
+        QString names = animalLines(c.DetailRefID);
+        if (names.isEmpty()) {
+            try {
+                const QString occupant = db()->Scalar(QStringLiteral("SELECT NameOccupant FROM tblRents WHERE ResID = :r AND ItemID = :k"),
+                                                      {{QStringLiteral(":r"), c.RefID}, {QStringLiteral(":k"), c.ItemID}})
+                                             .toString();
+                names = occupantLines(occupant, QStringLiteral("  "));
+            } catch (const DbError& e) {
+                Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description));
+            }
+        }
+        c.RegisteredNames = names;
+    }
+}
+
+void CDSchema::MakeResIDVisible()
+{
+    if (!m_view || m_boldStays.empty()) return;
+    int minRow = INT_MAX, maxRow = -1, col = 0;
+    for (int s : m_boldStays) {
+        const CCell& c = m_stays[size_t(s)].c;
+        minRow = std::min(minRow, c.Row);
+        maxRow = std::max(maxRow, c.Row);
+        col = c.Col2;
+    }
+    while (m_view->TopRow() < minRow && m_view->BottomVisibleRow() < maxRow) {
+        const int before = m_view->TopRow();
+        m_view->SetTopRow(before + 1);
+        if (m_view->TopRow() == before) break;
+    }
+    if (col < m_view->LeftCol()) {
+        m_view->SetLeftCol(std::max(col - 1, FixedCols));
+        return;
+    }
+    while (col > m_view->LastVisibleCol()) {
+        const int before = m_view->LeftCol();
+        m_view->SetLeftCol(before + 1);
+        if (m_view->LeftCol() == before) break;
+    }
+}
+
+// ----- what lies under a cell -----------------------------------------------------------------
+
+QDateTime CDSchema::DateRC(int /*row*/, int col) const
+{
+    if (col < FixedCols || col >= m_cols) return QDateTime();
+    const int i = col - FixedCols;
+    return QDateTime(m_dateFrom.addDays(i / 2), QTime(i % 2 ? 12 : 0, 0));
+}
+
+qint64 CDSchema::ItemRC(int row, int) const { return row >= FixedRows && row < Rows() ? m_rows[size_t(row)].cageId : 0; }
+
+QString CDSchema::ItemNameRC(int row, int) const { return row >= FixedRows && row < Rows() ? m_rows[size_t(row)].name : QString(); }
+
+QString CDSchema::ItemTypeRC(int row, int) const { return row >= FixedRows && row < Rows() ? m_rows[size_t(row)].type : QString(); }
+
+qint64 CDSchema::PreferedAnimalTypeRC(int row, int) const
+{
+    return row >= FixedRows && row < Rows() ? m_rows[size_t(row)].prefAnimal : 0;
+}
+
+int CDSchema::GetRefRC(int row, int col, qint64& resId, qint64& rentId)
+{
+    resId = 0;
+    rentId = 0;
+    const int head = slotAt(row, col);
+    if (head >= 0) {
+        const CCell& c = m_stays[size_t(m_slots[size_t(head)].stay)].c;
+        rentId = c.DetailRefID;
+        resId = c.RefID;
+    }
+    int result = 0;
+    for (const ACell& a : m_aCells)
+        if (a.Row == row && a.Col == col) {
+            result = a.State;
+            break;
+        }
+    QList<CPItem> list;
+    if (head >= 0 && resId != 0)
+        for (int s = head; s >= 0; s = m_slots[size_t(s)].next) {
+            const CCell& c = m_stays[size_t(m_slots[size_t(s)].stay)].c;
+            list.append({c.DetailRefID, double(c.RefID), 0, c.CustName});
+        }
+    if (list.size() >= 2) {
+        emit ShowClientsSubmenu(list);
+        return -1;
+    }
+    return result;
+}
+
+QString CDSchema::memoOf(const QDate& d) const
+{
+    if (!db() || !d.isValid()) return QString();
+    try {
+        return db()->Scalar(QStringLiteral("SELECT Memo FROM tblDateMemo WHERE Datum = :pDatum"), {{QStringLiteral(":pDatum"), d}}).toString();
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
+CDSchema::ToolTip CDSchema::DateString(int row, int col) const
+{
+    ToolTip tip;
+    if (row >= FixedRows && col == 2) {
+        tip.text = ItemTypeRC(row, col);
+        if (tip.text.isEmpty()) tip.text = Text(2, col);
+        return tip;
+    }
+    QString text;
+    const int head = slotAt(row, col);
+    if (head >= 0) {
+        const CCell& c = m_stays[size_t(m_slots[size_t(head)].stay)].c;
+        text = c.RegisteredNames;
+        bool prefix = !m_withNames;
+        if (!prefix) {
+            const QFont font = m_view ? m_view->BoardFont() : QFont();
+            const int firstVisible = m_view ? m_view->LeftCol() : FixedCols;
+            const int visibleCols = c.Col2 - std::max(firstVisible, c.Col1) + 1;
+            const int room = visibleCols * ColWidthTwips(col) / 15;
+            prefix = QFontMetrics(font).horizontalAdvance(c.CustName + QStringLiteral("XXX")) > room;
+        }
+        if (prefix) text = QLatin1Char('\n') + c.CustName + text;
+        if (!m_withNames)
+            for (int s = m_slots[size_t(head)].next; s >= 0; s = m_slots[size_t(s)].next) {
+                const CCell& o = m_stays[size_t(m_slots[size_t(s)].stay)].c;
+                text += QStringLiteral("\n\n") + o.CustName + o.RegisteredNames;
+            }
+    } else {
+        const QDateTime day = DateRC(row, col);
+        const QString memo = day.isValid() ? memoOf(day.date()) : QString();
+        if (!memo.isEmpty()) {
+            text = QStringLiteral("\n!!! ") + memo;
+            std::swap(tip.back, tip.fore);
+        }
+        text += QLatin1Char('\n') + ItemNameRC(row, col);
+        const QString type = ItemTypeRC(row, col);
+        if (!type.isEmpty()) text += QLatin1Char('\n') + type;
+        while (text.contains(QStringLiteral("\n\n"))) text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    }
+    const QDateTime day = DateRC(row, col);
+    tip.text = day.isValid() ? BeLocale::Locale().toString(day.date(), QStringLiteral("dddd d MMMM yyyy")) + text : Text(2, col) + text;
+    if (tip.text.isEmpty()) tip.text = Text(2, col);
+    return tip;
+}
+
+CDSchema::ToolTip CDSchema::HeaderTip(int col) const
+{
+    ToolTip tip;
+    const QDateTime day = DateRC(1, col);
+    if (!day.isValid()) return tip;
+    const QDate d = day.date();
+    const QString dayText = BeLocale::Locale().toString(d, QStringLiteral("ddd dd/MM/yy"));
+    tip.text = m_weekLayout ? dayText : QString::number(weekOfYear(d)) + QLatin1Char(' ') + dayText;
+    const QString memo = memoOf(d);
+    if (!memo.isEmpty()) tip.text += QStringLiteral("\n!!! ") + memo;
+    return tip;
+}
