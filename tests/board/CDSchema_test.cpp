@@ -1,0 +1,306 @@
+#include "board/BoardView.h"
+#include "board/CDSchema.h"
+#include "core/Database.h"
+#include "stays/modCampPalette.h"
+#include "tests/support/TestDb.h"
+
+// A small hotel: cages A1, two separator entries, A2 (in the board order) and A3 (no place);
+// the clock stands at Saturday 12 December 2026.
+class CDSchemaTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    qint64 a1 = 0, a2 = 0, a3 = 0, cust = 0;
+
+    Database& db() { return env->db(); }
+    static QString s(const char* t) { return QString::fromUtf8(t); }
+    static QDateTime dt(int m, int d, int h = 0) { return QDateTime(QDate(2026, m, d), QTime(h, 0)); }
+    qint64 reservation(const char* state = "R")
+    {
+        return db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s(state)}});
+    }
+    qint64 stay(qint64 res, qint64 cage, const QDateTime& from, const QDateTime& to)
+    {
+        return db().Insert(s("tblRents"), {{s("ResID"), res}, {s("ItemID"), cage}, {s("DateFrom"), from}, {s("DateTo"), to}});
+    }
+    void build(CDSchema& b, bool week, const QDate& from, const QDate& to)
+    {
+        b.SetWeekLayout(week);
+        Recordset rows = db().Open(CDSchema::RowsSql());
+        b.CreateSchema(from, to, rows);
+        b.ClearSchema();
+        b.ShowReservations();
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const qint64 type = db().Insert(s("tblCageTypes"), {{s("Type"), s("Hond groot")}});
+        a1 = db().Insert(s("tblCages"), {{s("Name"), s("A1")}, {s("CageTypeID"), type}});
+        a2 = db().Insert(s("tblCages"), {{s("Name"), s("A2")}});
+        a3 = db().Insert(s("tblCages"), {{s("Name"), s("A3")}});
+        int seq = 1;
+        for (qint64 item : {a1, qint64(0), qint64(0), a2})
+            db().Insert(s("tblCagesSequence"), {{s("ItemsID"), item}, {s("Sequence"), seq++}});
+        cust = db().Insert(s("tblCustomers"), {{s("LastName"), s("Janssens")}, {s("FirstName"), s("Jan")}});
+    }
+    void cleanup() { env.reset(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<bool>("week");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("range");
+        // The week layout always shows 15 days, whatever last day is given.
+        QTest::newRow("week") << true << QDate(2026, 12, 12) << 33 << s("Week 50 - Dag 5") << s("Vr  11") << s(" 11 DEC - 25 DEC");
+        QTest::newRow("month") << false << QDate(2027, 1, 11) << 3 + 2 * 32 << s("Vr") << s("11") << s(" 11 DEC - 11 JAN");
+    }
+    void layout()
+    {
+        QFETCH(bool, week);
+        QFETCH(QDate, to);
+        CDSchema b;
+        build(b, week, QDate(2026, 12, 11), to);
+        QTEST(b.Cols(), "cols");
+        QTEST(b.Text(0, 3), "top");
+        QCOMPARE(b.Text(0, 4), b.Text(0, 3));
+        QTEST(b.Text(2, 3), "second");
+        QTEST(b.Text(2, 2), "range");
+        QCOMPARE(b.DateRC(5, 3), dt(12, 11));
+        QCOMPARE(b.DateRC(5, 4), dt(12, 11, 12));
+        QCOMPARE(b.DateRC(5, b.Cols() - 1), QDateTime(week ? QDate(2026, 12, 25) : to, QTime(12, 0)));
+        QCOMPARE(b.ColIndex(dt(12, 13, 12)), 3 + 2 * 2 + 1);
+        QCOMPARE(b.ColIndex(dt(12, 10)), -1);
+        QCOMPARE(b.ColWidthTwips(3), week ? 1000 : 260);
+        // Rows: A1, one separator for two records, A2, then the cage without a place.
+        QCOMPARE(b.Rows(), 7);
+        QCOMPARE(b.ItemRC(3, 5), a1);
+        QVERIFY(b.IsSeparator(4));
+        QCOMPARE(b.ItemRC(5, 5), a2);
+        QCOMPARE(b.ItemRC(6, 5), a3);
+        QCOMPARE(b.RowIndex(a3), 6);
+        QCOMPARE(b.ItemTypeRC(3, 7), s("Hond groot"));
+        // The month colour of December on the morning header, the weekend colour on Saturday
+        // morning, and today (Saturday 12) white over everything.
+        int dec = 12;
+        QCOMPARE(b.Back(0, 3), CDSchema::MonthColor(dec));
+        QCOMPARE(dec, 12);
+        QCOMPARE(b.Back(2, 3 + 2 * 2), WinColor(0x008080));  // Sunday 13
+        QCOMPARE(b.TodayCol(), 5);
+        QCOMPARE(b.Back(0, 5), QColor(Qt::white));
+        QCOMPARE(b.Back(3, 6), WinColor(0xEFEFFE));
+        QCOMPARE(b.Back(4, 7), QColor(Qt::red));  // separator
+        QCOMPARE(b.RowHeightTwips(4), b.RowHeightTwips(3) / 2);
+    }
+
+    void noRowsGivesEmptyBoard()
+    {
+        db().Execute(s("DELETE FROM tblCagesSequence"));
+        db().Execute(s("DELETE FROM tblCages"));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        QCOMPARE(b.Rows(), 3);
+        QCOMPARE(b.Cols(), 33);
+    }
+
+    void stayCellsFromHalfDays()
+    {
+        const qint64 res = reservation();
+        const qint64 id = stay(res, a1, dt(12, 13), dt(12, 15, 12));  // 13 morning .. 15 morning
+        CDSchema b;
+        build(b, false, QDate(2026, 12, 11), QDate(2026, 12, 31));
+        const QList<CCell> cells = b.Cells();
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells.first().Key, s("3_7"));
+        QCOMPARE(cells.last().Key, s("3_11"));
+        QCOMPARE(cells.first().Col1, 7);
+        QCOMPARE(cells.first().Col2, 11);
+        QCOMPARE(cells.first().CustName, s("Janssens Jan"));
+        QCOMPARE(b.Text(3, 9), s("R\n%1").arg(id));
+        QCOMPARE(b.Back(3, 9), modCamp::GetPaletteColor(res));
+        QCOMPARE(b.Fore(3, 9), modCamp::GetContrastColor(res));
+        QCOMPARE(b.Picture(3, 7).index, 1);  // arrival
+        QCOMPARE(b.Picture(3, 8).list, 0);
+        QCOMPARE(b.Back(3, 12), WinColor(0xD0D0D0));  // the afternoon of departure stays free
+    }
+
+    void stayBeforeBoardHasNoArrival()
+    {
+        const qint64 id = stay(reservation("I"), a1, dt(12, 1), dt(12, 14));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        QCOMPARE(b.Text(3, 3), s("I  Janssens Jan\n%1").arg(id));
+        QCOMPARE(b.Picture(3, 3).list, 0);
+        QCOMPARE(b.Cells().last().Col2, 3 + 2 * 2 + 1);
+    }
+
+    void lastDayAfternoonIsRead()
+    {
+        // The board's last day is 31 December; a stay arriving that afternoon is drawn there.
+        const qint64 id = stay(reservation(), a2, dt(12, 31, 12), QDateTime(QDate(2027, 1, 3), QTime(0, 0)));
+        CDSchema b;
+        build(b, false, QDate(2026, 12, 11), QDate(2026, 12, 31));
+        const int last = b.Cols() - 1;
+        qint64 resId = 0, rentId = 0;
+        QCOMPARE(b.GetRefRC(5, last, resId, rentId), 0);
+        QCOMPARE(rentId, id);
+        QCOMPARE(b.Picture(5, last).index, 1);
+    }
+
+    void severalStaysInOneCell()
+    {
+        const qint64 leaving = stay(reservation(), a1, dt(12, 12), dt(12, 14));
+        const qint64 arriving = stay(reservation(), a1, dt(12, 13, 12), dt(12, 16));
+        const qint64 third = stay(reservation(), a1, dt(12, 13, 12), dt(12, 14));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        QStringList keys;
+        for (const CCell& c : b.Cells())
+            if (c.Row == 3 && c.Col == 8) keys << c.Key + QLatin1Char('=') + QString::number(c.DetailRefID);
+        QCOMPARE(keys, QStringList({s("3_8=%1").arg(leaving), s("3_8a=%1").arg(arriving), s("3_8b=%1").arg(third)}));
+        QSignalSpy spy(&b, &CDSchema::ShowClientsSubmenu);
+        qint64 resId = 0, rentId = 0;
+        QCOMPARE(b.GetRefRC(3, 8, resId, rentId), -1);
+        QCOMPARE(rentId, leaving);
+        QCOMPARE(spy.size(), 1);
+        const auto items = spy.first().first().value<QList<CPItem>>();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[1].ItemID, arriving);
+        // A cell with one stay: no pop-up.
+        QCOMPARE(b.GetRefRC(3, 10, resId, rentId), 0);
+        QCOMPARE(rentId, arriving);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void blockedDaysPaintInOrder()
+    {
+        db().Insert(s("tblPeriods"), {{s("Name"), s("Kerst")}, {s("DateFrom"), dt(12, 20)}, {s("DateTo"), dt(12, 31)}, {s("HighSeason"), 1}});
+        db().Insert(s("tblDates"), {{s("ItemID"), a1}, {s("From"), dt(12, 14)}, {s("To"), dt(12, 15)}});
+        db().Insert(s("tblOutOfOrder"), {{s("ItemID"), a2}, {s("From"), dt(12, 14)}, {s("To"), dt(12, 14)}});
+        db().Insert(s("tblClosedDates"), {{s("From"), dt(12, 21)}, {s("To"), dt(12, 21)}});
+        db().Insert(s("tblClosedDates"), {{s("From"), dt(12, 12)}, {s("To"), dt(12, 12)}});
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        const int c14 = b.ColIndex(dt(12, 14)), c20 = b.ColIndex(dt(12, 20)), c21 = b.ColIndex(dt(12, 21));
+        QCOMPARE(b.Text(3, c14 + 1), s("L"));
+        QCOMPARE(b.Back(3, c14), WinColor(0x808080));
+        QCOMPARE(b.Picture(5, c14 + 1).list, 2);
+        qint64 r = 0, k = 0;
+        QCOMPARE(b.GetRefRC(5, c14, r, k), 1);
+        QCOMPARE(b.GetRefRC(5, c14 + 1, r, k), 0);
+        QCOMPARE(b.ImageCells().size(), 2);
+        QCOMPARE(b.Back(3, c20), WinColor(0x9DE1B9));
+        QCOMPARE(b.Back(3, c20 + 1), WinColor(0x8DD1A9));
+        QCOMPARE(b.Period(c20), s(" KERST "));
+        QCOMPARE(b.Period(c14), s(" - "));
+        QCOMPARE(b.Back(6, c21), WinColor(0x606060));
+        // Today paints over the closing day.
+        QCOMPARE(b.Back(6, 5), QColor(Qt::white));
+    }
+
+    void toolTips()
+    {
+        const qint64 res = reservation();
+        const qint64 id = stay(res, a1, dt(12, 13), dt(12, 15));
+        const qint64 dog = db().Insert(s("tblAnimals"), {{s("AnimalName"), s("Rex")}, {s("AnimalTypeID"), 1}});
+        db().Insert(s("tblRentAnimalLink"), {{s("RentID"), id}, {s("AnimalID"), dog}});
+        db().Insert(s("tblDateMemo"), {{s("Datum"), QDate(2026, 12, 16)}, {s("Memo"), s("Dierenarts")}});
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        const CDSchema::ToolTip onStay = b.DateString(3, b.ColIndex(dt(12, 13)));
+        QCOMPARE(onStay.text, s("zondag 13 december 2026\nJanssens Jan\n\u00AE Rex  (Hond)"));
+        const CDSchema::ToolTip memo = b.DateString(3, b.ColIndex(dt(12, 16, 12)));
+        QCOMPARE(memo.text, s("woensdag 16 december 2026\n!!! Dierenarts\nA1\nHond groot"));
+        QCOMPARE(memo.back, QColor(Qt::black));
+        const CDSchema::ToolTip plain = b.DateString(5, b.ColIndex(dt(12, 17)));
+        QCOMPARE(plain.text, s("donderdag 17 december 2026\nA2"));
+        QCOMPARE(plain.back, QColor(0xFF, 0xFF, 0xE1));
+        QCOMPARE(b.DateString(3, 2).text, s("Hond groot"));
+        QCOMPARE(b.HeaderTip(b.ColIndex(dt(12, 16))).text, s("wo 16/12/26\n!!! Dierenarts"));
+    }
+
+    void renderedColours()
+    {
+        const qint64 res = reservation();
+        stay(res, a1, dt(12, 13), dt(12, 15));
+        db().Insert(s("tblClosedDates"), {{s("From"), dt(12, 17)}, {s("To"), dt(12, 17)}});
+        CDSchema b;
+        BoardView view(&b);
+        view.resize(1400, 300);
+        view.show();
+        QCoreApplication::processEvents();
+        build(b, true, QDate(2026, 12, 11), QDate());
+        QImage img(view.viewport()->size(), QImage::Format_RGB32);
+        auto pixel = [&](int row, int col) {
+            const QRect r = view.CellRect(row, col);
+            return r.isNull() ? QColor() : QColor(img.pixel(r.right() - 3, r.bottom() - 2));
+        };
+        auto render = [&] {
+            QPainter p(&img);
+            view.Render(p, img.size());
+        };
+        render();
+        QCOMPARE(pixel(3, b.ColIndex(dt(12, 14))), modCamp::GetPaletteColor(res));
+        QCOMPARE(pixel(5, b.ColIndex(dt(12, 17, 12))), WinColor(0x606060));
+        QCOMPARE(pixel(5, b.ColIndex(dt(12, 12))), QColor(Qt::white));
+        QCOMPARE(pixel(5, b.ColIndex(dt(12, 16))), WinColor(0xE0E0E0));
+        QCOMPARE(pixel(4, b.ColIndex(dt(12, 16))), QColor(Qt::red));
+        // Scrolled a week on, the first visible column is 18 December.
+        view.ScrollDays(7);
+        render();
+        QCOMPARE(view.CellRect(3, b.ColIndex(dt(12, 14))), QRect());
+        QVERIFY(!view.CellRect(3, b.ColIndex(dt(12, 18))).isNull());
+        QCOMPARE(pixel(5, b.ColIndex(dt(12, 18))), WinColor(0xE0E0E0));
+    }
+
+    void selectionBlinks()
+    {
+        const qint64 res = reservation();
+        stay(res, a1, dt(12, 13), dt(12, 14));
+        stay(res, a2, dt(12, 13), dt(12, 14));
+        stay(reservation(), a1, dt(12, 15), dt(12, 16));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        QSignalSpy timer(&b, &CDSchema::BlinkTimerWanted);
+        b.CollectResIDCells(res);
+        QCOMPARE(timer.last().first().toBool(), true);
+        QCOMPARE(b.BoldCells().size(), 4);
+        const int c = b.ColIndex(dt(12, 13));
+        QVERIFY(b.Bold(3, c) && b.Bold(5, c + 1));
+        QVERIFY(!b.Bold(3, b.ColIndex(dt(12, 15))));
+        const QColor first = modCamp::GetContrastColor(res) == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+        b.BlinkBold();
+        QCOMPARE(b.Fore(3, c), first);
+        b.BlinkBold();
+        QVERIFY(b.Fore(3, c) != first);
+        b.CellsSetResState(s("I"));
+        QVERIFY(b.Text(3, c).startsWith(s(" I  Janssens")));
+        b.ClearBold(false);
+        QVERIFY(!b.Bold(3, c));
+        QCOMPARE(b.Fore(3, c), modCamp::GetContrastColor(res));
+        QCOMPARE(b.BoldResID(), 0);
+        // A repaint collects the selected reservation again.
+        b.CollectResIDCells(res);
+        b.ClearSchema();
+        b.ShowReservations();
+        b.PaintBold();
+        QVERIFY(b.Bold(5, c));
+    }
+
+    void channelBookingShowsW()
+    {
+        const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("X")}, {s("RegistrationType"), s("WEB Booking")}});
+        const qint64 id = stay(res, a1, dt(12, 13), dt(12, 14));
+        CDSchema b;
+        build(b, false, QDate(2026, 12, 11), QDate(2026, 12, 31));
+        QCOMPARE(b.Text(3, b.ColIndex(dt(12, 13))), s("W\n%1").arg(id));
+    }
+};
+
+Q_DECLARE_METATYPE(QList<CPItem>)
+QTEST_MAIN(CDSchemaTest)
+#include "CDSchema_test.moc"
