@@ -1,0 +1,85 @@
+#include "board/frmDateMemo.h"
+#include "core/Database.h"
+#include "core/MessageService.h"
+#include "tests/support/TestDb.h"
+
+class frmDateMemoTest : public QObject {
+    Q_OBJECT
+    static QString s(const char* t) { return QString::fromUtf8(t); }
+    static QString stored(Database& db, const QDate& d)
+    {
+        return db.Scalar(s("SELECT Memo FROM tblDateMemo WHERE Datum = :d"), {{s(":d"), d}}).toString();
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void addCleansAndRefusesDoublesAndEmpties()
+    {
+        TestEnv env;
+        frmDateMemo w;
+        QVERIFY(w.cmdAdd[0]->isVisibleTo(&w));
+        QVERIFY(!w.cmdAdd[1]->isVisibleTo(&w));
+        QCOMPARE(w.DTPicker1->date(), QDate(2026, 12, 12));
+        w.Text1->setPlainText(s("\n  Dierenarts komt \n\n"));
+        w.cmdAdd_Click(0);
+        QCOMPARE(stored(env.db(), QDate(2026, 12, 12)), s("Dierenarts komt"));
+        QCOMPARE(w.List1->count(), 1);
+        QVERIFY(w.Text1->toPlainText().isEmpty());
+
+        w.Text1->setPlainText(s("Tweede"));
+        w.cmdAdd_Click(0);
+        QVERIFY(env.Messages().last().contains(s("Voor die datum bestaat reeds een memo!")));
+        QCOMPARE(stored(env.db(), QDate(2026, 12, 12)), s("Dierenarts komt"));
+
+        w.DTPicker1->setDate(QDate(2026, 12, 20));
+        w.Text1->setPlainText(s("   "));
+        w.cmdAdd_Click(0);
+        QVERIFY(env.Messages().last().contains(s("Nog geen memo ingegeven!")));
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);
+    }
+
+    void changeThroughTheList()
+    {
+        TestEnv env;
+        for (int d : {10, 11})
+            env.db().Insert(s("tblDateMemo"), {{s("Datum"), QDate(2026, 12, d)}, {s("Memo"), s("m%1").arg(d)}});
+        frmDateMemo w;
+        QCOMPARE(w.ListDate(0), QDate(2026, 12, 11));  // newest first
+        w.List1->setCurrentRow(1);
+        w.List1_Click();
+        QCOMPARE(w.Text1->toPlainText(), s("m10"));
+        QVERIFY(w.cmdAdd[1]->isVisibleTo(&w));
+        QVERIFY(!w.DTPicker1Check->isChecked());
+        w.Text1->setPlainText(s(""));
+        QVERIFY(!w.cmdAdd[1]->isEnabled());
+        w.Text1->setPlainText(s("nieuw"));
+        QVERIFY(w.cmdAdd[1]->isEnabled());
+        w.cmdAdd_Click(1);
+        QCOMPARE(stored(env.db(), QDate(2026, 12, 10)), s("nieuw"));
+        QCOMPARE(stored(env.db(), QDate(2026, 12, 11)), s("m11"));
+        QCOMPARE(w.List1->currentRow(), -1);
+        QVERIFY(w.Text1->toPlainText().isEmpty());
+        // Ticking the picker again returns to adding.
+        w.DTPicker1Check->setChecked(true);
+        w.DTPicker1_Click();
+        QVERIFY(w.cmdAdd[0]->isVisibleTo(&w));
+    }
+
+    void deleteTickedWithoutAsking()
+    {
+        TestEnv env;
+        for (int d : {1, 2, 3, 4})
+            env.db().Insert(s("tblDateMemo"), {{s("Datum"), QDate(2026, 12, d)}, {s("Memo"), s("m")}});
+        frmDateMemo w;
+        const int before = env.Messages().size();
+        for (int row : {0, 1, 3}) w.List1->item(row)->setCheckState(Qt::Checked);
+        w.cmdDelete_Click();
+        QCOMPARE(env.Messages().size(), before);
+        QCOMPARE(w.List1->count(), 1);
+        QCOMPARE(w.ListDate(0), QDate(2026, 12, 2));
+    }
+};
+
+QTEST_MAIN(frmDateMemoTest)
+#include "frmDateMemo_test.moc"
