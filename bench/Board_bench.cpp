@@ -4,6 +4,9 @@
 #include "board/BoardView.h"
 #include "board/CDSchema.h"
 #include "core/Database.h"
+#include <QMessageBox>
+#include <QtTest>
+
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
