@@ -1,4 +1,4 @@
 #include "channels/AllSchemas.h"
 #include "core/GlobalMain.h"
 
-int main(int argc, char* argv[]) { return Global::Main(argc, argv, DeclareAllSchemas); }
+int main(int argc, char* argv[]) { return Global::Main(argc, argv, RegisterAll); }

@@ -11,6 +11,7 @@
 #include "reports/Schema.h"
 #include "reservation/Schema.h"
 #include "stays/Schema.h"
+#include "stays/StayServices.h"
 
 void DeclareAllSchemas()
 {
@@ -25,4 +26,10 @@ void DeclareAllSchemas()
     invoicing::DeclareSchema();
     reports::DeclareSchema();
     channels::DeclareSchema();
+}
+
+void RegisterAll()
+{
+    DeclareAllSchemas();
+    StayServices::RegisterCoreHooks();
 }

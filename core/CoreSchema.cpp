@@ -12,9 +12,6 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 // The schema steps this program knows. A new database has them all: their renames and drops
 // were written for files of older versions and must never run on a database made here.
 // "200703.G" is an older version's step that the accounting export asks for.
-const char* const kUpdatesDone[] = {"200703.G", "200805.A", "200806.A", "200806.B", "200807.A",
-                                    "200808.A", "200808.B", "200811.AA", "200811.AB", "200907.A"};
-
 void declareParams()
 {
     // The key is compared without regard to case, so two spellings of one key cannot coexist.
@@ -36,12 +33,10 @@ void declareParams()
                         .Key({s("HotelParamsID")})
                         .Unique({s("HotelParamText")}));
 
-    TableBuilder updates(s("dbUpdate"), kOwner);
-    // Ids are compared exactly: not case-insensitive.
-    updates.Text(s("id")).NotNull().Text(s("state")).Key({s("id")}).MatchOn({s("id")});
-    for (const char* id : kUpdatesDone)
-        updates.Row({{s("id"), s(id)}, {s("state"), s("ok")}});
-    Schema::Declare(updates);
+    // Ids are compared exactly: not case-insensitive. The table has no first rows: a new database
+    // gets its "done" rows from the start-up (mDbUpdate::RecordNewDatabase), while an older one
+    // must keep the rows it has, or updates it never ran would count as done.
+    Schema::Declare(TableBuilder(s("dbUpdate"), kOwner).Text(s("id")).NotNull().Text(s("state")).Key({s("id")}));
 }
 
 void declareUsers()

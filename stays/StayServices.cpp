@@ -1,6 +1,9 @@
 #include "stays/StayServices.h"
 
+#include "core/CUser.h"
 #include "core/MParams.h"
+#include "core/WebCheckDates.h"
+#include "stays/modHotel.h"
 
 namespace StayServices {
 namespace {
@@ -13,7 +16,22 @@ std::function<User()>& provider()
 
 QString Param(const QString& key) { return MParams::GetParam(key); }
 
-User CurrentUser() { return provider() ? provider()() : User{}; }
+User CurrentUser()
+{
+    if (provider())
+        return provider()();
+    // Without a log-in (no users, or nobody logged in yet) no user is named on new reservations.
+    if (gUser.OneUser() || gUser.Name().isEmpty())
+        return User{};
+    return User{gUser.Name(), gUser.UserCode(), false};
+}
 
 void SetUserProvider(std::function<User()> p) { provider() = std::move(p); }
+
+void RegisterCoreHooks()
+{
+    WebCheckDates::Register([](qint64 cageId, const QDate& firstDay, int days, bool allCageTypes) {
+        modHotel::MarkWebCheckDates(cageId, QDateTime(firstDay, QTime(0, 0)), days, allCageTypes);
+    });
+}
 }

@@ -17,7 +17,11 @@ struct User {
     QString code;
     bool oneUser = true;  // single-user mode: no user is named on new reservations
 };
-// The user working now; single-user until the log-in registers a provider.
+// The user working now: the logged-in user, or nobody named without a log-in (a provider set by
+// a test takes its place).
 User CurrentUser();
 void SetUserProvider(std::function<User()> provider);
+
+// Plugs the stay operations into the core's callbacks (changed-day marks of the core's dialogs).
+void RegisterCoreHooks();
 }

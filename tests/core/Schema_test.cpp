@@ -2,6 +2,7 @@
 #include "core/CoreSchema.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/mDbUpdate.h"
 #include "tests/support/TestDb.h"
 
 namespace {
@@ -49,7 +50,8 @@ private slots:
                 have << f.toLower();
             for (const SchemaField& f : t.fields)
                 QVERIFY2(have.contains(f.name.toLower()), qPrintable(t.name + QLatin1Char('.') + f.name));
-            QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)), qint64(t.firstRows.size()));
+            if (t.name != QLatin1String("dbUpdate"))
+                QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)), qint64(t.firstRows.size()));
         }
         // Every step is recorded as done, but not the catalogue run, which must still happen.
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate WHERE id IN ('200703.G', '200808.B', '200907.A') AND state = 'ok'")), qint64(3));
@@ -128,6 +130,23 @@ private slots:
         TestEnv env;
         QCOMPARE(failsWith(env.db(), first), 0);
         QCOMPARE(failsWith(env.db(), second), DbErr::DuplicateKey);
+    }
+
+    // An older database keeps the update rows it has: making up a missing table or field must not
+    // mark an update it never ran as done.
+    void olderDatabaseKeepsItsUpdateRows()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        db.Execute(s("DELETE FROM dbUpdate WHERE id = '200907.A'"));
+        Schema::Ensure(db);
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate WHERE id = '200907.A'")), qint64(0));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate WHERE id = '200808.B'")), qint64(1));
+
+        db.Execute(s("DROP TABLE dbUpdate"));
+        QVERIFY(!mDbUpdate::IsNewDatabase(db));  // tblParams is there
+        Schema::Ensure(db);
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate")), qint64(0));
     }
 
     void updateIdsAndRequiredFieldsAreStrict()

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "core/WebCheckDates.h"
+#include "stays/StayServices.h"
 #include "stays/modHotel.h"
 #include "tests/stays/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -87,6 +89,20 @@ private slots:
         QCOMPARE(::marks(), (QStringList{"13/12 1", "13/12 2", "14/12 1", "14/12 2"}));
         QCOMPARE(stampOf(13, kennel), later);
         QCOMPARE(stampOf(14, cattery), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    }
+
+    // The core's dialogs reach the marking through the callback the stays register.
+    void coreDialogsMarkThroughTheRegisteredHook()
+    {
+        TestEnv env;
+        const qint64 kennel = cageType(QStringLiteral("Kennel"), QStringLiteral("BK1"));
+        cage(QStringLiteral("K1"), QStringLiteral("K1"), kennel);
+        WebCheckDates::Register({});
+        QVERIFY(!WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
+        StayServices::RegisterCoreHooks();
+        QVERIFY(WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
+        QCOMPARE(::marks(), (QStringList{"13/12 1", "14/12 1"}));
+        WebCheckDates::Register({});
     }
 
     void copyReservation()

@@ -8,6 +8,7 @@
 #include "core/MessageService.h"
 #include "core/Schema.h"
 #include "core/frmError.h"
+#include "core/mDbUpdate.h"
 
 #include <QDir>
 #include <QUuid>
@@ -85,6 +86,7 @@ TestEnv::TestEnv(bool allTables)
     if (allTables) {
         DeclareAllSchemas();
         Schema::Ensure(*gDB);
+        mDbUpdate::RecordNewDatabase(*gDB);  // as the start-up does for a new database
     } else {
         Schema::Reset();
     }
