@@ -175,8 +175,10 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         DbConfig::SetMain(std::move(db));
         gDatabasePath = path;
         Schema::Ensure(*gDB);
-        if (report.newDatabase)
+        if (report.newDatabase) {
             mDbUpdate::RecordNewDatabase(*gDB);
+            mDbUpdate::OfferCountryList(gBasePath, mDbUpdate::DeliveredFolders());
+        }
         Sessions::Register(*gDB);
     });
     step([&] {

@@ -5,10 +5,13 @@
 #include "core/Globals.h"
 #include "core/MessageService.h"
 #include "core/ParamCatalog.h"
+#include "core/modCountries.h"
 #include "core/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 
 namespace mDbUpdate {
@@ -168,7 +171,7 @@ bool LoadDbUpdates(Database& db)
         }
     }
 
-    const QString countryFile = QDir(gBasePath).filePath(QString::fromLatin1(kCountryFile));
+    const QString countryFile = QDir(gBasePath).filePath(QString::fromLatin1(modCountries::kCountryFile));
     if (QFile::exists(countryFile) && StartHooks().updateCountries) {
         bool ok = false;
         ignoreErrors([&] { ok = StartHooks().updateCountries(db, countryFile); });
@@ -179,6 +182,30 @@ bool LoadDbUpdates(Database& db)
                      QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
     }
     return true;
+}
+
+bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn)
+{
+    const QString name = QString::fromLatin1(modCountries::kCountryFile);
+    const QString target = QDir(basePath).filePath(name);
+    if (QFile::exists(target))
+        return true;
+    for (const QString& folder : deliveredIn) {
+        const QString source = QDir(folder).filePath(name);
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        // Written whole or not at all: half a list would still ask for a rebuild.
+        QSaveFile out(target);
+        return out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size() && out.commit();
+    }
+    return false;
+}
+
+QStringList DeliveredFolders()
+{
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    return {exeDir, QDir(exeDir).filePath(QStringLiteral("../share/tavodierenhotel"))};
 }
 
 int LeftMarginFrom(const QString& value)

@@ -73,6 +73,10 @@ void AutoFilltblCagesSequence();
 // The left print margin in millimetres, from LEFT_MARGIN (6 when empty or not a whole number).
 int LeftMarginFrom(const QString& value);
 extern int gLeftMargin;
-// The country source file whose presence in the base folder asks for a rebuild.
-inline constexpr const char* kCountryFile = "ISO3166CountryCodes.mdb";
+// A new database gets the country list the program delivers: the list is copied from the first
+// of these folders holding it into the base folder (unless one lies there already), where its
+// presence asks the next update check for a country rebuild. False when none could be copied.
+bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn);
+// The folders the program delivers its files in: beside the executable, then its share folder.
+QStringList DeliveredFolders();
 }

@@ -4,6 +4,10 @@
 #include "core/mDbUpdate.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 void declareTables()
 {
@@ -166,6 +170,31 @@ private slots:
         QCOMPARE(place(n1), expected[0]);
         QCOMPARE(place(n2), expected[1]);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCagesSequence")).toInt(), placed + 2);
+    }
+
+    // A new database is offered the delivered country list; a list already in the base folder
+    // (put there to ask for a rebuild) is left as it is.
+    void newDatabaseIsOfferedTheCountryList()
+    {
+        QTemporaryDir base, exe, share;
+        const QString name = QStringLiteral("ISO3166CountryCodes.csv");
+        auto write = [&](const QString& folder, const QByteArray& text) {
+            QFile f(QDir(folder).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        auto read = [&] {
+            QFile f(QDir(base.path()).filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(!mDbUpdate::OfferCountryList(base.path(), {exe.path(), share.path()}));
+        QVERIFY(read().isEmpty());
+        write(share.path(), "delivered");
+        QVERIFY(mDbUpdate::OfferCountryList(base.path(), {exe.path(), share.path()}));
+        QCOMPARE(read(), QByteArray("delivered"));
+        write(base.path(), "own list");
+        QVERIFY(mDbUpdate::OfferCountryList(base.path(), {exe.path(), share.path()}));
+        QCOMPARE(read(), QByteArray("own list"));
     }
 };
 
