@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -280,10 +281,16 @@ void frmParams::ShowEditor()
         Option1[1]->setChecked(r->value == kYes);
         Option1[0]->setChecked(r->value != kYes);
         break;
-    case kTime:
-        DTPicker1->setTime(QTime::fromString(r->value, QStringLiteral("H:mm")));
+    case kTime: {
+        // Stored as "14:30"; a value written elsewhere may carry seconds.
+        QTime t = QTime::fromString(r->value.trimmed(), QStringLiteral("H:mm"));
+        if (!t.isValid())
+            t = QTime::fromString(r->value.trimmed(), QStringLiteral("H:mm:ss"));
+        if (t.isValid())
+            DTPicker1->setTime(t);
         DTPicker1->show();
         break;
+    }
     case kText:
         Text1->setAlignment(Qt::AlignLeft);
         Text1->show();
@@ -390,12 +397,32 @@ void frmParams::cmdClose_Click()
     close();
 }
 
+void frmParams::Finish()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    SaveCurrent();
+    MParams::LoadParams();
+}
+
+void frmParams::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
 void frmParams::closeEvent(QCloseEvent* e)
 {
-    if (!m_closed) {
-        m_closed = true;
-        SaveCurrent();
-        MParams::LoadParams();
-    }
+    Finish();
     QDialog::closeEvent(e);
+}
+
+void frmParams::done(int result)
+{
+    Finish();
+    QDialog::done(result);
 }

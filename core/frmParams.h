@@ -63,7 +63,10 @@ public:
     QPushButton* cmdClose = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Every way out (Esc included) saves the pending value and reloads the cache.
+    void done(int result) override;
 
 private:
     void Form_Load();
@@ -73,6 +76,7 @@ private:
     int IndexOf(int id) const;
     int IndexOfName(const QString& name) const;
     void Store(int index, const QString& value);
+    void Finish();
 
     QVector<Record> m_records;
     QList<int> m_hidden;
@@ -81,5 +85,6 @@ private:
     bool m_showing = false;
     bool m_dirty = false;
     bool m_closed = false;
+    bool m_activated = false;
     QStringList m_languageCodes;
 };

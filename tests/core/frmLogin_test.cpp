@@ -2,6 +2,7 @@
 #include "core/CUser.h"
 #include "core/frmLogin.h"
 #include "core/frmPassword.h"
+#include "core/MessageService.h"
 #include "core/modMathCrypto.h"
 #include "tests/core/UserFixture.h"
 #include "tests/support/TestDb.h"
@@ -210,6 +211,82 @@ private slots:
         QVERIFY(modMath::VerifyPassword(QStringLiteral("kies"), UserHash(env, an)));
         QCOMPARE(UserHash(env, bo), QString());
         QCOMPARE(gUser.UserID(), an);
+    }
+
+    void administratorWithoutPasswordWhileUsersExist()
+    {
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        frmLogin w;
+        QVERIFY(!w.FirstLogin() && !w.NoUsers());
+        QVERIFY(!w.txtPassword[1]->isVisibleTo(&w));
+        Type(w, QStringLiteral("Beheerder"), QStringLiteral("iets"));
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Nog géén paswoord gekend!")});
+        QVERIFY(w.FirstLogin());
+        QVERIFY(w.FirstPasswordLayout());
+        QVERIFY(!w.Succeeded());
+        Type(w, QStringLiteral("Beheerder"), {}, QStringLiteral("eerste"), QStringLiteral("eerste"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QCOMPARE(gUser.Name(), QStringLiteral("beheerder"));
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("eerste"), AdminHash(env)));
+    }
+
+    void administratorChangesPasswordWithoutUsers()
+    {
+        TestEnv env(false);
+        Setup(env);
+        env.db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'"),
+                         {{":p", modMath::HashPassword(QStringLiteral("oud"))}});
+        frmLogin w;
+        QVERIFY(w.AdminName() && w.NoUsers() && !w.FirstLogin());
+        QVERIFY(w.txtUserName->isReadOnly());
+        QCOMPARE(w.txtUserName->text(), QStringLiteral("beheerder"));
+        w.Check1->setChecked(true);
+        QVERIFY(w.txtPassword[1]->isVisibleTo(&w));
+        Type(w, {}, QStringLiteral("oud"), QStringLiteral("nieuw"), QStringLiteral("nieuw"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("nieuw"), AdminHash(env)));
+        QVERIFY(!modMath::VerifyPassword(QStringLiteral("oud"), AdminHash(env)));
+    }
+
+    void missingPasswordRowStillLogsIn()
+    {
+        TestEnv env(false);
+        Setup(env);
+        env.db().Execute(QStringLiteral("DELETE FROM tblParams WHERE paramName = 'ADMIN_PASSWORD'"));
+        frmLogin w;
+        QVERIFY(w.FirstLogin());
+        Type(w, {}, {}, QStringLiteral("nieuw"), QStringLiteral("nieuw"));
+        w.cmdOK_Click();
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Probleem met toegang tot de databank (Login)")});
+        QCOMPARE(Msg::History().last().title, QStringLiteral("TavoHotel"));
+        QCOMPARE(Msg::History().last().icon, QMessageBox::NoIcon);
+        QVERIFY(w.Succeeded());
+        QVERIFY(gUser.IsAdmin());
+    }
+
+    void craftedNameChangesOnlyItsOwnRow()
+    {
+        TestEnv env(false);
+        Setup(env);
+        const QString crafted = QStringLiteral("x' OR Name='Anna");
+        const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("pw")));
+        const qint64 x = UserFixture::AddUser(env.db(), crafted, QStringLiteral("XX"));
+        const QString annaBefore = UserHash(env, an);
+        frmLogin w;
+        Type(w, crafted, QString());
+        w.cmdOK_Click();
+        QVERIFY(w.UserFirstPassword());
+        Type(w, {}, {}, QStringLiteral("kies"), QStringLiteral("kies"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QCOMPARE(UserHash(env, an), annaBefore);
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("kies"), UserHash(env, x)));
+        QCOMPARE(gUser.UserID(), x);
     }
 
     void viewPassword_data()

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 class frmParamsTest : public QObject {
@@ -80,6 +81,27 @@ private slots:
         w.cmdClose_Click();
         QCOMPARE(Stored(env, QStringLiteral("CAPITALS")), QStringLiteral("NO"));
         QCOMPARE(MParams::GetParam(QStringLiteral("CAPITALS")), QStringLiteral("NO"));
+    }
+
+    void anyCloseSavesAndReloads()
+    {
+        TestEnv env;
+        AddEntry(env.db(), 2, QStringLiteral("CAPITALS"), QStringLiteral("Algemeen"), 1, QStringLiteral("YES"));
+        AddEntry(env.db(), 130, QStringLiteral("CHECK_IN"), QStringLiteral("Algemeen"), 8, QStringLiteral("9:15:00"));
+        AddEntry(env.db(), 12, QStringLiteral("STAY_AIM"), QStringLiteral("Algemeen"), 3, QStringLiteral("2"));
+        MParams::LoadParams();
+        frmParams w;
+        w.show();  // activation selects the heading "Algemeen"
+        QCOMPARE(w.TreeView1->currentItem()->text(0), QStringLiteral("Algemeen"));
+        QVERIFY(w.TreeView1->currentItem()->isExpanded());
+        w.NodeClick(QStringLiteral("_130"));
+        QCOMPARE(w.DTPicker1->time(), QTime(9, 15));
+        w.NodeClick(QStringLiteral("_12"));
+        w.Text1->setText(QStringLiteral("7"));
+        w.reject();  // Esc
+        QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), QStringLiteral("1"));
+        QCOMPARE(MParams::GetParam(QStringLiteral("STAY_AIM")), QStringLiteral("1"));
+        QCOMPARE(Stored(env, QStringLiteral("CHECK_IN")), QStringLiteral("9:15:00"));  // only looked at
     }
 };
 
