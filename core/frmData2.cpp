@@ -6,8 +6,29 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+
+namespace {
+// Language codes are upper case while they are typed, not only once they are stored.
+class UpperCaseDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& t) {
+                const int cursor = line->cursorPosition();
+                line->setText(t.toUpper());
+                line->setCursorPosition(cursor);
+            });
+        return editor;
+    }
+};
+}
 
 frmData2::frmData2(QWidget* parent) : QDialog(parent)
 {
@@ -40,6 +61,7 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
                                 this);
     m_languages->windowName = QStringLiteral("frmData2");
     m_languages->transform = [](int column, const QString& v) { return column == 1 ? v.toUpper() : v; };
+    DBGrid2->setItemDelegateForColumn(1, new UpperCaseDelegate(DBGrid2));
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);

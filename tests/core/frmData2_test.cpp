@@ -2,7 +2,10 @@
 #include "core/frmData2.h"
 #include "tests/support/TestDb.h"
 
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <memory>
 
 class frmData2Test : public QObject {
     Q_OBJECT
@@ -37,6 +40,15 @@ private slots:
         QVERIFY(fr >= 0);
         w.Languages()->Edit(fr, 2, QStringLiteral("Frans"));
         QCOMPARE(env.db().Scalar(QStringLiteral("SELECT Name FROM tblLanguage WHERE Code = 'FR'")).toString(), QStringLiteral("Frans"));
+
+        // A language code shows in upper case as it is typed.
+        QStyleOptionViewItem option;
+        const QModelIndex codeCell = w.DBGrid2->model()->index(fr, 1);
+        std::unique_ptr<QWidget> editor(w.DBGrid2->itemDelegateForIndex(codeCell)->createEditor(w.DBGrid2->viewport(), option, codeCell));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        QVERIFY(line);
+        QTest::keyClicks(line, QStringLiteral("de"));
+        QCOMPARE(line->text(), QStringLiteral("DE"));
     }
 };
 
