@@ -8,6 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+std::function<void(frmPassword&)>& ModalRunner()
+{
+    static std::function<void(frmPassword&)> runner;
+    return runner;
+}
+}
+
 frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPassword"));
@@ -33,8 +41,16 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
 bool frmPassword::Ask(QWidget* parent)
 {
     frmPassword dlg(parent);
-    dlg.exec();
+    if (ModalRunner())
+        ModalRunner()(dlg);
+    else
+        dlg.exec();
     return dlg.Succeeded();
+}
+
+void frmPassword::SetModalRunner(std::function<void(frmPassword&)> runner)
+{
+    ModalRunner() = std::move(runner);
 }
 
 void frmPassword::cmdOK_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -12,6 +13,8 @@ public:
     explicit frmPassword(QWidget* parent = nullptr);
     // Shows the window modally; answers whether the right password was typed.
     static bool Ask(QWidget* parent = nullptr);
+    // Tests: replaces the modal run of Ask with a driver of the window (nullptr restores exec()).
+    static void SetModalRunner(std::function<void(frmPassword&)> runner);
 
     // Accepts the window on the right password; otherwise "Paswoord ongeldig" and rejects it.
     void cmdOK_Click();

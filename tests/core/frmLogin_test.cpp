@@ -308,6 +308,14 @@ private slots:
         w.cmdOK_Click();
         QCOMPARE(w.Succeeded(), ok);
         QCOMPARE(env.Messages(), ok ? QStringList() : QStringList{QStringLiteral("Paswoord ongeldig")});
+
+        frmPassword::SetModalRunner([&](frmPassword& dlg) {
+            QCOMPARE(dlg.txtPassword->text(), QString());  // empty at load
+            dlg.txtPassword->setText(typed);
+            dlg.cmdOK_Click();
+        });
+        QCOMPARE(frmPassword::Ask(), ok);
+        frmPassword::SetModalRunner({});
     }
 };
 
