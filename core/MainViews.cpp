@@ -79,29 +79,8 @@ public:
         const auto* panel = findChild<QLabel*>(key);
         return panel ? panel->text() : QString();
     }
-    QWidget* ShowView(const QString& name, bool maximise) override
-    {
-        QMdiSubWindow* sub = findSub(name);
-        if (!sub) {
-            QWidget* view = MainViews::Create(name, nullptr);
-            sub = m_area->addSubWindow(view);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->setObjectName(name);
-            view->show();
-        }
-        if (maximise && !sub->isMaximized())
-            sub->showMaximized();
-        else
-            sub->show();
-        m_area->setActiveSubWindow(sub);
-        sub->raise();
-        return sub->widget();
-    }
-    QWidget* FindView(const QString& name) const override
-    {
-        QMdiSubWindow* sub = findSub(name);
-        return sub ? sub->widget() : nullptr;
-    }
+    QWidget* ShowView(const QString& name, bool maximise) override { return MainViews::ShowIn(m_area, name, maximise); }
+    QWidget* FindView(const QString& name) const override { return MainViews::FindIn(m_area, name); }
     void CloseAllViews() override { m_area->closeAllSubWindows(); }
 
 protected:
@@ -114,13 +93,6 @@ protected:
     }
 
 private:
-    QMdiSubWindow* findSub(const QString& name) const
-    {
-        for (QMdiSubWindow* sub : m_area->subWindowList())
-            if (sub->objectName() == name && sub->widget())
-                return sub;
-        return nullptr;
-    }
     QMdiArea* m_area = nullptr;
 };
 }
@@ -153,6 +125,36 @@ IMainWindow* CreateMain()
         if (IMainWindow* w = mainFactory()())
             return w;
     return new PlainMainWindow;
+}
+
+QWidget* ShowIn(QMdiArea* area, const QString& name, bool maximise)
+{
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s->objectName() == name && s->widget())
+            sub = s;
+    if (!sub) {
+        QWidget* view = Create(name, nullptr);
+        sub = area->addSubWindow(view);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setObjectName(name);
+        view->show();
+    }
+    if (maximise && !sub->isMaximized())
+        sub->showMaximized();
+    else
+        sub->show();
+    area->setActiveSubWindow(sub);
+    sub->raise();
+    return sub->widget();
+}
+
+QWidget* FindIn(const QMdiArea* area, const QString& name)
+{
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->objectName() == name && sub->widget())
+            return sub->widget();
+    return nullptr;
 }
 
 void AddStartupStep(std::function<void()> step) { startupSteps().push_back(std::move(step)); }

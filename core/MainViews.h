@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+class QMdiArea;
+
 // The windows the core opens by name but that higher folders build: the main window "frmMain",
 // the reservation editor "frmRes", the price window "frmPrices2" and the report window
 // "frmReports". Each higher folder registers its factory at start-up; until one is registered the
@@ -53,6 +55,12 @@ QWidget* Create(const QString& name, QWidget* parent);
 // Creates the main window: the registered one, else the core's plain main window.
 IMainWindow* CreateMain();
 bool IsRegistered(const QString& name);
+
+// The child view of that name in an MDI area (created through the registry when none is open),
+// maximised when asked, made active and brought to the front. Answers the view.
+QWidget* ShowIn(QMdiArea* area, const QString& name, bool maximise);
+// The open child view of that name in the area, or null.
+QWidget* FindIn(const QMdiArea* area, const QString& name);
 
 // Work the higher folders run at start-up before the database opens (the board's colour
 // palette, the invoice layout defaults).

@@ -6,6 +6,7 @@
 #include "core/Locale.h"
 #include "core/MParams.h"
 #include "core/MessageService.h"
+#include "core/modForms.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -134,6 +135,9 @@ frmNewReservation::frmNewReservation(QWidget* parent) : QDialog(parent)
     top->addLayout(grid);
     top->addLayout(buttons);
 
+    // Digits only, as typed; the validators keep pasted text in bounds.
+    modForms::InstallNumericFilter(txtDagen, modForms::WholeNumber);
+    modForms::InstallNumericFilter(txtNumAnimals, modForms::WholeNumber);
     txtDagen->installEventFilter(this);
     txtNumAnimals->installEventFilter(this);
     scboAnimalType->installEventFilter(this);

@@ -1,0 +1,154 @@
+// Start-up to a usable main window on a database of 100,000 reservations (300 cages, about five
+// years of stays, 20,000 customers): the whole start-up of the program (database opened and
+// checked, parameters, clean-up of placeholder customers, the main window built with its board
+// while hidden, shown with its menus and the reports view) without the splash pauses. Aim: under
+// one second. SQLite, the engine of a single workstation.
+#include "board/frmMain.h"
+#include "channels/AllSchemas.h"
+#include "core/Clock.h"
+#include "core/CPro.h"
+#include "core/Database.h"
+#include "core/GlobalMain.h"
+#include "core/Globals.h"
+#include "core/MessageService.h"
+#include "core/Schema.h"
+#include "core/frmLogin.h"
+#include "core/mDbUpdate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kReservations = 100000;
+constexpr int kCages = 300;
+constexpr int kCustomers = 20000;
+
+// Inserts rows in multi-row statements, every value bound.
+void insertRows(Database& db, const QString& table, const QStringList& cols, const std::vector<QVariantList>& rows)
+{
+    const int batch = std::max<int>(1, 900 / int(cols.size()));
+    for (size_t start = 0; start < rows.size(); start += size_t(batch)) {
+        QStringList tuples;
+        Params p;
+        const size_t end = std::min(rows.size(), start + size_t(batch));
+        for (size_t r = start; r < end; ++r) {
+            QStringList marks;
+            for (int c = 0; c < cols.size(); ++c) {
+                marks << QStringLiteral(":v%1_%2").arg(r - start).arg(c);
+                p.append({marks.last(), rows[r][c]});
+            }
+            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))), p);
+    }
+}
+
+void generate(Database& db, const QDate& today)
+{
+    QRandomGenerator rng(7);
+    TransGuard trans(db, true);
+    std::vector<QVariantList> cages, seq, customers, reservations, stays;
+    for (int c = 1; c <= kCages; ++c) {
+        cages.push_back({c, QStringLiteral("Kooi %1").arg(c), QStringLiteral("K%1").arg(c), 1});
+        seq.push_back({c, c});
+    }
+    insertRows(db, QStringLiteral("tblCages"), {"ID", "Name", "Code", "ActiveID"}, cages);
+    insertRows(db, QStringLiteral("tblCagesSequence"), {"ItemsID", "Sequence"}, seq);
+    for (int i = 1; i <= kCustomers; ++i)
+        customers.push_back({i, QStringLiteral("KLANT%1").arg(i), QStringLiteral("VOORNAAM")});
+    insertRows(db, QStringLiteral("tblCustomers"), {"ID", "LastName", "FirstName"}, customers);
+    const char* states[] = {"U", "U", "U", "R", "O", "I", "C", "X"};
+    const int perCage = kReservations / kCages + 1;
+    const QDate first = today.addDays(-perCage * 5 + 200);
+    int res = 0;
+    for (int c = 1; c <= kCages && res < kReservations; ++c) {
+        QDate d = first.addDays(rng.bounded(5));
+        for (int k = 0; k < perCage && res < kReservations; ++k) {
+            const int nights = 1 + int(rng.bounded(6));
+            ++res;
+            reservations.push_back({res, 1 + int(rng.bounded(kCustomers)), QStringLiteral("R%1").arg(res, 6, 10, QLatin1Char('0')),
+                                    QString::fromLatin1(states[rng.bounded(8)]), QDateTime(d, QTime(12, 0)),
+                                    QDateTime(d.addDays(nights), QTime(12, 0)), 0});
+            stays.push_back({res, res, c, QDateTime(d, QTime(12, 0)), QDateTime(d.addDays(nights), QTime(12, 0)), nights + 1, 1});
+            d = d.addDays(nights + int(rng.bounded(2)));
+        }
+    }
+    insertRows(db, QStringLiteral("tblReservations"), {"ID", "CustID", "ResNum", "ResState", "DateFrom", "DateTo", "ConnectID"}, reservations);
+    insertRows(db, QStringLiteral("tblRents"), {"ID", "ResID", "ItemID", "DateFrom", "DateTo", "TimeTotal", "AnimalCount"}, stays);
+    trans.Commit();
+    db.Execute(QStringLiteral("ANALYZE"));
+}
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setOrganizationName(QStringLiteral("TavoBench%1").arg(QApplication::applicationPid()));
+    QApplication::setApplicationName(QStringLiteral("Startup_bench"));
+    Msg::SetHandler([](const Msg::Request& r) {
+        Msg::Answer a;
+        a.button = r.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : r.defaultButton;
+        return a;
+    });
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    const QString file = QDir(base).filePath(QStringLiteral("data/") + QString::fromLatin1(kDatabaseFileName));
+    QDir().mkpath(QFileInfo(file).path());
+
+    DeclareAllSchemas();
+    frmMain::Register();
+    frmLogin::RegisterStartHooks();
+    QElapsedTimer gen;
+    gen.start();
+    {
+        std::unique_ptr<Database> db = Database::OpenSqlite(file);
+        gDB = db.get();
+        const bool fresh = mDbUpdate::IsNewDatabase(*db);
+        Schema::Ensure(*db);
+        if (fresh)
+            mDbUpdate::RecordNewDatabase(*db);
+        mDbUpdate::UpdateCheck(*db, true);
+        generate(*db, Clock::Today());
+        gDB = nullptr;
+    }
+    std::printf("Generated %d reservations with one stay each on %d cages in %.1f s\n", kReservations, kCages, gen.elapsed() / 1000.0);
+
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        Global::StartOptions o;
+        o.basePath = base;
+        o.showSplash = false;
+        o.singleInstance = false;
+        o.engine = Engine::SQLite;
+        o.openDatabase = [](const QString& sqliteFile) { return Database::OpenSqlite(sqliteFile); };
+        QElapsedTimer clock;
+        clock.start();
+        const Global::StartReport report = Global::RunStartup(o);
+        QApplication::processEvents();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (!report.ok) {
+            std::fprintf(stderr, "start-up failed: %s\n", qPrintable(report.endMessage));
+            Global::EndProgram();
+            return 1;
+        }
+        runs.push_back(ms);
+        if (gApp && gApp->MainForm())
+            gApp->MainForm()->Widget()->close();
+        QApplication::processEvents();
+    }
+    std::printf("Start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", runs.front(),
+                [&] {
+                    std::vector<double> rest(runs.begin() + 1, runs.end());
+                    std::sort(rest.begin(), rest.end());
+                    return rest[rest.size() / 2];
+                }(),
+                runs.size() - 1);
+    return runs.front() < 1000 ? 0 : 1;
+}

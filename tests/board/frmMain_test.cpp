@@ -1,0 +1,427 @@
+#include "board/BoardView.h"
+#include "board/CDSchema.h"
+#include "board/MainBoard.h"
+#include "board/frmMain.h"
+#include "board/frmResPlaceholder.h"
+#include "core/CUser.h"
+#include "core/Clock.h"
+#include "core/Globals.h"
+#include "core/MParams.h"
+#include "core/MessageService.h"
+#include "core/ParamCatalog.h"
+#include "stays/frmNewReservation.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+
+// The new-reservation dialog as the tests fill it: days, departure half, then "Ja" or "Neen".
+struct DialogScript {
+    int days = 1;
+    int ampm = 0;
+    int animals = 1;
+    bool accept = true;
+    int shown = 0;          // how often the dialog came up
+    int acceptTimes = 1;    // "Ja" on the first shows, "Neen" after that
+};
+}
+
+class frmMainTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmMain> w;
+    DialogScript script;
+
+    void setParam(const char* name, const QString& value) { MParams::SetParam(QString::fromLatin1(name), value); }
+    std::unique_ptr<frmMain> newWindow()
+    {
+        auto m = std::make_unique<frmMain>();
+        m->resize(1400, 900);
+        return m;
+    }
+    qint64 count(const QString& sql, const Params& p = {}) { return gDB->Scalar(sql, p).toLongLong(); }
+    bool on(const QString& name) const { return w->Action(name)->isEnabled(); }
+    bool shown(const QString& name) const { return w->Action(name)->isVisible(); }
+    QPair<int, int> cell(qint64 cage, const QDateTime& half) const
+    {
+        return {w->m_Schema->RowIndex(cage), w->m_Schema->ColIndex(half)};
+    }
+    QString editorText() const
+    {
+        auto* ed = dynamic_cast<frmResPlaceholder*>(w->Editor());
+        return ed ? ed->lblReservation->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        // Settings of this run only: the engines' runs go side by side.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("TavoTest%1").arg(QCoreApplication::applicationPid()));
+        QCoreApplication::setApplicationName(QStringLiteral("frmMainTest"));
+        frmMain::Register();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+
+    void init()
+    {
+        QSettings().clear();
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        for (const RightRow& r : ParamCatalog::Rights())
+            mDbUpdate::AddUserRights(env->db(), r);
+        MParams::LoadParams();
+        gUser.SetName(QStringLiteral("Anna"));
+        script = DialogScript{};
+        frmMain::SetDialogRunner([this](QDialog& d) {
+            ++script.shown;
+            auto* dlg = qobject_cast<frmNewReservation*>(&d);
+            if (!dlg) {
+                d.reject();
+                return;
+            }
+            if (!script.accept || script.shown > script.acceptTimes) {
+                dlg->cmdNo->click();
+                return;
+            }
+            dlg->txtDagen->setText(QString::number(script.days));
+            dlg->cboAMPM->setCurrentIndex(script.ampm);
+            dlg->txtNumAnimals->setText(QString::number(script.animals));
+            dlg->cmdYes->click();
+        });
+        w = newWindow();
+        env->ClearMessages();
+    }
+    void cleanup()
+    {
+        w.reset();
+        frmMain::SetDialogRunner({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // --- Menus by user -----------------------------------------------------------------------
+
+    void menusFollowTheUser_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("nobody after log-out")
+            << "" << QStringList{"mnuLogin", "mnuExit", "mnuAnimals", "mnuAnimalTypes", "mnuHelp", "mnuInfo"}
+            << QStringList{"mnuLogout", "mnuAccounting", "mnuReservations", "mnuView", "mnuRooms", "mnuExtra", "mnuWeb",
+                           "mnuCadeaubons", "btnREPORTS", "btnRESERVATION", "btnINVOICE", "btnWEB", "btnCADEAUBON"}
+            << QStringList{"mnuMainBackup", "mnuOpenDocsFolder", "mnuSpace2"};
+        QTest::newRow("administrator")
+            << CUser::kAdminName
+            << QStringList{"mnuLogout", "mnuNummers", "mnuInvoiceLayout", "mnuReservations", "mnuAccounting", "mnuMainBackup",
+                           "btnREPORTS", "btnRESERVATION", "btnINVOICE", "btnWEB", "btnCADEAUBON", "mnuOpenDocsFolder"}
+            << QStringList{"mnuLogin"} << QStringList{};
+        QTest::newRow("Anna: prices and reservations")
+            << "Anna"
+            << QStringList{"mnuLogout", "mnuView", "mnuReservations", "mnuNewCust", "mnuNewRes", "mnuRooms", "mnuRoomsequence",
+                           "mnuCageLinks", "mnuExtra", "mnuBTW", "btnREPORTS", "btnRESERVATION"}
+            << QStringList{"mnuLogin", "mnuNummers", "mnuStat", "mnuSluiting", "mnuCustomers", "mnuWeb", "mnuAccounting",
+                           "btnINVOICE", "btnWEB", "btnCADEAUBON", "mnuLogiesManagerParams"}
+            << QStringList{"mnuInvoiceLayout", "mnuOpenDocsFolder"};
+        QTest::newRow("Bart: no rights")
+            << "Bart" << QStringList{"mnuLogout", "mnuView", "mnuRefresh", "btnREPORTS", "mnuAnimals"}
+            << QStringList{"mnuReservations", "mnuNewCust", "mnuRooms", "mnuExtra", "mnuReports", "btnRESERVATION", "mnuNummers"}
+            << QStringList{"mnuInvoiceLayout"};
+    }
+    void menusFollowTheUser()
+    {
+        QFETCH(QString, who);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        QFETCH(QStringList, hidden);
+        if (who.isEmpty())
+            w->Click(QStringLiteral("mnuLogout"));
+        else {
+            gUser.SetName(who);
+            w->EnableDisableMenus();
+        }
+        for (const QString& n : enabled)
+            QVERIFY2(on(n) && shown(n), qPrintable(n));
+        for (const QString& n : disabled)
+            QVERIFY2(!on(n), qPrintable(n));
+        for (const QString& n : hidden)
+            QVERIFY2(!shown(n), qPrintable(n));
+        QVERIFY(shown(QStringLiteral("mnuLogin")));
+    }
+
+    void noLogInModeHidesLogInAndOut()
+    {
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        QVERIFY(!shown(QStringLiteral("mnuLogin")));
+        QVERIFY(!shown(QStringLiteral("mnuLogout")));
+        QVERIFY(on(QStringLiteral("mnuNummers")));
+        QVERIFY(shown(QStringLiteral("mnuAnimalCageLink")));
+        setParam("CAGE_UNIQUE_ANIMALTYPE", QStringLiteral("YES"));
+        w->EnableDisableMenus();
+        QVERIFY(!shown(QStringLiteral("mnuAnimalCageLink")));
+    }
+
+    void itemsOfLaterWindowsOpenAPlainWindow()
+    {
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        w->Click(QStringLiteral("mnuDocLayOut"));
+        w->Click(QStringLiteral("mnuCageLinks"));
+        QCOMPARE(w->OpenedWindows(), (QStringList{"frmAnimalColumns", "frmCageLinks"}));
+        w->Click(QStringLiteral("mnuActiveReservation"));
+        QCOMPARE(env->Messages().value(0), MainBoard::kNoActiveReservation);
+        env->ClearMessages();
+        w->Click(QStringLiteral("mnuAccounting"));
+        QVERIFY2(env->Messages().isEmpty() || env->Messages().value(0).startsWith(QStringLiteral("Update 18")), qPrintable(env->Messages().join('|')));
+    }
+
+    // --- The board ---------------------------------------------------------------------------
+
+    void movesTheBoard_data()
+    {
+        QTest::addColumn<bool>("week");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QDate>("custom");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const QDate today(2026, 12, 12);
+        QTest::newRow("week right") << true << "RIGHT" << QDate() << QDate(2026, 12, 18) << QDate(2027, 1, 1);
+        QTest::newRow("week left") << true << "LEFT" << QDate() << QDate(2026, 12, 4) << QDate(2026, 12, 18);
+        QTest::newRow("month right") << false << "RIGHT" << QDate() << QDate(2027, 1, 5) << QDate(2027, 3, 5);
+        QTest::newRow("month refresh") << false << "REFRESH" << QDate() << QDate(2026, 12, 5) << QDate(2027, 2, 5);
+        QTest::newRow("month current") << false << "CURRENT" << QDate() << QDate(2026, 12, 5) << QDate(2027, 2, 5);
+        QTest::newRow("week custom") << true << "CUSTOM" << QDate(2027, 3, 10) << QDate(2027, 3, 3) << QDate(2027, 3, 17);
+        QTest::newRow("month custom") << false << "CUSTOM" << QDate(2027, 3, 10) << QDate(2027, 2, 10) << QDate(2027, 4, 10);
+        QTest::newRow("custom today") << true << "CUSTOM" << today << QDate(2026, 12, 11) << QDate(2026, 12, 25);
+    }
+    void movesTheBoard()
+    {
+        QFETCH(bool, week);
+        QFETCH(QString, word);
+        QFETCH(QDate, custom);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        w->mnuShowNames_Click(week ? 0 : 1);
+        w->SchemaShowMove(QStringLiteral("CUSTOM"), QStringLiteral("m"), Clock::Today());
+        w->SchemaShowMove(word, QStringLiteral("m"), custom);
+        QCOMPARE(w->BoardRange().from, from);
+        QCOMPARE(w->BoardRange().to, to);
+        if (word == QLatin1String("RIGHT"))
+            QCOMPARE(w->dtDate->date(), from);
+        QCOMPARE(MainBoard::LoadViewOptions().showNames, week);
+    }
+
+    void viewOptionsAreKeptPerUser()
+    {
+        w->mnuShowNames_Click(0);
+        w->mnuGridNames_Click();
+        w->mnuCheckPay_Click();
+        QVERIFY(w->Action(QStringLiteral("mnuCheckPayInvoice"))->isEnabled());
+        w->mnuCheckPayInvoice_Click();
+        auto again = newWindow();
+        QVERIFY(again->m_Schema->WeekLayout());
+        QVERIFY(again->m_Schema->WithNames());
+        QVERIFY(again->Action(QStringLiteral("mnuCheckPayInvoice"))->isChecked());
+        w->mnuCheckPay_Click();  // off again: the invoice option follows
+        QVERIFY(!w->Action(QStringLiteral("mnuCheckPayInvoice"))->isEnabled());
+        QVERIFY(!w->Action(QStringLiteral("mnuCheckPayInvoice"))->isChecked());
+        QCOMPARE(QSettings().value(QStringLiteral("params/CheckPay")).toString(), QStringLiteral("False"));
+        QVERIFY(!newWindow()->Action(QStringLiteral("mnuCheckPayInvoice"))->isChecked());
+    }
+
+    void refreshInterval_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("text") << "vaak" << 0;
+        QTest::newRow("five") << "5" << 5;
+        QTest::newRow("above a day") << "5000" << 1440;
+    }
+    void refreshInterval()
+    {
+        QFETCH(QString, param);
+        QFETCH(int, minutes);
+        QCOMPARE(MainBoard::RefreshInterval(param), minutes);
+        setParam(MainBoard::kParamRefreshInterval, param);
+        w->StartRefreshTimer();
+        QCOMPARE(w->RefreshTimer->isActive(), minutes > 0);
+        if (minutes > 0)
+            QCOMPARE(w->RefreshTimer->interval(), MainBoard::kRefreshTickMs);
+        QCOMPARE(w->RefreshCount().Interval(), minutes);
+    }
+
+    void refreshRedrawsEveryIntervalMinutes()
+    {
+        setParam(MainBoard::kParamRefreshInterval, QStringLiteral("2"));
+        w->StartRefreshTimer();
+        const int before = w->m_Schema->CellCount();
+        // Another workstation books C1 on 14/12.
+        QString reason;
+        MainBoard::StayRequest s{f.cageC1, 0, at(2026, 12, 13), at(2026, 12, 14, 12), 1, f.catType, f.rateDefault, 1};
+        QVERIFY(MainBoard::ReserveRoom(*gDB, f.resOption, s, &reason) != 0);
+        w->RefreshTimer_Timer();
+        QCOMPARE(w->m_Schema->CellCount(), before);
+        w->RefreshTimer_Timer();
+        QVERIFY(w->m_Schema->CellCount() > before);
+        QCOMPARE(w->RefreshCount().Left(), 2);
+    }
+
+    void cleaningMarks()
+    {
+        setParam("ROOM_CLEANING", QStringLiteral("YES"));
+        MainBoard::MarkCleaned(*gDB, f.cageK2, Clock::Now());
+        w->ShowSchema(0);
+        const auto& marks = w->CleaningMarks();
+        QVERIFY(marks.value(f.cageK1));   // used on 04/12, never cleaned
+        QVERIFY(!marks.value(f.cageK2));  // in use until today, cleaned this morning
+        QVERIFY(!marks.contains(f.cageG1));  // garage
+        QVERIFY(!marks.contains(f.cageF1));  // no laundry service
+        const int row = w->m_Schema->RowIndex(f.cageK1);
+        QCOMPARE(w->m_Schema->Picture(row, 2).index, 5);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRoomsCleaned WHERE RoomID = :p"), {{":p", f.cageG1}}), 0);
+    }
+
+    // --- New reservation from the board ------------------------------------------------------
+
+    void doubleClickMakesAPricedReservation()
+    {
+        const qint64 reservations = count(QStringLiteral("SELECT COUNT(*) FROM tblReservations"));
+        const qint64 marksBefore = count(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates"));
+        script.days = 2;
+        script.ampm = 1;  // leaves in the afternoon
+        const auto [row, col] = cell(f.cageC1, at(2026, 12, 13));
+        QVERIFY(row > 0 && col > 0);
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations")), reservations + 1);
+
+        Recordset res = gDB->Open(QStringLiteral("SELECT r.ID, r.ResNum, r.ResState, c.LastName FROM tblReservations r "
+                                                 "INNER JOIN tblCustomers c ON c.ID = r.CustID ORDER BY r.ID DESC"));
+        const qint64 resId = res.Long("ID");
+        QCOMPARE(res.Text("ResState"), QStringLiteral("X"));
+        QCOMPARE(res.Text("LastName"), QStringLiteral("nieuw gast"));
+        QVERIFY(editorText().contains(res.Text("ResNum")));
+        QVERIFY(editorText().contains(QStringLiteral("status X")));
+
+        Recordset stay = gDB->Open(QStringLiteral("SELECT * FROM tblRents WHERE ResID = :p"), {{":p", resId}});
+        QCOMPARE(stay.RecordCount(), 1);
+        QCOMPARE(stay.Long("ItemID"), f.cageC1);
+        QCOMPARE(stay.Date("DateFrom"), at(2026, 12, 13));
+        QCOMPARE(stay.Date("DateTo"), at(2026, 12, 15, 12));
+        QCOMPARE(stay.Long("TimeTotal"), 3);
+        QCOMPARE(stay.Long("AnimalTypeID"), f.catType);
+        QVERIFY(stay.Dbl("BTW") > 0);
+        const double subTotal = stay.Dbl("SubTotal");
+        QVERIFY(subTotal >= 3 * FixtureHotel::kDayPrice);
+        QCOMPARE(stay.Dbl("Price"), subTotal / 3);
+        Recordset days = gDB->Open(QStringLiteral("SELECT [Day], Price FROM tblDayPrice WHERE RentID = :p ORDER BY [Day]"),
+                                   {{":p", stay.Long("ID")}});
+        QCOMPARE(days.RecordCount(), 3);
+        QCOMPARE(days.Date("Day").date(), QDate(2026, 12, 13));
+        double sum = 0;
+        for (; !days.IsEOF(); days.MoveNext())
+            sum += days.Dbl("Price");
+        QCOMPARE(sum, subTotal);
+        // The cat cage's type is offered to the channel manager: its days are marked.
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates")) >= marksBefore + 3);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates WHERE CheckDate = :d"), {{":d", at(2026, 12, 14)}}) >= 1);
+        // The board shows it.
+        qint64 ref = 0, rent = 0;
+        w->m_Schema->GetRefRC(row, col, ref, rent);
+        QCOMPARE(ref, resId);
+    }
+
+    void afternoonOfTodayCounts()
+    {
+        script.accept = false;
+        const auto [row, col] = cell(f.cageK1, at(2026, 12, 12, 12));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QDateTime>("arrival");
+        QTest::addColumn<qint64>("cageOf");  // 0 K1, 1 C1, 2 C2
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("shows");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("yesterday") << at(2026, 12, 11, 12) << qint64(0) << 1 << 0 << QStringList{};
+        QTest::newRow("closing day") << at(2026, 12, 25) << qint64(0) << 1 << 2
+                                     << QStringList{"Sluitingsdag", "SLUITINGSDAG, datums of kooi aanpassen!!!"};
+        QTest::newRow("overlapping stay") << at(2026, 12, 18) << qint64(1) << 3 << 2
+                                          << QStringList{"DUBBELE RESEVATIE, datums of kooi aanpassen!!!"};
+        QTest::newRow("out of order") << at(2026, 12, 13) << qint64(2) << 3 << 2
+                                      << QStringList{"KOOI IN ONDERHOUD, datums of kooi aanpassen!!!"};
+    }
+    void refusals()
+    {
+        QFETCH(QDateTime, arrival);
+        QFETCH(qint64, cageOf);
+        QFETCH(int, days);
+        QFETCH(int, shows);
+        QFETCH(QStringList, messages);
+        const qint64 cage = cageOf == 0 ? f.cageK1 : cageOf == 1 ? f.cageC1 : f.cageC2;
+        w->SchemaShowMove(QStringLiteral("CUSTOM"), QStringLiteral("m"), arrival.date());
+        const qint64 reservations = count(QStringLiteral("SELECT COUNT(*) FROM tblReservations"));
+        const qint64 numbers = count(QStringLiteral("SELECT COUNT(*) FROM tblRents"));
+        script.days = days;
+        const auto [row, col] = cell(cage, arrival);
+        QVERIFY(row > 0 && col > 0);
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, shows);
+        QCOMPARE(env->Messages(), messages);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations")), reservations);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRents")), numbers);
+    }
+
+    void noRightNoDialog()
+    {
+        gUser.SetName(QStringLiteral("Bart"));
+        const auto [row, col] = cell(f.cageK1, at(2026, 12, 13));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 0);
+        gUser.LogOut();
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 0);
+    }
+
+    void doubleClickOnAStayOpensItsReservation()
+    {
+        const auto [row, col] = cell(f.cageK1, at(2026, 12, 15));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 0);
+        QVERIFY(w->Editor());
+        QCOMPARE(w->Editor()->ResID(), f.resConfirmed);
+        QVERIFY2(editorText().contains(QStringLiteral("R000001")), qPrintable(editorText()));
+    }
+
+    void newCustomerMenuMakesAnEmptyReservation()
+    {
+        const qint64 id = w->ShowNewReservation(2, QDate(), 1, 0);
+        QVERIFY(id != 0);
+        QCOMPARE(w->Editor()->ResID(), id);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRents WHERE ResID = :p"), {{":p", id}}), 0);
+        // ReserveRoom then writes its first stay; a second one on the same half days is refused.
+        QVERIFY(w->ReserveRoom(id, f.cageK3, 0, at(2026, 12, 20), at(2026, 12, 22), 1, f.dogType, f.rateDefault, true) != 0);
+        QCOMPARE(w->ReserveRoom(id, f.cageK3, 0, at(2026, 12, 21), at(2026, 12, 23), 1, f.dogType, f.rateDefault, true), 0);
+        QCOMPARE(env->Messages().value(0), QStringLiteral("DUBBELE RESEVATIE, datums of kooi aanpassen!!!"));
+    }
+};
+
+QTEST_MAIN(frmMainTest)
+#include "frmMain_test.moc"
