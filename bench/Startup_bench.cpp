@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     const QString file = QDir(base).filePath(QStringLiteral("data/") + QString::fromLatin1(kDatabaseFileName));
     QDir().mkpath(QFileInfo(file).path());
 
-    DeclareAllSchemas();
+    RegisterAll();
     frmMain::Register();
     frmLogin::RegisterStartHooks();
     QElapsedTimer gen;
