@@ -475,8 +475,17 @@ void frmMain::MDIForm_Resize()
         SetGridProperHeight();
     else if (picSchema->height() != px(m_targetHeight))
         picSchema->setFixedHeight(px(m_targetHeight));
+    placePrintButton();
+}
+
+void frmMain::placePrintButton()
+{
+    // Over the grid's top-left fixed cell, the cage names below it left free.
+    int header = 0;
+    for (int r = 0; r < CDSchema::FixedRows && r < m_Schema->Rows(); ++r)
+        header += (m_Schema->RowHeightTwips(r) + 7) / kTwipsPerPixel;
     cmdPrintSchema->move(0, 0);
-    cmdPrintSchema->resize(px(CDSchema::NameColTwips), qMax(16, px(3 * 255)));
+    cmdPrintSchema->resize(px(CDSchema::NameColTwips), qMax(16, header));
 }
 
 void frmMain::SetGridProperHeight()
@@ -1025,6 +1034,7 @@ void frmMain::ShowSchema(int ltoprow)
     }
     HFGridSchema->setUpdatesEnabled(true);
     HFGridSchema->BoardChanged();
+    placePrintButton();
     showMonthLabels();
     QApplication::restoreOverrideCursor();
 }

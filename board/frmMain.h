@@ -166,6 +166,7 @@ private:
     void setPeriodLabel(int col);
     void showMonthLabels();
     void setPrintButtonCaption();
+    void placePrintButton();
     void showCleaningMarks();
     // Opens a window of another folder by name: modal (owned by this window) or modeless.
     QWidget* openWindow(const QString& name, bool modal, const QVariantMap& init = {}, bool* stillLoaded = nullptr);

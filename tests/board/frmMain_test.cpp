@@ -2,6 +2,7 @@
 #include "board/CDSchema.h"
 #include "board/MainBoard.h"
 #include "board/frmMain.h"
+#include "board/MainInterfaces.h"
 #include "board/frmResPlaceholder.h"
 #include "core/CUser.h"
 #include "core/Clock.h"
@@ -20,6 +21,21 @@
 #include <memory>
 
 namespace {
+// An editor that can refuse to save, to see the board respect it.
+class FakeEditor : public QWidget, public IReservationEditor {
+public:
+    static inline bool saveOk = true;
+    static inline int saves = 0;
+    qint64 res = 0;
+    qint64 ResID() const override { return res; }
+    void ShowReservation(qint64 resId, const QString&) override { res = resId; }
+    bool SaveData() override
+    {
+        ++saves;
+        return saveOk;
+    }
+};
+
 QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 // The new-reservation dialog as the tests fill it: days, departure half, then "Ja" or "Neen".
@@ -408,6 +424,30 @@ private slots:
         QVERIFY(w->Editor());
         QCOMPARE(w->Editor()->ResID(), f.resConfirmed);
         QVERIFY2(editorText().contains(QStringLiteral("R000001")), qPrintable(editorText()));
+    }
+
+    void openReservationIsSavedFirst()
+    {
+        MainViews::Register(QStringLiteral("frmRes"), [](QWidget* parent) {
+            auto* e = new FakeEditor;
+            e->setParent(parent);
+            return static_cast<QWidget*>(e);
+        });
+        FakeEditor::saves = 0;
+        FakeEditor::saveOk = false;
+        w->ShowView(QStringLiteral("frmRes"), true);
+        w->Editor()->ShowReservation(f.resOption, QString());
+        const auto [row, col] = cell(f.cageK1, at(2026, 12, 19));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(FakeEditor::saves, 1);
+        QCOMPARE(script.shown, 0);  // not saved: nothing else happens
+        FakeEditor::saveOk = true;
+        script.accept = false;
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(FakeEditor::saves, 2);
+        QCOMPARE(script.shown, 1);
+        w->CloseAllViews();
+        MainViews::Register(QStringLiteral("frmRes"), [](QWidget* parent) { return static_cast<QWidget*>(new frmResPlaceholder(parent)); });
     }
 
     void newCustomerMenuMakesAnEmptyReservation()
