@@ -1,5 +1,6 @@
 #include "core/frmBackup.h"
 
+#include "core/MParams.h"
 #include "core/MessageService.h"
 #include "core/modBackup.h"
 
@@ -59,6 +60,7 @@ frmBackup::frmBackup(QWidget* parent, modBackup::BackupTimer* timer) : QDialog(p
     connect(cmdChoosePath, &QPushButton::clicked, this, &frmBackup::ChoosePath);
     connect(cmdOK, &QPushButton::clicked, this, [this] { Ok(); });
     connect(cmdClose, &QPushButton::clicked, this, &frmBackup::Cancel);
+    reloadParams = [] { MParams::LoadParams(); };
     Load();
 }
 
@@ -144,4 +146,55 @@ void frmBackupError::done(int r)
     if (m_timer)
         m_timer->disabled = false;
     QDialog::done(r);
+}
+
+BackupScheduler::BackupScheduler(QWidget* mainWindow) : QObject(mainWindow), m_main(mainWindow)
+{
+    BackupTimer.setInterval(60000);
+    connect(&BackupTimer, &QTimer::timeout, this, [this] { BackupTimer_Timer(); });
+    state.showError = [this](const QString&) {
+        if (!m_error) {
+            m_error = new frmBackupError(m_main, &state);
+            m_error->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_error->lblInfo->setText(state.errorInfo);
+        m_error->show();
+    };
+}
+
+void BackupScheduler::Start() { BackupTimer.start(); }
+
+void BackupScheduler::Stop() { BackupTimer.stop(); }
+
+modBackup::BackupTimer::Outcome BackupScheduler::BackupTimer_Timer()
+{
+    const modBackup::BackupTimer::Outcome outcome = state.Tick();
+    if (outcome == modBackup::BackupTimer::Outcome::Stopped)
+        BackupTimer.stop();
+    return outcome;
+}
+
+void BackupScheduler::RestartWhenStation()
+{
+    if (modBackup::IsBackupStation())
+        BackupTimer.start();
+    else
+        BackupTimer.stop();
+}
+
+void BackupScheduler::ShowSettings(const std::function<void(frmBackup&)>& run)
+{
+    BackupTimer.stop();
+    {
+        frmBackup w(m_main, &state);
+        w.closeErrorWindow = [this] {
+            if (m_error)
+                m_error->close();
+        };
+        if (run)
+            run(w);
+        else
+            w.exec();
+    }
+    RestartWhenStation();
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include "core/modBackup.h"
+
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 
 class QCheckBox;
@@ -7,10 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
-
-namespace modBackup {
-class BackupTimer;
-}
 
 // "Backup Instellingen": which workstation makes the daily backup, at what time, into which folder.
 class frmBackup : public QDialog {
@@ -59,4 +59,33 @@ protected:
 
 private:
     modBackup::BackupTimer* m_timer;
+};
+
+// The main window's backup side: BackupTimer ticking every minute on the backup station, the
+// error window after a failed automatic backup, and the settings window with the timer off while
+// it is open. The main window owns one, starts it with the other timers and stops it at shutdown.
+class BackupScheduler : public QObject {
+    Q_OBJECT
+public:
+    explicit BackupScheduler(QWidget* mainWindow);
+
+    QTimer BackupTimer;             // 60 000 ms; stops itself on any workstation but BACKUP_STATION
+    modBackup::BackupTimer state;   // m_bBackupDisabled, m_sBackupErrorInfo and the tick counter
+
+    // Starts the timer (it is enabled from the start; its first tick decides whether it stays on).
+    void Start();
+    void Stop();
+    // One tick; answers what it did. Shows frmBackupError after a failed backup.
+    modBackup::BackupTimer::Outcome BackupTimer_Timer();
+    // "Backup Instellingen": timer off, the settings window, timer on exactly when this is the station.
+    // run shows the window (tests drive it; default exec()).
+    void ShowSettings(const std::function<void(frmBackup&)>& run = {});
+    // The error window while it is open, else null.
+    frmBackupError* ErrorWindow() const { return m_error; }
+    // Switches the timer on exactly when this workstation is BACKUP_STATION.
+    void RestartWhenStation();
+
+private:
+    QWidget* m_main;
+    QPointer<frmBackupError> m_error;
 };

@@ -1,7 +1,13 @@
 #include "core/mDbUpdates.h"
 
+#include "core/GlobalMain.h"
 #include "core/MessageService.h"
+#include "core/mDbUpdate.h"
+#include "core/modBackup.h"
+#include "core/modCountries.h"
+#include "core/modTempDB.h"
 
+#include <utility>
 #include <functional>
 
 namespace mDbUpdate {
@@ -301,6 +307,22 @@ bool Update09(Database& db)
     return runUpdate(db, "200907.A", [] {});
 }
 
+void RegisterStartHooks()
+{
+    const std::pair<const char*, bool (*)(Database&)> updates[] = {
+        {"200805.A", Update02}, {"200806.A", Update03}, {"200806.B", Update04}, {"200807.A", Update05}, {"200808.A", Update06},
+        {"200808.B", Update07}, {"200811.AA", Update08a}, {"200811.AB", Update08b}, {"200907.A", Update09},
+    };
+    for (const auto& [id, apply] : updates)
+        SetUpdateFunction(QString::fromLatin1(id), apply);
+
+    Hooks& hooks = StartHooks();
+    hooks.createTempDatabase = [](Database& db) { modTempDB::CreateTempDatabase(db); };
+    hooks.addStatQueries = [](Database& db) { AddStatQueriesToTempDB(db); };
+    hooks.updateCountries = [](Database& db, const QString& file) { return modCountries::UpdatetblCountries(db, file); };
+    Global::LifeHooks().compactDatabase = [](const QString& file) { return modTempDB::CompactDatabase(file); };
+}
+
 QString CagesUsedSql(const Database& db)
 {
     // Stays overlap by their half days; blocked, closing and out-of-order periods by whole days.
@@ -316,7 +338,9 @@ QString CagesUsedSql(const Database& db)
                "UNION ALL SELECT C.ID, CD.[From], CD.[To], 0, 2 FROM tblClosedDates CD CROSS JOIN tblCages C "
                "UNION ALL SELECT O.ItemID, O.[From], O.[To], 0, 3 FROM tblOutOfOrder O) X "
                "ON (X.Kind = 0 AND X.F < P.DT AND X.T > P.DF AND X.RentID <> P.Cur) "
-               "OR (X.Kind > 0 AND X.F <= %1 AND X.T >= %2 AND (X.Kind <> 1 OR P.NoLife <> 0) AND (X.Kind <> 2 OR P.Closed <> 0))")
+               "OR (X.Kind > 0 AND X.F <= %1 AND X.T >= %2 AND (X.Kind <> 1 OR P.NoLife <> 0) AND (X.Kind <> 2 OR P.Closed <> 0)) "
+               // Stays without a linked cage must not put a NULL in the list: "NOT IN" would then match no cage at all.
+               "WHERE X.ItemID IS NOT NULL AND X.ItemID <> 0")
         .arg(toDay, fromDay);
 }
 

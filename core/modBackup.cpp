@@ -243,16 +243,45 @@ QString AskBackupFolder(QWidget* owner, const QString& start)
 
 void SetFolderPicker(Picker p) { picker() = std::move(p); }
 
-void BackupDatabase(QWidget* owner)
+QString AskBackupFolderNotData(QWidget* owner, const QString& start)
 {
-    QSettings settings;
-    QString folder = settings.value(QString::fromLatin1(kFolderSetting)).toString();
+    QString folder = start;
     for (;;) {
         folder = AskBackupFolder(owner, folder);
         if (folder.isEmpty() || !sameFolder(folder, gDataPath))
-            break;
+            return folder;
         Msg::Box(QString::fromLatin1(kMsgSameFolder), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
     }
+}
+
+CompactAnswer CompactCommand(QWidget* owner)
+{
+    if (gDB && gDB->IsPostgres()) {
+        Msg::Box(QString::fromLatin1(kMsgServerCompact), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+        return CompactAnswer::Cancelled;
+    }
+    QSettings settings;
+    if (settings.value(QString::fromLatin1(kFolderSetting)).toString().isEmpty()) {
+        const QString folder = AskBackupFolderNotData(owner, QString());
+        if (folder.isEmpty())
+            return CompactAnswer::Cancelled;
+        settings.setValue(QString::fromLatin1(kFolderSetting), folder);
+    }
+    switch (Msg::Box(QString::fromLatin1(kAskCompact), QStringLiteral("TavoHotel"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                     QMessageBox::Question, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return CompactAnswer::CloseNow;
+    case QMessageBox::No:
+        return CompactAnswer::AtClose;
+    default:
+        return CompactAnswer::Cancelled;
+    }
+}
+
+void BackupDatabase(QWidget* owner)
+{
+    QSettings settings;
+    const QString folder = AskBackupFolderNotData(owner, settings.value(QString::fromLatin1(kFolderSetting)).toString());
     if (!folder.isEmpty()) {
         WaitCursor wait;
         try {

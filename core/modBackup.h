@@ -27,6 +27,9 @@ inline constexpr const char* kMsgBackupFailed = "Backup niet doorgevoerd !!!";
 inline constexpr const char* kMsgTemplatesReady = "Backup Sjablonen Ready !";
 inline constexpr const char* kMsgCompacted = "Comprimeren /Herstellen doorgevoerd!";
 inline constexpr const char* kAskFolder = "Selecteer de gewenste map voor de backup";
+inline constexpr const char* kAskCompact = "Bij het aflsuiten van het programma wordt de Database gebackupt en gecomprimeerd!\r\n"
+                                           "Wens je nu af te sluiten?";
+inline constexpr const char* kMsgServerCompact = "Een PostgreSQL-databank wordt door de server zelf onderhouden: comprimeren is niet nodig.";
 
 // How parameters are read and written (the parameter cache once it is loaded; tests may replace it).
 struct ParamAccess {
@@ -66,6 +69,17 @@ bool AutoBackup(QString& errorInfo);
 void BackupDatabase(QWidget* owner);
 // Asks for the backup folder as the manual backup does; "" when cancelled.
 QString AskBackupFolder(QWidget* owner, const QString& start);
+// Asks for a backup folder until it is not the data folder ("De backupfolder moet verschillend
+// zijn ..." in between); "" when cancelled.
+QString AskBackupFolderNotData(QWidget* owner, const QString& start);
+
+// What the compaction command asks of the main window.
+enum class CompactAnswer { Cancelled, CloseNow, AtClose };
+// "Comprimeer / Herstel Database": makes sure a backup folder is remembered (asking for one when
+// none is), then asks whether to close now. CloseNow and AtClose: the main window sets its
+// compaction flag (and closes at once for CloseNow); the copy and compaction follow at shutdown.
+// A server database is never compacted here: a message says so and the answer is Cancelled.
+CompactAnswer CompactCommand(QWidget* owner);
 // Replaces the folder question (tests); an empty picker restores the folder dialog.
 using FolderPicker = std::function<QString(QWidget* owner, const QString& start, const QString& title)>;
 void SetFolderPicker(FolderPicker picker);

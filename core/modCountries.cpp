@@ -83,19 +83,27 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
         const QList<CountryRow> list = ReadCountryList(csvPath);
         TransGuard trans(db, true);
         // Exact duplicates, then duplicates by code and name: the first row of each group stays.
-        db.Execute(QStringLiteral(
-            "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
-            "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name, Nat)"));
-        db.Execute(QStringLiteral(
-            "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
-            "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name)"));
+        const auto removeDuplicates = [&db] {
+            db.Execute(QStringLiteral(
+                "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
+                "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name, Nat)"));
+            db.Execute(QStringLiteral(
+                "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
+                "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name)"));
+        };
+        removeDuplicates();
         for (const CountryRow& r : list) {
-            db.Execute(QStringLiteral("UPDATE tblCountries SET Name = :pName WHERE UPPER(Code10) = :pCode AND (Name IS NULL OR Name <> :pName2)"),
-                       {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}, {QStringLiteral(":pName2"), r.name}});
+            // A blank name in the list never blanks a name in the table; a country the table lacks
+            // is still added, and the check below then refuses the nameless row.
+            if (!r.name.isEmpty())
+                db.Execute(QStringLiteral("UPDATE tblCountries SET Name = :pName WHERE UPPER(Code10) = :pCode AND (Name IS NULL OR Name <> :pName2)"),
+                           {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}, {QStringLiteral(":pName2"), r.name}});
             if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE UPPER(Code10) = :pCode"), {{QStringLiteral(":pCode"), r.code}}).toInt() == 0)
                 db.Execute(QStringLiteral("INSERT INTO tblCountries (Name, Code10) VALUES (:pName, :pCode)"),
                            {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}});
         }
+        // Two rows of one code under two old names now carry the same name: one of them goes.
+        removeDuplicates();
         db.Execute(QStringLiteral("UPDATE tblCountries SET Name = 'UNKNOWN' WHERE Code10 = 'XX' AND (Name IS NULL OR TRIM(Name) = '')"));
         // Every country needs a code and a name: the customer and invoice windows look them up by both.
         const int blank = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE Name IS NULL OR TRIM(Name) = '' "

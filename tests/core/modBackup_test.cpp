@@ -6,6 +6,8 @@
 
 #include <QSettings>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +151,59 @@ private slots:
         QCOMPARE(rowsIn(file.path), 501);
         QVERIFY(leftovers(folder).isEmpty());
         writer->Close();
+    }
+
+    void backupTakenWhileAnotherConnectionKeepsWriting()
+    {
+        if (TestDb::WantsPostgres())
+            QSKIP("the file copy is the SQLite engine's; the server's dump is tested below");
+        TestEnv env(false);
+        FileDb file;
+        file.db->Close();
+        std::atomic<bool> stop = false;
+        std::atomic<int> written = 0;
+        // Another workstation books all the time: one row per transaction.
+        std::thread writer([&] {
+            std::unique_ptr<Database> db = Database::OpenSqlite(file.path);
+            for (int id = 1001; !stop; ++id) {
+                TransGuard t(*db, true);
+                db->Execute(QStringLiteral("INSERT INTO tblRows (ID, Payload) VALUES (:i, :p)"),
+                            {{QStringLiteral(":i"), id}, {QStringLiteral(":p"), QString(300, QLatin1Char('y'))}});
+                t.Commit();
+                ++written;
+            }
+            db->Close();
+        });
+        while (written < 20)
+            QThread::msleep(5);
+        QTemporaryDir target;
+        QStringList copies;
+        for (int i = 0; i < 3; ++i)
+            copies << modBackup::BackupDatabaseTo(target.path(), at(12, 10, i));
+        stop = true;
+        writer.join();
+
+        std::unique_ptr<Database> source = Database::OpenSqlite(file.path);
+        for (const QString& copy : copies) {
+            // Restored in place of a database, the copy is whole and holds exactly the source's rows
+            // up to the moment it was taken.
+            const QString restored = QDir(target.path()).filePath(QStringLiteral("hersteld.db"));
+            QFile::remove(restored);
+            QVERIFY(QFile::copy(copy, restored));
+            std::unique_ptr<Database> r = Database::OpenSqlite(restored);
+            QCOMPARE(r->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const qint64 last = r->Scalar(QStringLiteral("SELECT MAX(ID) FROM tblRows")).toLongLong();
+            QVERIFY(last > 1000);
+            const Params upTo = {{QStringLiteral(":pLast"), last}};
+            QCOMPARE(r->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRows")).toLongLong(),
+                     source->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRows WHERE ID <= :pLast"), upTo).toLongLong());
+            QCOMPARE(r->Scalar(QStringLiteral("SELECT SUM(LENGTH(Payload)) FROM tblRows")).toLongLong(),
+                     source->Scalar(QStringLiteral("SELECT SUM(LENGTH(Payload)) FROM tblRows WHERE ID <= :pLast"), upTo).toLongLong());
+            r->Close();
+        }
+        QVERIFY(source->Scalar(QStringLiteral("SELECT MAX(ID) FROM tblRows")).toLongLong() >= 1020);
+        source->Close();
+        QVERIFY(leftovers(target.path()).isEmpty());
     }
 
     void backupIntoAFolderThatCannotHoldIt()

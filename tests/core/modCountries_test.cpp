@@ -99,6 +99,18 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    void blankListNamesAndTwoOldNamesOfOneCode()
+    {
+        TestEnv env(false);
+        olderCountries(env.db());
+        env.db().Insert(QStringLiteral("tblCountries"), {{QStringLiteral("Code10"), QStringLiteral("FR")}, {QStringLiteral("Name"), QStringLiteral("Francia")}});
+        // A blank name never blanks the table's name; the two old names of FR become one row.
+        const QString path = writeList(env.dataPath(), {",BE", "France,FR", "Netherlands,NL"});
+        QVERIFY(modCountries::UpdatetblCountries(env.db(), path));
+        QCOMPARE(table(env.db()), (QStringList{"BE|Belgie|Belg", "FR|France|Frans", "NL|Netherlands|", "XX|UNKNOWN|"}));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void csvLineSplitting()
     {
         QCOMPARE(modCountries::SplitCsvLine(QStringLiteral("\"Korea, Republic of\",KR")), (QStringList{"Korea, Republic of", "KR"}));
