@@ -287,8 +287,11 @@ void BackupDatabase(QWidget* owner)
         try {
             BackupDatabaseTo(folder, Clock::Now());
             Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
-        } catch (const DbError&) {
-            Msg::Box(QString::fromLatin1(kMsgBackupFailed), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Critical);
+        } catch (const DbError& e) {
+            // The reason goes along: a full disk, a read-only folder or a missing pg_dump each ask
+            // something else of the user.
+            Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), QMessageBox::Ok,
+                     QMessageBox::Critical);
         }
         // The letter templates go along, when there are any.
         QDir docs(QDir(gBasePath).filePath(QStringLiteral("docs")));

@@ -258,6 +258,16 @@ private slots:
         QCOMPARE(QSettings().value(modBackup::kFolderSetting).toString(), target.path());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 1);
 
+        // A folder that cannot hold the copy: the failure with its reason, nothing left behind.
+        const QString blocked = target.filePath(QStringLiteral("bestand"));
+        QFile(blocked).open(QIODevice::WriteOnly);
+        answers = {blocked};
+        env.ClearMessages();
+        modBackup::BackupDatabase(nullptr);
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY(env.Messages().first().startsWith(QLatin1String(modBackup::kMsgBackupFailed) + QLatin1Char('\n')));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 2);
+
         // Cancelling forgets the folder.
         modBackup::BackupDatabase(nullptr);
         QCOMPARE(QSettings().value(modBackup::kFolderSetting).toString(), QString());
@@ -304,10 +314,22 @@ private slots:
         env.db().Execute(QStringLiteral("CREATE TABLE tblRows (ID INTEGER PRIMARY KEY, Payload TEXT)"));
         env.db().Execute(QStringLiteral("INSERT INTO tblRows (ID, Payload) VALUES (1, 'een')"));
         QTemporaryDir target;
-        if (QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty()) {
-            QVERIFY_THROWS_EXCEPTION(DbError, modBackup::BackupDatabaseTo(target.path(), at(12, 10)));
-            return;
+        {
+            // Without pg_dump on the path: a message that says what to install, and no file.
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", target.path().toUtf8());
+            QString why;
+            try {
+                modBackup::BackupDatabaseTo(target.path(), at(12, 10));
+            } catch (const DbError& e) {
+                why = e.description;
+            }
+            qputenv("PATH", path);
+            QVERIFY2(why.contains(QStringLiteral("postgresql-client")), qPrintable(why));
+            QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
         }
+        if (QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty())
+            QSKIP("pg_dump is not installed here");
         QString copy;
         try {
             copy = modBackup::BackupDatabaseTo(target.path(), at(12, 10));
