@@ -39,10 +39,10 @@ bool Update08a(Database& db);  // "200811.AA" GSM from Fax, holiday phone from t
 bool Update08b(Database& db);  // "200811.AB" identity-card index removed (the field stays)
 bool Update09(Database& db);   // "200907.A" qryReservationsNotPaid (in the program)
 
-// Plugs the updates above into the start-up's schema runner, with the other start-up work this
-// module family owns: the temporary tables and their queries, the statistics queries, the country
-// rebuild from the delivered CSV list, and the compaction
-// at shutdown and by the switch "/C". Call once before the start-up runs; calling again is harmless.
+// Plugs the updates above into the start-up's schema runner, with the other start-up work of this
+// module family: the temporary tables and their queries, the statistics queries, the country
+// rebuild from the delivered CSV list, and the compaction at shutdown and by the switch "/C".
+// Call once before the start-up runs; calling again is harmless.
 void RegisterStartHooks();
 
 // --- Saved queries of the main database, as SQL text with named parameters ----------------------

@@ -30,5 +30,4 @@ QStringList SplitCsvLine(const QString& line);
 // code and a name. On success the file is deleted and true answered; on failure (shown in a
 // message box titled "UpdatetblCountries") the table and the file stay as they were.
 bool UpdatetblCountries(Database& db, const QString& csvPath);
-
 }
