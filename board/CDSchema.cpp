@@ -5,7 +5,9 @@
 #include "core/Global.h"
 #include "core/Globals.h"
 #include "core/Locale.h"
+#include "core/MParams.h"
 #include "core/MessageService.h"
+#include "core/ParamCatalog.h"
 #include "stays/modCampPalette.h"
 
 #include <QCoreApplication>
@@ -46,17 +48,15 @@ int weekOfYear(const QDate& d)
     return int((jan1.daysTo(d) + jan1.dayOfWeek() - 1) / 7 + 1);
 }
 
-QString param(Database* db, const char* key)
+// Money read back from sums of doubles: a balance counts as open only from one cent on, so a
+// rounding residue never marks a paid reservation as unpaid.
+bool owes(double balance) { return std::round(balance * 100.0) > 0; }
+
+// The hidden key row: "dd-mmm-yyyy", with " 12:00" on the afternoon column.
+QString columnKey(const QDate& d, bool afternoon)
 {
-    // Read straight from the table: the board needs only two yes/no switches at each layout.
-    if (!db) return QString();
-    try {
-        return db->Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :k"),
-                          {{QStringLiteral(":k"), QString::fromLatin1(key)}})
-            .toString();
-    } catch (const DbError&) {
-        return QString();
-    }
+    const QString key = QStringLiteral("%1-%2-%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(QLatin1String(kMonths[d.month() - 1])).arg(d.year());
+    return afternoon ? key + QStringLiteral(" 12:00") : key;
 }
 
 QDateTime dayStart(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
@@ -111,8 +111,8 @@ void CDSchema::repaint()
 void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordset& rows)
 {
     try {
-        const bool typeColor = param(db(), "ROOMTYPE_COLOR") == QLatin1String("YES");
-        m_mergeCells = param(db(), "MERGE_CELLS") == QLatin1String("YES");
+        const bool typeColor = MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOMTYPE_COLOR));
+        m_mergeCells = MParams::ParamIsYes(QString::fromLatin1(ParamKey::MERGE_CELLS));
         m_dateFrom = dateFrom;
         SetDateTo(m_weekLayout ? dateFrom.addDays(14) : dateTo);
         const int days = std::max<qint64>(0, dateFrom.daysTo(m_dateTo.date()) + 1);
@@ -191,6 +191,7 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordse
             const int t0 = addText(top), t2 = addText(second);
             for (int k = c; k <= c + 1; ++k) {
                 at(0, k).text = t0;
+                at(1, k).text = addText(columnKey(d, k > c));
                 at(2, k).text = t2;
             }
             int month = d.month();
@@ -206,6 +207,7 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordse
         m_imageCells.clear();
         m_boldCells.clear();
         m_boldStays.clear();
+        m_layoutTexts = int(m_texts.size());
         paintToday();
     } catch (const DbError& e) {
         Global::HandleError(e.number, e.description, QStringLiteral("CDSchema"), QStringLiteral("CDSchema: CreateSchema"), QString(), 2);
@@ -326,6 +328,8 @@ void CDSchema::SetNamePicture(int row, bool toClean)
 void CDSchema::ClearSchema()
 {
     const int rows = Rows();
+    // The body's texts go with its cells; keeping them would let every repaint grow the table.
+    if (m_layoutTexts >= 0 && m_layoutTexts < m_texts.size()) m_texts.resize(m_layoutTexts);
     for (int r = FixedRows; r < rows; ++r)
         for (int c = FixedCols; c < m_cols; ++c) {
             Paint& p = at(r, c);
@@ -596,8 +600,8 @@ int CDSchema::paymentBase(const CCell& c)
                                                             "WHERE %1 AND tblReservations.ID = :pResID%2").arg(state, stayPays), p).toDouble();
             return rooms + extras - paid;
         };
-        int base = balance(false) <= 0 ? 0 : 4;
-        if (base == 4 && !oneCage) base = balance(true) <= 0 ? 8 : 4;
+        int base = owes(balance(false)) ? 4 : 0;
+        if (base == 4 && !oneCage) base = owes(balance(true)) ? 4 : 8;
         return base;
     } catch (const DbError&) {
         return 0;
@@ -620,7 +624,7 @@ bool CDSchema::CheckoutNotPaid(qint64 refId)
                                                           "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
         const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
                                                         "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
-        result = rooms + extras - paid > 0.005;
+        result = owes(rooms + extras - paid);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
         result = false;
@@ -825,6 +829,8 @@ void CDSchema::ClearBold(bool clearBoldCellsCollection)
     if (!m_boldCells.isEmpty()) {
         const BCell& first = m_boldCells.first();
         const int s = slotAt(first.Row, first.Col);
+        // The editor may just have taken a payment: ask afresh, not from this paint's answers.
+        m_notPaidCache.remove(m_boldResId);
         const bool notPaid = s >= 0 && m_stays[size_t(m_slots[size_t(s)].stay)].c.ResState == QLatin1String("U") && CheckoutNotPaid(m_boldResId);
         const QRgb fore = notPaid ? kRed : modCamp::GetContrastColor(m_boldResId).rgb();
         for (const BCell& b : m_boldCells)
@@ -866,6 +872,12 @@ void CDSchema::CellsSetResState(const QString& state)
         }
     }
     repaint();
+}
+
+void CDSchema::SetCellsResState(qint64 refId, const QString& state)
+{
+    for (Stay& s : m_stays)
+        if (s.c.RefID == refId) s.c.ResState = state;
 }
 
 void CDSchema::CellsSetCustomerName(const QString& name, const QString& stateLabel)

@@ -128,8 +128,11 @@ public:
     // The board's rows query: the board order, separators, then unsequenced active cages by name.
     static QString RowsSql();
 
-    // The painted cells, in row and column order.
+    // The painted cells, in row and column order (copies: write through SetCellsResState).
     QList<CCell> Cells() const;
+    // Every painted cell of the reservation takes the state letter as its ResState; the grid's
+    // texts stay (CellsSetResState rewrites those of the selected reservation).
+    void SetCellsResState(qint64 refId, const QString& state);
     int CellCount() const { return int(m_slots.size()); }
 
     // Rebuilds the not-paid check (with or without invoiced reservations).
@@ -137,15 +140,27 @@ public:
     // With the payment check on: true when the reservation is checked out with a positive balance.
     bool CheckoutNotPaid(qint64 refId);
 
-    // Selection of the reservation open in the editor.
+    // Selection of the reservation open in the editor. None of these fails.
+    // Selects the reservation (0: none): ends the previous mark, collects its cells, asks for the
+    // blink timer and paints them bold.
     void CollectResIDCells(qint64 resId);
+    // Rebuilds the bold ranges from the selected reservation's cells and paints them bold.
     void SetBold();
+    // Paints the remembered ranges bold again (after a repaint).
     void PaintBold();
+    // One blink tick: the visible ranges switch between black and white text.
     void BlinkBold();
+    // Ends the bold and blinking mark (red and bold stay for a checked-out unpaid reservation);
+    // with true the ranges are forgotten too.
     void ClearBold(bool clearBoldCellsCollection);
+    // Puts a new state letter into the texts and records of the selected reservation's cells.
     void CellsSetResState(const QString& state);
+    // Rewrites the selected reservation's cells with the editor's state label and a new customer name.
     void CellsSetCustomerName(const QString& name, const QString& stateLabel);
+    // Re-reads the animal or occupant names of the selected reservation's stays into their records;
+    // a failing read shows its error and the next stay goes on.
     void UpdatePoliceNames();
+    // Scrolls so that the selected reservation's cells are in view.
     void MakeResIDVisible();
     qint64 BoldResID() const { return m_boldResId; }
     const QList<BCell>& BoldCells() const { return m_boldCells; }
@@ -173,6 +188,7 @@ public:
     QString Period(int col) const;
     QColor PeriodColor(int col) const;
     QDate DateFrom() const { return m_dateFrom; }
+    void SetDateFrom(const QDate& d) { m_dateFrom = d; }
     QDateTime DateTo() const { return m_dateTo; }
     void SetDateTo(const QDate& d) { m_dateTo = QDateTime(d, QTime(12, 0)); }
     // The colour of a month (normalised into 1..12 in place).
@@ -269,6 +285,7 @@ private:
     QHash<qint64, int> m_rowOfCage;
     std::vector<Paint> m_paint;
     QStringList m_texts;
+    int m_layoutTexts = -1;  // texts of the fixed rows and names; the body's follow them
     std::vector<QString> m_periodName;
     std::vector<QRgb> m_periodColor;
     std::vector<Season> m_periods;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 
 namespace {
 constexpr int kMemoMax = 255;
@@ -84,6 +85,21 @@ frmDateMemo::frmDateMemo(QWidget* parent) : QDialog(parent)
     DTPicker1Check->setChecked(true);
     setAdding(true);
     FillList();
+}
+
+frmDateMemo* frmDateMemo::ShowSingle(QWidget* owner)
+{
+    static QPointer<frmDateMemo> open;
+    if (!open) {
+        open = new frmDateMemo(owner);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+        open->setModal(false);
+    }
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
 }
 
 bool frmDateMemo::eventFilter(QObject* o, QEvent* e)

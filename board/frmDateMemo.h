@@ -13,6 +13,9 @@ class frmDateMemo : public QDialog {
     Q_OBJECT
 public:
     explicit frmDateMemo(QWidget* parent = nullptr);
+    // Opens the one memo window, modeless and owned by owner; when it is already open it is
+    // restored from minimised and brought forward. Answers the window.
+    static frmDateMemo* ShowSingle(QWidget* owner);
 
     QLabel* Label1;
     QListWidget* List1;      // the dates with a memo, newest first, each with a check box

@@ -291,6 +291,65 @@ private slots:
         QVERIFY(b.Bold(5, c));
     }
 
+    void checkedOutUnpaid_data()
+    {
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<bool>("invoiced");
+        QTest::addColumn<bool>("inclInvoice");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("open balance") << 50.0 << false << true << true << 4;
+        // A stay of 0.1 and an extra of 0.2 against a payment of 0.3: what is left is a rounding
+        // residue, not a debt.
+        QTest::newRow("paid to the cent") << -1.0 << false << true << false << 0;
+        QTest::newRow("invoiced, counted") << 50.0 << true << true << true << 0;
+        QTest::newRow("invoiced, not counted") << 50.0 << true << false << false << 0;
+    }
+    void checkedOutUnpaid()
+    {
+        QFETCH(double, paid);
+        QFETCH(bool, invoiced);
+        QFETCH(bool, inclInvoice);
+        const qint64 res = reservation("U");
+        if (invoiced) db().Execute(s("UPDATE tblReservations SET FactID = 7, FactDate = :d WHERE ID = :id"), {{s(":d"), dt(12, 12)}, {s(":id"), res}});
+        // Leaves today: the payment picture is due.
+        const qint64 id = stay(res, a1, dt(12, 10), dt(12, 12));
+        db().Execute(s("UPDATE tblRents SET SubTotal = :t WHERE ID = :id"), {{s(":t"), paid < 0 ? 0.1 : 100.0}, {s(":id"), id}});
+        if (paid < 0) db().Insert(s("tblHires"), {{s("ResID"), res}, {s("SubTotal"), 0.2}});
+        db().Insert(s("tblPayments"), {{s("ResID"), res}, {s("Total"), paid < 0 ? 0.3 : paid}});
+        CDSchema b;
+        b.SetCheckPay(true);
+        b.CheckoutMode(inclInvoice);
+        build(b, false, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        const int c = b.ColIndex(dt(12, 11));
+        QFETCH(bool, red);
+        QCOMPARE(b.Fore(3, c) == QColor(Qt::red), red);
+        QCOMPARE(b.Bold(3, c), red);
+        // One cage, not invoiced, money open: picture 4 in the stay's last column.
+        QFETCH(int, picture);
+        QCOMPARE(b.Picture(3, b.ColIndex(dt(12, 11, 12))).index, picture);
+        // The editor's state change reaches the records of every cell of the reservation.
+        b.SetCellsResState(res, s("I"));
+        for (const CCell& cell : b.Cells()) QCOMPARE(cell.ResState, s("I"));
+    }
+
+    void repaintsKeepTheLayout()
+    {
+        // Repeated repaints (every save in the editor) show the same texts and keep the hidden key row.
+        const qint64 id = stay(reservation(), a1, dt(12, 13), dt(12, 15));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        for (int i = 0; i < 3; ++i) {
+            b.ClearSchema();
+            b.ShowReservations();
+        }
+        QCOMPARE(b.Text(3, b.ColIndex(dt(12, 13))), s(" R  Janssens Jan\n%1").arg(id));
+        QCOMPARE(b.Text(1, 3), s("11-dec-2026"));
+        QCOMPARE(b.Text(1, 4), s("11-dec-2026 12:00"));
+        QCOMPARE(b.Text(0, 3), s("Week 50 - Dag 5"));
+        QCOMPARE(b.Text(3, 2), s("A1"));
+    }
+
     void channelBookingShowsW()
     {
         const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("X")}, {s("RegistrationType"), s("WEB Booking")}});

@@ -66,6 +66,22 @@ private slots:
         QVERIFY(w.cmdAdd[0]->isVisibleTo(&w));
     }
 
+    void oneWindowOnly()
+    {
+        TestEnv env;
+        QWidget owner;
+        frmDateMemo* first = frmDateMemo::ShowSingle(&owner);
+        first->showMinimized();
+        frmDateMemo* again = frmDateMemo::ShowSingle(&owner);
+        QCOMPARE(again, first);
+        QVERIFY(!(again->windowState() & Qt::WindowMinimized));
+        QVERIFY(!again->isModal());
+        QCOMPARE(again->parentWidget(), &owner);
+        again->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(frmDateMemo::ShowSingle(&owner) != nullptr);
+    }
+
     void deleteTickedWithoutAsking()
     {
         TestEnv env;
