@@ -164,6 +164,23 @@ void runEngine(const char* engine)
         board.ShowReservations();
     };
     build();  // warm the caches of both sides alike
+    {
+        std::vector<double> create, clear, stays;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            Recordset rows = db.Open(CDSchema::RowsSql());
+            board.CreateSchema(from, to, rows);
+            create.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            board.ClearSchema();
+            clear.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            board.ShowReservations();
+            stays.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s: of the build: layout %.1f ms, empty board %.1f ms, stays %.1f ms\n", engine, median(create), median(clear), median(stays));
+    }
     engineRead(db, from, to);
     const double buildMs = timeMs(9, build);
     const double engineMs = timeMs(9, [&] { engineRead(db, from, to); });
@@ -172,6 +189,20 @@ void runEngine(const char* engine)
         QPainter p(&frame);
         view.Render(p, frame.size());
     });
+    // The first frame after a repaint of the stays (texts met before are shaped already).
+    std::vector<double> first;
+    for (int i = 0; i < 5; ++i) {
+        board.ClearSchema();
+        board.ShowReservations();
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&frame);
+        view.Render(p, frame.size());
+        first.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double firstMs = median(first);
+    // BOARD_PNG=file saves the frame, to look at what was timed.
+    if (!qEnvironmentVariableIsEmpty("BOARD_PNG")) frame.save(qEnvironmentVariable("BOARD_PNG") + QLatin1Char('-') + QLatin1String(engine) + QStringLiteral(".png"));
     int dir = 1;
     const double scrollMs = timeMs(15, [&] {
         view.ScrollDays(7 * dir);
@@ -182,7 +213,8 @@ void runEngine(const char* engine)
     std::printf("%s: month layout %s to %s, %d rows x %d columns, %d painted cells\n", engine, qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(to.toString(Qt::ISODate)), board.Rows(), board.Cols(), board.CellCount());
     std::printf("%s: build %.1f ms (aim <= 50), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, buildMs, engineMs, buildMs / engineMs);
-    std::printf("%s: repaint %.1f ms (aim <= 16), scroll one week %.1f ms\n", engine, paintMs, scrollMs);
+    std::printf("%s: repaint %.1f ms (aim <= 16), first frame after repainting the stays %.1f ms, scroll one week %.1f ms\n", engine,
+                paintMs, firstMs, scrollMs);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QVarLengthArray>
 #include <array>
 
 BoardView::BoardView(CDSchema* schema, QWidget* parent) : QAbstractScrollArea(parent), m_schema(schema)
@@ -201,10 +202,31 @@ QPixmap BoardView::Picture(int list, int index)
     return pm;
 }
 
-void BoardView::drawCell(QPainter& p, const QRect& r, int row, int col, const QRect& textRect) const
+const BoardView::ShownText& BoardView::shownText(const QString& text, int style, const QFont& font, const QFontMetrics& fm) const
 {
-    p.fillRect(r, m_schema->Back(row, col));
-    int textLeft = textRect.left() + 2;
+    // Keyed by the text itself, so a repaint of the same stays finds them shaped already.
+    QHash<QString, ShownText>& cache = m_shown[style & 3];
+    auto it = cache.constFind(text);
+    if (it != cache.constEnd()) return *it;
+    ShownText t;
+    // A row too low for every line shows the first one, as the grid did.
+    t.line = text.count(QLatin1Char('\n')) * fm.lineSpacing() + fm.height() > px(m_schema->RowHeightTwips(CDSchema::FixedRows)) + 1
+                 ? text.section(QLatin1Char('\n'), 0, 0)
+                 : text;
+    t.multiLine = t.line.contains(QLatin1Char('\n'));
+    t.advance = fm.horizontalAdvance(t.line);
+    // Shaped once and drawn from the glyph cache afterwards.
+    t.glyphs.setText(t.line);
+    t.glyphs.setTextFormat(Qt::PlainText);
+    t.glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.glyphs.prepare(QTransform(), font);
+    if (cache.size() > 50000) cache.clear();
+    return *cache.insert(text, t);
+}
+
+void BoardView::drawCell(QPainter& p, const QRect& r, int row, int col, const Fonts& fonts) const
+{
+    int textLeft = r.left() + 2;
     const BoardPicture pic = m_schema->Picture(row, col);
     if (pic.list) {
         const QPixmap pm = Picture(pic.list, pic.index);
@@ -216,27 +238,45 @@ void BoardView::drawCell(QPainter& p, const QRect& r, int row, int col, const QR
         }
     }
     const QString text = m_schema->Text(row, col);
-    if (!text.isEmpty()) {
-        QFont f = p.font();
-        f.setBold(m_schema->Bold(row, col));
-        f.setItalic(m_schema->Italic(row, col));
-        p.setFont(f);
-        p.setPen(m_schema->Fore(row, col));
-        QRect tr(textLeft, textRect.top(), textRect.right() - textLeft - 1, textRect.height());
-        const QFontMetrics fm(f);
-        // A row too low for every line shows the first one, as the grid did.
-        QString shown = text;
-        if (text.count(QLatin1Char('\n')) * fm.lineSpacing() + fm.height() > tr.height()) shown = text.section(QLatin1Char('\n'), 0, 0);
+    if (text.isEmpty()) return;
+    const int style = (m_schema->Bold(row, col) ? 1 : 0) | (m_schema->Italic(row, col) ? 2 : 0);
+    if (fonts.current != style) {
+        p.setFont(fonts.font[style]);
+        fonts.current = style;
+    }
+    const QFontMetrics& fm = fonts.metrics[style];
+    const ShownText& t = shownText(text, style, fonts.font[style], fm);
+    p.setPen(m_schema->Fore(row, col));
+    const QRect tr(textLeft, r.top(), r.right() - textLeft, r.height());
+    const Qt::Alignment align = m_schema->Align(row, col);
+    if (t.multiLine) {
         p.save();
-        p.setClipRect(tr.intersected(r.united(textRect)));
-        p.drawText(tr, int(m_schema->Align(row, col)), shown);
+        p.setClipRect(tr);
+        p.drawText(tr, int(align), t.line);
         p.restore();
+        return;
+    }
+    // One line: placed by hand and clipped only when it does not fit (the grid cut it off there).
+    int x = tr.left();
+    if ((align & Qt::AlignHCenter) && t.advance < tr.width()) x += (tr.width() - t.advance) / 2;
+    const int y = r.top() + (r.height() - fm.height()) / 2;
+    if (t.advance > tr.right() - x + 1) {
+        p.setClipRect(tr);
+        p.drawStaticText(x, y, t.glyphs);
+        p.setClipping(false);
+    } else {
+        p.drawStaticText(x, y, t.glyphs);
     }
 }
 
-void BoardView::paintRow(QPainter& p, int row, int y, int h, int firstCol, int lastCol, int x0, const QSize& size) const
+void BoardView::paintRow(QPainter& p, int row, int y, int h, int firstCol, int lastCol, int x0, const QSize& size, const Fonts& fonts,
+                         std::vector<QLine>& lines) const
 {
     const bool merge = m_schema->MergeRow(row);
+    struct Span {
+        int col, x, w;
+    };
+    QVarLengthArray<Span, 256> spans;
     int x = x0;
     int c = firstCol;
     while (c <= lastCol && x < size.width()) {
@@ -247,37 +287,60 @@ void BoardView::paintRow(QPainter& p, int row, int y, int h, int firstCol, int l
             if (!t.isEmpty())
                 while (c + span <= lastCol && m_schema->Text(row, c + span) == t) spanW += px(m_schema->ColWidthTwips(c + span++));
         }
-        const QRect r(x, y, spanW, h);
-        drawCell(p, r, row, c, r);
-        p.setPen(QColor(160, 160, 160));
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        spans.append({c, x, spanW});
         x += spanW;
         c += span;
     }
+    // Backgrounds in runs of one colour, then pictures and texts, then the grid lines in one go.
+    for (int i = 0; i < spans.size();) {
+        const QColor back = m_schema->Back(row, spans[i].col);
+        int j = i + 1;
+        while (j < spans.size() && m_schema->Back(row, spans[j].col) == back) ++j;
+        p.fillRect(QRect(spans[i].x, y, spans[j - 1].x + spans[j - 1].w - spans[i].x, h), back);
+        i = j;
+    }
+    for (const Span& sp : spans) {
+        const QRect r(sp.x, y, sp.w, h);
+        drawCell(p, r, row, sp.col, fonts);
+        lines.push_back(QLine(r.right(), r.top(), r.right(), r.bottom()));
+    }
+    if (!spans.isEmpty()) lines.push_back(QLine(x0, y + h - 1, x - 1, y + h - 1));
 }
 
 void BoardView::Render(QPainter& p, const QSize& size) const
 {
-    p.setFont(font());
     p.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Window));
     const int cols = m_schema->Cols();
     const int rows = m_schema->Rows();
     if (cols < 3 || rows < 3) return;
+    Fonts fonts;
+    for (int style = 0; style < 4; ++style) {
+        QFont f = font();
+        f.setBold(style & 1);
+        f.setItalic(style & 2);
+        fonts.font[style] = f;
+        fonts.metrics[style] = QFontMetrics(f);
+    }
+    fonts.current = 0;
+    p.setFont(fonts.font[0]);
+    std::vector<QLine> lines;
+    lines.reserve(4096);
     const int nameW = nameWidth();
     const int h0 = px(m_schema->RowHeightTwips(0)), h2 = px(m_schema->RowHeightTwips(2));
     // Body first, then the fixed parts over it.
     int y = h0 + h2;
     for (int r = m_topRow; r < rows && y < size.height(); ++r) {
         const int h = px(m_schema->RowHeightTwips(r));
-        paintRow(p, r, y, h, m_leftCol, cols - 1, nameW, size);
-        paintRow(p, r, y, h, 2, 2, 0, size);
+        paintRow(p, r, y, h, m_leftCol, cols - 1, nameW, size, fonts, lines);
+        paintRow(p, r, y, h, 2, 2, 0, size, fonts, lines);
         y += h;
     }
-    paintRow(p, 0, 0, h0, m_leftCol, cols - 1, nameW, size);
-    paintRow(p, 2, h0, h2, m_leftCol, cols - 1, nameW, size);
-    paintRow(p, 0, 0, h0, 2, 2, 0, size);
-    paintRow(p, 2, h0, h2, 2, 2, 0, size);
+    paintRow(p, 0, 0, h0, m_leftCol, cols - 1, nameW, size, fonts, lines);
+    paintRow(p, 2, h0, h2, m_leftCol, cols - 1, nameW, size, fonts, lines);
+    paintRow(p, 0, 0, h0, 2, 2, 0, size, fonts, lines);
+    paintRow(p, 2, h0, h2, 2, 2, 0, size, fonts, lines);
+    p.setPen(QColor(160, 160, 160));
+    p.drawLines(lines.data(), int(lines.size()));
     if (m_selCol >= m_leftCol && m_selRow1 >= 0) {
         const QRect top = CellRect(std::max(m_selRow1, 2), m_selCol);
         if (!top.isNull()) {

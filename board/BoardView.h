@@ -2,7 +2,11 @@
 #include "board/CDSchema.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
+#include <vector>
 
 // The widget that shows a CDSchema: fixed day headers and cage names, the body scrolled by
 // whole rows and columns like the grid it replaces. Only the visible cells are painted.
@@ -60,8 +64,22 @@ private:
     int nameWidth() const;
     int colX(int col) const;  // left edge of a visible body column, -1 when not shown
     void updateScrollBars();
-    void paintRow(QPainter& p, int row, int y, int h, int firstCol, int lastCol, int x0, const QSize& size) const;
-    void drawCell(QPainter& p, const QRect& r, int row, int col, const QRect& textRect) const;
+    struct Fonts {
+        QFont font[4];  // plain, bold, italic, bold italic
+        QFontMetrics metrics[4] = {QFontMetrics(QFont()), QFontMetrics(QFont()), QFontMetrics(QFont()), QFontMetrics(QFont())};
+        mutable int current = 0;
+    };
+    // A cell text as drawn: its first line when the row is too low for all, and its width.
+    struct ShownText {
+        QString line;
+        int advance = 0;
+        bool multiLine = false;
+        QStaticText glyphs;
+    };
+    const ShownText& shownText(const QString& text, int style, const QFont& font, const QFontMetrics& fm) const;
+    void paintRow(QPainter& p, int row, int y, int h, int firstCol, int lastCol, int x0, const QSize& size, const Fonts& fonts,
+                  std::vector<QLine>& lines) const;
+    void drawCell(QPainter& p, const QRect& r, int row, int col, const Fonts& fonts) const;
 
     CDSchema* m_schema;
     int m_topRow = CDSchema::FixedRows;
@@ -69,4 +87,5 @@ private:
     int m_curRow = -1, m_curCol = -1;
     int m_selRow1 = -1, m_selRow2 = -1, m_selCol = -1;
     bool m_syncing = false;
+    mutable QHash<QString, ShownText> m_shown[4];  // per font style
 };

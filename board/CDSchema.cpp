@@ -60,6 +60,48 @@ QString columnKey(const QDate& d, bool afternoon)
 }
 
 QDateTime dayStart(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+// Painting compares many date-times; local QDateTime values consult the time zone at every
+// comparison, so the painter counts plain seconds from Julian day 0 (the board has no zones).
+constexpr qint64 kDay = 86400;
+constexpr qint64 kNoMoment = LLONG_MIN;
+qint64 moment(const QDate& d, int secs = 0) { return d.isValid() ? d.toJulianDay() * kDay + secs : kNoMoment; }
+qint64 moment(const QDateTime& dt) { return dt.isValid() ? moment(dt.date(), dt.time().msecsSinceStartOfDay() / 1000) : kNoMoment; }
+QDateTime dateTimeOf(qint64 m)
+{
+    if (m == kNoMoment) return QDateTime();
+    return QDateTime(QDate::fromJulianDay(m / kDay), QTime::fromMSecsSinceStartOfDay(int(m % kDay) * 1000));
+}
+// A stored date-time ("yyyy-MM-dd HH:mm:ss") read by hand: a format parser costs more than the
+// rest of a repaint. Anything else goes through the database layer's reader.
+qint64 storedMoment(const QVariant& v)
+{
+    if (v.isNull()) return kNoMoment;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        const int n = int(t.size());
+        auto num = [&t](int from, int len, bool& ok) {
+            int r = 0;
+            for (int i = from; i < from + len; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9') ok = false;
+                r = r * 10 + (c - u'0');
+            }
+            return r;
+        };
+        if (n >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+            bool ok = true;
+            const QDate d(num(0, 4, ok), num(5, 2, ok), num(8, 2, ok));
+            int secs = 0;
+            if (n >= 19 && (t.at(10) == u' ' || t.at(10) == u'T') && t.at(13) == u':' && t.at(16) == u':')
+                secs = num(11, 2, ok) * 3600 + num(14, 2, ok) * 60 + num(17, 2, ok);
+            else if (n != 10)
+                ok = false;
+            if (ok && d.isValid()) return moment(d, secs);
+        }
+    }
+    return moment(DbParseDate(v));
+}
 }  // namespace
 
 CDSchema::CDSchema(Database* db, QObject* parent) : QObject(parent), m_db(db) { modCamp::BuildColorPalette(); }
@@ -263,6 +305,14 @@ int CDSchema::ColIndex(const QDateTime& d) const
     return FixedCols + 2 * int(day) + (d.time().hour() != 0 ? 1 : 0);
 }
 
+int CDSchema::colOf(qint64 m) const
+{
+    if (m == kNoMoment || !m_dateFrom.isValid()) return -1;
+    const qint64 day = m / kDay - m_dateFrom.toJulianDay();
+    if (day < 0 || FixedCols + 2 * day + 1 >= m_cols) return -1;
+    return FixedCols + 2 * int(day) + (m % kDay >= 3600 ? 1 : 0);
+}
+
 int CDSchema::RowIndex(qint64 cageId) const { return m_rowOfCage.value(cageId, -1); }
 
 QString CDSchema::Period(int col) const
@@ -429,22 +479,23 @@ QString CDSchema::animalLines(qint64 rentId) const
     return lines;
 }
 
-bool CDSchema::pendingMessages(qint64 rentId, const QDateTime& at, const QDateTime& dateTo) const
+bool CDSchema::pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 today) const
 {
-    std::vector<std::pair<QDateTime, bool>> list;
+    std::vector<std::pair<qint64, bool>> list;
     if (m_batch) {
-        list = m_messages.value(rentId);
+        const auto it = m_messages.constFind(rentId);
+        if (it == m_messages.constEnd()) return false;
+        list = it.value();
     } else {
         try {
             Recordset rs = db()->Open(QStringLiteral("SELECT Created, AtCheckout FROM tblMessages WHERE RentID = :pRentID AND Delivered IS NULL"),
                                       {{QStringLiteral(":pRentID"), rentId}});
-            for (; !rs.IsEOF(); rs.MoveNext()) list.push_back({rs.Date(QStringLiteral("Created")), rs.Bool(QStringLiteral("AtCheckout"))});
+            for (; !rs.IsEOF(); rs.MoveNext()) list.push_back({storedMoment(rs.Value(QStringLiteral("Created"))), rs.Bool(QStringLiteral("AtCheckout"))});
         } catch (const DbError&) {
         }
     }
-    const QDateTime today = dayStart(Clock::Today());
     for (const auto& [created, atCheckout] : list) {
-        if (!atCheckout && created.isValid() && created <= at) return true;
+        if (!atCheckout && created != kNoMoment && created <= at) return true;
         if (atCheckout && dateTo == today) return true;
     }
     return false;
@@ -455,12 +506,21 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
                        const QColor& resColor, const QString& textExtraCode, const QColor& foreColor, const QDateTime& timeTo,
                        std::optional<QString> registeredNames)
 {
-    if (!dateFrom.isValid() || !dateTo.isValid() || dateFrom > dateTo || !m_dateFrom.isValid()) return;
-    QString names = registeredNames ? *registeredNames : animalLines(detailRefId);
-    if (names.isEmpty()) names = occupantLines(occupantName, QStringLiteral(" "));
+    if (!dateFrom.isValid() || !dateTo.isValid()) return;
+    const qint64 today = moment(Clock::Today());
+    showStay(itemId, detailRefId, refId, custId, custName, occupantName, moment(dateFrom), moment(dateTo), resState, resColor.rgb(),
+             textExtraCode, foreColor.rgb(), moment(timeTo), today, registeredNames);
+}
 
-    const QDateTime boardFirst = dayStart(m_dateFrom), boardLast = m_dateTo;
-    QDateTime start = dateFrom, end = dateTo.addSecs(-12 * 3600);
+void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 custId, const QString& custName,
+                        const QString& occupantName, qint64 dateFrom, qint64 dateTo, const QString& resState, QRgb resColor,
+                        const QString& textExtraCode, QRgb foreColor, qint64 timeTo, qint64 today,
+                        const std::optional<QString>& registeredNames)
+{
+    if (dateFrom == kNoMoment || dateTo == kNoMoment || dateFrom > dateTo || !m_dateFrom.isValid()) return;
+
+    const qint64 boardFirst = moment(m_dateFrom), boardLast = moment(m_dateTo);
+    qint64 start = dateFrom, end = dateTo - kDay / 2;
     bool startsOn = true;
     if (!(start >= boardFirst && end <= boardLast)) {
         if (start <= boardFirst && end >= boardFirst) {
@@ -474,9 +534,11 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
         }
     }
     const int row = RowIndex(itemId);
-    const int c1 = ColIndex(start), c2 = ColIndex(end);
+    const int c1 = colOf(start), c2 = colOf(end);
     // A stay that occupies no half day (it ends where it begins) has nothing to paint.
     if (row < FixedRows || c1 < 0 || c2 < c1) return;
+    QString names = registeredNames ? *registeredNames : animalLines(detailRefId);
+    if (names.isEmpty()) names = occupantLines(occupantName, QStringLiteral(" "));
 
     bool notPaid = false;
     if (resState == QLatin1String("U")) {
@@ -486,10 +548,8 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
         }
         notPaid = m_lastNotPaid;
     }
-    const QDate todayDate = Clock::Today();
-    const QDateTime today = dayStart(todayDate);
-    const QDateTime msgAt = QDateTime(std::max(todayDate, dateFrom.date()), QTime(23, 59, 59));
-    const bool pending = pendingMessages(detailRefId, msgAt, dateTo) && today <= dateTo;
+    const qint64 msgAt = std::max(today, dateFrom - dateFrom % kDay) + kDay - 1;  // 23:59:59 of the later day
+    const bool pending = today <= dateTo && pendingMessages(detailRefId, msgAt, dateTo, today);
     bool messagesShown = false;
     if (startsOn) {
         if (pending && today <= dateFrom) {
@@ -507,8 +567,8 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
     else
         text = resState + textExtraCode + QLatin1Char('\n') + id;
     const int t = addText(text);
-    const bool italic = resState == QLatin1String("I") && timeTo.isValid() && dateTo > today.addDays(-1);
-    const QRgb back = resColor.rgb(), fore = notPaid ? kRed : foreColor.rgb();
+    const bool italic = resState == QLatin1String("I") && timeTo != kNoMoment && dateTo > today - kDay;
+    const QRgb back = resColor, fore = notPaid ? kRed : foreColor;
     const quint8 flags = quint8((notPaid ? FBold : 0) | (italic ? FItalic : 0));
     for (int c = c1; c <= c2; ++c) {
         Paint& p = at(row, c);
@@ -529,15 +589,15 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
     cc.CustID = custId;
     cc.CustName = custName;
     cc.RegisteredNames = names;
-    cc.DateFrom = dateFrom;
-    cc.DateTo = dateTo;
+    s.from = dateFrom;
+    s.to = dateTo;
+    s.timeTo = timeTo;
     cc.ResState = resState;
-    cc.ResColor = resColor;
+    cc.ResColor = QColor(resColor);
     cc.TextExtraCode = textExtraCode;
-    cc.TimeTo = timeTo;
 
     if (m_checkPay && m_todayCol > 0) {
-        const int base = paymentBase(cc);
+        const int base = paymentBase(refId, detailRefId, dateTo, today);
         const bool pendingLeft = pending && !messagesShown;
         if (m_mergeCells) {
             if (pendingLeft) at(row, c1).pic = quint8(3 << 4 | (base + 3));
@@ -561,17 +621,16 @@ void CDSchema::ShowRes(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 c
     setCells(int(m_stays.size()) - 1);
 }
 
-int CDSchema::paymentBase(const CCell& c)
+int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 today)
 {
-    const QDateTime today = dayStart(Clock::Today());
     bool due = false;
     try {
-        if (c.DateTo == today) {
+        if (dateTo == today) {
             due = true;
-        } else if (c.DateTo < today) {
-            const QDateTime maxTo = DbParseDate(db()->Scalar(QStringLiteral("SELECT MAX(DateTo) FROM tblRents WHERE ResID = :pResID"),
-                                                            {{QStringLiteral(":pResID"), c.RefID}}));
-            due = maxTo.isValid() && maxTo >= today;
+        } else if (dateTo < today) {
+            const qint64 maxTo = storedMoment(db()->Scalar(QStringLiteral("SELECT MAX(DateTo) FROM tblRents WHERE ResID = :pResID"),
+                                                         {{QStringLiteral(":pResID"), refId}}));
+            due = maxTo != kNoMoment && maxTo >= today;
         }
         if (!due) return 0;
         Recordset rs = db()->Open(QStringLiteral("SELECT SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) <> 'G' THEN 1 ELSE 0 END) AS Kamers, "
@@ -579,7 +638,7 @@ int CDSchema::paymentBase(const CCell& c)
                                                  "tblReservations.FactDate FROM tblReservations INNER JOIN "
                                                  "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
                                                  "WHERE tblRents.ResID = :pResID GROUP BY tblReservations.FactDate"),
-                                  {{QStringLiteral(":pResID"), c.RefID}});
+                                  {{QStringLiteral(":pResID"), refId}});
         if (rs.IsEOF()) return 0;
         if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
         const qint64 cages = rs.Long(QStringLiteral("Kamers")), garages = rs.Long(QStringLiteral("Garages"));
@@ -589,8 +648,8 @@ int CDSchema::paymentBase(const CCell& c)
             const QString stayHires = ofStay ? QStringLiteral(" AND tblHires.ForRentID = :pRentID") : QString();
             const QString stayPays = ofStay ? QStringLiteral(" AND tblPayments.ForRentID = :pRentID") : QString();
             const QString state = QStringLiteral("(tblReservations.ResState = 'U' OR tblReservations.ResState = 'I')");
-            Params p{{QStringLiteral(":pResID"), c.RefID}};
-            if (ofStay) p.append({QStringLiteral(":pRentID"), c.DetailRefID});
+            Params p{{QStringLiteral(":pResID"), refId}};
+            if (ofStay) p.append({QStringLiteral(":pRentID"), rentId});
             const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
                                                              "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID%2")
                                                   .arg(state, stayRooms), p).toDouble();
@@ -663,7 +722,11 @@ int CDSchema::slotAt(int row, int col) const
 CCell CDSchema::cellOf(int slot, int ordinal) const
 {
     const Slot& s = m_slots[size_t(slot)];
-    CCell c = m_stays[size_t(s.stay)].c;
+    const Stay& stay = m_stays[size_t(s.stay)];
+    CCell c = stay.c;
+    c.DateFrom = dateTimeOf(stay.from);
+    c.DateTo = dateTimeOf(stay.to);
+    c.TimeTo = dateTimeOf(stay.timeTo);
     c.Col = s.col;
     c.Key = QStringLiteral("%1_%2").arg(c.Row).arg(s.col);
     if (ordinal > 0) c.Key += QChar(QLatin1Char('a').unicode() + ordinal - 1);
@@ -711,7 +774,7 @@ void CDSchema::ShowReservations()
                                  range);
     for (; !messages.IsEOF(); messages.MoveNext())
         m_messages[messages.Long(QStringLiteral("RentID"))].push_back(
-            {messages.Date(QStringLiteral("Created")), messages.Bool(QStringLiteral("AtCheckout"))});
+            {storedMoment(messages.Value(QStringLiteral("Created"))), messages.Bool(QStringLiteral("AtCheckout"))});
 
     Recordset rs = d->Open(QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
                                           "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, tblReservations.ResState, "
@@ -731,12 +794,13 @@ void CDSchema::ShowReservations()
     m_stays.reserve(size_t(rs.RecordCount()));
     m_batch = true;
     qint64 prevRes = -1;
-    QColor back, fore;
+    QRgb back = 0, fore = 0;
+    const qint64 today = moment(Clock::Today());
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const qint64 resId = rs.Value(fRes).toLongLong();
         if (resId != prevRes) {
-            back = modCamp::GetPaletteColor(resId);
-            fore = modCamp::GetContrastColor(resId);
+            back = modCamp::GetPaletteColor(resId).rgb();
+            fore = modCamp::GetContrastColor(resId).rgb();
             prevRes = resId;
         }
         QString state = rs.Value(fState).toString();
@@ -746,14 +810,14 @@ void CDSchema::ShowReservations()
             state = QStringLiteral("W");
         const QString cust = rs.Value(fLast).toString() + QLatin1Char(' ') + rs.Value(fFirst).toString();
         const qint64 id = rs.Value(fId).toLongLong();
-        const QDateTime from = DbParseDate(rs.Value(fFrom)), to = DbParseDate(rs.Value(fTo)), timeTo = DbParseDate(rs.Value(fTimeTo));
+        const qint64 from = storedMoment(rs.Value(fFrom)), to = storedMoment(rs.Value(fTo)), timeTo = storedMoment(rs.Value(fTimeTo));
         const QString occupant = rs.Value(fOcc).toString();
         const qint64 custId = rs.Value(fCust).toLongLong();
-        const QString names = m_animals.value(id);
-        ShowRes(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, names);
+        const std::optional<QString> names = m_animals.value(id);
+        showStay(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, today, names);
         const qint64 link = rs.Value(fLink).toLongLong();
         if (link != 0)
-            ShowRes(link, id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, names);
+            showStay(link, id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, today, names);
     }
     m_batch = false;
     m_animals.clear();

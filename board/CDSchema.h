@@ -239,7 +239,8 @@ private:
         QRgb nameBack = 0;
     };
     struct Stay {
-        CCell c;  // Row, Col1, Col2 and data; Key/Col unused
+        CCell c;  // Row, Col1, Col2 and data; Key, Col and the dates are filled when asked
+        qint64 from = 0, to = 0, timeTo = 0;  // seconds from Julian day 0
     };
     struct Slot {
         int stay;
@@ -263,8 +264,12 @@ private:
     void readPeriods();
     QString animalLines(qint64 rentId) const;
     QString occupantLines(const QString& occupant, const QString& lead) const;
-    bool pendingMessages(qint64 rentId, const QDateTime& at, const QDateTime& dateTo) const;
-    int paymentBase(const CCell& c);
+    bool pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 today) const;
+    int paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 today);
+    void showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 custId, const QString& custName, const QString& occupantName,
+                  qint64 dateFrom, qint64 dateTo, const QString& resState, QRgb resColor, const QString& textExtraCode, QRgb foreColor,
+                  qint64 timeTo, qint64 today, const std::optional<QString>& registeredNames);
+    int colOf(qint64 moment) const;
     void repaint();
     Database* db() const;
     QString memoOf(const QDate& d) const;
@@ -296,7 +301,7 @@ private:
     QList<ACell> m_aCells;
     QList<clsImage> m_imageCells;
     QHash<qint64, QString> m_animals;  // per stay, read once per repaint
-    QHash<qint64, std::vector<std::pair<QDateTime, bool>>> m_messages;
+    QHash<qint64, std::vector<std::pair<qint64, bool>>> m_messages;
     bool m_batch = false;
     // Selection.
     qint64 m_boldResId = 0;
