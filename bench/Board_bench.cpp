@@ -109,6 +109,9 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     const QStringList sqls = {
         CDSchema::RowsSql(),
         QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods WHERE DateFrom <= :pLast AND DateTo >= :pFirst"),
+        QStringLiteral("SELECT ItemID, [From], [To] FROM tblDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
+        QStringLiteral("SELECT ItemID, [From], [To] FROM tblOutOfOrder WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
+        QStringLiteral("SELECT [From], [To] FROM tblClosedDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
         QStringLiteral("SELECT tblRentAnimalLink.RentID, tblAnimals.AnimalName, tblAnimalTypes.AnimalType FROM ((tblRentAnimalLink INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID) "
                        "INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID WHERE ") + range,
         QStringLiteral("SELECT tblMessages.RentID, tblMessages.Created, tblMessages.AtCheckout FROM tblMessages INNER JOIN tblRents ON tblRents.ID = tblMessages.RentID "
