@@ -378,6 +378,7 @@ void frmMain::buildTimers()
         m_sBackupErrorInfo = info;
         auto* w = new frmBackupError(this, &m_backup);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        m_backupError = w;
         w->show();
     };
     connect(BackupTimer, &QTimer::timeout, this, [this] {
@@ -679,9 +680,17 @@ void frmMain::wireHandlers()
     on("mnuCompact", [this] { mnuCompact_Click(); });
     on("mnuBackupSettings", [this] {
         m_opened << QStringLiteral("frmBackup");
+        // The timer rests while the settings change; it runs again only on the backup station.
+        BackupTimer->stop();
         frmBackup dlg(this, &m_backup);
+        dlg.closeErrorWindow = [this] {
+            if (m_backupError)
+                m_backupError->close();
+        };
         dlg.Load();
         runModal(dlg);
+        if (modBackup::IsBackupStation())
+            BackupTimer->start();
     });
     on("mnuOpenDocsFolder", [this] { openShellPath(QStringLiteral("Docs")); });
     on("mnuExit", [this] { close(); });
@@ -856,8 +865,17 @@ void frmMain::mnuLogout_Click()
 
 void frmMain::mnuCompact_Click()
 {
-    m_compact = true;
-    close();
+    switch (modBackup::CompactCommand(this)) {
+    case modBackup::CompactAnswer::CloseNow:
+        m_compact = true;
+        close();
+        break;
+    case modBackup::CompactAnswer::AtClose:
+        m_compact = true;
+        break;
+    case modBackup::CompactAnswer::Cancelled:
+        break;
+    }
 }
 
 void frmMain::mnuAccounting_Click()

@@ -2,6 +2,7 @@
 #include "board/MainBoard.h"
 #include "board/MainMenus.h"
 #include "core/MainViews.h"
+#include "core/frmBackup.h"
 #include "core/modBackup.h"
 
 #include <QDateEdit>
@@ -198,6 +199,7 @@ private:
     MainBoard::RefreshCountdown m_refresh;
     QHash<qint64, bool> m_cleaning;
     modBackup::BackupTimer m_backup;
+    QPointer<frmBackupError> m_backupError;
     int m_bookingTicks = 0;
     int m_targetHeight = 0;
     bool m_compact = false;

@@ -5,6 +5,7 @@
 #include "channels/Schema.h"
 #include "core/CoreSchema.h"
 #include "core/MainViews.h"
+#include "core/mDbUpdates.h"
 #include "core/Schema.h"
 #include "documents/Schema.h"
 #include "invoicing/Schema.h"
@@ -36,6 +37,7 @@ void DeclareAllSchemas()
 void RegisterAll()
 {
     DeclareAllSchemas();
+    mDbUpdate::RegisterStartHooks();
     StayServices::RegisterCoreHooks();
     frmMain::Register();
     // Windows the main window opens by name that live in higher folders.

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
@@ -201,6 +202,22 @@ private slots:
         env->ClearMessages();
         w->Click(QStringLiteral("mnuAccounting"));
         QVERIFY2(env->Messages().isEmpty() || env->Messages().value(0).startsWith(QStringLiteral("Update 18")), qPrintable(env->Messages().join('|')));
+    }
+
+    // Compaction: "No" keeps working and compacts at the close, "Cancel" changes nothing. A server
+    // database is never compacted from here.
+    void compactionFollowsTheAnswer()
+    {
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        QTemporaryDir folder;
+        QSettings().setValue(QString::fromLatin1(modBackup::kFolderSetting), folder.path());
+        env->AnswerMessages(QMessageBox::Cancel);
+        w->Click(QStringLiteral("mnuCompact"));
+        QVERIFY(!w->CompactRequested());
+        env->AnswerMessages(QMessageBox::No);
+        w->Click(QStringLiteral("mnuCompact"));
+        QCOMPARE(w->CompactRequested(), !gDB->IsPostgres());
     }
 
     // --- The board ---------------------------------------------------------------------------
