@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Locale.h"
 #include "core/MessageService.h"
+#include "core/modForms.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -93,17 +94,8 @@ bool frmGetDate::eventFilter(QObject* watched, QEvent* e)
     if (watched == txtBasePrice) {
         if (e->type() == QEvent::FocusOut)
             txtBasePrice_LostFocus();
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-                focusNextChild();
-                return true;
-            }
-            if (key == Qt::Key_Up) {
-                focusPreviousChild();
-                return true;
-            }
-        }
+        if (modForms::MoveFocusOnKey(this, e))
+            return true;
     }
     return QDialog::eventFilter(watched, e);
 }

@@ -90,6 +90,20 @@ void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative)
         control->installEventFilter(new NumericFilter(control, mode, allowNegative));
 }
 
+bool MoveFocusOnKey(QWidget* form, QEvent* event)
+{
+    if (!form || event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool next = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    if (!next && key != Qt::Key_Up)
+        return false;
+    // The form moves its focus on Tab and Backtab itself.
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QApplication::sendEvent(form, &tab);
+    return true;
+}
+
 QString TrimBlankLines(QString& text)
 {
     // Line breaks are CR LF in stored texts and LF in the program's own edit fields.

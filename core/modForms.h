@@ -2,7 +2,9 @@
 #include <QObject>
 #include <QString>
 
+class QEvent;
 class QLineEdit;
+class QWidget;
 
 // Key filtering of input fields and tidying of multi-line texts.
 namespace modForms {
@@ -19,6 +21,10 @@ QChar DecimalSeparator();
 
 // Puts FilterNumericKey on a line edit's typed characters (shortcuts with Ctrl or Alt pass).
 void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative = false);
+
+// Moves the focus of form on a key press as Tab would: Enter and arrow down to the next control,
+// arrow up to the previous one. Answers whether the event was such a key (and is used up).
+bool MoveFocusOnKey(QWidget* form, QEvent* event);
 
 // Removes blanks at both ends and around line breaks, and leading and trailing line breaks,
 // until nothing changes. text is changed in place and returned.

@@ -216,21 +216,30 @@ void RemoveOrphanCells(Database& db)
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tblRoomWeekDays l WHERE l.ID = %1.ID)").arg(table));
 }
 
-void SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings, const PriceGrid& grid,
-                QList<QPair<int, int>>* badCells)
+QList<QPair<int, int>> SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
+                                  const PriceGrid& grid)
 {
+    const int rows = cageTypeId < 0 ? 0 : cageTypeId == 0 ? 1 : 5;
+    QList<QPair<int, int>> bad;
+    for (int row = 0; row < rows; ++row)
+        for (int box = 0; box < 6; ++box)
+            if (!grid[row][box].trimmed().isEmpty() && !ParseAmount(grid[row][box]))
+                bad.append({row, box});
+    if (!bad.isEmpty())
+        return bad;
+    // One cage type's prices are one decision: a failure halfway would leave a mix of old and
+    // new amounts that nobody sees until a stay is priced with it.
+    TransGuard trans(db);
     SaveSettings(db, listId, settings);
-    if (listId != 0) {
-        const int rows = cageTypeId == 0 ? 1 : 5;
-        for (int row = 0; row < rows; ++row) {
-            for (int box = 0; box < 6; ++box) {
-                CellKey key{listId, rateTypeId < 1 ? 1 : rateTypeId, cageTypeId, box / 2, box % 2 == 1, row + 1};
-                if (!SaveCell(db, key, grid[row][box]) && badCells)
-                    badCells->append({row, box});
-            }
+    for (int row = 0; row < rows; ++row) {
+        for (int box = 0; box < 6; ++box) {
+            const CellKey key{listId, rateTypeId < 1 ? 1 : rateTypeId, cageTypeId, box / 2, box % 2 == 1, row + 1};
+            SaveCell(db, key, grid[row][box]);
         }
     }
     RemoveOrphanCells(db);
+    trans.Commit();
+    return bad;
 }
 
 QList<QPair<int, int>> RaisePrices(PriceGrid& grid, int row, int box)

@@ -80,11 +80,13 @@ bool SaveCell(Database& db, const CellKey& key, const QString& text);
 // Removes cells whose list is gone. Throws DbError.
 void RemoveOrphanCells(Database& db);
 
-// Saves what the window shows for one list, rate type and cage type: the settings, then every
-// cell (garages: one animal only), then the orphan cells. Boxes that do not hold an amount are
-// left as stored and answered in badCells as (animals - 1, box). Throws DbError.
-void SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
-                const PriceGrid& grid, QList<QPair<int, int>>* badCells = nullptr);
+// Saves what the window shows for one list, rate type and cage type (-1: none chosen, 0: the
+// garages): the settings, then every cell (garages: one animal only), then the orphan cells, all
+// or nothing. When a box holds text that is not an amount nothing is stored and those boxes are
+// answered as (animals - 1, box); an empty answer means all was stored. Throws DbError (nothing
+// stored then).
+QList<QPair<int, int>> SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
+                                  const PriceGrid& grid);
 
 // The raise rules after box (animals - 1, season * 2 + weekend) was left with its text: boxes
 // of the same kind of day for more animals, and of higher seasons for the same or more

@@ -29,6 +29,11 @@ QString firstNameWhere(Database& db, const QString& condition, const Params& par
 }
 }
 
+QString GoneMessage()
+{
+    return QStringLiteral("Deze periode werd intussen gewist.");
+}
+
 QList<Period> List(Database& db)
 {
     QList<Period> out;
@@ -95,9 +100,11 @@ QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& f
     }
     Params upd = values;
     upd.append({QStringLiteral(":pID"), periodId});
-    db.Execute(QStringLiteral("UPDATE tblPeriods SET Name = :pName, DateFrom = :pFrom, DateTo = :pTo, HighSeason = :pHigh "
-                              "WHERE PeriodID = :pID"),
-               upd);
+    if (db.Execute(QStringLiteral("UPDATE tblPeriods SET Name = :pName, DateFrom = :pFrom, DateTo = :pTo, HighSeason = :pHigh "
+                                  "WHERE PeriodID = :pID"),
+                   upd)
+        == 0)
+        return GoneMessage();
     if (newId)
         *newId = periodId;
     return {};

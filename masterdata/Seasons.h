@@ -29,6 +29,8 @@ std::optional<Period> Read(Database& db, qint64 periodId);
 // the last day, a period lying inside the new one. Throws DbError.
 QString CheckOverlap(Database& db, const QDate& from, const QDate& to, qint64 excludeId);
 
+// The refusal of a change to a period that another workstation deleted meanwhile.
+QString GoneMessage();
 // Stores a new period (periodId 0) or changes one after CheckOverlap and a check of the name;
 // answers the refusal shown to the user (nothing stored) or an empty text, and sets newId to
 // the stored row's ID. Throws DbError when the store fails.

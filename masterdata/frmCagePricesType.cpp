@@ -5,10 +5,13 @@
 #include "core/Global.h"
 #include "core/Globals.h"
 #include "core/MessageService.h"
-#include "core/ParamCatalog.h"
-#include "masterdata/EditRights.h"
+#include "core/frmGetDate.h"
+#include "core/modForms.h"
+#include "core/Rights.h"
+#include "core/CUser.h"
 
 #include <QCalendarWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -29,51 +32,13 @@ const QColor frmCagePricesType::kChangedColour = QColor(255, 0, 0);
 
 namespace {
 const char* kWindow = "frmCagePricesType";
-
-// Asks the first day and the base price of a price list.
-class PriceListDateDialog : public QDialog {
-public:
-    PriceListDateDialog(QWidget* parent, const QString& caption, const QDate& oldDate, double oldBasePrice) : QDialog(parent)
-    {
-        setWindowTitle(caption);
-        MonthView1 = new QCalendarWidget(this);
-        const QDate today = Clock::Today();
-        MonthView1->setSelectedDate(oldDate.isValid() ? oldDate : today);
-        MonthView1->setMinimumDate(oldDate.isValid() ? std::min(oldDate.addMonths(-1), today.addMonths(-1)) : today.addMonths(-1));
-        txtBasePrice = new QLineEdit(this);
-        txtBasePrice->setAlignment(Qt::AlignRight);
-        if (oldBasePrice != 0)
-            txtBasePrice->setText(FormatAmount(oldBasePrice));
-        auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("Annuleren"), QDialogButtonBox::RejectRole);
-        auto* l = new QVBoxLayout(this);
-        l->addWidget(new QLabel(QStringLiteral("Prijslijst geldig vanaf"), this));
-        l->addWidget(MonthView1);
-        l->addWidget(new QLabel(QStringLiteral("Basisprijs"), this));
-        l->addWidget(txtBasePrice);
-        l->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-            const std::optional<double> v = ParseAmount(txtBasePrice->text());
-            if (!v || *v == 0) {
-                Msg::Box(QStringLiteral("Basisprijs ontbreekt"), windowTitle(), QMessageBox::Ok, QMessageBox::Critical);
-                txtBasePrice->setFocus();
-                return;
-            }
-            accept();
-        });
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    }
-    QCalendarWidget* MonthView1;
-    QLineEdit* txtBasePrice;
-};
 }
 
 frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::fromLatin1(kWindow));
     setWindowTitle(QStringLiteral("Kooiprijzen"));
-    m_ReadOnly = !EditRights::Has(QString::fromLatin1(RightCode::PRICES));
+    m_ReadOnly = !gUser.HasRight(QLatin1String(RightCode::PRICES));
 
     cboDates = new QComboBox(this);
     ListRoomType = new QListWidget(this);
@@ -99,6 +64,8 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
                 auto* e = new QLineEdit(frame);
                 e->setAlignment(Qt::AlignRight);
                 e->setReadOnly(m_ReadOnly);
+                modForms::InstallNumericFilter(e, modForms::Decimal);
+                e->installEventFilter(this);
                 box[r][s * 2 + we] = e;
                 g->addWidget(e, r + 1, we + 1);
                 const int col = s * 2 + we;
@@ -140,6 +107,7 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
     UpDown1->setRange(0, 100);
     txtDiscount = new QLineEdit(korting);
     txtDiscount->setAlignment(Qt::AlignRight);
+    modForms::InstallNumericFilter(txtDiscount, modForms::Decimal);
     OptKorting[0] = new QRadioButton(QStringLiteral("De korting toegepassen vanaf de zoveelste nacht"), korting);
     OptKorting[1] = new QRadioButton(QStringLiteral("De korting toegepassen op alle nachten"), korting);
     kl->addWidget(new QLabel(QStringLiteral("Korting voor meer dan"), korting), 0, 0);
@@ -441,27 +409,38 @@ void frmCagePricesType::cmdSave_Click()
     if (m_ReadOnly || SelectedListId() == 0)
         return;
     std::array<bool, 7> week{};
-    for (int j = 0; j < 7; ++j) {
+    for (int j = 0; j < 7; ++j)
         week[j] = Option1[2 * j]->isChecked();
-        m_memWeek[j] = week[j];
+    const std::optional<double> discount = txtDiscount->text().trimmed().isEmpty() ? 0.0 : ParseAmount(txtDiscount->text());
+    if (!discount) {
+        Msg::Box(QStringLiteral("'%1' is geen geldig bedrag voor de korting: er werd niets bewaard").arg(txtDiscount->text().trimmed()),
+                 QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+        txtDiscount->setFocus();
+        return;
     }
-    const Settings s{m_BasePrice, DaysMask(week), UpDown1->value(), ParseAmount(txtDiscount->text()).value_or(0), OptKorting[1]->isChecked()};
+    const Settings s{m_BasePrice, DaysMask(week), UpDown1->value(), *discount, OptKorting[1]->isChecked()};
     const qint64 type = SelectedCageType();
     PriceGrid grid;
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 6; ++c)
             grid[r][c] = box[r][c]->text().trimmed();
-    QList<QPair<int, int>> bad;
     try {
-        SavePrices(*gDB, SelectedListId(), SelectedRate(), type < 0 ? 0 : type, s, type < 0 ? PriceGrid{} : grid, &bad);
-        if (type < 0)
-            RemoveOrphanCells(*gDB);
+        const QList<QPair<int, int>> bad = SavePrices(*gDB, SelectedListId(), SelectedRate(), type, s, type < 0 ? PriceGrid{} : grid);
+        if (!bad.isEmpty()) {
+            // The edits stay on screen so that the user can correct them.
+            const auto [r, c] = bad.first();
+            Msg::Box(QStringLiteral("'%1' is geen geldige prijs: er werd niets bewaard").arg(grid[r][c]), QStringLiteral("Kooiprijzen"),
+                     QMessageBox::Ok, QMessageBox::Warning);
+            box[r][c]->setFocus();
+            return;
+        }
     } catch (const DbError& e) {
+        // Nothing was stored; the edits stay on screen for another try.
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdSave_Click"), e.number, e.description);
+        return;
     }
-    if (!bad.isEmpty())
-        Msg::Box(QStringLiteral("%1 prijs(zen) zijn geen geldig bedrag en werden niet bewaard").arg(bad.size()),
-                 QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+    for (int j = 0; j < 7; ++j)
+        m_memWeek[j] = week[j];
     m_Loading = true;
     ShowPriceList();  // reads back what is stored, so the boxes remember what the cells hold
     m_Loading = false;
@@ -472,14 +451,30 @@ void frmCagePricesType::askDate(bool copy, bool change)
 {
     if (m_ReadOnly)
         return;
-    const QString caption = change ? QStringLiteral("Wijzig datum") : QStringLiteral("Nieuwe Prijslijst");
-    PriceListDateDialog dlg(this, caption, change ? m_ListDate : QDate(), copy || change ? m_BasePrice : 0);
-    if (dlg.exec() != QDialog::Accepted)
+    frmGetDate dlg(this);
+    if (change)
+        dlg.dOldDate = m_ListDate;
+    if (copy || change)
+        dlg.dOldBasePrice = m_BasePrice;
+    const int answer = m_RunDateDialog ? m_RunDateDialog(dlg) : dlg.exec();
+    if (answer != QDialog::Accepted)
         return;
     if (change)
         ChangeDate(dlg.MonthView1->selectedDate(), dlg.txtBasePrice->text());
     else
         NewList(dlg.MonthView1->selectedDate(), dlg.txtBasePrice->text(), copy);
+}
+
+bool frmCagePricesType::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && edit != txtDiscount) {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        if (modForms::MoveFocusOnKey(this, e))
+            return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void frmCagePricesType::NewList(const QDate& date, const QString& basePrice, bool copy)

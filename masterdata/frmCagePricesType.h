@@ -3,6 +3,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <functional>
+
+class frmGetDate;
 
 class QComboBox;
 class QListWidget;
@@ -59,6 +62,12 @@ public:
     qint64 SelectedCageType() const;  // -1 when none
     qint64 SelectedRate() const;
     QColor BoxColour(int row, int col) const;
+
+    // Runs the start-date dialog; without one set, modally. Answers the dialog's result.
+    std::function<int(frmGetDate&)> m_RunDateDialog;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void askDate(bool copy, bool change);

@@ -5,8 +5,9 @@
 #include "core/Global.h"
 #include "core/Globals.h"
 #include "core/MessageService.h"
-#include "core/ParamCatalog.h"
-#include "masterdata/EditRights.h"
+#include "core/Rights.h"
+#include "core/CUser.h"
+#include "masterdata/BoardRefresh.h"
 #include "masterdata/modHouse.h"
 
 #include <QCalendarWidget>
@@ -33,7 +34,8 @@ frmDatePeriodRoom::frmDatePeriodRoom(QWidget* parent) : QDialog(parent)
     cmdButton[0] = new QPushButton(QStringLiteral("&Annuleren"), this);
     cmdButton[1] = new QPushButton(QStringLiteral("&Bewaren"), this);
     auto* g = new QGridLayout(this);
-    g->addWidget(new QLabel(QStringLiteral("Kamer"), this), 0, 0);
+    lblItemRef = new QLabel(QStringLiteral("Kamer"), this);
+    g->addWidget(lblItemRef, 0, 0);
     g->addWidget(cboItemRef, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Van"), this), 1, 0);
     g->addWidget(dtFrom, 1, 1);
@@ -55,8 +57,8 @@ frmDatePeriodRoom::frmDatePeriodRoom(QWidget* parent) : QDialog(parent)
     connect(dtTo, &QDateEdit::editingFinished, this, [this] { followFrom(); });
     connect(cmdButton[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdButton[1], &QPushButton::clicked, this, [this] {
-        Save();
-        accept();
+        if (Save())
+            accept();
     });
 }
 
@@ -75,6 +77,7 @@ void frmDatePeriodRoom::Init(const QString& DataCode, Kind kind, qint64 rowId, c
     setWindowTitle(FormCaption);
     // The closing dates belong to the whole house: no cage to choose.
     cboItemRef->setVisible(kind != Kind::Closed);
+    lblItemRef->setVisible(kind != Kind::Closed);
     const QSignalBlocker block(dtFrom);
     dtFrom->setDate(DateFrom);
     dtTo->setDate(DateTo);
@@ -90,7 +93,7 @@ bool frmDatePeriodRoom::Save()
         const QString refusal = DatePeriods::Store(*gDB, m_kind, m_rowId, cage, dtFrom->date(), dtTo->date());
         if (!refusal.isEmpty()) {
             Msg::Box(refusal, QStringLiteral("Informatie controle"), QMessageBox::Ok, QMessageBox::Warning);
-            return true;
+            return false;
         }
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), QStringLiteral("cmdButton_Click"), e.number, e.description);
@@ -104,7 +107,7 @@ frmClosedDays::frmClosedDays(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmClosedDays"));
     setWindowTitle(QStringLiteral("Sluitingsdagen / Actiedagen"));
-    m_ReadOnly = !EditRights::Has(QString::fromLatin1(RightCode::PERIODS));
+    m_ReadOnly = !gUser.HasRight(QLatin1String(RightCode::PERIODS));
     auto* g = new QGridLayout(this);
     for (int i = 0; i < 3; ++i) {
         Heading[i] = new QLabel(DatePeriods::Heading(Kind(i)), this);
@@ -142,10 +145,9 @@ frmClosedDays::frmClosedDays(QWidget* parent) : QDialog(parent)
     cmdClose = new QPushButton(QStringLiteral("&Sluiten"), this);
     g->addWidget(MonthView1, 0, 3, 4, 1);
     g->addWidget(cmdClose, 6, 3);
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        BoardRefresh::Repaint();
-        accept();
-    });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    // However the window is closed, the board shows the periods as they now stand.
+    connect(this, &QDialog::finished, this, [] { BoardRefresh::Repaint(); });
 }
 
 void frmClosedDays::RefreshList(int list)

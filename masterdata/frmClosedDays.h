@@ -20,12 +20,14 @@ public:
     void Init(const QString& DataCode, DatePeriods::Kind kind, qint64 rowId, const QDate& DateFrom, const QDate& DateTo,
               qint64 ItemID, const QString& FormCaption);
 
+    QLabel* lblItemRef;
     QComboBox* cboItemRef;
     QDateEdit* dtFrom;
     QDateEdit* dtTo;
     QPushButton* cmdButton[2];  // 0 "&Annuleren", 1 "&Bewaren"
 
-    // Stores the period; answers whether the dialog may close (a refusal keeps nothing and closes).
+    // Stores the period; answers whether the dialog may close: false after a refusal (nothing
+    // stored, the dialog stays for a correction), true once stored or after a failed store.
     bool Save();
     bool m_Stored = false;
 

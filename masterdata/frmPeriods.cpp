@@ -4,8 +4,9 @@
 #include "core/Global.h"
 #include "core/Globals.h"
 #include "core/MessageService.h"
-#include "core/ParamCatalog.h"
-#include "masterdata/EditRights.h"
+#include "core/Rights.h"
+#include "core/CUser.h"
+#include "masterdata/BoardRefresh.h"
 #include "masterdata/Seasons.h"
 
 #include <QCheckBox>
@@ -78,11 +79,13 @@ frmPeriods::frmPeriods(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // The board marks the season days: it is rebuilt however the window is closed.
+    connect(this, &QDialog::finished, this, [] { BoardRefresh::Rebuild(); });
 
     cmdChange->setVisible(false);
     cmdCancel->setVisible(false);
     cmdDelete->setVisible(false);
-    m_ReadOnly = !EditRights::Has(QString::fromLatin1(RightCode::PERIODS));
+    m_ReadOnly = !gUser.HasRight(QLatin1String(RightCode::PERIODS));
     if (m_ReadOnly) {
         cmdNew->setEnabled(false);
         txtNaam->setReadOnly(true);

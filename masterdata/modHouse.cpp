@@ -16,16 +16,42 @@ QString CageVatCode(const QString& code, const QString& cageCode, const QString&
     return IsGarage(code) ? garageCode : cageCode;
 }
 
+int RewriteVatCodes(Database& db, const QString& cageCode, const QString& garageCode)
+{
+    // Row by row, so that a garage is recognised exactly as everywhere else.
+    TransGuard trans(db);
+    QList<QPair<qint64, QString>> changes;
+    {
+        Recordset rs = db.Open(QStringLiteral("SELECT ID, Code, BTWCode FROM tblCages"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString vat = CageVatCode(rs.Text(QStringLiteral("Code")), cageCode, garageCode);
+            if (rs.Value(QStringLiteral("BTWCode")).isNull() || rs.Text(QStringLiteral("BTWCode")) != vat)
+                changes.append({rs.Long(QStringLiteral("ID")), vat});
+        }
+    }
+    for (const auto& [id, vat] : changes)
+        db.Execute(QStringLiteral("UPDATE tblCages SET BTWCode = :pVat WHERE ID = :pID"), {{QStringLiteral(":pVat"), vat}, {QStringLiteral(":pID"), id}});
+    trans.Commit();
+    return static_cast<int>(changes.size());
+}
+
+int ClearPreferredAnimalType(Database& db, qint64 animalTypeId)
+{
+    return db.Execute(QStringLiteral("UPDATE tblCages SET PreferedAnamalTypeID = NULL WHERE PreferedAnamalTypeID = :pType"),
+                      {{QStringLiteral(":pType"), animalTypeId}});
+}
+
 QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
 {
-    // Sorted here rather than in SQL: the two engines put NULL names at opposite ends.
+    // Sorted here rather than in SQL: the two engines put NULL names at opposite ends. A row
+    // without a sequence counts as no place, like one holding 999.
     Recordset rs = db.Open(QStringLiteral(
-        "SELECT s.[Sequence] AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
+        "SELECT COALESCE(s.[Sequence], :pNoPlace2) AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
         "FROM tblCagesSequence s LEFT JOIN tblCages c ON c.ID = s.ItemsID AND c.ActiveID > 0 "
         "UNION ALL "
         "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID FROM tblCages c "
         "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)"),
-        {{QStringLiteral(":pNoPlace"), kNoPlace}});
+        {{QStringLiteral(":pNoPlace"), kNoPlace}, {QStringLiteral(":pNoPlace2"), kNoPlace}});
     QList<BoardRow> rows;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         BoardRow r;

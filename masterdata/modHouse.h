@@ -26,6 +26,13 @@ bool IsGarage(const QString& code);
 // The VAT code a cage row is saved with: garageCode for a garage, cageCode for any other cage.
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode);
 
+// Gives every cage the VAT code of its kind (cageCode, or garageCode for a garage), as after a
+// change of the VAT settings; answers the number of cages changed. All or nothing. Throws DbError.
+int RewriteVatCodes(Database& db, const QString& cageCode, const QString& garageCode);
+// Clears the preferred animal type of the cages meant for an animal type that is deleted or made
+// inactive; answers the number of cages changed. Throws DbError.
+int ClearPreferredAnimalType(Database& db, qint64 animalTypeId);
+
 // The board order: the placed rows by Sequence, then the active cages without a row (under
 // 999), each group ordered by sequence and then cage name. With separators, a row that matches
 // no active cage gives one empty row, a run of them one empty row only; without, only cages

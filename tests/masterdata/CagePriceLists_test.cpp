@@ -100,36 +100,41 @@ private slots:
         QCOMPARE(Lists(db).size(), 1);
     }
 
-    // Every box of a cage type goes to its cell; an empty box deletes the cell, junk is left
-    // as stored and reported; garages store their first row only.
+    // Every box of a cage type goes to its cell and an empty box deletes it; a box that is no
+    // amount stores nothing at all; garages store their first row only.
     void savePrices()
     {
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
+        const QStringList before = cellRows(db, QStringLiteral("tblTypePrice"), f.priceList);
+        const int daysBefore = ReadList(db, f.priceList)->days;
         PriceGrid grid;
         for (auto& row : grid)
             row.fill(QStringLiteral("20.00"));
         grid[0][1].clear();
         grid[1][0] = QStringLiteral("tien");
         grid[4][5] = QStringLiteral("33,5");
-        QList<QPair<int, int>> bad;
-        SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 31, 0, 0, false}, grid, &bad);
-        QCOMPARE(bad, (QList<QPair<int, int>>{{1, 0}}));
-        const CellKey weekend1{f.priceList, f.rateDefault, f.typeDogs, 0, true, 1};
-        QVERIFY(!ReadCell(db, weekend1));
-        CellKey week2{f.priceList, f.rateDefault, f.typeDogs, 0, false, 2};
-        QCOMPARE(ReadCell(db, week2), std::optional<double>(30.0));  // as stored before
-        CellKey high5{f.priceList, f.rateDefault, f.typeDogs, 2, true, 5};
-        QCOMPARE(ReadCell(db, high5), std::optional<double>(33.5));
+        QCOMPARE(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid),
+                 (QList<QPair<int, int>>{{1, 0}}));
+        QCOMPARE(cellRows(db, QStringLiteral("tblTypePrice"), f.priceList), before);
+        QCOMPARE(ReadList(db, f.priceList)->days, daysBefore);
+
+        grid[1][0] = QStringLiteral("21");
+        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid).isEmpty());
+        QVERIFY(!ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 0, true, 1}));
+        QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 0, false, 2}), std::optional<double>(21.0));
+        QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 2, true, 5}), std::optional<double>(33.5));
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l AND CageTypeID = :t"),
                            {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":t"), f.typeDogs}})
                      .toInt(),
                  29);
+        QCOMPARE(ReadList(db, f.priceList)->days, 15);
 
         grid[0].fill(QStringLiteral("9"));
+        grid[1][0] = QStringLiteral("junk below the garage row is never read");
         db.Insert(QStringLiteral("tblGaragePrice"), {{QStringLiteral("ID"), 55555}, {QStringLiteral("CageTypeID"), 0}, {QStringLiteral("Persons"), 1}});
-        SavePrices(db, f.priceList, f.rateDefault, 0, Settings{20.0, 127, 0, 0, false}, grid);
+        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, 0, Settings{20.0, 127, 0, 0, false}, grid).isEmpty());
         QCOMPARE(cells(db, QStringLiteral("tblGaragePrice"), f.priceList), 6);
         QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, 0, 1, true, 1}), std::optional<double>(9.0));
         QCOMPARE(cells(db, QStringLiteral("tblGaragePrice"), 55555), 0);  // cells of a vanished list go

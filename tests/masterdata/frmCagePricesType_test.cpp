@@ -1,8 +1,11 @@
 #include "core/Database.h"
-#include "masterdata/EditRights.h"
+#include "core/frmGetDate.h"
 #include "masterdata/frmCagePricesType.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+#include "tests/masterdata/LogIn.h"
+
+#include <QCalendarWidget>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,7 +17,7 @@ class frmCagePricesTypeTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void cleanup() { EditRights::SetCheck({}); }
+    void cleanup() { gUser = CUser(); }
 
     // A blank list shows the base price in green; saving without edits stores every cell at it;
     // a raised box is stored as shown; Monday to Friday "Week" stores 31.
@@ -23,6 +26,7 @@ private slots:
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
         frmCagePricesType w;
         QCOMPARE(w.cboDates->count(), 1);
         w.NewList(QDate(2027, 1, 1), QStringLiteral("25"), false);
@@ -57,12 +61,96 @@ private slots:
         Q_UNUSED(f);
     }
 
+    // A price box holding text that is no amount stops the whole save: nothing is stored and
+    // the edits stay on screen.
+    void junkStopsTheSave()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCagePricesType w;
+        w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
+        const QString sql = QStringLiteral("SELECT Price FROM tblTypePrice WHERE ID = :l AND CageTypeID = :t AND SeasonLevel = 0 "
+                                           "AND WeekDayOrWeekend = 0 AND Persons = 1");
+        const Params key = {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":t"), f.typeDogs}};
+        const double before = db.Scalar(sql, key).toDouble();
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("99"));
+        w.txtPrijsLSWe[2]->setText(QStringLiteral("twee"));  // pasted, never left
+        const QString days = QStringLiteral("SELECT Days FROM tblRoomWeekDays WHERE ID = :l");
+        const int daysBefore = db.Scalar(days, {{QStringLiteral(":l"), f.priceList}}).toInt();
+        w.Option1[9]->setChecked(true);  // Friday "WE"
+        w.cmdSave_Click();
+        QCOMPARE(env.Messages().last(), QStringLiteral("'twee' is geen geldige prijs: er werd niets bewaard"));
+        QCOMPARE(db.Scalar(sql, key).toDouble(), before);
+        QCOMPARE(db.Scalar(days, {{QStringLiteral(":l"), f.priceList}}).toInt(), daysBefore);
+        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("99"));
+        w.txtPrijsLSWe[2]->setText(QStringLiteral("40"));
+        w.cmdSave_Click();
+        QCOMPARE(db.Scalar(sql, key).toDouble(), 99.0);
+        QCOMPARE(db.Scalar(days, {{QStringLiteral(":l"), f.priceList}}).toInt(), 15);
+    }
+
+    // The copy's date dialog starts with the base price of the list shown; the change of date
+    // with its date too; a cancel changes nothing.
+    void dateDialogs()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        frmCagePricesType w;
+        const double base = w.m_BasePrice;
+        w.m_RunDateDialog = [&](frmGetDate& dlg) {
+            dlg.Form_Load();
+            [&] { QCOMPARE(dlg.BasePrice(), base); }();
+            dlg.MonthView1->setSelectedDate(QDate(2027, 3, 1));
+            return int(QDialog::Accepted);
+        };
+        w.cmdNewCopy->click();
+        QCOMPARE(w.cboDates->currentText(), QStringLiteral("01-03-2027"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l"), {{QStringLiteral(":l"), w.SelectedListId()}}).toInt(),
+                 db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID <> :l"), {{QStringLiteral(":l"), w.SelectedListId()}}).toInt());
+        w.m_RunDateDialog = [&](frmGetDate& dlg) {
+            dlg.Form_Load();
+            [&] {
+                QCOMPARE(dlg.windowTitle(), QStringLiteral("Wijzig datum"));
+                QCOMPARE(dlg.MonthView1->selectedDate(), QDate(2027, 3, 1));
+            }();
+            dlg.MonthView1->setSelectedDate(QDate(2027, 4, 1));
+            return int(QDialog::Accepted);
+        };
+        w.cmdChangeDate->click();
+        QCOMPARE(w.cboDates->currentText(), QStringLiteral("01-04-2027"));
+        w.m_RunDateDialog = [](frmGetDate&) { return int(QDialog::Rejected); };
+        w.cmdNew->click();
+        QCOMPARE(w.cboDates->count(), 2);
+    }
+
+    // Enter and arrow down leave a price box like Tab, which formats it.
+    void enterMovesOn()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        frmCagePricesType w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ListRoomType->setCurrentRow(0);
+        w.txtPrijsLSMa[0]->setFocus();
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("12"));
+        QTest::keyClick(w.txtPrijsLSMa[0], Qt::Key_Return);
+        QVERIFY(!w.txtPrijsLSMa[0]->hasFocus());
+        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("12.00"));
+    }
+
     void withoutRightNothingChanges()
     {
         TestEnv env;
         Database& db = env.db();
         FixtureHotel::Build(db);
-        EditRights::SetCheck([](const QString& right) { return right != QLatin1String("PRICES"); });
+        LogIn(db, QStringLiteral("Bart"));
         frmCagePricesType w;
         QVERIFY(!w.cmdSave->isEnabled());
         QVERIFY(!w.cmdNew->isEnabled());

@@ -1,8 +1,9 @@
 #include "core/Database.h"
-#include "masterdata/EditRights.h"
+#include "masterdata/BoardRefresh.h"
 #include "masterdata/frmClosedDays.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+#include "tests/masterdata/LogIn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +16,7 @@ private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
     void cleanup()
     {
-        EditRights::SetCheck({});
+        gUser = CUser();
         BoardRefresh::SetRepaint({});
         DatePeriods::SetMarker({});
     }
@@ -26,6 +27,7 @@ private slots:
     {
         TestEnv env;
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        LogIn(env.db());
         QList<int> marked;
         DatePeriods::SetMarker([&](qint64 cage, const QDate&, int days, bool) { marked << int(cage) << days; });
         int repaints = 0;
@@ -40,7 +42,15 @@ private slots:
             QVERIFY(dlg.cmdButton[1]->isEnabled());
             dlg.dtFrom->setDate(QDate(2027, 3, 5));
             QCOMPARE(dlg.dtTo->date(), QDate(2027, 3, 5));
+            // A reversed period is refused and the dialog stays for a correction.
+            dlg.dtTo->setDate(QDate(2027, 3, 4));
             dlg.cmdButton[1]->click();
+            QCOMPARE(env.Messages().last(), QStringLiteral("Vertrekdatum moet groter zijn dan de aankomstdatum !"));
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            QVERIFY(marked.isEmpty());
+            dlg.dtTo->setDate(QDate(2027, 3, 5));
+            dlg.cmdButton[1]->click();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
         };
         w.AddPeriod(1);
         QCOMPARE(w.DBGrid1[1]->rowCount(), 2);
@@ -54,14 +64,14 @@ private slots:
         TestEnv env;
         FixtureHotel::Build(env.db());
         {
-            EditRights::SetCheck([](const QString&) { return false; });
+            LogIn(env.db(), QStringLiteral("Anna"));  // prices, not periods
             frmClosedDays w;
             QVERIFY(!w.cmdAdd[2]->isEnabled());
             w.DBGrid1[2]->setCurrentCell(0, 0);
             w.DeletePeriod(2);
             QCOMPARE(w.DBGrid1[2]->rowCount(), 1);
         }
-        EditRights::SetCheck({});
+        LogIn(env.db());
         frmClosedDays w;
         w.DBGrid1[2]->setCurrentCell(0, 0);
         env.AnswerMessages(QMessageBox::No);

@@ -1,8 +1,9 @@
 #include "core/Database.h"
-#include "masterdata/EditRights.h"
+#include "masterdata/BoardRefresh.h"
 #include "masterdata/frmPeriods.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+#include "tests/masterdata/LogIn.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -14,7 +15,11 @@ class frmPeriodsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void cleanup() { EditRights::SetCheck({}); }
+    void cleanup()
+    {
+        gUser = CUser();
+        BoardRefresh::SetRebuild({});
+    }
 
     // A new period is applied, the fields still stand for a new one, so applying again is
     // refused with the saved period's own name.
@@ -22,6 +27,9 @@ private slots:
     {
         TestEnv env;
         FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        int rebuilds = 0;
+        BoardRefresh::SetRebuild([&] { ++rebuilds; });
         frmPeriods w;
         QCOMPARE(w.List1->count(), 2);
         w.cmdNew_Click();
@@ -45,13 +53,32 @@ private slots:
         QVERIFY(!w.cmdDelete->isHidden());
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 2);
+        QCOMPARE(rebuilds, 0);
+        w.cmdClose->click();
+        QCOMPARE(rebuilds, 1);
+    }
+
+    // A period deleted at another workstation is not "changed" in silence.
+    void changeOfAGonePeriod()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        frmPeriods w;
+        w.List1->setCurrentRow(0);
+        w.List1_Click();
+        env.db().Execute(QStringLiteral("DELETE FROM tblPeriods WHERE PeriodID = :p"), {{QStringLiteral(":p"), w.m_PeriodID}});
+        w.txtNaam->setText(QStringLiteral("Nieuwe naam"));
+        w.cmdChange_Click();
+        QCOMPARE(env.Messages().last(), QStringLiteral("Deze periode werd intussen gewist."));
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblPeriods")).toInt(), 1);
     }
 
     void withoutRightReadOnly()
     {
         TestEnv env;
         FixtureHotel::Build(env.db());
-        EditRights::SetCheck([](const QString& right) { return right != QLatin1String("PERIODS"); });
+        LogIn(env.db(), QStringLiteral("Anna"));  // prices, not periods
         frmPeriods w;
         QVERIFY(!w.cmdNew->isEnabled());
         w.List1->setCurrentRow(0);

@@ -21,6 +21,10 @@ private slots:
         db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), f.cageInactive}, {QStringLiteral("Sequence"), 25}});
         const qint64 aap = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Aap")}, {QStringLiteral("Code"), QStringLiteral("A1")},
                                                                   {QStringLiteral("ActiveID"), 1}});
+        // A row without a sequence is no place either, however the engine sorts NULL.
+        const qint64 zebra = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Zebra")}, {QStringLiteral("Code"), QStringLiteral("Z1")},
+                                                                    {QStringLiteral("ActiveID"), 1}});
+        db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), zebra}, {QStringLiteral("Sequence"), QVariant()}});
 
         auto ids = [](const QList<modHouse::BoardRow>& rows) {
             QList<qint64> out;
@@ -29,12 +33,12 @@ private slots:
             return out;
         };
         const QList<modHouse::BoardRow> rows = modHouse::BoardOrder(db, true);
-        QCOMPARE(ids(rows), (QList<qint64>{f.cageK1, 0, f.cageK2, 0, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace}));
+        QCOMPARE(ids(rows), (QList<qint64>{f.cageK1, 0, f.cageK2, 0, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace, zebra}));
         QCOMPARE(rows.at(0).name, QStringLiteral("Kooi 1"));
         QCOMPARE(rows.last().sequence, modHouse::kNoPlace);
         QVERIFY(rows.at(1).name.isEmpty());
         QCOMPARE(ids(modHouse::BoardOrder(db, false)),
-                 (QList<qint64>{f.cageK1, f.cageK2, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace}));
+                 (QList<qint64>{f.cageK1, f.cageK2, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace, zebra}));
     }
 
     void garages()
@@ -45,6 +49,26 @@ private slots:
         QVERIFY(!modHouse::IsGarage(QString()));
         QCOMPARE(modHouse::CageVatCode(QStringLiteral("G1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("A"));
         QCOMPARE(modHouse::CageVatCode(QStringLiteral("K1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("B"));
+    }
+
+    // New VAT settings reach every cage by its kind; a type that goes clears the cages meant for it.
+    void vatCodesAndPreferredType()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const int cages = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCages")).toInt();
+        QCOMPARE(modHouse::RewriteVatCodes(db, QStringLiteral("C"), QStringLiteral("D")), cages);
+        auto vat = [&](qint64 id) {
+            return db.Scalar(QStringLiteral("SELECT BTWCode FROM tblCages WHERE ID = :p"), {{QStringLiteral(":p"), id}}).toString();
+        };
+        QCOMPARE(vat(f.cageG1), QStringLiteral("D"));
+        QCOMPARE(vat(f.cageK1), QStringLiteral("C"));
+        QCOMPARE(modHouse::RewriteVatCodes(db, QStringLiteral("C"), QStringLiteral("D")), 0);
+
+        db.Execute(QStringLiteral("UPDATE tblCages SET PreferedAnamalTypeID = :t WHERE ID = :c"), {{QStringLiteral(":t"), f.catType}, {QStringLiteral(":c"), f.cageC1}});
+        QCOMPARE(modHouse::ClearPreferredAnimalType(db, f.catType), 1);
+        QVERIFY(db.Scalar(QStringLiteral("SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :c"), {{QStringLiteral(":c"), f.cageC1}}).isNull());
     }
 };
 
