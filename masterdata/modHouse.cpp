@@ -1,6 +1,8 @@
 #include "masterdata/modHouse.h"
 
 #include "core/Database.h"
+#include "core/MParams.h"
+#include "core/ParamCatalog.h"
 
 #include <algorithm>
 
@@ -14,6 +16,16 @@ bool IsGarage(const QString& code)
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode)
 {
     return IsGarage(code) ? garageCode : cageCode;
+}
+
+QString CageVatCode(const QString& code)
+{
+    return CageVatCode(code, MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW)), MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW_G)));
+}
+
+int RewriteVatCodes(Database& db)
+{
+    return RewriteVatCodes(db, MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW)), MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW_G)));
 }
 
 int RewriteVatCodes(Database& db, const QString& cageCode, const QString& garageCode)

@@ -26,9 +26,13 @@ bool IsGarage(const QString& code);
 // The VAT code a cage row is saved with: garageCode for a garage, cageCode for any other cage.
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode);
 
+// The same from the parameters ROOM_BTW and ROOM_BTW_G.
+QString CageVatCode(const QString& code);
 // Gives every cage the VAT code of its kind (cageCode, or garageCode for a garage), as after a
 // change of the VAT settings; answers the number of cages changed. All or nothing. Throws DbError.
 int RewriteVatCodes(Database& db, const QString& cageCode, const QString& garageCode);
+// The same with the VAT codes of the parameters ROOM_BTW and ROOM_BTW_G.
+int RewriteVatCodes(Database& db);
 // Clears the preferred animal type of the cages meant for an animal type that is deleted or made
 // inactive; answers the number of cages changed. Throws DbError.
 int ClearPreferredAnimalType(Database& db, qint64 animalTypeId);

@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/MParams.h"
 #include "masterdata/modHouse.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -65,6 +66,11 @@ private slots:
         QCOMPARE(vat(f.cageG1), QStringLiteral("D"));
         QCOMPARE(vat(f.cageK1), QStringLiteral("C"));
         QCOMPARE(modHouse::RewriteVatCodes(db, QStringLiteral("C"), QStringLiteral("D")), 0);
+        MParams::SetParam(QStringLiteral("ROOM_BTW"), QStringLiteral("B"));
+        MParams::SetParam(QStringLiteral("ROOM_BTW_G"), QStringLiteral("A"));
+        QCOMPARE(modHouse::CageVatCode(QStringLiteral("G7")), QStringLiteral("A"));
+        QCOMPARE(modHouse::RewriteVatCodes(db), cages);
+        QCOMPARE(vat(f.cageG1), QStringLiteral("A"));
 
         db.Execute(QStringLiteral("UPDATE tblCages SET PreferedAnamalTypeID = :t WHERE ID = :c"), {{QStringLiteral(":t"), f.catType}, {QStringLiteral(":c"), f.cageC1}});
         QCOMPARE(modHouse::ClearPreferredAnimalType(db, f.catType), 1);
