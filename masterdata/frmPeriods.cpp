@@ -6,7 +6,6 @@
 #include "core/MessageService.h"
 #include "core/Rights.h"
 #include "core/CUser.h"
-#include "masterdata/BoardRefresh.h"
 #include "masterdata/Seasons.h"
 
 #include <QCheckBox>
@@ -79,8 +78,6 @@ frmPeriods::frmPeriods(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    // The board marks the season days: it is rebuilt however the window is closed.
-    connect(this, &QDialog::finished, this, [] { BoardRefresh::Rebuild(); });
 
     cmdChange->setVisible(false);
     cmdCancel->setVisible(false);

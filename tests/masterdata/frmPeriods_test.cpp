@@ -1,5 +1,4 @@
 #include "core/Database.h"
-#include "masterdata/BoardRefresh.h"
 #include "masterdata/frmPeriods.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -15,11 +14,7 @@ class frmPeriodsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void cleanup()
-    {
-        gUser = CUser();
-        BoardRefresh::SetRebuild({});
-    }
+    void cleanup() { gUser = CUser(); }
 
     // A new period is applied, the fields still stand for a new one, so applying again is
     // refused with the saved period's own name.
@@ -28,8 +23,6 @@ private slots:
         TestEnv env;
         FixtureHotel::Build(env.db());
         LogIn(env.db());
-        int rebuilds = 0;
-        BoardRefresh::SetRebuild([&] { ++rebuilds; });
         frmPeriods w;
         QCOMPARE(w.List1->count(), 2);
         w.cmdNew_Click();
@@ -53,9 +46,6 @@ private slots:
         QVERIFY(!w.cmdDelete->isHidden());
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 2);
-        QCOMPARE(rebuilds, 0);
-        w.cmdClose->click();
-        QCOMPARE(rebuilds, 1);
     }
 
     // A period deleted at another workstation is not "changed" in silence.
