@@ -11,6 +11,8 @@
 #include "core/mDbUpdate.h"
 
 #include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace TestDb {
@@ -18,6 +20,17 @@ namespace TestDb {
 bool WantsPostgres() { return qEnvironmentVariable("TAVO_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0; }
 
 bool ServerConfigured() { return !qEnvironmentVariable("TAVO_PGHOST").isEmpty(); }
+
+void IsolateSettings()
+{
+    static QTemporaryDir folder;  // lives as long as the test process
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
 
 PgConfig ServerConfig(const QString& schema)
 {

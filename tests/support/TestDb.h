@@ -10,6 +10,9 @@
 namespace TestDb {
 bool WantsPostgres();
 bool ServerConfigured();
+// Gives this test process settings of its own (a temporary folder), so the SQLite and the
+// PostgreSQL run of one test, which run side by side, never see each other's settings.
+void IsolateSettings();
 PgConfig ServerConfig(const QString& schema = QString());
 
 // A fresh, empty database of the chosen engine: a private in-memory SQLite database, or a new
@@ -32,9 +35,11 @@ private:
 };
 }
 
-// Skips the test case with a visible message when the PostgreSQL run has no server to use.
+// Every test class starts with it: settings of its own, and a visible skip when the PostgreSQL
+// run has no server to use.
 #define TAVO_REQUIRE_ENGINE()                                                                         \
     do {                                                                                             \
+        TestDb::IsolateSettings();                                                                   \
         if (TestDb::WantsPostgres() && !TestDb::ServerConfigured())                                  \
             QSKIP("TAVO-SKIP: no PostgreSQL server configured (set TAVO_PGHOST to run these tests)");  \
     } while (0)
