@@ -1,6 +1,7 @@
 // The planning board on a generated hotel: 300 cages, two years of stays. Prints the time to build
 // the month layout around a date, to repaint one frame, to scroll one week, and the engine's own
 // time to read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL.
+#include "bench/BenchRows.h"
 #include "board/BoardView.h"
 #include "board/CDSchema.h"
 #include "core/Database.h"
@@ -38,27 +39,6 @@ template <class F> double timeMs(int runs, F&& f)
         t.push_back(clock.nsecsElapsed() / 1e6);
     }
     return median(t);
-}
-
-// Inserts rows in batches of one statement each, all values bound.
-void insertMany(Database& db, const QString& table, const QStringList& cols, const std::vector<QVariantList>& rows)
-{
-    const int batch = std::max<int>(1, 900 / int(cols.size()));
-    for (size_t start = 0; start < rows.size(); start += size_t(batch)) {
-        QStringList tuples;
-        Params p;
-        const size_t end = std::min(rows.size(), start + size_t(batch));
-        for (size_t r = start; r < end; ++r) {
-            QStringList marks;
-            for (int c = 0; c < cols.size(); ++c) {
-                const QString m = QStringLiteral(":v%1_%2").arg(r - start).arg(c);
-                marks << m;
-                p.append({m, rows[r][c]});
-            }
-            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))), p);
-    }
 }
 
 int generateHotel(Database& db)

@@ -3,8 +3,9 @@
 // checked, parameters, clean-up of placeholder customers, the main window built with its board
 // while hidden, shown with its menus and the reports view) without the splash pauses. Aim: under
 // one second. SQLite, the engine of a single workstation.
-#include "board/frmMain.h"
+#include "bench/BenchRows.h"
 #include "channels/AllSchemas.h"
+#include "core/MainViews.h"
 #include "core/Clock.h"
 #include "core/CPro.h"
 #include "core/Database.h"
@@ -29,26 +30,6 @@ constexpr int kReservations = 100000;
 constexpr int kCages = 300;
 constexpr int kCustomers = 20000;
 
-// Inserts rows in multi-row statements, every value bound.
-void insertRows(Database& db, const QString& table, const QStringList& cols, const std::vector<QVariantList>& rows)
-{
-    const int batch = std::max<int>(1, 900 / int(cols.size()));
-    for (size_t start = 0; start < rows.size(); start += size_t(batch)) {
-        QStringList tuples;
-        Params p;
-        const size_t end = std::min(rows.size(), start + size_t(batch));
-        for (size_t r = start; r < end; ++r) {
-            QStringList marks;
-            for (int c = 0; c < cols.size(); ++c) {
-                marks << QStringLiteral(":v%1_%2").arg(r - start).arg(c);
-                p.append({marks.last(), rows[r][c]});
-            }
-            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))), p);
-    }
-}
-
 void generate(Database& db, const QDate& today)
 {
     QRandomGenerator rng(7);
@@ -58,11 +39,11 @@ void generate(Database& db, const QDate& today)
         cages.push_back({c, QStringLiteral("Kooi %1").arg(c), QStringLiteral("K%1").arg(c), 1});
         seq.push_back({c, c});
     }
-    insertRows(db, QStringLiteral("tblCages"), {"ID", "Name", "Code", "ActiveID"}, cages);
-    insertRows(db, QStringLiteral("tblCagesSequence"), {"ItemsID", "Sequence"}, seq);
+    insertMany(db, QStringLiteral("tblCages"), {"ID", "Name", "Code", "ActiveID"}, cages);
+    insertMany(db, QStringLiteral("tblCagesSequence"), {"ItemsID", "Sequence"}, seq);
     for (int i = 1; i <= kCustomers; ++i)
         customers.push_back({i, QStringLiteral("KLANT%1").arg(i), QStringLiteral("VOORNAAM")});
-    insertRows(db, QStringLiteral("tblCustomers"), {"ID", "LastName", "FirstName"}, customers);
+    insertMany(db, QStringLiteral("tblCustomers"), {"ID", "LastName", "FirstName"}, customers);
     const char* states[] = {"U", "U", "U", "R", "O", "I", "C", "X"};
     const int perCage = kReservations / kCages + 1;
     const QDate first = today.addDays(-perCage * 5 + 200);
@@ -79,8 +60,8 @@ void generate(Database& db, const QDate& today)
             d = d.addDays(nights + int(rng.bounded(2)));
         }
     }
-    insertRows(db, QStringLiteral("tblReservations"), {"ID", "CustID", "ResNum", "ResState", "DateFrom", "DateTo", "ConnectID"}, reservations);
-    insertRows(db, QStringLiteral("tblRents"), {"ID", "ResID", "ItemID", "DateFrom", "DateTo", "TimeTotal", "AnimalCount"}, stays);
+    insertMany(db, QStringLiteral("tblReservations"), {"ID", "CustID", "ResNum", "ResState", "DateFrom", "DateTo", "ConnectID"}, reservations);
+    insertMany(db, QStringLiteral("tblRents"), {"ID", "ResID", "ItemID", "DateFrom", "DateTo", "TimeTotal", "AnimalCount"}, stays);
     trans.Commit();
     db.Execute(QStringLiteral("ANALYZE"));
 }
@@ -103,7 +84,6 @@ int main(int argc, char* argv[])
     QDir().mkpath(QFileInfo(file).path());
 
     RegisterAll();
-    frmMain::Register();
     frmLogin::RegisterStartHooks();
     QElapsedTimer gen;
     gen.start();

@@ -31,8 +31,6 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     }
 
     void settingsOfTheAutomaticBackup()
@@ -143,8 +141,6 @@ private slots:
         modBackup::SetFolderPicker({});
     }
 
-private:
-    QTemporaryDir m_settings;
 };
 
 QTEST_MAIN(frmBackup_test)

@@ -61,8 +61,6 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     }
 
     void backupFileName()
@@ -346,8 +344,6 @@ private slots:
         QVERIFY(leftovers(target.path()).isEmpty());
     }
 
-private:
-    QTemporaryDir m_settings;
 };
 
 QTEST_MAIN(modBackup_test)
