@@ -1,4 +1,4 @@
-#include "channels/AllSchemas.h"
-#include "core/GlobalMain.h"
+#include "app/Wiring.h"
+#include "core/app/GlobalMain.h"
 
 int main(int argc, char* argv[]) { return Global::Main(argc, argv, RegisterAll); }

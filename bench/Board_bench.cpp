@@ -2,9 +2,9 @@
 // the month layout around a date, to repaint one frame, to scroll one week, and the engine's own
 // time to read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL.
 #include "bench/BenchRows.h"
-#include "board/BoardView.h"
+#include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include <QMessageBox>
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // summing a column: the reservation editor and the bill window must stay quick.
 #include <QMessageBox>
 
-#include "core/CHFGrid.h"
+#include "core/ui/CHFGrid.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>

@@ -4,17 +4,17 @@
 // while hidden, shown with its menus and the reports view) without the splash pauses. Aim: under
 // one second. SQLite, the engine of a single workstation.
 #include "bench/BenchRows.h"
-#include "channels/AllSchemas.h"
-#include "core/MainViews.h"
-#include "core/Clock.h"
-#include "core/CPro.h"
-#include "core/Database.h"
-#include "core/GlobalMain.h"
-#include "core/Globals.h"
-#include "core/MessageService.h"
-#include "core/Schema.h"
-#include "core/frmLogin.h"
-#include "core/mDbUpdate.h"
+#include "app/Wiring.h"
+#include "core/app/MainViews.h"
+#include "core/util/Clock.h"
+#include "core/app/CPro.h"
+#include "core/db/Database.h"
+#include "core/app/GlobalMain.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Schema.h"
+#include "core/ui/frmLogin.h"
+#include "core/db/mDbUpdate.h"
 
 #include <QApplication>
 #include <QDir>

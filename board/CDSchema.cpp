@@ -1,13 +1,13 @@
 #include "board/CDSchema.h"
 
-#include "core/Clock.h"
-#include "core/Database.h"
-#include "core/Global.h"
-#include "core/Globals.h"
-#include "core/Locale.h"
-#include "core/MParams.h"
-#include "core/MessageService.h"
-#include "core/ParamCatalog.h"
+#include "core/util/Clock.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/util/Locale.h"
+#include "core/settings/MParams.h"
+#include "core/app/MessageService.h"
+#include "core/settings/ParamCatalog.h"
 #include "stays/modCampPalette.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "board/MainBoard.h"
 
-#include "core/Database.h"
-#include "core/modTempDB.h"
+#include "core/db/Database.h"
+#include "core/db/modTempDB.h"
 #include "stays/ReservationCodes.h"
-#include "stays/modCamp.h"
+#include "stays/modCampReservations.h"
 
 #include <QSettings>
 #include <QSet>

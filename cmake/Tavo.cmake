@@ -12,11 +12,19 @@ set(TAVO_PCH_HEADERS
   <functional>
 )
 
-# tavo_library(<folder> [DEPENDS lib...] [LIBS extra...])
-# Every .cpp/.h in the folder belongs to the library; new files are picked up without editing CMake.
+# tavo_library(<name> [DIRS dir...] [DEPENDS lib...] [LIBS extra...])
+# Every .cpp/.h in the listed folders (default: the CMakeLists folder itself) belongs to the
+# library; new files are picked up without editing CMake. DEPENDS names other tavo_ libraries.
 function(tavo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;LIBS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(_src)
+  foreach(d IN LISTS ARG_DIRS)
+    file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+    list(APPEND _src ${_s})
+  endforeach()
   add_library(tavo_${name} STATIC ${_src})
   target_include_directories(tavo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(tavo_${name} PRIVATE ${TAVO_WARNINGS})
@@ -31,6 +39,17 @@ function(tavo_library name)
     target_precompile_headers(tavo_core PRIVATE ${TAVO_PCH_HEADERS})
   else()
     target_precompile_headers(tavo_${name} REUSE_FROM tavo_core)
+  endif()
+endfunction()
+
+# tavo_subsystem(<folder> DEPENDS lib... UI_DEPENDS lib...)
+# A subsystem folder: its records library tavo_<folder> from the folder itself, and, when the
+# folder has a ui/ subfolder, its windows library tavo_<folder>_ui on top of it.
+function(tavo_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;UI_DEPENDS" ${ARGN})
+  tavo_library(${name} DEPENDS ${ARG_DEPENDS})
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui)
+    tavo_library(${name}_ui DIRS ui DEPENDS ${name} ${ARG_UI_DEPENDS})
   endif()
 endfunction()
 

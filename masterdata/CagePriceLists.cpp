@@ -1,6 +1,6 @@
 #include "masterdata/CagePriceLists.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 #include <cmath>
 

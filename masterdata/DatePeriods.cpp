@@ -1,8 +1,8 @@
 #include "masterdata/DatePeriods.h"
 
-#include "core/Database.h"
-#include "core/Global.h"
-#include "stays/modHotel.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "masterdata/modHotelChangedDays.h"
 
 #include <algorithm>
 

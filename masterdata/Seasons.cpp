@@ -1,6 +1,6 @@
 #include "masterdata/Seasons.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 namespace Seasons {
 namespace {

@@ -1,8 +1,8 @@
 #include "masterdata/modHouse.h"
 
-#include "core/Database.h"
-#include "core/MParams.h"
-#include "core/ParamCatalog.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "stays/StayServices.h"
 
-#include "core/CUser.h"
-#include "core/MParams.h"
-#include "core/WebCheckDates.h"
+#include "core/app/CUser.h"
+#include "core/settings/MParams.h"
+#include "core/db/WebCheckDates.h"
 #include "stays/modHotel.h"
 
 namespace StayServices {

@@ -1,6 +1,6 @@
 #include "stays/WriteLock.h"
 
-#include "core/Database.h"
+#include "core/db/Database.h"
 
 namespace WriteLock {
 void Hold(Database& db, const QString& name)

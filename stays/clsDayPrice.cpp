@@ -1,6 +1,6 @@
 #include "stays/clsDayPrice.h"
 
-#include "core/Locale.h"
+#include "core/util/Locale.h"
 
 #include <cmath>
 

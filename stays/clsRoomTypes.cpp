@@ -1,7 +1,7 @@
 #include "stays/clsRoomTypes.h"
 
-#include "core/Database.h"
-#include "core/Globals.h"
+#include "core/db/Database.h"
+#include "core/app/Globals.h"
 
 clsRoomTypes* gRoomTypes = nullptr;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/modHotelChangedDays.h"
 #include <QDateTime>
 #include <QString>
 
@@ -24,7 +25,6 @@ void MoveRoom(qint64 targetResId, qint64 rentId);
 // offers (cageId 0, allCageTypes true). days is set to 0 when the cage's type takes no part in
 // the sync. A mark's Timestamp only ever moves forward. Throws DbError.
 void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool allCageTypes);
-void MarkWebCheckDates(Database& db, qint64 cageId, const QDateTime& first, int& days, bool allCageTypes);
 // Marks every calendar day a stay from..to touches, the departure day included (the channels
 // count a cage as taken on it), for the stay's cage. Throws DbError.
 void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to);

@@ -1,7 +1,7 @@
 #include "stays/modHotelNames.h"
 
-#include "core/Database.h"
-#include "core/Globals.h"
+#include "core/db/Database.h"
+#include "core/app/Globals.h"
 
 namespace modHotel {
 QString GetStayPersonNames(qint64 /*resId*/, qint64 rentId)

@@ -1,12 +1,12 @@
 // Fills a fresh SQLite database in <base>/data with the test hotel (cages, prices, customers and
 // reservations in every state), its days moved so that the hotel's "today" is the real today.
 // Usage: tavo-demo-fill <base folder>. A folder that already holds a database is left alone.
-#include "channels/AllSchemas.h"
-#include "core/Clock.h"
-#include "core/Database.h"
-#include "core/Globals.h"
-#include "core/Schema.h"
-#include "core/mDbUpdate.h"
+#include "app/Wiring.h"
+#include "core/util/Clock.h"
+#include "core/db/Database.h"
+#include "core/app/Globals.h"
+#include "core/db/Schema.h"
+#include "core/db/mDbUpdate.h"
 #include "tests/support/FixtureHotel.h"
 
 #include <QCoreApplication>

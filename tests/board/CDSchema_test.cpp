@@ -1,6 +1,6 @@
-#include "board/BoardView.h"
+#include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "stays/modCampPalette.h"
 #include "tests/support/TestDb.h"
 

@@ -1,6 +1,6 @@
-#include "board/frmDateMemo.h"
-#include "core/Database.h"
-#include "core/MessageService.h"
+#include "board/ui/frmDateMemo.h"
+#include "core/db/Database.h"
+#include "core/app/MessageService.h"
 #include "tests/support/TestDb.h"
 
 class frmDateMemoTest : public QObject {

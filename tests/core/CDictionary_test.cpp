@@ -1,6 +1,6 @@
-#include "core/CDictionary.h"
-#include "core/Globals.h"
-#include "core/Schema.h"
+#include "core/settings/CDictionary.h"
+#include "core/app/Globals.h"
+#include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "core/CHFGrid.h"
-#include "core/Global.h"
-#include "core/Globals.h"
-#include "core/modCamp.h"
+#include "core/ui/CHFGrid.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/ui/modCampColumns.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>

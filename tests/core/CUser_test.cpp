@@ -1,8 +1,8 @@
-#include "core/CUser.h"
-#include "core/Globals.h"
-#include "core/Rights.h"
-#include "core/CFile.h"
-#include "tests/core/UserFixture.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/Rights.h"
+#include "core/util/CFile.h"
+#include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
 class CUserTest : public QObject {

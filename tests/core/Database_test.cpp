@@ -1,9 +1,9 @@
-#include "core/Database.h"
-#include "core/Global.h"
-#include "core/Globals.h"
-#include "core/MSQL.h"
-#include "core/Schema.h"
-#include "core/modData.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/MSQL.h"
+#include "core/db/Schema.h"
+#include "core/db/modDataOpen.h"
 #include "tests/support/TestDb.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "core/GlobalApp.h"
-#include "core/Globals.h"
-#include "core/MessageService.h"
+#include "core/app/GlobalApp.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "tests/support/TestDb.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "core/CFile.h"
-#include "core/Global.h"
-#include "core/Globals.h"
-#include "core/frmError.h"
+#include "core/util/CFile.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/ui/frmError.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "core/GlobalCompany.h"
-#include "core/Globals.h"
-#include "core/MParams.h"
-#include "core/Schema.h"
+#include "core/settings/GlobalCompany.h"
+#include "core/app/Globals.h"
+#include "core/settings/MParams.h"
+#include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

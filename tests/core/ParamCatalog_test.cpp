@@ -1,6 +1,6 @@
-#include "core/GlobalMain.h"
-#include "core/ParamCatalog.h"
-#include "core/Schema.h"
+#include "core/app/GlobalMain.h"
+#include "core/settings/ParamCatalog.h"
+#include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "channels/AllSchemas.h"
-#include "core/CoreSchema.h"
-#include "core/Database.h"
-#include "core/Schema.h"
-#include "core/mDbUpdate.h"
+#include "app/Wiring.h"
+#include "core/db/CoreSchema.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/mDbUpdate.h"
 #include "tests/support/TestDb.h"
 
 namespace {

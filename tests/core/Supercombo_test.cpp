@@ -1,4 +1,4 @@
-#include "core/Supercombo.h"
+#include "core/ui/Supercombo.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "core/CHelp.h"
-#include "core/clsToolTip.h"
+#include "core/app/CHelp.h"
+#include "core/ui/clsToolTip.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>

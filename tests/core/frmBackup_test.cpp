@@ -1,7 +1,7 @@
-#include "core/Globals.h"
-#include "core/MessageService.h"
-#include "core/frmBackup.h"
-#include "core/modBackup.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/ui/frmBackup.h"
+#include "core/db/modBackup.h"
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>

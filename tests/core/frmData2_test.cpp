@@ -1,5 +1,5 @@
-#include "core/TableGrid.h"
-#include "core/frmData2.h"
+#include "core/ui/TableGrid.h"
+#include "core/ui/frmData2.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "core/TableGrid.h"
-#include "core/frmData.h"
+#include "core/ui/TableGrid.h"
+#include "core/ui/frmData.h"
 #include "tests/support/TestDb.h"
 
 class frmDataTest : public QObject {

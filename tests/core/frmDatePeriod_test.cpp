@@ -1,7 +1,7 @@
-#include "core/Schema.h"
-#include "core/WebCheckDates.h"
-#include "core/frmDatePeriod.h"
-#include "core/frmGetDate.h"
+#include "core/db/Schema.h"
+#include "core/db/WebCheckDates.h"
+#include "core/ui/frmDatePeriod.h"
+#include "core/ui/frmGetDate.h"
 #include "tests/support/TestDb.h"
 
 #include <QCalendarWidget>

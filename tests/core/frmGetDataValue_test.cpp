@@ -1,4 +1,4 @@
-#include "core/frmGetDataValue.h"
+#include "core/ui/frmGetDataValue.h"
 #include "tests/support/TestDb.h"
 
 #include <QHeaderView>

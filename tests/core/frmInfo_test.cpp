@@ -1,4 +1,4 @@
-#include "core/frmInfo.h"
+#include "core/ui/frmInfo.h"
 #include "tests/support/TestDb.h"
 
 #include <QUrlQuery>

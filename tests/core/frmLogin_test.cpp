@@ -1,10 +1,10 @@
-#include "core/CFile.h"
-#include "core/CUser.h"
-#include "core/frmLogin.h"
-#include "core/frmPassword.h"
-#include "core/MessageService.h"
-#include "core/modMathCrypto.h"
-#include "tests/core/UserFixture.h"
+#include "core/util/CFile.h"
+#include "core/app/CUser.h"
+#include "core/ui/frmLogin.h"
+#include "core/ui/frmPassword.h"
+#include "core/app/MessageService.h"
+#include "core/util/modMathCrypto.h"
+#include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>

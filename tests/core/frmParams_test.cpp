@@ -1,6 +1,6 @@
-#include "core/CUser.h"
-#include "core/MParams.h"
-#include "core/frmParams.h"
+#include "core/app/CUser.h"
+#include "core/settings/MParams.h"
+#include "core/ui/frmParams.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>

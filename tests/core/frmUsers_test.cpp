@@ -1,6 +1,6 @@
-#include "core/CUser.h"
-#include "core/frmUsers.h"
-#include "tests/core/UserFixture.h"
+#include "core/app/CUser.h"
+#include "core/ui/frmUsers.h"
+#include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QLabel>

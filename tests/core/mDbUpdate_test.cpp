@@ -1,7 +1,7 @@
-#include "core/GlobalMain.h"
-#include "core/Globals.h"
-#include "core/Schema.h"
-#include "core/mDbUpdate.h"
+#include "core/app/GlobalMain.h"
+#include "core/app/Globals.h"
+#include "core/db/Schema.h"
+#include "core/db/mDbUpdate.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "core/Clock.h"
-#include "core/Globals.h"
-#include "core/MessageService.h"
-#include "core/modBackup.h"
+#include "core/util/Clock.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/modBackup.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>

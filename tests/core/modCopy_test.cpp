@@ -1,6 +1,6 @@
-#include "core/Globals.h"
-#include "core/MessageService.h"
-#include "core/modCopy.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/ui/modCopy.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/MessageService.h"
-#include "core/Schema.h"
-#include "core/modCountries.h"
+#include "core/app/MessageService.h"
+#include "core/db/Schema.h"
+#include "core/db/modCountries.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "core/CTable.h"
-#include "core/mOLELoadPictureB.h"
-#include "core/modForms.h"
+#include "core/db/CTable.h"
+#include "core/util/mOLELoadPictureB.h"
+#include "core/ui/modForms.h"
 #include "tests/support/TestDb.h"
 
 #include <QBuffer>

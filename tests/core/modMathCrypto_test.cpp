@@ -1,4 +1,4 @@
-#include "core/modMathCrypto.h"
+#include "core/util/modMathCrypto.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>

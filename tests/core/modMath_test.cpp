@@ -1,6 +1,6 @@
-#include "core/Globals.h"
-#include "core/Schema.h"
-#include "core/modMath.h"
+#include "core/app/Globals.h"
+#include "core/db/Schema.h"
+#include "core/util/modMath.h"
 #include "tests/support/TestDb.h"
 
 using namespace modMath;

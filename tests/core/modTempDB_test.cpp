@@ -1,5 +1,5 @@
-#include "core/MessageService.h"
-#include "core/modTempDB.h"
+#include "core/app/MessageService.h"
+#include "core/db/modTempDB.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 

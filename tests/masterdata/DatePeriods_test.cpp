@@ -1,4 +1,4 @@
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "masterdata/DatePeriods.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"

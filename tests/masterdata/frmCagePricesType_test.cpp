@@ -1,9 +1,9 @@
-#include "core/Database.h"
-#include "core/frmGetDate.h"
-#include "masterdata/frmCagePricesType.h"
+#include "core/db/Database.h"
+#include "core/ui/frmGetDate.h"
+#include "masterdata/ui/frmCagePricesType.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
-#include "tests/masterdata/LogIn.h"
+#include "tests/support/MasterLogIn.h"
 
 #include <QCalendarWidget>
 

@@ -1,9 +1,9 @@
-#include "core/Database.h"
+#include "core/db/Database.h"
 #include "masterdata/BoardRefresh.h"
-#include "masterdata/frmClosedDays.h"
+#include "masterdata/ui/frmClosedDays.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
-#include "tests/masterdata/LogIn.h"
+#include "tests/support/MasterLogIn.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
-#include "core/Database.h"
-#include "masterdata/frmPeriods.h"
+#include "core/db/Database.h"
+#include "masterdata/ui/frmPeriods.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
-#include "tests/masterdata/LogIn.h"
+#include "tests/support/MasterLogIn.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,5 +1,5 @@
-#include "core/Database.h"
-#include "core/MParams.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
 #include "masterdata/modHouse.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"

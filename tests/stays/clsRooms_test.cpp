@@ -1,4 +1,4 @@
-#include "core/Globals.h"
+#include "core/app/Globals.h"
 #include "stays/clsRoomTypes.h"
 #include "stays/clsRooms.h"
 #include "stays/clsTotals.h"

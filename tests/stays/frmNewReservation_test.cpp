@@ -1,6 +1,6 @@
-#include "core/MParams.h"
-#include "core/MessageService.h"
-#include "stays/frmNewReservation.h"
+#include "core/settings/MParams.h"
+#include "core/app/MessageService.h"
+#include "stays/ui/frmNewReservation.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
@@ -116,7 +116,7 @@ private:
     static QString BeLocaleDay(const QDate& d);
 };
 
-#include "core/Locale.h"
+#include "core/util/Locale.h"
 QString frmNewReservationTest::BeLocaleDay(const QDate& d) { return BeLocale::Locale().toString(d, QStringLiteral("ddd dd/MM/yyyy")); }
 
 QTEST_MAIN(frmNewReservationTest)

@@ -1,9 +1,9 @@
-#include "core/Database.h"
-#include "core/Globals.h"
-#include "core/WebCheckDates.h"
+#include "core/db/Database.h"
+#include "core/app/Globals.h"
+#include "core/db/WebCheckDates.h"
 #include "stays/StayServices.h"
 #include "stays/modHotel.h"
-#include "tests/stays/StayFixture.h"
+#include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
 
 using namespace StayFixture;

@@ -1,14 +1,15 @@
 #include "tests/support/TestDb.h"
 
-#include "channels/AllSchemas.h"
-#include "core/Clock.h"
-#include "core/DbConfig.h"
-#include "core/Global.h"
-#include "core/Globals.h"
-#include "core/MessageService.h"
-#include "core/Schema.h"
-#include "core/frmError.h"
-#include "core/mDbUpdate.h"
+#include "app/Wiring.h"
+#include "core/util/Clock.h"
+#include "core/db/DbConfig.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Schema.h"
+#include "core/ui/CoreWindows.h"
+#include "core/ui/frmError.h"
+#include "core/db/mDbUpdate.h"
 
 #include <QDir>
 #include <QSettings>
@@ -92,6 +93,7 @@ TestEnv::TestEnv(bool allTables)
     gErrorChoice = 0;
     Msg::ClearHistory();
     Msg::SetHandler({});
+    CoreWindows::Register();
     frmError::SetTestResponder([](const QString&) { return 3; });
     m_fresh = std::make_unique<TestDb::Fresh>();
     gDB = &m_fresh->db();

@@ -1,0 +1,46 @@
+#include "board/BoardSchema.h"
+
+#include "core/db/Schema.h"
+
+namespace board {
+
+namespace {
+const QString kOwner = QStringLiteral("board");
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+}  // namespace
+
+void DeclareSchema()
+{
+    // One memo per date; a memo without text is not stored.
+    Schema::Declare(TableBuilder(s("tblDateMemo"), kOwner)
+                        .Date(s("Datum")).NotNull()
+                        .Text(s("Memo")).NotNull()
+                        .Unique({s("Datum")}));
+
+    // The message window reads Created by position: ResID, RentID and Created come first.
+    Schema::Declare(TableBuilder(s("tblMessages"), kOwner)
+                        .Long(s("ResID"))
+                        .Long(s("RentID"))
+                        .Date(s("Created"))
+                        .Text(s("CreatedBy"))
+                        .Memo(s("Message"))
+                        .Date(s("Delivered"))
+                        .Text(s("DeliveredBy"))
+                        .Bool(s("AtCheckout"))
+                        .Index({s("RentID"), s("Created")})
+                        .Index({s("ResID")}));
+
+    // One row per cage.
+    Schema::Declare(TableBuilder(s("tblRoomsCleaned"), kOwner)
+                        .Long(s("RoomID")).NotNull()
+                        .Date(s("LastUsed"))
+                        .Date(s("Cleaned"))
+                        .Unique({s("RoomID")}));
+
+    Schema::Declare(TableBuilder(s("tblShortMessages"), kOwner)
+                        .Id(s("ID"))
+                        .Text(s("Message")));
+}
+
+}  // namespace board

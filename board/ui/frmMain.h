@@ -1,0 +1,209 @@
+#pragma once
+#include "board/MainBoard.h"
+#include "board/MainMenus.h"
+#include "core/app/MainViews.h"
+#include "core/ui/frmBackup.h"
+#include "core/db/modBackup.h"
+
+#include <QDateEdit>
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+class BoardView;
+class CDSchema;
+class IReportsView;
+class IReservationEditor;
+class QMdiArea;
+class QMenu;
+class frmNewReservation;
+
+// The program's main window: the planning board above, the child views (reports, reservation
+// editor) below it, the menus and toolbar that open every other window, the status bar and the
+// timers. Windows of higher folders are reached by name through MainViews.
+class frmMain : public QMainWindow, public IMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Registers frmMain as the program's main window, and the plain reservation editor until the
+    // reservation folder registers its own.
+    static void Register();
+
+    // IMainWindow
+    QWidget* Widget() override { return this; }
+    void SetStatusPanel(const QString& key, const QString& text) override;
+    QString StatusPanel(const QString& key) const override;
+    // Shows, hides, enables and disables the menu items and toolbar buttons for the user at the desk.
+    void EnableDisableMenus() override;
+    // Shrinks the board to its rows (only while the reports view is the active main view).
+    void SetGridProperHeight() override;
+    // The board gets the window's height less 6000 twips, at least 2955 twips.
+    void MDIForm_Resize() override;
+    QWidget* ShowView(const QString& name, bool maximise) override;
+    QWidget* FindView(const QString& name) const override;
+    void CloseAllViews() override;
+    void StopTimers() override;
+    void ReleaseBoard() override;
+    bool CompactRequested() const override { return m_compact; }
+
+    // --- The board.
+    // Builds the first board (view options, default range, cleaning marks, stays, timers).
+    void InitSchema();
+    // Repaints the stays on the current layout; the top row becomes ltoprow when not 0.
+    void ShowSchema(int ltoprow);
+    // Reads and paints the stays of the board's range; an error is shown ("frmMain: ShowReservations").
+    void ShowReservations();
+    // Rebuilds the layout: "LEFT", "RIGHT", "CUSTOM" (around customDate), "REFRESH" or any other
+    // word (the current range). movePeriod is not read: the layout decides.
+    void SchemaShowMove(const QString& moveString, const QString& movePeriod, const QDate& customDate);
+    // (Re)starts the refresh countdown from REFRESH_INTERVAL; off when it gives 0.
+    void StartRefreshTimer();
+    void RefreshTimer_Timer();
+    void BlinkTimer_Timer();
+    void mnuRefresh_Click();
+    void mnuShowNames_Click(int index);
+    void mnuGridNames_Click();
+    void mnuCheckPay_Click();
+    void mnuCheckPayInvoice_Click();
+    void dtDate_Change();
+    void HFGridSchema_SelChange(int row, int col);
+    void HFGridSchema_Click();
+    // The tool tip of a cell ("" when none).
+    QString CellToolTip(int row, int col) const;
+
+    // --- New reservation from the board.
+    // The double-click on a cell: header day, stay, or a new reservation on a free half day.
+    void HFGridSchema_DblClick(int row, int col);
+    // A new reservation (placeholder customer, state "X") from vanaf (today when invalid) for
+    // iDagen days at rate rateId, shown in the editor. Answers its ID, 0 when none was made.
+    qint64 ShowNewReservation(int iPersons, const QDate& vanaf, int iDagen, qint64 rateId);
+    // Writes the first stay of lResID with its day prices and channel-sync marks in one write
+    // transaction; repaints when bUpdateSchema. Answers the stay's ID, 0 when refused or failed
+    // (the reason is shown, titled "frmMain: ReserveRoom").
+    qint64 ReserveRoom(qint64 lResID, qint64 lItemID, qint64 lConnectID, const QDateTime& dVan, const QDateTime& dTot, int iAnimals,
+                       qint64 iAnimalType, qint64 iRate, bool bUpdateSchema);
+
+    // --- The shell.
+    void SetCaption();
+    void Toolbar1_ButtonClick(const QString& key);
+    // Runs a menu item's action by name as its click does (tests and the toolbar).
+    void Click(const QString& itemName);
+    QAction* Action(const QString& itemName) const { return m_actions.value(itemName); }
+    QMenu* Menu(const QString& menuName) const { return m_menus.value(menuName); }
+
+    CDSchema* m_Schema = nullptr;
+    qint64 m_lResIDToLink = 0;
+    bool m_bBackupDisabled = false;
+    QString m_sBackupErrorInfo;
+
+    // Controls.
+    QToolBar* Toolbar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QWidget* picSchema = nullptr;
+    BoardView* HFGridSchema = nullptr;
+    QPushButton* cmdPrintSchema = nullptr;
+    QDateEdit* dtDate = nullptr;
+    QWidget* Picture1 = nullptr;
+    QLabel* lblPeriode = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QTimer* RefreshTimer = nullptr;
+    QTimer* BlinkTimer = nullptr;
+    QTimer* AlertTimer = nullptr;
+    QTimer* BackupTimer = nullptr;
+    QTimer* BookingTimer = nullptr;
+    QTimer* StardekkTimer = nullptr;
+    QMdiArea* MdiArea = nullptr;
+
+    // What the refresh timer counts.
+    const MainBoard::RefreshCountdown& RefreshCount() const { return m_refresh; }
+    // The board's current range.
+    MainBoard::Range BoardRange() const;
+    // The cages whose name cell carries the to-clean picture.
+    const QHash<qint64, bool>& CleaningMarks() const { return m_cleaning; }
+    // The reservation editor when loaded, else null.
+    IReservationEditor* Editor() const;
+    IReportsView* Reports() const;
+
+    // Tests: runs a modal dialog in place of exec() (the runner accepts, rejects or leaves it).
+    using DialogRunner = std::function<void(QDialog&)>;
+    static void SetDialogRunner(DialogRunner runner);
+    // The names of the windows opened from the menus, in order (the plain ones too).
+    const QStringList& OpenedWindows() const { return m_opened; }
+
+    // Channel work of the timers and the web button, registered by the channels folder.
+    struct ChannelHooks {
+        std::function<bool()> pendingWebFiles;   // modHotel.NoPendingWebFiles negated
+        std::function<void(frmMain&)> bookingTick;
+        std::function<void(frmMain&)> stardekkTick;
+    };
+    static ChannelHooks& Channels();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void buildBoard();
+    void buildTimers();
+    void wireHandlers();
+    void applyMenuStates();
+    QString runRowsSql() const;
+    void createSchema(const MainBoard::Range& r);
+    void setPeriodLabel(int col);
+    void showMonthLabels();
+    void setPrintButtonCaption();
+    void placePrintButton();
+    void showCleaningMarks();
+    // Opens a window of another folder by name: modal (owned by this window) or modeless.
+    QWidget* openWindow(const QString& name, bool modal, const QVariantMap& init = {}, bool* stillLoaded = nullptr);
+    bool runModal(QDialog& dlg);
+    void saveEditorCustomer();
+    void showReportsThenOpen(int reportNumber);
+    void activeReservation();
+    void newReservationRoad(int row, int col);
+    void openStay(qint64 resId);
+    void showNewInEditor(qint64 resId);
+    void showRefusal(const QString& reason);
+    void mnuLogin_Click();
+    void mnuLogout_Click();
+    void mnuAccounting_Click();
+    void mnuCustomers_Click();
+    void mnuNewRes_Click();
+    void mnuNewCust_Click();
+    void mnuExtraReports_Click();
+    void mnuWebReservations_Click();
+    void mnuCompact_Click();
+    void openShellPath(const QString& relative);
+
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, std::function<void()>> m_handlers;
+    QHash<QString, QLabel*> m_panels;
+    QMenu* mnuRes = nullptr;
+    MainMenus::States m_states;
+    MainBoard::RefreshCountdown m_refresh;
+    QHash<qint64, bool> m_cleaning;
+    modBackup::BackupTimer m_backup;
+    QPointer<frmBackupError> m_backupError;
+    int m_bookingTicks = 0;
+    int m_targetHeight = 0;
+    bool m_compact = false;
+    bool m_closing = false;
+    bool m_blinkWasOn = false;
+    QStringList m_opened;
+};

@@ -1,3 +1,0 @@
-#include "core/CTable.h"
-
-void CTable::CopyTo(CTable& other) const { other = *this; }

@@ -1,0 +1,383 @@
+#include "core/app/CPro.h"
+
+#include "core/settings/CDictionary.h"
+#include "core/util/Clock.h"
+#include "core/db/Database.h"
+#include "core/db/DbConfig.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/app/MainViews.h"
+#include "core/app/MessageService.h"
+#include "core/db/Schema.h"
+#include "core/app/UiHooks.h"
+#include "core/db/mDbUpdate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSettings>
+#include <QTimer>
+
+CPro* gApp = nullptr;
+
+namespace {
+// An error of one start-up statement, with the number the start-up rule acts on.
+struct StepError {
+    int number;
+    QString description;
+};
+constexpr int kPermissionDenied = 70;
+constexpr int kPathAccess = 75;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString workstationName()
+{
+    const QString env = qEnvironmentVariable("COMPUTERNAME");
+    return env.isEmpty() ? QHostInfo::localHostName() : env;
+}
+}
+
+CPro::CPro() = default;
+
+CPro::~CPro()
+{
+    // The temporary tables are the connection's own and go with it; the logo window has no
+    // counterpart here.
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOptions& o)
+{
+    Global::StartReport report;
+    bool retried75 = false;
+    bool ended = false;
+    const QString base = QDir::cleanPath(o.basePath);
+    const QString dbFile = QString::fromLatin1(kDatabaseFileName);
+
+    // The start-up rule: permission errors skip the statement, a path error first clears a file
+    // "data" that blocks the data folder and tries again, anything else ends the program.
+    auto step = [&](const std::function<void()>& body) {
+        if (ended)
+            return;
+        for (;;) {
+            try {
+                body();
+                return;
+            } catch (const StepError& e) {
+                if (e.number == kPermissionDenied)
+                    return;
+                if (e.number == kPathAccess && !retried75) {
+                    retried75 = true;
+                    const QString blocker = QDir(base).filePath(QStringLiteral("data"));
+                    if (QFileInfo(blocker).isFile())
+                        QFile::remove(blocker);
+                    continue;
+                }
+                report.endMessage = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
+            } catch (const DbError& e) {
+                report.endMessage = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
+            }
+            Msg::Box(report.endMessage, QStringLiteral("CPro : InitApp"));
+            Global::LogStartupError(report.endMessage.section(QStringLiteral(": "), 1));
+            ended = true;
+            return;
+        }
+    };
+    auto status = [&](const QString& text) {
+        if (!ended)
+            Global::ShowSplashStatus(text);
+    };
+
+    if (o.showSplash) {
+        if (UiHooks::Get().openSplash)
+            UiHooks::Get().openSplash();
+    }
+
+    const bool server = o.engine == Engine::PostgreSQL;
+    status(QStringLiteral("Locating Database"));
+    step([&] {
+        if (!QDir().mkpath(base))
+            throw StepError{kPathAccess, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(base))};
+        gBasePath = base;
+        gDatabasePath = QDir(base).filePath(dbFile);
+        gDataPath = base;
+        const QString blocker = QDir(base).filePath(QStringLiteral("data"));
+        if (QFileInfo(blocker).isFile() && !QFile::remove(blocker))
+            throw StepError{kPermissionDenied, QStringLiteral("Toegang geweigerd")};
+    });
+
+    status(QStringLiteral("Relocating Database"));
+    step([&] {
+        QString dataDir = QSettings().value(QStringLiteral("Paths/DataPath")).toString();
+        if (dataDir.isEmpty())
+            dataDir = QDir(base).filePath(QStringLiteral("data"));
+        const QString target = QDir(dataDir).filePath(dbFile);
+        if (server) {
+            if (!QDir().mkpath(dataDir))
+                throw StepError{kPathAccess, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(dataDir))};
+            gDataPath = dataDir;
+            return;
+        }
+        if (QFileInfo(dataDir).isDir()) {
+            gDatabasePath = target;
+            if (!QFile::exists(target)) {
+                report.endMessage = QDir::toNativeSeparators(target) + QStringLiteral(" niet gevonden");
+                Msg::Box(report.endMessage, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+                ended = true;
+                return;
+            }
+            gDataPath = dataDir;
+            return;
+        }
+        if (!QDir().mkpath(dataDir))
+            throw StepError{kPathAccess, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(dataDir))};
+        const QString first = QDir(base).filePath(dbFile);
+        // The file in the base folder stays where it is; a failed copy keeps using it.
+        if (!QFile::exists(first) || QFile::copy(first, target)) {
+            gDatabasePath = target;
+            gDataPath = dataDir;
+        }
+    });
+
+    status(QStringLiteral("Create Xml-folder"));
+    step([&] {
+        if (!QDir().mkpath(QDir(base).filePath(QStringLiteral("xml"))))
+            throw StepError{kPathAccess, QStringLiteral("De map 'xml' kan niet gemaakt worden.")};
+    });
+    step([&] {
+        gErrLogFile = QDir(gDataPath).filePath(QStringLiteral("err_app.log"));
+        gAppLogFile = QDir(gDataPath).filePath(QStringLiteral("log_app.log"));
+    });
+    step([&] { Global::LocateHelpFile(base); });
+    step([&] { MainViews::RunStartupSteps(); });
+
+    const QString switches = o.commandLine.trimmed().toUpper();
+    step([&] {
+        if (switches == QLatin1String("/C") && !server && Global::LifeHooks().compactDatabase)
+            Global::LifeHooks().compactDatabase(gDatabasePath);
+    });
+
+    status(QStringLiteral("Opening Database"));
+    step([&] {
+        std::unique_ptr<Database> db = o.openDatabase ? o.openDatabase(gDatabasePath) : DbConfig::Open(DbConfig::Load());
+        if (!db)
+            throw DbError(DbErr::CannotOpen, QStringLiteral("De database kan niet geopend worden."));
+        report.newDatabase = mDbUpdate::IsNewDatabase(*db);
+        const QString path = server ? db->Path() : gDatabasePath;
+        DbConfig::SetMain(std::move(db));
+        gDatabasePath = path;
+        Schema::Ensure(*gDB);
+        if (report.newDatabase) {
+            mDbUpdate::RecordNewDatabase(*gDB);
+            mDbUpdate::OfferCountryList(gBasePath, mDbUpdate::DeliveredFolders());
+        }
+        Sessions::Register(*gDB);
+    });
+    step([&] {
+        if (switches == QLatin1String("/P"))
+            gDB->Execute(QStringLiteral("DELETE FROM dbUpdate WHERE id = 'params'"));
+    });
+    step([&] {
+        report.onlyUser = Sessions::IsOnlyUser(*gDB);
+        if (!mDbUpdate::UpdateCheck(*gDB, report.onlyUser)) {
+            report.endMessage = QStringLiteral("Update niet doorgevoerd");
+            ended = true;
+        }
+    });
+
+    status(QStringLiteral("Check for WebLock"));
+    step([&] {
+        if (!report.onlyUser)
+            return;
+        if (WebLock::Remove(*gDB)) {
+            report.webLockRemoved = true;
+            Global::ShowSplashStatus(QStringLiteral("WebLock removed"));
+        }
+        CleanUpData(*gDB);
+    });
+
+    status(QStringLiteral("Loading Params"));
+    step([&] {
+        delete gDictionary;
+        gDictionary = new CDictionary;
+        Global::LoadParamsAndCompany();
+    });
+    status(QStringLiteral("Ready"));
+    step([&] { m_mainForm.SetMainAppForm(mainWindow); });
+
+    report.ok = !ended;
+    report.splashTexts = Global::SplashHistory();
+    return report;
+}
+
+void CPro::LoadApp() { m_mainForm.Load(); }
+
+void CPro::ShowApp()
+{
+    m_mainForm.Show();
+    m_mainForm.ShowAppInfo();
+    ShowUser();
+}
+
+void CPro::ShowUser() { m_mainForm.ShowAppUser(Global::LifeHooks().userName ? Global::LifeHooks().userName() : QString()); }
+
+void CPro::ShowObject(const QString& key)
+{
+    WaitCursor wait;
+    gAutoBoardHeight = false;
+    IMainWindow* w = MainForm();
+    if (!w)
+        return;
+    try {
+        if (key == QLatin1String("REPORTS")) {
+            QCoreApplication::processEvents();
+            w->ShowView(QString::fromLatin1(MainViews::kReports), false);
+            gAutoBoardHeight = true;
+            w->SetGridProperHeight();
+        } else if (key == QLatin1String("RESERVATION")) {
+            w->MDIForm_Resize();
+            w->ShowView(QString::fromLatin1(MainViews::kReservation), true);
+        } else if (key == QLatin1String("PRICES")) {
+            w->MDIForm_Resize();
+            w->ShowView(QString::fromLatin1(MainViews::kPrices), false);
+        }
+    } catch (const DbError&) {
+    }
+}
+
+void CPro::LogOutApp()
+{
+    if (IMainWindow* w = MainForm()) {
+        // Twice: closing one window can open another (a question, a dialog it owned).
+        w->CloseAllViews();
+        w->CloseAllViews();
+    }
+    if (Global::LifeHooks().logOut)
+        Global::LifeHooks().logOut();
+    ShowUser();
+}
+
+void CPro::Quit() { m_mainForm.Quit(); }
+
+void CPro::CleanUpData(Database& db)
+{
+    try {
+        Recordset rs = db.Open(QStringLiteral("SELECT tblCustomers.ID FROM tblCustomers LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
+                                              "WHERE tblReservations.ID IS NULL AND tblCustomers.LastName = :pName"),
+                               {{QStringLiteral(":pName"), QStringLiteral("nieuw gast")}});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            try {
+                db.Execute(QStringLiteral("DELETE FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), rs.Long(QStringLiteral("ID"))}});
+            } catch (const DbError&) {
+            }
+        }
+    } catch (const DbError&) {
+    }
+    try {
+        db.Execute(QStringLiteral("UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID IN (SELECT ConnectID FROM tblReservations "
+                                  "GROUP BY ConnectID HAVING ConnectID <> 0 AND COUNT(ID) = 1)"));
+    } catch (const DbError&) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace Sessions {
+namespace {
+qint64& sessionId()
+{
+    static qint64 id = 0;
+    return id;
+}
+QTimer*& heartbeatTimer()
+{
+    static QTimer* t = nullptr;
+    return t;
+}
+}
+
+void Register(Database& db)
+{
+    const QDateTime now = Clock::Now();
+    // Rows of programs that ended without saying so would make every start think it is not alone.
+    db.Execute(QStringLiteral("DELETE FROM tblSessions WHERE Heartbeat < :pLimit"), {{QStringLiteral(":pLimit"), now.addSecs(-kStaleSeconds)}});
+    sessionId() = db.Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), workstationName()},
+                                                            {QStringLiteral("UserName"), qEnvironmentVariable("USER")},
+                                                            {QStringLiteral("ProcessID"), QCoreApplication::applicationPid()},
+                                                            {QStringLiteral("Started"), now},
+                                                            {QStringLiteral("Heartbeat"), now}});
+    if (!heartbeatTimer() && QCoreApplication::instance()) {
+        heartbeatTimer() = new QTimer(QCoreApplication::instance());
+        QObject::connect(heartbeatTimer(), &QTimer::timeout, [] { Heartbeat(); });
+    }
+    if (heartbeatTimer())
+        heartbeatTimer()->start(kHeartbeatMs);
+}
+
+void Heartbeat()
+{
+    if (!gDB || sessionId() == 0)
+        return;
+    try {
+        if (gDB->Execute(QStringLiteral("UPDATE tblSessions SET Heartbeat = :pNow WHERE ID = :pID"),
+                         {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pID"), sessionId()}})
+            == 0)
+            Register(*gDB);  // another workstation took our row for stale
+    } catch (const DbError&) {
+    }
+}
+
+bool IsOnlyUser(Database& db)
+{
+    try {
+        return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE ID <> :pID AND Heartbeat >= :pLimit"),
+                         {{QStringLiteral(":pID"), sessionId()}, {QStringLiteral(":pLimit"), Clock::Now().addSecs(-kStaleSeconds)}})
+                   .toInt()
+            == 0;
+    } catch (const DbError&) {
+        // Unsure means not alone: being alone allows deleting rows.
+        return false;
+    }
+}
+
+void Unregister()
+{
+    if (heartbeatTimer())
+        heartbeatTimer()->stop();
+    if (gDB && sessionId() != 0) {
+        try {
+            gDB->Execute(QStringLiteral("DELETE FROM tblSessions WHERE ID = :pID"), {{QStringLiteral(":pID"), sessionId()}});
+        } catch (const DbError&) {
+        }
+    }
+    sessionId() = 0;
+}
+
+qint64 Current() { return sessionId(); }
+}  // namespace Sessions
+
+namespace WebLock {
+bool Exists(Database& db)
+{
+    try {
+        return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLocks WHERE LockName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(kName)}})
+                   .toInt()
+            > 0;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool Remove(Database& db)
+{
+    return db.Execute(QStringLiteral("DELETE FROM tblLocks WHERE LockName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(kName)}}) > 0;
+}
+}

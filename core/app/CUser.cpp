@@ -1,0 +1,114 @@
+#include "core/app/CUser.h"
+
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+
+CUser gUser;
+
+const QString CUser::kAdminCode = QStringLiteral("©©");
+const QString CUser::kOneUserCode = QStringLiteral("§§");
+const QString CUser::kLoggedOutCode = QStringLiteral("?¿");
+
+namespace {
+std::function<void()>& UserChangedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+Database& Db()
+{
+    if (!gDB)
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
+    return *gDB;
+}
+}
+
+void CUser::SetUserChangedHook(std::function<void()> hook)
+{
+    UserChangedHook() = std::move(hook);
+}
+
+void CUser::Changed()
+{
+    if (UserChangedHook())
+        UserChangedHook()();
+}
+
+void CUser::AllRights(bool value)
+{
+    QHash<QString, bool> rights;
+    Recordset rs = Db().Open(QStringLiteral("SELECT RightID, RightCode FROM tblRights ORDER BY RightID"));
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), value);
+        rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), value);
+    }
+    m_rights = rights;
+}
+
+void CUser::MultiUser()
+{
+    AllRights(true);
+    m_isAdmin = true;
+    m_oneUser = true;
+    m_userCode = kOneUserCode;
+    m_name.clear();
+    Changed();
+}
+
+void CUser::SetName(const QString& name)
+{
+    m_oneUser = false;
+    m_name = name;
+    if (name != QLatin1String(kAdminName)) {
+        m_isAdmin = false;
+        // A name that is no user (or nobody) must not keep the rights of whoever came before.
+        m_userID = 0;
+        m_userCode.clear();
+        if (!name.isEmpty()) {
+            Recordset rs = Db().Open(QStringLiteral("SELECT ID, LoginName FROM tblUsers WHERE Name = :pName"),
+                                     {{QStringLiteral(":pName"), name}});
+            if (!rs.IsEOF()) {
+                m_userCode = rs.Text(QStringLiteral("LoginName"));
+                m_userID = rs.Long(QStringLiteral("ID"));
+            }
+        }
+        QHash<QString, bool> rights;
+        Recordset rs = Db().Open(QStringLiteral("SELECT tblRights.RightID, tblRights.RightCode, T1.UserID FROM tblRights "
+                                                "LEFT JOIN (SELECT RightID, UserID FROM tblUserRights WHERE UserID = :pUserID) T1 "
+                                                "ON tblRights.RightID = T1.RightID ORDER BY tblRights.RightID"),
+                                 {{QStringLiteral(":pUserID"), m_userID}});
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const bool held = m_userID != 0 && !rs.IsNull(QStringLiteral("UserID"))
+                && rs.Long(QStringLiteral("UserID")) == m_userID;
+            rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), held);
+            rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), held);
+        }
+        m_rights = rights;
+    } else {
+        m_userCode = kAdminCode;
+        m_isAdmin = true;
+        AllRights(true);
+    }
+    Global::AppLog(QStringLiteral("Log in: ") + name + QLatin1Char('\t') + QStringLiteral("LoginSucceeded"));
+    Changed();
+}
+
+void CUser::LogOut()
+{
+    Global::AppLog(QStringLiteral("Log out: ") + m_name);
+    SetName(QString());
+    m_userCode = kLoggedOutCode;
+    Changed();
+}
+
+bool CUser::HasRight(const QString& codeOrId) const
+{
+    return m_rights.value(codeOrId.toUpper(), false);
+}
+
+bool CUser::IsRight(const QString& codeOrId) const
+{
+    return m_rights.contains(codeOrId.toUpper());
+}

@@ -1,0 +1,3 @@
+#include "core/db/CTable.h"
+
+void CTable::CopyTo(CTable& other) const { other = *this; }

@@ -1,0 +1,720 @@
+#include "core/db/Database.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Schema.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+Database::LockHandler& lockHandler()
+{
+    static Database::LockHandler handler;
+    return handler;
+}
+
+constexpr int kMaxLockRetries = 50;  // per statement
+constexpr int kLockWaitMs = 200;
+
+int mapError(Engine engine, const QSqlError& e)
+{
+    const QString native = e.nativeErrorCode();
+    const QString text = e.databaseText();
+    if (engine == Engine::SQLite) {
+        if (native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("database is locked")))
+            return DbErr::RecordLocked;
+        if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY must be unique")))
+            return DbErr::DuplicateKey;
+        if (text.contains(QLatin1String("no such table")))
+            return DbErr::TableNotFound;
+        if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
+            return DbErr::FieldNotFound;
+        if (native == QLatin1String("14") || text.contains(QLatin1String("unable to open")))
+            return DbErr::CannotOpen;
+        return DbErr::Generic;
+    }
+    if (native == QLatin1String("23505"))
+        return DbErr::DuplicateKey;
+    if (native == QLatin1String("55P03"))
+        return DbErr::RecordLocked;
+    if (native == QLatin1String("40001"))
+        return DbErr::CouldNotLock;
+    if (native == QLatin1String("40P01"))
+        return DbErr::CouldNotLockTable;
+    if (native == QLatin1String("42P01"))
+        return DbErr::TableNotFound;
+    if (native == QLatin1String("42703"))
+        return DbErr::FieldNotFound;
+    if (native.startsWith(QLatin1String("08")) || native == QLatin1String("3D000") || native == QLatin1String("28P01")
+        || native == QLatin1String("28000"))
+        return DbErr::CannotOpen;
+    return DbErr::Generic;
+}
+
+QVariant bindable(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(DbDateText(v.toDateTime()));
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(DbDateText(v.toDate()));
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tavo_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Tells a statement that returns rows from one that does not, for the savepoint wrapper.
+}  // namespace
+
+namespace DbErr {
+bool IsLockConflict(int number)
+{
+    return number == CouldNotUpdate || number == RecordLocked || number == CouldNotLock || number == CouldNotLockTable;
+}
+}
+
+DbError::DbError(int n, const QString& d, const QString& s)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(n).arg(d).toStdString()), number(n), description(d), sql(s)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recordset
+
+Recordset::Recordset(QStringList names, std::vector<QVariantList> rows)
+    : m_names(std::move(names)), m_rows(std::move(rows)), m_pos(0), m_open(true)
+{
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::Value(int index) const
+{
+    if (IsEOF() || IsBOF() || index < 0 || index >= m_names.size())
+        return {};
+    return m_rows[static_cast<size_t>(m_pos)].value(index);
+}
+
+QVariant Recordset::Value(const QString& name) const { return Value(FieldIndex(name)); }
+
+bool Recordset::IsNull(const QString& name) const { return Value(name).isNull(); }
+
+QString Recordset::Text(const QString& name) const
+{
+    const QVariant v = Value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Recordset::Long(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+double Recordset::Dbl(const QString& name) const
+{
+    const QVariant v = Value(name);
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+bool Recordset::Bool(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok)
+        return d != 0.0;
+    const QString s = v.toString().trimmed().toLower();
+    return s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("t");
+}
+
+QDateTime Recordset::Date(const QString& name) const { return DbParseDate(Value(name)); }
+
+bool Recordset::FindFirst(const std::function<bool(const Recordset&)>& test)
+{
+    const int keep = m_pos;
+    for (m_pos = 0; m_pos < RecordCount(); ++m_pos) {
+        if (test(*this)) {
+            m_noMatch = false;
+            return true;
+        }
+    }
+    m_pos = keep;
+    m_noMatch = true;
+    return false;
+}
+
+bool Recordset::FindFirst(const QString& field, const QVariant& value)
+{
+    const int idx = FieldIndex(field);
+    return FindFirst([&](const Recordset& rs) {
+        const QVariant v = rs.Value(idx);
+        if (v.isNull() || value.isNull())
+            return v.isNull() && value.isNull();
+        bool a = false, b = false;
+        const double dv = v.toDouble(&a), dw = value.toDouble(&b);
+        if (a && b)
+            return dv == dw;
+        return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+QString DbDateText(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return {};
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString DbDateText(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+QDateTime DbParseDate(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return QDateTime(dt.date(), dt.time());
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QString LikePattern(const QString& userText, bool wildcards)
+{
+    QString out;
+    out.reserve(userText.size() + 4);
+    for (const QChar c : userText) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (wildcards && c == QLatin1Char('*')) {
+            out += QLatin1Char('%');
+        } else if (wildcards && c == QLatin1Char('?')) {
+            out += QLatin1Char('_');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::~Database() { Close(); }
+
+std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_engine = Engine::SQLite;
+    db->m_connection = nextConnectionName();
+    db->m_path = path;
+    {
+        QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connection);
+        q.setDatabaseName(path);
+        q.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+        if (!q.open()) {
+            const QString msg = QStringLiteral("De database '%1' kan niet geopend worden: %2").arg(path, q.lastError().text());
+            db->Close();
+            throw DbError(DbErr::CannotOpen, msg, {});
+        }
+    }
+    db->ApplySession();
+    return db;
+}
+
+std::unique_ptr<Database> Database::OpenPostgres(const PgConfig& c)
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_engine = Engine::PostgreSQL;
+    db->m_connection = nextConnectionName();
+    db->m_path = QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
+    db->m_schema = c.schema;
+    {
+        QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), db->m_connection);
+        q.setHostName(c.host);
+        q.setPort(c.port);
+        q.setDatabaseName(c.database);
+        q.setUserName(c.user);
+        q.setPassword(c.password);
+        q.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!q.open()) {
+            // The driver's text can hold the connection string but never the password we set.
+            const QString msg = QStringLiteral("De databaseserver %1:%2 (database '%3') weigert de verbinding: %4")
+                                    .arg(c.host)
+                                    .arg(c.port)
+                                    .arg(c.database, q.lastError().databaseText().trimmed());
+            db->Close();
+            throw DbError(DbErr::CannotOpen, msg, {});
+        }
+    }
+    db->ApplySession();
+    return db;
+}
+
+void Database::ApplySession()
+{
+    QSqlQuery q(Handle());
+    if (m_engine == Engine::SQLite) {
+        if (m_path != QLatin1String(":memory:"))
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
+    } else {
+        q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(kLockWaitMs));
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        if (!m_schema.isEmpty()) {
+            q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(QuoteIdentifier(m_schema)));
+            q.exec(QStringLiteral("SET search_path TO %1, public").arg(QuoteIdentifier(m_schema)));
+        }
+        // Case-insensitive text columns; the extension is trusted, so the database owner may add it.
+        q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+    }
+}
+
+QSqlDatabase Database::Handle() const { return QSqlDatabase::database(m_connection, false); }
+
+bool Database::IsOpen() const { return !m_connection.isEmpty() && Handle().isOpen(); }
+
+void Database::Close()
+{
+    if (m_connection.isEmpty())
+        return;
+    {
+        QSqlDatabase q = Handle();
+        if (q.isOpen()) {
+            while (m_transLevel > 0) {
+                // Closing with open levels commits them, as the program always has on exit.
+                try {
+                    CommitTrans();
+                } catch (const DbError&) {
+                    m_transLevel = 0;
+                }
+            }
+            q.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+    if (gDB == this)
+        gTransLevel = 0;
+}
+
+void Database::SetLockHandler(LockHandler handler) { lockHandler() = std::move(handler); }
+
+QString Database::QuoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (m_engine == Engine::PostgreSQL)
+        n = n.toLower();  // unquoted names fold to lower case there; a quoted one must match that
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString Database::PrepareSql(const QString& sql) const
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    bool inString = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (inString) {
+            out += c;
+            if (c == QLatin1Char('\''))
+                inString = false;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            inString = true;
+            out += c;
+        } else if (c == QLatin1Char('[')) {
+            const int end = sql.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0) {
+                out += c;
+                continue;
+            }
+            out += QuoteIdentifier(sql.mid(i + 1, end - i - 1));
+            i = end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& params, bool forward)
+{
+    q.setForwardOnly(forward);
+    const QString prepared = PrepareSql(sql);
+    bool ok = true;
+    if (params.isEmpty()) {
+        ok = q.exec(prepared);
+    } else {
+        ok = q.prepare(prepared);
+        if (ok) {
+            for (const auto& [name, value] : params)
+                q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, bindable(value));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        QString text = e.databaseText().trimmed();
+        if (text.isEmpty())
+            text = e.text().trimmed();
+        throw DbError(mapError(m_engine, e), text, sql);
+    }
+}
+
+template <class F>
+auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body())
+{
+    if (!IsOpen())
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), sql);
+    for (int attempt = 1;; ++attempt) {
+        // On PostgreSQL a failed statement spoils the whole transaction; a savepoint around each
+        // statement keeps the transaction usable after an error the caller chooses to ignore.
+        const bool guard = m_engine == Engine::PostgreSQL && m_transLevel > 0;
+        QSqlQuery sp(Handle());
+        if (guard)
+            sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
+        try {
+            auto result = body();
+            if (guard)
+                sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
+            return result;
+        } catch (const DbError& e) {
+            if (guard)
+                sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
+            if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
+                throw;
+            // Inside a transaction the lock is held by another workstation's transaction; waiting
+            // here with ours open is what the retry is for.
+            const bool retry = lockHandler() ? lockHandler()(e, attempt)
+                                             : Global::LockConflictWait(e.number, e.description, sql, attempt);
+            if (!retry)
+                throw;
+        }
+    }
+}
+
+int Database::Execute(const QString& sql, const Params& params)
+{
+    return WithRetry(sql, [&] {
+        QSqlQuery q(Handle());
+        PrepareAndRun(q, sql, params, true);
+        return q.numRowsAffected();
+    });
+}
+
+Recordset Database::Open(const QString& sql, const Params& params)
+{
+    return WithRetry(sql, [&] {
+        QSqlQuery q(Handle());
+        PrepareAndRun(q, sql, params, true);
+        const QSqlRecord rec = q.record();
+        QStringList names;
+        names.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        std::vector<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row << q.value(i);
+            rows.push_back(std::move(row));
+        }
+        return Recordset(std::move(names), std::move(rows));
+    });
+}
+
+QVariant Database::Scalar(const QString& sql, const Params& params)
+{
+    Recordset rs = Open(sql, params);
+    if (rs.IsEOF())
+        return {};
+    return rs.Value(0);
+}
+
+qint64 Database::LastInsertId()
+{
+    const QVariant v = Scalar(m_engine == Engine::SQLite ? QStringLiteral("SELECT last_insert_rowid()")
+                                                         : QStringLiteral("SELECT lastval()"));
+    return v.toLongLong();
+}
+
+qint64 Database::Insert(const QString& table, const Params& values)
+{
+    const SchemaTable* t = Schema::Find(table);
+    if (!t)
+        throw DbError(DbErr::NotDeclared, QStringLiteral("De tabel '%1' is niet gekend.").arg(table));
+    QStringList cols, marks;
+    Params bound;
+    int i = 0;
+    for (const auto& [field, value] : values) {
+        if (!t->HasField(field))
+            throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(field, table));
+        cols << QuoteIdentifier(field);
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        marks << mark;
+        bound.append({mark, value});
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t->name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (cols.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t->name);
+    const QString key = t->AutoKey();
+    if (m_engine == Engine::PostgreSQL && !key.isEmpty()) {
+        sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key);
+        const qint64 id = Scalar(sql, bound).toLongLong();
+        bool explicitKey = false;
+        for (const auto& [field, value] : values)
+            explicitKey = explicitKey || field.compare(key, Qt::CaseInsensitive) == 0;
+        // A row written with its own key leaves the engine's counter behind; move it past the
+        // highest key so the next generated one does not collide.
+        if (explicitKey)
+            Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :k), GREATEST((SELECT MAX(%1) FROM %2), 1))")
+                       .arg(QuoteIdentifier(key), t->name),
+                   {{QStringLiteral(":t"), t->name.toLower()}, {QStringLiteral(":k"), key.toLower()}});
+        return id;
+    }
+    Execute(sql, bound);
+    return key.isEmpty() ? 0 : LastInsertId();
+}
+
+int Database::Update(const QString& table, const QString& keyField, const QVariant& keyValue, const Params& values)
+{
+    const SchemaTable* t = Schema::Find(table);
+    if (!t)
+        throw DbError(DbErr::NotDeclared, QStringLiteral("De tabel '%1' is niet gekend.").arg(table));
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    Params bound;
+    int i = 0;
+    for (const auto& [field, value] : values) {
+        if (!t->HasField(field))
+            throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(field, table));
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        sets << QuoteIdentifier(field) + QStringLiteral(" = ") + mark;
+        bound.append({mark, value});
+    }
+    if (!t->HasField(keyField))
+        throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(keyField, table));
+    bound.append({QStringLiteral(":key"), keyValue});
+    return Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key").arg(t->name, sets.join(QStringLiteral(", ")), QuoteIdentifier(keyField)),
+                   bound);
+}
+
+void Database::BeginTrans(bool write)
+{
+    // Run directly: the per-statement savepoint of Execute would swallow a savepoint made inside it.
+    QString sql;
+    if (m_transLevel == 0)
+        sql = (m_engine == Engine::SQLite && write) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    else
+        sql = QStringLiteral("SAVEPOINT tavo_level%1").arg(m_transLevel + 1);
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery q(Handle());
+        try {
+            PrepareAndRun(q, sql, {}, true);
+            break;
+        } catch (const DbError& e) {
+            // A write transaction on SQLite waits for the write lock like any locked statement.
+            if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
+                throw;
+            const bool retry = lockHandler() ? lockHandler()(e, attempt)
+                                             : Global::LockConflictWait(e.number, e.description, sql, attempt);
+            if (!retry)
+                throw;
+        }
+    }
+    ++m_transLevel;
+    if (gDB == this)
+        gTransLevel = m_transLevel;
+}
+
+void Database::CommitTrans()
+{
+    if (m_transLevel <= 0)
+        return;
+    const int level = m_transLevel;
+    QSqlQuery q(Handle());
+    bool ok = true;
+    if (level == 1)
+        ok = q.exec(QStringLiteral("COMMIT"));
+    else
+        ok = q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        throw DbError(mapError(m_engine, e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
+    }
+    --m_transLevel;
+    if (gDB == this)
+        gTransLevel = m_transLevel;
+}
+
+void Database::Rollback()
+{
+    if (m_transLevel <= 0)
+        return;
+    const int level = m_transLevel;
+    QSqlQuery q(Handle());
+    if (level == 1) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_level%1").arg(level));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
+    }
+    --m_transLevel;
+    if (gDB == this)
+        gTransLevel = m_transLevel;
+}
+
+QString Database::CiLike(const QString& expr, const QString& param) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(expr, param);
+    return QStringLiteral("LOWER(%1) LIKE LOWER(%2) ESCAPE '\\'").arg(expr, param);
+}
+
+QString Database::CiEquals(const QString& expr, const QString& param) const
+{
+    return QStringLiteral("LOWER(%1) = LOWER(%2)").arg(expr, param);
+}
+
+QString Database::YearOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 1, 4) AS INTEGER)").arg(e); }
+QString Database::MonthOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 6, 2) AS INTEGER)").arg(e); }
+QString Database::DayOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 9, 2) AS INTEGER)").arg(e); }
+QString Database::DateOnly(const QString& e) const { return QStringLiteral("(SUBSTR(%1, 1, 10) || ' 00:00:00')").arg(e); }
+
+QString Database::AddDays(const QString& e, const QString& days) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("TO_CHAR(CAST(%1 AS TIMESTAMP) + (%2) * INTERVAL '1 day', 'YYYY-MM-DD HH24:MI:SS')").arg(e, days);
+    return QStringLiteral("DATETIME(%1, (%2) || ' days')").arg(e, QStringLiteral("CAST(%1 AS TEXT)").arg(days));
+}
+
+QString Database::DaysBetween(const QString& from, const QString& to) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("(EXTRACT(EPOCH FROM (CAST(%2 AS TIMESTAMP) - CAST(%1 AS TIMESTAMP))) / 86400.0)").arg(from, to);
+    return QStringLiteral("(JULIANDAY(%2) - JULIANDAY(%1))").arg(from, to);
+}
+
+QString Database::WeekdayOf(const QString& e) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("(CAST(EXTRACT(DOW FROM CAST(%1 AS TIMESTAMP)) AS INTEGER) + 1)").arg(e);
+    return QStringLiteral("(CAST(STRFTIME('%w', %1) AS INTEGER) + 1)").arg(e);
+}
+
+QString Database::Concat(const QStringList& parts) const { return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')'); }
+
+bool Database::TableExists(const QString& name)
+{
+    if (m_engine == Engine::SQLite)
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND LOWER(name) = LOWER(:n)"),
+                      {{QStringLiteral(":n"), name}})
+                   .toInt()
+            > 0;
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND LOWER(table_name) = LOWER(:n)"),
+                  {{QStringLiteral(":n"), name}})
+               .toInt()
+        > 0;
+}
+
+QStringList Database::FieldNames(const QString& table)
+{
+    QStringList out;
+    if (m_engine == Engine::SQLite) {
+        // PRAGMA takes no bound values; the name is checked against the catalogue first.
+        if (!TableExists(table))
+            return out;
+        QString safe = table;
+        safe.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        Recordset rs = Open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(safe));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out << rs.Text(QStringLiteral("name"));
+    } else {
+        Recordset rs = Open(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                           "AND LOWER(table_name) = LOWER(:n) ORDER BY ordinal_position"),
+                            {{QStringLiteral(":n"), table}});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out << rs.Text(QStringLiteral("column_name"));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TransGuard::TransGuard(Database& db, bool write) : m_db(db) { m_db.BeginTrans(write); }
+
+TransGuard::~TransGuard()
+{
+    if (!m_done) {
+        m_db.Rollback();
+    }
+}
+
+void TransGuard::Commit()
+{
+    m_db.CommitTrans();
+    m_done = true;
+}

@@ -1,0 +1,411 @@
+#include "core/db/Schema.h"
+
+#include <QSet>
+
+namespace {
+std::vector<SchemaTable>& tables()
+{
+    static std::vector<SchemaTable> t;
+    return t;
+}
+std::vector<SchemaView>& views()
+{
+    static std::vector<SchemaView> v;
+    return v;
+}
+
+QString literal(const Database& db, const SchemaField& f, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (f.type) {
+    case FieldType::AutoId:
+    case FieldType::Long:
+    case FieldType::Bool:
+        return QString::number(v.toLongLong());
+    case FieldType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::DateTime: {
+        QString s = v.typeId() == QMetaType::QDate ? DbDateText(v.toDate())
+                  : v.typeId() == QMetaType::QDateTime ? DbDateText(v.toDateTime())
+                                                       : v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    default: {
+        Q_UNUSED(db);
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+// A field added to a table that has rows can only be required when it has a default.
+QString columnDef(const Database& db, const SchemaField& f, bool creating)
+{
+    QString def = db.QuoteIdentifier(f.name) + QLatin1Char(' ') + Schema::ColumnType(db, f);
+    if (f.type == FieldType::AutoId)
+        return def;
+    if (f.defaultValue.isValid())
+        def += QStringLiteral(" DEFAULT ") + literal(db, f, f.defaultValue);
+    if (f.notNull && (creating || f.defaultValue.isValid()))
+        def += QStringLiteral(" NOT NULL");
+    return def;
+}
+
+QString createSql(const Database& db, const SchemaTable& t)
+{
+    QStringList cols;
+    for (const SchemaField& f : t.fields)
+        cols << columnDef(db, f, true);
+    if (!t.primaryKey.isEmpty()) {
+        QStringList k;
+        for (const QString& f : t.primaryKey)
+            k << db.QuoteIdentifier(f);
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(k.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("CREATE %1TABLE %2 (%3)")
+        .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
+}
+
+void createIndexes(Database& db, const SchemaTable& t)
+{
+    for (const SchemaIndex& ix : t.indexes) {
+        QStringList k;
+        for (const QString& f : ix.fields)
+            k << db.QuoteIdentifier(f);
+        db.Execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", "))));
+    }
+}
+
+QStringList fieldNames(const Params& row)
+{
+    QStringList names;
+    for (const auto& [name, value] : row)
+        names << name;
+    return names;
+}
+
+// A new table gets its first rows in a few multi-row statements: a table of numbers would
+// otherwise cost one round trip per row on every new database.
+void insertFresh(Database& db, const SchemaTable& t)
+{
+    constexpr int kRowsPerStatement = 200;
+    const std::vector<Params>& rows = t.firstRows;
+    size_t i = 0;
+    while (i < rows.size()) {
+        const QStringList names = fieldNames(rows[i]);
+        if (names.isEmpty()) {
+            db.Insert(t.name, rows[i++]);
+            continue;
+        }
+        QStringList cols;
+        for (const QString& n : names)
+            cols << db.QuoteIdentifier(n);
+        QStringList tuples;
+        Params bound;
+        int mark = 0;
+        while (i < rows.size() && tuples.size() < kRowsPerStatement && fieldNames(rows[i]) == names) {
+            QStringList marks;
+            for (const auto& [name, value] : rows[i]) {
+                const QString m = QStringLiteral(":r%1").arg(mark++);
+                marks << m;
+                bound.append({m, value});
+            }
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            ++i;
+        }
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t.name, cols.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))), bound);
+    }
+}
+
+void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
+{
+    if (fresh) {
+        insertFresh(db, t);
+        return;
+    }
+    for (const Params& row : t.firstRows) {
+        if (!fresh) {
+            QStringList match = t.matchFields;
+            if (match.isEmpty())
+                for (const auto& [name, value] : row)
+                    match << name;
+            QStringList where;
+            Params bound;
+            int i = 0;
+            for (const auto& [name, value] : row) {
+                if (!match.contains(name, Qt::CaseInsensitive))
+                    continue;
+                const QString mark = QStringLiteral(":m%1").arg(i++);
+                if (value.isNull()) {
+                    where << db.QuoteIdentifier(name) + QStringLiteral(" IS NULL");
+                } else {
+                    where << db.QuoteIdentifier(name) + QStringLiteral(" = ") + mark;
+                    bound.append({mark, value});
+                }
+            }
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                                    .arg(t.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+            if (db.Scalar(sql, bound).toLongLong() > 0)
+                continue;
+        }
+        db.Insert(t.name, row);
+    }
+}
+}  // namespace
+
+bool SchemaTable::HasField(const QString& field) const { return Field(field) != nullptr; }
+
+const SchemaField* SchemaTable::Field(const QString& field) const
+{
+    for (const SchemaField& f : fields)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QString SchemaTable::AutoKey() const
+{
+    for (const SchemaField& f : fields)
+        if (f.type == FieldType::AutoId)
+            return f.name;
+    return {};
+}
+
+TableBuilder::TableBuilder(const QString& name, const QString& owner)
+{
+    m_table.name = name;
+    m_table.owner = owner;
+}
+
+TableBuilder& TableBuilder::Add(const QString& name, FieldType type, QVariant def, bool ci)
+{
+    SchemaField f;
+    f.name = name;
+    f.type = type;
+    f.defaultValue = def;
+    f.caseInsensitive = ci;
+    m_table.fields.push_back(f);
+    return *this;
+}
+
+TableBuilder& TableBuilder::Id(const QString& name) { return Add(name, FieldType::AutoId, {}); }
+TableBuilder& TableBuilder::Long(const QString& name, QVariant def) { return Add(name, FieldType::Long, def); }
+TableBuilder& TableBuilder::Dbl(const QString& name, QVariant def) { return Add(name, FieldType::Double, def); }
+TableBuilder& TableBuilder::Bool(const QString& name, QVariant def) { return Add(name, FieldType::Bool, def); }
+TableBuilder& TableBuilder::Date(const QString& name, QVariant def) { return Add(name, FieldType::DateTime, def); }
+TableBuilder& TableBuilder::Text(const QString& name, QVariant def) { return Add(name, FieldType::Text, def); }
+TableBuilder& TableBuilder::TextCi(const QString& name, QVariant def) { return Add(name, FieldType::Text, def, true); }
+TableBuilder& TableBuilder::Memo(const QString& name, QVariant def) { return Add(name, FieldType::Memo, def); }
+TableBuilder& TableBuilder::Binary(const QString& name) { return Add(name, FieldType::Binary, {}); }
+
+TableBuilder& TableBuilder::NotNull()
+{
+    if (!m_table.fields.empty())
+        m_table.fields.back().notNull = true;
+    return *this;
+}
+
+TableBuilder& TableBuilder::Key(const QStringList& fields)
+{
+    m_table.primaryKey = fields;
+    return *this;
+}
+
+TableBuilder& TableBuilder::Index(const QStringList& fields, bool unique)
+{
+    SchemaIndex ix;
+    ix.fields = fields;
+    ix.unique = unique;
+    ix.name = QStringLiteral("ix_%1_%2").arg(m_table.name, fields.join(QLatin1Char('_'))).toLower();
+    m_table.indexes.push_back(ix);
+    return *this;
+}
+
+TableBuilder& TableBuilder::Row(const Params& values)
+{
+    m_table.firstRows.push_back(values);
+    return *this;
+}
+
+TableBuilder& TableBuilder::MatchOn(const QStringList& fields)
+{
+    m_table.matchFields = fields;
+    return *this;
+}
+
+TableBuilder& TableBuilder::Temporary()
+{
+    m_table.temporary = true;
+    return *this;
+}
+
+TableBuilder& TableBuilder::GoesWith(const QString& field, const QString& parentTable, const QString& parentKey)
+{
+    m_table.relations.push_back({field, parentTable, parentKey});
+    return *this;
+}
+
+namespace Schema {
+
+void Declare(const SchemaTable& table)
+{
+    for (SchemaTable& t : tables()) {
+        if (t.name.compare(table.name, Qt::CaseInsensitive) == 0) {
+            t = table;
+            return;
+        }
+    }
+    tables().push_back(table);
+}
+
+void DeclareView(const SchemaView& view)
+{
+    for (SchemaView& v : views()) {
+        if (v.name.compare(view.name, Qt::CaseInsensitive) == 0) {
+            v = view;
+            return;
+        }
+    }
+    views().push_back(view);
+}
+
+void Reset()
+{
+    tables().clear();
+    views().clear();
+}
+
+const SchemaTable* Find(const QString& table)
+{
+    QString name = table.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    for (const SchemaTable& t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool IsDeclared(const QString& table)
+{
+    if (Find(table))
+        return true;
+    for (const SchemaView& v : views())
+        if (v.name.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+const std::vector<SchemaTable>& Tables() { return tables(); }
+const std::vector<SchemaView>& Views() { return views(); }
+
+QString ColumnType(const Database& db, const SchemaField& f)
+{
+    const bool pg = db.IsPostgres();
+    switch (f.type) {
+    case FieldType::AutoId:
+        return pg ? QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                  : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Long:
+    case FieldType::Bool:
+        return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+    case FieldType::Double:
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case FieldType::DateTime:
+        return QStringLiteral("TEXT");
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (f.caseInsensitive)
+            return pg ? QStringLiteral("public.CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
+        return QStringLiteral("TEXT");
+    case FieldType::Binary:
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+void EnsureTable(Database& db, const SchemaTable& t)
+{
+    if (t.temporary)
+        return;
+    TransGuard tx(db, true);
+    const bool fresh = !db.TableExists(t.name);
+    if (fresh) {
+        db.Execute(createSql(db, t));
+    } else {
+        QSet<QString> have;
+        for (const QString& f : db.FieldNames(t.name))
+            have.insert(f.toLower());
+        for (const SchemaField& f : t.fields) {
+            if (have.contains(f.name.toLower()))
+                continue;
+            SchemaField add = f;
+            if (add.type == FieldType::AutoId)
+                add.type = FieldType::Long;  // an engine cannot add a key to rows that exist
+            db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnDef(db, add, false)));
+        }
+    }
+    createIndexes(db, t);
+    writeFirstRows(db, t, fresh);
+    EnsureRelations(db, t);
+    tx.Commit();
+}
+
+void EnsureRelations(Database& db, const SchemaTable& t)
+{
+    if (t.temporary)
+        return;
+    for (const SchemaRelation& r : t.relations) {
+        const SchemaTable* parent = Find(r.parent);
+        if (!parent || !db.TableExists(parent->name) || !db.TableExists(t.name))
+            continue;
+        const QString name = QStringLiteral("trg_%1_%2").arg(t.name, r.field).toLower();
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;")
+                                   .arg(t.name, db.QuoteIdentifier(r.field), db.QuoteIdentifier(r.parentKey));
+        if (db.IsPostgres()) {
+            // Replacing a trigger locks the table against writers: only make a missing one.
+            const QVariant have = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
+                                            {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), parent->name.toLower()}});
+            if (have.toLongLong() > 0)
+                continue;
+            db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 RETURN OLD; END $body$")
+                           .arg(name, remove));
+            db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, parent->name));
+        } else {
+            db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END").arg(name, parent->name, remove));
+        }
+    }
+}
+
+void Ensure(Database& db)
+{
+    for (const SchemaTable& t : tables())
+        EnsureTable(db, t);
+    // A child may be declared before its parent: its triggers wait until both exist.
+    for (const SchemaTable& t : tables())
+        EnsureRelations(db, t);
+    for (const SchemaView& v : views()) {
+        if (db.TableExists(v.name))
+            continue;
+        const QString body = db.IsPostgres() && !v.postgres.isEmpty() ? v.postgres : v.sqlite;
+        db.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, body));
+    }
+}
+
+void EnsureTemporary(Database& db)
+{
+    for (const SchemaTable& t : tables()) {
+        if (!t.temporary)
+            continue;
+        db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(db.IsPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp."), t.name));
+        db.Execute(createSql(db, t));
+        createIndexes(db, t);
+        writeFirstRows(db, t, true);
+    }
+}
+
+}  // namespace Schema

@@ -1,0 +1,126 @@
+#pragma once
+#include "core/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// Tables declared as data. Each subsystem declares its own tables, fields, keys and first rows;
+// opening a database creates what is missing and adds missing fields, and never drops anything.
+
+enum class FieldType {
+    AutoId,    // integer key given by the engine, never reused
+    Long,      // whole number
+    Double,    // double and currency
+    Bool,      // yes/no as 0/1
+    DateTime,  // "yyyy-MM-dd HH:mm:ss"
+    Text,      // short text
+    Memo,      // long text
+    Binary,    // pictures and other bytes
+};
+
+struct SchemaField {
+    QString name;
+    FieldType type = FieldType::Text;
+    QVariant defaultValue;  // invalid: no default
+    bool notNull = false;
+    bool caseInsensitive = false;  // compared without regard to case (NOCASE / citext)
+};
+
+struct SchemaIndex {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+};
+
+// Rows of one table that belong to a row of another: deleting the parent row deletes them in the
+// same statement (and so the same transaction). Nothing is checked on insert, since several link
+// fields use 0 for "none".
+struct SchemaRelation {
+    QString field;        // in the child table
+    QString parent;       // the table whose rows own them
+    QString parentKey;    // the parent's key field
+};
+
+struct SchemaTable {
+    QString name;
+    QString owner;  // the subsystem folder that declares it
+    std::vector<SchemaField> fields;
+    QStringList primaryKey;  // empty with an AutoId field: that field is the key
+    std::vector<SchemaIndex> indexes;
+    // First rows; each is written when no row with the same values in matchFields exists yet.
+    std::vector<Params> firstRows;
+    QStringList matchFields;
+    bool temporary = false;  // lives in the connection's own temporary schema, made anew each start
+    std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
+
+    bool HasField(const QString& field) const;
+    const SchemaField* Field(const QString& field) const;
+    QString AutoKey() const;  // the AutoId field, or empty
+};
+
+struct SchemaView {
+    QString name;
+    QString owner;
+    // SQL per engine; the SQLite text serves both when the PostgreSQL one is empty.
+    QString sqlite;
+    QString postgres;
+};
+
+// Fluent helper for declarations: Table("tblRents", "stays").Id("ID").Long("ResID").Dbl("Price")...
+class TableBuilder {
+public:
+    TableBuilder(const QString& name, const QString& owner);
+    TableBuilder& Id(const QString& name = QStringLiteral("ID"));
+    TableBuilder& Long(const QString& name, QVariant def = {});
+    TableBuilder& Dbl(const QString& name, QVariant def = {});
+    TableBuilder& Bool(const QString& name, QVariant def = 0);
+    TableBuilder& Date(const QString& name, QVariant def = {});
+    TableBuilder& Text(const QString& name, QVariant def = {});
+    TableBuilder& TextCi(const QString& name, QVariant def = {});  // compared without regard to case
+    TableBuilder& Memo(const QString& name, QVariant def = {});
+    TableBuilder& Binary(const QString& name);
+    TableBuilder& NotNull();  // the last field added
+    TableBuilder& Key(const QStringList& fields);
+    TableBuilder& Index(const QStringList& fields, bool unique = false);
+    TableBuilder& Unique(const QStringList& fields) { return Index(fields, true); }
+    TableBuilder& Row(const Params& values);
+    TableBuilder& MatchOn(const QStringList& fields);
+    TableBuilder& Temporary();
+    // Rows whose field holds the key of a deleted parentTable row are deleted with it.
+    TableBuilder& GoesWith(const QString& field, const QString& parentTable, const QString& parentKey = QStringLiteral("ID"));
+    SchemaTable Build() const { return m_table; }
+    operator SchemaTable() const { return m_table; }
+
+private:
+    TableBuilder& Add(const QString& name, FieldType type, QVariant def, bool ci = false);
+    SchemaTable m_table;
+};
+
+namespace Schema {
+// Declares (or replaces) a table or view; declarations are made once at start by each subsystem.
+void Declare(const SchemaTable& table);
+void DeclareView(const SchemaView& view);
+// Drops every declaration (tests).
+void Reset();
+
+const SchemaTable* Find(const QString& table);
+bool IsDeclared(const QString& table);
+const std::vector<SchemaTable>& Tables();
+const std::vector<SchemaView>& Views();
+
+// The column type of a field on the engine.
+QString ColumnType(const Database& db, const SchemaField& f);
+
+// Creates every missing table, field, index, first row and view of the declarations on db.
+// Each table is brought up to date in its own transaction. Throws DbError.
+void Ensure(Database& db);
+// The same for one table (used by upgrade steps that need a table before the rest).
+void EnsureTable(Database& db, const SchemaTable& t);
+// Creates the delete triggers that take a table's dependent rows along (both tables must exist).
+void EnsureRelations(Database& db, const SchemaTable& t);
+// Creates the temporary tables anew (they are private to the connection).
+void EnsureTemporary(Database& db);
+}
+

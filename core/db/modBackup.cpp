@@ -1,0 +1,389 @@
+#include "core/db/modBackup.h"
+
+#include "core/util/Clock.h"
+#include "core/app/Globals.h"
+#include "core/settings/MParams.h"
+#include "core/app/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace modBackup {
+
+namespace {
+QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor), m_on = true;
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_on = false;
+};
+
+[[noreturn]] void fail(const QString& text, int number = DbErr::CannotOpen) { throw DbError(number, text); }
+
+// The path a copy may take: the name itself, or "name (2).ext" ... when that file exists.
+QString freeName(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    QString target = dir.filePath(fileName);
+    const QFileInfo fi(fileName);
+    for (int n = 2; QFile::exists(target); ++n)
+        target = dir.filePath(QStringLiteral("%1 (%2)%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()));
+    return target;
+}
+
+QString integrity(const QString& file)
+{
+    std::unique_ptr<Database> check = Database::OpenSqlite(file);
+    const QString answer = check->Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    check->Close();
+    return answer;
+}
+
+// An online copy of a SQLite file: a consistent snapshot even while other connections write.
+void sqliteCopy(const QString& source, const QString& target)
+{
+    if (!QFile::exists(source))
+        fail(QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(source)));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        {
+            std::unique_ptr<Database> conn = Database::OpenSqlite(source);
+            conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
+            conn->Close();
+        }
+        if (integrity(part) != QLatin1String("ok"))
+            fail(QStringLiteral("De kopie van de databank is niet in orde."), DbErr::Generic);
+        if (!QFile::rename(part, target))
+            fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+// A dump of the server database by pg_dump (custom format, restorable with pg_restore).
+void pgDump(const QString& target)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (exe.isEmpty())
+        fail(QStringLiteral("pg_dump is niet geïnstalleerd: de PostgreSQL-databank kan niet gebackupt worden.\n"
+                            "Installeer het pakket postgresql-client en probeer opnieuw."),
+             DbErr::Generic);
+    const QSqlDatabase h = gDB->Handle();
+    QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host=") + h.hostName(),
+                        QStringLiteral("--port=") + QString::number(h.port() > 0 ? h.port() : 5432), QStringLiteral("--username=") + h.userName(),
+                        QStringLiteral("--dbname=") + h.databaseName()};
+    const QString schema = gDB->Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    if (!schema.isEmpty() && schema != QLatin1String("public"))
+        args << QStringLiteral("--schema=") + schema;
+    const QString part = target + QStringLiteral(".part");
+    args << QStringLiteral("--file=") + part;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment of the child only, never on its command line.
+    if (!h.password().isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), h.password());
+    p.setProcessEnvironment(env);
+    p.start(exe, args);
+    const bool finished = p.waitForFinished(30 * 60 * 1000);
+    QFile f(part);
+    const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && f.open(QIODevice::ReadOnly)
+        && f.read(5) == "PGDMP";
+    f.close();
+    if (!good) {
+        QFile::remove(part);
+        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        fail(QStringLiteral("pg_dump is mislukt: %1").arg(why.isEmpty() ? QStringLiteral("geen antwoord") : why), DbErr::Generic);
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+QString databaseFileName()
+{
+    if (gDB && gDB->IsPostgres())
+        return gDB->Handle().databaseName() + QStringLiteral(".dump");
+    return QFileInfo(gDatabasePath).fileName();
+}
+
+using Picker = std::function<QString(QWidget*, const QString&, const QString&)>;
+Picker& picker()
+{
+    static Picker p;
+    return p;
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+}  // namespace
+
+ParamAccess& ParamStore()
+{
+    static ParamAccess access{MParams::GetParam, MParams::SetParam};
+    return access;
+}
+
+QString ProgramName() { return programName(); }
+
+QString ComputerName()
+{
+    const QString env = qEnvironmentVariable("COMPUTERNAME").trimmed();
+    return env.isEmpty() ? QHostInfo::localHostName() : env;
+}
+
+QString BackupFileName(const QDateTime& now, const QString& databaseFile)
+{
+    return now.toString(QStringLiteral("yyyyMMdd_HHmmss_")) + QFileInfo(databaseFile).fileName();
+}
+
+QDateTime ParseTimestamp(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "d/M/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+QString FormatTimestamp(const QDateTime& moment) { return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDateTime& now)
+{
+    QTime at = QTime::fromString(backupTime.trimmed(), QStringLiteral("HH:mm"));
+    if (!at.isValid())
+        at = QTime::fromString(backupTime.trimmed(), QStringLiteral("H:mm"));
+    if (!at.isValid())
+        return false;
+    QDateTime last = ParseTimestamp(lastBackup);
+    if (!last.isValid())
+        last = now.addDays(-1);
+    const QDateTime due(now.date(), at);
+    return now >= due && last < due;
+}
+
+QString CopyDatabaseTo(const QString& folder, const QString& fileName)
+{
+    if (!gDB && gDatabasePath.isEmpty())
+        fail(QStringLiteral("Er is geen databank geopend."));
+    if (folder.trimmed().isEmpty())
+        fail(QStringLiteral("Er is geen backupmap gekozen."));
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("De backupmap '%1' bestaat niet en kan niet aangemaakt worden.").arg(QDir::toNativeSeparators(folder)));
+    const QString target = freeName(folder, fileName);
+    if (gDB && gDB->IsPostgres())
+        pgDump(target);
+    else
+        sqliteCopy(gDatabasePath, target);
+    return target;
+}
+
+QString BackupDatabaseTo(const QString& folder, const QDateTime& now)
+{
+    return CopyDatabaseTo(folder, BackupFileName(now, databaseFileName()));
+}
+
+bool AutoBackup(QString& errorInfo)
+{
+    const QString folder = ParamStore().get(QString::fromLatin1(BACKUP_PATH)).trimmed();
+    if (folder.isEmpty())
+        return false;
+    WaitCursor wait;
+    try {
+        BackupDatabaseTo(folder, Clock::Now());
+        ParamStore().set(QString::fromLatin1(BACKUP_TIMESTAMP), FormatTimestamp(Clock::Now()));
+        return true;
+    } catch (const DbError& e) {
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), programName() + QStringLiteral(" frmMain: AutoBackup"));
+        errorInfo = e.description;
+        return false;
+    }
+}
+
+QString AskBackupFolder(QWidget* owner, const QString& start)
+{
+    const QString title = QString::fromLatin1(kAskFolder);
+    if (picker())
+        return picker()(owner, start, title);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    return QFileDialog::getExistingDirectory(owner, title, start);
+}
+
+void SetFolderPicker(Picker p) { picker() = std::move(p); }
+
+QString AskBackupFolderNotData(QWidget* owner, const QString& start)
+{
+    QString folder = start;
+    for (;;) {
+        folder = AskBackupFolder(owner, folder);
+        if (folder.isEmpty() || !sameFolder(folder, gDataPath))
+            return folder;
+        Msg::Box(QString::fromLatin1(kMsgSameFolder), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
+    }
+}
+
+CompactAnswer CompactCommand(QWidget* owner)
+{
+    if (gDB && gDB->IsPostgres()) {
+        Msg::Box(QString::fromLatin1(kMsgServerCompact), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+        return CompactAnswer::Cancelled;
+    }
+    QSettings settings;
+    if (settings.value(QString::fromLatin1(kFolderSetting)).toString().isEmpty()) {
+        const QString folder = AskBackupFolderNotData(owner, QString());
+        if (folder.isEmpty())
+            return CompactAnswer::Cancelled;
+        settings.setValue(QString::fromLatin1(kFolderSetting), folder);
+    }
+    switch (Msg::Box(QString::fromLatin1(kAskCompact), QStringLiteral("TavoHotel"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                     QMessageBox::Question, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return CompactAnswer::CloseNow;
+    case QMessageBox::No:
+        return CompactAnswer::AtClose;
+    default:
+        return CompactAnswer::Cancelled;
+    }
+}
+
+void BackupDatabase(QWidget* owner)
+{
+    QSettings settings;
+    const QString folder = AskBackupFolderNotData(owner, settings.value(QString::fromLatin1(kFolderSetting)).toString());
+    if (!folder.isEmpty()) {
+        WaitCursor wait;
+        try {
+            BackupDatabaseTo(folder, Clock::Now());
+            Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
+        } catch (const DbError& e) {
+            // The reason goes along: a full disk, a read-only folder or a missing pg_dump each ask
+            // something else of the user.
+            Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), QMessageBox::Ok,
+                     QMessageBox::Critical);
+        }
+        // The letter templates go along, when there are any.
+        QDir docs(QDir(gBasePath).filePath(QStringLiteral("docs")));
+        if (!docs.exists())
+            docs.setPath(QDir(gBasePath).filePath(QStringLiteral("Docs")));
+        if (docs.exists()) {
+            const QDir target(QDir(folder).filePath(QStringLiteral("Docs")));
+            bool ok = QDir().mkpath(target.path());
+            for (const QFileInfo& fi : docs.entryInfoList(QDir::Files)) {
+                if (!ok)
+                    break;
+                const QString to = target.filePath(fi.fileName());
+                const QString part = to + QStringLiteral(".part");
+                QFile::remove(part);
+                ok = QFile::copy(fi.filePath(), part) && (!QFile::exists(to) || QFile::remove(to)) && QFile::rename(part, to);
+                if (!ok)
+                    QFile::remove(part);
+            }
+            Msg::Box(QString::fromLatin1(ok ? kMsgTemplatesReady : kMsgBackupFailed), QStringLiteral("Backup"), QMessageBox::Ok,
+                     ok ? QMessageBox::Information : QMessageBox::Critical);
+        }
+    }
+    settings.setValue(QString::fromLatin1(kFolderSetting), folder);
+}
+
+bool IsBackupStation()
+{
+    const QString station = ParamStore().get(QString::fromLatin1(BACKUP_STATION)).trimmed();
+    return !station.isEmpty() && station.compare(ComputerName(), Qt::CaseInsensitive) == 0;
+}
+
+BackupTimer::Outcome BackupTimer::Tick()
+{
+    if (!IsBackupStation()) {
+        ticks = 0;
+        return Outcome::Stopped;
+    }
+    if (disabled)
+        return Outcome::Waiting;
+    if (++ticks <= 9)
+        return Outcome::Waiting;
+    ticks = 0;
+    if (!IsBackupDue(ParamStore().get(QString::fromLatin1(BACKUP_TIME)), ParamStore().get(QString::fromLatin1(BACKUP_TIMESTAMP)), Clock::Now()))
+        return Outcome::NotDue;
+    disabled = true;
+    if (backup && backup(errorInfo)) {
+        disabled = false;
+        return Outcome::BackedUp;
+    }
+    if (showError)
+        showError(errorInfo);
+    return Outcome::Failed;
+}
+}  // namespace modBackup
+
+namespace modTempDB {
+bool CompactDatabase(const QString& path, const QString& password)
+{
+    Q_UNUSED(password);  // SQLite files of this program carry no password
+    const QFileInfo fi(path);
+    const QString tmp = fi.dir().filePath(QStringLiteral("tmp") + fi.fileName());
+    try {
+        if (!fi.exists())
+            throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(path)));
+        std::unique_ptr<Database> conn = Database::OpenSqlite(path);
+        if (conn->TableExists(QStringLiteral("tblSessions"))
+            && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
+                            {{QStringLiteral(":pSince"), Clock::Now().addSecs(-180)}})
+                       .toInt()
+                > 0)
+            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("De databank is nog geopend op een andere computer."));
+        // Hold the file for ourselves from here until the compacted file has taken its place.
+        conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        conn->BeginTrans(true);
+        conn->CommitTrans();
+        QFile::remove(tmp);
+        conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), tmp}});
+        if (modBackup::integrity(tmp) != QLatin1String("ok"))
+            throw DbError(DbErr::Generic, QStringLiteral("De gecomprimeerde databank is niet in orde; het origineel blijft ongewijzigd."));
+        // One step: the original is never missing, whatever happens.
+        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DbError(DbErr::CannotOpen, QStringLiteral("De gecomprimeerde databank kan niet in de plaats van het origineel komen."));
+        conn->Close();
+        conn.reset();
+        QFile::remove(path + QStringLiteral("-shm"));
+    } catch (const DbError& e) {
+        QFile::remove(tmp);
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+        return false;
+    }
+    Msg::Box(QString::fromLatin1(modBackup::kMsgCompacted), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+    return true;
+}
+}  // namespace modTempDB

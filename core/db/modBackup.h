@@ -1,0 +1,109 @@
+#pragma once
+#include "core/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Copies of the database: the manual backup, the daily backup on one workstation, and the copy
+// and compaction at shutdown. A copy is taken online (the program may keep writing), written
+// under a temporary name, checked, and only then given its final name, so a failed copy never
+// leaves a file that looks like a backup.
+namespace modBackup {
+
+// Parameter keys and the settings key of the backup folder.
+inline constexpr const char* BACKUP_STATION = "BACKUP_STATION";
+inline constexpr const char* BACKUP_TIME = "BACKUP_TIME";
+inline constexpr const char* BACKUP_PATH = "BACKUP_PATH";
+inline constexpr const char* BACKUP_TIMESTAMP = "BACKUP_TIMESTAMP";
+inline constexpr const char* kFolderSetting = "Backup/Folder";
+
+// Texts shown to the user.
+inline constexpr const char* kMsgSameFolder = "De backupfolder moet verschillend zijn van de programma folder!";
+inline constexpr const char* kMsgBackupReady = "Backup Databank Ready !";
+inline constexpr const char* kMsgBackupFailed = "Backup niet doorgevoerd !!!";
+inline constexpr const char* kMsgTemplatesReady = "Backup Sjablonen Ready !";
+inline constexpr const char* kMsgCompacted = "Comprimeren /Herstellen doorgevoerd!";
+inline constexpr const char* kAskFolder = "Selecteer de gewenste map voor de backup";
+inline constexpr const char* kAskCompact = "Bij het aflsuiten van het programma wordt de Database gebackupt en gecomprimeerd!\r\n"
+                                           "Wens je nu af te sluiten?";
+inline constexpr const char* kMsgServerCompact = "Een PostgreSQL-databank wordt door de server zelf onderhouden: comprimeren is niet nodig.";
+
+// How parameters are read and written (the parameter cache once it is loaded; tests may replace it).
+struct ParamAccess {
+    std::function<QString(const QString&)> get;
+    std::function<void(const QString&, const QString&)> set;
+};
+ParamAccess& ParamStore();
+
+// The program's file name, as the backup messages are titled.
+QString ProgramName();
+// This workstation's name: COMPUTERNAME, else the host name.
+QString ComputerName();
+// "yyyyMMdd_hhmmss_" (hours 00-23) followed by the database's file name.
+QString BackupFileName(const QDateTime& now, const QString& databaseFile);
+// The moment of the last automatic backup as stored in BACKUP_TIMESTAMP; invalid when unreadable.
+QDateTime ParseTimestamp(const QString& text);
+// The form BACKUP_TIMESTAMP is written in ("dd/MM/yyyy HH:mm:ss").
+QString FormatTimestamp(const QDateTime& moment);
+// True when the daily backup is due at now: BACKUP_TIME is a time of day, today at that time
+// has passed, and the last backup (a day before now when unknown) lies before it.
+bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDateTime& now);
+
+// Copies the open database into folder under the dated name; answers the file written.
+// Throws DbError with a Dutch description (folder missing and not creatable, not writable, the
+// copy failed its check, pg_dump missing) and leaves no partial file behind.
+QString BackupDatabaseTo(const QString& folder, const QDateTime& now);
+// The same with a chosen file name in folder (the copy before compaction).
+QString CopyDatabaseTo(const QString& folder, const QString& fileName);
+
+// One automatic backup into BACKUP_PATH: true when done or when nothing was copied without an
+// error (the next check tries again), false after an error (errorInfo holds its description,
+// the message has been shown). An empty BACKUP_PATH answers false without a message.
+bool AutoBackup(QString& errorInfo);
+
+// The manual backup ("Backup Database"): asks for a folder (refusing the data folder), copies
+// the database and the letter templates, and remembers the folder.
+void BackupDatabase(QWidget* owner);
+// Asks for the backup folder as the manual backup does; "" when cancelled.
+QString AskBackupFolder(QWidget* owner, const QString& start);
+// Asks for a backup folder until it is not the data folder ("De backupfolder moet verschillend
+// zijn ..." in between); "" when cancelled.
+QString AskBackupFolderNotData(QWidget* owner, const QString& start);
+
+// What the compaction command asks of the main window.
+enum class CompactAnswer { Cancelled, CloseNow, AtClose };
+// "Comprimeer / Herstel Database": makes sure a backup folder is remembered (asking for one when
+// none is), then asks whether to close now. CloseNow and AtClose: the main window sets its
+// compaction flag (and closes at once for CloseNow); the copy and compaction follow at shutdown.
+// A server database is never compacted here: a message says so and the answer is Cancelled.
+CompactAnswer CompactCommand(QWidget* owner);
+// Replaces the folder question (tests); an empty picker restores the folder dialog.
+using FolderPicker = std::function<QString(QWidget* owner, const QString& start, const QString& title)>;
+void SetFolderPicker(FolderPicker picker);
+
+// The BackupTimer of the main window, without the window: call Tick() every minute.
+class BackupTimer {
+public:
+    enum class Outcome { Stopped, Waiting, NotDue, BackedUp, Failed };
+    // Runs one tick. Stopped: this is not the backup station (the caller stops the timer).
+    Outcome Tick();
+    bool disabled = false;   // the main window's m_bBackupDisabled
+    QString errorInfo;       // the main window's m_sBackupErrorInfo
+    int ticks = 0;
+    // Replaceable for tests: the backup itself and the error window.
+    std::function<bool(QString& errorInfo)> backup = AutoBackup;
+    std::function<void(const QString& errorInfo)> showError;
+};
+// True when this workstation is BACKUP_STATION (the timer runs only there).
+bool IsBackupStation();
+}
+
+namespace modTempDB {
+// Compacts the SQLite file at path: compacted into a new file in the same folder, checked, and
+// then put in the place of the original in one step. Shows its messages itself; true on success.
+// The database must be closed by this program; it is refused while another workstation has it open.
+bool CompactDatabase(const QString& path, const QString& password = QString());
+}

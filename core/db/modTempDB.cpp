@@ -1,0 +1,178 @@
+#include "core/db/modTempDB.h"
+
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Schema.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+Database* gTempDB = nullptr;
+QString gTempDBPath;
+QString gTempFolder;
+
+namespace modTempDB {
+
+namespace {
+const QString kOwner = QStringLiteral("core");
+
+QString errorText(const DbError& e) { return QStringLiteral("%1: %2").arg(e.number).arg(e.description); }
+
+void dropTemp(Database& db, const QString& table)
+{
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(db.IsPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp."), table));
+}
+}  // namespace
+
+void DeclareWorkTables()
+{
+    // Cleaning and meal rows; ResID and ConnectID mean the stay and the linked cage on cleaning
+    // rows, the reservation and its group on meal rows.
+    Schema::Declare(TableBuilder(QStringLiteral("tblLaundry"), kOwner)
+                        .Temporary()
+                        .Long(QStringLiteral("ResID"))
+                        .Long(QStringLiteral("ItemID"))
+                        .Date(QStringLiteral("DateFrom"))
+                        .Date(QStringLiteral("DateTo"))
+                        .Long(QStringLiteral("Sequence"))
+                        .Text(QStringLiteral("Lakens"), QStringLiteral(""))
+                        .Long(QStringLiteral("Persons"))
+                        .Long(QStringLiteral("Babys"))
+                        .Long(QStringLiteral("ConnectID")));
+
+    Schema::Declare(TableBuilder(QStringLiteral("Reservatie"), kOwner)
+                        .Temporary()
+                        .Text(QStringLiteral("ReservatieNummer"))
+                        .Text(QStringLiteral("CancelNummer"))
+                        .Text(QStringLiteral("BankAccount"))
+                        .Text(QStringLiteral("Naam"))
+                        .Text(QStringLiteral("Straat"))
+                        .Text(QStringLiteral("Stad"))
+                        .Text(QStringLiteral("Land"))
+                        .Text(QStringLiteral("E-Mail"))
+                        .Text(QStringLiteral("KOOI"))
+                        .Text(QStringLiteral("Van"))
+                        .Text(QStringLiteral("Tot"))
+                        .Long(QStringLiteral("Personen"))
+                        .Long(QStringLiteral("Nachten"))
+                        .Dbl(QStringLiteral("Prijs"))
+                        .Dbl(QStringLiteral("Totaal")));
+
+    Schema::Declare(TableBuilder(QStringLiteral("tblWEBUpdate"), kOwner)
+                        .Temporary()
+                        .Text(QStringLiteral("Type")).NotNull()
+                        .Date(QStringLiteral("Date")).NotNull()
+                        .Long(QStringLiteral("Total"), 0)
+                        .Long(QStringLiteral("Sold"), 0)
+                        .Key({QStringLiteral("Type"), QStringLiteral("Date")}));
+
+    Schema::Declare(TableBuilder(QStringLiteral("tblWEBFinalUpdate"), kOwner)
+                        .Temporary()
+                        .Text(QStringLiteral("ProviderRoomID"))
+                        .Date(QStringLiteral("Date"))
+                        .Long(QStringLiteral("Total"), 0)
+                        .Long(QStringLiteral("Sold"), 0));
+
+    Schema::Declare(TableBuilder(QStringLiteral("tblPartnerDays"), kOwner)
+                        .Temporary()
+                        .Text(QStringLiteral("ProviderRoomID"))
+                        .Long(QStringLiteral("RoomID"))
+                        .Date(QStringLiteral("Date"))
+                        .Long(QStringLiteral("Total"), 0)
+                        .Long(QStringLiteral("Sold"), 0));
+
+    Schema::Declare(TableBuilder(QStringLiteral("tblExtras"), kOwner)
+                        .Temporary()
+                        .Long(QStringLiteral("ID"))
+                        .Text(QStringLiteral("ResNum"))
+                        .Text(QStringLiteral("Kooi"))
+                        .Text(QStringLiteral("Art"), QStringLiteral(""))
+                        .Dbl(QStringLiteral("TimeTotal"), 0)
+                        .Dbl(QStringLiteral("Price"), 0)
+                        .Text(QStringLiteral("Desc"), QStringLiteral("")));
+}
+
+void CreateTempDatabase()
+{
+    if (gDB)
+        CreateTempDatabase(*gDB);
+}
+
+void CreateTempDatabase(Database& db)
+{
+    gTempDBPath = TempDatabasePath();
+    gTempDB = &db;
+    TempDBCreateTable(db);
+    try {
+        TempDBCreateQueries(db);
+    } catch (const DbError& e) {
+        Msg::Box(errorText(e), QStringLiteral("modTempDB: CreateTempDatabase"));
+    }
+}
+
+bool TempDBCreateTable(Database& db)
+{
+    DeclareWorkTables();
+    try {
+        // Every temporary table is dropped and made again; the first failure stops the rest.
+        Schema::EnsureTemporary(db);
+    } catch (const DbError& e) {
+        Msg::Box(errorText(e), QStringLiteral("modTempDB: TempDBCreateTable)"));
+        return false;
+    }
+    return true;
+}
+
+void CloseTempDatabase()
+{
+    if (!gTempDB)
+        return;
+    try {
+        if (gTempDB->IsOpen()) {
+            for (const char* name : kWorkTables)
+                dropTemp(*gTempDB, QString::fromLatin1(name));
+            dropTemp(*gTempDB, QStringLiteral("tblStats"));
+        }
+    } catch (const DbError&) {
+    }
+    gTempDB = nullptr;
+}
+
+QString TempDatabasePath()
+{
+    gTempFolder = QDir::cleanPath(QDir::tempPath());
+    return QStringLiteral("TEMP");
+}
+
+QString TempPath()
+{
+    QString path = QDir::tempPath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString GetSpecialFolder(int folder)
+{
+    QStandardPaths::StandardLocation where;
+    switch (folder) {
+    case CSIDL_PERSONAL:
+        where = QStandardPaths::DocumentsLocation;
+        break;
+    case 0x0000:  // desktop
+    case 0x0010:
+        where = QStandardPaths::DesktopLocation;
+        break;
+    case 0x001a:  // roaming application data
+        where = QStandardPaths::GenericDataLocation;
+        break;
+    case 0x0027:  // pictures
+        where = QStandardPaths::PicturesLocation;
+        break;
+    default:
+        return {};
+    }
+    return QStandardPaths::writableLocation(where);
+}
+
+}  // namespace modTempDB

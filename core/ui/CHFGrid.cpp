@@ -1,0 +1,878 @@
+#include "core/ui/CHFGrid.h"
+
+#include "core/app/Global.h"
+#include "core/util/Locale.h"
+#include "core/app/MessageService.h"
+#include "core/ui/modCampColumns.h"
+#include "core/db/modDataOpen.h"
+#include "core/util/modMath.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <stdexcept>
+
+namespace {
+const QString kGridRent = QStringLiteral("HFGridRent");
+const QString kGridHire = QStringLiteral("HFGridHire");
+const QString kGridPay = QStringLiteral("HFGridPay");
+constexpr qint64 kPropsStayExtra = 16;  // an extra that belongs to a stay
+
+// Windows key codes the editing steps speak.
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+
+bool isDbDateText(const QString& s)
+{
+    // "yyyy-MM-dd HH:mm:ss", checked by hand: this runs for every text cell of a fill.
+    if (s.size() != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = s.at(i);
+        switch (i) {
+        case 4: case 7: if (c != QLatin1Char('-')) return false; break;
+        case 10: if (c != QLatin1Char(' ')) return false; break;
+        case 13: case 16: if (c != QLatin1Char(':')) return false; break;
+        default: if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        }
+    }
+    return true;
+}
+
+QString formatNumber(double v, const QString& format)
+{
+    static const QLocale loc = [] {
+        QLocale l = BeLocale::Locale();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    if (format == modCamp::kFormatAmount)
+        return loc.toString(v, 'f', 2);
+    if (format == modCamp::kFormatOneDecimal)
+        return loc.toString(v, 'f', 1);
+    return loc.toString(v, 'f', QLocale::FloatingPointShortest);
+}
+
+QString formatDate(const QDateTime& dt, const QString& format)
+{
+    if (!dt.isValid())
+        return QString();
+    if (format == modCamp::kFormatShortDate)
+        return BeLocale::ShortDate(dt.date());
+    if (format == modCamp::kFormatShortTime)
+        return dt.time().toString(QStringLiteral("HH:mm"));
+    // General date: the time only when there is one.
+    if (dt.time() == QTime(0, 0))
+        return BeLocale::ShortDate(dt.date());
+    return BeLocale::GeneralDate(dt);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHFGridModel
+
+CHFGridModel::CHFGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_cells.assign(2, std::vector<QString>(2));
+    m_widths.assign(2, -1);
+    m_align.assign(2, Qt::AlignLeft);
+}
+
+void CHFGridModel::BeginFill()
+{
+    if (m_fillDepth++ == 0)
+        beginResetModel();
+}
+
+void CHFGridModel::EndFill()
+{
+    if (m_fillDepth == 0 || --m_fillDepth > 0)
+        return;
+    clampCurrent();
+    endResetModel();
+    emit LayoutChanged();
+    emit CurrentCellChanged(m_row, m_col);
+}
+
+void CHFGridModel::SetRows(int rows)
+{
+    rows = std::max(rows, 2);
+    const int old = Rows();
+    if (rows == old)
+        return;
+    const bool signal = m_fillDepth == 0;
+    if (rows > old) {
+        if (signal)
+            beginInsertRows(QModelIndex(), old - 1, rows - 2);
+        m_cells.resize(rows, std::vector<QString>(m_cols));
+        if (signal)
+            endInsertRows();
+    } else {
+        if (signal)
+            beginRemoveRows(QModelIndex(), rows - 1, old - 2);
+        m_cells.resize(rows);
+        for (auto it = m_styles.begin(); it != m_styles.end();)
+            it = int(it.key() >> 32) >= rows ? m_styles.erase(it) : std::next(it);
+        if (signal)
+            endRemoveRows();
+    }
+    clampCurrent();
+}
+
+void CHFGridModel::SetCols(int cols)
+{
+    cols = std::max(cols, 2);
+    if (cols == m_cols)
+        return;
+    const bool signal = m_fillDepth == 0;
+    const int old = m_cols;
+    if (signal) {
+        if (cols > old)
+            beginInsertColumns(QModelIndex(), old - 1, cols - 2);
+        else
+            beginRemoveColumns(QModelIndex(), cols - 1, old - 2);
+    }
+    for (auto& row : m_cells)
+        row.resize(cols);
+    m_widths.resize(cols, -1);
+    m_align.resize(cols, Qt::AlignLeft);
+    m_cols = cols;
+    for (auto it = m_styles.begin(); it != m_styles.end();)
+        it = int(it.key() & 0xffffffffu) >= cols ? m_styles.erase(it) : std::next(it);
+    if (signal) {
+        if (cols > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+        emit LayoutChanged();
+    }
+    clampCurrent();
+}
+
+QString CHFGridModel::TextMatrix(int row, int col) const
+{
+    return inside(row, col) ? m_cells[row][col] : QString();
+}
+
+void CHFGridModel::SetTextMatrix(int row, int col, const QString& text)
+{
+    if (!inside(row, col))
+        return;
+    m_cells[row][col] = text;
+    if (m_fillDepth > 0)
+        return;
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    else if (col == 0)
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    else
+        emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
+}
+
+void CHFGridModel::AddItem(int row)
+{
+    if (row < 1 || row >= Rows())
+        row = Rows();
+    const bool signal = m_fillDepth == 0;
+    if (signal)
+        beginInsertRows(QModelIndex(), row - 1, row - 1);
+    m_cells.insert(m_cells.begin() + row, std::vector<QString>(m_cols));
+    QHash<quint64, Style> moved;
+    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
+        const int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
+        moved.insert(cellKey(r >= row ? r + 1 : r, c), it.value());
+    }
+    m_styles = std::move(moved);
+    if (signal)
+        endInsertRows();
+}
+
+void CHFGridModel::RemoveItem(int row)
+{
+    if (row < 1 || row >= Rows() || Rows() <= 2)
+        return;
+    const bool signal = m_fillDepth == 0;
+    if (signal)
+        beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    m_cells.erase(m_cells.begin() + row);
+    QHash<quint64, Style> moved;
+    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
+        const int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
+        if (r != row)
+            moved.insert(cellKey(r > row ? r - 1 : r, c), it.value());
+    }
+    m_styles = std::move(moved);
+    if (signal)
+        endRemoveRows();
+    clampCurrent();
+}
+
+void CHFGridModel::Clear()
+{
+    if (m_fillDepth == 0)
+        beginResetModel();
+    for (auto& row : m_cells)
+        std::fill(row.begin(), row.end(), QString());
+    m_styles.clear();
+    if (m_fillDepth == 0)
+        endResetModel();
+}
+
+double CHFGridModel::ColWidth(int col) const
+{
+    return col >= 0 && col < m_cols ? m_widths[col] : -1;
+}
+
+void CHFGridModel::SetColWidth(int col, double twips)
+{
+    if (col < 0 || col >= m_cols || m_widths[col] == twips)
+        return;
+    m_widths[col] = twips;
+    if (m_fillDepth == 0)
+        emit LayoutChanged();
+}
+
+Qt::Alignment CHFGridModel::ColAlignment(int col) const
+{
+    return col >= 0 && col < m_cols ? m_align[col] : Qt::AlignLeft;
+}
+
+void CHFGridModel::SetColAlignment(int col, Qt::Alignment a)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    m_align[col] = a;
+    if (m_fillDepth == 0 && col > 0 && Rows() > 1)
+        emit dataChanged(index(0, col - 1), index(Rows() - 2, col - 1), {Qt::TextAlignmentRole});
+}
+
+Qt::Alignment CHFGridModel::CellAlignment(int row, int col) const
+{
+    const auto it = m_styles.constFind(cellKey(row, col));
+    if (it != m_styles.constEnd() && it->align)
+        return it->align;
+    return ColAlignment(col);
+}
+
+void CHFGridModel::SetCellAlignment(int row, int col, Qt::Alignment a)
+{
+    if (!inside(row, col))
+        return;
+    m_styles[cellKey(row, col)].align = a;
+    if (m_fillDepth == 0 && row > 0 && col > 0)
+        emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1), {Qt::TextAlignmentRole});
+}
+
+QColor CHFGridModel::CellBackColor(int row, int col) const
+{
+    const auto it = m_styles.constFind(cellKey(row, col));
+    return it != m_styles.constEnd() ? it->back : QColor();
+}
+
+void CHFGridModel::SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
+{
+    for (int r = std::max(0, row1); r <= std::min(row2, Rows() - 1); ++r)
+        for (int c = std::max(0, col1); c <= std::min(col2, m_cols - 1); ++c)
+            m_styles[cellKey(r, c)].back = color;
+    if (m_fillDepth == 0 && Rows() > 1)
+        emit dataChanged(index(std::max(0, row1 - 1), 0), index(std::min(row2, Rows() - 1) - 1, m_cols - 2),
+                         {Qt::BackgroundRole});
+}
+
+void CHFGridModel::SetRow(int row)
+{
+    if (row < 1 || row >= Rows() || row == m_row)
+        return;
+    m_row = row;
+    emit CurrentCellChanged(m_row, m_col);
+}
+
+void CHFGridModel::SetCol(int col)
+{
+    if (col < 1 || col >= m_cols || col == m_col)
+        return;
+    m_col = col;
+    emit CurrentCellChanged(m_row, m_col);
+}
+
+void CHFGridModel::clampCurrent()
+{
+    m_row = std::clamp(m_row, 1, Rows() - 1);
+    m_col = std::clamp(m_col, 1, m_cols - 1);
+}
+
+int CHFGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows() - 1; }
+
+int CHFGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols - 1; }
+
+QVariant CHFGridModel::data(const QModelIndex& index, int role) const
+{
+    const int r = index.row() + 1, c = index.column() + 1;
+    if (!index.isValid() || !inside(r, c))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_cells[r][c];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(CellAlignment(r, c) | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const QColor back = CellBackColor(r, c);
+        return back.isValid() ? QVariant(back) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant CHFGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const int r = orientation == Qt::Horizontal ? 0 : section + 1;
+    const int c = orientation == Qt::Horizontal ? section + 1 : 0;
+    if (!inside(r, c))
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_cells[r][c];
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(CellAlignment(r, c) | Qt::AlignVCenter);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHFGrid
+
+CHFGrid::CHFGrid(QObject* parent) : QObject(parent)
+{
+    connect(&m_model, &CHFGridModel::LayoutChanged, this, &CHFGrid::applyLayout);
+    connect(&m_model, &CHFGridModel::CurrentCellChanged, this, &CHFGrid::syncViewCurrent);
+}
+
+CHFGrid::~CHFGrid()
+{
+    if (m_view)
+        m_view->setModel(nullptr);
+    if (m_textBox && !m_textBox->parent())
+        delete m_textBox;
+}
+
+void CHFGrid::Init(QTableView* grid, QLineEdit* textBox, QLabel* label, QComboBox* comboBox)
+{
+    Q_UNUSED(comboBox);
+    m_view = grid;
+    if (grid) {
+        if (m_name.isEmpty())
+            m_name = grid->objectName();
+        grid->setModel(&m_model);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->installEventFilter(this);
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { m_Grid_DblClick(); });
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& cur) {
+                    if (m_syncing || !cur.isValid())
+                        return;
+                    FinishEdit();  // leaving the cell writes a pending edit into it
+                    m_syncing = true;
+                    m_model.SetRow(cur.row() + 1);
+                    m_model.SetCol(cur.column() + 1);
+                    m_syncing = false;
+                });
+        m_form = grid->window();
+    }
+    if (!textBox)
+        textBox = new QLineEdit(grid ? grid->viewport() : nullptr);
+    else if (grid)
+        textBox->setParent(grid->viewport());
+    m_textBox = textBox;
+    m_textBox->hide();
+    m_textBox->setText(QString());
+    m_textBox->installEventFilter(this);
+    if (grid) {
+        QFont f = m_textBox->font();
+        f.setFamily(grid->font().family());
+        m_textBox->setFont(f);
+    }
+    if (label && grid) {
+        QFont f = label->font();
+        f.setFamily(grid->font().family());
+        label->setFont(f);
+    }
+    applyLayout();
+}
+
+QString CHFGrid::Field(int index) const
+{
+    const auto it = m_fieldMap.constFind(index);
+    if (it == m_fieldMap.constEnd())
+        throw std::out_of_range("CHFGrid: no column " + std::to_string(index));
+    return *it;
+}
+
+void CHFGrid::ShowDataRS(Recordset& rs, const QString& visibleColumns)
+{
+    if (m_editPending) {
+        m_editPending = false;
+        if (m_textBox)
+            m_textBox->hide();
+    }
+    m_model.BeginFill();
+    m_model.SetCols(2);
+    m_model.SetRows(2);
+    m_model.SetColWidth(1, -1);
+    m_model.Clear();
+    m_rowKeys.clear();
+    if (!rs.IsOpen()) {
+        m_model.SetColWidth(1, 0);
+    } else {
+        showRSDataCaptions(rs, visibleColumns);
+        ShowRSDataRows(rs, QStringLiteral("ID"), true);
+    }
+    m_model.EndFill();
+}
+
+void CHFGrid::ShowData(const QString& sql, const QString& visibleColumns, const Params& params)
+{
+    Recordset rs;
+    std::optional<DbError> failure;
+    try {
+        rs = modData::OpenDAOSnapShot(sql, params);
+    } catch (const DbError& e) {
+        failure = e;
+    }
+    ShowDataRS(rs, visibleColumns);
+    if (failure)
+        Global::HandleError(failure->number, failure->description, QStringLiteral("CHFGrid"),
+                            QStringLiteral("CHFGrid: ShowData"), sql, Global::ModeDialogAndLog);
+}
+
+void CHFGrid::showRSDataCaptions(Recordset& rs, const QString& visibleColumns)
+{
+    m_colMap.clear();
+    m_fieldMap.clear();
+    m_formats.clear();
+    const int n = rs.FieldCount();
+    m_model.SetCols(n + 1);
+
+    // A column is text when its first value is text that is no stored date; a column without
+    // any value goes by its display format.
+    std::vector<int> kind(n, -1);  // -1 unknown, 0 text, 1 other
+    const int pos = rs.AbsolutePosition();
+    int unknown = n;
+    for (int r = pos; r < rs.RecordCount() && unknown > 0; ++r) {
+        rs.Move(r);
+        for (int i = 0; i < n; ++i) {
+            if (kind[i] >= 0)
+                continue;
+            const QVariant v = rs.Value(i);
+            if (v.isNull())
+                continue;
+            kind[i] = (v.typeId() == QMetaType::QString && !isDbDateText(v.toString())) ? 0 : 1;
+            --unknown;
+        }
+    }
+    rs.Move(pos);
+
+    for (int i = 1; i <= n; ++i) {
+        const QString name = rs.FieldName(i - 1);
+        double width = -1;
+        QString format;
+        QString caption = modCamp::GetColumnCaption(m_form, name, width, format);
+        m_formats.insert(name.toLower(), format);
+        if (!m_colMap.contains(name.toLower()))
+            m_colMap.insert(name.toLower(), i);
+        m_fieldMap.insert(i, name);
+        const bool text = kind[i - 1] == 0 || (kind[i - 1] < 0 && format.isEmpty());
+        const Qt::Alignment align = text ? Qt::AlignLeft : Qt::AlignRight;
+        m_model.SetCellAlignment(0, i, align);
+        m_model.SetColAlignment(i, align);
+
+        // Field names arrive in the engine's case (PostgreSQL folds them), so these rules match
+        // without regard to case.
+        auto is = [&name](const QString& n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+        double w = 0;
+        if (visibleColumns.contains(name + QLatin1Char(','), Qt::CaseInsensitive)) {
+            w = width < 0 ? -1 : double(qRound(width));
+            if (is(QStringLiteral("Naam")) || is(QStringLiteral("KOOI")) || is(QStringLiteral("Artikel"))
+                || is(QStringLiteral("Name"))) {
+                w = m_name == kGridRent ? 2000 : 1500;
+                if (m_name == kGridPay)
+                    caption = QStringLiteral("Voor Kooi");
+            } else if (is(QStringLiteral("Rekening"))) {
+                w = 2000;
+            } else if (is(QStringLiteral("Soort"))) {
+                w = 2200;
+            } else if (is(QStringLiteral("NameOccupant"))) {
+                w = 0;
+            } else if (is(QStringLiteral("Pension")) && m_name == kGridRent) {
+                caption = QStringLiteral("Pen");
+                w = 400;
+                m_model.SetColAlignment(i, Qt::AlignHCenter);
+            }
+        }
+        m_model.SetTextMatrix(0, i, caption);
+        m_model.SetColWidth(i, w);
+    }
+}
+
+void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool showRowNumber)
+{
+    m_model.BeginFill();
+    m_rowKeys.clear();
+    const int n = rs.FieldCount();
+    const int pensionField = m_name == kGridRent ? rs.FieldIndex(QStringLiteral("Pension")) : -1;
+    const bool paintStayExtras = m_name == kGridHire && rs.HasField(QStringLiteral("Props"));
+    const int idField = rs.FieldIndex(idFieldName);
+    const QString title = QStringLiteral("ShowRSDataRows");
+    std::vector<QString> formats(n);
+    for (int i = 0; i < n; ++i)
+        formats[i] = fieldFormat(rs.FieldName(i));
+    int row = 1;
+    while (rs.IsOpen() && !rs.IsEOF()) {
+        bool cancel = false;
+        emit BeforeInsertData(rs, cancel);
+        if (!cancel) {
+            m_model.SetRows(row + 1);
+            if (showRowNumber)
+                m_model.SetTextMatrix(row, 0, QString::number(row));
+            for (int i = 0; i < n; ++i) {
+                const QString text = i == pensionField ? PensionLetter(rs.Value(i).toLongLong())
+                                                       : FormatVariant(rs.Value(i), formats[i]);
+                m_model.SetTextMatrix(row, i + 1, text);
+            }
+            if (paintStayExtras && (rs.Long(QStringLiteral("Props")) & kPropsStayExtra) == kPropsStayExtra)
+                m_model.SetCellBackColor(row, 0, row, m_model.Cols() - 1, StayExtraColor());
+            if (idField < 0) {
+                Msg::Box(QStringLiteral("3265: Item niet gevonden in deze verzameling."), title);
+            } else {
+                const QString key = rs.Text(rs.FieldName(idField)).toLower();
+                if (m_rowKeys.contains(key))
+                    Msg::Box(QStringLiteral("457: Deze sleutel is al gekoppeld aan een element van deze verzameling."), title);
+                else
+                    m_rowKeys.insert(key, row);
+            }
+            ++row;
+        }
+        rs.MoveNext();
+    }
+    m_model.EndFill();
+}
+
+double CHFGrid::CellNumber(const QString& text) { return modMath::NzDouble(text); }
+
+double CHFGrid::SumColumn(int col) const
+{
+    if (col < 0 || col >= m_model.Cols()) {
+        Global::HandleError(381, QStringLiteral("Ongeldige kolomindex"), QStringLiteral("CHFGrid"),
+                            QStringLiteral("CHFGrid: SumColumn"), QString::number(col), Global::ModeDialogAndLog);
+        return 0;
+    }
+    double sum = 0;
+    for (int r = 1; r < m_model.Rows(); ++r)
+        sum += CellNumber(m_model.TextMatrix(r, col));
+    return sum;
+}
+
+void CHFGrid::addKey(const QString& key, int row)
+{
+    const QString k = key.toLower();
+    if (!m_rowKeys.contains(k))  // a key in use already: the row stays, the count does not grow
+        m_rowKeys.insert(k, row);
+}
+
+void CHFGrid::AddRow(const QString& rowName)
+{
+    DataChanged = true;
+    const int idCol = ColIndex(QStringLiteral("ID"));
+    if (idCol < 0) {
+        Global::HandleError(381, QStringLiteral("Het raster heeft geen kolom ID"), QStringLiteral("CHFGrid"),
+                            QStringLiteral("CHFGrid: AddRow"), rowName, Global::ModeDialogAndLog);
+        return;
+    }
+    int target = m_model.Rows() - 1;
+    if (!m_model.TextMatrix(target, idCol).isEmpty()) {
+        m_model.AddItem();
+        target = m_model.Rows() - 1;
+    }
+    const QString id = rowName + QLatin1Char('_') + rowName;
+    m_model.SetTextMatrix(target, 0, rowName);
+    m_model.SetTextMatrix(target, idCol, id);
+    addKey(id, target);
+}
+
+void CHFGrid::RemoveLastRow(int row)
+{
+    DataChanged = true;
+    const int target = row >= 0 ? row : m_model.Rows() - 1;
+    if (target < m_model.FixedRows() || target >= m_model.Rows())
+        return;
+    if (m_editPending && m_editRow == target) {
+        m_editPending = false;
+        if (m_textBox)
+            m_textBox->hide();
+    }
+    const int idCol = ColIndex(QStringLiteral("ID"));
+    const QString id = m_model.TextMatrix(target, idCol).toLower();
+    if (!m_rowKeys.remove(id))
+        m_rowKeys.remove(id + QLatin1Char('_') + id);
+    if (m_model.Rows() - m_model.FixedRows() < 2) {
+        for (int c = m_model.FixedCols(); c < m_model.Cols(); ++c)
+            m_model.SetTextMatrix(target, c, QString());
+        m_model.SetCellBackColor(target, 0, target, m_model.Cols() - 1, QColor());
+        return;
+    }
+    m_model.RemoveItem(target);
+    for (auto it = m_rowKeys.begin(); it != m_rowKeys.end(); ++it)
+        if (*it > target)
+            --*it;
+    if (m_editPending && m_editRow > target)
+        --m_editRow;
+}
+
+int CHFGrid::ColIndex(const QString& columnName) const { return m_colMap.value(columnName.toLower(), -1); }
+
+QString CHFGrid::fieldFormat(const QString& fieldName) const
+{
+    const QString key = fieldName.toLower();
+    auto it = m_formats.constFind(key);
+    if (it == m_formats.constEnd()) {
+        // Asked once per field: an unknown field must not raise its message for every value.
+        double width = -1;
+        QString format;
+        modCamp::GetColumnCaption(m_form, fieldName, width, format);
+        it = m_formats.insert(key, format);
+    }
+    return *it;
+}
+
+QString CHFGrid::FormatValue(const Recordset& rs, int fieldIndex) const
+{
+    return FormatVariant(rs.Value(fieldIndex), fieldFormat(rs.FieldName(fieldIndex)));
+}
+
+QString CHFGrid::FormatValue(const QString& fieldName, const QVariant& value) const
+{
+    return FormatVariant(value, fieldFormat(fieldName));
+}
+
+QString CHFGrid::FormatVariant(const QVariant& value, const QString& format)
+{
+    if (!value.isValid() || value.isNull()) {
+        if (format == modCamp::kFormatAmount || format == modCamp::kFormatOneDecimal)
+            return formatNumber(0, format);
+        return QString();
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Waar") : QStringLiteral("Onwaar");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: case QMetaType::Float:
+        return formatNumber(value.toDouble(), format);
+    case QMetaType::QDate:
+        return formatDate(QDateTime(value.toDate(), QTime(0, 0)), format);
+    case QMetaType::QDateTime:
+        return formatDate(value.toDateTime(), format);
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    if (isDbDateText(text)) {
+        // Read by hand: parsing with a format string costs more than the rest of a fill.
+        auto num = [&text](int from, int len) {
+            int v = 0;
+            for (int i = from; i < from + len; ++i)
+                v = v * 10 + (text.at(i).unicode() - '0');
+            return v;
+        };
+        return formatDate(QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2))),
+                          format);
+    }
+    return text;
+}
+
+QString CHFGrid::PensionLetter(qint64 code)
+{
+    static const char* letters[] = {"-", "-", "H", "H", "-", "-", "V", "V"};
+    return code >= 0 && code <= 7 ? QString::fromLatin1(letters[code]) : QString();
+}
+
+void CHFGrid::DoEdit(int keyAscii)
+{
+    DataChanged = true;
+    FinishEdit();
+    if (m_name == kGridRent && !OnGrid) {
+        modCamp::AddRentRow(*this);
+        m_model.SetRow(m_model.Rows() - 1);
+    }
+    const int row = m_model.Row(), col = m_model.Col();
+    bool cancel = false;
+    emit BeforeCellEdit(row, col, cancel);
+    if (cancel)
+        return;
+    if (!m_textBox)
+        Init(m_view, nullptr);
+    if (keyAscii >= 0 && keyAscii <= 32) {
+        m_textBox->setText(m_model.TextMatrix(row, col));
+        m_textBox->setCursorPosition(m_textBox->text().size());
+    } else {
+        const char32_t ch = char32_t(keyAscii);
+        m_textBox->setText(QString::fromUcs4(&ch, 1));
+        m_textBox->setCursorPosition(m_textBox->text().size());
+    }
+    if (m_view) {
+        const QModelIndex idx = m_model.index(row - 1, col - 1);
+        m_view->scrollTo(idx);
+        m_textBox->setGeometry(m_view->visualRect(idx));
+    }
+    m_editRow = row;
+    m_editCol = col;
+    m_editPending = true;
+    m_textBox->show();
+    m_textBox->raise();
+    m_textBox->setFocus();
+}
+
+void CHFGrid::FinishEdit()
+{
+    if (!m_editPending)
+        return;
+    m_editPending = false;  // before anything that moves the focus, which would finish again
+    const QString text = m_textBox ? m_textBox->text() : QString();
+    if (m_textBox)
+        m_textBox->hide();
+    m_model.SetTextMatrix(m_editRow, m_editCol, text);
+    emit AfterCellEdit(m_editRow, m_editCol);
+}
+
+void CHFGrid::EditKeyCode(int keyCode, int shift)
+{
+    Q_UNUSED(shift);
+    switch (keyCode) {
+    case kKeyEnter:
+        FinishEdit();
+        if (m_view)
+            m_view->setFocus();
+        break;
+    case kKeyEscape:
+        m_editPending = false;
+        if (m_textBox)
+            m_textBox->hide();
+        if (m_view)
+            m_view->setFocus();
+        break;
+    case kKeyLeft:
+    case kKeyRight: {
+        FinishEdit();
+        if (m_view)
+            m_view->setFocus();
+        // Hidden columns (width 0) are stepped over: the user cannot see a cell in them.
+        const int step = keyCode == kKeyLeft ? -1 : 1;
+        for (int c = m_model.Col() + step; c >= m_model.FixedCols() && c < m_model.Cols(); c += step) {
+            if (m_model.ColWidth(c) != 0) {
+                m_model.SetCol(c);
+                break;
+            }
+        }
+        break;
+    }
+    case kKeyUp:
+    case kKeyDown: {
+        FinishEdit();
+        if (m_view)
+            m_view->setFocus();
+        const int r = m_model.Row() + (keyCode == kKeyUp ? -1 : 1);
+        if (r >= m_model.FixedRows() && r < m_model.Rows())
+            m_model.SetRow(r);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CHFGrid::DeleteCell()
+{
+    const int row = m_model.Row(), col = m_model.Col();
+    m_model.SetTextMatrix(row, col, QString());
+    emit AfterCellEdit(row, col);
+}
+
+bool CHFGrid::IsDataRowAt(const QPoint& viewportPos) const
+{
+    return m_view && m_view->indexAt(viewportPos).isValid();
+}
+
+bool CHFGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_textBox && m_textBox) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            switch (ke->key()) {
+            case Qt::Key_Return: case Qt::Key_Enter: EditKeyCode(kKeyEnter); return true;
+            case Qt::Key_Escape: EditKeyCode(kKeyEscape); return true;
+            case Qt::Key_Left: EditKeyCode(kKeyLeft); return true;
+            case Qt::Key_Up: EditKeyCode(kKeyUp); return true;
+            case Qt::Key_Right: EditKeyCode(kKeyRight); return true;
+            case Qt::Key_Down: EditKeyCode(kKeyDown); return true;
+            default: break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                FinishEdit();
+        }
+    } else if (watched == m_view && m_view) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Delete) {
+                DeleteCell();
+                return true;
+            }
+            const QString text = ke->text();
+            if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab
+                || text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return false;
+            DoEdit(int(text.toUcs4().value(0)));
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn)
+            FinishEdit();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CHFGrid::applyLayout()
+{
+    if (!m_view || !m_model.Redraw())
+        return;
+    const double tpp = modCamp::TwipsPerPixel(m_view);
+    const int def = m_view->horizontalHeader()->defaultSectionSize();
+    for (int c = 1; c < m_model.Cols(); ++c) {
+        const double w = m_model.ColWidth(c);
+        if (w == 0) {
+            m_view->setColumnHidden(c - 1, true);
+        } else {
+            m_view->setColumnHidden(c - 1, false);
+            m_view->setColumnWidth(c - 1, w < 0 ? def : qRound(w / tpp));
+        }
+    }
+}
+
+void CHFGrid::syncViewCurrent()
+{
+    if (!m_view || m_syncing || !m_model.Redraw())
+        return;
+    m_syncing = true;
+    m_view->setCurrentIndex(m_model.index(m_model.Row() - 1, m_model.Col() - 1));
+    m_syncing = false;
+}

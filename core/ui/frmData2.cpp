@@ -1,0 +1,93 @@
+#include "core/ui/frmData2.h"
+
+#include "core/app/Global.h"
+#include "core/ui/TableGrid.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace {
+// Language codes are upper case while they are typed, not only once they are stored.
+class UpperCaseDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& t) {
+                const int cursor = line->cursorPosition();
+                line->setText(t.toUpper());
+                line->setCursorPosition(cursor);
+            });
+        return editor;
+    }
+};
+}
+
+frmData2::frmData2(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmData2"));
+    setWindowTitle(QStringLiteral("Talen / Landen"));
+    DBGrid1 = new QTableWidget(this);
+    DBGrid2 = new QTableWidget(this);
+    cmdClose = new QPushButton(QStringLiteral("&Sluiten"), this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("LANDEN"), this), 0, 0);
+    grid->addWidget(DBGrid1, 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("TALEN"), this), 0, 1);
+    grid->addWidget(DBGrid2, 1, 1);
+    grid->addWidget(cmdClose, 2, 1, Qt::AlignRight);
+
+    m_countries = new TableGrid(DBGrid1, QStringLiteral("tblCountries"),
+                                {{QStringLiteral("ID"), QStringLiteral("ID"), false},
+                                 {QStringLiteral("Code2"), QStringLiteral("Code2"), true},
+                                 {QStringLiteral("Code3"), QStringLiteral("Code3"), true},
+                                 {QStringLiteral("Code10"), QStringLiteral("Code"), true},
+                                 {QStringLiteral("Name"), QStringLiteral("Naam"), true},
+                                 {QStringLiteral("Nat"), QStringLiteral("Nationaliteit"), true}},
+                                this);
+    m_countries->windowName = QStringLiteral("frmData2");
+    m_countries->transform = [](int, const QString& v) { return v.toUpper(); };
+    m_languages = new TableGrid(DBGrid2, QStringLiteral("tblLanguage"),
+                                {{QStringLiteral("ID"), QStringLiteral("ID"), false},
+                                 {QStringLiteral("Code"), QStringLiteral("Code"), true},
+                                 {QStringLiteral("Name"), QStringLiteral("Naam"), true}},
+                                this);
+    m_languages->windowName = QStringLiteral("frmData2");
+    m_languages->transform = [](int column, const QString& v) { return column == 1 ? v.toUpper() : v; };
+    DBGrid2->setItemDelegateForColumn(1, new UpperCaseDelegate(DBGrid2));
+    DBGrid1->installEventFilter(this);
+    DBGrid2->installEventFilter(this);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmData2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void frmData2::Form_Activate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_countries->Load(QStringLiteral("SELECT * FROM tblCountries ORDER BY Name"));
+        m_languages->Load(QStringLiteral("SELECT * FROM tblLanguage ORDER BY Code"));
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmData2"), QStringLiteral("Form_Activate"), e.number, e.description);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmData2::eventFilter(QObject* watched, QEvent* e)
+{
+    if ((watched == DBGrid1 || watched == DBGrid2) && e->type() == QEvent::FocusIn)
+        Global::SetStatusText(QString(), QString());
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,66 @@
+#include "core/ui/frmPassword.h"
+
+#include "core/app/MessageService.h"
+#include "core/util/modMathCrypto.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+std::function<void(frmPassword&)>& ModalRunner()
+{
+    static std::function<void(frmPassword&)> runner;
+    return runner;
+}
+}
+
+frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Paswoord"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->clear();
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Annuleer"), this);
+    // Enter presses OK unless another button has the focus; Esc closes (QDialog's own keys).
+    cmdOK->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(txtPassword);
+    box->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmPassword::Ask(QWidget* parent)
+{
+    frmPassword dlg(parent);
+    if (ModalRunner())
+        ModalRunner()(dlg);
+    else
+        dlg.exec();
+    return dlg.Succeeded();
+}
+
+void frmPassword::SetModalRunner(std::function<void(frmPassword&)> runner)
+{
+    ModalRunner() = std::move(runner);
+}
+
+void frmPassword::cmdOK_Click()
+{
+    const QString typed = txtPassword->text().trimmed().toUpper();
+    m_succeeded = modMath::ConstantTimeEquals(typed, modMath::CardViewPassword().toUpper());
+    if (m_succeeded) {
+        accept();
+        return;
+    }
+    Msg::Box(QStringLiteral("Paswoord ongeldig"), QString(), QMessageBox::Ok, QMessageBox::Critical);
+    reject();
+}

@@ -1,0 +1,434 @@
+#include "core/ui/frmUsers.h"
+
+#include "core/app/CUser.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+// The two coupled rights of the list: web reservations need the right to make reservations.
+constexpr int kReservationsRow = 9;
+constexpr int kWebReservationsRow = 10;
+
+Database& Db()
+{
+    if (!gDB)
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
+    return *gDB;
+}
+
+QString ProgramName()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+void Critical(const QString& text)
+{
+    Msg::Box(text, QString(), QMessageBox::Ok, QMessageBox::Critical);
+}
+}
+
+frmUsers::frmUsers(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUsers"));
+    setWindowTitle(QStringLiteral("Gebruikers"));
+    auto* grid = new QGridLayout(this);
+    Text2[0] = new QLineEdit(this);
+    Text2[0]->setMaxLength(60);
+    Text2[1] = new QLineEdit(this);
+    Text2[1]->setMaxLength(2);
+    grid->addWidget(new QLabel(QStringLiteral("Naam / Login "), this), 0, 0);
+    grid->addWidget(Text2[0], 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Code"), this), 1, 0);
+    grid->addWidget(Text2[1], 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(2 tekens)"), this), 1, 2);
+    lblPosition = new QLabel(this);
+    grid->addWidget(lblPosition, 2, 0, 1, 4);
+    lblRechten = new QLabel(QStringLiteral("Rechten"), this);
+    grid->addWidget(lblRechten, 3, 0, 1, 4);
+    List1 = new QListWidget(this);
+    grid->addWidget(List1, 4, 0, 1, 4);
+
+    const QString okCaptions[3] = {QStringLiteral("&Rechten aanpassen"), QStringLiteral("Gebruiker &bevestigen"),
+                                   QStringLiteral("&Annuleren")};
+    for (int i = 0; i < 3; ++i) {
+        cmdOK[i] = new QPushButton(okCaptions[i], this);
+        connect(cmdOK[i], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+    }
+    cmdNew = new QPushButton(QStringLiteral("&Nieuwe Gebruiker"), this);
+    cmdDelete[0] = new QPushButton(QStringLiteral("&paswoord wissen"), this);
+    cmdDelete[1] = new QPushButton(QStringLiteral("Gebruiker &verwijderen"), this);
+    cmdMove[0] = new QPushButton(QStringLiteral("vorige"), this);
+    cmdMove[1] = new QPushButton(QStringLiteral("volgende"), this);
+    cmdClose = new QPushButton(QStringLiteral("&Sluiten"), this);
+    for (int i = 0; i < 2; ++i) {
+        connect(cmdDelete[i], &QPushButton::clicked, this, [this, i] { cmdDelete_Click(i); });
+        connect(cmdMove[i], &QPushButton::clicked, this, [this, i] { cmdMove_Click(i); });
+    }
+    connect(cmdNew, &QPushButton::clicked, this, &frmUsers::cmdNew_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmUsers::cmdClose_Click);
+    auto* row1 = new QHBoxLayout;
+    for (QPushButton* b : {cmdMove[0], cmdMove[1], cmdNew, cmdOK[1], cmdOK[2]})
+        row1->addWidget(b);
+    auto* row2 = new QHBoxLayout;
+    for (QPushButton* b : {cmdOK[0], cmdDelete[0], cmdDelete[1], cmdClose})
+        row2->addWidget(b);
+    grid->addLayout(row1, 5, 0, 1, 4);
+    grid->addLayout(row2, 6, 0, 1, 4);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    connect(List1, &QListWidget::itemChanged, this, &frmUsers::List1_ItemCheck);
+    // Codes are upper case, as they are typed.
+    connect(Text2[1], &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int cursor = Text2[1]->cursorPosition();
+        Text2[1]->setText(t.toUpper());
+        Text2[1]->setCursorPosition(cursor);
+    });
+    for (QLineEdit* box : Text2)
+        box->installEventFilter(this);
+    Form_Load();
+}
+
+void frmUsers::Form_Load()
+{
+    Text2[0]->setReadOnly(true);
+    Text2[1]->setReadOnly(true);
+    cmdOK[1]->hide();
+    cmdOK[2]->hide();
+    try {
+        m_ticking = true;
+        Recordset rs = Db().Open(QStringLiteral("SELECT RightID, RightDescription FROM tblRights ORDER BY Sequence"));
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            auto* item = new QListWidgetItem(rs.Text(QStringLiteral("RightDescription")), List1);
+            item->setData(Qt::UserRole, rs.Long(QStringLiteral("RightID")));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            m_stored.insert(QStringLiteral("_") + QString::number(rs.Long(QStringLiteral("RightID"))), 0);
+        }
+        m_ticking = false;
+        Refresh();
+    } catch (const DbError& e) {
+        m_ticking = false;
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("Form_Load"), e.number, e.description);
+    }
+    m_changed = false;
+}
+
+const frmUsers::UserRow* frmUsers::Current() const
+{
+    return m_pos >= 0 && m_pos < m_users.size() ? &m_users[m_pos] : nullptr;
+}
+
+void frmUsers::Refresh(const QString& positionOnName)
+{
+    m_users.clear();
+    Recordset rs = Db().Open(QStringLiteral("SELECT ID, Name, LoginName FROM tblUsers ORDER BY Name"));
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        m_users.append({rs.Long(QStringLiteral("ID")), rs.Text(QStringLiteral("Name")), rs.Text(QStringLiteral("LoginName"))});
+    m_pos = 0;
+    if (!positionOnName.isEmpty())
+        for (int i = 0; i < m_users.size(); ++i)
+            if (m_users[i].name.compare(positionOnName, Qt::CaseInsensitive) == 0)
+                m_pos = i;
+    ShowUser();
+}
+
+void frmUsers::ShowUser()
+{
+    m_changed = false;
+    const UserRow* user = Current();
+    if (!m_newUser) {
+        Text2[0]->setText(user ? user->name : QString());
+        Text2[1]->setText(user ? user->code : QString());
+        LoadRights();
+    }
+    const bool any = user != nullptr;
+    if (any) {
+        lblPosition->setText(QString::number(m_pos + 1) + QStringLiteral(" van ") + QString::number(m_users.size()));
+        lblRechten->setText(QStringLiteral("Rechten van ") + user->name);
+    } else {
+        lblPosition->setText(QStringLiteral("Géén gebruikers!"));
+        lblRechten->setText(QStringLiteral("Rechten"));
+        cmdOK[0]->setEnabled(false);
+    }
+    List1->setEnabled(any);
+    for (QWidget* w : {static_cast<QWidget*>(cmdOK[1]), static_cast<QWidget*>(cmdOK[2]), static_cast<QWidget*>(cmdDelete[0]),
+                       static_cast<QWidget*>(cmdDelete[1]), static_cast<QWidget*>(Text2[0]), static_cast<QWidget*>(Text2[1])})
+        w->setEnabled(any);
+}
+
+void frmUsers::LoadRights()
+{
+    m_ticking = true;
+    for (int i = 0; i < List1->count(); ++i)
+        List1->item(i)->setCheckState(Qt::Unchecked);
+    for (auto it = m_stored.begin(); it != m_stored.end(); ++it)
+        it.value() = 0;
+    if (const UserRow* user = Current()) {
+        Recordset rs = Db().Open(QStringLiteral("SELECT RightID FROM tblUserRights WHERE UserID = :pUserID"),
+                                 {{QStringLiteral(":pUserID"), user->id}});
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const qint64 right = rs.Long(QStringLiteral("RightID"));
+            for (int i = 0; i < List1->count(); ++i)
+                if (List1->item(i)->data(Qt::UserRole).toLongLong() == right)
+                    List1->item(i)->setCheckState(Qt::Checked);
+            m_stored.insert(QStringLiteral("_") + QString::number(right), 1);
+        }
+    }
+    m_ticking = false;
+    List1->setCurrentRow(-1);
+    cmdOK[0]->setEnabled(false);
+}
+
+void frmUsers::SetTick(int row, bool ticked)
+{
+    if (QListWidgetItem* item = List1->item(row))
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmUsers::List1_ItemCheck(QListWidgetItem* item)
+{
+    if (m_ticking)
+        return;
+    m_ticking = true;
+    const int row = List1->row(item);
+    const bool ticked = item->checkState() == Qt::Checked;
+    if (row == kReservationsRow && !ticked && List1->count() > kWebReservationsRow)
+        List1->item(kWebReservationsRow)->setCheckState(Qt::Unchecked);
+    if (row == kWebReservationsRow && ticked)
+        List1->item(kReservationsRow)->setCheckState(Qt::Checked);
+    m_ticking = false;
+    UpdateChanged();
+}
+
+void frmUsers::UpdateChanged()
+{
+    m_changed = false;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem* item = List1->item(i);
+        const int stored = m_stored.value(QStringLiteral("_") + QString::number(item->data(Qt::UserRole).toLongLong()));
+        if ((item->checkState() == Qt::Checked ? 1 : 0) != stored)
+            m_changed = true;
+    }
+    cmdOK[0]->setEnabled(m_changed);
+}
+
+void frmUsers::SaveRights()
+{
+    const UserRow* user = Current();
+    if (!user)
+        return;
+    {
+        TransGuard guard(Db());
+        for (int i = 0; i < List1->count(); ++i) {
+            const QListWidgetItem* item = List1->item(i);
+            const Params p{{QStringLiteral(":pUserID"), user->id}, {QStringLiteral(":pRightID"), item->data(Qt::UserRole).toLongLong()}};
+            if (item->checkState() == Qt::Checked)
+                Db().Execute(QStringLiteral("INSERT INTO tblUserRights (UserID, RightID) SELECT :pUserID, :pRightID "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID)"),
+                             p);
+            else
+                Db().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID"), p);
+        }
+        guard.Commit();
+    }
+    // The rights of the user at the desk apply at once.
+    if (user->id == gUser.UserID() && !gUser.Name().isEmpty())
+        gUser.SetName(gUser.Name());
+    LoadRights();
+    m_changed = false;
+    Msg::Box(QStringLiteral("Rechten aangepast"), ProgramName());
+}
+
+void frmUsers::AskSaveRights()
+{
+    if (m_changed
+        && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Question)
+            == QMessageBox::Yes)
+        SaveRights();
+}
+
+void frmUsers::cmdMove_Click(int index)
+{
+    try {
+        AskSaveRights();
+        if (index == 0 && m_pos > 0)
+            --m_pos;
+        else if (index == 1 && m_pos < m_users.size() - 1)
+            ++m_pos;
+        ShowUser();
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdMove_Click"), e.number, e.description);
+    }
+}
+
+void frmUsers::cmdNew_Click()
+{
+    try {
+        AskSaveRights();
+        m_ticking = true;
+        for (int i = 0; i < List1->count(); ++i)
+            List1->item(i)->setCheckState(Qt::Unchecked);
+        m_ticking = false;
+        List1->setEnabled(false);
+        for (QPushButton* b : {cmdOK[0], cmdDelete[0], cmdDelete[1], cmdMove[0], cmdMove[1]})
+            b->hide();
+        for (QPushButton* b : {cmdOK[1], cmdOK[2]}) {
+            b->show();
+            b->setEnabled(true);
+        }
+        for (QLineEdit* box : Text2) {
+            box->clear();
+            box->setEnabled(true);
+            box->setReadOnly(false);
+        }
+        lblRechten->clear();
+        Text2[0]->setFocus();
+        m_newUser = true;
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdNew_Click"), e.number, e.description);
+    }
+}
+
+void frmUsers::BrowseMode()
+{
+    for (QPushButton* b : {cmdOK[0], cmdDelete[0], cmdDelete[1], cmdMove[0], cmdMove[1]})
+        b->show();
+    cmdOK[1]->hide();
+    cmdOK[2]->hide();
+    Text2[0]->setReadOnly(true);
+    Text2[1]->setReadOnly(true);
+    m_newUser = false;
+}
+
+void frmUsers::cmdOK_Click(int index)
+{
+    try {
+        if (index == 0) {
+            SaveRights();
+            return;
+        }
+        if (index == 2) {
+            BrowseMode();
+            Refresh();
+            return;
+        }
+        // Confirming a new user.
+        if (!Text2[0]->text().isEmpty() || !Text2[1]->text().isEmpty()) {
+            const QString name = Text2[0]->text().trimmed();
+            const QString code = Text2[1]->text().trimmed().toUpper();
+            if (name.isEmpty()) {
+                Critical(QStringLiteral("Naam ontbreekt!"));
+                Text2[0]->setFocus();
+                return;
+            }
+            if (code.isEmpty()) {
+                Critical(QStringLiteral("Code ontbreekt!"));
+                Text2[1]->setFocus();
+                return;
+            }
+            if (code.size() < 2) {
+                Critical(QStringLiteral("Code moet 2 lang zijn!"));
+                Text2[1]->setFocus();
+                return;
+            }
+            const Params byName{{QStringLiteral(":pName"), name}};
+            if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), byName).toInt() > 0) {
+                Msg::Box(QStringLiteral("Deze gebruiker bestaat reeds"), ProgramName());
+            } else if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"),
+                                   {{QStringLiteral(":pCode"), code}})
+                           .toInt()
+                       > 0) {
+                Msg::Box(QStringLiteral("Deze Code is reeds gebruikt"), ProgramName());
+                Text2[1]->setFocus();
+                return;
+            } else {
+                Db().Execute(QStringLiteral("INSERT INTO tblUsers (Name, LoginName) VALUES (:pName, :pCode)"),
+                             {{QStringLiteral(":pName"), name}, {QStringLiteral(":pCode"), code}});
+            }
+            BrowseMode();
+            Refresh(name);
+            return;
+        }
+        BrowseMode();
+        ShowUser();
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdOK_Click"), e.number, e.description);
+    }
+}
+
+void frmUsers::cmdDelete_Click(int index)
+{
+    try {
+        const UserRow* user = Current();
+        if (index == 0) {
+            // Written at once: the user chooses a new password at the next log-in.
+            if (user)
+                Db().Execute(QStringLiteral("UPDATE tblUsers SET Password = '' WHERE ID = :pID"), {{QStringLiteral(":pID"), user->id}});
+            return;
+        }
+        if (!user) {
+            Msg::Box(QStringLiteral("No more records!"), ProgramName());
+            return;
+        }
+        {
+            TransGuard guard(Db());
+            const Params p{{QStringLiteral(":pID"), user->id}};
+            Db().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), p);
+            Db().Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :pID"), p);
+            guard.Commit();
+        }
+        Refresh();
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdDelete_Click"), e.number, e.description);
+    }
+}
+
+void frmUsers::cmdClose_Click()
+{
+    try {
+        AskSaveRights();
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdClose_Click"), e.number, e.description);
+    }
+    m_changed = false;
+    accept();
+}
+
+void frmUsers::keyPressEvent(QKeyEvent* e)
+{
+    QWidget* focus = focusWidget();
+    const bool inBox = focus == Text2[0] || focus == Text2[1];
+    if (inBox && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down)) {
+        focusNextChild();
+        return;
+    }
+    if (inBox && e->key() == Qt::Key_Up && focus != Text2[0]) {
+        focusPreviousChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool frmUsers::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut)
+        for (QLineEdit* box : Text2)
+            if (watched == box && !box->isReadOnly())
+                box->setText(box->text().trimmed());
+    return QDialog::eventFilter(watched, e);
+}

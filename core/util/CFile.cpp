@@ -1,0 +1,98 @@
+#include "core/util/CFile.h"
+
+#include "core/app/Global.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool openOwnerOnly(QFile& f, QIODevice::OpenMode mode)
+{
+    const bool existed = f.exists();
+    if (!f.open(mode))
+        return false;
+    if (!existed)
+        f.setPermissions(kOwnerOnly);
+    return true;
+}
+}
+
+void CFile::AppendToFile(const QString& path, const QString& line)
+{
+    QFile f(path);
+    if (!openOwnerOnly(f, QIODevice::Append))
+        return;
+    f.write((line + QStringLiteral("\r\n")).toUtf8());
+    f.close();
+}
+
+QString CFile::GetFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Global::HandleError(53, QStringLiteral("Bestand niet gevonden: ") + f.errorString(), QStringLiteral("CFile"),
+                            QStringLiteral("CFile: GetFile"), QString(), Global::ModeLog);
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);  // older files were written in the ANSI code page
+    return text;
+}
+
+void CFile::SaveFile(const QString& path, const QString& content)
+{
+    QFile f(path);
+    for (;;) {
+        if (openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::Truncate))
+            break;
+        const int a = Global::HandleError(75, f.errorString(), QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"), path,
+                                          Global::ModeDialogAndLog);
+        if (a == Global::AnswerRetry)
+            continue;
+        return;  // Ignore has no next step without an open file; Abort and none leave
+    }
+    for (;;) {
+        if (f.write((content + QStringLiteral("\r\n")).toUtf8()) >= 0)
+            break;
+        const int a = Global::HandleError(57, f.errorString(), QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"), path,
+                                          Global::ModeDialogAndLog);
+        if (a == Global::AnswerRetry)
+            continue;
+        if (a == Global::AnswerIgnore)
+            break;
+        f.close();
+        return;
+    }
+    f.close();
+}
+
+void CFile::OpenFile(const QString& path)
+{
+    m_file = std::make_unique<QFile>(path);
+    if (!openOwnerOnly(*m_file, QIODevice::WriteOnly | QIODevice::Truncate))
+        m_file.reset();
+}
+
+void CFile::Write(const QString& line)
+{
+    if (m_file)
+        m_file->write((line + QStringLiteral("\r\n")).toUtf8());
+}
+
+void CFile::CloseFile()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+}
+
+CFile& gFile()
+{
+    static CFile f;
+    return f;
+}

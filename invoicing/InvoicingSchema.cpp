@@ -1,0 +1,169 @@
+#include "invoicing/InvoicingSchema.h"
+
+#include "core/db/Schema.h"
+
+namespace invoicing {
+namespace {
+const QString kOwner = QStringLiteral("invoicing");
+
+void declareTables()
+{
+    // VAT codes "A" to "F"; "A" is the code of everything that has no code of its own, and the
+    // printer needs at least one row. The rates are Belgian ones a new hotel can change.
+    TableBuilder btw(QStringLiteral("tblBTW"), kOwner);
+    btw.Text("BTWCode").Long("BTWTarief", 0).Key({"BTWCode"}).MatchOn({"BTWCode"});
+    const QList<QPair<QString, int>> rates = {{"A", 21}, {"B", 6}, {"C", 12}, {"D", 0}, {"E", 0}, {"F", 0}};
+    for (const auto& [code, rate] : rates)
+        btw.Row({{"BTWCode", code}, {"BTWTarief", rate}});
+    Schema::Declare(btw);
+
+    // Delivered data: one row per country whose VAT numbers are checked. Regex holds a Like
+    // pattern ("#" digit, "?" any character), not a regular expression.
+    Schema::Declare(TableBuilder("tblBTWFormat", kOwner)
+                        .Text("CountryCode")
+                        .Text("Regex")
+                        .Text("Message")
+                        .Index({"CountryCode"}));
+
+    // Gift vouchers: a new voucher is usable and not spent until a payment spends it.
+    Schema::Declare(TableBuilder("tblCadeaubons", kOwner)
+                        .Id("CBID")
+                        .Long("CBNbr")
+                        .Memo("CBName")
+                        .Dbl("CBValue")
+                        .Date("CBIssueDate")
+                        .Date("CBDueDate")
+                        .Bool("CBActive", 1)
+                        .Bool("CBUsed", 0)
+                        .Date("CBUsedDate")
+                        .Index({"CBNbr"})
+                        .Index({"CBActive", "CBUsed"}));
+
+    // Invoice addresses. A new address is active: "KASSA" is added with only its name set and
+    // must be choosable. Names are looked up without regard to case; duplicates stay allowed
+    // because the address card has no answer to a refused name. CodeID is kept unique by the
+    // accounting step that hands the codes out.
+    Schema::Declare(TableBuilder("tblFacturatie", kOwner)
+                        .Id("FactID")
+                        .Bool("Active", 1)
+                        .TextCi("Naam")
+                        .Text("Contact")
+                        .Text("Adres")
+                        .Text("PostCode")
+                        .Text("Stad")
+                        .Text("Code10")
+                        .Text("Land")
+                        .Text("Email")
+                        .Text("BTW")
+                        .Text("CodeID")
+                        .Index({"Naam"})
+                        .Index({"CodeID"}));
+
+    // Layouts: the highest LayoutID is in force, older rows are history. The window maps field i
+    // to column i + 1, so the order of the fields matters. The distances keep decimals.
+    Schema::Declare(TableBuilder("tblInvoiceLayout", kOwner)
+                        .Id("LayoutID")
+                        .Dbl("T0", 7)
+                        .Dbl("t1", 2)
+                        .Dbl("t2", 3)
+                        .Dbl("t3", 9.7)
+                        .Dbl("T4", 2)
+                        .Dbl("T5", 10.2)
+                        .Dbl("T6", 2.5)
+                        .Dbl("T7", 2)
+                        .Dbl("T8", 1.5)
+                        .Dbl("T9", 0)
+                        .Dbl("T10", 0)
+                        .Memo("FreeText")
+                        .Long("checks", 511));
+
+    // Separate bills. "No invoice" is Null: the number is drawn at the first invoice print.
+    // IDate has no default: the writer stamps the day from the program's clock.
+    Schema::Declare(TableBuilder("tblInvoices", kOwner)
+                        .Id("InvoiceID")
+                        .Long("InvoiceNbr")
+                        .Date("IDate")
+                        .Long("IFactID")
+                        .Long("IFactNo")
+                        .Date("IFactDate")
+                        .Text("lang")
+                        .Memo("Desc")
+                        .Long("IOldResID")
+                        .Date("AccountTimeStamp")
+                        .Index({"InvoiceNbr"})
+                        .Index({"IFactNo"})
+                        .Index({"IFactID"})
+                        .Index({"IOldResID"})
+                        .Index({"AccountTimeStamp"}));
+
+    // Bill lines and payments go with their bill: deleting a bill leaves nothing behind. A line's
+    // Desc is unbounded: lines moved off a reservation keep the extra's longer remark; the 75
+    // characters are the bill window's own limit.
+    Schema::Declare(TableBuilder("tblInvoiceList", kOwner)
+                        .Id("ID")
+                        .Long("InvoiceID")
+                        .Long("ItemID")
+                        .Text("Name1")
+                        .Date("Date")
+                        .Dbl("Aantal")
+                        .Dbl("Price")
+                        .Dbl("SubTotal")
+                        .Dbl("BTW")
+                        .Text("Desc")
+                        .Text("RH")
+                        .Index({"InvoiceID"})
+                        .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
+
+    Schema::Declare(TableBuilder("tblInvoicePayments", kOwner)
+                        .Id("ID")
+                        .Long("InvoiceID")
+                        .Text("Type")
+                        .Date("Date")
+                        .Dbl("Payment")
+                        .Text("Desc")
+                        .Index({"InvoiceID"})
+                        .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
+
+    // The number pools the number-sequences window lists; each TableName must be a pool table.
+    TableBuilder numbers(QStringLiteral("tblNumbers"), kOwner);
+    numbers.Id("ID").TextCi("TableName").Text("Description").Unique({"TableName"}).MatchOn({"TableName"});
+    const QList<QPair<QString, QString>> pools = {
+        {"rnumber", "Reservatienummer"},  {"cnumber", "Annulatienummer"},
+        {"tblFactNumber", "Factuurnummer"}, {"INumber", "Nummer aparte rekening"},
+        {"cbnumber", "Cadeaubonnummer"},  {"pfnumer", "Nummer gastenregister"},
+    };
+    for (const auto& [table, label] : pools)
+        numbers.Row({{"TableName", table}, {"Description", label}});
+    Schema::Declare(numbers);
+
+    // Payment and reservation methods, names kept in capitals. Rows without a name are added
+    // while the user types and removed on close, so the names are not unique.
+    Schema::Declare(TableBuilder("tblPayType", kOwner).Id("ID").Text("Type"));
+    Schema::Declare(TableBuilder("tblRegistrationType", kOwner).Id("RegistrationTypeID").Text("RegistrationType"));
+}
+
+// The bill list: one row per bill with its address, its total, what was paid and what is left.
+// The list filters on Naam, BTW, Adres, IFactNo and InvoiceNbr and hides the first column.
+void declareViews()
+{
+    Schema::DeclareView({"qryAllInvoices", kOwner,
+                         "SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IDate, "
+                         "tblInvoices.IFactNo, tblInvoices.IFactDate, tblFacturatie.Naam, tblFacturatie.Adres, "
+                         "tblFacturatie.PostCode, tblFacturatie.Stad, tblFacturatie.BTW, "
+                         "COALESCE(BillLines.Totaal, 0) AS Totaal, COALESCE(BillPaid.Payment, 0) AS Payment, "
+                         "COALESCE(BillLines.Totaal, 0) - COALESCE(BillPaid.Payment, 0) AS Saldo "
+                         "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
+                         "LEFT JOIN (SELECT InvoiceID, SUM(SubTotal) AS Totaal FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
+                         "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
+                         "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS Payment FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
+                         "ON BillPaid.InvoiceID = tblInvoices.InvoiceID",
+                         {}});
+}
+}  // namespace
+
+void DeclareSchema()
+{
+    declareTables();
+    declareViews();
+}
+}  // namespace invoicing

@@ -1,0 +1,534 @@
+#include "masterdata/ui/frmCagePricesType.h"
+
+#include "core/util/Clock.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/ui/frmGetDate.h"
+#include "core/ui/modForms.h"
+#include "core/app/Rights.h"
+#include "core/app/CUser.h"
+
+#include <QCalendarWidget>
+#include <QTimer>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace CagePriceLists;
+
+const QColor frmCagePricesType::kBaseColour = QColor(0, 255, 0);
+const QColor frmCagePricesType::kChangedColour = QColor(255, 0, 0);
+
+namespace {
+const char* kWindow = "frmCagePricesType";
+}
+
+frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(kWindow));
+    setWindowTitle(QStringLiteral("Kooiprijzen"));
+    m_ReadOnly = !gUser.HasRight(QLatin1String(RightCode::PRICES));
+
+    cboDates = new QComboBox(this);
+    ListRoomType = new QListWidget(this);
+    ListRates = new QListWidget(this);
+    auto* top = new QGridLayout(this);
+    top->addWidget(new QLabel(QStringLiteral("Prijslijst geldig vanaf"), this), 0, 0);
+    top->addWidget(cboDates, 1, 0);
+    top->addWidget(new QLabel(QStringLiteral("Toon prijzen van Type"), this), 2, 0);
+    top->addWidget(ListRoomType, 3, 0);
+    top->addWidget(new QLabel(QStringLiteral("Tarief"), this), 4, 0);
+    top->addWidget(ListRates, 5, 0);
+
+    const QString seasons[3] = {QStringLiteral("Laag Seizoen"), QStringLiteral("Midden Seizoen"), QStringLiteral("Hoog Seizoen")};
+    auto* prices = new QHBoxLayout;
+    for (int s = 0; s < 3; ++s) {
+        auto* frame = new QGroupBox(seasons[s], this);
+        auto* g = new QGridLayout(frame);
+        g->addWidget(new QLabel(QStringLiteral("Week"), frame), 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("WE"), frame), 0, 2);
+        for (int r = 0; r < 5; ++r) {
+            g->addWidget(new QLabel(QStringLiteral("%1 pers").arg(r + 1), frame), r + 1, 0);
+            for (int we = 0; we < 2; ++we) {
+                auto* e = new QLineEdit(frame);
+                e->setAlignment(Qt::AlignRight);
+                e->setReadOnly(m_ReadOnly);
+                modForms::InstallNumericFilter(e, modForms::Decimal);
+                e->installEventFilter(this);
+                box[r][s * 2 + we] = e;
+                g->addWidget(e, r + 1, we + 1);
+                const int col = s * 2 + we;
+                connect(e, &QLineEdit::editingFinished, this, [this, r, col] { BoxLeft(r, col); });
+            }
+        }
+        prices->addWidget(frame);
+    }
+    for (int r = 0; r < 5; ++r) {
+        txtPrijsLSMa[r] = box[r][0];
+        txtPrijsLSWe[r] = box[r][1];
+        txtPrijsMSMa[r] = box[r][2];
+        txtPrijsMSWe[r] = box[r][3];
+        txtPrijsHSMa[r] = box[r][4];
+        txtPrijsHSWe[r] = box[r][5];
+    }
+    top->addLayout(prices, 0, 1, 4, 1);
+
+    const QString dayNames[7] = {QStringLiteral("Ma"), QStringLiteral("Di"), QStringLiteral("Wo"), QStringLiteral("Do"),
+                                 QStringLiteral("Vr"), QStringLiteral("Za"), QStringLiteral("Zo")};
+    auto* days = new QHBoxLayout;
+    for (int j = 0; j < 7; ++j) {
+        auto* frame = new QGroupBox(dayNames[j], this);
+        auto* l = new QVBoxLayout(frame);
+        Option1[2 * j] = new QRadioButton(QStringLiteral("Week"), frame);
+        Option1[2 * j + 1] = new QRadioButton(QStringLiteral("WE"), frame);
+        Option1[2 * j + 1]->setToolTip(QStringLiteral("Weekend"));
+        for (int k = 0; k < 2; ++k) {
+            l->addWidget(Option1[2 * j + k]);
+            connect(Option1[2 * j + k], &QRadioButton::toggled, this, [this] { MarkChanges(); });
+        }
+        days->addWidget(frame);
+    }
+    top->addLayout(days, 4, 1);
+
+    auto* korting = new QGroupBox(QStringLiteral("Korting"), this);
+    auto* kl = new QGridLayout(korting);
+    UpDown1 = new QSpinBox(korting);
+    UpDown1->setRange(0, 100);
+    txtDiscount = new QLineEdit(korting);
+    txtDiscount->setAlignment(Qt::AlignRight);
+    modForms::InstallNumericFilter(txtDiscount, modForms::Decimal);
+    OptKorting[0] = new QRadioButton(QStringLiteral("De korting toegepassen vanaf de zoveelste nacht"), korting);
+    OptKorting[1] = new QRadioButton(QStringLiteral("De korting toegepassen op alle nachten"), korting);
+    kl->addWidget(new QLabel(QStringLiteral("Korting voor meer dan"), korting), 0, 0);
+    kl->addWidget(UpDown1, 0, 1);
+    kl->addWidget(new QLabel(QStringLiteral("Nachten"), korting), 0, 2);
+    kl->addWidget(txtDiscount, 0, 3);
+    kl->addWidget(OptKorting[0], 1, 0, 1, 4);
+    kl->addWidget(OptKorting[1], 2, 0, 1, 4);
+    top->addWidget(korting, 5, 1);
+    connect(UpDown1, &QSpinBox::valueChanged, this, [this] { MarkChanges(); });
+    connect(txtDiscount, &QLineEdit::editingFinished, this, [this] { DiscountLeft(); });
+    for (QRadioButton* o : OptKorting)
+        connect(o, &QRadioButton::toggled, this, [this] { MarkChanges(); });
+
+    auto* buttons = new QHBoxLayout;
+    cmdNew = new QPushButton(QStringLiteral("Nieuwe Blanco Lijst"), this);
+    cmdNewCopy = new QPushButton(QStringLiteral("Nieuwe Lijst (Kopie van huidge)"), this);
+    cmdChangeDate = new QPushButton(QStringLiteral("Wijzigen Datum Huidige Lijst"), this);
+    cmdDelete = new QPushButton(QStringLiteral("Lijst Verwijderen"), this);
+    cmdSave = new QPushButton(QStringLiteral("Opslaan"), this);
+    cmdClose = new QPushButton(QStringLiteral("Sluiten"), this);
+    for (QPushButton* b : {cmdNew, cmdNewCopy, cmdChangeDate, cmdDelete, cmdSave, cmdClose})
+        buttons->addWidget(b);
+    top->addLayout(buttons, 6, 0, 1, 2);
+    connect(cmdNew, &QPushButton::clicked, this, [this] { askDate(false, false); });
+    connect(cmdNewCopy, &QPushButton::clicked, this, [this] { askDate(true, false); });
+    connect(cmdChangeDate, &QPushButton::clicked, this, [this] { askDate(false, true); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(cboDates, &QComboBox::currentIndexChanged, this, [this] {
+        m_Loading = true;
+        const int i = cboDates->currentIndex();
+        m_ListDate = i >= 0 && i < m_lists.size() ? m_lists.at(i).dateFrom : QDate();
+        ShowPriceList();
+        m_Loading = false;
+    });
+    connect(ListRoomType, &QListWidget::currentRowChanged, this, [this] { FillPrices(); });
+    connect(ListRates, &QListWidget::currentRowChanged, this, [this] {
+        if (SelectedCageType() >= 0)
+            FillPrices();
+    });
+
+    ShowListOfRates();
+    ShowListOfRoomTypes();
+    ShowListOfDates();
+    if (ListRates->count() > 0)
+        ListRates->setCurrentRow(0);
+    if (m_lists.isEmpty())
+        noListMessage();
+}
+
+qint64 frmCagePricesType::SelectedListId() const
+{
+    const int i = cboDates->currentIndex();
+    return i >= 0 && i < m_lists.size() ? m_lists.at(i).id : 0;
+}
+
+qint64 frmCagePricesType::SelectedCageType() const
+{
+    const QListWidgetItem* item = ListRoomType->currentItem();
+    return item ? item->data(Qt::UserRole).toLongLong() : -1;
+}
+
+qint64 frmCagePricesType::SelectedRate() const
+{
+    const QListWidgetItem* item = ListRates->currentItem();
+    return item ? item->data(Qt::UserRole).toLongLong() : 1;
+}
+
+QColor frmCagePricesType::BoxColour(int row, int col) const
+{
+    return box[row][col]->palette().color(QPalette::Text);
+}
+
+void frmCagePricesType::setBox(int row, int col, const QString& text, const QColor& colour)
+{
+    QLineEdit* e = box[row][col];
+    e->setText(text);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, colour);
+    e->setPalette(p);
+}
+
+void frmCagePricesType::noListMessage()
+{
+    Msg::Box(QStringLiteral("Er is nog geen Prijslijst gedefineeerd!\nKnop 'Nieuwe Blanco Lijst'"),
+             QCoreApplication::applicationName() + QStringLiteral(": Kooiprijzen"), QMessageBox::Ok, QMessageBox::Critical);
+}
+
+void frmCagePricesType::ShowListOfRates()
+{
+    ListRates->clear();
+    try {
+        Recordset rs = gDB->Open(QStringLiteral("SELECT RateTypeID, RateType FROM tblRatesTypes ORDER BY RateTypeID"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto* item = new QListWidgetItem(rs.Text(QStringLiteral("RateType")), ListRates);
+            item->setData(Qt::UserRole, rs.Long(QStringLiteral("RateTypeID")));
+        }
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("ShowListOfRates"), e.number, e.description);
+    }
+}
+
+void frmCagePricesType::ShowListOfRoomTypes()
+{
+    const QSignalBlocker block(ListRoomType);
+    ListRoomType->clear();
+    try {
+        Recordset rs = gDB->Open(QStringLiteral("SELECT CageTypeID, Type FROM tblCageTypes ORDER BY Type"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto* item = new QListWidgetItem(rs.Text(QStringLiteral("Type")), ListRoomType);
+            item->setData(Qt::UserRole, rs.Long(QStringLiteral("CageTypeID")));
+        }
+        const qint64 garages = gDB->Scalar(QStringLiteral("SELECT COUNT(ID) FROM tblCages WHERE ") + gDB->CiLike(QStringLiteral("Code"), QStringLiteral(":pG")),
+                                           {{QStringLiteral(":pG"), LikePattern(QStringLiteral("G*"))}})
+                                   .toLongLong();
+        if (garages > 0) {
+            auto* item = new QListWidgetItem(QStringLiteral("GARAGES"), ListRoomType);
+            item->setData(Qt::UserRole, 0);
+        }
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("ShowListOfRoomTypes"), e.number, e.description);
+    }
+}
+
+void frmCagePricesType::enableListControls(bool on)
+{
+    const bool edit = on && !m_ReadOnly;
+    for (QRadioButton* o : Option1)
+        o->setEnabled(edit);
+    for (auto& row : box)
+        for (QLineEdit* e : row)
+            e->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave, cmdChangeDate, cmdDelete, cmdNewCopy, UpDown1, txtDiscount, OptKorting[0], OptKorting[1]})
+        w->setEnabled(edit);
+    cmdNew->setEnabled(!m_ReadOnly);
+}
+
+void frmCagePricesType::ShowListOfDates(qint64 selectId)
+{
+    try {
+        m_lists = Lists(*gDB);
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("ShowListOfDates"), e.number, e.description);
+        m_lists.clear();
+    }
+    {
+        const QSignalBlocker block(cboDates);
+        cboDates->clear();
+        for (const ListHead& l : m_lists)
+            cboDates->addItem(l.dateFrom.toString(QStringLiteral("dd-MM-yyyy")), l.id);
+        cboDates->setCurrentIndex(-1);
+    }
+    enableListControls(!m_lists.isEmpty());
+    int index = ListIndexFor(m_lists, Clock::Today());
+    for (int i = 0; i < m_lists.size(); ++i)
+        if (m_lists.at(i).id == selectId)
+            index = i;
+    cboDates->setCurrentIndex(index);
+}
+
+void frmCagePricesType::ShowPriceList()
+{
+    std::optional<Settings> s;
+    try {
+        s = ReadList(*gDB, SelectedListId());
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("GetBasePrice"), e.number, e.description);
+    }
+    const Settings list = s.value_or(Settings{});
+    m_BasePrice = list.dayPrice;
+    m_Days = list.days;
+    m_memNights = list.nights;
+    UpDown1->setValue(list.nights);
+    m_memDiscount = FormatAmount(list.discount);
+    txtDiscount->setText(m_memDiscount);
+    OptKorting[1]->setChecked(list.firstDayDiscount);
+    OptKorting[0]->setChecked(!list.firstDayDiscount);
+    m_memKorting0 = !list.firstDayDiscount;
+    for (int j = 0; j < 7; ++j) {
+        const bool week = (m_Days >> j) & 1;
+        Option1[week ? 2 * j : 2 * j + 1]->setChecked(true);
+        m_memWeek[j] = week;
+    }
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c) {
+            setBox(r, c, QString(), palette().color(QPalette::Text));
+            m_memText[r][c].clear();
+        }
+    if (SelectedCageType() >= 0)
+        FillPrices();
+    MarkChanges();
+}
+
+void frmCagePricesType::FillPrices()
+{
+    if (m_lists.isEmpty()) {
+        noListMessage();
+        return;
+    }
+    const qint64 type = SelectedCageType();
+    if (type < 0)
+        return;
+    const QColor normal = palette().color(QPalette::Text);
+    const int rows = type == 0 ? 1 : 5;
+    try {
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                if (r > 0)
+                    box[r][c]->setEnabled(type != 0);
+                if (r >= rows) {
+                    setBox(r, c, QString(), normal);
+                    m_memText[r][c].clear();
+                    m_memColour[r][c] = normal;
+                    continue;
+                }
+                const std::optional<double> price =
+                    ReadCell(*gDB, CellKey{SelectedListId(), SelectedRate(), type, c / 2, c % 2 == 1, r + 1});
+                const QString text = FormatAmount(price.value_or(m_BasePrice));
+                const QColor colour = price ? normal : kBaseColour;
+                setBox(r, c, text, colour);
+                m_memText[r][c] = text;
+                m_memColour[r][c] = colour;
+            }
+        }
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("FillPrices"), e.number, e.description);
+    }
+}
+
+void frmCagePricesType::BoxLeft(int row, int col)
+{
+    QLineEdit* e = box[row][col];
+    const QString text = e->text().trimmed();
+    if (text.isEmpty()) {
+        e->clear();
+        MarkChanges();
+        return;
+    }
+    const std::optional<double> v = ParseAmount(text);
+    if (!v) {
+        // A pasted text that is no amount goes back to what the box held; nothing is lost.
+        Msg::Box(QStringLiteral("'%1' is geen geldige prijs").arg(text), QStringLiteral("Kooiprijzen"), QMessageBox::Ok,
+                 QMessageBox::Warning);
+        e->setText(m_memText[row][col]);
+        MarkChanges();
+        return;
+    }
+    e->setText(FormatAmount(*v));
+    if (SelectedCageType() > 0) {
+        PriceGrid grid;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 6; ++c)
+                grid[r][c] = box[r][c]->text();
+        for (const auto& [r, c] : RaisePrices(grid, row, col))
+            box[r][c]->setText(grid[r][c]);
+    }
+    MarkChanges();
+}
+
+void frmCagePricesType::DiscountLeft()
+{
+    txtDiscount->setText(FormatAmount(ParseAmount(txtDiscount->text()).value_or(0)));
+    MarkChanges();
+}
+
+void frmCagePricesType::MarkChanges()
+{
+    m_Changed = false;
+    if (!m_Loading) {
+        for (int j = 0; j < 7; ++j)
+            if (Option1[2 * j]->isChecked() != m_memWeek[j])
+                m_Changed = true;
+        if (OptKorting[0]->isChecked() != m_memKorting0 || UpDown1->value() != m_memNights
+            || FormatAmount(ParseAmount(txtDiscount->text()).value_or(0)) != m_memDiscount)
+            m_Changed = true;
+        const qint64 type = SelectedCageType();
+        if (type >= 0) {
+            const int rows = type == 0 ? 1 : 5;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < 6; ++c) {
+                    const bool differs = box[r][c]->text() != m_memText[r][c];
+                    QPalette p = box[r][c]->palette();
+                    p.setColor(QPalette::Text, differs ? kChangedColour : m_memColour[r][c]);
+                    box[r][c]->setPalette(p);
+                    m_Changed = m_Changed || differs;
+                }
+        }
+    }
+    QPalette p = cmdSave->palette();
+    p.setColor(QPalette::Button, m_Changed ? kChangedColour : palette().color(QPalette::Button));
+    cmdSave->setPalette(p);
+}
+
+void frmCagePricesType::cmdSave_Click()
+{
+    if (m_ReadOnly || SelectedListId() == 0)
+        return;
+    std::array<bool, 7> week{};
+    for (int j = 0; j < 7; ++j)
+        week[j] = Option1[2 * j]->isChecked();
+    const std::optional<double> discount = txtDiscount->text().trimmed().isEmpty() ? 0.0 : ParseAmount(txtDiscount->text());
+    if (!discount) {
+        Msg::Box(QStringLiteral("'%1' is geen geldig bedrag voor de korting: er werd niets bewaard").arg(txtDiscount->text().trimmed()),
+                 QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+        txtDiscount->setFocus();
+        return;
+    }
+    const Settings s{m_BasePrice, DaysMask(week), UpDown1->value(), *discount, OptKorting[1]->isChecked()};
+    const qint64 type = SelectedCageType();
+    PriceGrid grid;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid[r][c] = box[r][c]->text().trimmed();
+    try {
+        const QList<QPair<int, int>> bad = SavePrices(*gDB, SelectedListId(), SelectedRate(), type, s, type < 0 ? PriceGrid{} : grid);
+        if (!bad.isEmpty()) {
+            // The edits stay on screen so that the user can correct them.
+            const auto [r, c] = bad.first();
+            Msg::Box(QStringLiteral("'%1' is geen geldige prijs: er werd niets bewaard").arg(grid[r][c]), QStringLiteral("Kooiprijzen"),
+                     QMessageBox::Ok, QMessageBox::Warning);
+            box[r][c]->setFocus();
+            return;
+        }
+    } catch (const DbError& e) {
+        // Nothing was stored; the edits stay on screen for another try.
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdSave_Click"), e.number, e.description);
+        return;
+    }
+    for (int j = 0; j < 7; ++j)
+        m_memWeek[j] = week[j];
+    m_Loading = true;
+    ShowPriceList();  // reads back what is stored, so the boxes remember what the cells hold
+    m_Loading = false;
+    MarkChanges();
+}
+
+void frmCagePricesType::askDate(bool copy, bool change)
+{
+    if (m_ReadOnly)
+        return;
+    frmGetDate dlg(this);
+    if (change)
+        dlg.dOldDate = m_ListDate;
+    if (copy || change)
+        dlg.dOldBasePrice = m_BasePrice;
+    const int answer = m_RunDateDialog ? m_RunDateDialog(dlg) : dlg.exec();
+    if (answer != QDialog::Accepted)
+        return;
+    if (change)
+        ChangeDate(dlg.MonthView1->selectedDate(), dlg.txtBasePrice->text());
+    else
+        NewList(dlg.MonthView1->selectedDate(), dlg.txtBasePrice->text(), copy);
+}
+
+bool frmCagePricesType::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && edit != txtDiscount) {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        if (modForms::MoveFocusOnKey(this, e))
+            return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmCagePricesType::NewList(const QDate& date, const QString& basePrice, bool copy)
+{
+    if (m_ReadOnly)
+        return;
+    QString refusal;
+    qint64 id = 0;
+    try {
+        id = copy ? NewCopy(*gDB, SelectedListId(), date, basePrice, refusal) : NewBlank(*gDB, date, basePrice, refusal);
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), copy ? QStringLiteral("cmdNewCopy_Click") : QStringLiteral("cmdNew_Click"),
+                             e.number, e.description);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        Msg::Box(refusal, QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    ShowListOfDates(id);
+}
+
+void frmCagePricesType::ChangeDate(const QDate& date, const QString& basePrice)
+{
+    const qint64 id = SelectedListId();
+    if (m_ReadOnly || id == 0)
+        return;
+    try {
+        const QString refusal = CagePriceLists::ChangeDate(*gDB, id, date, basePrice);
+        if (!refusal.isEmpty()) {
+            Msg::Box(refusal, QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+            return;
+        }
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdChangeDate_Click"), e.number, e.description);
+        return;
+    }
+    ShowListOfDates(id);
+}
+
+void frmCagePricesType::cmdDelete_Click()
+{
+    const qint64 id = SelectedListId();
+    if (m_ReadOnly || id == 0)
+        return;
+    if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?\nPrijslijst van ") + cboDates->currentText(),
+                 QStringLiteral("Verwijderen Prijslijst"), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
+        != QMessageBox::Ok)
+        return;
+    try {
+        Delete(*gDB, id);
+    } catch (const DbError& e) {
+        Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdDelete_Click"), e.number, e.description);
+        return;
+    }
+    ShowListOfDates();
+}

@@ -1,0 +1,391 @@
+#include "stays/modCampReservations.h"
+
+#include "core/util/Clock.h"
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "stays/StayDb.h"
+#include "core/app/MessageService.h"
+#include "stays/ReservationCodes.h"
+#include "stays/StayServices.h"
+#include "stays/WriteLock.h"
+#include "stays/modHotel.h"
+
+#include <QSet>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace modCamp {
+
+namespace {
+
+void showError(const DbError& e, const QString& title)
+{
+    Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), title);
+}
+
+// StayAim from the parameter: a number from 1 to 3, anything else is a holiday.
+int stayAimFromParam()
+{
+    bool ok = false;
+    const int aim = StayServices::Param(QLatin1String(StayServices::kParamStayAim)).trimmed().toInt(&ok);
+    return ok && aim >= StayAim::Holiday && aim <= StayAim::Other ? aim : StayAim::Holiday;
+}
+
+// Adds the header row; the number is drawn in the same transaction, so a failed insert gives it back.
+qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId)
+{
+    Database& db = StayDb::Main();
+    const int aim = stayAimFromParam();
+    const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
+    const StayServices::User user = StayServices::CurrentUser();
+
+    TransGuard trans(db, true);
+    const QString resNum = modHotel::GetNextNumberText(QStringLiteral("R"), 6);
+    Params values{{QStringLiteral("CustID"), custId},
+                  {QStringLiteral("ResNum"), resNum},
+                  {QStringLiteral("ResState"), QString(ResState::New)},
+                  {QStringLiteral("ResDate"), Clock::Now()},
+                  {QStringLiteral("OptionDate"), Clock::Today()},
+                  {QStringLiteral("StayAim"), aim},
+                  {QStringLiteral("DateFrom"), dateFrom},
+                  {QStringLiteral("DateTo"), dateTo},
+                  {QStringLiteral("ExtraDetail"), extraDetail}};
+    if (!user.oneUser) {
+        values.append({QStringLiteral("ResPerson"), user.name});
+        values.append({QStringLiteral("UserCode"), user.code});
+    }
+    if (rateTypeId)
+        values.append({QStringLiteral("RateID"), *rateTypeId});
+    const qint64 id = db.Insert(QStringLiteral("tblReservations"), values);
+    trans.Commit();
+    Global::AppLog(QStringLiteral("New Reservation: %1\t%2\t%3").arg(user.name, resNum).arg(id));
+    return id;
+}
+}
+
+void CreateNewReservation(qint64& resId, qint64& custId, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 rateTypeId)
+{
+    resId = 0;
+    custId = CreateNewCustomer(true);
+    try {
+        resId = addReservation(custId, dateFrom, dateTo, &rateTypeId);
+    } catch (const DbError& e) {
+        resId = 0;
+        showError(e, QStringLiteral("modCamp: CreateNewReservation"));
+    }
+}
+
+qint64 CreateNewReservationForCustomer(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo)
+{
+    try {
+        return addReservation(custId, dateFrom, dateTo, nullptr);
+    } catch (const DbError& e) {
+        showError(e, QStringLiteral("modCamp: CreateNewReservationForCustomer"));
+        return 0;
+    }
+}
+
+qint64 CreateNewCustomer(bool placeholder)
+{
+    try {
+        Params values;
+        if (placeholder)
+            values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
+        return StayDb::Main().Insert(QStringLiteral("tblCustomers"), values);
+    } catch (const DbError& e) {
+        showError(e, QStringLiteral("modCamp: CreateNewCustomer"));
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Price of a stay
+
+namespace {
+struct PriceList {
+    qint64 id = 0;
+    QDate from;
+    double dayPrice = 0;
+    qint64 days = kAllWeekDays;
+    qint64 nights = 0;
+    double discount = 0;
+    bool firstDayDiscount = false;
+};
+
+struct Season {
+    QDate from, to;
+    bool high = false;
+};
+
+constexpr qint64 kNoDiscount = -9999;
+}
+
+double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
+                    clsDayPrices* dayPrices)
+{
+    const QDate firstDay = dateFrom.date();
+    const qint64 span = firstDay.daysTo(dateTo.date());
+    if (dayPrices)
+        dayPrices->clear();
+    if (rateTypeId < 1)
+        rateTypeId = 1;
+
+    // One message per distinct failure of a call: a broken table would otherwise report every day.
+    QSet<QString> shown;
+    auto report = [&shown](const DbError& e) {
+        const QString text = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
+        if (!shown.contains(text)) {
+            shown.insert(text);
+            Msg::Box(text, QStringLiteral("modCamp : GetFullPrice"));
+        }
+    };
+
+    Database* db = gDB;
+    if (!db) {
+        report(DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend.")));
+        return 0;
+    }
+
+    // A cage that cannot be found is priced as a garage.
+    bool garage = true;
+    qint64 cageTypeId = 0;
+    try {
+        Recordset cage = db->Open(QStringLiteral("SELECT Code, CageTypeID FROM tblCages WHERE ID = :pRoomID"), {{QStringLiteral(":pRoomID"), roomId}});
+        if (!cage.IsEOF()) {
+            garage = IsGarageCode(cage.Text(QStringLiteral("Code")));
+            cageTypeId = cage.Long(QStringLiteral("CageTypeID"));
+        }
+    } catch (const DbError& e) {
+        report(e);
+    }
+
+    std::vector<PriceList> lists;
+    try {
+        Recordset rs = db->Open(QStringLiteral("SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
+                                               "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            PriceList l;
+            l.id = rs.Long(QStringLiteral("ID"));
+            l.from = rs.Date(QStringLiteral("DateFrom")).date();
+            l.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
+            l.days = rs.Long(QStringLiteral("Days"));
+            l.nights = rs.Long(QStringLiteral("Nights"));
+            l.discount = rs.Dbl(QStringLiteral("Discount"));
+            l.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
+            lists.push_back(l);
+        }
+    } catch (const DbError& e) {
+        report(e);
+    }
+
+    std::vector<Season> seasons;
+    try {
+        Recordset rs = db->Open(QStringLiteral("SELECT DateFrom, DateTo, HighSeason FROM tblPeriods ORDER BY PeriodID"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            seasons.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
+                               rs.Bool(QStringLiteral("HighSeason"))});
+    } catch (const DbError& e) {
+        report(e);
+    }
+
+    const QString cellSql = QStringLiteral("SELECT Price FROM %1 WHERE ID = :pListID AND RateTypeID = :pRateTypeID "
+                                           "AND CageTypeID = :pCageTypeID AND SeasonLevel = :pSeason "
+                                           "AND WeekDayOrWeekend = :pWeekend AND Persons = :pPersons")
+                                .arg(garage ? QStringLiteral("tblGaragePrice") : QStringLiteral("tblTypePrice"));
+    // Cells read once per call: (list, season, weekend) -> price, or none stored.
+    std::map<std::tuple<qint64, int, bool>, std::optional<double>> cells;
+
+    double total = 0;
+    double discountAmount = 0;
+    qint64 counter = 0;
+    qint64 listId = 0;
+    for (qint64 i = 0; i <= span; ++i) {
+        const QDate d = firstDay.addDays(i);
+
+        const PriceList* list = nullptr;
+        for (const PriceList& l : lists)
+            if (l.from <= d)
+                list = &l;
+        double dayPrice = kDefaultDayPrice;
+        qint64 mask = kAllWeekDays;
+        if (!list) {
+            if (i == 0) {
+                discountAmount = 0;
+                counter = kNoDiscount;
+            }
+        } else {
+            dayPrice = list->dayPrice;
+            mask = list->days;
+            discountAmount = list->discount;
+            listId = list->id;
+            // The first day's list alone decides whether and from which day the discount runs.
+            if (i == 0)
+                counter = list->nights < span ? (list->firstDayDiscount ? 0 : -list->nights) : kNoDiscount;
+        }
+
+        int season = 0;
+        for (const Season& s : seasons) {
+            if (s.from.isValid() && s.to.isValid() && s.from <= d && d <= s.to) {
+                season = s.high ? 2 : 1;
+                break;
+            }
+        }
+
+        const int weekIndex = d.dayOfWeek() - 1;  // Monday 0 .. Sunday 6
+        const bool weekend = (mask & (qint64(1) << weekIndex)) == 0;
+
+        const auto key = std::make_tuple(listId, season, weekend);
+        auto cell = cells.find(key);
+        if (cell == cells.end()) {
+            std::optional<double> found;
+            try {
+                const QVariant v = db->Scalar(cellSql, {{QStringLiteral(":pListID"), listId},
+                                                        {QStringLiteral(":pRateTypeID"), rateTypeId},
+                                                        {QStringLiteral(":pCageTypeID"), garage ? qint64(0) : cageTypeId},
+                                                        {QStringLiteral(":pSeason"), season},
+                                                        {QStringLiteral(":pWeekend"), weekend ? 1 : 0},
+                                                        {QStringLiteral(":pPersons"), persons}});
+                if (v.isValid() && !v.isNull())
+                    found = v.toDouble();
+                cell = cells.emplace(key, found).first;
+            } catch (const DbError& e) {
+                report(e);
+            }
+        }
+        double price = dayPrice;
+        if (cell != cells.end() && cell->second)
+            price = *cell->second;
+
+        if (!garage && counter >= 0 && discountAmount < price)
+            price -= discountAmount;
+
+        total += price;
+        if (dayPrices) {
+            clsDayPrice item;
+            item.Datum = QDateTime(d, QTime(0, 0));
+            item.Price = clsDayPrice::Currency(price);
+            dayPrices->append(item);
+        }
+        ++counter;
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stay checks
+
+bool IsClosedDay(Database& db, const QDateTime& moment)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblClosedDates WHERE [From] <= :pMoment AND [To] >= :pSame"),
+                     {{QStringLiteral(":pMoment"), moment}, {QStringLiteral(":pSame"), moment}})
+               .toLongLong()
+        > 0;
+}
+
+bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(StayDb::Main(), moment); }
+
+bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 /*animalTypeId*/,
+                  qint64 /*persons*/, const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
+{
+    try {
+        // Within the caller's writing transaction the check holds until that commits, so the stay
+        // it writes next cannot meet one that another workstation wrote in between.
+        if (db.TransLevel() > 0)
+            WriteLock::Hold(db, QLatin1String(WriteLock::kBookings));
+
+        // A range of whole days [From, To] covers the stay when From < DateTo and To + 1 day > DateFrom.
+        const QDateTime dayBefore = dateFrom.addDays(-1);
+        QString why;
+        const qint64 overlaps =
+            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents WHERE ID <> :pRentID AND DateFrom < :pTo AND DateTo > :pFrom AND ("
+                                     "ItemID = :pRoom1 OR (LinkItemID = :pRoom2 AND LinkItemID <> 0) OR (:pConn1 <> 0 AND ("
+                                     "ItemID = :pConn2 OR (LinkItemID = :pConn3 AND LinkItemID <> 0))))"),
+                      {{QStringLiteral(":pRentID"), rentId},
+                       {QStringLiteral(":pTo"), dateTo},
+                       {QStringLiteral(":pFrom"), dateFrom},
+                       {QStringLiteral(":pRoom1"), roomId},
+                       {QStringLiteral(":pRoom2"), roomId},
+                       {QStringLiteral(":pConn1"), connectId},
+                       {QStringLiteral(":pConn2"), connectId},
+                       {QStringLiteral(":pConn3"), connectId}})
+                .toLongLong();
+        if (overlaps > 0) {
+            why = kReasonDoubleBooking;
+        } else if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOutOfOrder WHERE ItemID = :pRoom AND [From] < :pTo AND [To] > :pDayBefore"),
+                             {{QStringLiteral(":pRoom"), roomId}, {QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pDayBefore"), dayBefore}})
+                       .toLongLong()
+                   > 0) {
+            why = kReasonOutOfOrder;
+        } else if (checkClosed) {
+            bool closed = false;
+            if (StayServices::Param(QLatin1String(StayServices::kParamAllowClosed)) == QLatin1String("YES"))
+                closed = IsClosedDay(db, dateTo) || IsClosedDay(db, dateFrom);
+            else
+                closed = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblClosedDates WHERE [From] < :pTo AND [To] > :pDayBefore"),
+                                   {{QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pDayBefore"), dayBefore}})
+                             .toLongLong()
+                    > 0;
+            if (closed)
+                why = kReasonClosedDay;
+        }
+
+        const bool free = why.isEmpty();
+        if (!free && name.isEmpty())
+            name = db.Scalar(QStringLiteral("SELECT Name FROM tblCages WHERE ID = :pRoom"), {{QStringLiteral(":pRoom"), roomId}}).toString();
+        if (reason)
+            *reason = why;
+        return free;
+    } catch (const DbError& e) {
+        throw DbError(e.number, e.description, QStringLiteral("modCamp: NoDoubleRent"));
+    }
+}
+
+bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
+                  const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
+{
+    return NoDoubleRent(StayDb::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
+}
+
+qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
+{
+    TransGuard trans(db, true);
+    QString name;
+    QString why;
+    if (!NoDoubleRent(db, 0, stay.itemId, stay.linkItemId, name, stay.animalTypeId, stay.animalCount, stay.dateFrom, stay.dateTo, &why,
+                      stay.checkClosed)) {
+        if (reason)
+            *reason = why;
+        return 0;
+    }
+    double subTotal = 0;
+    for (const clsDayPrice& d : stay.dayPrices)
+        subTotal += d.Price;
+    const int timeTotal = HalfDay::CalendarDays(stay.dateFrom, stay.dateTo);
+    const qint64 rentId = db.Insert(QStringLiteral("tblRents"),
+                                    {{QStringLiteral("ResID"), stay.resId},
+                                     {QStringLiteral("ItemID"), stay.itemId},
+                                     {QStringLiteral("LinkItemID"), stay.linkItemId},
+                                     {QStringLiteral("AnimalTypeID"), stay.animalTypeId > 0 ? QVariant(stay.animalTypeId) : QVariant()},
+                                     {QStringLiteral("AnimalCount"), stay.animalCount},
+                                     {QStringLiteral("DateFrom"), stay.dateFrom},
+                                     {QStringLiteral("DateTo"), stay.dateTo},
+                                     {QStringLiteral("TimeTotal"), timeTotal},
+                                     {QStringLiteral("SubTotal"), subTotal},
+                                     {QStringLiteral("Price"), timeTotal > 0 ? subTotal / timeTotal : 0.0},
+                                     {QStringLiteral("BTW"), stay.btw}});
+    for (const clsDayPrice& d : stay.dayPrices)
+        db.Insert(QStringLiteral("tblDayPrice"), {{QStringLiteral("RentID"), rentId},
+                                                  {QStringLiteral("Day"), QDateTime(d.Datum.date(), QTime(0, 0))},
+                                                  {QStringLiteral("Price"), d.Price},
+                                                  {QStringLiteral("Web"), d.Web}});
+    modHotel::MarkStayWebCheckDates(db, stay.itemId, stay.dateFrom, stay.dateTo);
+    trans.Commit();
+    if (reason)
+        reason->clear();
+    return rentId;
+}
+
+qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(StayDb::Main(), stay, reason); }
+}

@@ -1,0 +1,124 @@
+#include "stays/modDataPools.h"
+
+#include "core/db/Database.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "stays/StayDb.h"
+#include "core/app/MessageService.h"
+#include "stays/WriteLock.h"
+
+#include <set>
+
+namespace modData {
+
+const QStringList& NumberPools()
+{
+    static const QStringList pools{QLatin1String(kPoolReservation), QLatin1String(kPoolCancellation), QLatin1String(kPoolInvoice),
+                                   QLatin1String(kPoolBill),        QLatin1String(kPoolVoucher),      QLatin1String(kPoolGuestRegister)};
+    return pools;
+}
+
+QString PoolName(const QString& name)
+{
+    for (const QString& p : NumberPools())
+        if (p.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return p;
+    return {};
+}
+
+namespace {
+QString checkedPool(const QString& name)
+{
+    const QString pool = PoolName(name);
+    if (pool.isEmpty())
+        throw DbError(DbErr::NotDeclared, QStringLiteral("'%1' is geen nummerreeks.").arg(name), QStringLiteral("modData: GetNextNumber"));
+    return pool;
+}
+
+}
+
+qint64 GetNextNumber(Database& db, const QString& poolName)
+{
+    const QString pool = checkedPool(poolName);
+    // The read and the change happen under one write lock, so a second workstation waits for
+    // this draw to commit and then reads the pool as it left it.
+    TransGuard trans(db, true);
+    WriteLock::Hold(db, QLatin1String(WriteLock::kPoolPrefix) + pool);
+    Recordset rs = db.Open(QStringLiteral("SELECT [Number] FROM %1 WHERE [Number] IS NOT NULL ORDER BY [Number]").arg(pool));
+    std::set<qint64> numbers;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        numbers.insert(rs.Long(QStringLiteral("Number")));
+
+    qint64 drawn = 0;
+    if (numbers.empty()) {
+        drawn = 1;
+        db.Execute(QStringLiteral("INSERT INTO %1 ([Number]) VALUES (:pNext)").arg(pool), {{QStringLiteral(":pNext"), qint64(2)}});
+    } else if (numbers.size() == 1) {
+        // The counter alone. Rows holding the same value twice are folded into one.
+        drawn = *numbers.begin();
+        db.Execute(QStringLiteral("DELETE FROM %1").arg(pool));
+        db.Execute(QStringLiteral("INSERT INTO %1 ([Number]) VALUES (:pNext)").arg(pool), {{QStringLiteral(":pNext"), drawn + 1}});
+    } else {
+        drawn = *numbers.begin();
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE [Number] = :pNumber").arg(pool), {{QStringLiteral(":pNumber"), drawn}});
+    }
+    trans.Commit();
+    return drawn;
+}
+
+qint64 GetNextNumber(const QString& pool) { return GetNextNumber(StayDb::Main(), pool); }
+
+bool ReturnNumber(Database& db, const QString& poolName, const QString& number)
+{
+    bool ok = false;
+    const qint64 n = number.trimmed().toLongLong(&ok);
+    if (!ok || n <= 0)
+        return false;
+    try {
+        const QString pool = checkedPool(poolName);
+        TransGuard trans(db, true);
+        WriteLock::Hold(db, QLatin1String(WriteLock::kPoolPrefix) + pool);
+        // A number already in the pool (given back twice, or the counter itself) would be handed
+        // out twice later.
+        const int added = db.Execute(
+            QStringLiteral("INSERT INTO %1 ([Number]) SELECT :pNumber WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [Number] = :pSame)").arg(pool),
+            {{QStringLiteral(":pNumber"), n}, {QStringLiteral(":pSame"), n}});
+        trans.Commit();
+        return added > 0;
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, QStringLiteral("modData"), QStringLiteral("modData: ReturnNumber"),
+                            poolName + QLatin1Char(' ') + number, Global::ModeLog);
+        return false;
+    }
+}
+
+bool ReturnNumber(const QString& pool, const QString& number)
+{
+    if (!gDB)
+        return false;
+    return ReturnNumber(*gDB, pool, number);
+}
+
+bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)
+{
+    try {
+        Database& db = StayDb::Main();
+        const qint64 inReservations =
+            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE FactNo = :pFactNo AND (:pResID = 0 OR ID <> :pResID2)"),
+                      {{QStringLiteral(":pFactNo"), factNo}, {QStringLiteral(":pResID"), resId}, {QStringLiteral(":pResID2"), resId}})
+                .toLongLong();
+        if (inReservations > 0)
+            return false;
+        const qint64 inBills = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblInvoices WHERE IFactNo = :pFactNo "
+                                                        "AND (:pInvoiceID = 0 OR InvoiceID <> :pInvoiceID2)"),
+                                         {{QStringLiteral(":pFactNo"), factNo},
+                                          {QStringLiteral(":pInvoiceID"), invoiceId},
+                                          {QStringLiteral(":pInvoiceID2"), invoiceId}})
+                                  .toLongLong();
+        return inBills == 0;
+    } catch (const DbError& e) {
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("modData: IsFactNumberUnique"));
+        return false;
+    }
+}
+}

@@ -1,0 +1,119 @@
+#include "core/app/MessageService.h"
+#include "core/ui/modCampColumns.h"
+#include "tests/support/TestDb.h"
+
+#include <QWidget>
+
+class modCampTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void fixedEntries_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("hidden id keeps its case") << "ResID" << "ResID" << 0.0 << "";
+        QTest::newRow("hidden upper") << "RESID" << "RESID" << 0.0 << "";
+        QTest::newRow("hidden dotted") << "tblPolice.ResID" << "tblPolice.ResID" << 0.0 << "";
+        QTest::newRow("other hidden") << "Props" << "Props" << 0.0 << "";
+        QTest::newRow("company number") << "CompanyNumber" << "C#" << 0.0 << "";
+        QTest::newRow("sum of animals") << "SumOfAnimalCount" << "Aantal Dieren" << 1700.0 << "";
+        QTest::newRow("price") << "Price" << "Prijs" << 800.0 << "0.00";
+        QTest::newRow("total default width") << "Total" << "Totaal" << -1.0 << "0.00";
+        QTest::newRow("time") << "TimeFrom" << "Tijd van" << 1000.0 << "Short Time";
+        QTest::newRow("trailing blank") << "TimeTotal" << "Dagen " << 700.0 << "";
+        QTest::newRow("key with blank") << "Aantal Reservaties" << "Aantal reservaties" << 2000.0 << "";
+        QTest::newRow("key with slash") << "Reservation/Room" << "Kooi" << 2300.0 << "";
+        QTest::newRow("date") << "Date" << "Datum" << -1.0 << "Short Date";
+        QTest::newRow("vat one decimal") << "BTW" << "BTW" << 550.0 << "0.0";
+        QTest::newRow("p3 keeps name") << "P3" << "P3" << 1000.0 << "";
+        QTest::newRow("numbered column") << "0" << "0" << -1.0 << "";
+        QTest::newRow("25") << "25" << "25" << -1.0 << "";
+        QTest::newRow("desc") << "Desc" << "Opmerking" << -1.0 << "";
+        QTest::newRow("korting") << "Korting" << "%" << 500.0 << "0.0";
+    }
+    void fixedEntries()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(double, width);
+        QFETCH(QString, format);
+        TestEnv env(false);
+        QWidget form;
+        double w = 12345;
+        QString f = QStringLiteral("old");
+        int untouched = 7;
+        QCOMPARE(modCamp::GetColumnCaption(&form, field, w, f, untouched), caption);
+        QCOMPARE(w, width);
+        QCOMPARE(f, format);
+        QCOMPARE(untouched, 7);
+        QVERIFY(env.Messages().isEmpty());
+    }
+
+    void invoiceDateLeavesFormat()
+    {
+        TestEnv env(false);
+        double w = 0;
+        QString f = QStringLiteral("dd-MM");
+        QCOMPARE(modCamp::GetColumnCaption(nullptr, QStringLiteral("IFactDate"), w, f), QStringLiteral("Fact. Datum"));
+        QCOMPARE(f, QStringLiteral("dd-MM"));
+        QCOMPARE(w, -1.0);
+    }
+
+    void unknownFieldTellsOnce()
+    {
+        TestEnv env(false);
+        double w = 900;
+        QString f = QStringLiteral("0.00");
+        QCOMPARE(modCamp::GetColumnCaption(nullptr, QStringLiteral("Onbekend"), w, f), QStringLiteral("Onbekend"));
+        QCOMPARE(w, -1.0);
+        QCOMPARE(f, QString());
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("no Namemapping for : Onbekend")});
+    }
+
+    void measuredWidths()
+    {
+        TestEnv env(false);
+        QWidget form;
+        const double tpp = modCamp::TwipsPerPixel(&form);
+        const QFontMetrics fm(form.font());
+        double w = 0;
+        QString f;
+        modCamp::GetColumnCaption(&form, QStringLiteral("ResState"), w, f);
+        QCOMPARE(w, (fm.horizontalAdvance(QStringLiteral("Status")) + 4) * tpp);
+        modCamp::GetColumnCaption(&form, QStringLiteral("AnimalBirthDate"), w, f);
+        QCOMPARE(w, fm.horizontalAdvance(QStringLiteral("31/12/2000 ")) * tpp);
+        QCOMPARE(f, QStringLiteral("Short Date"));
+        modCamp::GetColumnCaption(&form, QStringLiteral("Vacc2"), w, f);
+        QCOMPARE(w, fm.horizontalAdvance(QStringLiteral("xxxxxxxxxxxxxxxxxxxx ")) * tpp);
+
+        // The half-day date is measured in the regular weight and leaves a bold form bold.
+        double regular = 0, bold = 0;
+        modCamp::GetColumnCaption(&form, QStringLiteral("DateFrom"), regular, f);
+        QFont bf = form.font();
+        bf.setBold(true);
+        form.setFont(bf);
+        modCamp::GetColumnCaption(&form, QStringLiteral("DateTo"), bold, f);
+        QVERIFY(form.font().bold());
+        QCOMPARE(bold, regular);
+        QCOMPARE(regular, (fm.horizontalAdvance(QStringLiteral("31/12/2000 AM")) + 6) * tpp);
+
+        // Without a window to measure on, a measured width stays as it came in.
+        w = 321;
+        QCOMPARE(modCamp::GetColumnCaption(nullptr, QStringLiteral("Lakens"), w, f), QStringLiteral("Mand/Mat"));
+        QCOMPARE(w, 321.0);
+    }
+
+    void invoiceLayoutDefaults()
+    {
+        modCamp::SetInvoiceLayoutDefaults();
+        const std::array<double, 11> expected{7, 2, 3, 9.7, 2, 10.2, 2.5, 2, 1.5, 0, 0};
+        QCOMPARE(gInvoiceLayoutDefaults, expected);
+    }
+};
+
+QTEST_MAIN(modCampTest)
+#include "modCampColumns_test.moc"
