@@ -93,13 +93,16 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblOutOfOrder WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
         QStringLiteral("SELECT [From], [To] FROM tblClosedDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
         QStringLiteral("SELECT tblRentAnimalLink.RentID, tblAnimals.AnimalName, tblAnimalTypes.AnimalType FROM ((tblRentAnimalLink INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID) "
-                       "INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID WHERE ") + range,
+                       "INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID WHERE ")
+            + range,
         QStringLiteral("SELECT tblMessages.RentID, tblMessages.Created, tblMessages.AtCheckout FROM tblMessages INNER JOIN tblRents ON tblRents.ID = tblMessages.RentID "
-                       "WHERE tblMessages.Delivered IS NULL AND ") + range,
+                       "WHERE tblMessages.Delivered IS NULL AND ")
+            + range,
         QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, "
                        "tblReservations.ResState, tblReservations.CustID, tblReservations.RegistrationType, tblCustomers.LastName, tblCustomers.FirstName "
                        "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
-                       "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
+                       "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ")
+            + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
     QElapsedTimer clock;
     clock.start();
     for (const QString& sql : sqls) {

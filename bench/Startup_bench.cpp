@@ -123,12 +123,13 @@ int main(int argc, char* argv[])
             gApp->MainForm()->Widget()->close();
         QApplication::processEvents();
     }
-    std::printf("Start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", runs.front(),
-                [&] {
-                    std::vector<double> rest(runs.begin() + 1, runs.end());
-                    std::sort(rest.begin(), rest.end());
-                    return rest[rest.size() / 2];
-                }(),
-                runs.size() - 1);
+    std::printf(
+        "Start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", runs.front(),
+        [&] {
+            std::vector<double> rest(runs.begin() + 1, runs.end());
+            std::sort(rest.begin(), rest.end());
+            return rest[rest.size() / 2];
+        }(),
+        runs.size() - 1);
     return runs.front() < 1000 ? 0 : 1;
 }

@@ -14,8 +14,10 @@ void DeclareSchema()
 {
     // One memo per date; a memo without text is not stored.
     Schema::Declare(TableBuilder(s("tblDateMemo"), kOwner)
-                        .Date(s("Datum")).NotNull()
-                        .Text(s("Memo")).NotNull()
+                        .Date(s("Datum"))
+                        .NotNull()
+                        .Text(s("Memo"))
+                        .NotNull()
                         .Unique({s("Datum")}));
 
     // The message window reads Created by position: ResID, RentID and Created come first.
@@ -33,7 +35,8 @@ void DeclareSchema()
 
     // One row per cage.
     Schema::Declare(TableBuilder(s("tblRoomsCleaned"), kOwner)
-                        .Long(s("RoomID")).NotNull()
+                        .Long(s("RoomID"))
+                        .NotNull()
                         .Date(s("LastUsed"))
                         .Date(s("Cleaned"))
                         .Unique({s("RoomID")}));

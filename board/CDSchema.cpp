@@ -17,11 +17,11 @@
 #include <cmath>
 
 namespace {
-constexpr QRgb kEmpty = 0xFFE0E0E0;       // &HE0E0E0
-constexpr QRgb kEmptyPm = 0xFFD0D0D0;     // &HD0D0D0
-constexpr QRgb kFixed = 0xFFF0F0F0;       // the grid's fixed-cell colour
-constexpr QRgb kNameBack = 0xFFBBBBBB;    // RGB(187,187,187)
-constexpr quint32 kHigh = 0x9DE1B9;       // Windows colour values
+constexpr QRgb kEmpty = 0xFFE0E0E0;     // &HE0E0E0
+constexpr QRgb kEmptyPm = 0xFFD0D0D0;   // &HD0D0D0
+constexpr QRgb kFixed = 0xFFF0F0F0;     // the grid's fixed-cell colour
+constexpr QRgb kNameBack = 0xFFBBBBBB;  // RGB(187,187,187)
+constexpr quint32 kHigh = 0x9DE1B9;     // Windows colour values
 constexpr quint32 kLow = 0xE5CCE5;
 constexpr quint32 kBlocked = 0x808080;
 constexpr quint32 kClosed = 0x606060;
@@ -112,9 +112,9 @@ Database* CDSchema::db() const { return m_db ? m_db : gDB; }
 
 QColor CDSchema::MonthColor(int& month)
 {
-    static const QRgb table[12] = {qRgb(204, 204, 153), qRgb(0, 204, 255),   qRgb(255, 102, 153), qRgb(102, 204, 102),
-                                   qRgb(255, 255, 0),   qRgb(102, 153, 153), qRgb(153, 51, 255),  qRgb(204, 255, 102),
-                                   qRgb(204, 153, 204), qRgb(255, 204, 51),  qRgb(204, 102, 51),  qRgb(51, 255, 102)};
+    static const QRgb table[12] = {qRgb(204, 204, 153), qRgb(0, 204, 255), qRgb(255, 102, 153), qRgb(102, 204, 102),
+                                   qRgb(255, 255, 0), qRgb(102, 153, 153), qRgb(153, 51, 255), qRgb(204, 255, 102),
+                                   qRgb(204, 153, 204), qRgb(255, 204, 51), qRgb(204, 102, 51), qRgb(51, 255, 102)};
     const int index = ((month % 12) + 12) % 12;
     month = index == 0 ? 12 : index;
     return QColor(table[index]);
@@ -471,8 +471,7 @@ QString CDSchema::animalLines(qint64 rentId) const
                                   {{QStringLiteral(":pRentID"), rentId}});
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString type = rs.Text(QStringLiteral("AnimalType"));
-            lines += QStringLiteral("\n\u00AE ") + rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') +
-                     (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
+            lines += QStringLiteral("\n\u00AE ") + rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') + (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
         }
     } catch (const DbError&) {
     }
@@ -629,7 +628,7 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
             due = true;
         } else if (dateTo < today) {
             const qint64 maxTo = storedMoment(db()->Scalar(QStringLiteral("SELECT MAX(DateTo) FROM tblRents WHERE ResID = :pResID"),
-                                                         {{QStringLiteral(":pResID"), refId}}));
+                                                           {{QStringLiteral(":pResID"), refId}}));
             due = maxTo != kNoMoment && maxTo >= today;
         }
         if (!due) return 0;
@@ -652,11 +651,19 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
             if (ofStay) p.append({QStringLiteral(":pRentID"), rentId});
             const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
                                                              "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                  .arg(state, stayRooms), p).toDouble();
+                                                  .arg(state, stayRooms),
+                                              p)
+                                     .toDouble();
             const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                              "WHERE %1 AND tblReservations.ID = :pResID%2").arg(state, stayHires), p).toDouble();
+                                                              "WHERE %1 AND tblReservations.ID = :pResID%2")
+                                                   .arg(state, stayHires),
+                                               p)
+                                      .toDouble();
             const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                            "WHERE %1 AND tblReservations.ID = :pResID%2").arg(state, stayPays), p).toDouble();
+                                                            "WHERE %1 AND tblReservations.ID = :pResID%2")
+                                                 .arg(state, stayPays),
+                                             p)
+                                    .toDouble();
             return rooms + extras - paid;
         };
         int base = owes(balance(false)) ? 4 : 0;
@@ -678,11 +685,20 @@ bool CDSchema::CheckoutNotPaid(qint64 refId)
                                             : QStringLiteral("tblReservations.ResState = 'U' AND tblReservations.FactID IS NULL");
         const Params p{{QStringLiteral(":pResID"), refId}};
         const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
-                                                         "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+                                                         "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID")
+                                              .arg(state),
+                                          p)
+                                 .toDouble();
         const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                          "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+                                                          "WHERE %1 AND tblReservations.ID = :pResID")
+                                               .arg(state),
+                                           p)
+                                  .toDouble();
         const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                        "WHERE %1 AND tblReservations.ID = :pResID").arg(state), p).toDouble();
+                                                        "WHERE %1 AND tblReservations.ID = :pResID")
+                                             .arg(state),
+                                         p)
+                                .toDouble();
         result = owes(rooms + extras - paid);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
@@ -759,18 +775,19 @@ void CDSchema::ShowReservations()
                                                "FROM ((tblRentAnimalLink INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID) "
                                                "INNER JOIN tblAnimals ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID) "
                                                "LEFT JOIN tblAnimalTypes ON tblAnimalTypes.AnimalTypeID = tblAnimals.AnimalTypeID "
-                                               "WHERE ") + inRange + QStringLiteral(" ORDER BY tblRentAnimalLink.RentID, tblAnimals.AnimalID"),
+                                               "WHERE ")
+                                    + inRange + QStringLiteral(" ORDER BY tblRentAnimalLink.RentID, tblAnimals.AnimalID"),
                                 range);
     const int aRent = animals.FieldIndex(QStringLiteral("RentID")), aName = animals.FieldIndex(QStringLiteral("AnimalName")),
               aType = animals.FieldIndex(QStringLiteral("AnimalType"));
     for (; !animals.IsEOF(); animals.MoveNext()) {
         const QString type = animals.Value(aType).toString();
-        m_animals[animals.Value(aRent).toLongLong()] += QStringLiteral("\n\u00AE ") + animals.Value(aName).toString() + QLatin1Char(' ') +
-                                                        (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
+        m_animals[animals.Value(aRent).toLongLong()] += QStringLiteral("\n\u00AE ") + animals.Value(aName).toString() + QLatin1Char(' ') + (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
     }
     Recordset messages = d->Open(QStringLiteral("SELECT tblMessages.RentID, tblMessages.Created, tblMessages.AtCheckout "
                                                 "FROM tblMessages INNER JOIN tblRents ON tblRents.ID = tblMessages.RentID "
-                                                "WHERE tblMessages.Delivered IS NULL AND ") + inRange,
+                                                "WHERE tblMessages.Delivered IS NULL AND ")
+                                     + inRange,
                                  range);
     for (; !messages.IsEOF(); messages.MoveNext())
         m_messages[messages.Long(QStringLiteral("RentID"))].push_back(
@@ -782,7 +799,8 @@ void CDSchema::ShowReservations()
                                           "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
                                           "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                                           "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
-                                          "WHERE ") + inRange + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID"),
+                                          "WHERE ")
+                               + inRange + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID"),
                            range);
     const int fId = rs.FieldIndex(QStringLiteral("ID")), fRes = rs.FieldIndex(QStringLiteral("ResID")),
               fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
@@ -805,8 +823,7 @@ void CDSchema::ShowReservations()
         }
         QString state = rs.Value(fState).toString();
         const QString reg = rs.Value(fReg).toString().toUpper();
-        if (state == QLatin1String("X") && reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) &&
-            QStringLiteral("SHB").contains(reg.at(4)))
+        if (state == QLatin1String("X") && reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4)))
             state = QStringLiteral("W");
         const QString cust = rs.Value(fLast).toString() + QLatin1Char(' ') + rs.Value(fFirst).toString();
         const qint64 id = rs.Value(fId).toLongLong();

@@ -44,7 +44,7 @@ struct CPItem {
     qint64 ItemID = 0;  // stay ID
     double x = 0;       // reservation ID
     double y = 0;
-    QString Text;       // customer name
+    QString Text;  // customer name
 };
 // A picture in a cell (out of order), for the board print.
 struct clsImage {
@@ -55,7 +55,7 @@ struct clsImage {
 // Pictures the board draws: list 2 (1 out of order, 5 to be cleaned) and list 3 (1..11: arrival,
 // messages, payment due and their combinations).
 struct BoardPicture {
-    int list = 0;   // 0 none, 2 or 3
+    int list = 0;  // 0 none, 2 or 3
     int index = 0;
 };
 
@@ -136,7 +136,11 @@ public:
     int CellCount() const { return int(m_slots.size()); }
 
     // Rebuilds the not-paid check (with or without invoiced reservations).
-    void CheckoutMode(bool inclInvoice) { m_inclInvoice = inclInvoice; m_notPaidCache.clear(); }
+    void CheckoutMode(bool inclInvoice)
+    {
+        m_inclInvoice = inclInvoice;
+        m_notPaidCache.clear();
+    }
     // With the payment check on: true when the reservation is checked out with a positive balance.
     bool CheckoutNotPaid(qint64 refId);
 
@@ -183,7 +187,7 @@ public:
     ToolTip DateString(int row, int col) const;
     // The tool tip of a header cell: the day and its memo.
     ToolTip HeaderTip(int col) const;
-    int RowIndex(qint64 cageId) const;   // -1 when the cage has no row
+    int RowIndex(qint64 cageId) const;       // -1 when the cage has no row
     int ColIndex(const QDateTime& d) const;  // -1 when the day is not on the board
     QString Period(int col) const;
     QColor PeriodColor(int col) const;
@@ -222,11 +226,12 @@ signals:
     void BlinkTimerWanted(bool on);
 
 private:
-    enum : quint8 { FBold = 1, FItalic = 2 };
+    enum : quint8 { FBold = 1,
+                    FItalic = 2 };
     struct Paint {
         QRgb back = 0xFFE0E0E0;
         QRgb fore = 0xFF000000;
-        int text = -1;  // index into m_texts
+        int text = -1;   // index into m_texts
         quint8 pic = 0;  // 0, or list*16 + index
         quint8 flags = 0;
     };
@@ -239,7 +244,7 @@ private:
         QRgb nameBack = 0;
     };
     struct Stay {
-        CCell c;  // Row, Col1, Col2 and data; Key, Col and the dates are filled when asked
+        CCell c;                              // Row, Col1, Col2 and data; Key, Col and the dates are filled when asked
         qint64 from = 0, to = 0, timeTo = 0;  // seconds from Julian day 0
     };
     struct Slot {

@@ -31,8 +31,8 @@ inline constexpr char kOptGridNames[] = "GridNames";
 inline constexpr char kOptCheckPay[] = "CheckPay";
 inline constexpr char kOptCheckPayInvoice[] = "CheckPayInvoice";
 struct ViewOptions {
-    bool showNames = false;        // week layout
-    bool gridNames = false;        // customer names in the cells
+    bool showNames = false;  // week layout
+    bool gridNames = false;  // customer names in the cells
     bool checkPay = false;
     bool checkPayInvoice = false;
 };
@@ -114,7 +114,7 @@ struct NewReservation {
     qint64 resId = 0;
     qint64 custId = 0;
     qint64 rentId = 0;
-    QString refusal;   // the check's reason when refused (nothing was written)
+    QString refusal;  // the check's reason when refused (nothing was written)
 };
 // The reservation (placeholder customer, state "X", next number) and its first stay in one
 // write transaction: a refused or failed stay leaves no empty reservation behind. Throws DbError.

@@ -34,9 +34,9 @@ using States = QHash<QString, State>;
 
 // Who is at the desk, as the menus need it.
 struct Desk {
-    bool hasUser = false;   // someone logged in, or the no-log-in mode
-    bool isAdmin = false;   // the no-log-in mode counts as administrator
-    bool oneUser = false;   // no-log-in mode
+    bool hasUser = false;  // someone logged in, or the no-log-in mode
+    bool isAdmin = false;  // the no-log-in mode counts as administrator
+    bool oneUser = false;  // no-log-in mode
     std::function<bool(const QString& right)> hasRight;
     bool helpAvailable = false;
     bool cageUniqueAnimalType = false;  // parameter CAGE_UNIQUE_ANIMALTYPE is "YES"

@@ -128,9 +128,12 @@ void declareTables()
     TableBuilder numbers(QStringLiteral("tblNumbers"), kOwner);
     numbers.Id("ID").TextCi("TableName").Text("Description").Unique({"TableName"}).MatchOn({"TableName"});
     const QList<QPair<QString, QString>> pools = {
-        {"rnumber", "Reservatienummer"},  {"cnumber", "Annulatienummer"},
-        {"tblFactNumber", "Factuurnummer"}, {"INumber", "Nummer aparte rekening"},
-        {"cbnumber", "Cadeaubonnummer"},  {"pfnumer", "Nummer gastenregister"},
+        {"rnumber", "Reservatienummer"},
+        {"cnumber", "Annulatienummer"},
+        {"tblFactNumber", "Factuurnummer"},
+        {"INumber", "Nummer aparte rekening"},
+        {"cbnumber", "Cadeaubonnummer"},
+        {"pfnumer", "Nummer gastenregister"},
     };
     for (const auto& [table, label] : pools)
         numbers.Row({{"TableName", table}, {"Description", label}});

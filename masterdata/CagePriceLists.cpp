@@ -11,14 +11,13 @@ QString cellTable(const CellKey& key)
     return key.cageTypeId == 0 ? QStringLiteral("tblGaragePrice") : QStringLiteral("tblTypePrice");
 }
 
-const QString kCellWhere = QStringLiteral("ID = :pList AND RateTypeID = :pRate AND CageTypeID = :pType AND SeasonLevel = :pSeason "
-                                          "AND WeekDayOrWeekend = :pWE AND Persons = :pPersons");
+const QString kCellWhere = QStringLiteral(
+    "ID = :pList AND RateTypeID = :pRate AND CageTypeID = :pType AND SeasonLevel = :pSeason "
+    "AND WeekDayOrWeekend = :pWE AND Persons = :pPersons");
 
 Params cellParams(const CellKey& key)
 {
-    return {{QStringLiteral(":pList"), key.listId},       {QStringLiteral(":pRate"), key.rateTypeId},
-            {QStringLiteral(":pType"), key.cageTypeId},   {QStringLiteral(":pSeason"), key.season},
-            {QStringLiteral(":pWE"), key.weekend ? 1 : 0}, {QStringLiteral(":pPersons"), key.persons}};
+    return {{QStringLiteral(":pList"), key.listId}, {QStringLiteral(":pRate"), key.rateTypeId}, {QStringLiteral(":pType"), key.cageTypeId}, {QStringLiteral(":pSeason"), key.season}, {QStringLiteral(":pWE"), key.weekend ? 1 : 0}, {QStringLiteral(":pPersons"), key.persons}};
 }
 
 QDateTime dayStart(const QDate& d)
@@ -219,7 +218,8 @@ void RemoveOrphanCells(Database& db)
 QList<QPair<int, int>> SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
                                   const PriceGrid& grid)
 {
-    const int rows = cageTypeId < 0 ? 0 : cageTypeId == 0 ? 1 : 5;
+    const int rows = cageTypeId < 0 ? 0 : cageTypeId == 0 ? 1
+                                                          : 5;
     QList<QPair<int, int>> bad;
     for (int row = 0; row < rows; ++row)
         for (int box = 0; box < 6; ++box)

@@ -89,8 +89,9 @@ QList<Row> List(Database& db, Kind kind)
         sql = QStringLiteral("SELECT ID, 0 AS ItemID, '' AS Name, [From], [To] FROM tblClosedDates ORDER BY [From], [To], ID");
     } else {
         // A row whose cage is gone still shows, with an empty name, at the top like Jet had it.
-        sql = QStringLiteral("SELECT t.ID, t.ItemID, COALESCE(c.Name, '') AS Name, t.[From], t.[To] FROM %1 t "
-                             "LEFT JOIN tblCages c ON t.ItemID = c.ID ORDER BY COALESCE(c.Name, ''), t.[From], t.[To], t.ID")
+        sql = QStringLiteral(
+                  "SELECT t.ID, t.ItemID, COALESCE(c.Name, '') AS Name, t.[From], t.[To] FROM %1 t "
+                  "LEFT JOIN tblCages c ON t.ItemID = c.ID ORDER BY COALESCE(c.Name, ''), t.[From], t.[To], t.ID")
                   .arg(table);
     }
     QList<Row> out;

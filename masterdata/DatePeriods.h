@@ -12,7 +12,9 @@ class Database;
 // its days for the channel sync.
 namespace DatePeriods {
 
-enum class Kind { Partner = 0, OutOfOrder = 1, Closed = 2 };
+enum class Kind { Partner = 0,
+                  OutOfOrder = 1,
+                  Closed = 2 };
 
 struct Row {
     qint64 id = 0;

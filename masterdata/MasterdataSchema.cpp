@@ -7,7 +7,7 @@ namespace {
 const QString kOwner = QStringLiteral("masterdata");
 
 // The six price-cell columns that identify one cell of a price list.
-const QStringList kPriceCell = {QStringLiteral("ID"),         QStringLiteral("RateTypeID"),       QStringLiteral("CageTypeID"),
+const QStringList kPriceCell = {QStringLiteral("ID"), QStringLiteral("RateTypeID"), QStringLiteral("CageTypeID"),
                                 QStringLiteral("SeasonLevel"), QStringLiteral("WeekDayOrWeekend"), QStringLiteral("Persons")};
 
 void declareHouse()

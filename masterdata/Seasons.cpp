@@ -91,9 +91,9 @@ QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& f
                            {QStringLiteral(":pHigh"), highSeason ? 1 : 0}};
     if (periodId == 0) {
         const qint64 id = db.Insert(QStringLiteral("tblPeriods"), {{QStringLiteral("Name"), name},
-                                                                  {QStringLiteral("DateFrom"), QDateTime(from, QTime(0, 0))},
-                                                                  {QStringLiteral("DateTo"), QDateTime(to, QTime(0, 0))},
-                                                                  {QStringLiteral("HighSeason"), highSeason ? 1 : 0}});
+                                                                   {QStringLiteral("DateFrom"), QDateTime(from, QTime(0, 0))},
+                                                                   {QStringLiteral("DateTo"), QDateTime(to, QTime(0, 0))},
+                                                                   {QStringLiteral("HighSeason"), highSeason ? 1 : 0}});
         if (newId)
             *newId = id;
         return {};

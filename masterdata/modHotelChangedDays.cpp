@@ -58,11 +58,13 @@ void MarkWebCheckDates(Database& db, qint64 cageId, const QDateTime& first, int&
                               "AND TypeID IN (SELECT tblCageTypes.CageTypeID FROM tblCageTypes WHERE ")
                    + typeFilter + QLatin1Char(')'),
                upd);
-    const QString insert = QStringLiteral("INSERT INTO tblWebCheckDates (CheckDate, TypeID, [Timestamp]) "
-                                          "SELECT :pDay, tblCageTypes.CageTypeID, :pStamp FROM tblCageTypes WHERE ")
-        + typeFilter
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tblWebCheckDates w WHERE w.TypeID = tblCageTypes.CageTypeID "
-                         "AND w.CheckDate = :pSameDay)");
+    const QString insert = QStringLiteral(
+                               "INSERT INTO tblWebCheckDates (CheckDate, TypeID, [Timestamp]) "
+                               "SELECT :pDay, tblCageTypes.CageTypeID, :pStamp FROM tblCageTypes WHERE ")
+                           + typeFilter
+                           + QStringLiteral(
+                               " AND NOT EXISTS (SELECT 1 FROM tblWebCheckDates w WHERE w.TypeID = tblCageTypes.CageTypeID "
+                               "AND w.CheckDate = :pSameDay)");
     for (qint64 i = 0; i < count; ++i) {
         const QDateTime day(start.addDays(i), QTime(0, 0));
         Params ins = typeParams;

@@ -58,12 +58,12 @@ QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
     // Sorted here rather than in SQL: the two engines put NULL names at opposite ends. A row
     // without a sequence counts as no place, like one holding 999.
     Recordset rs = db.Open(QStringLiteral(
-        "SELECT COALESCE(s.[Sequence], :pNoPlace2) AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
-        "FROM tblCagesSequence s LEFT JOIN tblCages c ON c.ID = s.ItemsID AND c.ActiveID > 0 "
-        "UNION ALL "
-        "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID FROM tblCages c "
-        "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)"),
-        {{QStringLiteral(":pNoPlace"), kNoPlace}, {QStringLiteral(":pNoPlace2"), kNoPlace}});
+                               "SELECT COALESCE(s.[Sequence], :pNoPlace2) AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
+                               "FROM tblCagesSequence s LEFT JOIN tblCages c ON c.ID = s.ItemsID AND c.ActiveID > 0 "
+                               "UNION ALL "
+                               "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID FROM tblCages c "
+                               "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)"),
+                           {{QStringLiteral(":pNoPlace"), kNoPlace}, {QStringLiteral(":pNoPlace2"), kNoPlace}});
     QList<BoardRow> rows;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         BoardRow r;

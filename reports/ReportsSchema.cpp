@@ -28,10 +28,8 @@ void declareViews()
                          "GROUP BY tblReservations.ID",
                          {}});
     // Per reservation: all its extras, those of a stay and those of the whole reservation.
-    Schema::DeclareView({"qryHireCosts", kOwner,
-                         "SELECT ResID AS ID, SUM(SubTotal) AS SomVanSubTotal FROM tblHires GROUP BY ResID", {}});
-    Schema::DeclareView({"qryPaid", kOwner,
-                         "SELECT ResID AS ID, SUM(Total) AS SomVanTotal FROM tblPayments GROUP BY ResID", {}});
+    Schema::DeclareView({"qryHireCosts", kOwner, "SELECT ResID AS ID, SUM(SubTotal) AS SomVanSubTotal FROM tblHires GROUP BY ResID", {}});
+    Schema::DeclareView({"qryPaid", kOwner, "SELECT ResID AS ID, SUM(Total) AS SomVanTotal FROM tblPayments GROUP BY ResID", {}});
 
     // Separate bills whose payments, to the cent, stay below their total. The list picks the
     // period on IDate. ToPay, paid and Saldo carry the names of the reservations' list.

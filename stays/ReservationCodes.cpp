@@ -18,7 +18,7 @@ bool IsHalfDay(const QDateTime& dt)
 {
     const QTime t = dt.time();
     return dt.isValid() && t.minute() == 0 && t.second() == 0 && t.msec() == 0
-        && (t.hour() == MorningHour || t.hour() == AfternoonHour);
+           && (t.hour() == MorningHour || t.hour() == AfternoonHour);
 }
 
 int CalendarDays(const QDateTime& from, const QDateTime& to)

@@ -8,7 +8,7 @@
 
 // tblReservations.ResState: one letter.
 namespace ResState {
-inline constexpr QLatin1String New{"X"};        // new, not yet determined (every new reservation)
+inline constexpr QLatin1String New{"X"};  // new, not yet determined (every new reservation)
 inline constexpr QLatin1String Option{"O"};
 inline constexpr QLatin1String Confirmed{"R"};
 inline constexpr QLatin1String CheckedIn{"I"};

@@ -9,7 +9,7 @@ class Database;
 // held until the outer transaction commits or rolls back. Throws DbError.
 namespace WriteLock {
 // The lock names in use.
-inline constexpr const char* kBookings = "tavo.bookings";   // checking and writing stays
-inline constexpr const char* kPoolPrefix = "tavo.pool.";    // + pool table name
+inline constexpr const char* kBookings = "tavo.bookings";  // checking and writing stays
+inline constexpr const char* kPoolPrefix = "tavo.pool.";   // + pool table name
 void Hold(Database& db, const QString& name);
 }

@@ -7,9 +7,9 @@
 // between the price calculation, the stay dialog, the editor and tblDayPrice.
 class clsDayPrice {
 public:
-    QDateTime Datum;  // the day at 00:00
-    double Price = 0; // a currency value: four decimal places
-    bool Web = false; // the price came from a channel booking
+    QDateTime Datum;   // the day at 00:00
+    double Price = 0;  // a currency value: four decimal places
+    bool Web = false;  // the price came from a channel booking
 
     // The price held as a currency value (rounded to four decimal places, half to even).
     static double Currency(double value);

@@ -19,8 +19,9 @@ void clsRoomTypes::Refresh()
     Database* db = m_db ? m_db : gDB;
     m_entries.clear();
     if (!db) return;
-    Recordset rs = db->Open(QStringLiteral("SELECT ID, Name, CageTypeID, Code, Persons, MaxPersons FROM tblCages "
-                                           "WHERE ActiveID > 0 ORDER BY ID"));
+    Recordset rs = db->Open(QStringLiteral(
+        "SELECT ID, Name, CageTypeID, Code, Persons, MaxPersons FROM tblCages "
+        "WHERE ActiveID > 0 ORDER BY ID"));
     m_entries.reserve(size_t(rs.RecordCount()));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         Entry e;

@@ -9,7 +9,7 @@ class Database;
 class clsRoomTypes {
 public:
     struct Entry {
-        QString ID;     // "ID_" and the cage ID
+        QString ID;  // "ID_" and the cage ID
         qint64 CageID = 0;
         QString Name;
         QString Name2;  // the cage type ID as text

@@ -163,8 +163,9 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
 
     std::vector<PriceList> lists;
     try {
-        Recordset rs = db->Open(QStringLiteral("SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
-                                               "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
+        Recordset rs = db->Open(QStringLiteral(
+            "SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
+            "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             PriceList l;
             l.id = rs.Long(QStringLiteral("ID"));
@@ -190,9 +191,10 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         report(e);
     }
 
-    const QString cellSql = QStringLiteral("SELECT Price FROM %1 WHERE ID = :pListID AND RateTypeID = :pRateTypeID "
-                                           "AND CageTypeID = :pCageTypeID AND SeasonLevel = :pSeason "
-                                           "AND WeekDayOrWeekend = :pWeekend AND Persons = :pPersons")
+    const QString cellSql = QStringLiteral(
+                                "SELECT Price FROM %1 WHERE ID = :pListID AND RateTypeID = :pRateTypeID "
+                                "AND CageTypeID = :pCageTypeID AND SeasonLevel = :pSeason "
+                                "AND WeekDayOrWeekend = :pWeekend AND Persons = :pPersons")
                                 .arg(garage ? QStringLiteral("tblGaragePrice") : QStringLiteral("tblTypePrice"));
     // Cells read once per call: (list, season, weekend) -> price, or none stored.
     std::map<std::tuple<qint64, int, bool>, std::optional<double>> cells;
@@ -281,7 +283,7 @@ bool IsClosedDay(Database& db, const QDateTime& moment)
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblClosedDates WHERE [From] <= :pMoment AND [To] >= :pSame"),
                      {{QStringLiteral(":pMoment"), moment}, {QStringLiteral(":pSame"), moment}})
                .toLongLong()
-        > 0;
+           > 0;
 }
 
 bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(StayDb::Main(), moment); }
@@ -326,7 +328,7 @@ bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, 
                 closed = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblClosedDates WHERE [From] < :pTo AND [To] > :pDayBefore"),
                                    {{QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pDayBefore"), dayBefore}})
                              .toLongLong()
-                    > 0;
+                         > 0;
             if (closed)
                 why = kReasonClosedDay;
         }

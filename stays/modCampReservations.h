@@ -56,13 +56,13 @@ bool IsClosedDay(Database& db, const QDateTime& moment);
 // A new stay as the board, the stay dialog and the channel import write it.
 struct NewStay {
     qint64 resId = 0;
-    qint64 itemId = 0;      // the cage
-    qint64 linkItemId = 0;  // the linked cage it takes as well, 0 for none
-    qint64 animalTypeId = 0; // 0: none chosen (stored empty)
+    qint64 itemId = 0;        // the cage
+    qint64 linkItemId = 0;    // the linked cage it takes as well, 0 for none
+    qint64 animalTypeId = 0;  // 0: none chosen (stored empty)
     qint64 animalCount = 1;
     QDateTime dateFrom, dateTo;
-    double btw = 0;         // VAT rate of the cage
-    clsDayPrices dayPrices; // one per calendar day; the stay's SubTotal is their sum
+    double btw = 0;          // VAT rate of the cage
+    clsDayPrices dayPrices;  // one per calendar day; the stay's SubTotal is their sum
     bool checkClosed = true;
 };
 // Checks and writes a stay with its day prices in one write transaction that holds the bookings,

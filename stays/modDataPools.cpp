@@ -14,7 +14,7 @@ namespace modData {
 const QStringList& NumberPools()
 {
     static const QStringList pools{QLatin1String(kPoolReservation), QLatin1String(kPoolCancellation), QLatin1String(kPoolInvoice),
-                                   QLatin1String(kPoolBill),        QLatin1String(kPoolVoucher),      QLatin1String(kPoolGuestRegister)};
+                                   QLatin1String(kPoolBill), QLatin1String(kPoolVoucher), QLatin1String(kPoolGuestRegister)};
     return pools;
 }
 
@@ -114,7 +114,7 @@ bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)
                                          {{QStringLiteral(":pFactNo"), factNo},
                                           {QStringLiteral(":pInvoiceID"), invoiceId},
                                           {QStringLiteral(":pInvoiceID2"), invoiceId}})
-                                  .toLongLong();
+                                   .toLongLong();
         return inBills == 0;
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("modData: IsFactNumberUnique"));

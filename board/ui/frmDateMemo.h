@@ -18,9 +18,9 @@ public:
     static frmDateMemo* ShowSingle(QWidget* owner);
 
     QLabel* Label1;
-    QListWidget* List1;      // the dates with a memo, newest first, each with a check box
+    QListWidget* List1;  // the dates with a memo, newest first, each with a check box
     QLabel* Label2;
-    QPlainTextEdit* Text1;   // the memo, at most 255 characters
+    QPlainTextEdit* Text1;  // the memo, at most 255 characters
     QLabel* Label3;
     QCheckBox* DTPicker1Check;  // the picker's tick: a new memo's date is chosen
     QDateEdit* DTPicker1;

@@ -137,9 +137,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         }
     };
     step([this] {
-        HFGridSchema->setToolTip(QStringLiteral("Voor het zoeken kan je gebruik maken van wildcards\n"
-                                                "Hierbij vervang je één willekeurig teken door '?'\n"
-                                                "een willekeurige tekenreeks door '*'"));
+        HFGridSchema->setToolTip(QStringLiteral(
+            "Voor het zoeken kan je gebruik maken van wildcards\n"
+            "Hierbij vervang je één willekeurig teken door '?'\n"
+            "een willekeurige tekenreeks door '*'"));
     });
     step([this] {
         if (QLabel* time = m_panels.value(QStringLiteral("TIME")))
@@ -173,8 +174,7 @@ void frmMain::buildMenus()
         if (item.name.startsWith(QLatin1String("btn")))
             continue;
         QMenu* parentMenu = item.parent.isEmpty() ? nullptr : m_menus.value(item.parent);
-        const bool isMenu = item.parent.isEmpty() || item.name == QLatin1String("mnuMainBackup") || item.name == QLatin1String("mnuPay") ||
-                            item.name == QLatin1String("mnuStat");
+        const bool isMenu = item.parent.isEmpty() || item.name == QLatin1String("mnuMainBackup") || item.name == QLatin1String("mnuPay") || item.name == QLatin1String("mnuStat");
         if (isMenu) {
             QMenu* menu = parentMenu ? parentMenu->addMenu(item.caption) : menuBar()->addMenu(item.caption);
             menu->setObjectName(item.name);
@@ -648,17 +648,28 @@ void frmMain::wireHandlers()
         bool modal;
         bool savesCustomer;
     } windows[] = {
-        {"mnuMessageOverview", "frmAllMessages", true, false}, {"mnuStatGeneral", "frmStat", false, true},
-        {"mnuLijsten", "frmLists", false, false},             {"mnuInvoice", "frmInvoiceList", true, false},
-        {"mnuPrice", "frmPrices2", true, true},                {"mnuCageLinks", "frmCageLinks", true, false},
-        {"mnuRoomPrices", "frmCagePricesType", true, false},   {"mnuRoomRates", "frmRateTypes", true, false},
-        {"mnuChambermaid", "frmChambermaid", true, false},     {"mnuSluiting", "frmClosedDays", true, false},
-        {"mnuAnimalTypes", "frmAnimalTypes", true, false},     {"mnuAnimalCageLink", "frmCageToAnimal", true, false},
-        {"mnuRaces", "frmAnimalRaces", true, false},           {"mnuBetalingReservatiemethoden", "frmPayMethods", true, true},
-        {"mnuShortMessages", "frmShortMessages", true, false}, {"mnuPrinters", "frmPrinters", true, false},
-        {"mnuDocLayOut", "frmAnimalColumns", true, false},     {"mnuInvoiceLayout", "frmInvoiceLayout", true, false},
-        {"mnuNummers", "frmNummers", true, false},             {"mnuBTW", "frmBTWTarieven", true, false},
-        {"mnuGetUpdates", "frmGetWebUpdate", true, false},     {"mnuLogiesManagerSync", "frmLogiesManagerSync", true, false},
+        {"mnuMessageOverview", "frmAllMessages", true, false},
+        {"mnuStatGeneral", "frmStat", false, true},
+        {"mnuLijsten", "frmLists", false, false},
+        {"mnuInvoice", "frmInvoiceList", true, false},
+        {"mnuPrice", "frmPrices2", true, true},
+        {"mnuCageLinks", "frmCageLinks", true, false},
+        {"mnuRoomPrices", "frmCagePricesType", true, false},
+        {"mnuRoomRates", "frmRateTypes", true, false},
+        {"mnuChambermaid", "frmChambermaid", true, false},
+        {"mnuSluiting", "frmClosedDays", true, false},
+        {"mnuAnimalTypes", "frmAnimalTypes", true, false},
+        {"mnuAnimalCageLink", "frmCageToAnimal", true, false},
+        {"mnuRaces", "frmAnimalRaces", true, false},
+        {"mnuBetalingReservatiemethoden", "frmPayMethods", true, true},
+        {"mnuShortMessages", "frmShortMessages", true, false},
+        {"mnuPrinters", "frmPrinters", true, false},
+        {"mnuDocLayOut", "frmAnimalColumns", true, false},
+        {"mnuInvoiceLayout", "frmInvoiceLayout", true, false},
+        {"mnuNummers", "frmNummers", true, false},
+        {"mnuBTW", "frmBTWTarieven", true, false},
+        {"mnuGetUpdates", "frmGetWebUpdate", true, false},
+        {"mnuLogiesManagerSync", "frmLogiesManagerSync", true, false},
         {"mnuLogiesManagerParams", "frmLogiesManagerParams", true, false},
         {"mnuFreeRooms", "frmFreeRooms", false, false},
     };
@@ -903,10 +914,11 @@ void frmMain::mnuAccounting_Click()
 void frmMain::mnuCustomers_Click()
 {
     // Placeholder customers that no reservation uses go first.
-    gDB->Execute(QStringLiteral("DELETE FROM tblCustomers WHERE ID IN (SELECT tblCustomers.ID FROM tblCustomers "
-                                "LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
-                                "WHERE tblReservations.ID IS NULL AND COALESCE(tblCustomers.FirstName, '') = '' "
-                                "AND (COALESCE(tblCustomers.LastName, '') = '' OR LOWER(tblCustomers.LastName) LIKE 'nieuw gast'))"));
+    gDB->Execute(QStringLiteral(
+        "DELETE FROM tblCustomers WHERE ID IN (SELECT tblCustomers.ID FROM tblCustomers "
+        "LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
+        "WHERE tblReservations.ID IS NULL AND COALESCE(tblCustomers.FirstName, '') = '' "
+        "AND (COALESCE(tblCustomers.LastName, '') = '' OR LOWER(tblCustomers.LastName) LIKE 'nieuw gast'))"));
     qint64 cust = 0;
     if (IReservationEditor* ed = Editor()) {
         ed->SaveCustomer();
@@ -1210,8 +1222,7 @@ void frmMain::setPrintButtonCaption()
 {
     // The board print names the period it prints.
     cmdPrintSchema->setText(QStringLiteral("Print"));
-    cmdPrintSchema->setToolTip(BeLocale::Locale().toString(m_Schema->DateFrom(), QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                               BeLocale::Locale().toString(m_Schema->DateTo().date(), QStringLiteral("dd/MM/yyyy")));
+    cmdPrintSchema->setToolTip(BeLocale::Locale().toString(m_Schema->DateFrom(), QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") + BeLocale::Locale().toString(m_Schema->DateTo().date(), QStringLiteral("dd/MM/yyyy")));
 }
 
 void frmMain::setPeriodLabel(int col)

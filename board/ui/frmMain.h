@@ -143,7 +143,7 @@ public:
 
     // Channel work of the timers and the web button, registered by the channels folder.
     struct ChannelHooks {
-        std::function<bool()> pendingWebFiles;   // modHotel.NoPendingWebFiles negated
+        std::function<bool()> pendingWebFiles;  // modHotel.NoPendingWebFiles negated
         std::function<void(frmMain&)> bookingTick;
         std::function<void(frmMain&)> stardekkTick;
     };

@@ -282,8 +282,9 @@ void CPro::CleanUpData(Database& db)
     } catch (const DbError&) {
     }
     try {
-        db.Execute(QStringLiteral("UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID IN (SELECT ConnectID FROM tblReservations "
-                                  "GROUP BY ConnectID HAVING ConnectID <> 0 AND COUNT(ID) = 1)"));
+        db.Execute(QStringLiteral(
+            "UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID IN (SELECT ConnectID FROM tblReservations "
+            "GROUP BY ConnectID HAVING ConnectID <> 0 AND COUNT(ID) = 1)"));
     } catch (const DbError&) {
     }
 }
@@ -341,7 +342,7 @@ bool IsOnlyUser(Database& db)
         return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE ID <> :pID AND Heartbeat >= :pLimit"),
                          {{QStringLiteral(":pID"), sessionId()}, {QStringLiteral(":pLimit"), Clock::Now().addSecs(-kStaleSeconds)}})
                    .toInt()
-            == 0;
+               == 0;
     } catch (const DbError&) {
         // Unsure means not alone: being alone allows deleting rows.
         return false;
@@ -370,7 +371,7 @@ bool Exists(Database& db)
     try {
         return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLocks WHERE LockName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(kName)}})
                    .toInt()
-            > 0;
+               > 0;
     } catch (const DbError&) {
         return false;
     }

@@ -81,7 +81,7 @@ void CUser::SetName(const QString& name)
                                  {{QStringLiteral(":pUserID"), m_userID}});
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const bool held = m_userID != 0 && !rs.IsNull(QStringLiteral("UserID"))
-                && rs.Long(QStringLiteral("UserID")) == m_userID;
+                              && rs.Long(QStringLiteral("UserID")) == m_userID;
             rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), held);
             rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), held);
         }

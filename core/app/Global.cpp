@@ -70,7 +70,7 @@ int HandleError(int number, const QString& description, const QString& source, c
         const QString body = QStringList{QString::number(number), description, source, procedure, extra}.join(QLatin1Char('\t'));
         if (body != gLastErrorLine) {
             const QString line = BeLocale::GeneralDate(Clock::Now()) + QStringLiteral(" : ") + body + QLatin1Char('\t')
-                + AnswerWord(answer) + QLatin1Char('\t') + extra;
+                                 + AnswerWord(answer) + QLatin1Char('\t') + extra;
             if (!gErrLogFile.isEmpty())
                 CFile::AppendToFile(gErrLogFile, line);
             gLastErrorLine = body;

@@ -5,8 +5,13 @@
 // Program-wide routines of the core: the common error routine and the status bar text.
 namespace Global {
 
-enum ErrorMode { ModeDialog = 0, ModeLog = 1, ModeDialogAndLog = 2 };
-enum ErrorAnswer { AnswerNone = 0, AnswerAbort = 1, AnswerRetry = 2, AnswerIgnore = 3 };
+enum ErrorMode { ModeDialog = 0,
+                 ModeLog = 1,
+                 ModeDialogAndLog = 2 };
+enum ErrorAnswer { AnswerNone = 0,
+                   AnswerAbort = 1,
+                   AnswerRetry = 2,
+                   AnswerIgnore = 3 };
 
 // Retries lock conflicts (200 ms wait, Retry up to 50 times in a row, then Abort), ignores
 // duplicate keys (3022), otherwise shows the error window in modes 0 and 2; writes the status

@@ -133,11 +133,11 @@ bool IsNetworkFolder(const QString& folder)
     if (!storage.isValid())
         return false;
     const QString type = QString::fromLatin1(storage.fileSystemType()).toLower();
-    static const QStringList network{QStringLiteral("nfs"),     QStringLiteral("nfs4"),      QStringLiteral("cifs"),
-                                     QStringLiteral("smb3"),    QStringLiteral("smbfs"),     QStringLiteral("fuse.sshfs"),
-                                     QStringLiteral("sshfs"),   QStringLiteral("9p"),        QStringLiteral("afs"),
-                                     QStringLiteral("ceph"),    QStringLiteral("glusterfs"), QStringLiteral("fuse.glusterfs"),
-                                     QStringLiteral("davfs"),   QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.rclone")};
+    static const QStringList network{QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+                                     QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"),
+                                     QStringLiteral("sshfs"), QStringLiteral("9p"), QStringLiteral("afs"),
+                                     QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.glusterfs"),
+                                     QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.rclone")};
     return network.contains(type);
 }
 }

@@ -27,8 +27,8 @@ namespace Global {
 // What a start-up did: whether the program may go on, the message that ended it, the splash
 // texts in order, and the facts tests look at.
 struct StartReport {
-    bool ok = false;            // false: the program ends (the reason has been shown)
-    bool secondCopy = false;    // another copy runs: it was raised and this one ends
+    bool ok = false;          // false: the program ends (the reason has been shown)
+    bool secondCopy = false;  // another copy runs: it was raised and this one ends
     bool newDatabase = false;
     bool onlyUser = false;
     bool webLockRemoved = false;
@@ -39,8 +39,8 @@ struct StartReport {
 
 // How to start: where the program lives, its command line, and how the database is opened.
 struct StartOptions {
-    QString basePath;                // the program's base folder
-    QString commandLine;             // the arguments after the program name, joined by blanks
+    QString basePath;     // the program's base folder
+    QString commandLine;  // the arguments after the program name, joined by blanks
     bool showSplash = true;
     bool singleInstance = true;      // refuse a second copy on this workstation
     Engine engine = Engine::SQLite;  // a server database has no file to place

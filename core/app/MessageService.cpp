@@ -19,8 +19,8 @@ QList<Msg::Request>& history()
 bool headless()
 {
     return !qobject_cast<QApplication*>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen")
-        || QGuiApplication::platformName() == QLatin1String("minimal");
+           || QGuiApplication::platformName() == QLatin1String("offscreen")
+           || QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
 QMessageBox::StandardButton defaultOf(const Msg::Request& r)
@@ -81,7 +81,7 @@ void Warn(const QString& text, const QString& title) { Box(text, title, QMessage
 bool Ask(const QString& text, const QString& title, bool defaultYes)
 {
     return Box(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, defaultYes ? QMessageBox::Yes : QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText)

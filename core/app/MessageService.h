@@ -10,7 +10,8 @@
 namespace Msg {
 
 struct Request {
-    enum Kind { Box, Input } kind = Box;
+    enum Kind { Box,
+                Input } kind = Box;
     QString text;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

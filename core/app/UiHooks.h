@@ -8,11 +8,11 @@
 namespace UiHooks {
 struct Windows {
     std::function<void(const QString& report)> errorReport;  // the error window with its choice
-    std::function<void()> openSplash;                       // shows the start-up window
-    std::function<bool(const QString& text)> splashStatus;  // a step's text; false without a splash
-    std::function<bool()> splashReady;                      // true without a splash or when it may go on
+    std::function<void()> openSplash;                        // shows the start-up window
+    std::function<bool(const QString& text)> splashStatus;   // a step's text; false without a splash
+    std::function<bool()> splashReady;                       // true without a splash or when it may go on
     std::function<void()> closeSplash;
-    std::function<void()> registerLogin;                    // plugs the log-in into the start-up
+    std::function<void()> registerLogin;  // plugs the log-in into the start-up
 };
 // The registered windows.
 Windows& Get();

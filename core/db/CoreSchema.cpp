@@ -16,14 +16,16 @@ void declareParams()
 {
     // The key is compared without regard to case, so two spellings of one key cannot coexist.
     Schema::Declare(TableBuilder(s("tblParams"), kOwner)
-                        .TextCi(s("paramName")).NotNull()
+                        .TextCi(s("paramName"))
+                        .NotNull()
                         .Text(s("paramValue"))
                         .Text(s("paramDescription"))
                         .Key({s("paramName")}));
 
     // Rows are written by the catalogue run at start-up; the number is set by that run, never by the engine.
     Schema::Declare(TableBuilder(s("tblHotelParams"), kOwner)
-                        .Long(s("HotelParamsID")).NotNull()
+                        .Long(s("HotelParamsID"))
+                        .NotNull()
                         .TextCi(s("HotelParamText"))
                         .Text(s("HotelParamPrompt"))
                         .Long(s("HotelParamType"))
@@ -50,7 +52,8 @@ void declareUsers()
                         .Index({s("LoginName")}));
 
     Schema::Declare(TableBuilder(s("tblRights"), kOwner)
-                        .Long(s("RightID")).NotNull()
+                        .Long(s("RightID"))
+                        .NotNull()
                         .Text(s("RightDescription"))
                         .TextCi(s("RightCode"))
                         .Long(s("Sequence"))
@@ -58,8 +61,10 @@ void declareUsers()
 
     // A right granted twice is one row; a user's rights go with the user.
     Schema::Declare(TableBuilder(s("tblUserRights"), kOwner)
-                        .Long(s("UserID")).NotNull()
-                        .Long(s("RightID")).NotNull()
+                        .Long(s("UserID"))
+                        .NotNull()
+                        .Long(s("RightID"))
+                        .NotNull()
                         .Unique({s("UserID"), s("RightID")})
                         .GoesWith(s("UserID"), s("tblUsers"), s("ID")));
 }
@@ -68,7 +73,8 @@ void declareLanguage()
 {
     Schema::Declare(TableBuilder(s("tblLanguage"), kOwner)
                         .Id(s("ID"))
-                        .TextCi(s("Code")).NotNull()
+                        .TextCi(s("Code"))
+                        .NotNull()
                         .Text(s("Name"))
                         .Unique({s("Code")})
                         .MatchOn({s("Code")})
@@ -78,7 +84,8 @@ void declareLanguage()
     // One row per language and word; a word already present is never added twice.
     Schema::Declare(TableBuilder(s("tblDictionary"), kOwner)
                         .Id(s("ID"))
-                        .TextCi(s("Code")).NotNull()
+                        .TextCi(s("Code"))
+                        .NotNull()
                         .Text(s("Text"))
                         .Unique({s("Code")}));
 
@@ -125,7 +132,8 @@ void declareSessions()
 
     // Named markers held by one workstation at a time (the channel import's WebLock among them).
     Schema::Declare(TableBuilder(s("tblLocks"), kOwner)
-                        .TextCi(s("LockName")).NotNull()
+                        .TextCi(s("LockName"))
+                        .NotNull()
                         .Text(s("Workstation"))
                         .Date(s("Taken"))
                         .Key({s("LockName")}));

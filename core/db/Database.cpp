@@ -672,12 +672,12 @@ bool Database::TableExists(const QString& name)
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND LOWER(name) = LOWER(:n)"),
                       {{QStringLiteral(":n"), name}})
                    .toInt()
-            > 0;
+               > 0;
     return Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
                                  "AND LOWER(table_name) = LOWER(:n)"),
                   {{QStringLiteral(":n"), name}})
                .toInt()
-        > 0;
+           > 0;
 }
 
 QStringList Database::FieldNames(const QString& table)

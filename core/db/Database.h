@@ -29,15 +29,15 @@ using Params = QList<QPair<QString, QVariant>>;
 namespace DbErr {
 constexpr int DuplicateKey = 3022;
 constexpr int TableLockedExclusively = 3008;
-constexpr int RecordLocked = 3260;        // record or page locked by another user
-constexpr int CouldNotUpdate = 3186;      // could not save, locked by another user
-constexpr int CouldNotLock = 3261;        // table in use, could not lock
-constexpr int CouldNotLockTable = 3262;   // could not lock table, in use (deadlock)
+constexpr int RecordLocked = 3260;       // record or page locked by another user
+constexpr int CouldNotUpdate = 3186;     // could not save, locked by another user
+constexpr int CouldNotLock = 3261;       // table in use, could not lock
+constexpr int CouldNotLockTable = 3262;  // could not lock table, in use (deadlock)
 constexpr int TableNotFound = 3078;
 constexpr int FieldNotFound = 3061;
-constexpr int CannotOpen = 3024;          // could not find or open the database file
-constexpr int Generic = 3146;             // any other engine error
-constexpr int NotDeclared = 3011;         // a table name the program never declared
+constexpr int CannotOpen = 3024;   // could not find or open the database file
+constexpr int Generic = 3146;      // any other engine error
+constexpr int NotDeclared = 3011;  // a table name the program never declared
 bool IsLockConflict(int number);
 }
 
@@ -48,7 +48,8 @@ struct DbError : std::runtime_error {
     QString sql;
 };
 
-enum class Engine { SQLite, PostgreSQL };
+enum class Engine { SQLite,
+                    PostgreSQL };
 
 // Where the PostgreSQL server is. The password never reaches a log or a message.
 struct PgConfig {
@@ -73,8 +74,14 @@ public:
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     int AbsolutePosition() const { return m_pos; }
     void MoveFirst() { m_pos = 0; }
-    void MoveNext() { if (m_pos < RecordCount()) ++m_pos; }
-    void MovePrevious() { if (m_pos >= 0) --m_pos; }
+    void MoveNext()
+    {
+        if (m_pos < RecordCount()) ++m_pos;
+    }
+    void MovePrevious()
+    {
+        if (m_pos >= 0) --m_pos;
+    }
     void MoveLast() { m_pos = RecordCount() - 1; }
     void Move(int absolute) { m_pos = absolute; }
 
@@ -150,17 +157,17 @@ public:
     int TransLevel() const { return m_transLevel; }
 
     // Dialect helpers.
-    QString PrepareSql(const QString& sql) const;       // [Name] quoting
+    QString PrepareSql(const QString& sql) const;  // [Name] quoting
     QString QuoteIdentifier(const QString& name) const;
     QString CiLike(const QString& expr, const QString& param) const;  // case-insensitive LIKE with ESCAPE
     QString CiEquals(const QString& expr, const QString& param) const;
     QString YearOf(const QString& dateExpr) const;
     QString MonthOf(const QString& dateExpr) const;
     QString DayOf(const QString& dateExpr) const;
-    QString DateOnly(const QString& dateExpr) const;                 // the day at 00:00:00
+    QString DateOnly(const QString& dateExpr) const;  // the day at 00:00:00
     QString AddDays(const QString& dateExpr, const QString& daysExpr) const;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const;  // whole or half days as a number
-    QString WeekdayOf(const QString& dateExpr) const;                // 1 = Sunday .. 7 = Saturday
+    QString WeekdayOf(const QString& dateExpr) const;                           // 1 = Sunday .. 7 = Saturday
     QString Concat(const QStringList& parts) const;
 
     // Catalogue.

@@ -26,9 +26,9 @@ QString literal(const Database& db, const SchemaField& f, const QVariant& v)
     case FieldType::Double:
         return QString::number(v.toDouble(), 'g', 17);
     case FieldType::DateTime: {
-        QString s = v.typeId() == QMetaType::QDate ? DbDateText(v.toDate())
-                  : v.typeId() == QMetaType::QDateTime ? DbDateText(v.toDateTime())
-                                                       : v.toString();
+        QString s = v.typeId() == QMetaType::QDate       ? DbDateText(v.toDate())
+                    : v.typeId() == QMetaType::QDateTime ? DbDateText(v.toDateTime())
+                                                         : v.toString();
         s.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + s + QLatin1Char('\'');
     }

@@ -38,9 +38,9 @@ struct SchemaIndex {
 // same statement (and so the same transaction). Nothing is checked on insert, since several link
 // fields use 0 for "none".
 struct SchemaRelation {
-    QString field;        // in the child table
-    QString parent;       // the table whose rows own them
-    QString parentKey;    // the parent's key field
+    QString field;      // in the child table
+    QString parent;     // the table whose rows own them
+    QString parentKey;  // the parent's key field
 };
 
 struct SchemaTable {
@@ -52,7 +52,7 @@ struct SchemaTable {
     // First rows; each is written when no row with the same values in matchFields exists yet.
     std::vector<Params> firstRows;
     QStringList matchFields;
-    bool temporary = false;  // lives in the connection's own temporary schema, made anew each start
+    bool temporary = false;                 // lives in the connection's own temporary schema, made anew each start
     std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
 
     bool HasField(const QString& field) const;
@@ -123,4 +123,3 @@ void EnsureRelations(Database& db, const SchemaTable& t);
 // Creates the temporary tables anew (they are private to the connection).
 void EnsureTemporary(Database& db);
 }
-

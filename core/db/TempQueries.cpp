@@ -66,26 +66,26 @@ QString qryLaundryReport(const Database&)
 {
     return QStringLiteral(
                "WITH P AS (SELECT CAST(:pDatum AS TEXT) AS pDatum, CAST(:List AS TEXT) AS List), Pre AS (")
-        + preLaundry()
-        + QStringLiteral(
-              "), LR AS ("
-              "SELECT Pre.RentID AS RentID, Pre.Name AS Kamer, CAST(C.Code AS TEXT) AS Code, C.ChambermaidID AS ChambermaidID, "
-              "Pre.Persons AS Personen, Pre.pInfo AS Info, Pre.Lakens AS Lakens, %1 AS Aankomst, %2 AS Vertrek, "
-              "Pre.Sequence AS Sequence, Pre.DateFrom AS RawFrom "
-              "FROM Pre INNER JOIN tblCages C ON Pre.ItemID = C.ID "
-              "UNION "
-              "SELECT 0, CAST(C.Name AS TEXT), CAST(C.Code AS TEXT), C.ChambermaidID, NULL, '', '', NULL, NULL, S.Sequence, NULL "
-              "FROM P CROSS JOIN tblCages C INNER JOIN tblCagesSequence S ON C.ID = S.ItemsID "
-              "WHERE UPPER(C.Code) NOT LIKE 'G%' "
-              // A cleaning row without a linked cage must not hide every free cage.
-              "AND C.ID NOT IN (SELECT ItemID FROM tblLaundry WHERE ItemID IS NOT NULL) "
-              "AND C.ID NOT IN (SELECT ConnectID FROM tblLaundry WHERE ConnectID IS NOT NULL) "
-              "AND C.ActiveID > 0 AND %3) "
-              "SELECT LR.RentID AS RentID, LR.Kamer AS Room, LR.Code AS Code, LR.ChambermaidID AS ChambermaidID, LR.Info AS Info, "
-              "LR.Lakens AS Lakens, LR.Personen AS AnimalCount, '' AS Details, LR.Aankomst AS DateFrom, LR.Vertrek AS DateTo "
-              "FROM LR ORDER BY LR.Sequence, CASE WHEN LR.RawFrom IS NULL THEN 0 ELSE 1 END, LR.RawFrom")
-              .arg(halfDayText(QStringLiteral("Pre.DateFrom")), halfDayText(QStringLiteral("Pre.DateTo")),
-                   firstLetterNotIn(QStringLiteral("C.Code"), QStringLiteral("P.List")));
+           + preLaundry()
+           + QStringLiteral(
+                 "), LR AS ("
+                 "SELECT Pre.RentID AS RentID, Pre.Name AS Kamer, CAST(C.Code AS TEXT) AS Code, C.ChambermaidID AS ChambermaidID, "
+                 "Pre.Persons AS Personen, Pre.pInfo AS Info, Pre.Lakens AS Lakens, %1 AS Aankomst, %2 AS Vertrek, "
+                 "Pre.Sequence AS Sequence, Pre.DateFrom AS RawFrom "
+                 "FROM Pre INNER JOIN tblCages C ON Pre.ItemID = C.ID "
+                 "UNION "
+                 "SELECT 0, CAST(C.Name AS TEXT), CAST(C.Code AS TEXT), C.ChambermaidID, NULL, '', '', NULL, NULL, S.Sequence, NULL "
+                 "FROM P CROSS JOIN tblCages C INNER JOIN tblCagesSequence S ON C.ID = S.ItemsID "
+                 "WHERE UPPER(C.Code) NOT LIKE 'G%' "
+                 // A cleaning row without a linked cage must not hide every free cage.
+                 "AND C.ID NOT IN (SELECT ItemID FROM tblLaundry WHERE ItemID IS NOT NULL) "
+                 "AND C.ID NOT IN (SELECT ConnectID FROM tblLaundry WHERE ConnectID IS NOT NULL) "
+                 "AND C.ActiveID > 0 AND %3) "
+                 "SELECT LR.RentID AS RentID, LR.Kamer AS Room, LR.Code AS Code, LR.ChambermaidID AS ChambermaidID, LR.Info AS Info, "
+                 "LR.Lakens AS Lakens, LR.Personen AS AnimalCount, '' AS Details, LR.Aankomst AS DateFrom, LR.Vertrek AS DateTo "
+                 "FROM LR ORDER BY LR.Sequence, CASE WHEN LR.RawFrom IS NULL THEN 0 ELSE 1 END, LR.RawFrom")
+                 .arg(halfDayText(QStringLiteral("Pre.DateFrom")), halfDayText(QStringLiteral("Pre.DateTo")),
+                      firstLetterNotIn(QStringLiteral("C.Code"), QStringLiteral("P.List")));
 }
 
 QString stayRows(int base)
@@ -109,11 +109,12 @@ QString breakfastHead()
 QString qryBreakfasts(const Database&)
 {
     return breakfastHead()
-        + QStringLiteral("UNION SELECT %1, CAST(COUNT(L.Persons) AS TEXT), 3 FROM tblLaundry L GROUP BY %1 "
-                         "UNION SELECT '', '', 4 WHERE EXISTS (SELECT 1 FROM tblLaundry) "
-                         "UNION ")
-              .arg(personsText(QStringLiteral("L")))
-        + stayRows(5) + QStringLiteral(") B ORDER BY CBID, Gegeven");
+           + QStringLiteral(
+                 "UNION SELECT %1, CAST(COUNT(L.Persons) AS TEXT), 3 FROM tblLaundry L GROUP BY %1 "
+                 "UNION SELECT '', '', 4 WHERE EXISTS (SELECT 1 FROM tblLaundry) "
+                 "UNION ")
+                 .arg(personsText(QStringLiteral("L")))
+           + stayRows(5) + QStringLiteral(") B ORDER BY CBID, Gegeven");
 }
 
 QString qryBreakfastsWhenGroups(const Database&)
@@ -143,18 +144,20 @@ QString daysHead() { return QStringLiteral("WITH P AS (SELECT CAST(:pToday AS TE
 QString qWebOutOfOrder(const Database& db)
 {
     return daysHead()
-        + QStringLiteral("SELECT CAST(C.[Desc] AS TEXT) AS [Desc], D.Day AS [Date], 1 AS [Count] FROM %1 "
-                         "CROSS JOIN tblCages C INNER JOIN tblOutOfOrder O ON C.ID = O.ItemID "
-                         "WHERE D.Day BETWEEN O.[From] AND O.[To] AND C.ActiveID > 0 ORDER BY D.Day, C.[Desc]")
-              .arg(nextDays(db));
+           + QStringLiteral(
+                 "SELECT CAST(C.[Desc] AS TEXT) AS [Desc], D.Day AS [Date], 1 AS [Count] FROM %1 "
+                 "CROSS JOIN tblCages C INNER JOIN tblOutOfOrder O ON C.ID = O.ItemID "
+                 "WHERE D.Day BETWEEN O.[From] AND O.[To] AND C.ActiveID > 0 ORDER BY D.Day, C.[Desc]")
+                 .arg(nextDays(db));
 }
 
 QString qWebClosedDays(const Database& db)
 {
     return daysHead()
-        + QStringLiteral("SELECT CAST(CT.[Type] AS TEXT) AS [Type], D.Day AS [Date] FROM %1 CROSS JOIN tblCageTypes CT CROSS JOIN tblClosedDates CD "
-                         "WHERE D.Day BETWEEN CD.[From] AND CD.[To] ORDER BY D.Day, CT.[Type]")
-              .arg(nextDays(db));
+           + QStringLiteral(
+                 "SELECT CAST(CT.[Type] AS TEXT) AS [Type], D.Day AS [Date] FROM %1 CROSS JOIN tblCageTypes CT CROSS JOIN tblClosedDates CD "
+                 "WHERE D.Day BETWEEN CD.[From] AND CD.[To] ORDER BY D.Day, CT.[Type]")
+                 .arg(nextDays(db));
 }
 
 QString qWebMaxAccomodations(const Database&)
@@ -180,10 +183,10 @@ QString qWEBRoomsSoldOnDatePre(const Database&) { return QStringLiteral("WITH P 
 QString qWEBRoomsSoldOnDate(const Database&)
 {
     return QStringLiteral("WITH P AS (SELECT CAST(:pToday AS TEXT) AS Today), Pre AS (") + soldPre()
-        + QStringLiteral(
-              ") SELECT COUNT(Pre.ID) AS AantalVanID, Pre.[Desc] AS [Desc], W.[Date] AS [Date] "
-              "FROM tblWEBUpdate W INNER JOIN Pre ON W.[Type] = Pre.[Desc] "
-              "WHERE Pre.DateFrom <= W.[Date] AND Pre.DateTo > W.[Date] GROUP BY Pre.[Desc], W.[Date]");
+           + QStringLiteral(
+               ") SELECT COUNT(Pre.ID) AS AantalVanID, Pre.[Desc] AS [Desc], W.[Date] AS [Date] "
+               "FROM tblWEBUpdate W INNER JOIN Pre ON W.[Type] = Pre.[Desc] "
+               "WHERE Pre.DateFrom <= W.[Date] AND Pre.DateTo > W.[Date] GROUP BY Pre.[Desc], W.[Date]");
 }
 
 // The statistics chain as common table expressions: Pre1 (stays leaving in the month of dag in
@@ -238,9 +241,10 @@ QString statsColumns()
 QString qryStat(const Database& db)
 {
     return statChain(db, 3)
-        + QStringLiteral("INSERT INTO tblStats (%1) SELECT Country, Code10, DateTo, [Aantal Kamers], [Aantal Dagen], "
-                         "[Aantal Kamers] * [Aantal Personen], ResState, Code, StayAim, ResID FROM Pre3")
-              .arg(statsColumns());
+           + QStringLiteral(
+                 "INSERT INTO tblStats (%1) SELECT Country, Code10, DateTo, [Aantal Kamers], [Aantal Dagen], "
+                 "[Aantal Kamers] * [Aantal Personen], ResState, Code, StayAim, ResID FROM Pre3")
+                 .arg(statsColumns());
 }
 
 struct QueryDef {
@@ -362,8 +366,9 @@ int ExecuteQuery(Database& db, const QString& name, const Params& params)
     const QString sql = QueryText(db, name);
     TransGuard trans(db);
     // Creating a table that exists fails, as the statistics windows expect.
-    db.Execute(QStringLiteral("CREATE TEMP TABLE tblStats (Country TEXT, Code10 TEXT, DateTo TEXT, [Aantal Kamers] INTEGER, "
-                              "[Aantal Dagen] INTEGER, [Aantal Personen] INTEGER, ResState TEXT, Code TEXT, StayAim INTEGER, ResID INTEGER)"));
+    db.Execute(QStringLiteral(
+        "CREATE TEMP TABLE tblStats (Country TEXT, Code10 TEXT, DateTo TEXT, [Aantal Kamers] INTEGER, "
+        "[Aantal Dagen] INTEGER, [Aantal Personen] INTEGER, ResState TEXT, Code TEXT, StayAim INTEGER, ResID INTEGER)"));
     const int rows = db.Execute(sql, bindFor(sql, params));
     trans.Commit();
     return rows;

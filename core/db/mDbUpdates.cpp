@@ -160,12 +160,12 @@ bool IndexExists(Database& db, const QString& table, const QString& indexName)
                                         "AND LOWER(tablename) = LOWER(:pTable) AND LOWER(indexname) = LOWER(:pName)"),
                          p)
                    .toInt()
-            > 0;
+               > 0;
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND LOWER(tbl_name) = LOWER(:pTable) "
                                     "AND LOWER(name) = LOWER(:pName)"),
                      p)
                .toInt()
-        > 0;
+           > 0;
 }
 
 void AddIndex(Database& db, const QString& table, const QString& indexName, const QString& field, bool unique)
@@ -289,9 +289,10 @@ bool Update08a(Database& db)
         if (FieldExists(db, QStringLiteral("tblReservations"), QStringLiteral("SecondMember"))) {
             if (!RenameField(db, QStringLiteral("tblReservations"), QStringLiteral("SecondMember"), QStringLiteral("TelVakantie")))
                 AddTextField(db, QStringLiteral("tblReservations"), QStringLiteral("TelVakantie"), QVariant(), false);
-            db.Execute(QStringLiteral("UPDATE tblReservations SET TelVakantie = "
-                                      "(SELECT tblCustomers.PCard FROM tblCustomers WHERE tblCustomers.ID = tblReservations.CustID) "
-                                      "WHERE EXISTS (SELECT 1 FROM tblCustomers WHERE tblCustomers.ID = tblReservations.CustID)"));
+            db.Execute(QStringLiteral(
+                "UPDATE tblReservations SET TelVakantie = "
+                "(SELECT tblCustomers.PCard FROM tblCustomers WHERE tblCustomers.ID = tblReservations.CustID) "
+                "WHERE EXISTS (SELECT 1 FROM tblCustomers WHERE tblCustomers.ID = tblReservations.CustID)"));
         }
     });
 }
@@ -310,8 +311,15 @@ bool Update09(Database& db)
 void RegisterStartHooks()
 {
     const std::pair<const char*, bool (*)(Database&)> updates[] = {
-        {"200805.A", Update02}, {"200806.A", Update03}, {"200806.B", Update04}, {"200807.A", Update05}, {"200808.A", Update06},
-        {"200808.B", Update07}, {"200811.AA", Update08a}, {"200811.AB", Update08b}, {"200907.A", Update09},
+        {"200805.A", Update02},
+        {"200806.A", Update03},
+        {"200806.B", Update04},
+        {"200807.A", Update05},
+        {"200808.A", Update06},
+        {"200808.B", Update07},
+        {"200811.AA", Update08a},
+        {"200811.AB", Update08b},
+        {"200907.A", Update09},
     };
     for (const auto& [id, apply] : updates)
         SetUpdateFunction(QString::fromLatin1(id), apply);

@@ -110,7 +110,7 @@ void pgDump(const QString& target)
     const bool finished = p.waitForFinished(30 * 60 * 1000);
     QFile f(part);
     const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && f.open(QIODevice::ReadOnly)
-        && f.read(5) == "PGDMP";
+                      && f.read(5) == "PGDMP";
     f.close();
     if (!good) {
         QFile::remove(part);
@@ -361,7 +361,7 @@ bool CompactDatabase(const QString& path, const QString& password)
             && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
                             {{QStringLiteral(":pSince"), Clock::Now().addSecs(-180)}})
                        .toInt()
-                > 0)
+                   > 0)
             throw DbError(DbErr::TableLockedExclusively, QStringLiteral("De databank is nog geopend op een andere computer."));
         // Hold the file for ourselves from here until the compacted file has taken its place.
         conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

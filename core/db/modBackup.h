@@ -27,8 +27,9 @@ inline constexpr const char* kMsgBackupFailed = "Backup niet doorgevoerd !!!";
 inline constexpr const char* kMsgTemplatesReady = "Backup Sjablonen Ready !";
 inline constexpr const char* kMsgCompacted = "Comprimeren /Herstellen doorgevoerd!";
 inline constexpr const char* kAskFolder = "Selecteer de gewenste map voor de backup";
-inline constexpr const char* kAskCompact = "Bij het aflsuiten van het programma wordt de Database gebackupt en gecomprimeerd!\r\n"
-                                           "Wens je nu af te sluiten?";
+inline constexpr const char* kAskCompact =
+    "Bij het aflsuiten van het programma wordt de Database gebackupt en gecomprimeerd!\r\n"
+    "Wens je nu af te sluiten?";
 inline constexpr const char* kMsgServerCompact = "Een PostgreSQL-databank wordt door de server zelf onderhouden: comprimeren is niet nodig.";
 
 // How parameters are read and written (the parameter cache once it is loaded; tests may replace it).
@@ -74,7 +75,9 @@ QString AskBackupFolder(QWidget* owner, const QString& start);
 QString AskBackupFolderNotData(QWidget* owner, const QString& start);
 
 // What the compaction command asks of the main window.
-enum class CompactAnswer { Cancelled, CloseNow, AtClose };
+enum class CompactAnswer { Cancelled,
+                           CloseNow,
+                           AtClose };
 // "Comprimeer / Herstel Database": makes sure a backup folder is remembered (asking for one when
 // none is), then asks whether to close now. CloseNow and AtClose: the main window sets its
 // compaction flag (and closes at once for CloseNow); the copy and compaction follow at shutdown.
@@ -87,11 +90,15 @@ void SetFolderPicker(FolderPicker picker);
 // The BackupTimer of the main window, without the window: call Tick() every minute.
 class BackupTimer {
 public:
-    enum class Outcome { Stopped, Waiting, NotDue, BackedUp, Failed };
+    enum class Outcome { Stopped,
+                         Waiting,
+                         NotDue,
+                         BackedUp,
+                         Failed };
     // Runs one tick. Stopped: this is not the backup station (the caller stops the timer).
     Outcome Tick();
-    bool disabled = false;   // the main window's m_bBackupDisabled
-    QString errorInfo;       // the main window's m_sBackupErrorInfo
+    bool disabled = false;  // the main window's m_bBackupDisabled
+    QString errorInfo;      // the main window's m_sBackupErrorInfo
     int ticks = 0;
     // Replaceable for tests: the backup itself and the error window.
     std::function<bool(QString& errorInfo)> backup = AutoBackup;

@@ -60,8 +60,10 @@ void DeclareWorkTables()
 
     Schema::Declare(TableBuilder(QStringLiteral("tblWEBUpdate"), kOwner)
                         .Temporary()
-                        .Text(QStringLiteral("Type")).NotNull()
-                        .Date(QStringLiteral("Date")).NotNull()
+                        .Text(QStringLiteral("Type"))
+                        .NotNull()
+                        .Date(QStringLiteral("Date"))
+                        .NotNull()
                         .Long(QStringLiteral("Total"), 0)
                         .Long(QStringLiteral("Sold"), 0)
                         .Key({QStringLiteral("Type"), QStringLiteral("Date")}));

@@ -9,9 +9,9 @@
 // directly, so lists and the channel sync read both in one statement. Nothing is written to a
 // shared temporary folder.
 
-extern Database* gTempDB;     // the connection that holds the temporary tables (gDB); null before the start made them
-extern QString gTempDBPath;   // a description of the temporary schema, for status texts and logs
-extern QString gTempFolder;   // the user's temporary folder, without trailing separator
+extern Database* gTempDB;    // the connection that holds the temporary tables (gDB); null before the start made them
+extern QString gTempDBPath;  // a description of the temporary schema, for status texts and logs
+extern QString gTempFolder;  // the user's temporary folder, without trailing separator
 
 namespace modTempDB {
 

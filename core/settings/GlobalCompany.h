@@ -6,14 +6,14 @@
 extern QString gCompanyName;
 extern QString gCompanyAddress1;
 extern QString gCompanyAddress2;
-extern QString gCompanyNumber;       // "BE " and the enterprise number
-extern QString gCompanyTel;          // "tel. " in front unless the value names it itself
-extern QString gCompanyFax;          // "fax. " in front unless the value names it itself
+extern QString gCompanyNumber;  // "BE " and the enterprise number
+extern QString gCompanyTel;     // "tel. " in front unless the value names it itself
+extern QString gCompanyFax;     // "fax. " in front unless the value names it itself
 extern QString gCompanyEmail;
 extern QString gCompanyWebsite;
 extern QString gCompanyBankAccount;
-extern QString gStatGemente;         // municipality of the tourism statistics
-extern QString gStatNisCode;         // its statistics code
+extern QString gStatGemente;  // municipality of the tourism statistics
+extern QString gStatNisCode;  // its statistics code
 
 namespace Global {
 // Fills the company globals from the parameter cache (MParams::LoadParams first).

@@ -31,12 +31,12 @@ inline constexpr char kParamYes[] = "YES";
 // The cage-code pattern that leaves out garages (codes beginning with "G").
 inline constexpr char kDefaultNisReportStates[] = "[A-FH-Z]";
 
-extern clsParams gParams;          // the cache of tblParams
-extern bool gSlipPrinter;          // SLIP_PRINTER is "YES"
-extern bool gCapitals;             // CAPITALS is "YES"
-extern QString gNisReportStates;   // a character class for the first letter of a cage code
-extern QString gCurrencyFormat;    // the currency symbol, a no-break space and "0.00"
-extern QImage gLogoPicture;        // the logo of the invoice layout (PARAM_LOGO_FILE_NAME); null when none
+extern clsParams gParams;         // the cache of tblParams
+extern bool gSlipPrinter;         // SLIP_PRINTER is "YES"
+extern bool gCapitals;            // CAPITALS is "YES"
+extern QString gNisReportStates;  // a character class for the first letter of a cage code
+extern QString gCurrencyFormat;   // the currency symbol, a no-break space and "0.00"
+extern QImage gLogoPicture;       // the logo of the invoice layout (PARAM_LOGO_FILE_NAME); null when none
 
 namespace MParams {
 // Rebuilds gParams from the whole table and recomputes the derived globals; stores "€" as

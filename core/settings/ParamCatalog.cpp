@@ -139,7 +139,7 @@ void writeCatalogRow(Database& db, const HotelParamEntry& e)
     const bool exists = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams WHERE HotelParamText = :pName"),
                                   {{QStringLiteral(":pName"), name}})
                             .toInt()
-        > 0;
+                        > 0;
     if (exists) {
         db.Execute(QStringLiteral("UPDATE tblHotelParams SET HotelParamPrompt = :pPrompt, HotelParamsID = :pID, HotelParamType = :pType, "
                                   "HotelParamInfo = :pInfo, HotelParamDependency = :pDep%1 WHERE HotelParamText = :pName")
@@ -172,7 +172,7 @@ bool AddHotelParam(Database& db, const HotelParamEntry& e)
         const bool hasValue = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams WHERE paramName = :pName"),
                                         {{QStringLiteral(":pName"), name}})
                                   .toInt()
-            > 0;
+                              > 0;
         if (!hasValue)
             db.Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, :pValue)"),
                        {{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), u(e.defaultValue)}});

@@ -38,10 +38,19 @@ bool isDbDateText(const QString& s)
     for (int i = 0; i < 19; ++i) {
         const QChar c = s.at(i);
         switch (i) {
-        case 4: case 7: if (c != QLatin1Char('-')) return false; break;
-        case 10: if (c != QLatin1Char(' ')) return false; break;
-        case 13: case 16: if (c != QLatin1Char(':')) return false; break;
-        default: if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        case 4:
+        case 7:
+            if (c != QLatin1Char('-')) return false;
+            break;
+        case 10:
+            if (c != QLatin1Char(' ')) return false;
+            break;
+        case 13:
+        case 16:
+            if (c != QLatin1Char(':')) return false;
+            break;
+        default:
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
         }
     }
     return true;
@@ -674,10 +683,15 @@ QString CHFGrid::FormatVariant(const QVariant& value, const QString& format)
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("Waar") : QStringLiteral("Onwaar");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return QString::number(value.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return formatNumber(value.toDouble(), format);
     case QMetaType::QDate:
         return formatDate(QDateTime(value.toDate(), QTime(0, 0)), format);
@@ -819,7 +833,8 @@ bool CHFGrid::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             switch (ke->key()) {
-            case Qt::Key_Return: case Qt::Key_Enter: EditKeyCode(kKeyEnter); return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: EditKeyCode(kKeyEnter); return true;
             case Qt::Key_Escape: EditKeyCode(kKeyEscape); return true;
             case Qt::Key_Left: EditKeyCode(kKeyLeft); return true;
             case Qt::Key_Up: EditKeyCode(kKeyUp); return true;

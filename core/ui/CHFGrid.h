@@ -24,9 +24,9 @@ public:
     explicit CHFGridModel(QObject* parent = nullptr);
 
     int Rows() const { return static_cast<int>(m_cells.size()); }
-    void SetRows(int rows);           // at least 2: the caption row and one data row
+    void SetRows(int rows);  // at least 2: the caption row and one data row
     int Cols() const { return m_cols; }
-    void SetCols(int cols);           // at least 2
+    void SetCols(int cols);  // at least 2
     int FixedRows() const { return 1; }
     int FixedCols() const { return 1; }
 
@@ -48,7 +48,7 @@ public:
     void SetColAlignment(int col, Qt::Alignment a);
     Qt::Alignment CellAlignment(int row, int col) const;
     void SetCellAlignment(int row, int col, Qt::Alignment a);  // row 0 aligns the caption
-    QColor CellBackColor(int row, int col) const;               // invalid: the grid's own colour
+    QColor CellBackColor(int row, int col) const;              // invalid: the grid's own colour
     // Paints the range row1..row2 x col1..col2 (inclusive) at once.
     void SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color);
 
@@ -189,9 +189,9 @@ private:
     QPointer<QLineEdit> m_textBox;
     QPointer<QWidget> m_form;
     QString m_name;
-    QHash<QString, int> m_colMap;   // lower-case name -> column
-    QHash<int, QString> m_fieldMap; // column -> field name
-    QHash<QString, int> m_rowKeys;  // lower-case key -> grid row
+    QHash<QString, int> m_colMap;               // lower-case name -> column
+    QHash<int, QString> m_fieldMap;             // column -> field name
+    QHash<QString, int> m_rowKeys;              // lower-case key -> grid row
     mutable QHash<QString, QString> m_formats;  // lower-case field -> display format
     bool m_editPending = false;
     int m_editRow = 0;

@@ -15,7 +15,10 @@ public:
     explicit clsToolTip(QObject* parent = nullptr);
     ~clsToolTip() override;
 
-    enum DelayType { DelayAutomatic = 0, DelayReshow = 1, DelayAutoPop = 2, DelayInitial = 3 };
+    enum DelayType { DelayAutomatic = 0,
+                     DelayReshow = 1,
+                     DelayAutoPop = 2,
+                     DelayInitial = 3 };
 
     // Makes the tool tips of window frm; true when the object has them.
     bool Create(QWidget* frm);

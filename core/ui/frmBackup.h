@@ -69,8 +69,8 @@ class BackupScheduler : public QObject {
 public:
     explicit BackupScheduler(QWidget* mainWindow);
 
-    QTimer BackupTimer;             // 60 000 ms; stops itself on any workstation but BACKUP_STATION
-    modBackup::BackupTimer state;   // m_bBackupDisabled, m_sBackupErrorInfo and the tick counter
+    QTimer BackupTimer;            // 60 000 ms; stops itself on any workstation but BACKUP_STATION
+    modBackup::BackupTimer state;  // m_bBackupDisabled, m_sBackupErrorInfo and the tick counter
 
     // Starts the timer (it is enabled from the start; its first tick decides whether it stays on).
     void Start();

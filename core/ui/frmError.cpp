@@ -72,8 +72,8 @@ void frmError::ErrorReport(const QString& text)
         return;
     }
     const bool headless = !qobject_cast<QApplication*>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen")
-        || QGuiApplication::platformName() == QLatin1String("minimal");
+                          || QGuiApplication::platformName() == QLatin1String("offscreen")
+                          || QGuiApplication::platformName() == QLatin1String("minimal");
     if (headless)
         return;  // nobody to ask: as if the window was closed
     frmError dlg(QApplication::activeWindow());

@@ -97,7 +97,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent)
 QString frmInfo::InfoText(const QString& companyName)
 {
     return companyName + QLatin1Char('\n') + QStringLiteral("TavoHotel V") + AppVersion::Text() + QStringLiteral("   ")
-        + AppVersion::ReleaseDate().toString(QStringLiteral("dd-MM-yyyy"));
+           + AppVersion::ReleaseDate().toString(QStringLiteral("dd-MM-yyyy"));
 }
 
 QString frmInfo::SupplierName() { return setting("Name", "TavoDierenHotel ondersteuning"); }

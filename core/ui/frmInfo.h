@@ -12,11 +12,11 @@ public:
     explicit frmInfo(QWidget* parent = nullptr);
 
     QLabel* Image1;
-    QLabel* Label1;   // the supplier's name: a link
-    QLabel* Label2;   // the supplier's address and telephone lines
-    QTextEdit* Text1; // the information text
+    QLabel* Label1;    // the supplier's name: a link
+    QLabel* Label2;    // the supplier's address and telephone lines
+    QTextEdit* Text1;  // the information text
     QPushButton* cmdClose;
-    QLabel* Label3;   // "Support": a link
+    QLabel* Label3;  // "Support": a link
 
     // "<company>\n" "TavoHotel V<major>.<minor>.<revision>   <release date dd-mm-yyyy>".
     static QString InfoText(const QString& companyName);

@@ -44,7 +44,9 @@ int CountUsers()
 QString AdminPasswordHash()
 {
     return Db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"),
-                       {{QStringLiteral(":pName"), kAdminKey}}).toString().trimmed();
+                       {{QStringLiteral(":pName"), kAdminKey}})
+        .toString()
+        .trimmed();
 }
 
 void Critical(const QString& text)
@@ -371,7 +373,7 @@ void frmLogin::cmdOK_Click()
                 return;
             }
             const bool right = modMath::ConstantTimeEquals(password, modMath::AdminFallbackPassword())
-                || modMath::VerifyPassword(password, stored);
+                               || modMath::VerifyPassword(password, stored);
             if (!right) {
                 Fail(QStringLiteral("Paswoord foutief!"), txtPassword[0]);
                 Global::AppLog(QStringLiteral("Log in: beheerder\tLogin Failed"));

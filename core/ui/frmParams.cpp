@@ -173,10 +173,11 @@ void frmParams::Form_Load()
 void frmParams::LoadRecords()
 {
     m_records.clear();
-    Recordset rs = Db().Open(QStringLiteral("SELECT T2.HotelParamsID, T2.HotelParamPrompt, T2.HotelParamText, T1.paramValue, "
-                                            "T2.HotelParamType, T2.HotelParamInfo, T2.HotelParamDependency "
-                                            "FROM tblParams T1 INNER JOIN tblHotelParams T2 ON T1.paramName = T2.HotelParamText "
-                                            "ORDER BY T2.HotelParamsID"));
+    Recordset rs = Db().Open(QStringLiteral(
+        "SELECT T2.HotelParamsID, T2.HotelParamPrompt, T2.HotelParamText, T1.paramValue, "
+        "T2.HotelParamType, T2.HotelParamInfo, T2.HotelParamDependency "
+        "FROM tblParams T1 INNER JOIN tblHotelParams T2 ON T1.paramName = T2.HotelParamText "
+        "ORDER BY T2.HotelParamsID"));
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         Record r;
         r.id = static_cast<int>(rs.Long(QStringLiteral("HotelParamsID")));
@@ -318,8 +319,9 @@ void frmParams::ShowEditor()
         Combo1->clear();
         m_languageCodes.clear();
         try {
-            Recordset rs = Db().Open(QStringLiteral("SELECT ID, Code, CASE WHEN COALESCE(Name, '') = '' THEN Code ELSE Name END AS Lang "
-                                                    "FROM tblLanguage ORDER BY Lang"));
+            Recordset rs = Db().Open(QStringLiteral(
+                "SELECT ID, Code, CASE WHEN COALESCE(Name, '') = '' THEN Code ELSE Name END AS Lang "
+                "FROM tblLanguage ORDER BY Lang"));
             int width = 0;
             for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
                 Combo1->addItem(rs.Text(QStringLiteral("Lang")), rs.Long(QStringLiteral("ID")));

@@ -258,7 +258,7 @@ void frmUsers::AskSaveRights()
     if (m_changed
         && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), QMessageBox::Yes | QMessageBox::No,
                     QMessageBox::Question)
-            == QMessageBox::Yes)
+               == QMessageBox::Yes)
         SaveRights();
 }
 

@@ -17,10 +17,14 @@ namespace modCamp {
 namespace {
 
 // How an entry's width is found: a fixed number of twips, or measured on the window.
-enum class WidthRule { Fixed, Caption, Date, DateHalfDay, TwentyX };
+enum class WidthRule { Fixed,
+                       Caption,
+                       Date,
+                       DateHalfDay,
+                       TwentyX };
 
 struct Entry {
-    QString caption;      // null: the field name itself, unchanged
+    QString caption;  // null: the field name itself, unchanged
     WidthRule rule = WidthRule::Fixed;
     double width = -1;
     QString format;
@@ -50,15 +54,7 @@ const Catalogue& catalogue()
         const QString D = kFormatShortDate;
         const QString A = kFormatAmount;
         // Identifying fields: selected by lists for their IDs, never shown.
-        add(c, {QStringLiteral("resid"), QStringLiteral("custid"), QStringLiteral("id"), QStringLiteral("itemid"),
-                QStringLiteral("orderid"), QStringLiteral("activeid"), QStringLiteral("foritemid"), QStringLiteral("cbid"),
-                QStringLiteral("bonid"), QStringLiteral("firmaid"), QStringLiteral("invoiceid"), QStringLiteral("stayaim"),
-                QStringLiteral("policeid"), QStringLiteral("roomid"), QStringLiteral("cagetypeid"),
-                QStringLiteral("accounttimestamp"), QStringLiteral("accounttotal"), QStringLiteral("forrentid"),
-                QStringLiteral("rentid"), QStringLiteral("tblpolice.resid"), QStringLiteral("ratetypeid"),
-                QStringLiteral("sd_id"), QStringLiteral("animaltypeid"), QStringLiteral("animalraceid"),
-                QStringLiteral("linkitemid"), QStringLiteral("animalid"), QStringLiteral("ownerid"),
-                QStringLiteral("preferedanamaltypeid"), QStringLiteral("chambermaidid")},
+        add(c, {QStringLiteral("resid"), QStringLiteral("custid"), QStringLiteral("id"), QStringLiteral("itemid"), QStringLiteral("orderid"), QStringLiteral("activeid"), QStringLiteral("foritemid"), QStringLiteral("cbid"), QStringLiteral("bonid"), QStringLiteral("firmaid"), QStringLiteral("invoiceid"), QStringLiteral("stayaim"), QStringLiteral("policeid"), QStringLiteral("roomid"), QStringLiteral("cagetypeid"), QStringLiteral("accounttimestamp"), QStringLiteral("accounttotal"), QStringLiteral("forrentid"), QStringLiteral("rentid"), QStringLiteral("tblpolice.resid"), QStringLiteral("ratetypeid"), QStringLiteral("sd_id"), QStringLiteral("animaltypeid"), QStringLiteral("animalraceid"), QStringLiteral("linkitemid"), QStringLiteral("animalid"), QStringLiteral("ownerid"), QStringLiteral("preferedanamaltypeid"), QStringLiteral("chambermaidid")},
             QString(), W, 0);
         fixed(c, {QStringLiteral("animaltypeactive"), QStringLiteral("animalraceactive")}, QStringLiteral("Aktief"), 0);
         fixed(c, {QStringLiteral("companynumber")}, QStringLiteral("C#"), 0);
@@ -121,8 +117,7 @@ const Catalogue& catalogue()
         fixed(c, {QStringLiteral("name")}, QStringLiteral("Naam"), -1);
         fixed(c, {QStringLiteral("nationalnumber")}, QStringLiteral("Rijksregister"), -1);
         fixed(c, {QStringLiteral("nameoccupant")}, QStringLiteral("Gast"), -1);
-        fixed(c, {QStringLiteral("tblcages.name"), QStringLiteral("tblcages_1.name"), QStringLiteral("tblcages_1_name"),
-                  QStringLiteral("room"), QStringLiteral("kooi"), QStringLiteral("cage")},
+        fixed(c, {QStringLiteral("tblcages.name"), QStringLiteral("tblcages_1.name"), QStringLiteral("tblcages_1_name"), QStringLiteral("room"), QStringLiteral("kooi"), QStringLiteral("cage")},
               QStringLiteral("Kooi"), -1);
         fixed(c, {QStringLiteral("reservation/room")}, QStringLiteral("Kooi"), 2300);
         fixed(c, {QStringLiteral("art"), QStringLiteral("tblextraitems.name")}, QStringLiteral("Artikel"), -1);

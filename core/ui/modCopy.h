@@ -14,13 +14,13 @@ namespace modCopy {
 
 // The file-operation flags the callers pass (they may be added together).
 enum Flags : int {
-    FOF_SILENT = 4,                  // no progress
-    FOF_RENAMEONCOLLISION = 8,       // a copy onto an existing file gets a new name
-    FOF_NOCONFIRMATION = 16,         // answer yes to every question
-    FOF_FILESONLY = 128,             // a wildcard source names files only
-    FOF_NOCONFIRMMKDIR = 512,        // create missing destination folders without asking
+    FOF_SILENT = 4,             // no progress
+    FOF_RENAMEONCOLLISION = 8,  // a copy onto an existing file gets a new name
+    FOF_NOCONFIRMATION = 16,    // answer yes to every question
+    FOF_FILESONLY = 128,        // a wildcard source names files only
+    FOF_NOCONFIRMMKDIR = 512,   // create missing destination folders without asking
     FOF_NOCOPYSECURITYATTRIBS = 2048,
-    FOF_NORECURSION = 4096,          // leave subfolders out
+    FOF_NORECURSION = 4096,  // leave subfolders out
 };
 
 // Codes of a failed file operation that ShellFileCopy raises.

@@ -9,7 +9,9 @@ class QWidget;
 // Key filtering of input fields and tidying of multi-line texts.
 namespace modForms {
 
-enum NumericMode { WholeNumber = 0, Decimal = 1, DateText = 2 };
+enum NumericMode { WholeNumber = 0,
+                   Decimal = 1,
+                   DateText = 2 };
 
 // The key to use for a key typed into control (0 swallows it). Modes 0 and 1 take digits,
 // Backspace and Enter; "," and "." become the decimal comma, which mode 1 takes once per field;

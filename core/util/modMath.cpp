@@ -498,7 +498,7 @@ void EnsureNumbers(qint32 count)
                 return;
             const int added = gDB->Execute(QStringLiteral("INSERT INTO tblGetallen (nummer) SELECT nummer + :pOffset FROM tblGetallen "
                                                           "WHERE nummer > 0 AND nummer <= :pAantal"),
-                                            {{QStringLiteral(":pOffset"), max}, {QStringLiteral(":pAantal"), qint64(count) - max}});
+                                           {{QStringLiteral(":pOffset"), max}, {QStringLiteral(":pAantal"), qint64(count) - max}});
             if (added <= 0)
                 return;
         }

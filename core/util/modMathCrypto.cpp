@@ -179,7 +179,7 @@ QString HashPassword(const QString& password)
     const QByteArray salt = RandomBytes(kSaltBytes);
     const QByteArray hash = Pbkdf2(typed.toUtf8(), salt, kHashIterations, kHashBytes);
     return kHashPrefix + QString::number(kHashIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64())
-        + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+           + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
 bool IsPasswordHash(const QString& value)

@@ -82,9 +82,9 @@ public:
     QComboBox* scboAnimalType;  // item data: "_" and the animal type ID
     QLineEdit* txtNumAnimals;
     QSpinBox* UpDownAnimals;
-    QComboBox* cboConnect;      // item data: the linked cage ID, 0 for the empty item
+    QComboBox* cboConnect;  // item data: the linked cage ID, 0 for the empty item
     QLabel* lblCboConnect;
-    QComboBox* cboRate;         // item data: RateTypeID
+    QComboBox* cboRate;  // item data: RateTypeID
     QLabel* lblRate;
     QPushButton* cmdYes;
     QPushButton* cmdNo;
@@ -95,7 +95,7 @@ protected:
 private:
     void setMax(int max);
     int typeMax() const;
-    QHash<QString, int> m_typeMax;     // "_" + AnimalTypeID -> maximum
-    QHash<qint64, int> m_connectMax;   // linked cage -> MaxPersons
+    QHash<QString, int> m_typeMax;    // "_" + AnimalTypeID -> maximum
+    QHash<qint64, int> m_connectMax;  // linked cage -> MaxPersons
     int m_maxAnimals = 1;
 };

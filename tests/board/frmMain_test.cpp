@@ -45,8 +45,8 @@ struct DialogScript {
     int ampm = 0;
     int animals = 1;
     bool accept = true;
-    int shown = 0;          // how often the dialog came up
-    int acceptTimes = 1;    // "Ja" on the first shows, "Neen" after that
+    int shown = 0;        // how often the dialog came up
+    int acceptTimes = 1;  // "Ja" on the first shows, "Neen" after that
 };
 }
 
@@ -319,8 +319,8 @@ private slots:
         MainBoard::MarkCleaned(*gDB, f.cageK2, Clock::Now());
         w->ShowSchema(0);
         const auto& marks = w->CleaningMarks();
-        QVERIFY(marks.value(f.cageK1));   // used on 04/12, never cleaned
-        QVERIFY(!marks.value(f.cageK2));  // in use until today, cleaned this morning
+        QVERIFY(marks.value(f.cageK1));      // used on 04/12, never cleaned
+        QVERIFY(!marks.value(f.cageK2));     // in use until today, cleaned this morning
         QVERIFY(!marks.contains(f.cageG1));  // garage
         QVERIFY(!marks.contains(f.cageF1));  // no laundry service
         const int row = w->m_Schema->RowIndex(f.cageK1);
@@ -342,8 +342,9 @@ private slots:
         QCOMPARE(script.shown, 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations")), reservations + 1);
 
-        Recordset res = gDB->Open(QStringLiteral("SELECT r.ID, r.ResNum, r.ResState, c.LastName FROM tblReservations r "
-                                                 "INNER JOIN tblCustomers c ON c.ID = r.CustID ORDER BY r.ID DESC"));
+        Recordset res = gDB->Open(QStringLiteral(
+            "SELECT r.ID, r.ResNum, r.ResState, c.LastName FROM tblReservations r "
+            "INNER JOIN tblCustomers c ON c.ID = r.CustID ORDER BY r.ID DESC"));
         const qint64 resId = res.Long("ID");
         QCOMPARE(res.Text("ResState"), QStringLiteral("X"));
         QCOMPARE(res.Text("LastName"), QStringLiteral("nieuw gast"));
@@ -408,7 +409,8 @@ private slots:
         QFETCH(int, days);
         QFETCH(int, shows);
         QFETCH(QStringList, messages);
-        const qint64 cage = cageOf == 0 ? f.cageK1 : cageOf == 1 ? f.cageC1 : f.cageC2;
+        const qint64 cage = cageOf == 0 ? f.cageK1 : cageOf == 1 ? f.cageC1
+                                                                 : f.cageC2;
         w->SchemaShowMove(QStringLiteral("CUSTOM"), QStringLiteral("m"), arrival.date());
         const qint64 reservations = count(QStringLiteral("SELECT COUNT(*) FROM tblReservations"));
         const qint64 numbers = count(QStringLiteral("SELECT COUNT(*) FROM tblRents"));

@@ -8,8 +8,7 @@ void declareTables(Database& db)
 {
     const QString core = QStringLiteral("core");
     Schema::Declare(TableBuilder(QStringLiteral("tblLanguage"), core).Id().TextCi(QStringLiteral("Code")).Unique({QStringLiteral("Code")}));
-    Schema::Declare(TableBuilder(QStringLiteral("tblDictionary"), core).Id().TextCi(QStringLiteral("Code")).Text(QStringLiteral("Text"))
-                        .Unique({QStringLiteral("Code")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblDictionary"), core).Id().TextCi(QStringLiteral("Code")).Text(QStringLiteral("Text")).Unique({QStringLiteral("Code")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblCages"), core).Id().Text(QStringLiteral("Name")).Long(QStringLiteral("ActiveID"), 1));
     Schema::Declare(TableBuilder(QStringLiteral("tblCageTypes"), core).Id(QStringLiteral("CageTypeID")).Text(QStringLiteral("Type")));
     Schema::Ensure(db);
@@ -36,8 +35,9 @@ private slots:
         TestEnv env(false);
         Database& db = env.db();
         declareTables(db);
-        db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) VALUES ('NL_KOOI_1', ' Kooi een '), ('EN_KOOI_1', 'Cage one'), "
-                                  "('EN_LEEG', '   ')"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO tblDictionary (Code, [Text]) VALUES ('NL_KOOI_1', ' Kooi een '), ('EN_KOOI_1', 'Cage one'), "
+            "('EN_LEEG', '   ')"));
         CDictionary dict;
         QCOMPARE(dict.Text(QStringLiteral("*"), QStringLiteral("x")), QString());
         QCOMPARE(dict.Text(QStringLiteral(" 12 ")), QStringLiteral("12"));

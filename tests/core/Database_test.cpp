@@ -45,8 +45,8 @@ private slots:
         Schema::Ensure(env.db());
         const QString tricky = QStringLiteral("O'Neil; DROP TABLE tblNotes; -- \"€ ï 猫\"");
         const qint64 id = env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Title"), tricky},
-                                                                        {QStringLiteral("Code"), QStringLiteral("a1")},
-                                                                        {QStringLiteral("Desc"), QVariant()}});
+                                                                       {QStringLiteral("Code"), QStringLiteral("a1")},
+                                                                       {QStringLiteral("Desc"), QVariant()}});
         QVERIFY(id > 0);
         Recordset rs = env.db().Open(QStringLiteral("SELECT Title, [Desc], Amount FROM tblNotes WHERE Title = :t"),
                                      {{QStringLiteral(":t"), tricky}});
@@ -90,10 +90,10 @@ private slots:
                 .toInt();
         };
         QCOMPARE(like(QStringLiteral("100%*")), 1);
-        QCOMPARE(like(QStringLiteral("1000*")), 0);        // % is literal
-        QCOMPARE(like(QStringLiteral("*wauw_x")), 1);      // case-insensitive, _ literal
+        QCOMPARE(like(QStringLiteral("1000*")), 0);    // % is literal
+        QCOMPARE(like(QStringLiteral("*wauw_x")), 1);  // case-insensitive, _ literal
         QCOMPARE(like(QStringLiteral("*wauwax")), 0);
-        QCOMPARE(like(QStringLiteral("100? *")), 1);       // ? is one character
+        QCOMPARE(like(QStringLiteral("100? *")), 1);  // ? is one character
     }
 
     void duplicateKeyMapsTo3022()
@@ -174,8 +174,8 @@ private slots:
         std::thread other([&] {
             try {
                 std::unique_ptr<Database> db2 = TestDb::WantsPostgres()
-                    ? Database::OpenPostgres(TestDb::ServerConfig(schema))
-                    : Database::OpenSqlite(path);
+                                                    ? Database::OpenPostgres(TestDb::ServerConfig(schema))
+                                                    : Database::OpenSqlite(path);
                 db2->BeginTrans(true);
                 db2->Execute(QStringLiteral("UPDATE tblNotes SET Title = 'other' WHERE ID = :id"), {{QStringLiteral(":id"), id}});
                 locked = true;

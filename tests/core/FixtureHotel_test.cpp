@@ -47,7 +47,7 @@ private slots:
         // The checked-out reservation is paid in full, partly with the used voucher.
         const Params res{{s(":id"), f.resCheckedOut}};
         const double due = db.Scalar(s("SELECT SUM(SubTotal) FROM tblRents WHERE ResID = :id"), res).toDouble()
-                         + db.Scalar(s("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :id"), res).toDouble();
+                           + db.Scalar(s("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :id"), res).toDouble();
         QCOMPARE(db.Scalar(s("SELECT SUM(Total) FROM tblPayments WHERE ResID = :id"), res).toDouble(), due);
         QCOMPARE(count(db, s("SELECT BonID FROM tblPayments WHERE ID = :id"), {{s(":id"), f.payCheckedOutVoucher}}), f.voucherUsed);
 

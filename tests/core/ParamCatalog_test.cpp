@@ -7,18 +7,28 @@ namespace {
 void declareTables()
 {
     Schema::Declare(TableBuilder(QStringLiteral("tblParams"), QStringLiteral("core"))
-                        .TextCi(QStringLiteral("paramName")).Text(QStringLiteral("paramValue")).Text(QStringLiteral("paramDescription"))
+                        .TextCi(QStringLiteral("paramName"))
+                        .Text(QStringLiteral("paramValue"))
+                        .Text(QStringLiteral("paramDescription"))
                         .Key({QStringLiteral("paramName")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblHotelParams"), QStringLiteral("core"))
-                        .Long(QStringLiteral("HotelParamsID")).TextCi(QStringLiteral("HotelParamText")).Text(QStringLiteral("HotelParamPrompt"))
-                        .Long(QStringLiteral("HotelParamType")).Memo(QStringLiteral("HotelParamInfo")).Long(QStringLiteral("HotelParamDependency"), 0)
-                        .Text(QStringLiteral("Category")).Key({QStringLiteral("HotelParamsID")}).Unique({QStringLiteral("HotelParamText")}));
+                        .Long(QStringLiteral("HotelParamsID"))
+                        .TextCi(QStringLiteral("HotelParamText"))
+                        .Text(QStringLiteral("HotelParamPrompt"))
+                        .Long(QStringLiteral("HotelParamType"))
+                        .Memo(QStringLiteral("HotelParamInfo"))
+                        .Long(QStringLiteral("HotelParamDependency"), 0)
+                        .Text(QStringLiteral("Category"))
+                        .Key({QStringLiteral("HotelParamsID")})
+                        .Unique({QStringLiteral("HotelParamText")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblRights"), QStringLiteral("core"))
-                        .Long(QStringLiteral("RightID")).Text(QStringLiteral("RightDescription")).TextCi(QStringLiteral("RightCode"))
-                        .Long(QStringLiteral("Sequence")).Key({QStringLiteral("RightID")}));
+                        .Long(QStringLiteral("RightID"))
+                        .Text(QStringLiteral("RightDescription"))
+                        .TextCi(QStringLiteral("RightCode"))
+                        .Long(QStringLiteral("Sequence"))
+                        .Key({QStringLiteral("RightID")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblGetallen"), QStringLiteral("core")).Long(QStringLiteral("nummer")).Key({QStringLiteral("nummer")}));
-    Schema::Declare(TableBuilder(QStringLiteral("dbUpdate"), QStringLiteral("core")).Text(QStringLiteral("id")).Text(QStringLiteral("state"))
-                        .Key({QStringLiteral("id")}));
+    Schema::Declare(TableBuilder(QStringLiteral("dbUpdate"), QStringLiteral("core")).Text(QStringLiteral("id")).Text(QStringLiteral("state")).Key({QStringLiteral("id")}));
 }
 
 QString value(Database& db, const QString& sql, const Params& p = {}) { return db.Scalar(sql, p).toString(); }
@@ -71,8 +81,10 @@ private slots:
     {
         QTest::addColumn<QString>("checkIn");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("yes/no left over") << "YES" << "14:30";
-        QTest::newRow("a time stays") << "15:00" << "15:00";
+        QTest::newRow("yes/no left over") << "YES"
+                                          << "14:30";
+        QTest::newRow("a time stays") << "15:00"
+                                      << "15:00";
     }
     void existingValuesSurviveAndOldRowsGo()
     {

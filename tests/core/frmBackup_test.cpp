@@ -140,7 +140,6 @@ private slots:
         QVERIFY(QSettings().value(modBackup::kFolderSetting).toString().isEmpty());
         modBackup::SetFolderPicker({});
     }
-
 };
 
 QTEST_MAIN(frmBackup_test)

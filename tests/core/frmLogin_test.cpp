@@ -117,11 +117,16 @@ private slots:
         QTest::addColumn<QString>("typedName");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("right") << "beheerder" << "geheim" << true;
-        QTest::newRow("capital, blanks") << "Beheerder" << " geheim " << true;
-        QTest::newRow("fallback") << "beheerder" << "Qu%pelia?K" << true;
-        QTest::newRow("wrong") << "beheerder" << "Geheim" << false;
-        QTest::newRow("empty") << "BEHEERDER" << "" << false;
+        QTest::newRow("right") << "beheerder"
+                               << "geheim" << true;
+        QTest::newRow("capital, blanks") << "Beheerder"
+                                         << " geheim " << true;
+        QTest::newRow("fallback") << "beheerder"
+                                  << "Qu%pelia?K" << true;
+        QTest::newRow("wrong") << "beheerder"
+                               << "Geheim" << false;
+        QTest::newRow("empty") << "BEHEERDER"
+                               << "" << false;
     }
     void administratorPasswords()
     {

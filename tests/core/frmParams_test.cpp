@@ -34,20 +34,62 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refresh");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("aim 5") << "STAY_AIM" << "5" << "" << "1";
-        QTest::newRow("aim 2") << "STAY_AIM" << "2" << "" << "2";
-        QTest::newRow("aim empty") << "STAY_AIM" << "" << "" << "1";
-        QTest::newRow("refresh 0") << "LAUNDRY_REFRESH_DAYS" << "0" << "" << "1";
-        QTest::newRow("skip 9 of 3") << "LAUNDRY_SKIP_DAYS" << "9" << "3" << "2";
-        QTest::newRow("skip -1") << "LAUNDRY_SKIP_DAYS" << "-1" << "5" << "0";
-        QTest::newRow("margin 3") << "LEFT_MARGIN" << "3" << "" << "6";
-        QTest::newRow("margin 80") << "LEFT_MARGIN" << "80" << "" << "50";
-        QTest::newRow("margin 20") << "LEFT_MARGIN" << "20" << "" << "20";
-        QTest::newRow("voucher 0") << "CADEAU_TIME" << "0" << "" << "1";
-        QTest::newRow("advance 150") << "ADVANCE" << "150" << "" << "100";
-        QTest::newRow("advance 0") << "ADVANCE" << "0" << "" << "0";
-        QTest::newRow("invoices 0") << "INVOICE_COUNT" << "0" << "" << "1";
-        QTest::newRow("text as typed") << "NO_LAUNDRY" << "F,L" << "" << "F,L";
+        QTest::newRow("aim 5") << "STAY_AIM"
+                               << "5"
+                               << ""
+                               << "1";
+        QTest::newRow("aim 2") << "STAY_AIM"
+                               << "2"
+                               << ""
+                               << "2";
+        QTest::newRow("aim empty") << "STAY_AIM"
+                                   << ""
+                                   << ""
+                                   << "1";
+        QTest::newRow("refresh 0") << "LAUNDRY_REFRESH_DAYS"
+                                   << "0"
+                                   << ""
+                                   << "1";
+        QTest::newRow("skip 9 of 3") << "LAUNDRY_SKIP_DAYS"
+                                     << "9"
+                                     << "3"
+                                     << "2";
+        QTest::newRow("skip -1") << "LAUNDRY_SKIP_DAYS"
+                                 << "-1"
+                                 << "5"
+                                 << "0";
+        QTest::newRow("margin 3") << "LEFT_MARGIN"
+                                  << "3"
+                                  << ""
+                                  << "6";
+        QTest::newRow("margin 80") << "LEFT_MARGIN"
+                                   << "80"
+                                   << ""
+                                   << "50";
+        QTest::newRow("margin 20") << "LEFT_MARGIN"
+                                   << "20"
+                                   << ""
+                                   << "20";
+        QTest::newRow("voucher 0") << "CADEAU_TIME"
+                                   << "0"
+                                   << ""
+                                   << "1";
+        QTest::newRow("advance 150") << "ADVANCE"
+                                     << "150"
+                                     << ""
+                                     << "100";
+        QTest::newRow("advance 0") << "ADVANCE"
+                                   << "0"
+                                   << ""
+                                   << "0";
+        QTest::newRow("invoices 0") << "INVOICE_COUNT"
+                                    << "0"
+                                    << ""
+                                    << "1";
+        QTest::newRow("text as typed") << "NO_LAUNDRY"
+                                       << "F,L"
+                                       << ""
+                                       << "F,L";
     }
     void clamping()
     {

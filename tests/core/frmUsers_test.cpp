@@ -32,13 +32,27 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("users");
-        QTest::newRow("no name") << "  " << "CD" << "Naam ontbreekt!" << 1;
-        QTest::newRow("no code") << "Carl" << " " << "Code ontbreekt!" << 1;
-        QTest::newRow("short code") << "Carl" << "A" << "Code moet 2 lang zijn!" << 1;
-        QTest::newRow("name exists") << "anna" << "ZZ" << "Deze gebruiker bestaat reeds" << 1;
-        QTest::newRow("code used") << "Carl" << "an" << "Deze Code is reeds gebruikt" << 1;
-        QTest::newRow("added") << " Carl " << "cd" << "" << 2;
-        QTest::newRow("quote") << "O'Neil" << "ON" << "" << 2;
+        QTest::newRow("no name") << "  "
+                                 << "CD"
+                                 << "Naam ontbreekt!" << 1;
+        QTest::newRow("no code") << "Carl"
+                                 << " "
+                                 << "Code ontbreekt!" << 1;
+        QTest::newRow("short code") << "Carl"
+                                    << "A"
+                                    << "Code moet 2 lang zijn!" << 1;
+        QTest::newRow("name exists") << "anna"
+                                     << "ZZ"
+                                     << "Deze gebruiker bestaat reeds" << 1;
+        QTest::newRow("code used") << "Carl"
+                                   << "an"
+                                   << "Deze Code is reeds gebruikt" << 1;
+        QTest::newRow("added") << " Carl "
+                               << "cd"
+                               << "" << 2;
+        QTest::newRow("quote") << "O'Neil"
+                               << "ON"
+                               << "" << 2;
     }
     void newUserRules()
     {

@@ -12,14 +12,18 @@ namespace {
 void declareTables()
 {
     const QString core = QStringLiteral("core");
-    Schema::Declare(TableBuilder(QStringLiteral("tblParams"), core).TextCi(QStringLiteral("paramName")).Text(QStringLiteral("paramValue"))
-                        .Text(QStringLiteral("paramDescription")).Key({QStringLiteral("paramName")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblParams"), core).TextCi(QStringLiteral("paramName")).Text(QStringLiteral("paramValue")).Text(QStringLiteral("paramDescription")).Key({QStringLiteral("paramName")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblHotelParams"), core)
-                        .Long(QStringLiteral("HotelParamsID")).TextCi(QStringLiteral("HotelParamText")).Text(QStringLiteral("HotelParamPrompt"))
-                        .Long(QStringLiteral("HotelParamType")).Memo(QStringLiteral("HotelParamInfo")).Long(QStringLiteral("HotelParamDependency"), 0)
-                        .Text(QStringLiteral("Category")).Key({QStringLiteral("HotelParamsID")}).Unique({QStringLiteral("HotelParamText")}));
-    Schema::Declare(TableBuilder(QStringLiteral("tblRights"), core).Long(QStringLiteral("RightID")).Text(QStringLiteral("RightDescription"))
-                        .TextCi(QStringLiteral("RightCode")).Long(QStringLiteral("Sequence")).Key({QStringLiteral("RightID")}));
+                        .Long(QStringLiteral("HotelParamsID"))
+                        .TextCi(QStringLiteral("HotelParamText"))
+                        .Text(QStringLiteral("HotelParamPrompt"))
+                        .Long(QStringLiteral("HotelParamType"))
+                        .Memo(QStringLiteral("HotelParamInfo"))
+                        .Long(QStringLiteral("HotelParamDependency"), 0)
+                        .Text(QStringLiteral("Category"))
+                        .Key({QStringLiteral("HotelParamsID")})
+                        .Unique({QStringLiteral("HotelParamText")}));
+    Schema::Declare(TableBuilder(QStringLiteral("tblRights"), core).Long(QStringLiteral("RightID")).Text(QStringLiteral("RightDescription")).TextCi(QStringLiteral("RightCode")).Long(QStringLiteral("Sequence")).Key({QStringLiteral("RightID")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblGetallen"), core).Long(QStringLiteral("nummer")).Key({QStringLiteral("nummer")}));
     Schema::Declare(TableBuilder(QStringLiteral("tblRents"), core).Id().Long(QStringLiteral("ItemID")));
     Schema::Declare(TableBuilder(QStringLiteral("tblCages"), core).Id().Text(QStringLiteral("Name")).Long(QStringLiteral("ActiveID"), 1));
@@ -128,7 +132,7 @@ private slots:
         QCOMPARE(db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ROOM_BTW'")).toString(), QStringLiteral("B"));
         QCOMPARE(db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ROOM_BTW_G'")).toString(), QStringLiteral("A"));
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams WHERE paramName = 'ADMIN_PASSWORD'")).toInt(), 1);
-        QCOMPARE(mDbUpdate::gLeftMargin, 6);  // not a number
+        QCOMPARE(mDbUpdate::gLeftMargin, 6);                                              // not a number
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents")).toInt(), 2);  // not alone: stays kept
 
         db.Execute(QStringLiteral("UPDATE tblParams SET paramValue = '25' WHERE paramName = 'LEFT_MARGIN'"));

@@ -226,8 +226,7 @@ private slots:
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
-        const QHash<QString, qint64> byName = {{"K1", f.cageK1}, {"K2", f.cageK2}, {"K3", f.cageK3}, {"C1", f.cageC1},
-                                               {"C2", f.cageC2}, {"F1", f.cageF1}, {"G1", f.cageG1}};
+        const QHash<QString, qint64> byName = {{"K1", f.cageK1}, {"K2", f.cageK2}, {"K3", f.cageK3}, {"C1", f.cageC1}, {"C2", f.cageC2}, {"F1", f.cageF1}, {"G1", f.cageG1}};
         QList<qint64> want;
         if (cages == QStringList{"*"}) {
             want = ids(db.Open(QStringLiteral("SELECT ID FROM tblCages")), QStringLiteral("ID"));
@@ -287,8 +286,7 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         const auto listed = [&] {
             return ids(db.Open(mDbUpdate::ReservationsNotPaidSql(db),
-                               {{QStringLiteral(":pDateVan"), QDate(2026, 12, 1)}, {QStringLiteral(":pDateTot"), QDate(2026, 12, 31)},
-                                {QStringLiteral(":pToday"), QDate(2026, 12, 12)}}),
+                               {{QStringLiteral(":pDateVan"), QDate(2026, 12, 1)}, {QStringLiteral(":pDateTot"), QDate(2026, 12, 31)}, {QStringLiteral(":pToday"), QDate(2026, 12, 12)}}),
                        QStringLiteral("ID"));
         };
         const double toPay = db.Scalar(QStringLiteral("SELECT COALESCE((SELECT Netto FROM qryRentCosts WHERE ID = :pId), 0) "
@@ -299,16 +297,15 @@ private slots:
         db.Execute(QStringLiteral("DELETE FROM tblPayments WHERE ResID = :pId"), {{QStringLiteral(":pId"), f.resCheckedOut}});
         const auto pay = [&](double amount) {
             db.Execute(QStringLiteral("DELETE FROM tblPayments WHERE ResID = :pId"), {{QStringLiteral(":pId"), f.resCheckedOut}});
-            db.Insert(QStringLiteral("tblPayments"), {{QStringLiteral("ResID"), f.resCheckedOut}, {QStringLiteral("Type"), QStringLiteral("CONTANT")},
-                                                      {QStringLiteral("Date"), at(2026, 12, 4)}, {QStringLiteral("Total"), amount}});
+            db.Insert(QStringLiteral("tblPayments"), {{QStringLiteral("ResID"), f.resCheckedOut}, {QStringLiteral("Type"), QStringLiteral("CONTANT")}, {QStringLiteral("Date"), at(2026, 12, 4)}, {QStringLiteral("Total"), amount}});
         };
         // Only what has left by today counts: the checked-in stay leaving tomorrow is not listed yet.
         QCOMPARE(listed(), QList<qint64>{f.resCheckedOut});
         pay(toPay - 0.01);
         QCOMPARE(listed(), QList<qint64>{f.resCheckedOut});
         Recordset rs = db.Open(mDbUpdate::ReservationsNotPaidSql(db), {{QStringLiteral(":pDateVan"), QDate(2026, 12, 1)},
-                                                                      {QStringLiteral(":pDateTot"), QDate(2026, 12, 31)},
-                                                                      {QStringLiteral(":pToday"), QDate(2026, 12, 12)}});
+                                                                       {QStringLiteral(":pDateTot"), QDate(2026, 12, 31)},
+                                                                       {QStringLiteral(":pToday"), QDate(2026, 12, 12)}});
         QCOMPARE(qRound(rs.Dbl(QStringLiteral("Saldo")) * 100), 1);
         // A payment equal to the cent is paid.
         pay(toPay - 0.001);

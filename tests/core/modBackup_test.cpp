@@ -75,14 +75,22 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<bool>("due");
-        QTest::newRow("never made, started after the time") << "02:00" << "" << at(12, 9) << true;
-        QTest::newRow("made this morning") << "02:00" << "12/12/2026 09:10:00" << at(12, 9, 20) << false;
-        QTest::newRow("yesterday's, before the time") << "02:00" << "11/12/2026 02:10:00" << at(12, 1, 59) << false;
-        QTest::newRow("yesterday's, after the time") << "02:00" << "11/12/2026 02:10:00" << at(12, 2, 5) << true;
-        QTest::newRow("made after today's time") << "07:00" << "12/12/2026 08:00:00" << at(12, 10) << false;
-        QTest::newRow("unreadable stamp counts as a day ago") << "07:00" << "gisteren" << at(12, 10) << true;
-        QTest::newRow("not a time of day") << "7 uur" << "" << at(12, 10) << false;
-        QTest::newRow("switched off") << "" << "" << at(12, 10) << false;
+        QTest::newRow("never made, started after the time") << "02:00"
+                                                            << "" << at(12, 9) << true;
+        QTest::newRow("made this morning") << "02:00"
+                                           << "12/12/2026 09:10:00" << at(12, 9, 20) << false;
+        QTest::newRow("yesterday's, before the time") << "02:00"
+                                                      << "11/12/2026 02:10:00" << at(12, 1, 59) << false;
+        QTest::newRow("yesterday's, after the time") << "02:00"
+                                                     << "11/12/2026 02:10:00" << at(12, 2, 5) << true;
+        QTest::newRow("made after today's time") << "07:00"
+                                                 << "12/12/2026 08:00:00" << at(12, 10) << false;
+        QTest::newRow("unreadable stamp counts as a day ago") << "07:00"
+                                                              << "gisteren" << at(12, 10) << true;
+        QTest::newRow("not a time of day") << "7 uur"
+                                           << "" << at(12, 10) << false;
+        QTest::newRow("switched off") << ""
+                                      << "" << at(12, 10) << false;
     }
 
     void dailyBackupIsDue()
@@ -343,7 +351,6 @@ private slots:
         QVERIFY(QString::fromUtf8(list.readAllStandardOutput()).contains(QStringLiteral("tblrows")));
         QVERIFY(leftovers(target.path()).isEmpty());
     }
-
 };
 
 QTEST_MAIN(modBackup_test)

@@ -15,25 +15,44 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<double>("width");
         QTest::addColumn<QString>("format");
-        QTest::newRow("hidden id keeps its case") << "ResID" << "ResID" << 0.0 << "";
-        QTest::newRow("hidden upper") << "RESID" << "RESID" << 0.0 << "";
-        QTest::newRow("hidden dotted") << "tblPolice.ResID" << "tblPolice.ResID" << 0.0 << "";
-        QTest::newRow("other hidden") << "Props" << "Props" << 0.0 << "";
-        QTest::newRow("company number") << "CompanyNumber" << "C#" << 0.0 << "";
-        QTest::newRow("sum of animals") << "SumOfAnimalCount" << "Aantal Dieren" << 1700.0 << "";
-        QTest::newRow("price") << "Price" << "Prijs" << 800.0 << "0.00";
-        QTest::newRow("total default width") << "Total" << "Totaal" << -1.0 << "0.00";
-        QTest::newRow("time") << "TimeFrom" << "Tijd van" << 1000.0 << "Short Time";
-        QTest::newRow("trailing blank") << "TimeTotal" << "Dagen " << 700.0 << "";
-        QTest::newRow("key with blank") << "Aantal Reservaties" << "Aantal reservaties" << 2000.0 << "";
-        QTest::newRow("key with slash") << "Reservation/Room" << "Kooi" << 2300.0 << "";
-        QTest::newRow("date") << "Date" << "Datum" << -1.0 << "Short Date";
-        QTest::newRow("vat one decimal") << "BTW" << "BTW" << 550.0 << "0.0";
-        QTest::newRow("p3 keeps name") << "P3" << "P3" << 1000.0 << "";
-        QTest::newRow("numbered column") << "0" << "0" << -1.0 << "";
-        QTest::newRow("25") << "25" << "25" << -1.0 << "";
-        QTest::newRow("desc") << "Desc" << "Opmerking" << -1.0 << "";
-        QTest::newRow("korting") << "Korting" << "%" << 500.0 << "0.0";
+        QTest::newRow("hidden id keeps its case") << "ResID"
+                                                  << "ResID" << 0.0 << "";
+        QTest::newRow("hidden upper") << "RESID"
+                                      << "RESID" << 0.0 << "";
+        QTest::newRow("hidden dotted") << "tblPolice.ResID"
+                                       << "tblPolice.ResID" << 0.0 << "";
+        QTest::newRow("other hidden") << "Props"
+                                      << "Props" << 0.0 << "";
+        QTest::newRow("company number") << "CompanyNumber"
+                                        << "C#" << 0.0 << "";
+        QTest::newRow("sum of animals") << "SumOfAnimalCount"
+                                        << "Aantal Dieren" << 1700.0 << "";
+        QTest::newRow("price") << "Price"
+                               << "Prijs" << 800.0 << "0.00";
+        QTest::newRow("total default width") << "Total"
+                                             << "Totaal" << -1.0 << "0.00";
+        QTest::newRow("time") << "TimeFrom"
+                              << "Tijd van" << 1000.0 << "Short Time";
+        QTest::newRow("trailing blank") << "TimeTotal"
+                                        << "Dagen " << 700.0 << "";
+        QTest::newRow("key with blank") << "Aantal Reservaties"
+                                        << "Aantal reservaties" << 2000.0 << "";
+        QTest::newRow("key with slash") << "Reservation/Room"
+                                        << "Kooi" << 2300.0 << "";
+        QTest::newRow("date") << "Date"
+                              << "Datum" << -1.0 << "Short Date";
+        QTest::newRow("vat one decimal") << "BTW"
+                                         << "BTW" << 550.0 << "0.0";
+        QTest::newRow("p3 keeps name") << "P3"
+                                       << "P3" << 1000.0 << "";
+        QTest::newRow("numbered column") << "0"
+                                         << "0" << -1.0 << "";
+        QTest::newRow("25") << "25"
+                            << "25" << -1.0 << "";
+        QTest::newRow("desc") << "Desc"
+                              << "Opmerking" << -1.0 << "";
+        QTest::newRow("korting") << "Korting"
+                                 << "%" << 500.0 << "0.0";
     }
     void fixedEntries()
     {

@@ -29,7 +29,9 @@ QString writeList(const QString& folder, const QStringList& lines)
     const QString path = QDir(folder).filePath(QString::fromLatin1(modCountries::kCountryFile));
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("\xFEFF" "Country names,ISO 3166-1-alpha-2 code\r\n").toUtf8());
+    f.write(QStringLiteral("\xFEFF"
+                           "Country names,ISO 3166-1-alpha-2 code\r\n")
+                .toUtf8());
     for (const QString& l : lines)
         f.write((l + QStringLiteral("\r\n")).toUtf8());
     return path;

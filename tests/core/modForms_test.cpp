@@ -61,10 +61,14 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("one word") << " \r\na \r\n " << "a";
-        QTest::newRow("inner lines") << "a  \r\n  b\r\n\r\n" << "a\r\nb";
-        QTest::newRow("line feeds") << "\n x \n y\n" << "x\ny";
-        QTest::newRow("untouched") << "a b" << "a b";
+        QTest::newRow("one word") << " \r\na \r\n "
+                                  << "a";
+        QTest::newRow("inner lines") << "a  \r\n  b\r\n\r\n"
+                                     << "a\r\nb";
+        QTest::newRow("line feeds") << "\n x \n y\n"
+                                    << "x\ny";
+        QTest::newRow("untouched") << "a b"
+                                   << "a b";
     }
     void trimBlankLines()
     {

@@ -195,12 +195,18 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("letters");
-        QTest::newRow("all but garages") << "[A-FH-Z]" << "ABCDEFHIJKLMNOPQRSTUVWXYZ";
-        QTest::newRow("anything") << "*" << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QTest::newRow("not G") << "[!G]" << "ABCDEFHIJKLMNOPQRSTUVWXYZ0123456789";
-        QTest::newRow("lower case letter") << "k" << "K";
-        QTest::newRow("empty class matches nothing") << "[]" << "";
-        QTest::newRow("digits") << "#" << "0123456789";
+        QTest::newRow("all but garages") << "[A-FH-Z]"
+                                         << "ABCDEFHIJKLMNOPQRSTUVWXYZ";
+        QTest::newRow("anything") << "*"
+                                  << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QTest::newRow("not G") << "[!G]"
+                               << "ABCDEFHIJKLMNOPQRSTUVWXYZ0123456789";
+        QTest::newRow("lower case letter") << "k"
+                                           << "K";
+        QTest::newRow("empty class matches nothing") << "[]"
+                                                     << "";
+        QTest::newRow("digits") << "#"
+                                << "0123456789";
     }
 
     void patternLetters()

@@ -128,11 +128,12 @@ private slots:
             QVERIFY2(!value(view, "ID", r2).isValid(), view);  // nothing to add: the reader counts 0
 
         // The unpaid-reservations list joins them to the reservations by ID.
-        Recordset rs = db.Open("SELECT tblReservations.ID, COALESCE(qryRentCosts.Netto, 0) + COALESCE(qryHireCosts.SomVanSubTotal, 0) "
-                               "- COALESCE(qryPaid.SomVanTotal, 0) AS Saldo FROM ((tblReservations "
-                               "LEFT JOIN qryHireCosts ON tblReservations.ID = qryHireCosts.ID) "
-                               "LEFT JOIN qryRentCosts ON tblReservations.ID = qryRentCosts.ID) "
-                               "LEFT JOIN qryPaid ON tblReservations.ID = qryPaid.ID ORDER BY tblReservations.ID");
+        Recordset rs = db.Open(
+            "SELECT tblReservations.ID, COALESCE(qryRentCosts.Netto, 0) + COALESCE(qryHireCosts.SomVanSubTotal, 0) "
+            "- COALESCE(qryPaid.SomVanTotal, 0) AS Saldo FROM ((tblReservations "
+            "LEFT JOIN qryHireCosts ON tblReservations.ID = qryHireCosts.ID) "
+            "LEFT JOIN qryRentCosts ON tblReservations.ID = qryRentCosts.ID) "
+            "LEFT JOIN qryPaid ON tblReservations.ID = qryPaid.ID ORDER BY tblReservations.ID");
         QCOMPARE(rs.RecordCount(), 3);
         QCOMPARE(rs.Dbl("Saldo"), -0.5);
     }
@@ -144,8 +145,7 @@ private slots:
         const qint64 acme = db.Insert("tblFacturatie", {{"Naam", "Acme"}, {"Adres", "Markt 1"}, {"BTW", "BE0123456789"}});
         const qint64 kassa = db.Insert("tblFacturatie", {{"Naam", "KASSA"}});
         auto bill = [&](int nbr, qint64 address, QVariant factNo, const QList<double>& lines, const QList<double>& payments) {
-            const qint64 id = db.Insert("tblInvoices", {{"InvoiceNbr", nbr}, {"IFactID", address}, {"IFactNo", factNo},
-                                                        {"IDate", QDate(2026, 12, nbr)}});
+            const qint64 id = db.Insert("tblInvoices", {{"InvoiceNbr", nbr}, {"IFactID", address}, {"IFactNo", factNo}, {"IDate", QDate(2026, 12, nbr)}});
             for (double l : lines)
                 db.Insert("tblInvoiceList", {{"InvoiceID", id}, {"SubTotal", l}});
             for (double p : payments)

@@ -57,7 +57,7 @@ private slots:
         const qint64 id = db.Scalar(closed ? QStringLiteral("SELECT MAX(ID) FROM tblClosedDates")
                                            : QStringLiteral("SELECT ID FROM %1 WHERE ItemID = :c").arg(k == Kind::Partner ? "tblDates" : "tblOutOfOrder"),
                                     {{QStringLiteral(":c"), f.cageC1}})
-                               .toLongLong();
+                              .toLongLong();
         QVERIFY(id > 0);
         QCOMPARE(DatePeriods::Store(db, k, id, cage, jan(5), jan(15)), QString());
         QVERIFY(DatePeriods::Delete(db, k, id));

@@ -49,14 +49,30 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("placeholder customer has an empty first name")
-            << "tblCustomers" << "LastName" << "FirstName" << QVariant(QString());
-        QTest::newRow("new animal is castrated") << "tblAnimals" << "AnimalName" << "AnimalCastrated" << QVariant(1);
-        QTest::newRow("new extra has VAT code A") << "tblExtraItems" << "Name" << "BTWCode" << QVariant(QStringLiteral("A"));
-        QTest::newRow("new extra is an ordinary extra") << "tblExtraItems" << "Name" << "HireType" << QVariant(QStringLiteral("H"));
-        QTest::newRow("new price list: every day a week day") << "tblRoomWeekDays" << "DayPrice" << "Days" << QVariant(127);
-        QTest::newRow("new price list: no discount") << "tblRoomWeekDays" << "DayPrice" << "Discount" << QVariant(0.0);
-        QTest::newRow("new price list: no threshold") << "tblRoomWeekDays" << "DayPrice" << "Nights" << QVariant(0);
-        QTest::newRow("new price is not the standard one") << "tblPrice" << "ItemID" << "Def" << QVariant(QString());
+            << "tblCustomers"
+            << "LastName"
+            << "FirstName" << QVariant(QString());
+        QTest::newRow("new animal is castrated") << "tblAnimals"
+                                                 << "AnimalName"
+                                                 << "AnimalCastrated" << QVariant(1);
+        QTest::newRow("new extra has VAT code A") << "tblExtraItems"
+                                                  << "Name"
+                                                  << "BTWCode" << QVariant(QStringLiteral("A"));
+        QTest::newRow("new extra is an ordinary extra") << "tblExtraItems"
+                                                        << "Name"
+                                                        << "HireType" << QVariant(QStringLiteral("H"));
+        QTest::newRow("new price list: every day a week day") << "tblRoomWeekDays"
+                                                              << "DayPrice"
+                                                              << "Days" << QVariant(127);
+        QTest::newRow("new price list: no discount") << "tblRoomWeekDays"
+                                                     << "DayPrice"
+                                                     << "Discount" << QVariant(0.0);
+        QTest::newRow("new price list: no threshold") << "tblRoomWeekDays"
+                                                      << "DayPrice"
+                                                      << "Nights" << QVariant(0);
+        QTest::newRow("new price is not the standard one") << "tblPrice"
+                                                           << "ItemID"
+                                                           << "Def" << QVariant(QString());
     }
 
     void defaultsTheCodeReliesOn()
@@ -139,14 +155,30 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("child");
         QTest::addColumn<QString>("link");
-        QTest::newRow("animal links with their stay") << "tblRents" << "tblRentAnimalLink" << "RentID";
-        QTest::newRow("children with their register entry") << "tblPolice" << "tblPoliceChildern" << "PoliceID";
-        QTest::newRow("cage prices with their list") << "tblRoomWeekDays" << "tblTypePrice" << "ID";
-        QTest::newRow("garage prices with their list") << "tblRoomWeekDays" << "tblGaragePrice" << "ID";
-        QTest::newRow("prices with their extra") << "tblExtraItems" << "tblPrice" << "ItemID";
-        QTest::newRow("animal types with their cage") << "tblCages" << "tblLinkCageAnimalType" << "CageID";
-        QTest::newRow("links with the first cage") << "tblCages" << "tblCageLink" << "CageIDA";
-        QTest::newRow("links with the second cage") << "tblCages" << "tblCageLink" << "CageIDB";
+        QTest::newRow("animal links with their stay") << "tblRents"
+                                                      << "tblRentAnimalLink"
+                                                      << "RentID";
+        QTest::newRow("children with their register entry") << "tblPolice"
+                                                            << "tblPoliceChildern"
+                                                            << "PoliceID";
+        QTest::newRow("cage prices with their list") << "tblRoomWeekDays"
+                                                     << "tblTypePrice"
+                                                     << "ID";
+        QTest::newRow("garage prices with their list") << "tblRoomWeekDays"
+                                                       << "tblGaragePrice"
+                                                       << "ID";
+        QTest::newRow("prices with their extra") << "tblExtraItems"
+                                                 << "tblPrice"
+                                                 << "ItemID";
+        QTest::newRow("animal types with their cage") << "tblCages"
+                                                      << "tblLinkCageAnimalType"
+                                                      << "CageID";
+        QTest::newRow("links with the first cage") << "tblCages"
+                                                   << "tblCageLink"
+                                                   << "CageIDA";
+        QTest::newRow("links with the second cage") << "tblCages"
+                                                    << "tblCageLink"
+                                                    << "CageIDB";
     }
 
     void rowsGoWithTheirOwner()

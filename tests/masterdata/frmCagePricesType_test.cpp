@@ -71,8 +71,9 @@ private slots:
         LogIn(db);
         frmCagePricesType w;
         w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
-        const QString sql = QStringLiteral("SELECT Price FROM tblTypePrice WHERE ID = :l AND CageTypeID = :t AND SeasonLevel = 0 "
-                                           "AND WeekDayOrWeekend = 0 AND Persons = 1");
+        const QString sql = QStringLiteral(
+            "SELECT Price FROM tblTypePrice WHERE ID = :l AND CageTypeID = :t AND SeasonLevel = 0 "
+            "AND WeekDayOrWeekend = 0 AND Persons = 1");
         const Params key = {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":t"), f.typeDogs}};
         const double before = db.Scalar(sql, key).toDouble();
         w.txtPrijsLSMa[0]->setText(QStringLiteral("99"));

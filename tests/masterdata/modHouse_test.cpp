@@ -20,11 +20,9 @@ private slots:
         db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), 0}, {QStringLiteral("Sequence"), 15}});
         db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), 987654}, {QStringLiteral("Sequence"), 16}});
         db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), f.cageInactive}, {QStringLiteral("Sequence"), 25}});
-        const qint64 aap = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Aap")}, {QStringLiteral("Code"), QStringLiteral("A1")},
-                                                                  {QStringLiteral("ActiveID"), 1}});
+        const qint64 aap = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Aap")}, {QStringLiteral("Code"), QStringLiteral("A1")}, {QStringLiteral("ActiveID"), 1}});
         // A row without a sequence is no place either, however the engine sorts NULL.
-        const qint64 zebra = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Zebra")}, {QStringLiteral("Code"), QStringLiteral("Z1")},
-                                                                    {QStringLiteral("ActiveID"), 1}});
+        const qint64 zebra = db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Zebra")}, {QStringLiteral("Code"), QStringLiteral("Z1")}, {QStringLiteral("ActiveID"), 1}});
         db.Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), zebra}, {QStringLiteral("Sequence"), QVariant()}});
 
         auto ids = [](const QList<modHouse::BoardRow>& rows) {

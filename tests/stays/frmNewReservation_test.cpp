@@ -117,7 +117,10 @@ private:
 };
 
 #include "core/util/Locale.h"
-QString frmNewReservationTest::BeLocaleDay(const QDate& d) { return BeLocale::Locale().toString(d, QStringLiteral("ddd dd/MM/yyyy")); }
+QString frmNewReservationTest::BeLocaleDay(const QDate& d)
+{
+    return BeLocale::Locale().toString(d, QStringLiteral("ddd dd/MM/yyyy"));
+}
 
 QTEST_MAIN(frmNewReservationTest)
 #include "frmNewReservation_test.moc"

@@ -157,21 +157,36 @@ private slots:
         QTest::addColumn<bool>("checkClosed");
         QTest::addColumn<QString>("reason");
         const QString d = QStringLiteral("DUBBELE RESEVATIE"), o = QStringLiteral("KOOI IN ONDERHOUD"), c = QStringLiteral("SLUITINGSDAG");
-        QTest::newRow("begins when the other ends at noon") << "A" << "" << false << at(2026, 12, 16, 12) << at(2026, 12, 18) << "" << true << "";
-        QTest::newRow("overlaps by half a day") << "A" << "" << false << at(2026, 12, 16) << at(2026, 12, 18) << "" << true << d;
-        QTest::newRow("ends when the other begins") << "A" << "" << false << at(2026, 12, 12) << at(2026, 12, 14) << "" << true << "";
-        QTest::newRow("the stay over its own dates") << "A" << "" << true << at(2026, 12, 14) << at(2026, 12, 16, 12) << "" << true << "";
-        QTest::newRow("its linked cage is booked") << "D" << "A" << false << at(2026, 12, 15) << at(2026, 12, 16) << "" << true << d;
-        QTest::newRow("taken as another stay's linked cage") << "B" << "" << false << at(2026, 12, 21) << at(2026, 12, 23) << "" << true << d;
-        QTest::newRow("out of order until that day") << "D" << "" << false << at(2026, 12, 10) << at(2026, 12, 11) << "" << true << o;
-        QTest::newRow("the day after out of order") << "D" << "" << false << at(2026, 12, 11) << at(2026, 12, 12) << "" << true << "";
-        QTest::newRow("closed: leaves at 00:00 on the first closed day") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 24) << "NO" << true << "";
-        QTest::newRow("closed: a half day on it") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 24, 12) << "NO" << true << c;
-        QTest::newRow("allowed: over the closing days") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 27) << "YES" << true << "";
-        QTest::newRow("allowed: but not arriving on one") << "A" << "" << false << at(2026, 12, 25) << at(2026, 12, 28) << "YES" << true << c;
-        QTest::newRow("allowed: leaves at noon on the last") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 26, 12) << "YES" << true << "";
-        QTest::newRow("allowed: leaves at 00:00 on the last") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 26) << "YES" << true << c;
-        QTest::newRow("closing days not asked") << "A" << "" << false << at(2026, 12, 23) << at(2026, 12, 27) << "NO" << false << "";
+        QTest::newRow("begins when the other ends at noon") << "A"
+                                                            << "" << false << at(2026, 12, 16, 12) << at(2026, 12, 18) << "" << true << "";
+        QTest::newRow("overlaps by half a day") << "A"
+                                                << "" << false << at(2026, 12, 16) << at(2026, 12, 18) << "" << true << d;
+        QTest::newRow("ends when the other begins") << "A"
+                                                    << "" << false << at(2026, 12, 12) << at(2026, 12, 14) << "" << true << "";
+        QTest::newRow("the stay over its own dates") << "A"
+                                                     << "" << true << at(2026, 12, 14) << at(2026, 12, 16, 12) << "" << true << "";
+        QTest::newRow("its linked cage is booked") << "D"
+                                                   << "A" << false << at(2026, 12, 15) << at(2026, 12, 16) << "" << true << d;
+        QTest::newRow("taken as another stay's linked cage") << "B"
+                                                             << "" << false << at(2026, 12, 21) << at(2026, 12, 23) << "" << true << d;
+        QTest::newRow("out of order until that day") << "D"
+                                                     << "" << false << at(2026, 12, 10) << at(2026, 12, 11) << "" << true << o;
+        QTest::newRow("the day after out of order") << "D"
+                                                    << "" << false << at(2026, 12, 11) << at(2026, 12, 12) << "" << true << "";
+        QTest::newRow("closed: leaves at 00:00 on the first closed day") << "A"
+                                                                         << "" << false << at(2026, 12, 23) << at(2026, 12, 24) << "NO" << true << "";
+        QTest::newRow("closed: a half day on it") << "A"
+                                                  << "" << false << at(2026, 12, 23) << at(2026, 12, 24, 12) << "NO" << true << c;
+        QTest::newRow("allowed: over the closing days") << "A"
+                                                        << "" << false << at(2026, 12, 23) << at(2026, 12, 27) << "YES" << true << "";
+        QTest::newRow("allowed: but not arriving on one") << "A"
+                                                          << "" << false << at(2026, 12, 25) << at(2026, 12, 28) << "YES" << true << c;
+        QTest::newRow("allowed: leaves at noon on the last") << "A"
+                                                             << "" << false << at(2026, 12, 23) << at(2026, 12, 26, 12) << "YES" << true << "";
+        QTest::newRow("allowed: leaves at 00:00 on the last") << "A"
+                                                              << "" << false << at(2026, 12, 23) << at(2026, 12, 26) << "YES" << true << c;
+        QTest::newRow("closing days not asked") << "A"
+                                                << "" << false << at(2026, 12, 23) << at(2026, 12, 27) << "NO" << false << "";
     }
     void checks()
     {
@@ -296,10 +311,14 @@ private slots:
         QTest::addColumn<QString>("confirmExtras");
         QTest::addColumn<int>("aim");
         QTest::addColumn<bool>("extraDetail");
-        QTest::newRow("aim 2, extras") << "2" << "YES" << 2 << true;
-        QTest::newRow("aim out of range") << "7" << "NO" << 1 << false;
-        QTest::newRow("aim empty, yes in lower case") << "" << "yes" << 1 << false;
-        QTest::newRow("aim not a number") << "x" << "" << 1 << false;
+        QTest::newRow("aim 2, extras") << "2"
+                                       << "YES" << 2 << true;
+        QTest::newRow("aim out of range") << "7"
+                                          << "NO" << 1 << false;
+        QTest::newRow("aim empty, yes in lower case") << ""
+                                                      << "yes" << 1 << false;
+        QTest::newRow("aim not a number") << "x"
+                                          << "" << 1 << false;
     }
     void newReservationFields()
     {

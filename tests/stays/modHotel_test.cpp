@@ -110,12 +110,12 @@ private slots:
         TestEnv env;
         gDB->Execute(QStringLiteral("INSERT INTO rnumber ([Number]) VALUES (8)"));
         const qint64 src = gDB->Insert(QStringLiteral("tblReservations"), {{QStringLiteral("CustID"), 3},
-                                                                            {QStringLiteral("ResNum"), QStringLiteral("R000005")},
-                                                                            {QStringLiteral("ResState"), QStringLiteral("R")},
-                                                                            {QStringLiteral("ConnectID"), 4},
-                                                                            {QStringLiteral("FactNo"), 77},
-                                                                            {QStringLiteral("DateFrom"), at(2026, 12, 14)},
-                                                                            {QStringLiteral("ResRemark"), QStringLiteral("met 'quote'")}});
+                                                                           {QStringLiteral("ResNum"), QStringLiteral("R000005")},
+                                                                           {QStringLiteral("ResState"), QStringLiteral("R")},
+                                                                           {QStringLiteral("ConnectID"), 4},
+                                                                           {QStringLiteral("FactNo"), 77},
+                                                                           {QStringLiteral("DateFrom"), at(2026, 12, 14)},
+                                                                           {QStringLiteral("ResRemark"), QStringLiteral("met 'quote'")}});
         const qint64 moved = stay(src, 1, at(2026, 12, 14), at(2026, 12, 15));
         const qint64 kept = stay(src, 2, at(2026, 12, 14), at(2026, 12, 15));
         const qint64 hire = gDB->Insert(QStringLiteral("tblHires"), {{QStringLiteral("ResID"), src}, {QStringLiteral("ForRentID"), moved}});

@@ -144,14 +144,10 @@ FixtureHotel FixtureHotel::Build(Database& db)
         for (int level = 0; level <= 2; ++level)
             for (int weekend = 0; weekend <= 1; ++weekend)
                 for (int persons = 1; persons <= 2; ++persons)
-                    w.add("tblTypePrice", {{s("ID"), f.priceList}, {s("RateTypeID"), f.rateDefault}, {s("CageTypeID"), type},
-                                           {s("SeasonLevel"), level}, {s("WeekDayOrWeekend"), weekend}, {s("Persons"), persons},
-                                           {s("Price"), kDayPrice + 5.0 * level + 2.0 * weekend + 10.0 * (persons - 1)}});
+                    w.add("tblTypePrice", {{s("ID"), f.priceList}, {s("RateTypeID"), f.rateDefault}, {s("CageTypeID"), type}, {s("SeasonLevel"), level}, {s("WeekDayOrWeekend"), weekend}, {s("Persons"), persons}, {s("Price"), kDayPrice + 5.0 * level + 2.0 * weekend + 10.0 * (persons - 1)}});
     for (int level = 0; level <= 2; ++level)
         for (int weekend = 0; weekend <= 1; ++weekend)
-            w.add("tblGaragePrice", {{s("ID"), f.priceList}, {s("RateTypeID"), f.rateDefault}, {s("CageTypeID"), 0},
-                                     {s("SeasonLevel"), level}, {s("WeekDayOrWeekend"), weekend}, {s("Persons"), 1},
-                                     {s("Price"), kGarageDayPrice}});
+            w.add("tblGaragePrice", {{s("ID"), f.priceList}, {s("RateTypeID"), f.rateDefault}, {s("CageTypeID"), 0}, {s("SeasonLevel"), level}, {s("WeekDayOrWeekend"), weekend}, {s("Persons"), 1}, {s("Price"), kGarageDayPrice}});
     f.closedPeriod = w.add("tblClosedDates", {{s("From"), at(2026, 12, 25)}, {s("To"), at(2026, 12, 26)}});
     f.outOfOrder = w.add("tblOutOfOrder", {{s("ItemID"), f.cageC2}, {s("From"), at(2026, 12, 15)}, {s("To"), at(2026, 12, 18)}});
     f.partnerPeriod = w.add("tblDates", {{s("ItemID"), f.cageF1}, {s("From"), at(2026, 12, 20)}, {s("To"), at(2026, 12, 27)}});
@@ -172,20 +168,11 @@ FixtureHotel FixtureHotel::Build(Database& db)
         w.add("tblUserRights", {{s("UserID"), f.userAnna}, {s("RightID"), right}});
 
     // Customers and their animals.
-    f.custJanssens = w.add("tblCustomers", {{s("LastName"), s("JANSSENS")}, {s("FirstName"), s("PIET")}, {s("Street"), s("Kerkstraat 1")},
-                                            {s("Place"), s("8000 BRUGGE")}, {s("AdresCode10"), s("BE")}, {s("AdresCountry"), s("BELGIE")},
-                                            {s("Code10"), s("BE")}, {s("Country"), s("BELGIE")}, {s("Nat"), s("Belg")}, {s("Lang"), s("NL")},
-                                            {s("EMail"), s("piet@example.be")}, {s("Telephone"), s("050 12 34 56")}});
-    f.custDupont = w.add("tblCustomers", {{s("LastName"), s("DUPONT")}, {s("FirstName"), s("MARIE")}, {s("Street"), s("Rue Haute 5")},
-                                          {s("Place"), s("1000 BRUSSEL")}, {s("AdresCode10"), s("BE")}, {s("AdresCountry"), s("BELGIE")},
-                                          {s("Code10"), s("FR")}, {s("Country"), s("FRANKRIJK")}, {s("Nat"), s("Française")}, {s("Lang"), s("EN")},
-                                          {s("EMail"), s("marie@example.fr")}});
-    f.custPeeters = w.add("tblCustomers", {{s("LastName"), s("PEETERS")}, {s("FirstName"), s("JAN")}, {s("Place"), s("2000 ANTWERPEN")},
-                                           {s("AdresCode10"), s("BE")}, {s("Code10"), s("BE")}, {s("Lang"), s("NL")}});
-    f.dogMax = w.add("tblAnimals", {{s("OwnerID"), f.custJanssens}, {s("AnimalTypeID"), f.dogType}, {s("AnimalRaceID"), f.labrador},
-                                    {s("AnimalName"), s("Max")}, {s("AnimalBirthdate"), at(2020, 5, 1)}, {s("AnimalSex"), 1}, {s("AnimalChip"), s("981000000000001")}});
-    f.catMinou = w.add("tblAnimals", {{s("OwnerID"), f.custJanssens}, {s("AnimalTypeID"), f.catType}, {s("AnimalRaceID"), f.siamese},
-                                      {s("AnimalName"), s("Minou")}, {s("AnimalSex"), 0}, {s("AnimalCastrated"), 0}});
+    f.custJanssens = w.add("tblCustomers", {{s("LastName"), s("JANSSENS")}, {s("FirstName"), s("PIET")}, {s("Street"), s("Kerkstraat 1")}, {s("Place"), s("8000 BRUGGE")}, {s("AdresCode10"), s("BE")}, {s("AdresCountry"), s("BELGIE")}, {s("Code10"), s("BE")}, {s("Country"), s("BELGIE")}, {s("Nat"), s("Belg")}, {s("Lang"), s("NL")}, {s("EMail"), s("piet@example.be")}, {s("Telephone"), s("050 12 34 56")}});
+    f.custDupont = w.add("tblCustomers", {{s("LastName"), s("DUPONT")}, {s("FirstName"), s("MARIE")}, {s("Street"), s("Rue Haute 5")}, {s("Place"), s("1000 BRUSSEL")}, {s("AdresCode10"), s("BE")}, {s("AdresCountry"), s("BELGIE")}, {s("Code10"), s("FR")}, {s("Country"), s("FRANKRIJK")}, {s("Nat"), s("Française")}, {s("Lang"), s("EN")}, {s("EMail"), s("marie@example.fr")}});
+    f.custPeeters = w.add("tblCustomers", {{s("LastName"), s("PEETERS")}, {s("FirstName"), s("JAN")}, {s("Place"), s("2000 ANTWERPEN")}, {s("AdresCode10"), s("BE")}, {s("Code10"), s("BE")}, {s("Lang"), s("NL")}});
+    f.dogMax = w.add("tblAnimals", {{s("OwnerID"), f.custJanssens}, {s("AnimalTypeID"), f.dogType}, {s("AnimalRaceID"), f.labrador}, {s("AnimalName"), s("Max")}, {s("AnimalBirthdate"), at(2020, 5, 1)}, {s("AnimalSex"), 1}, {s("AnimalChip"), s("981000000000001")}});
+    f.catMinou = w.add("tblAnimals", {{s("OwnerID"), f.custJanssens}, {s("AnimalTypeID"), f.catType}, {s("AnimalRaceID"), f.siamese}, {s("AnimalName"), s("Minou")}, {s("AnimalSex"), 0}, {s("AnimalCastrated"), 0}});
     f.dogRex = w.add("tblAnimals", {{s("OwnerID"), f.custDupont}, {s("AnimalTypeID"), f.dogType}, {s("AnimalName"), s("Rex")}, {s("AnimalSex"), 1}});
 
     // Reservations in several states.
@@ -193,8 +180,7 @@ FixtureHotel FixtureHotel::Build(Database& db)
     f.rentConfirmedK1 = w.stay(f.resConfirmed, f.cageK1, at(2026, 12, 14, 12), at(2026, 12, 17, 12), f.dogType, {f.dogMax}, kDayPrice, roomBtw,
                                0, {{s("NameOccupant"), s("Max")}});
     f.rentConfirmedG1 = w.stay(f.resConfirmed, f.cageG1, at(2026, 12, 14, 12), at(2026, 12, 17, 12), QVariant(), {}, kGarageDayPrice, garageBtw);
-    f.payAdvance = w.add("tblPayments", {{s("ResID"), f.resConfirmed}, {s("Type"), s("OVERSCHRIJVING")}, {s("Date"), at(2026, 11, 22)},
-                                         {s("Total"), 40.0}, {s("Desc"), s("Voorschot")}});
+    f.payAdvance = w.add("tblPayments", {{s("ResID"), f.resConfirmed}, {s("Type"), s("OVERSCHRIJVING")}, {s("Date"), at(2026, 11, 22)}, {s("Total"), 40.0}, {s("Desc"), s("Voorschot")}});
 
     f.resCheckedIn = w.reservation(f.custDupont, "R000002", "I", at(2026, 12, 10, 12), at(2026, 12, 13, 12), {{s("TimeFrom"), at(2026, 12, 10, 14)}});
     f.rentCheckedIn = w.stay(f.resCheckedIn, f.cageK2, at(2026, 12, 10, 12), at(2026, 12, 13, 12), f.dogType, {f.dogRex}, kDayPrice, roomBtw,
@@ -203,29 +189,19 @@ FixtureHotel FixtureHotel::Build(Database& db)
     f.resOption = w.reservation(f.custJanssens, "R000003", "O", at(2026, 12, 20, 12), at(2026, 12, 23, 12), {{s("Props"), 2}});
     f.rentOption = w.stay(f.resOption, f.cageC1, at(2026, 12, 20, 12), at(2026, 12, 23, 12), f.catType, {f.catMinou}, kDayPrice, roomBtw,
                           0, {{s("NameOccupant"), s("Minou")}});
-    f.hireOption = w.add("tblHires", {{s("ResID"), f.resOption}, {s("ItemID"), f.itemBrush}, {s("Name1"), s("Borstelen")},
-                                      {s("DateFrom"), at(2026, 12, 21)}, {s("TimeTotal"), 1.0}, {s("Price"), 12.5}, {s("SubTotal"), 12.5}, {s("BTW"), garageBtw}});
-    f.hireDaily = w.add("tblHires", {{s("ResID"), f.resOption}, {s("ItemID"), f.itemMedicine}, {s("ForRentID"), f.rentOption},
-                                     {s("Name1"), s("Medicatie")}, {s("DateFrom"), at(2026, 12, 20)}, {s("TimeTotal"), 4.0}, {s("Price"), 3.0},
-                                     {s("SubTotal"), 12.0}, {s("BTW"), roomBtw}, {s("Props"), 48}, {s("Desc"), s("'s morgens")}});
+    f.hireOption = w.add("tblHires", {{s("ResID"), f.resOption}, {s("ItemID"), f.itemBrush}, {s("Name1"), s("Borstelen")}, {s("DateFrom"), at(2026, 12, 21)}, {s("TimeTotal"), 1.0}, {s("Price"), 12.5}, {s("SubTotal"), 12.5}, {s("BTW"), garageBtw}});
+    f.hireDaily = w.add("tblHires", {{s("ResID"), f.resOption}, {s("ItemID"), f.itemMedicine}, {s("ForRentID"), f.rentOption}, {s("Name1"), s("Medicatie")}, {s("DateFrom"), at(2026, 12, 20)}, {s("TimeTotal"), 4.0}, {s("Price"), 3.0}, {s("SubTotal"), 12.0}, {s("BTW"), roomBtw}, {s("Props"), 48}, {s("Desc"), s("'s morgens")}});
 
     // Checked out, invoiced and paid partly with a voucher.
-    f.voucherUsed = w.add("tblCadeaubons", {{s("CBNbr"), 1}, {s("CBName"), s("Verjaardag Marie")}, {s("CBValue"), 25.0},
-                                            {s("CBIssueDate"), at(2026, 6, 1)}, {s("CBDueDate"), at(2027, 6, 1)},
-                                            {s("CBActive"), 1}, {s("CBUsed"), 1}, {s("CBUsedDate"), at(2026, 12, 4)}});
-    f.voucherOpen = w.add("tblCadeaubons", {{s("CBNbr"), 2}, {s("CBName"), s("Kerstbon")}, {s("CBValue"), 50.0},
-                                            {s("CBIssueDate"), at(2026, 12, 1)}, {s("CBDueDate"), at(2027, 1, 1)}});
+    f.voucherUsed = w.add("tblCadeaubons", {{s("CBNbr"), 1}, {s("CBName"), s("Verjaardag Marie")}, {s("CBValue"), 25.0}, {s("CBIssueDate"), at(2026, 6, 1)}, {s("CBDueDate"), at(2027, 6, 1)}, {s("CBActive"), 1}, {s("CBUsed"), 1}, {s("CBUsedDate"), at(2026, 12, 4)}});
+    f.voucherOpen = w.add("tblCadeaubons", {{s("CBNbr"), 2}, {s("CBName"), s("Kerstbon")}, {s("CBValue"), 50.0}, {s("CBIssueDate"), at(2026, 12, 1)}, {s("CBDueDate"), at(2027, 1, 1)}});
     f.resCheckedOut = w.reservation(f.custDupont, "R000004", "U", at(2026, 12, 1, 12), at(2026, 12, 4, 12),
                                     {{s("TimeFrom"), at(2026, 12, 1, 15)}, {s("FactNo"), 1}, {s("FactDate"), at(2026, 12, 4)}});
     f.rentCheckedOut = w.stay(f.resCheckedOut, f.cageK1, at(2026, 12, 1, 12), at(2026, 12, 4, 12), f.dogType, {f.dogRex}, kDayPrice, roomBtw,
                               0, {{s("TimeFrom"), at(2026, 12, 1, 15)}, {s("TimeTo"), at(2026, 12, 4, 10)}});
-    f.hireCheckedOut = w.add("tblHires", {{s("ResID"), f.resCheckedOut}, {s("ItemID"), f.itemBrush}, {s("ForRentID"), f.rentCheckedOut},
-                                          {s("Name1"), s("Borstelen")}, {s("DateFrom"), at(2026, 12, 3)}, {s("TimeTotal"), 1.0},
-                                          {s("Price"), 12.5}, {s("SubTotal"), 12.5}, {s("BTW"), garageBtw}});
-    f.payCheckedOutVoucher = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CADEAUBON 000001")}, {s("Date"), at(2026, 12, 4)},
-                                                   {s("Total"), 25.0}, {s("BonID"), f.voucherUsed}});
-    f.payCheckedOutCash = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CONTANT")}, {s("Date"), at(2026, 12, 4)},
-                                                {s("Total"), 4 * kDayPrice + 12.5 - 25.0}});
+    f.hireCheckedOut = w.add("tblHires", {{s("ResID"), f.resCheckedOut}, {s("ItemID"), f.itemBrush}, {s("ForRentID"), f.rentCheckedOut}, {s("Name1"), s("Borstelen")}, {s("DateFrom"), at(2026, 12, 3)}, {s("TimeTotal"), 1.0}, {s("Price"), 12.5}, {s("SubTotal"), 12.5}, {s("BTW"), garageBtw}});
+    f.payCheckedOutVoucher = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CADEAUBON 000001")}, {s("Date"), at(2026, 12, 4)}, {s("Total"), 25.0}, {s("BonID"), f.voucherUsed}});
+    f.payCheckedOutCash = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CONTANT")}, {s("Date"), at(2026, 12, 4)}, {s("Total"), 4 * kDayPrice + 12.5 - 25.0}});
 
     f.resCancelled = w.reservation(f.custPeeters, "R000005", "C", at(2027, 1, 5, 12), at(2027, 1, 8, 12), {{s("CancelNum"), s("C000001")}});
     f.rentCancelled = w.stay(f.resCancelled, f.cageK1, at(2027, 1, 5, 12), at(2027, 1, 8, 12), f.dogType, {}, kDayPrice, roomBtw);

@@ -29,19 +29,19 @@ struct FixtureHotel {
     static constexpr double kDayPrice = 20.0;
     static constexpr double kGarageDayPrice = 8.0;
 
-    qint64 rateDefault = 0;     // rate type 1
+    qint64 rateDefault = 0;  // rate type 1
     qint64 dogType = 0, catType = 0;
     qint64 labrador = 0, siamese = 0;
     qint64 typeDogs = 0, typeCats = 0, typeLarge = 0;  // cage types; typeCats is offered to the channels
-    qint64 webRoomType = 0;     // tblWEBRoomTypes row the cat type is mapped to
+    qint64 webRoomType = 0;                            // tblWEBRoomTypes row the cat type is mapped to
     qint64 cageK1 = 0, cageK2 = 0, cageK3 = 0, cageC1 = 0, cageC2 = 0, cageF1 = 0, cageG1 = 0;
     qint64 cageNoPlace = 0, cageInactive = 0;
-    qint64 priceList = 0;       // tblRoomWeekDays ID of the price list valid from 01/01/2026
+    qint64 priceList = 0;  // tblRoomWeekDays ID of the price list valid from 01/01/2026
     qint64 highSeason = 0, midSeason = 0;
     qint64 closedPeriod = 0, outOfOrder = 0, partnerPeriod = 0;
-    qint64 itemBrush = 0, itemMedicine = 0;  // extra items
+    qint64 itemBrush = 0, itemMedicine = 0;            // extra items
     qint64 payCash = 0, payCard = 0, payTransfer = 0;  // tblPayType
-    qint64 userAnna = 0, userBart = 0;  // Anna: rights PRICES (1) and RESERVATIONS (10); Bart: none
+    qint64 userAnna = 0, userBart = 0;                 // Anna: rights PRICES (1) and RESERVATIONS (10); Bart: none
     qint64 custJanssens = 0, custDupont = 0, custPeeters = 0;
     qint64 dogMax = 0, catMinou = 0, dogRex = 0;
     qint64 resConfirmed = 0, resCheckedIn = 0, resOption = 0, resCheckedOut = 0, resCancelled = 0;

@@ -38,10 +38,10 @@ private:
 // Every test class starts with it: settings of its own, and a visible skip when the PostgreSQL
 // run has no server to use.
 #define TAVO_REQUIRE_ENGINE()                                                                         \
-    do {                                                                                             \
-        TestDb::IsolateSettings();                                                                   \
-        if (TestDb::WantsPostgres() && !TestDb::ServerConfigured())                                  \
-            QSKIP("TAVO-SKIP: no PostgreSQL server configured (set TAVO_PGHOST to run these tests)");  \
+    do {                                                                                              \
+        TestDb::IsolateSettings();                                                                    \
+        if (TestDb::WantsPostgres() && !TestDb::ServerConfigured())                                   \
+            QSKIP("TAVO-SKIP: no PostgreSQL server configured (set TAVO_PGHOST to run these tests)"); \
     } while (0)
 
 // The program-wide state every test starts from: the main database gDB (fresh, with the tables

@@ -67,8 +67,7 @@ inline void FillRights(Database& db)
     for (const Right& r : kRights)
         db.Execute(QStringLiteral("INSERT INTO tblRights (RightID, RightDescription, RightCode, Sequence) "
                                   "VALUES (:pID, :pDesc, :pCode, :pSeq)"),
-                   {{":pID", r.id}, {":pDesc", QString::fromUtf8(r.description)}, {":pCode", QString::fromUtf8(r.code)},
-                    {":pSeq", r.sequence}});
+                   {{":pID", r.id}, {":pDesc", QString::fromUtf8(r.description)}, {":pCode", QString::fromUtf8(r.code)}, {":pSeq", r.sequence}});
     db.Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES ('ADMIN_PASSWORD', '')"));
 }
 
