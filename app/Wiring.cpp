@@ -15,6 +15,7 @@
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
+#include "reservation/ui/frmRes.h"
 #include "stays/StaysSchema.h"
 #include "stays/StayServices.h"
 
@@ -40,5 +41,6 @@ void RegisterAll()
     mDbUpdate::RegisterStartHooks();
     StayServices::RegisterCoreHooks();
     frmMain::Register();
+    frmRes::Register();
     MasterWindows::Register();
 }

@@ -103,22 +103,7 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
                        "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                        "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ")
             + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
-    QElapsedTimer clock;
-    clock.start();
-    for (const QString& sql : sqls) {
-        QSqlQuery q(db.Handle());
-        q.setForwardOnly(true);
-        q.prepare(db.PrepareSql(sql));
-        if (sql.contains(QLatin1String(":pLast"))) {
-            q.bindValue(QStringLiteral(":pLast"), last);
-            q.bindValue(QStringLiteral(":pFirst"), first);
-        }
-        q.exec();
-        const int n = q.record().count();
-        while (q.next())
-            for (int i = 0; i < n; ++i) (void)q.value(i);
-    }
-    return clock.nsecsElapsed() / 1e6;
+    return readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}});
 }
 
 void runEngine(const char* engine)
