@@ -49,8 +49,7 @@ qint64 generate(Database& db, const FixtureHotel& f)
         const QDateTime from(QDate(2027, 1, 1).addDays(i * 3), QTime(12, 0));
         stays.push_back({res, cages[i % cages.size()], from, from.addDays(2), 3, 20.0, 60.0, 21.0, u"verblijf %1"_s.arg(i), i % 2});
     }
-    insertMany(db, u"tblRents"_s, {u"ResID"_s, u"ItemID"_s, u"DateFrom"_s, u"DateTo"_s, u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s,
-                                   u"BTW"_s, db.QuoteIdentifier(u"Desc"_s), u"Props"_s},
+    insertMany(db, u"tblRents"_s, {u"ResID"_s, u"ItemID"_s, u"DateFrom"_s, u"DateTo"_s, u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s, u"BTW"_s, db.QuoteIdentifier(u"Desc"_s), u"Props"_s},
                stays);
     Recordset ids = db.Open(u"SELECT ID FROM tblRents WHERE ResID = :p ORDER BY ID"_s, {{u":p"_s, res}});
     QList<qint64> rents;
@@ -60,15 +59,13 @@ qint64 generate(Database& db, const FixtureHotel& f)
     for (int i = 0; i < kExtras; ++i)
         extras.push_back({res, u"H"_s, f.itemBrush, i % 3 == 0 ? 0 : rents[i % rents.size()], u"borstel %1"_s.arg(i),
                           QDateTime(QDate(2027, 1, 1).addDays(i % 150), QTime()), 2.5, 21.0, 2, 5.0, i % 3 == 0 ? 0 : 16});
-    insertMany(db, u"tblHires"_s, {u"ResID"_s, u"HireType"_s, u"ItemID"_s, u"ForRentID"_s, u"Name1"_s, u"DateFrom"_s, u"Price"_s,
-                                   u"BTW"_s, u"TimeTotal"_s, u"SubTotal"_s, u"Props"_s},
+    insertMany(db, u"tblHires"_s, {u"ResID"_s, u"HireType"_s, u"ItemID"_s, u"ForRentID"_s, u"Name1"_s, u"DateFrom"_s, u"Price"_s, u"BTW"_s, u"TimeTotal"_s, u"SubTotal"_s, u"Props"_s},
                extras);
     std::vector<QVariantList> payments;
     for (int i = 0; i < kPayments; ++i)
         payments.push_back({res, i % 2 ? rents[i % rents.size()] : 0, u"Cash"_s, QDateTime(QDate(2026, 12, 1).addDays(i % 30), QTime()),
                             10.0 + i, u"betaling %1"_s.arg(i), 0});
-    insertMany(db, u"tblPayments"_s, {u"ResID"_s, u"ForRentID"_s, db.QuoteIdentifier(u"Type"_s), db.QuoteIdentifier(u"Date"_s),
-                                      u"Total"_s, db.QuoteIdentifier(u"Desc"_s), u"BonID"_s},
+    insertMany(db, u"tblPayments"_s, {u"ResID"_s, u"ForRentID"_s, db.QuoteIdentifier(u"Type"_s), db.QuoteIdentifier(u"Date"_s), u"Total"_s, db.QuoteIdentifier(u"Desc"_s), u"BonID"_s},
                payments);
     return res;
 }

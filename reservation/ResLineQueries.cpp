@@ -16,7 +16,10 @@ int compareValues(const QVariant& a, const QVariant& b)
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
     switch (a.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
     case QMetaType::Double: {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -55,22 +58,23 @@ QString HalfDayText(const QDateTime& d)
 
 Recordset RentLines(Database& db, qint64 resId)
 {
-    Recordset rs = db.Open(u"SELECT tblCages.Name AS CageName, tblCages_1.Name AS LinkName, tblRents.ID, tblRents.ResID, tblRents.ItemID, "
-                           "tblAnimalTypes.AnimalTypeID, tblRents.AnimalCount, tblAnimalTypes.AnimalType, tblRents.Props AS RentProps, "
-                           "tblReservations.Props AS ResProps, tblRents.DateFrom, tblRents.DateTo, tblRents.TimeFrom, tblRents.TimeTo, "
-                           "tblRents.TimeTotal, tblRents.Price, tblRents.SubTotal, tblRents.BTW, tblRents.[Desc], tblRents.NameOccupant, "
-                           "tblRents.Props, tblCagesSequence.Sequence, tblRents.LinkItemID "
-                           "FROM tblRents LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
-                           "LEFT JOIN tblCagesSequence ON tblRents.ItemID = tblCagesSequence.ItemsID "
-                           "LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID "
-                           "LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID "
-                           "LEFT JOIN tblCages AS tblCages_1 ON tblRents.LinkItemID = tblCages_1.ID "
-                           "WHERE tblRents.ResID = :pResID"_s,
-                           {{u":pResID"_s, resId}});
-    const QStringList names{u"Name"_s,     u"ID"_s,       u"ResID"_s,   u"ItemID"_s,   u"AnimalTypeID"_s, u"AnimalCount"_s,
-                            u"AnimalType"_s, u"Pension"_s, u"DagFrom"_s, u"DagTo"_s,    u"DateFrom"_s,     u"DateTo"_s,
-                            u"TimeFrom"_s, u"TimeTo"_s,   u"TimeTotal"_s, u"Price"_s,   u"SubTotal"_s,     u"BTW"_s,
-                            u"Desc"_s,     u"NameOccupant"_s, u"Props"_s, u"Sequence"_s, u"LinkItemID"_s};
+    Recordset rs = db.Open(
+        u"SELECT tblCages.Name AS CageName, tblCages_1.Name AS LinkName, tblRents.ID, tblRents.ResID, tblRents.ItemID, "
+        "tblAnimalTypes.AnimalTypeID, tblRents.AnimalCount, tblAnimalTypes.AnimalType, tblRents.Props AS RentProps, "
+        "tblReservations.Props AS ResProps, tblRents.DateFrom, tblRents.DateTo, tblRents.TimeFrom, tblRents.TimeTo, "
+        "tblRents.TimeTotal, tblRents.Price, tblRents.SubTotal, tblRents.BTW, tblRents.[Desc], tblRents.NameOccupant, "
+        "tblRents.Props, tblCagesSequence.Sequence, tblRents.LinkItemID "
+        "FROM tblRents LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
+        "LEFT JOIN tblCagesSequence ON tblRents.ItemID = tblCagesSequence.ItemsID "
+        "LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID "
+        "LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID "
+        "LEFT JOIN tblCages AS tblCages_1 ON tblRents.LinkItemID = tblCages_1.ID "
+        "WHERE tblRents.ResID = :pResID"_s,
+        {{u":pResID"_s, resId}});
+    const QStringList names{u"Name"_s, u"ID"_s, u"ResID"_s, u"ItemID"_s, u"AnimalTypeID"_s, u"AnimalCount"_s,
+                            u"AnimalType"_s, u"Pension"_s, u"DagFrom"_s, u"DagTo"_s, u"DateFrom"_s, u"DateTo"_s,
+                            u"TimeFrom"_s, u"TimeTo"_s, u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s, u"BTW"_s,
+                            u"Desc"_s, u"NameOccupant"_s, u"Props"_s, u"Sequence"_s, u"LinkItemID"_s};
     std::vector<QVariantList> rows;
     rows.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -97,18 +101,19 @@ Recordset RentLines(Database& db, qint64 resId)
 
 Recordset HireLines(Database& db, qint64 resId)
 {
-    Recordset rs = db.Open(u"SELECT tblHires.Name1 AS Art, tblExtraItems.Name AS ItemName, tblCages.Name AS CageName, tblHires.ID, "
-                           "tblHires.ResID, tblHires.HireType, tblHires.ItemID, tblHires.ForRentID, tblHires.DateFrom AS Date_From, "
-                           "tblHires.TimeFrom, tblHires.TimeTotal AS Aantal, tblHires.Price, tblHires.SubTotal, tblHires.BTW, "
-                           "tblHires.[Desc], tblHires.NameOccupant, tblHires.Props "
-                           "FROM tblHires LEFT JOIN tblExtraItems ON tblHires.ItemID = tblExtraItems.ID "
-                           "LEFT JOIN tblRents ON tblHires.ForRentID = tblRents.ID "
-                           "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
-                           "WHERE tblHires.ResID = :pResID"_s,
-                           {{u":pResID"_s, resId}});
-    const QStringList names{u"Art"_s,       u"tblExtraItems.Name"_s, u"tblCages.Name"_s, u"ID"_s,    u"ResID"_s, u"HireType"_s,
-                            u"ItemID"_s,    u"ForRentID"_s,          u"Date_From"_s,     u"TimeFrom"_s, u"Aantal"_s, u"Price"_s,
-                            u"SubTotal"_s,  u"BTW"_s,                u"Desc"_s,          u"NameOccupant"_s, u"Props"_s};
+    Recordset rs = db.Open(
+        u"SELECT tblHires.Name1 AS Art, tblExtraItems.Name AS ItemName, tblCages.Name AS CageName, tblHires.ID, "
+        "tblHires.ResID, tblHires.HireType, tblHires.ItemID, tblHires.ForRentID, tblHires.DateFrom AS Date_From, "
+        "tblHires.TimeFrom, tblHires.TimeTotal AS Aantal, tblHires.Price, tblHires.SubTotal, tblHires.BTW, "
+        "tblHires.[Desc], tblHires.NameOccupant, tblHires.Props "
+        "FROM tblHires LEFT JOIN tblExtraItems ON tblHires.ItemID = tblExtraItems.ID "
+        "LEFT JOIN tblRents ON tblHires.ForRentID = tblRents.ID "
+        "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
+        "WHERE tblHires.ResID = :pResID"_s,
+        {{u":pResID"_s, resId}});
+    const QStringList names{u"Art"_s, u"tblExtraItems.Name"_s, u"tblCages.Name"_s, u"ID"_s, u"ResID"_s, u"HireType"_s,
+                            u"ItemID"_s, u"ForRentID"_s, u"Date_From"_s, u"TimeFrom"_s, u"Aantal"_s, u"Price"_s,
+                            u"SubTotal"_s, u"BTW"_s, u"Desc"_s, u"NameOccupant"_s, u"Props"_s};
     std::vector<QVariantList> rows;
     rows.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -125,11 +130,12 @@ Recordset HireLines(Database& db, qint64 resId)
 
 Recordset PayLines(Database& db, qint64 resId)
 {
-    Recordset rs = db.Open(u"SELECT tblCages.Code AS CageCode, tblRents.DateFrom AS RentFrom, tblRents.DateTo AS RentTo, tblPayments.* "
-                           "FROM tblPayments LEFT JOIN tblRents ON tblPayments.ForRentID = tblRents.ID "
-                           "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
-                           "WHERE tblPayments.ResID = :pResID"_s,
-                           {{u":pResID"_s, resId}});
+    Recordset rs = db.Open(
+        u"SELECT tblCages.Code AS CageCode, tblRents.DateFrom AS RentFrom, tblRents.DateTo AS RentTo, tblPayments.* "
+        "FROM tblPayments LEFT JOIN tblRents ON tblPayments.ForRentID = tblRents.ID "
+        "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
+        "WHERE tblPayments.ResID = :pResID"_s,
+        {{u":pResID"_s, resId}});
     constexpr int kOwn = 3;  // the computed fields in front of tblPayments.*
     QStringList names{u"Name"_s};
     for (int i = kOwn; i < rs.FieldCount(); ++i)

@@ -21,10 +21,7 @@ const QString kStates = u"XIUROCN"_s;
 
 ReservationEditor::ReservationEditor(Database& db) : m_db(db)
 {
-    m_pages = {{key(ResPage::Cust), u"&Pers. geg."_s},   {key(ResPage::Res), u"&Verblijf details"_s},
-               {key(ResPage::Rent), u"&Kooien"_s},        {key(ResPage::Animal), u"&Dieren"_s},
-               {key(ResPage::Hire), u"&Andere rekeningen"_s}, {key(ResPage::Pay), u"&Betaling"_s},
-               {key(ResPage::Fac), u"Fa&cturatie"_s},     {key(ResPage::Sum), u"Sa&menvatting"_s}};
+    m_pages = {{key(ResPage::Cust), u"&Pers. geg."_s}, {key(ResPage::Res), u"&Verblijf details"_s}, {key(ResPage::Rent), u"&Kooien"_s}, {key(ResPage::Animal), u"&Dieren"_s}, {key(ResPage::Hire), u"&Andere rekeningen"_s}, {key(ResPage::Pay), u"&Betaling"_s}, {key(ResPage::Fac), u"Fa&cturatie"_s}, {key(ResPage::Sum), u"Sa&menvatting"_s}};
     m_selected = key(ResPage::Cust);
     m_header.resDate = QDate();
 }

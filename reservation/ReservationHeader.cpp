@@ -41,11 +41,12 @@ int PensionIndexOfProps(qint64 props)
 
 std::optional<ResHeader> Load(Database& db, qint64 resId)
 {
-    Recordset rs = db.Open(u"SELECT tblReservations.*, tblVeterinarian.FirmaNaam, "
-                           "CASE WHEN EXISTS (SELECT 1 FROM tblRents WHERE tblRents.ResID = tblReservations.ID) THEN 1 ELSE 0 END AS HasStays "
-                           "FROM tblReservations LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID "
-                           "WHERE tblReservations.ID = :pID"_s,
-                           {{u":pID"_s, resId}});
+    Recordset rs = db.Open(
+        u"SELECT tblReservations.*, tblVeterinarian.FirmaNaam, "
+        "CASE WHEN EXISTS (SELECT 1 FROM tblRents WHERE tblRents.ResID = tblReservations.ID) THEN 1 ELSE 0 END AS HasStays "
+        "FROM tblReservations LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID "
+        "WHERE tblReservations.ID = :pID"_s,
+        {{u":pID"_s, resId}});
     if (rs.IsEOF())
         return std::nullopt;
     ResHeader h;
@@ -181,9 +182,10 @@ void SaveTelVakantie(Database& db, qint64 resId, const QString& phone)
 
 std::optional<ResHeader> LastCard(Database& db, qint64 custId)
 {
-    Recordset rs = db.Open(u"SELECT DateFrom, CustID, CCNum, CCName, CCDate, CCCvc, CCType FROM tblReservations "
-                           "WHERE CustID = :pCustID AND COALESCE(CCNum, '') <> '' ORDER BY DateFrom DESC, ID DESC LIMIT 1"_s,
-                           {{u":pCustID"_s, custId}});
+    Recordset rs = db.Open(
+        u"SELECT DateFrom, CustID, CCNum, CCName, CCDate, CCCvc, CCType FROM tblReservations "
+        "WHERE CustID = :pCustID AND COALESCE(CCNum, '') <> '' ORDER BY DateFrom DESC, ID DESC LIMIT 1"_s,
+        {{u":pCustID"_s, custId}});
     if (rs.IsEOF())
         return std::nullopt;
     ResHeader h;
@@ -203,7 +205,7 @@ bool IsRNumberUnique(Database& db, qint64 number, qint64 resId)
     return db.Scalar(u"SELECT COUNT(CustID) FROM tblReservations WHERE ID <> :pID AND ResNum = :pNum"_s,
                      {{u":pID"_s, resId}, {u":pNum"_s, text}})
                .toLongLong()
-        == 0;
+           == 0;
 }
 
 QList<QPair<qint64, QString>> VeterinariansLike(Database& db, const QString& text)

@@ -22,34 +22,34 @@ struct ResHeader {
     QString userCode;
     QString resPerson;
     QDate resDate;
-    QDateTime dateFrom;       // invalid: no date
+    QDateTime dateFrom;  // invalid: no date
     QDateTime dateTo;
-    QDateTime timeFrom;       // the arrival time; invalid: none
+    QDateTime timeFrom;  // the arrival time; invalid: none
     QDate optionDate;
     QString discount = QStringLiteral("0");  // the discount box as typed
-    QString discountTag;      // the discount at load, two decimals
-    QString ccNum;            // in clear
-    QString ccCvc;            // in clear
+    QString discountTag;                     // the discount at load, two decimals
+    QString ccNum;                           // in clear
+    QString ccCvc;                           // in clear
     QString ccName;
     QString ccType;
     QDate ccDate;
     QString roomType;
     QString tCompany;
-    QString tCompanyTag;      // the agency at load, trimmed
+    QString tCompanyTag;  // the agency at load, trimmed
     qint64 firmaId = 0;
     QString firmaName;
     qint64 connectId = 0;
-    int stayAim = 0;          // 1-3; 0 none chosen (the column is then left as it is)
+    int stayAim = 0;  // 1-3; 0 none chosen (the column is then left as it is)
     QString telVakantie;
     QString registrationType;
     QString resRemark, rentRemark, hireRemark, payRemark, sumRemark;
     QString paymentProofNumber;
     qint64 props = 0;
-    int pension = -1;         // meal plan item value 0, 2 or 6; -1 none shown (Props left as it is)
-    qint64 rateId = 0;        // the rate type to write; 0 or less writes 1
+    int pension = -1;   // meal plan item value 0, 2 or 6; -1 none shown (Props left as it is)
+    qint64 rateId = 0;  // the rate type to write; 0 or less writes 1
     bool extraDetail = false;
     bool accountingExported = false;
-    QString factNo;           // "00000000" or ""
+    QString factNo;  // "00000000" or ""
     bool noStays = true;
 };
 
@@ -102,7 +102,9 @@ bool IsChannelBooking(const QString& method);
 QString ChannelNumber(const QString& method);
 
 // How a card number box looks after a key: no digits, a number the check accepts, or not.
-enum class CardCheck { Empty, Valid, Invalid };
+enum class CardCheck { Empty,
+                       Valid,
+                       Invalid };
 CardCheck CheckCard(const QString& text);
 
 // The caption line above the pages: the name part, three blanks and both dates as

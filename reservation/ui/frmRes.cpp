@@ -832,7 +832,8 @@ bool fillFrom(CHFGrid& grid, Query query, const QString& procedure, Recordset& o
 void frmRes::ShowRent(bool withFocus)
 {
     Recordset rs;
-    if (fillFrom(*gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs))
+    if (fillFrom(
+            *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs))
         showLines(*gr_Rent, std::move(rs), ResLineQueries::RentVisible(), u"modCamp: ShowRentInfo"_s);
     if (withFocus)
         HFGridRent->setFocus();
@@ -841,7 +842,8 @@ void frmRes::ShowRent(bool withFocus)
 void frmRes::ShowHire()
 {
     Recordset rs;
-    if (fillFrom(*gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs))
+    if (fillFrom(
+            *gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs))
         showLines(*gr_Hire, std::move(rs), ResLineQueries::HireVisible(), u"modCamp: ShowHireInfo"_s);
     HFGridHire->setFocus();
 }
@@ -849,7 +851,8 @@ void frmRes::ShowHire()
 void frmRes::ShowPay()
 {
     Recordset rs;
-    if (fillFrom(*gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs))
+    if (fillFrom(
+            *gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs))
         showLines(*gr_Pay, std::move(rs), ResLineQueries::PayVisible(), u"modCamp: ShowPayInfo"_s);
     HFGridPay->setFocus();
 }

@@ -22,8 +22,8 @@ class ReservationEditorTest : public QObject {
     std::unique_ptr<TestEnv> env;
     FixtureHotel f;
     std::unique_ptr<ReservationEditor> ed;
-    QStringList filled;       // pages filled, in order
-    QStringList saved;        // pages saved after the header
+    QStringList filled;  // pages filled, in order
+    QStringList saved;   // pages saved after the header
     bool customerSaves = true;
     bool blinkOn = false;
     int boardCleared = 0;

@@ -115,8 +115,8 @@ private slots:
     {
         auto h = ResHeaderDb::Load(*gDB, f.resConfirmed);
         QVERIFY(h);
-        h->rateId = 0;          // no rate selected
-        h->stayAim = 0;         // no aim selected
+        h->rateId = 0;   // no rate selected
+        h->stayAim = 0;  // no aim selected
         h->discount = u"tien"_s;
         h->dateFrom = QDateTime();
         ResHeaderDb::Save(*gDB, *h);
@@ -196,7 +196,7 @@ private slots:
     void rNumberUnique()
     {
         QVERIFY(ResHeaderDb::IsRNumberUnique(*gDB, 12, 0));
-        QVERIFY(!ResHeaderDb::IsRNumberUnique(*gDB, 1, f.resOption));   // R000001 is the confirmed one
+        QVERIFY(!ResHeaderDb::IsRNumberUnique(*gDB, 1, f.resOption));  // R000001 is the confirmed one
         QVERIFY(ResHeaderDb::IsRNumberUnique(*gDB, 1, f.resConfirmed));
     }
 

@@ -212,9 +212,7 @@ private slots:
     void gridColumnsAndOrder()
     {
         // A second stay without a board position, and one whose own plan is full board.
-        const qint64 early = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.cageNoPlace},
-                                                          {u"DateFrom"_s, at(2026, 12, 15, 12)}, {u"DateTo"_s, at(2026, 12, 16, 12)},
-                                                          {u"TimeTotal"_s, 2}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 40.0}, {u"Props"_s, 7}});
+        const qint64 early = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.cageNoPlace}, {u"DateFrom"_s, at(2026, 12, 15, 12)}, {u"DateTo"_s, at(2026, 12, 16, 12)}, {u"TimeTotal"_s, 2}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 40.0}, {u"Props"_s, 7}});
         w->show();
         w->ShowReservation(f.resConfirmed, k(ResPage::Rent));
         QCoreApplication::processEvents();
@@ -376,8 +374,7 @@ private slots:
             if (ok) {
                 d.show();
                 QTest::keyClick(&d, Qt::Key_Return);
-            }
-            else
+            } else
                 d.cmdCancel->click();
         });
         QCOMPARE(frmChangeRoomCode::Ask(nullptr, present), answer);
