@@ -1,5 +1,6 @@
 #include "core/db/modTempDB.h"
 
+#include "core/app/GlobalMain.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
@@ -105,6 +106,7 @@ void CreateTempDatabase(Database& db)
     gTempDBPath = TempDatabasePath();
     gTempDB = &db;
     TempDBCreateTable(db);
+    Global::ShowSplashStatus(QStringLiteral("Creating Temporary Queries"));
     try {
         TempDBCreateQueries(db);
     } catch (const DbError& e) {

@@ -194,6 +194,54 @@ private slots:
         QVERIFY(Global::LifeHooks().compactDatabase);
     }
 
+    void startUpShowsEachStepOnTheSplash()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        mDbUpdate::RegisterStartHooks();
+        placeCountryList({QStringLiteral("Belgium,BE")});
+        db.Execute(QStringLiteral("DELETE FROM dbUpdate"));  // a database that received none of the updates
+        // The start-up's own steps; the catalogue run shows texts of its own in between.
+        const auto steps = [] {
+            QStringList out;
+            for (const QString& t : Global::SplashHistory())
+                if (t.startsWith(QLatin1String("performing Update")) || t.startsWith(QLatin1String("Test for Update"))
+                    || t.startsWith(QLatin1String("Creating Temporary")) || t == QLatin1String("LoadDbUpdates")
+                    || t == QLatin1String("UpdateCheck Done"))
+                    out << t;
+            return out;
+        };
+
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, false));
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+        const QStringList older = {
+            QStringLiteral("LoadDbUpdates"),
+            QStringLiteral("Test for Update 2"), QStringLiteral("performing Update 02"),
+            QStringLiteral("Test for Update 3"), QStringLiteral("performing Update 03"),
+            QStringLiteral("Test for Update 4"), QStringLiteral("performing Update 04"),
+            QStringLiteral("Test for Update 5"), QStringLiteral("performing Update 05"),
+            QStringLiteral("Test for Update 6"), QStringLiteral("performing Update 06"),
+            QStringLiteral("Test for Update 7"), QStringLiteral("performing Update 07"),
+            QStringLiteral("Test for Update 8"), QStringLiteral("performing Update 08a"),
+            QStringLiteral("performing Update 08b"),
+            QStringLiteral("performing Update 09"),
+            QStringLiteral("performing Update tblCountries"),
+            QStringLiteral("Creating Temporary Database"),
+            QStringLiteral("Creating Temporary Queries"),
+            QStringLiteral("UpdateCheck Done"),
+        };
+        QCOMPARE(steps(), older);
+
+        // The next start finds every update done and the country list gone: nothing is performed.
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, false));
+        for (const QString& t : steps())
+            QVERIFY2(!t.startsWith(QLatin1String("performing Update")), qPrintable(t));
+        QVERIFY(steps().contains(QStringLiteral("Test for Update 8")));
+        QVERIFY(steps().contains(QStringLiteral("Creating Temporary Queries")));
+    }
+
     void cagesInUseOverAPeriod_data()
     {
         QTest::addColumn<QDateTime>("from");
