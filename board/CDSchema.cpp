@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
+#include "masterdata/modHouse.h"
 #include "stays/modCampPalette.h"
 
 #include <QCoreApplication>
@@ -632,15 +633,17 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
             due = maxTo != kNoMoment && maxTo >= today;
         }
         if (!due) return 0;
-        Recordset rs = db()->Open(QStringLiteral("SELECT SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) <> 'G' THEN 1 ELSE 0 END) AS Kamers, "
-                                                 "SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) = 'G' THEN 1 ELSE 0 END) AS Garages, "
-                                                 "tblReservations.FactDate FROM tblReservations INNER JOIN "
+        Recordset rs = db()->Open(QStringLiteral("SELECT tblCages.Code, tblReservations.FactDate FROM tblReservations INNER JOIN "
                                                  "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
-                                                 "WHERE tblRents.ResID = :pResID GROUP BY tblReservations.FactDate"),
+                                                 "WHERE tblRents.ResID = :pResID"),
                                   {{QStringLiteral(":pResID"), refId}});
         if (rs.IsEOF()) return 0;
         if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
-        const qint64 cages = rs.Long(QStringLiteral("Kamers")), garages = rs.Long(QStringLiteral("Garages"));
+        qint64 cages = 0, garages = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            if (modHouse::IsGarage(rs.Text(QStringLiteral("Code")))) ++garages;
+            else ++cages;
+        }
         const bool oneCage = cages == 1 || (garages > 0 && cages == 0);
         auto balance = [&](bool ofStay) {
             const QString stayRooms = ofStay ? QStringLiteral(" AND tblRents.ID = :pRentID") : QString();

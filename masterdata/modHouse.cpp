@@ -10,7 +10,7 @@ namespace modHouse {
 
 bool IsGarage(const QString& code)
 {
-    return code.trimmed().startsWith(QLatin1Char('G'), Qt::CaseInsensitive);
+    return !code.isEmpty() && code.at(0).toUpper() == QChar(kGarageLetter);
 }
 
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode)

@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "stays/StayDb.h"
 #include "core/app/MessageService.h"
+#include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -154,7 +155,7 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     try {
         Recordset cage = db->Open(QStringLiteral("SELECT Code, CageTypeID FROM tblCages WHERE ID = :pRoomID"), {{QStringLiteral(":pRoomID"), roomId}});
         if (!cage.IsEOF()) {
-            garage = IsGarageCode(cage.Text(QStringLiteral("Code")));
+            garage = modHouse::IsGarage(cage.Text(QStringLiteral("Code")));
             cageTypeId = cage.Long(QStringLiteral("CageTypeID"));
         }
     } catch (const DbError& e) {
