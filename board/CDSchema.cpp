@@ -151,7 +151,7 @@ void CDSchema::repaint()
 
 // ----- layout -------------------------------------------------------------------------------
 
-void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordset& rows)
+void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, const QList<modHouse::BoardRow>& rows)
 {
     try {
         const bool typeColor = MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOMTYPE_COLOR));
@@ -166,32 +166,30 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordse
         m_rowOfCage.clear();
         bool prevSeparator = false;
         QHash<QString, int> typeOrdinal;
-        if (rows.IsOpen() && rows.RecordCount() > 0) {
-            m_rows.reserve(size_t(FixedRows + rows.RecordCount()));
-            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
-                RowRec r;
-                if (rows.IsNull(QStringLiteral("ID"))) {
-                    if (prevSeparator) continue;
-                    prevSeparator = true;
-                    r.separator = true;
-                    m_rows.push_back(r);
-                    continue;
-                }
-                prevSeparator = false;
-                r.cageId = rows.Long(QStringLiteral("ID"));
-                r.name = rows.Text(QStringLiteral("Name"));
-                r.type = rows.Text(QStringLiteral("Type"));
-                r.prefAnimal = rows.Long(QStringLiteral("PreferedAnamalTypeID"));
-                r.merge = m_mergeCells;
-                r.nameBack = kNameBack;
-                if (typeColor && !r.type.isEmpty()) {
-                    auto it = typeOrdinal.find(r.type);
-                    if (it == typeOrdinal.end()) it = typeOrdinal.insert(r.type, int(typeOrdinal.size()));
-                    r.nameBack = win(kTypeColors[it.value() % 12]);
-                }
-                m_rowOfCage.insert(r.cageId, int(m_rows.size()));
+        m_rows.reserve(size_t(FixedRows + rows.size()));
+        for (const modHouse::BoardRow& cage : rows) {
+            RowRec r;
+            if (cage.cageId == 0) {
+                if (prevSeparator) continue;
+                prevSeparator = true;
+                r.separator = true;
                 m_rows.push_back(r);
+                continue;
             }
+            prevSeparator = false;
+            r.cageId = cage.cageId;
+            r.name = cage.name;
+            r.type = cage.cageType;
+            r.prefAnimal = cage.preferredAnimalTypeId;
+            r.merge = m_mergeCells;
+            r.nameBack = kNameBack;
+            if (typeColor && !r.type.isEmpty()) {
+                auto it = typeOrdinal.find(r.type);
+                if (it == typeOrdinal.end()) it = typeOrdinal.insert(r.type, int(typeOrdinal.size()));
+                r.nameBack = win(kTypeColors[it.value() % 12]);
+            }
+            m_rowOfCage.insert(r.cageId, int(m_rows.size()));
+            m_rows.push_back(r);
         }
 
         m_texts.clear();
@@ -843,19 +841,6 @@ void CDSchema::ShowReservations()
     m_animals.clear();
     m_messages.clear();
     repaint();
-}
-
-QString CDSchema::RowsSql()
-{
-    return QStringLiteral(
-        "SELECT T2.ID, T2.Code, T2.Name, T2.CageTypeID, tblCageTypes.Type, T2.PreferedAnamalTypeID, T2.Sequence FROM "
-        "(SELECT T1.ID, T1.Code, T1.Name, T1.CageTypeID, T1.PreferedAnamalTypeID, tblCagesSequence.Sequence AS Sequence, 0 AS Tail "
-        "FROM tblCagesSequence LEFT JOIN (SELECT * FROM tblCages WHERE ActiveID > 0) AS T1 ON tblCagesSequence.ItemsID = T1.ID "
-        "UNION ALL SELECT tblCages.ID, tblCages.Code, tblCages.Name, tblCages.CageTypeID, tblCages.PreferedAnamalTypeID, 999, 1 "
-        "FROM tblCages LEFT JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID "
-        "WHERE tblCagesSequence.ItemsID IS NULL AND tblCages.ActiveID > 0) AS T2 "
-        "LEFT JOIN tblCageTypes ON T2.CageTypeID = tblCageTypes.CageTypeID "
-        "ORDER BY T2.Tail, T2.Sequence, LOWER(COALESCE(T2.Name, ''))");
 }
 
 // ----- selection ----------------------------------------------------------------------------

@@ -19,6 +19,8 @@ struct BoardRow {
     QString name;
     QString code;
     qint64 cageTypeId = 0;
+    QString cageType;  // the cage type's name (tblCageTypes.Type), empty without a type
+    qint64 preferredAnimalTypeId = 0;
 };
 
 // The letter that marks a garage as the first character of its cage code, in either case.
