@@ -215,7 +215,7 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, const QL
                 const int c = FixedCols + 2 * int(m_dateFrom.daysTo(d));
                 for (int k = c; k <= c + 1 && k < m_cols; ++k) {
                     m_periodName[size_t(k)] = QLatin1Char(' ') + p.name.toUpper() + QLatin1Char(' ');
-                    m_periodColor[size_t(k)] = win(p.high ? kHigh : kLow);
+                    m_periodColor[size_t(k)] = win(p.highSeason ? kHigh : kLow);
                 }
             }
         }
@@ -261,12 +261,7 @@ void CDSchema::readPeriods()
     m_periods.clear();
     m_periodsFresh = false;
     if (!db() || !m_dateFrom.isValid()) return;
-    Recordset rs = db()->Open(QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods "
-                                             "WHERE DateFrom <= :pTo AND DateTo >= :pFrom ORDER BY DateFrom, PeriodID"),
-                              {{QStringLiteral(":pTo"), m_dateTo}, {QStringLiteral(":pFrom"), dayStart(m_dateFrom)}});
-    for (; !rs.IsEOF(); rs.MoveNext())
-        m_periods.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
-                             rs.Text(QStringLiteral("Name")), rs.Bool(QStringLiteral("HighSeason"))});
+    m_periods = Seasons::Overlapping(*db(), dayStart(m_dateFrom), m_dateTo);
     m_periodsFresh = true;
 }
 
@@ -402,7 +397,7 @@ void CDSchema::ClearSchema()
         for (const auto& p : m_periods) {
             int c1 = 0, c2 = 0;
             if (!clip(dayStart(p.from), dayStart(p.to), c1, c2)) continue;
-            const quint32 base = p.high ? kHigh : kLow;
+            const quint32 base = p.highSeason ? kHigh : kLow;
             const QRgb am = win(base), pm = win(base - 0x101010);
             for (int r = FixedRows; r < rows; ++r)
                 for (int c = c1; c <= c2; ++c) at(r, c).back = ((c - FixedCols) % 2) ? pm : am;

@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
 
 #include <QColor>
@@ -253,11 +254,6 @@ private:
         int col;
         int next;  // next stay in the same cell, -1 at the end
     };
-    struct Season {
-        QDate from, to;
-        QString name;
-        bool high;
-    };
 
     const Paint& cell(int row, int col) const;
     Paint& at(int row, int col) { return m_paint[size_t(row) * size_t(m_cols) + size_t(col)]; }
@@ -299,7 +295,7 @@ private:
     int m_layoutTexts = -1;  // texts of the fixed rows and names; the body's follow them
     std::vector<QString> m_periodName;
     std::vector<QRgb> m_periodColor;
-    std::vector<Season> m_periods;
+    QList<Seasons::Period> m_periods;
     bool m_periodsFresh = false;
     std::vector<Stay> m_stays;
     std::vector<Slot> m_slots;

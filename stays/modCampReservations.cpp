@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "stays/StayDb.h"
 #include "core/app/MessageService.h"
+#include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
@@ -115,11 +116,6 @@ struct PriceList {
     bool firstDayDiscount = false;
 };
 
-struct Season {
-    QDate from, to;
-    bool high = false;
-};
-
 constexpr qint64 kNoDiscount = -9999;
 }
 
@@ -182,12 +178,9 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         report(e);
     }
 
-    std::vector<Season> seasons;
+    QList<Seasons::Period> seasons;
     try {
-        Recordset rs = db->Open(QStringLiteral("SELECT DateFrom, DateTo, HighSeason FROM tblPeriods ORDER BY PeriodID"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            seasons.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
-                               rs.Bool(QStringLiteral("HighSeason"))});
+        seasons = Seasons::List(*db);
     } catch (const DbError& e) {
         report(e);
     }
@@ -228,13 +221,7 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
                 counter = list->nights < span ? (list->firstDayDiscount ? 0 : -list->nights) : kNoDiscount;
         }
 
-        int season = 0;
-        for (const Season& s : seasons) {
-            if (s.from.isValid() && s.to.isValid() && s.from <= d && d <= s.to) {
-                season = s.high ? 2 : 1;
-                break;
-            }
-        }
+        const int season = Seasons::LevelOn(seasons, d);
 
         const int weekIndex = d.dayOfWeek() - 1;  // Monday 0 .. Sunday 6
         const bool weekend = (mask & (qint64(1) << weekIndex)) == 0;
