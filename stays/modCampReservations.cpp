@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "stays/StayDb.h"
 #include "core/app/MessageService.h"
+#include "masterdata/CagePriceLists.h"
 #include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
@@ -106,16 +107,6 @@ qint64 CreateNewCustomer(bool placeholder)
 // Price of a stay
 
 namespace {
-struct PriceList {
-    qint64 id = 0;
-    QDate from;
-    double dayPrice = 0;
-    qint64 days = kAllWeekDays;
-    qint64 nights = 0;
-    double discount = 0;
-    bool firstDayDiscount = false;
-};
-
 constexpr qint64 kNoDiscount = -9999;
 }
 
@@ -158,22 +149,9 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         report(e);
     }
 
-    std::vector<PriceList> lists;
+    QList<CagePriceLists::ListHead> lists;
     try {
-        Recordset rs = db->Open(QStringLiteral(
-            "SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
-            "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            PriceList l;
-            l.id = rs.Long(QStringLiteral("ID"));
-            l.from = rs.Date(QStringLiteral("DateFrom")).date();
-            l.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
-            l.days = rs.Long(QStringLiteral("Days"));
-            l.nights = rs.Long(QStringLiteral("Nights"));
-            l.discount = rs.Dbl(QStringLiteral("Discount"));
-            l.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
-            lists.push_back(l);
-        }
+        lists = CagePriceLists::Lists(*db);
     } catch (const DbError& e) {
         report(e);
     }
@@ -200,25 +178,23 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     for (qint64 i = 0; i <= span; ++i) {
         const QDate d = firstDay.addDays(i);
 
-        const PriceList* list = nullptr;
-        for (const PriceList& l : lists)
-            if (l.from <= d)
-                list = &l;
-        double dayPrice = kDefaultDayPrice;
-        qint64 mask = kAllWeekDays;
-        if (!list) {
+        const int listIndex = CagePriceLists::ListIndexOn(lists, d);
+        double dayPrice = CagePriceLists::kFallbackPrice;
+        qint64 mask = CagePriceLists::kAllWeekDays;
+        if (listIndex < 0) {
             if (i == 0) {
                 discountAmount = 0;
                 counter = kNoDiscount;
             }
         } else {
-            dayPrice = list->dayPrice;
-            mask = list->days;
-            discountAmount = list->discount;
-            listId = list->id;
+            const CagePriceLists::ListHead& list = lists.at(listIndex);
+            dayPrice = list.settings.dayPrice;
+            mask = list.settings.days;
+            discountAmount = list.settings.discount;
+            listId = list.id;
             // The first day's list alone decides whether and from which day the discount runs.
             if (i == 0)
-                counter = list->nights < span ? (list->firstDayDiscount ? 0 : -list->nights) : kNoDiscount;
+                counter = list.settings.nights < span ? (list.settings.firstDayDiscount ? 0 : -qint64(list.settings.nights)) : kNoDiscount;
         }
 
         const int season = Seasons::LevelOn(seasons, d);
