@@ -9,6 +9,8 @@
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
 #include "masterdata/modHouse.h"
+#include "stays/ReservationBalance.h"
+#include "stays/ReservationCodes.h"
 #include "stays/modCampPalette.h"
 
 #include <QCoreApplication>
@@ -626,44 +628,23 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
             due = maxTo != kNoMoment && maxTo >= today;
         }
         if (!due) return 0;
-        Recordset rs = db()->Open(QStringLiteral("SELECT tblCages.Code, tblReservations.FactDate FROM tblReservations INNER JOIN "
+        Recordset rs = db()->Open(QStringLiteral("SELECT tblCages.Code, tblReservations.FactDate, tblReservations.ResState FROM tblReservations INNER JOIN "
                                                  "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
                                                  "WHERE tblRents.ResID = :pResID"),
                                   {{QStringLiteral(":pResID"), refId}});
         if (rs.IsEOF()) return 0;
         if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
+        // Only a reservation checked in or out has a balance due.
+        const QString state = rs.Text(QStringLiteral("ResState"));
+        if (state != ResState::CheckedIn && state != ResState::CheckedOut) return 0;
         qint64 cages = 0, garages = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) {
             if (modHouse::IsGarage(rs.Text(QStringLiteral("Code")))) ++garages;
             else ++cages;
         }
         const bool oneCage = cages == 1 || (garages > 0 && cages == 0);
-        auto balance = [&](bool ofStay) {
-            const QString stayRooms = ofStay ? QStringLiteral(" AND tblRents.ID = :pRentID") : QString();
-            const QString stayHires = ofStay ? QStringLiteral(" AND tblHires.ForRentID = :pRentID") : QString();
-            const QString stayPays = ofStay ? QStringLiteral(" AND tblPayments.ForRentID = :pRentID") : QString();
-            const QString state = QStringLiteral("(tblReservations.ResState = 'U' OR tblReservations.ResState = 'I')");
-            Params p{{QStringLiteral(":pResID"), refId}};
-            if (ofStay) p.append({QStringLiteral(":pRentID"), rentId});
-            const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
-                                                             "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                  .arg(state, stayRooms),
-                                              p)
-                                     .toDouble();
-            const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                              "WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                   .arg(state, stayHires),
-                                               p)
-                                      .toDouble();
-            const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                            "WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                 .arg(state, stayPays),
-                                             p)
-                                    .toDouble();
-            return rooms + extras - paid;
-        };
-        int base = owes(balance(false)) ? 4 : 0;
-        if (base == 4 && !oneCage) base = owes(balance(true)) ? 4 : 8;
+        int base = owes(ReservationBalance::Of(*db(), refId)) ? 4 : 0;
+        if (base == 4 && !oneCage) base = owes(ReservationBalance::Of(*db(), refId, rentId)) ? 4 : 8;
         return base;
     } catch (const DbError&) {
         return 0;
@@ -677,25 +658,11 @@ bool CDSchema::CheckoutNotPaid(qint64 refId)
     if (cached != m_notPaidCache.constEnd()) return cached.value();
     bool result = false;
     try {
-        const QString state = m_inclInvoice ? QStringLiteral("tblReservations.ResState = 'U'")
-                                            : QStringLiteral("tblReservations.ResState = 'U' AND tblReservations.FactID IS NULL");
-        const Params p{{QStringLiteral(":pResID"), refId}};
-        const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
-                                                         "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID")
-                                              .arg(state),
-                                          p)
-                                 .toDouble();
-        const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                          "WHERE %1 AND tblReservations.ID = :pResID")
-                                               .arg(state),
-                                           p)
-                                  .toDouble();
-        const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                        "WHERE %1 AND tblReservations.ID = :pResID")
-                                             .arg(state),
-                                         p)
-                                .toDouble();
-        result = owes(rooms + extras - paid);
+        // Only a checked-out reservation counts; without the invoiced ones, only one not invoiced yet.
+        Recordset rs = db()->Open(QStringLiteral("SELECT ResState, FactID FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), refId}});
+        const bool counted = !rs.IsEOF() && rs.Text(QStringLiteral("ResState")) == ResState::CheckedOut
+                             && (m_inclInvoice || rs.IsNull(QStringLiteral("FactID")));
+        result = counted && owes(ReservationBalance::Of(*db(), refId));
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
         result = false;
