@@ -22,11 +22,11 @@ void DeclareAllSchemas()
 {
     Schema::Reset();
     core::DeclareSchema();
+    masterdata::DeclareSchema();
+    relations::DeclareSchema();
     stays::DeclareSchema();
     board::DeclareSchema();
     reservation::DeclareSchema();
-    relations::DeclareSchema();
-    masterdata::DeclareSchema();
     documents::DeclareSchema();
     invoicing::DeclareSchema();
     reports::DeclareSchema();
