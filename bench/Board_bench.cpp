@@ -87,7 +87,6 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     const QString first = DbDateText(QDateTime(from, QTime(0, 0))), last = DbDateText(QDateTime(to, QTime(12, 0)));
     const QString range = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst");
     const QStringList sqls = {
-        CDSchema::RowsSql(),
         QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods WHERE DateFrom <= :pLast AND DateTo >= :pFirst"),
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblOutOfOrder WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
@@ -105,6 +104,7 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
             + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
     QElapsedTimer clock;
     clock.start();
+    (void)modHouse::BoardOrder(db, true);  // the rows: one statement, sorted as it is read
     for (const QString& sql : sqls) {
         QSqlQuery q(db.Handle());
         q.setForwardOnly(true);
@@ -144,8 +144,7 @@ void runEngine(const char* engine)
     board.SetWeekLayout(false);
     board.SetWithNames(true);
     auto build = [&] {
-        Recordset rows = db.Open(CDSchema::RowsSql());
-        board.CreateSchema(from, to, rows);
+        board.CreateSchema(from, to, modHouse::BoardOrder(db, true));
         board.ClearSchema();
         board.ShowReservations();
     };
@@ -155,8 +154,7 @@ void runEngine(const char* engine)
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
-            Recordset rows = db.Open(CDSchema::RowsSql());
-            board.CreateSchema(from, to, rows);
+            board.CreateSchema(from, to, modHouse::BoardOrder(db, true));
             create.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             board.ClearSchema();

@@ -6,6 +6,9 @@
 #include "core/app/Globals.h"
 #include "stays/StayDb.h"
 #include "core/app/MessageService.h"
+#include "masterdata/CagePriceLists.h"
+#include "masterdata/Seasons.h"
+#include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -104,21 +107,6 @@ qint64 CreateNewCustomer(bool placeholder)
 // Price of a stay
 
 namespace {
-struct PriceList {
-    qint64 id = 0;
-    QDate from;
-    double dayPrice = 0;
-    qint64 days = kAllWeekDays;
-    qint64 nights = 0;
-    double discount = 0;
-    bool firstDayDiscount = false;
-};
-
-struct Season {
-    QDate from, to;
-    bool high = false;
-};
-
 constexpr qint64 kNoDiscount = -9999;
 }
 
@@ -154,39 +142,23 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     try {
         Recordset cage = db->Open(QStringLiteral("SELECT Code, CageTypeID FROM tblCages WHERE ID = :pRoomID"), {{QStringLiteral(":pRoomID"), roomId}});
         if (!cage.IsEOF()) {
-            garage = IsGarageCode(cage.Text(QStringLiteral("Code")));
+            garage = modHouse::IsGarage(cage.Text(QStringLiteral("Code")));
             cageTypeId = cage.Long(QStringLiteral("CageTypeID"));
         }
     } catch (const DbError& e) {
         report(e);
     }
 
-    std::vector<PriceList> lists;
+    QList<CagePriceLists::ListHead> lists;
     try {
-        Recordset rs = db->Open(QStringLiteral(
-            "SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
-            "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            PriceList l;
-            l.id = rs.Long(QStringLiteral("ID"));
-            l.from = rs.Date(QStringLiteral("DateFrom")).date();
-            l.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
-            l.days = rs.Long(QStringLiteral("Days"));
-            l.nights = rs.Long(QStringLiteral("Nights"));
-            l.discount = rs.Dbl(QStringLiteral("Discount"));
-            l.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
-            lists.push_back(l);
-        }
+        lists = CagePriceLists::Lists(*db);
     } catch (const DbError& e) {
         report(e);
     }
 
-    std::vector<Season> seasons;
+    QList<Seasons::Period> seasons;
     try {
-        Recordset rs = db->Open(QStringLiteral("SELECT DateFrom, DateTo, HighSeason FROM tblPeriods ORDER BY PeriodID"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            seasons.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
-                               rs.Bool(QStringLiteral("HighSeason"))});
+        seasons = Seasons::List(*db);
     } catch (const DbError& e) {
         report(e);
     }
@@ -206,34 +178,26 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     for (qint64 i = 0; i <= span; ++i) {
         const QDate d = firstDay.addDays(i);
 
-        const PriceList* list = nullptr;
-        for (const PriceList& l : lists)
-            if (l.from <= d)
-                list = &l;
-        double dayPrice = kDefaultDayPrice;
-        qint64 mask = kAllWeekDays;
-        if (!list) {
+        const int listIndex = CagePriceLists::ListIndexOn(lists, d);
+        double dayPrice = CagePriceLists::kFallbackPrice;
+        qint64 mask = CagePriceLists::kAllWeekDays;
+        if (listIndex < 0) {
             if (i == 0) {
                 discountAmount = 0;
                 counter = kNoDiscount;
             }
         } else {
-            dayPrice = list->dayPrice;
-            mask = list->days;
-            discountAmount = list->discount;
-            listId = list->id;
+            const CagePriceLists::ListHead& list = lists.at(listIndex);
+            dayPrice = list.settings.dayPrice;
+            mask = list.settings.days;
+            discountAmount = list.settings.discount;
+            listId = list.id;
             // The first day's list alone decides whether and from which day the discount runs.
             if (i == 0)
-                counter = list->nights < span ? (list->firstDayDiscount ? 0 : -list->nights) : kNoDiscount;
+                counter = list.settings.nights < span ? (list.settings.firstDayDiscount ? 0 : -qint64(list.settings.nights)) : kNoDiscount;
         }
 
-        int season = 0;
-        for (const Season& s : seasons) {
-            if (s.from.isValid() && s.to.isValid() && s.from <= d && d <= s.to) {
-                season = s.high ? 2 : 1;
-                break;
-            }
-        }
+        const int season = Seasons::LevelOn(seasons, d);
 
         const int weekIndex = d.dayOfWeek() - 1;  // Monday 0 .. Sunday 6
         const bool weekend = (mask & (qint64(1) << weekIndex)) == 0;

@@ -15,9 +15,6 @@ namespace modCamp {
 inline constexpr QLatin1String kReasonDoubleBooking{"DUBBELE RESEVATIE"};
 inline constexpr QLatin1String kReasonOutOfOrder{"KOOI IN ONDERHOUD"};
 inline constexpr QLatin1String kReasonClosedDay{"SLUITINGSDAG"};
-// Price of a day before the first price list, and the weekday mask that prices it as a week day.
-inline constexpr double kDefaultDayPrice = 45;
-inline constexpr int kAllWeekDays = 127;
 
 // Makes a new reservation (state "X", next "R" number) for a new placeholder customer; fills
 // resId and custId. resId 0 tells that nothing was made; every error is shown

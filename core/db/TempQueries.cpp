@@ -32,10 +32,11 @@ QString personsText(const QString& l)
     return QStringLiteral("(COALESCE(CAST(%1.Persons AS TEXT), '') || ' pers.' || CASE WHEN %1.Babys > 0 THEN ' (+' || CAST(%1.Babys AS TEXT) || ')' ELSE '' END)").arg(l);
 }
 
-// The first letter of a code is not among the letters of a list (an empty code never is).
+// The first letter of a code is not among the letters of a list (an empty code never is). A
+// missing list leaves no code out, as an empty one does.
 QString firstLetterNotIn(const QString& code, const QString& letters)
 {
-    return QStringLiteral("(SUBSTR(%1, 1, 1) = '' OR UPPER(%2) NOT LIKE ('%' || UPPER(SUBSTR(%1, 1, 1)) || '%'))").arg(code, letters);
+    return QStringLiteral("(SUBSTR(%1, 1, 1) = '' OR UPPER(COALESCE(%2, '')) NOT LIKE ('%' || UPPER(SUBSTR(%1, 1, 1)) || '%'))").arg(code, letters);
 }
 
 // Today at 0:00 and the next days, numbered from 0, up to Dagen - 1.

@@ -359,7 +359,7 @@ QString LaundrySql(const Database& db)
                "FROM (SELECT CAST(:Dag AS TEXT) AS Dag, CAST(:List AS TEXT) AS List) P CROSS JOIN tblRents R "
                "LEFT JOIN tblCages C ON R.ItemID = C.ID LEFT JOIN tblCagesSequence S ON C.ID = S.ItemsID "
                "WHERE P.Dag BETWEEN %1 AND %2 AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' "
-               "AND (SUBSTR(C.Code, 1, 1) = '' OR UPPER(P.List) NOT LIKE ('%' || UPPER(SUBSTR(C.Code, 1, 1)) || '%')) "
+               "AND (SUBSTR(C.Code, 1, 1) = '' OR UPPER(COALESCE(P.List, '')) NOT LIKE ('%' || UPPER(SUBSTR(C.Code, 1, 1)) || '%')) "
                "AND C.ActiveID > 0 ORDER BY S.Sequence, R.DateFrom")
         .arg(db.DateOnly(QStringLiteral("R.DateFrom")), db.DateOnly(QStringLiteral("R.DateTo")));
 }

@@ -309,6 +309,7 @@ private slots:
         QTest::newRow("garage left out") << QDate(2026, 12, 14) << "" << QStringList{"confirmedK1"};
         QTest::newRow("letter in the list left out") << QDate(2026, 12, 21) << "CF" << QStringList{};
         QTest::newRow("letter not in the list") << QDate(2026, 12, 21) << "F" << QStringList{"option"};
+        QTest::newRow("missing list leaves none out") << QDate(2026, 12, 21) << QString() << QStringList{"option"};
     }
 
     void stayOfADayForTheCleaningList()
@@ -323,7 +324,7 @@ private slots:
         QList<qint64> want;
         for (const QString& s : stays)
             want << byName.value(s);
-        QCOMPARE(ids(db.Open(mDbUpdate::LaundrySql(db), {{QStringLiteral(":Dag"), day}, {QStringLiteral(":List"), list}}), QStringLiteral("RentID")),
+        QCOMPARE(ids(db.Open(mDbUpdate::LaundrySql(db), {{QStringLiteral(":Dag"), day}, {QStringLiteral(":List"), list.isNull() ? QVariant() : QVariant(list)}}), QStringLiteral("RentID")),
                  sorted(want));
     }
 
