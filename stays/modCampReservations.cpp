@@ -329,18 +329,23 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
     for (const clsDayPrice& d : stay.dayPrices)
         subTotal += d.Price;
     const int timeTotal = HalfDay::CalendarDays(stay.dateFrom, stay.dateTo);
-    const qint64 rentId = db.Insert(QStringLiteral("tblRents"),
-                                    {{QStringLiteral("ResID"), stay.resId},
-                                     {QStringLiteral("ItemID"), stay.itemId},
-                                     {QStringLiteral("LinkItemID"), stay.linkItemId},
-                                     {QStringLiteral("AnimalTypeID"), stay.animalTypeId > 0 ? QVariant(stay.animalTypeId) : QVariant()},
-                                     {QStringLiteral("AnimalCount"), stay.animalCount},
-                                     {QStringLiteral("DateFrom"), stay.dateFrom},
-                                     {QStringLiteral("DateTo"), stay.dateTo},
-                                     {QStringLiteral("TimeTotal"), timeTotal},
-                                     {QStringLiteral("SubTotal"), subTotal},
-                                     {QStringLiteral("Price"), timeTotal > 0 ? subTotal / timeTotal : 0.0},
-                                     {QStringLiteral("BTW"), stay.btw}});
+    Params values{{QStringLiteral("ResID"), stay.resId},
+                  {QStringLiteral("ItemID"), stay.itemId},
+                  {QStringLiteral("LinkItemID"), stay.linkItemId},
+                  {QStringLiteral("AnimalTypeID"), stay.animalTypeId > 0 ? QVariant(stay.animalTypeId) : QVariant()},
+                  {QStringLiteral("AnimalCount"), stay.animalCount},
+                  {QStringLiteral("DateFrom"), stay.dateFrom},
+                  {QStringLiteral("DateTo"), stay.dateTo},
+                  {QStringLiteral("TimeTotal"), timeTotal},
+                  {QStringLiteral("SubTotal"), subTotal},
+                  {QStringLiteral("Price"), timeTotal > 0 ? subTotal / timeTotal : 0.0},
+                  {QStringLiteral("BTW"), stay.btw},
+                  {QStringLiteral("Props"), stay.props}};
+    if (!stay.desc.isEmpty())
+        values.append({QStringLiteral("Desc"), stay.desc});
+    if (!stay.nameOccupant.isEmpty())
+        values.append({QStringLiteral("NameOccupant"), stay.nameOccupant});
+    const qint64 rentId = db.Insert(QStringLiteral("tblRents"), values);
     for (const clsDayPrice& d : stay.dayPrices)
         db.Insert(QStringLiteral("tblDayPrice"), {{QStringLiteral("RentID"), rentId},
                                                   {QStringLiteral("Day"), QDateTime(d.Datum.date(), QTime(0, 0))},

@@ -61,6 +61,9 @@ struct NewStay {
     double btw = 0;          // VAT rate of the cage
     clsDayPrices dayPrices;  // one per calendar day; the stay's SubTotal is their sum
     bool checkClosed = true;
+    QString desc;          // remark
+    QString nameOccupant;  // the animals' names, separated by ";"
+    qint64 props = 0;      // meal plan in the low three bits
 };
 // Checks and writes a stay with its day prices in one write transaction that holds the bookings,
 // so two workstations never book one cage's half day twice, and marks its days for the channel
