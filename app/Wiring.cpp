@@ -16,6 +16,7 @@
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
+#include "reservation/ui/frmRes.h"
 #include "stays/StaysSchema.h"
 
 void DeclareAllSchemas()
@@ -40,5 +41,6 @@ void RegisterAll()
     mDbUpdate::RegisterStartHooks();
     modHotel::RegisterCoreHook();
     frmMain::Register();
+    frmRes::Register();
     MasterWindows::Register();
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "core/db/Database.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -25,4 +28,26 @@ inline void insertMany(Database& db, const QString& table, const QStringList& co
         }
         db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))), p);
     }
+}
+
+// The engine alone: each statement read forward-only into nothing, with the values bound that
+// it names. Answers the milliseconds taken.
+inline double readForward(Database& db, const QStringList& sqls, const Params& values)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& sql : sqls) {
+        QSqlQuery q(db.Handle());
+        q.setForwardOnly(true);
+        q.prepare(db.PrepareSql(sql));
+        for (const auto& [name, value] : values)
+            if (sql.contains(name))
+                q.bindValue(name, value);
+        q.exec();
+        const int n = q.record().count();
+        while (q.next())
+            for (int i = 0; i < n; ++i)
+                (void)q.value(i);
+    }
+    return clock.nsecsElapsed() / 1e6;
 }

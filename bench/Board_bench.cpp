@@ -105,20 +105,8 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     QElapsedTimer clock;
     clock.start();
     (void)modHouse::BoardOrder(db, true);  // the rows: one statement, sorted as it is read
-    for (const QString& sql : sqls) {
-        QSqlQuery q(db.Handle());
-        q.setForwardOnly(true);
-        q.prepare(db.PrepareSql(sql));
-        if (sql.contains(QLatin1String(":pLast"))) {
-            q.bindValue(QStringLiteral(":pLast"), last);
-            q.bindValue(QStringLiteral(":pFirst"), first);
-        }
-        q.exec();
-        const int n = q.record().count();
-        while (q.next())
-            for (int i = 0; i < n; ++i) (void)q.value(i);
-    }
-    return clock.nsecsElapsed() / 1e6;
+    const double rows = clock.nsecsElapsed() / 1e6;
+    return rows + readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}});
 }
 
 void runEngine(const char* engine)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
+class CHFGrid;
 class QWidget;
 
 // What the main window needs of the windows that higher folders build. Each registers its window
@@ -49,6 +51,41 @@ public:
     virtual void ShowCustomer() {}
     virtual void MakeConnection(qint64 /*resId*/) {}
     virtual void RemoveConnection(qint64 /*resId*/) {}
+
+    // Fills the page in front again (after another window changed the reservation).
+    virtual void ShowSelectedTabData() {}
+    // Refill a line grid from the database (the stays grid takes the focus when asked).
+    virtual void ShowRent(bool /*withFocus*/) {}
+    virtual void ShowHire() {}
+    virtual void ShowPay() {}
+    // End the grid's cell edit and write the grid back; a failure is shown and nothing is written.
+    virtual void SaveRent() {}
+    virtual void SaveHire() {}
+    virtual void SavePayment() {}
+    // frmRes.m_bSkipSaveOnUnload: closing then neither saves nor removes an empty reservation.
+    virtual void SetSkipSaveOnUnload(bool /*skip*/) {}
+    // frmRes.m_bAccountingExported: the reservation went to accounting; its lines are locked.
+    virtual bool AccountingExported() const { return false; }
+    // frmRes.m_bConnectTabActive: the linked-reservations page is the page shown.
+    virtual bool ConnectTabActive() const { return false; }
+    // frmRes.txtResNum, labResState, txtReservationMethod.
+    virtual QString ResNum() const { return QString(); }
+    virtual QString StateLetter() const { return QString(); }
+    virtual void SetStateLetter(const QString& /*state*/) {}
+    virtual QString ReservationMethod() const { return QString(); }
+    // The reservation's rate type (frmRes.cboRate's item data).
+    virtual qint64 RateTypeID() const { return 1; }
+    // frmRes.dtDateTo and dtTime.
+    virtual QDateTime DateTo() const { return QDateTime(); }
+    virtual QDateTime ArrivalTime() const { return QDateTime(); }
+    // Writes state, numbers, state date and user code at once and stamps the board's cells.
+    virtual void SaveResStateAndNumber() {}
+    // The line grids frmRes.gr_Rent, gr_Hire and gr_Pay; null without an editor.
+    virtual CHFGrid* RentGrid() { return nullptr; }
+    virtual CHFGrid* HireGrid() { return nullptr; }
+    virtual CHFGrid* PayGrid() { return nullptr; }
+    // The hand-back of the pick-a-row dialog (frmGetDataValue).
+    virtual void ReturnResult(const QString& /*callSubject*/, const QVariantMap& /*values*/) {}
 };
 
 // The report window "frmReports".

@@ -1,0 +1,452 @@
+#include "reservation/ReservationEditor.h"
+
+#include "core/app/Global.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+#include "core/util/modMathCrypto.h"
+#include "stays/ReservationCodes.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWindow = u"frmRes"_s;
+QString key(const char* k) { return QString::fromLatin1(k); }
+const QString kStates = u"XIUROCN"_s;
+}
+
+ReservationEditor::ReservationEditor(Database& db) : m_db(db)
+{
+    m_pages = {{key(ResPage::Cust), u"&Pers. geg."_s}, {key(ResPage::Res), u"&Verblijf details"_s}, {key(ResPage::Rent), u"&Kooien"_s}, {key(ResPage::Animal), u"&Dieren"_s}, {key(ResPage::Hire), u"&Andere rekeningen"_s}, {key(ResPage::Pay), u"&Betaling"_s}, {key(ResPage::Fac), u"Fa&cturatie"_s}, {key(ResPage::Sum), u"Sa&menvatting"_s}};
+    m_selected = key(ResPage::Cust);
+    m_header.resDate = QDate();
+}
+
+int ReservationEditor::TabPosition(const QString& k) const
+{
+    for (int i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].key == k)
+            return i + 1;
+    return 0;
+}
+
+void ReservationEditor::status(const QString& message, const QString& state) { Global::SetStatusText(message, state); }
+
+// --- Opening and saving -------------------------------------------------------------------------
+
+void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey)
+{
+    m_bLoading = true;
+    m_ResID = resId;
+    // The header replaces it by the reservation's own arrival time.
+    m_header.timeFrom = modMath::NzTime(MParams::GetParam(u"CHECK_IN"_s));
+    ShowResData();
+    if (m_hooks.fillPage)
+        m_hooks.fillPage(key(ResPage::Cust));
+    if (m_selected == key(ResPage::Res)) {
+        if (m_hooks.enableStateButtons)
+            m_hooks.enableStateButtons();
+    } else {
+        ShowSelectedTabData();
+    }
+    if (m_hooks.yield)
+        m_hooks.yield();
+    if (!startTabKey.isEmpty() && HasTab(startTabKey) && startTabKey != m_selected)
+        SelectTab(startTabKey);
+    m_bLoading = false;
+}
+
+void ReservationEditor::ShowResData()
+{
+    std::optional<ResHeader> h;
+    try {
+        h = ResHeaderDb::Load(m_db, m_ResID);
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowResData"_s, QString(), Global::ModeDialogAndLog);
+    }
+    m_bAccountingExported = false;
+    if (h) {
+        m_header = *h;
+        m_CustID = h->custId;
+        m_bNoStays = h->noStays;
+        m_bAccountingExported = h->accountingExported;
+    }
+    RefreshResCaption();
+    if (m_hooks.present)
+        m_hooks.present();
+    if (h && m_hooks.collectBoardCells)
+        m_hooks.collectBoardCells(m_ResID);
+}
+
+void ReservationEditor::ClearResData()
+{
+    const qint64 id = m_header.id;
+    const qint64 cust = m_header.custId;
+    m_header = ResHeader();
+    m_header.id = id;
+    m_header.custId = cust;
+    m_header.discount = u"0"_s;
+    m_header.resState = QString(ResState::New);
+    m_header.stayAim = 1;
+    if (m_hooks.present)
+        m_hooks.present();
+}
+
+void ReservationEditor::saveResData()
+{
+    if (m_hooks.yield)
+        m_hooks.yield();
+    if (m_hooks.collect)
+        m_hooks.collect();
+    if (m_ResID == 0)
+        return;
+    // The veterinarian typed last is looked up before it is written.
+    m_header.id = m_ResID;
+    ResHeaderDb::Save(m_db, m_header);
+    if (m_hooks.saveAnimal)
+        m_hooks.saveAnimal();
+}
+
+bool ReservationEditor::SaveData()
+{
+    bool result = true;
+    m_lastError.clear();
+    try {
+        TransGuard guard(m_db);
+        saveResData();
+        const QString k = m_selected;
+        if (m_hooks.savePage && m_ResID != 0
+            && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay)))
+            result = m_hooks.savePage(k);
+        if (result)
+            guard.Commit();
+    } catch (const DbError& e) {
+        m_lastError = u"%1: %2"_s.arg(e.number).arg(e.description);
+    } catch (const modMath::CryptError& e) {
+        m_lastError = QString::fromUtf8(e.what());
+    }
+    if (!m_lastError.isEmpty()) {
+        // Nothing was written; the window keeps every edit and the user stays on the page.
+        Msg::Box(u"De reservatie kon niet bewaard worden; uw wijzigingen staan nog op het scherm.\n"_s + m_lastError,
+                 u"frmRes: SaveData"_s, QMessageBox::Ok, QMessageBox::Critical);
+        status(u"Bewaren"_s, u"Fout"_s);
+        result = false;
+    } else {
+        status(u"Bewaren"_s, u"OK"_s);
+    }
+    m_bCardRevealed = false;
+    if (m_hooks.present && !m_lastError.isEmpty())
+        m_hooks.present();
+    return result;
+}
+
+// --- Pages --------------------------------------------------------------------------------------
+
+bool ReservationEditor::SelectTab(const QString& k)
+{
+    if (!HasTab(k))
+        return false;
+    if (k == m_selected)
+        return true;
+    if (!SaveData())
+        return false;
+    m_selected = k;
+    if (m_hooks.raisePage)
+        m_hooks.raisePage(k);
+    if (k == m_sLastTabKey)
+        return true;
+    ShowSelectedTabData();
+    m_sLastTabKey = k;
+    return true;
+}
+
+void ReservationEditor::fillPage(const QString& k)
+{
+    if (k == key(ResPage::Res)) {
+        ShowResData();
+    } else if (k == key(ResPage::Sum)) {
+        ShowResData();
+        if (m_hooks.fillPage)
+            m_hooks.fillPage(k);
+    } else {
+        if (k == key(ResPage::Connections))
+            m_bConnectTabActive = true;
+        if (m_hooks.fillPage)
+            m_hooks.fillPage(k);
+    }
+}
+
+void ReservationEditor::ShowSelectedTabData()
+{
+    m_bConnectTabActive = false;
+    try {
+        fillPage(m_selected);
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowSelectedTabData"_s, QString(), Global::ModeDialogAndLog);
+    }
+    if (m_hooks.yield)
+        m_hooks.yield();
+    status(u"Toon"_s, u"OK"_s);
+    m_sLastTabKey = m_selected;
+    if (m_hooks.enableStateButtons)
+        m_hooks.enableStateButtons();
+}
+
+void ReservationEditor::EnableDisableMenus()
+{
+    const int p = SelectedPosition();
+    const QString conn = key(ResPage::Connections);
+    if (MParams::GetParam(u"ROOM_CONNECTIONS"_s) == u"YES"_s) {
+        if (HasTab(conn))
+            return;
+        m_pages.insert(2, {conn, u"K&oppelingen"_s});
+        if (p >= 3)
+            m_selected = m_pages[p].key;  // the page at p + 1: the same page
+    } else {
+        const int i = TabPosition(conn);
+        if (i == 0)
+            return;
+        const bool wasShown = m_selected == conn;
+        m_pages.removeAt(i - 1);
+        if (p >= i && p > 1)
+            m_selected = m_pages[p - 2].key;
+        if (wasShown) {
+            if (m_hooks.raisePage)
+                m_hooks.raisePage(m_selected);
+            ShowSelectedTabData();
+        }
+    }
+}
+
+void ReservationEditor::cmdDoPrev_Click()
+{
+    if (!SaveData())
+        return;
+    const int p = SelectedPosition();
+    if (p <= 1)
+        return;
+    SelectTab(m_pages[p - 2].key);
+}
+
+void ReservationEditor::cmdDoNext_Click()
+{
+    if (!SaveData())
+        return;
+    const int p = SelectedPosition();
+    if (p >= m_pages.size())
+        return;
+    SelectTab(m_pages[p].key);
+}
+
+void ReservationEditor::cmdDoFinish_Click()
+{
+    if (!SaveData())
+        return;
+    if (m_hooks.cleanUpEmpty)
+        m_hooks.cleanUpEmpty();
+    if (m_hooks.showReports)
+        m_hooks.showReports();
+}
+
+// --- Header -------------------------------------------------------------------------------------
+
+void ReservationEditor::SaveResStateAndNumber()
+{
+    if (m_hooks.collect)
+        m_hooks.collect();
+    m_header.id = m_ResID;
+    ResHeaderDb::SaveStateAndNumber(m_db, m_header);
+    if (m_hooks.stampBoardState)
+        m_hooks.stampBoardState(m_ResID, m_header.resState);
+}
+
+void ReservationEditor::SaveResKorting(qint64 resId, double korting) { ResHeaderDb::SaveResKorting(m_db, resId, korting); }
+
+void ReservationEditor::cboRateVisibility()
+{
+    if (m_bRatesFilled)
+        return;
+    try {
+        m_rates = ResHeaderDb::RateTypes(m_db);
+        m_bRatesFilled = true;
+        if (m_ResID != 0) {
+            const QVariant rate = m_db.Scalar(u"SELECT RateID FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, m_ResID}});
+            if (rate.isValid())
+                m_header.rateId = rate.toLongLong();
+        }
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": cboRateVisibility"_s);
+    }
+    if (m_hooks.present)
+        m_hooks.present();
+}
+
+bool ReservationEditor::InvoiceNumberEditable() const { return modMath::NzDouble(MParams::GetParam(u"PARAM_INVOICENUMBER"_s)) == 0; }
+
+void ReservationEditor::RefreshResCaption()
+{
+    if (m_hooks.customerLastName)
+        m_captionName = ResHeaderDb::CaptionName(m_hooks.customerLastName(m_CustID));
+    else
+        m_captionName = ResHeaderDb::CaptionName(QString());
+}
+
+QString ReservationEditor::CaptionLine() const { return ResHeaderDb::Caption(m_captionName, m_header.dateFrom, m_header.dateTo); }
+
+void ReservationEditor::dtDateFrom_LostFocus() { ResHeaderDb::AfterLeavingDateFrom(m_header.dateFrom, m_header.dateTo); }
+void ReservationEditor::dtDateTo_LostFocus() { ResHeaderDb::AfterLeavingDateTo(m_header.dateFrom, m_header.dateTo); }
+
+void ReservationEditor::txtTelVakantie_LostFocus()
+{
+    if (m_ResID == 0)
+        return;
+    try {
+        ResHeaderDb::SaveTelVakantie(m_db, m_ResID, m_header.telVakantie);
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": txtTelVakantie_LostFocus"_s);
+    }
+}
+
+bool ReservationEditor::labCCNum_DblClick(const std::function<bool()>& askPassword)
+{
+    if (m_header.ccNum.isEmpty() && m_CustID != 0) {
+        try {
+            if (std::optional<ResHeader> card = ResHeaderDb::LastCard(m_db, m_CustID)) {
+                m_header.ccNum = card->ccNum;
+                m_header.ccCvc = card->ccCvc;
+                m_header.ccName = card->ccName;
+                m_header.ccDate = card->ccDate;
+                m_header.ccType = card->ccType;
+                return true;
+            }
+        } catch (const DbError& e) {
+            Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": labCCNum_DblClick"_s);
+        }
+        return false;
+    }
+    if (askPassword && askPassword()) {
+        m_bCardRevealed = true;
+        return true;
+    }
+    return false;
+}
+
+bool ReservationEditor::txtFirma_Validate()
+{
+    m_header.firmaName = m_header.firmaName.trimmed();
+    if (m_header.firmaName.isEmpty()) {
+        m_header.firmaId = 0;
+        return true;
+    }
+    const auto found = ResHeaderDb::VeterinariansLike(m_db, m_header.firmaName);
+    if (found.size() != 1)
+        return false;
+    m_header.firmaId = found.first().first;
+    m_header.firmaName = found.first().second;
+    return true;
+}
+
+void ReservationEditor::txtResCompany_Validate(const std::function<bool(const QString&)>& ask)
+{
+    if (!m_header.tCompany.trimmed().isEmpty() || m_header.tCompanyTag.isEmpty())
+        return;
+    if (modMath::Format2Dec(modMath::NzDouble(m_header.discount)) == modMath::Format2Dec(0.0))
+        return;
+    if (ask && ask(u"U hebt het agentschap gewist\nOok de korting terug op 0 zetten?"_s))
+        m_header.discount.clear();
+}
+
+void ReservationEditor::AgencyChosen(const QString& name, const QString& korting)
+{
+    m_header.tCompany = name;
+    if (!m_bAccountingExported)
+        m_header.discount = korting.trimmed().isEmpty() ? u"0"_s : korting;
+}
+
+void ReservationEditor::ChannelNumberEntered(int option, const QString& number, bool writeToStays)
+{
+    const auto& prefixes = ResHeaderDb::ChannelPrefixes();
+    if (option < 0 || option >= prefixes.size())
+        return;
+    m_header.registrationType = number.trimmed().isEmpty() ? QString() : prefixes[option] + number.trimmed();
+    if (writeToStays && m_ResID != 0)
+        m_db.Execute(u"UPDATE tblRents SET BookingID = :pBookingID WHERE ResID = :pResID"_s,
+                     {{u":pBookingID"_s, m_header.registrationType}, {u":pResID"_s, m_ResID}});
+}
+
+bool ReservationEditor::ReturnResult(const QString& callSubject, const QVariantMap& values)
+{
+    if (callSubject == u"ROOMTYPE"_s) {
+        m_header.roomType = values.value(u"Desc"_s).toString().toUpper();
+    } else if (callSubject == u"RESERVATIONTYPE"_s) {
+        m_header.registrationType = values.value(u"RegistrationType"_s).toString();
+    } else {
+        return false;
+    }
+    if (m_hooks.present)
+        m_hooks.present();
+    return true;
+}
+
+// --- The window's life --------------------------------------------------------------------------
+
+void ReservationEditor::Activate()
+{
+    cboRateVisibility();
+    if (m_selected != key(ResPage::Animal))
+        ShowSelectedTabData();
+    status(QString(), u"Reservatie"_s);
+    if (m_hooks.blink)
+        m_hooks.blink(true);
+}
+
+void ReservationEditor::Deactivate()
+{
+    if (!(m_hooks.guestRegistrationOpen && m_hooks.guestRegistrationOpen())) {
+        if (m_hooks.clearBoardMark)
+            m_hooks.clearBoardMark();
+        if (m_hooks.blink)
+            m_hooks.blink(false);
+    }
+    if (m_ResID != 0)
+        SaveData();
+}
+
+void ReservationEditor::QueryUnload()
+{
+    if (m_hooks.blink)
+        m_hooks.blink(false);
+    if (m_hooks.clearBoardMark)
+        m_hooks.clearBoardMark();
+    if (m_bSkipSaveOnUnload)
+        return;
+    SaveData();
+    if (m_hooks.cleanUpEmpty)
+        m_hooks.cleanUpEmpty();
+    if (m_hooks.showReports)
+        m_hooks.showReports();
+}
+
+ReservationEditor::Scroll ReservationEditor::ScrollFor(int windowHeight, int tabStripHeight)
+{
+    Scroll s;
+    if (windowHeight >= 4800)
+        return s;
+    s.visible = true;
+    s.max = windowHeight - 4800;
+    const int span = std::abs(s.max);
+    if (s.max != 0)
+        s.largeChange = span < tabStripHeight / 2 ? span : span / 2;
+    return s;
+}
+
+int ReservationEditor::StateOption(const QString& state) { return state.size() == 1 ? int(kStates.indexOf(state)) : -1; }
+
+QString ReservationEditor::StateOfOption(int option)
+{
+    return option >= 0 && option < kStates.size() ? QString(kStates.at(option)) : QString();
+}

@@ -1,0 +1,209 @@
+#pragma once
+#include "reservation/ReservationHeader.h"
+
+#include <QList>
+#include <QVariantMap>
+#include <QString>
+#include <functional>
+
+class Database;
+
+// The keys of the editor's pages, in tab order.
+namespace ResPage {
+inline constexpr char Cust[] = "picCust";
+inline constexpr char Res[] = "picRes";
+inline constexpr char Connections[] = "picConnections";
+inline constexpr char Rent[] = "picRent";
+inline constexpr char Animal[] = "picAnimal";
+inline constexpr char Hire[] = "picHire";
+inline constexpr char Pay[] = "picPay";
+inline constexpr char Fac[] = "picFac";
+inline constexpr char Sum[] = "picSum";
+}
+
+// The reservation editor without its window: which reservation is open, its header, the pages
+// and which one is shown, and the save cycle that runs whenever a page or the editor is left.
+// The window (reservation/ui/frmRes) shows what this holds and hands every user action here;
+// the pages that other parts of the program fill and save plug in through Hooks.
+class ReservationEditor {
+public:
+    struct Page {
+        QString key;
+        QString caption;
+    };
+
+    // What the editor calls out to. Every hook may be left empty.
+    struct Hooks {
+        // The window writes what the user typed into header() before a save ...
+        std::function<void()> collect;
+        // ... and shows header() and the editor's flags after a load.
+        std::function<void()> present;
+        // Brings the page of the key to the front (the tab is already selected here).
+        std::function<void(const QString& key)> raisePage;
+        // Fills a page: the stays, extras and payments grids, the customer, the animals, the
+        // links, the invoice data and the summary.
+        std::function<void(const QString& key)> fillPage;
+        // Saves the data of a page after the header, inside the save's transaction; false keeps
+        // the user on the page (the customer page). Throws to report a failure.
+        std::function<bool(const QString& key)> savePage;
+        // Animal edits pending on the animal page, saved with every header save.
+        std::function<void()> saveAnimal;
+        // The life-cycle buttons of the header and the summary (state changes, letters).
+        std::function<void()> enableStateButtons;
+        // Removes the open reservation when it is empty (placeholder customer, nothing in it).
+        std::function<void()> cleanUpEmpty;
+        // The board of the main window: select the reservation's cells (blinking), end the
+        // mark, switch the blink timer, stamp a state letter into the reservation's cells.
+        std::function<void(qint64 resId)> collectBoardCells;
+        std::function<void()> clearBoardMark;
+        std::function<void(bool on)> blink;
+        std::function<void(qint64 resId, const QString& state)> stampBoardState;
+        // The report view in front (the editor stays loaded behind it).
+        std::function<void()> showReports;
+        // True while the guest registration window is open (it keeps the board's mark).
+        std::function<bool()> guestRegistrationOpen;
+        // Lets pending window messages run (the save and the load yield once).
+        std::function<void()> yield;
+        // The customer's last name for the caption line.
+        std::function<QString(qint64 custId)> customerLastName;
+    };
+
+    explicit ReservationEditor(Database& db);
+
+    Hooks& hooks() { return m_hooks; }
+    Database& db() { return m_db; }
+
+    // --- State other windows read and write.
+    qint64 m_ResID = 0;
+    qint64 m_CustID = 0;
+    bool m_bSkipSaveOnUnload = false;
+    bool m_bConnectTabActive = false;
+    bool m_bAccountingExported = false;
+    bool m_bNoStays = true;
+    bool m_bLoading = false;
+    QString m_sLastTabKey;
+    // The card number and code are readable (the card view password was given) until the next save.
+    bool m_bCardRevealed = false;
+    // The rate list has been filled (at the first activation).
+    bool m_bRatesFilled = false;
+
+    ResHeader& header() { return m_header; }
+    const ResHeader& header() const { return m_header; }
+    // The rate types of the rate list once filled: ID and name.
+    const QList<QPair<qint64, QString>>& Rates() const { return m_rates; }
+
+    // --- Pages.
+    const QList<Page>& Pages() const { return m_pages; }
+    // 1-based position of a page; 0 when no tab has that key.
+    int TabPosition(const QString& key) const;
+    bool HasTab(const QString& key) const { return TabPosition(key) > 0; }
+    QString SelectedTabKey() const { return m_selected; }
+    int SelectedPosition() const { return TabPosition(m_selected); }
+    // The navigation buttons "<<" and ">>".
+    bool CanGoPrevious() const { return SelectedPosition() > 1; }
+    bool CanGoNext() const { return SelectedPosition() < m_pages.size(); }
+
+    // --- The editor's operations.
+    // Opens a reservation: header, customer, export locks, the selected page; then the page of
+    // startTabKey when one is given (saving the page left first).
+    void ShowReservation(qint64 resId, const QString& startTabKey);
+    // Saves the header and the page shown, all in one transaction. False keeps the user where he
+    // is: a page that refuses, or a save that failed (the reason is shown; nothing is written and
+    // every edit stays in the window).
+    bool SaveData();
+    // The user or the code selects a tab: the page left is saved first and a failed save cancels
+    // the change; then the page is brought up and filled unless it was the page filled last.
+    // Answers whether the tab changed. A key that names no tab changes nothing.
+    bool SelectTab(const QString& key);
+    void ShowTab(const QString& key) { SelectTab(key); }
+    // Fills the page of the selected tab.
+    void ShowSelectedTabData();
+    // Adds or removes the linked-reservations tab by ROOM_CONNECTIONS, keeping the page shown.
+    void EnableDisableMenus();
+    // "<<", ">>" and "&Sluiten".
+    void cmdDoPrev_Click();
+    void cmdDoNext_Click();
+    void cmdDoFinish_Click();
+
+    // The header.
+    void ShowResData();
+    void ClearResData();
+    // The state and numbers saved at once, and the board's cells told the state letter.
+    void SaveResStateAndNumber();
+    void SaveResKorting(qint64 resId, double korting);
+    // Fills the rate list once and selects the open reservation's rate.
+    void cboRateVisibility();
+    // The invoice number box is typed in only when the invoice numbers are not drawn automatically.
+    bool InvoiceNumberEditable() const;
+    // The caption line above the pages, and its name part.
+    QString CaptionLine() const;
+    QString CaptionNamePart() const { return m_captionName; }
+    void RefreshResCaption();
+    // The dates are typed only while the reservation has no stay.
+    bool DatePickersShown() const { return m_bNoStays; }
+    // Export lock: the stay and extra commands and the invoice address are usable, the discount
+    // typed, only while the reservation was not exported to accounting.
+    bool LineCommandsEnabled() const { return !m_bAccountingExported; }
+    bool DiscountLocked() const { return m_bAccountingExported; }
+    // The method box is locked while it holds a channel booking number.
+    bool MethodLocked() const { return ResHeaderDb::IsChannelBooking(m_header.registrationType); }
+
+    // The pickers and boxes of the header.
+    void dtDateFrom_LostFocus();
+    void dtDateTo_LostFocus();
+    // Leaving the holiday phone writes it at once.
+    void txtTelVakantie_LostFocus();
+    // Double-click on "CCard": an empty card of a known customer takes the customer's last card;
+    // otherwise, after the card view password (askPassword answers), the card becomes readable.
+    // Answers true when something changed.
+    bool labCCNum_DblClick(const std::function<bool()>& askPassword);
+    // Leaving the veterinarian box: blank clears the link; one match takes it; none or several
+    // answer false (the box keeps the focus and the chooser opens).
+    bool txtFirma_Validate();
+    // Leaving the agency box blank while an agency was loaded and a discount is set asks
+    // (ask answers) whether the discount goes back to 0.
+    void txtResCompany_Validate(const std::function<bool(const QString& text)>& ask);
+    // An agency chosen in the agency list: its name and (unless exported) its discount.
+    void AgencyChosen(const QString& name, const QString& korting);
+    // A channel booking number entered through the channel-number dialog (option 0-2 and the
+    // number): the method set and locked, and written into every stay of the reservation.
+    void ChannelNumberEntered(int option, const QString& number, bool writeToStays);
+    // The pick-a-row dialog's hand-back; answers whether the subject was the header's.
+    bool ReturnResult(const QString& callSubject, const QVariantMap& values);
+
+    // --- The window's life.
+    void Activate();
+    void Deactivate();
+    // Every way of closing; the window unloads afterwards.
+    void QueryUnload();
+
+    // --- Reporting.
+    // The last save failure, as shown to the user ("" after a good save).
+    QString LastSaveError() const { return m_lastError; }
+
+    // The vertical scroll bar of a low window (heights in twips).
+    struct Scroll {
+        bool visible = false;
+        int max = 0;
+        int largeChange = 0;
+    };
+    static Scroll ScrollFor(int windowHeight, int tabStripHeight);
+
+    // The option of the state prompt for a state letter ("XIUROCN"), -1 for another text; and back.
+    static int StateOption(const QString& state);
+    static QString StateOfOption(int option);
+
+private:
+    void saveResData();
+    void fillPage(const QString& key);
+    void status(const QString& message, const QString& state);
+
+    Database& m_db;
+    Hooks m_hooks;
+    ResHeader m_header;
+    QList<Page> m_pages;
+    QString m_selected;
+    QList<QPair<qint64, QString>> m_rates;
+    QString m_captionName;
+    QString m_lastError;
+};

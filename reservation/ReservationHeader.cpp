@@ -1,0 +1,287 @@
+#include "reservation/ReservationHeader.h"
+
+#include "core/db/Database.h"
+#include "core/util/Locale.h"
+#include "core/util/modMath.h"
+#include "core/util/modMathCrypto.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace ResHeaderDb {
+namespace {
+// A date or a stored NULL.
+QVariant dateOrNull(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QString)); }
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QString)); }
+QDate dayOf(const QDateTime& d) { return d.isValid() ? d.date() : QDate(); }
+}
+
+const QList<QPair<QString, int>>& PensionItems()
+{
+    static const QList<QPair<QString, int>> items{{u"-"_s, 0}, {u"Half Pension"_s, 2}, {u"Vol Pension!"_s, 6}};
+    return items;
+}
+
+const QList<QString>& StayAimItems()
+{
+    static const QList<QString> items{u"Vakantie"_s, u"Verbouwing "_s, u"Andere"_s};
+    return items;
+}
+
+int PensionIndexOfProps(qint64 props)
+{
+    const int plan = int(props % 8);
+    const auto& items = PensionItems();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].second == plan)
+            return i;
+    return -1;
+}
+
+std::optional<ResHeader> Load(Database& db, qint64 resId)
+{
+    Recordset rs = db.Open(
+        u"SELECT tblReservations.*, tblVeterinarian.FirmaNaam, "
+        "CASE WHEN EXISTS (SELECT 1 FROM tblRents WHERE tblRents.ResID = tblReservations.ID) THEN 1 ELSE 0 END AS HasStays "
+        "FROM tblReservations LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID "
+        "WHERE tblReservations.ID = :pID"_s,
+        {{u":pID"_s, resId}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    ResHeader h;
+    h.id = rs.Long(u"ID"_s);
+    h.custId = rs.Long(u"CustID"_s);
+    h.noStays = rs.Long(u"HasStays"_s) == 0;
+    h.accountingExported = rs.Date(u"AccountTimeStamp"_s).isValid() || !rs.Text(u"AccountTimeStamp"_s).trimmed().isEmpty();
+    const double discount = rs.Dbl(u"Discount"_s);
+    h.discount = modMath::NzString(discount);
+    h.discountTag = modMath::Format2Dec(discount);
+    h.resNum = rs.Text(u"ResNum"_s);
+    h.cancelNum = rs.Text(u"CancelNum"_s);
+    h.ccNum = modMath::GetCardNumber(rs.Value(u"CCNum"_s));
+    h.ccCvc = modMath::DecryptText(rs.Value(u"CCCvc"_s));
+    h.ccName = rs.Text(u"CCName"_s);
+    h.ccType = rs.Text(u"CCType"_s);
+    h.ccDate = dayOf(rs.Date(u"CCDate"_s));
+    h.optionDate = dayOf(rs.Date(u"OptionDate"_s));
+    h.resState = rs.Text(u"ResState"_s);
+    h.roomType = rs.Text(u"RoomType"_s);
+    h.tCompany = rs.Text(u"TCompany"_s);
+    h.tCompanyTag = h.tCompany.trimmed();
+    h.extraDetail = rs.Long(u"ExtraDetail"_s) != 0;
+    h.timeFrom = rs.Date(u"TimeFrom"_s);
+    h.resDate = dayOf(rs.Date(u"ResDate"_s));
+    h.resPerson = rs.Text(u"ResPerson"_s);
+    h.userCode = rs.Text(u"UserCode"_s);
+    const QDateTime changed = rs.Date(u"StateChangeDate"_s);
+    h.stateChangeDate = changed.isValid() ? modMath::NzString(changed) : rs.Text(u"StateChangeDate"_s);
+    h.dateFrom = rs.Date(u"DateFrom"_s);
+    h.dateTo = rs.Date(u"DateTo"_s);
+    h.firmaName = rs.Text(u"FirmaNaam"_s);
+    h.firmaId = rs.Long(u"FirmaID"_s);
+    h.connectId = rs.Long(u"ConnectID"_s);
+    const qint64 aim = rs.Long(u"StayAim"_s);
+    h.stayAim = aim >= 1 && aim <= StayAimItems().size() ? int(aim) : 0;
+    h.telVakantie = rs.Text(u"TelVakantie"_s);
+    h.registrationType = rs.Text(u"RegistrationType"_s);
+    h.resRemark = rs.Text(u"ResRemark"_s);
+    h.rentRemark = rs.Text(u"RentRemark"_s);
+    h.hireRemark = rs.Text(u"HireRemark"_s);
+    h.payRemark = rs.Text(u"PayRemark"_s);
+    h.sumRemark = rs.Text(u"SumRemark"_s);
+    h.paymentProofNumber = rs.Text(u"PaymentProofNumber"_s);
+    h.props = rs.Long(u"Props"_s);
+    const int pension = PensionIndexOfProps(h.props);
+    h.pension = pension < 0 ? -1 : PensionItems()[pension].second;
+    h.rateId = rs.Long(u"RateID"_s);
+    h.factNo = rs.IsNull(u"FactNo"_s) ? QString() : QStringLiteral("%1").arg(rs.Long(u"FactNo"_s), 8, 10, QLatin1Char('0'));
+    return h;
+}
+
+void Save(Database& db, const ResHeader& h)
+{
+    if (h.id == 0)
+        return;
+    // Sealed before anything is written: a cipher failure stores nothing.
+    const QString ccNum = modMath::EncryptText(h.ccNum);
+    const QString ccCvc = modMath::EncryptText(h.ccCvc);
+    const QString t = u"tblReservations"_s;
+    TransGuard guard(db);
+    if (!db.Scalar(u"SELECT ID FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, h.id}}).isValid())
+        return;
+    Params v{
+        {u"ResNum"_s, h.resNum},
+        {u"CancelNum"_s, h.cancelNum},
+        {u"CCNum"_s, ccNum},
+        {u"CCCvc"_s, ccCvc},
+        {u"CCName"_s, h.ccName},
+        {u"CCDate"_s, dateOrNull(h.ccDate)},
+        {u"CCType"_s, h.ccType},
+        {u"OptionDate"_s, dateOrNull(h.optionDate)},
+        {u"ResState"_s, h.resState},
+        {u"RoomType"_s, h.roomType},
+        {u"TCompany"_s, h.tCompany},
+        {u"TimeFrom"_s, dateOrNull(h.timeFrom)},
+        {u"ResDate"_s, dateOrNull(h.resDate)},
+        {u"ResPerson"_s, h.resPerson},
+        {u"FirmaID"_s, h.firmaId},
+        {u"ConnectID"_s, h.connectId},
+        {u"TelVakantie"_s, h.telVakantie},
+        {u"RegistrationType"_s, h.registrationType},
+        {u"ResRemark"_s, h.resRemark},
+        {u"RentRemark"_s, h.rentRemark},
+        {u"HireRemark"_s, h.hireRemark},
+        {u"PayRemark"_s, h.payRemark},
+        {u"SumRemark"_s, h.sumRemark},
+        {u"PaymentProofNumber"_s, h.paymentProofNumber},
+        {u"RateID"_s, h.rateId > 0 ? h.rateId : 1},
+        {u"ExtraDetail"_s, h.extraDetail},
+    };
+    if (modMath::IsNumeric(h.discount))
+        v.append({u"Discount"_s, modMath::NzDouble(h.discount)});
+    if (h.dateFrom.isValid())
+        v.append({u"DateFrom"_s, h.dateFrom});
+    if (h.dateTo.isValid())
+        v.append({u"DateTo"_s, h.dateTo});
+    if (h.stayAim >= 1 && h.stayAim <= StayAimItems().size())
+        v.append({u"StayAim"_s, h.stayAim});
+    db.Update(t, u"ID"_s, h.id, v);
+    if (h.pension >= 0)
+        db.Execute(u"UPDATE tblReservations SET Props = (COALESCE(Props, 0) & -8) | :pPlan WHERE ID = :pID"_s,
+                   {{u":pPlan"_s, qint64(h.pension)}, {u":pID"_s, h.id}});
+    guard.Commit();
+}
+
+void SaveStateAndNumber(Database& db, const ResHeader& h)
+{
+    if (h.id == 0)
+        return;
+    const QDateTime changed = modMath::NzDate(h.stateChangeDate);
+    db.Update(u"tblReservations"_s, u"ID"_s, h.id,
+              {{u"ResState"_s, h.resState},
+               {u"ResNum"_s, h.resNum},
+               {u"CancelNum"_s, h.cancelNum},
+               {u"StateChangeDate"_s, dateOrNull(changed)},
+               {u"UserCode"_s, h.userCode},
+               {u"ResPerson"_s, h.resPerson},
+               {u"ExtraDetail"_s, h.extraDetail}});
+}
+
+void SaveResKorting(Database& db, qint64 resId, double korting)
+{
+    db.Update(u"tblReservations"_s, u"ID"_s, resId, {{u"Discount"_s, korting}});
+}
+
+void SaveTelVakantie(Database& db, qint64 resId, const QString& phone)
+{
+    // A phone never written before (NULL) differs from every typed one too.
+    db.Execute(u"UPDATE tblReservations SET TelVakantie = :pTel WHERE ID = :pID AND COALESCE(TelVakantie, '') <> COALESCE(:pTel2, '')"_s,
+               {{u":pTel"_s, phone}, {u":pID"_s, resId}, {u":pTel2"_s, phone}});
+}
+
+std::optional<ResHeader> LastCard(Database& db, qint64 custId)
+{
+    Recordset rs = db.Open(
+        u"SELECT DateFrom, CustID, CCNum, CCName, CCDate, CCCvc, CCType FROM tblReservations "
+        "WHERE CustID = :pCustID AND COALESCE(CCNum, '') <> '' ORDER BY DateFrom DESC, ID DESC LIMIT 1"_s,
+        {{u":pCustID"_s, custId}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    ResHeader h;
+    h.ccNum = modMath::GetCardNumber(rs.Value(u"CCNum"_s));
+    h.ccCvc = modMath::DecryptText(rs.Value(u"CCCvc"_s));
+    h.ccName = rs.Text(u"CCName"_s);
+    h.ccDate = dayOf(rs.Date(u"CCDate"_s));
+    h.ccType = rs.Text(u"CCType"_s);
+    return h;
+}
+
+bool IsRNumberUnique(Database& db, qint64 number, qint64 resId)
+{
+    if (resId == 0)
+        return true;
+    const QString text = u"R%1"_s.arg(number, 6, 10, QLatin1Char('0'));
+    return db.Scalar(u"SELECT COUNT(CustID) FROM tblReservations WHERE ID <> :pID AND ResNum = :pNum"_s,
+                     {{u":pID"_s, resId}, {u":pNum"_s, text}})
+               .toLongLong()
+           == 0;
+}
+
+QList<QPair<qint64, QString>> VeterinariansLike(Database& db, const QString& text)
+{
+    Recordset rs = db.Open(u"SELECT FirmaID, FirmaNaam FROM tblVeterinarian WHERE "_s + db.CiLike(u"FirmaNaam"_s, u":pName"_s)
+                               + u" ORDER BY FirmaNaam, FirmaID"_s,
+                           {{u":pName"_s, LikePattern(text) + u"%"_s}});
+    QList<QPair<qint64, QString>> out;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append({rs.Long(u"FirmaID"_s), rs.Text(u"FirmaNaam"_s)});
+    return out;
+}
+
+QList<QPair<qint64, QString>> RateTypes(Database& db)
+{
+    Recordset rs = db.Open(u"SELECT RateTypeID, RateType FROM tblRatesTypes ORDER BY RateTypeID"_s);
+    QList<QPair<qint64, QString>> out;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append({rs.Long(u"RateTypeID"_s), rs.Text(u"RateType"_s)});
+    return out;
+}
+
+const QList<QString>& ChannelPrefixes()
+{
+    static const QList<QString> prefixes{u"WEB Stardekk "_s, u"WEB Hotels.nl "_s, u"WEB Booking "_s};
+    return prefixes;
+}
+
+bool IsChannelBooking(const QString& method)
+{
+    static const QRegularExpression re(u"^WEB [A-Za-z].*[0-9]$"_s, QRegularExpression::DotMatchesEverythingOption);
+    return re.match(method).hasMatch();
+}
+
+QString ChannelNumber(const QString& method)
+{
+    for (const QString& p : ChannelPrefixes())
+        if (method.startsWith(p, Qt::CaseInsensitive))
+            return method.mid(p.size()).trimmed();
+    return QString();
+}
+
+CardCheck CheckCard(const QString& text)
+{
+    const QString digits = modMath::RemoveChars(text, u"0123456789"_s);
+    if (digits.isEmpty())
+        return CardCheck::Empty;
+    return modMath::IsValidCardNumber(digits) ? CardCheck::Valid : CardCheck::Invalid;
+}
+
+QString CaptionName(const QString& lastName)
+{
+    return lastName.trimmed().compare(u"nieuw gast"_s, Qt::CaseInsensitive) == 0 ? u"???"_s : lastName;
+}
+
+QString DayText(const QDateTime& d)
+{
+    return d.isValid() ? BeLocale::Locale().toString(d.date(), u"ddd dd/MM/yyyy"_s) : QString();
+}
+
+QString Caption(const QString& namePart, const QDateTime& from, const QDateTime& to)
+{
+    return namePart + u"   "_s + DayText(from) + u" - "_s + DayText(to);
+}
+
+void AfterLeavingDateFrom(QDateTime& from, QDateTime& to)
+{
+    if (from.isValid() && to.isValid() && from.date() >= to.date())
+        to = QDateTime(from.date().addDays(1), to.time());
+}
+
+void AfterLeavingDateTo(QDateTime& from, QDateTime& to)
+{
+    if (from.isValid() && to.isValid() && from.date() >= to.date())
+        from = QDateTime(to.date().addDays(-1), from.time());
+}
+
+bool IsPhoneChar(QChar c) { return c.isDigit() || u"+()/.- "_s.contains(c); }
+}

@@ -1,0 +1,124 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// The header of a reservation: everything kept in its own row of tblReservations (numbers,
+// state, dates, card guarantee, agency, veterinarian, method, rate, meal plan, stay aim, holiday
+// phone, remarks). The editor shows it from a ResHeader and writes it back from one; the card
+// number and code are held here in clear and only ever stored sealed.
+struct ResHeader {
+    qint64 id = 0;
+    qint64 custId = 0;
+    QString resNum;
+    QString cancelNum;
+    QString resState = QStringLiteral("X");
+    QString stateChangeDate;  // as shown; written from the text by the state save
+    QString userCode;
+    QString resPerson;
+    QDate resDate;
+    QDateTime dateFrom;  // invalid: no date
+    QDateTime dateTo;
+    QDateTime timeFrom;  // the arrival time; invalid: none
+    QDate optionDate;
+    QString discount = QStringLiteral("0");  // the discount box as typed
+    QString discountTag;                     // the discount at load, two decimals
+    QString ccNum;                           // in clear
+    QString ccCvc;                           // in clear
+    QString ccName;
+    QString ccType;
+    QDate ccDate;
+    QString roomType;
+    QString tCompany;
+    QString tCompanyTag;  // the agency at load, trimmed
+    qint64 firmaId = 0;
+    QString firmaName;
+    qint64 connectId = 0;
+    int stayAim = 0;  // 1-3; 0 none chosen (the column is then left as it is)
+    QString telVakantie;
+    QString registrationType;
+    QString resRemark, rentRemark, hireRemark, payRemark, sumRemark;
+    QString paymentProofNumber;
+    qint64 props = 0;
+    int pension = -1;   // meal plan item value 0, 2 or 6; -1 none shown (Props left as it is)
+    qint64 rateId = 0;  // the rate type to write; 0 or less writes 1
+    bool extraDetail = false;
+    bool accountingExported = false;
+    QString factNo;  // "00000000" or ""
+    bool noStays = true;
+};
+
+namespace ResHeaderDb {
+
+// The meal plans of the pension list, in list order: item text and item value.
+const QList<QPair<QString, int>>& PensionItems();
+// The stay aims of their list, in order (item value = position + 1).
+const QList<QString>& StayAimItems();
+// The list position of a meal plan stored in Props (Props Mod 8); -1 when it is no item.
+int PensionIndexOfProps(qint64 props);
+
+// Reads the header of reservation resId; nullopt when it has no row. Throws DbError.
+std::optional<ResHeader> Load(Database& db, qint64 resId);
+// Writes the header back in one transaction: the card number and code sealed, a discount that
+// is no number and a stay aim or meal plan that is not chosen left as stored. Nothing when the
+// row is gone. Throws DbError, or modMath::CryptError when a card text cannot be sealed (then
+// nothing is written).
+void Save(Database& db, const ResHeader& h);
+// Writes state, numbers, state date, user code, person and the extras-detail flag at once.
+// Throws DbError.
+void SaveStateAndNumber(Database& db, const ResHeader& h);
+// Writes the discount of one reservation; nothing when it does not exist. Throws DbError.
+void SaveResKorting(Database& db, qint64 resId, double korting);
+// Writes the holiday phone of a reservation when it differs from the stored one. Throws DbError.
+void SaveTelVakantie(Database& db, qint64 resId, const QString& phone);
+
+// The card of the customer's latest reservation that holds one, in clear (number, code, holder,
+// expiry, type in the returned header's card fields); nullopt when there is none. Throws DbError.
+std::optional<ResHeader> LastCard(Database& db, qint64 custId);
+
+// True when no other reservation than resId carries the number ("R" and six digits); true for
+// resId 0 without reading. Throws DbError.
+bool IsRNumberUnique(Database& db, qint64 number, qint64 resId);
+
+// Veterinarians whose name begins with the text (without regard to case): ID and name.
+// Throws DbError.
+QList<QPair<qint64, QString>> VeterinariansLike(Database& db, const QString& text);
+// The rate types for the rate list: RateTypeID and RateType, in table order. Throws DbError.
+QList<QPair<qint64, QString>> RateTypes(Database& db);
+
+// --- Rules of the header's fields (no database) ---
+
+// The prefixes of a method that holds a channel booking number, by the channel option 0-2.
+const QList<QString>& ChannelPrefixes();
+// True when the method holds a channel booking with its number ("WEB Booking 12345"); the
+// method box is then locked.
+bool IsChannelBooking(const QString& method);
+// The booking number after a channel prefix (compared without regard to case), trimmed; "".
+QString ChannelNumber(const QString& method);
+
+// How a card number box looks after a key: no digits, a number the check accepts, or not.
+enum class CardCheck { Empty,
+                       Valid,
+                       Invalid };
+CardCheck CheckCard(const QString& text);
+
+// The caption line above the pages: the name part, three blanks and both dates as
+// "ddd dd/mm/yyyy" joined by " - ".
+QString CaptionName(const QString& lastName);
+QString Caption(const QString& namePart, const QDateTime& from, const QDateTime& to);
+// A date as the header's read-only boxes show it ("ddd dd/mm/yyyy"); "" for no date.
+QString DayText(const QDateTime& d);
+
+// The dates after leaving one of the pickers: with both set and the start on or after the end,
+// the other moves to one day from it.
+void AfterLeavingDateFrom(QDateTime& from, QDateTime& to);
+void AfterLeavingDateTo(QDateTime& from, QDateTime& to);
+
+// The characters the holiday phone box takes besides digits.
+bool IsPhoneChar(QChar c);
+}

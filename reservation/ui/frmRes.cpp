@@ -1,0 +1,1125 @@
+#include "reservation/ui/frmRes.h"
+
+#include "board/CDSchema.h"
+#include "board/ui/frmMain.h"
+#include "core/app/CPro.h"
+#include "core/app/CUser.h"
+#include "core/app/Global.h"
+#include "core/app/GlobalApp.h"
+#include "core/app/Globals.h"
+#include "core/app/MainViews.h"
+#include "core/app/MessageService.h"
+#include "core/app/Rights.h"
+#include "core/db/Database.h"
+#include "core/ui/CHFGrid.h"
+#include "core/ui/frmGetDataValue.h"
+#include "core/ui/frmPassword.h"
+#include "core/util/Clock.h"
+#include "core/util/modMath.h"
+#include "reservation/ResLineQueries.h"
+#include "reservation/ui/LineSaves.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWindow = u"frmRes"_s;
+constexpr int kTwipsPerPixel = 15;
+
+// A date box that may hold no date: its lowest date stands for none and shows blank.
+void prepareDateBox(QDateEdit* e)
+{
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(u"dd/MM/yyyy"_s);
+    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setSpecialValueText(u" "_s);
+}
+void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : e->minimumDate()); }
+QDate dateOf(const QDateEdit* e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
+
+QLineEdit* box(QWidget* parent, const QString& name, bool readOnly = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    return e;
+}
+QToolButton* picker(QWidget* parent, const QString& name, const QString& tip = QString())
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(u"..."_s);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        l->addWidget(w);
+    return l;
+}
+// Typed characters become capitals.
+void capitals(QLineEdit* e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = e->cursorPosition();
+            e->setText(up);
+            e->setCursorPosition(pos);
+        }
+    });
+}
+}
+
+frmRes::Choosers& frmRes::Chooser()
+{
+    static Choosers c;
+    return c;
+}
+
+void frmRes::Register()
+{
+    MainViews::Register(QString::fromLatin1(MainViews::kReservation), [](QWidget* parent) { return static_cast<QWidget*>(new frmRes(parent)); });
+}
+
+frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
+{
+    setObjectName(kWindow);
+    setWindowTitle(u"Reservatie"_s);
+    build();
+    gr_Rent = std::make_unique<CHFGrid>();
+    gr_Hire = std::make_unique<CHFGrid>();
+    gr_Pay = std::make_unique<CHFGrid>();
+    gr_Rent->Init(HFGridRent, Text2);
+    gr_Hire->Init(HFGridHire, Text3);
+    gr_Pay->Init(HFGridPay, Text4);
+
+    auto& h = m_ed.hooks();
+    h.collect = [this] { collect(); };
+    h.present = [this] { present(); };
+    h.raisePage = [this](const QString& k) { raisePage(k); };
+    h.fillPage = [this](const QString& k) { fillPage(k); };
+    h.savePage = [this](const QString& k) { return savePage(k); };
+    h.enableStateButtons = [this] {
+        cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
+        cmdDoNext->setEnabled(m_ed.CanGoNext());
+    };
+    h.cleanUpEmpty = [this] { CleanUpEmptyReservation(); };
+    h.collectBoardCells = [this](qint64 id) {
+        if (frmMain* m = mainWindow(); m && m->m_Schema)
+            m->m_Schema->CollectResIDCells(id);
+    };
+    h.clearBoardMark = [this] {
+        if (frmMain* m = mainWindow(); m && m->m_Schema)
+            m->m_Schema->ClearBold(false);
+    };
+    h.blink = [this](bool on) {
+        if (frmMain* m = mainWindow(); m && m->BlinkTimer) {
+            if (on)
+                m->BlinkTimer->start();
+            else
+                m->BlinkTimer->stop();
+        }
+    };
+    h.stampBoardState = [this](qint64 id, const QString& state) {
+        if (frmMain* m = mainWindow(); m && m->m_Schema)
+            m->m_Schema->SetCellsResState(id, state);
+    };
+    h.showReports = [] {
+        if (gApp)
+            gApp->ShowObject(u"REPORTS"_s);
+    };
+    h.guestRegistrationOpen = [] { return Global::IsFormLoaded(u"frmRegisterNext"_s); };
+    h.yield = [] { QCoreApplication::processEvents(); };
+    h.customerLastName = [](qint64 custId) {
+        return gDB->Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, custId}}).toString();
+    };
+
+    m_ed.header().resDate = Clock::Today();
+    EnableDisableMenus();
+    raisePage(m_ed.SelectedTabKey());
+    present();
+    setMainMenus(true);
+}
+
+frmRes::~frmRes() = default;
+
+frmMain* frmRes::mainWindow() const { return dynamic_cast<frmMain*>(Global::GetMainForm()); }
+
+void frmRes::setMainMenus(bool on)
+{
+    if (frmMain* m = mainWindow()) {
+        for (const char* name : {"mnuActiveReservation", "btnRESERVATION"})
+            if (QAction* a = m->Action(QString::fromLatin1(name)))
+                a->setEnabled(on);
+    }
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void frmRes::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    lblCust = new QLabel(this);
+    lblCust->setObjectName(u"lblCust"_s);
+    QFont f = lblCust->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    lblCust->setFont(f);
+    outer->addWidget(lblCust);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(u"TabStrip1"_s);
+    TabStrip1->setExpanding(false);
+    left->addWidget(TabStrip1);
+    pages = new QStackedWidget(this);
+    pages->setObjectName(u"pages"_s);
+    left->addWidget(pages, 1);
+    middle->addLayout(left, 1);
+    VScroll = new QScrollBar(Qt::Vertical, this);
+    VScroll->setObjectName(u"VScroll"_s);
+    VScroll->hide();
+    middle->addWidget(VScroll);
+    outer->addLayout(middle, 1);
+
+    cmdDoPrev = new QPushButton(u"<<"_s, this);
+    cmdDoPrev->setObjectName(u"cmdDoPrev"_s);
+    cmdDoPrev->setToolTip(u"Vorige"_s);
+    cmdDoNext = new QPushButton(u">>"_s, this);
+    cmdDoNext->setObjectName(u"cmdDoNext"_s);
+    cmdDoNext->setToolTip(u"Volgende"_s);
+    cmdDoFinish = new QPushButton(u"&Sluiten"_s, this);
+    cmdDoFinish->setObjectName(u"cmdDoFinish"_s);
+    cmdClose = new QPushButton(u"&Finish"_s, this);
+    cmdClose->setObjectName(u"cmdClose"_s);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDoPrev);
+    buttons->addWidget(cmdDoNext);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    buttons->addWidget(cmdDoFinish);
+    outer->addLayout(buttons);
+
+    buildCustomerPage();
+    buildHeaderPage();
+    buildLinePages();
+    buildOtherPages();
+    for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum})
+        pages->addWidget(p);
+    wire();
+}
+
+void frmRes::buildCustomerPage()
+{
+    picCust = new QWidget(this);
+    picCust->setObjectName(u"picCust"_s);
+    auto* form = new QFormLayout(picCust);
+    lblCustomer = new QLabel(picCust);
+    lblCustomer->setObjectName(u"lblCustomer"_s);
+    form->addRow(u"Klant"_s, lblCustomer);
+    dtDateFrom = new QDateEdit(picCust);
+    dtDateFrom->setObjectName(u"dtDateFrom"_s);
+    dtDateTo = new QDateEdit(picCust);
+    dtDateTo->setObjectName(u"dtDateTo"_s);
+    prepareDateBox(dtDateFrom);
+    prepareDateBox(dtDateTo);
+    txtDateFrom = box(picCust, u"txtDateFrom"_s, true);
+    txtDateTo = box(picCust, u"txtDateTo"_s, true);
+    txtDateFrom->setToolTip(u"wordt bepaald door de kamers"_s);
+    txtDateTo->setToolTip(u"wordt bepaald door de kamers"_s);
+    form->addRow(u"Aankomst"_s, row({dtDateFrom, txtDateFrom}));
+    form->addRow(u"Vertrek"_s, row({dtDateTo, txtDateTo}));
+    dtTime = new QTimeEdit(picCust);
+    dtTime->setObjectName(u"dtTime"_s);
+    dtTime->setDisplayFormat(u"HH:mm"_s);
+    dtTime->setSpecialValueText(u" "_s);
+    form->addRow(u"Tijd aankomst"_s, dtTime);
+    cboStayAim = new QComboBox(picCust);
+    cboStayAim->setObjectName(u"cboStayAim"_s);
+    for (int i = 0; i < ResHeaderDb::StayAimItems().size(); ++i)
+        cboStayAim->addItem(ResHeaderDb::StayAimItems()[i], i + 1);
+    form->addRow(u"Doel verblijf"_s, cboStayAim);
+    txtTelVakantie = box(picCust, u"txtTelVakantie"_s);
+    txtTelVakantie->setToolTip(u"Nummerplaat"_s);
+    txtTelVakantie->setMaxLength(255);
+    txtTelVakantie->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9+()/. -]*"_s), txtTelVakantie));
+    form->addRow(u"Tel. Vacantie"_s, txtTelVakantie);
+    cmdShowRoomsTab = new QPushButton(u"&Kamers"_s, picCust);
+    cmdShowRoomsTab->setObjectName(u"cmdShowRoomsTab"_s);
+    form->addRow(QString(), cmdShowRoomsTab);
+}
+
+void frmRes::buildHeaderPage()
+{
+    picRes = new QWidget(this);
+    picRes->setObjectName(u"picRes"_s);
+    auto* grid = new QGridLayout(picRes);
+    int r = 0;
+    auto add = [&](const QString& caption, QLayout* l, int col = 0) {
+        grid->addWidget(new QLabel(caption, picRes), r, col);
+        grid->addLayout(l, r, col + 1);
+    };
+    txtResNum = box(picRes, u"txtResNum"_s, true);
+    txtCancelNum = box(picRes, u"txtCancelNum"_s, true);
+    labResState = new QLabel(picRes);
+    labResState->setObjectName(u"labResState"_s);
+    add(u"RESERVATIE NR"_s, row({txtResNum, labResState}));
+    add(u"ANNULATIE NR"_s, row({txtCancelNum}), 2);
+    ++r;
+    txtStateChangeDate = box(picRes, u"txtStateChangeDate"_s, true);
+    txtUserCode = box(picRes, u"txtUserCode"_s, true);
+    txtUserCode->setToolTip(u"Code/Initialen Persoon reservatie"_s);
+    txtPersonName = box(picRes, u"txtPersonName"_s);
+    add(u"Naam Persoon reservatie"_s, row({txtPersonName, txtUserCode}));
+    add(u"Status gewijzigd"_s, row({txtStateChangeDate}), 2);
+    ++r;
+    dtResDate = new QDateEdit(picRes);
+    dtResDate->setObjectName(u"dtResDate"_s);
+    dtOptDate = new QDateEdit(picRes);
+    dtOptDate->setObjectName(u"dtOptDate"_s);
+    prepareDateBox(dtResDate);
+    prepareDateBox(dtOptDate);
+    add(u"Datum ingave reservatie"_s, row({dtResDate}));
+    add(u"Optie tot"_s, row({dtOptDate}), 2);
+    ++r;
+    labCCNum = new QLabel(u"CCard"_s, picRes);
+    labCCNum->setObjectName(u"labCCNum"_s);
+    txtResCCNum = box(picRes, u"txtResCCNum"_s);
+    txtResCCNum->setMaxLength(20);
+    txtResCCNum->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), txtResCCNum));
+    txtResCCNum->setAutoFillBackground(true);
+    txtResCCCVC = box(picRes, u"txtResCCCVC"_s);
+    txtResCCCVC->setToolTip(u"Card verification code (CVC)"_s);
+    txtResCCCVC->setMaxLength(8);
+    dtCCDate = new QDateEdit(picRes);
+    dtCCDate->setObjectName(u"dtCCDate"_s);
+    prepareDateBox(dtCCDate);
+    grid->addWidget(labCCNum, r, 0);
+    grid->addLayout(row({txtResCCNum, txtResCCCVC, dtCCDate}), r, 1);
+    txtResCCName = box(picRes, u"txtResCCName"_s);
+    txtResCCType = box(picRes, u"txtResCCType"_s);
+    add(u"Naam"_s, row({txtResCCName}), 2);
+    ++r;
+    add(u"Type"_s, row({txtResCCType}), 2);
+    txtResCompany = box(picRes, u"txtResCompany"_s);
+    img2Agency = picker(picRes, u"img2_100"_s);
+    add(u"Agentschap"_s, row({txtResCompany, img2Agency}));
+    ++r;
+    txtFirma = box(picRes, u"txtFirma"_s);
+    txtFirmaID = box(picRes, u"txtFirmaID"_s);
+    txtFirmaID->hide();
+    img2[1] = picker(picRes, u"img2_1"_s);
+    add(u"Dierenarts"_s, row({txtFirma, img2[1]}));
+    txtResRoomType = box(picRes, u"txtResRoomType"_s);
+    img2[0] = picker(picRes, u"img2_0"_s);
+    txtResRoomType->hide();
+    img2[0]->hide();
+    ++r;
+    lblReservationMethod = new QLabel(u"Reservatie methode"_s, picRes);
+    lblReservationMethod->setObjectName(u"lblReservationMethod"_s);
+    txtReservationMethod = box(picRes, u"txtReservationMethod"_s);
+    img2[2] = picker(picRes, u"img2_2"_s);
+    imgWeb = picker(picRes, u"imgWeb"_s, u"Ingeven WEB reservatie Nr"_s);
+    imgWeb->setText(u"WEB"_s);
+    grid->addWidget(lblReservationMethod, r, 0);
+    grid->addLayout(row({txtReservationMethod, img2[2], imgWeb}), r, 1);
+    ++r;
+    lblRate = new QLabel(u"Tarief"_s, picRes);
+    lblRate->setObjectName(u"lblRate"_s);
+    lblRate->hide();
+    cboRate = new QComboBox(picRes);
+    cboRate->setObjectName(u"cboRate"_s);
+    cboPension = new QComboBox(picRes);
+    cboPension->setObjectName(u"cboPension"_s);
+    for (const auto& [text, value] : ResHeaderDb::PensionItems())
+        cboPension->addItem(text, value);
+    grid->addWidget(lblRate, r, 0);
+    grid->addWidget(cboRate, r, 1);
+    add(u"Pension (alg.)"_s, row({cboPension}), 2);
+    ++r;
+    chkExtraDetail = new QCheckBox(u"Detail andere rekeningen"_s, picRes);
+    chkExtraDetail->setObjectName(u"chkExtraDetail"_s);
+    chkExtraDetail->setToolTip(u"Detail van de andere rekeningen op de bevestiging?"_s);
+    grid->addWidget(chkExtraDetail, r, 1);
+    ++r;
+    lblOpmerkingen = new QLabel(u"Opmerkingen"_s, picRes);
+    lblOpmerkingen->setObjectName(u"lblOpmerkingen"_s);
+    txtResRem = box(picRes, u"txtResRem"_s);
+    txtResRem->setMaxLength(255);
+    grid->addWidget(lblOpmerkingen, r, 0);
+    grid->addWidget(txtResRem, r, 1, 1, 3);
+    grid->setRowStretch(r + 1, 1);
+}
+
+void frmRes::buildLinePages()
+{
+    auto page = [this](const QString& name, QTableView*& grid, const QString& gridName, QLineEdit*& edit, const QString& editName,
+                       QLineEdit*& remark, const QString& remarkName, int index) {
+        auto* p = new QWidget(this);
+        p->setObjectName(name);
+        auto* l = new QHBoxLayout(p);
+        auto* side = new QVBoxLayout;
+        BtnNew[index] = new QPushButton(u"+"_s, p);
+        BtnEdit[index] = new QPushButton(u"..."_s, p);
+        BtnDelete[index] = new QPushButton(u"-"_s, p);
+        BtnSplit[index] = new QPushButton(u"/"_s, p);
+        for (auto* b : {BtnNew[index], BtnEdit[index], BtnDelete[index], BtnSplit[index]}) {
+            b->setFixedWidth(28);
+            side->addWidget(b);
+        }
+        BtnNew[index]->setObjectName(u"BtnNew_%1"_s.arg(index));
+        BtnEdit[index]->setObjectName(u"BtnEdit_%1"_s.arg(index));
+        BtnDelete[index]->setObjectName(u"BtnDelete_%1"_s.arg(index));
+        BtnSplit[index]->setObjectName(u"BtnSplit_%1"_s.arg(index));
+        side->addStretch();
+        l->addLayout(side);
+        auto* right = new QVBoxLayout;
+        grid = new QTableView(p);
+        grid->setObjectName(gridName);
+        right->addWidget(grid, 1);
+        edit = new QLineEdit(p);
+        edit->setObjectName(editName);
+        remark = box(p, remarkName);
+        remark->setMaxLength(255);
+        auto* rem = new QHBoxLayout;
+        rem->addWidget(new QLabel(u"Opmerking"_s, p));
+        rem->addWidget(remark, 1);
+        right->addLayout(rem);
+        l->addLayout(right, 1);
+        return p;
+    };
+    picRent = page(u"picRent"_s, HFGridRent, u"HFGridRent"_s, Text2, u"Text2"_s, txtRentRem, u"txtRentRem"_s, 0);
+    picHire = page(u"picHire"_s, HFGridHire, u"HFGridHire"_s, Text3, u"Text3"_s, txtHireRem, u"txtHireRem"_s, 1);
+    picPay = page(u"picPay"_s, HFGridPay, u"HFGridPay"_s, Text4, u"Text4"_s, txtPayRem, u"txtPayRem"_s, 2);
+    BtnSplit[2]->hide();
+}
+
+void frmRes::buildOtherPages()
+{
+    picAnimal = new QWidget(this);
+    picAnimal->setObjectName(u"picAnimal"_s);
+    picConnections = new QWidget(this);
+    picConnections->setObjectName(u"picConnections"_s);
+
+    picFac = new QWidget(this);
+    picFac->setObjectName(u"picFac"_s);
+    auto* fac = new QFormLayout(picFac);
+    txtFactNummer = box(picFac, u"txtFactNummer"_s, true);
+    lblFactNummer = new QLabel(u"Factuur Nummer"_s, picFac);
+    lblFactNummer->setObjectName(u"lblFactNummer"_s);
+    fac->addRow(lblFactNummer, txtFactNummer);
+    txtRes10 = box(picFac, u"txtRes_10"_s, true);
+    fac->addRow(u"Betalingsbewijs"_s, txtRes10);
+    cmdClearFactData = new QPushButton(u"Wissen"_s, picFac);
+    cmdClearFactData->setObjectName(u"cmdClearFactData"_s);
+    BrowseFact = new QPushButton(u"..."_s, picFac);
+    BrowseFact->setObjectName(u"BrowseFact"_s);
+    fac->addRow(QString(), row({cmdClearFactData, BrowseFact}));
+
+    picSum = new QWidget(this);
+    picSum->setObjectName(u"picSum"_s);
+    auto* sum = new QFormLayout(picSum);
+    txtRes4 = box(picSum, u"txtRes_4"_s);
+    sum->addRow(u"Korting"_s, txtRes4);
+    txtRes9 = box(picSum, u"txtRes_9"_s);
+    sum->addRow(u"Betalingsbewijs"_s, txtRes9);
+    txtSumRem = box(picSum, u"txtSumRem"_s);
+    txtSumRem->setMaxLength(255);
+    sum->addRow(u"Opmerking"_s, txtSumRem);
+}
+
+void frmRes::wire()
+{
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
+    connect(VScroll, &QScrollBar::valueChanged, this, [this](int v) { VScroll_Change(v); });
+    connect(cmdDoPrev, &QPushButton::clicked, this, [this] { m_ed.cmdDoPrev_Click(); rebuildTabs(); });
+    connect(cmdDoNext, &QPushButton::clicked, this, [this] { m_ed.cmdDoNext_Click(); rebuildTabs(); });
+    connect(cmdDoFinish, &QPushButton::clicked, this, [this] { m_ed.cmdDoFinish_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    connect(cmdShowRoomsTab, &QPushButton::clicked, this, [this] { ShowTab(QString::fromLatin1(ResPage::Rent)); });
+
+    connect(dtDateFrom, &QDateEdit::dateChanged, this, [this] {
+        if (m_presenting)
+            return;
+        txtDateFrom->setText(ResHeaderDb::DayText(QDateTime(dateOf(dtDateFrom), QTime(0, 0))));
+        collect();
+        RefreshResCaption();
+    });
+    connect(dtDateTo, &QDateEdit::dateChanged, this, [this] {
+        if (m_presenting)
+            return;
+        txtDateTo->setText(ResHeaderDb::DayText(QDateTime(dateOf(dtDateTo), QTime(0, 0))));
+        collect();
+        RefreshResCaption();
+    });
+    connect(dtDateFrom, &QDateEdit::editingFinished, this, [this] {
+        collect();
+        m_ed.dtDateFrom_LostFocus();
+        present();
+    });
+    connect(dtDateTo, &QDateEdit::editingFinished, this, [this] {
+        collect();
+        m_ed.dtDateTo_LostFocus();
+        present();
+    });
+    connect(txtTelVakantie, &QLineEdit::editingFinished, this, [this] {
+        collect();
+        m_ed.txtTelVakantie_LostFocus();
+    });
+    connect(txtResCCNum, &QLineEdit::textChanged, this, [this] { txtResCCNum_KeyUp(); });
+    capitals(txtResCCName);
+    capitals(txtResCompany);
+    setTabOrder(txtResCCName, txtResNum);
+    connect(img2Agency, &QToolButton::clicked, this, [this] { img2_Click(100); });
+    connect(img2[1], &QToolButton::clicked, this, [this] { img2_Click(1); });
+    connect(img2[2], &QToolButton::clicked, this, [this] { img2_Click(2); });
+    connect(imgWeb, &QToolButton::clicked, this, [this] { imgWeb_Click(); });
+    connect(txtFirma, &QLineEdit::editingFinished, this, [this] {
+        if (!txtFirma_Validate())
+            img2_Click(1);
+    });
+    connect(txtResCompany, &QLineEdit::editingFinished, this, [this] { txtResCompany_Validate(); });
+    for (QObject* o : std::initializer_list<QObject*>{labCCNum, lblReservationMethod, txtResCompany, txtFirma, txtReservationMethod, txtResRem})
+        o->installEventFilter(this);
+}
+
+// --- Showing and collecting the header ------------------------------------------------------------
+
+void frmRes::present()
+{
+    m_presenting = true;
+    const ResHeader& h = m_ed.header();
+    txtRes4->setText(h.discount);
+    txtRes4->setReadOnly(m_ed.DiscountLocked());
+    txtResNum->setText(h.resNum);
+    txtCancelNum->setText(h.cancelNum);
+    txtResCCNum->setText(h.ccNum);
+    txtResCCCVC->setText(h.ccCvc);
+    txtResCCName->setText(h.ccName);
+    txtResCCType->setText(h.ccType);
+    setDate(dtCCDate, h.ccDate);
+    setDate(dtOptDate, h.optionDate);
+    labResState->setText(h.resState);
+    txtResRoomType->setText(h.roomType);
+    txtResCompany->setText(h.tCompany);
+    chkExtraDetail->setChecked(h.extraDetail);
+    dtTime->setTime(h.timeFrom.isValid() ? h.timeFrom.time() : dtTime->minimumTime());
+    setDate(dtResDate, h.resDate);
+    txtPersonName->setText(h.resPerson);
+    txtUserCode->setText(h.userCode);
+    txtStateChangeDate->setText(h.stateChangeDate);
+    setDate(dtDateFrom, h.dateFrom.isValid() ? h.dateFrom.date() : QDate());
+    setDate(dtDateTo, h.dateTo.isValid() ? h.dateTo.date() : QDate());
+    txtDateFrom->setText(ResHeaderDb::DayText(h.dateFrom));
+    txtDateTo->setText(ResHeaderDb::DayText(h.dateTo));
+    txtFirma->setText(h.firmaName);
+    txtFirmaID->setText(QString::number(h.firmaId));
+    cboStayAim->setCurrentIndex(h.stayAim - 1);
+    txtTelVakantie->setText(h.telVakantie);
+    txtReservationMethod->setText(h.registrationType);
+    const bool locked = m_ed.MethodLocked();
+    txtReservationMethod->setReadOnly(locked);
+    img2[2]->setVisible(!locked);
+    imgWeb->setVisible(!locked && gUser.HasRight(QString::fromLatin1(RightCode::WEBRESERVATIONS)));
+    txtResRem->setText(h.resRemark);
+    txtRentRem->setText(h.rentRemark);
+    txtHireRem->setText(h.hireRemark);
+    txtPayRem->setText(h.payRemark);
+    txtSumRem->setText(h.sumRemark);
+    txtRes9->setText(h.paymentProofNumber);
+    txtRes10->setText(h.paymentProofNumber);
+    cboPension->setCurrentIndex(h.pension < 0 ? -1 : ResHeaderDb::PensionIndexOfProps(h.pension));
+    if (m_ed.m_bRatesFilled) {
+        cboRate->clear();
+        for (const auto& [id, name] : m_ed.Rates())
+            cboRate->addItem(name, id);
+        const int i = cboRate->findData(h.rateId);
+        cboRate->setCurrentIndex(i >= 0 ? i : (h.rateId <= 0 && cboRate->count() > 0 ? 0 : -1));
+        lblRate->show();
+        cboRate->show();
+    }
+    txtFactNummer->setText(h.factNo);
+    const bool editable = m_ed.InvoiceNumberEditable();
+    txtFactNummer->setEnabled(editable);
+    lblFactNummer->setEnabled(editable);
+    // Export lock: the stays and extras commands; the payment commands stay.
+    for (int i : {0, 1}) {
+        BtnDelete[i]->setEnabled(m_ed.LineCommandsEnabled());
+        BtnNew[i]->setEnabled(m_ed.LineCommandsEnabled());
+        BtnSplit[i]->setEnabled(m_ed.LineCommandsEnabled());
+    }
+    cmdClearFactData->setEnabled(m_ed.LineCommandsEnabled());
+    BrowseFact->setEnabled(m_ed.LineCommandsEnabled());
+    txtResCCNum_KeyUp();
+    maskCard();
+    ShowHideDateControls();
+    RefreshResCaption();
+    cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
+    cmdDoNext->setEnabled(m_ed.CanGoNext());
+    m_presenting = false;
+}
+
+void frmRes::collect()
+{
+    ResHeader& h = m_ed.header();
+    h.discount = txtRes4->text();
+    h.ccNum = txtResCCNum->text();
+    h.ccCvc = txtResCCCVC->text();
+    h.ccName = txtResCCName->text();
+    h.ccType = txtResCCType->text();
+    h.ccDate = dateOf(dtCCDate);
+    h.optionDate = dateOf(dtOptDate);
+    h.resState = labResState->text();
+    h.roomType = txtResRoomType->text();
+    h.tCompany = txtResCompany->text();
+    h.extraDetail = chkExtraDetail->isChecked();
+    if (dtTime->time() == dtTime->minimumTime()) {
+        h.timeFrom = QDateTime();
+    } else {
+        // The arrival time keeps the day it was stored on; a new one takes the arrival day.
+        const QDate day = h.timeFrom.isValid() ? h.timeFrom.date() : (h.dateFrom.isValid() ? h.dateFrom.date() : QDate(1899, 12, 30));
+        h.timeFrom = QDateTime(day, dtTime->time());
+    }
+    h.resDate = dateOf(dtResDate);
+    h.resPerson = txtPersonName->text();
+    const QDate from = dateOf(dtDateFrom), to = dateOf(dtDateTo);
+    h.dateFrom = from.isValid() ? QDateTime(from, h.dateFrom.isValid() ? h.dateFrom.time() : QTime(0, 0)) : QDateTime();
+    h.dateTo = to.isValid() ? QDateTime(to, h.dateTo.isValid() ? h.dateTo.time() : QTime(0, 0)) : QDateTime();
+    h.firmaName = txtFirma->text();
+    h.firmaId = modMath::NzLong(txtFirmaID->text());
+    h.stayAim = cboStayAim->currentIndex() < 0 ? 0 : cboStayAim->currentData().toInt();
+    h.telVakantie = txtTelVakantie->text();
+    h.registrationType = txtReservationMethod->text();
+    h.resRemark = txtResRem->text();
+    h.rentRemark = txtRentRem->text();
+    h.hireRemark = txtHireRem->text();
+    h.payRemark = txtPayRem->text();
+    h.sumRemark = txtSumRem->text();
+    h.paymentProofNumber = txtRes9->text();
+    h.pension = cboPension->currentIndex() < 0 ? -1 : cboPension->currentData().toInt();
+    if (cboRate->isVisible() || m_ed.m_bRatesFilled) {
+        if (cboRate->currentIndex() >= 0)
+            h.rateId = cboRate->currentData().toLongLong();
+    }
+}
+
+void frmRes::maskCard()
+{
+    const auto mode = m_ed.m_bCardRevealed ? QLineEdit::Normal : QLineEdit::Password;
+    txtResCCNum->setEchoMode(mode);
+    txtResCCCVC->setEchoMode(mode);
+}
+
+void frmRes::RefreshResCaption()
+{
+    m_ed.RefreshResCaption();
+    lblCust->setProperty("Tag", m_ed.CaptionNamePart());
+    lblCust->setText(m_ed.CaptionLine());
+}
+
+void frmRes::ShowHideDateControls()
+{
+    const bool pickers = m_ed.DatePickersShown();
+    QFont f = cmdShowRoomsTab->font();
+    f.setBold(pickers);
+    cmdShowRoomsTab->setFont(f);
+    cmdShowRoomsTab->setStyleSheet(pickers ? u"background-color: rgb(255, 0, 0);"_s : QString());
+    dtDateFrom->setVisible(pickers);
+    dtDateTo->setVisible(pickers);
+    txtDateFrom->setVisible(!pickers);
+    txtDateTo->setVisible(!pickers);
+}
+
+void frmRes::txtResCCNum_KeyUp()
+{
+    QPalette p = txtResCCNum->palette();
+    const QColor face = palette().color(QPalette::Button);
+    p.setColor(QPalette::Base, ResHeaderDb::CheckCard(txtResCCNum->text()) == ResHeaderDb::CardCheck::Invalid ? QColor(255, 192, 192) : face);
+    txtResCCNum->setPalette(p);
+}
+
+// --- Pages -----------------------------------------------------------------------------------------
+
+void frmRes::rebuildTabs()
+{
+    m_tabsSyncing = true;
+    const auto& list = m_ed.Pages();
+    while (TabStrip1->count() > list.size())
+        TabStrip1->removeTab(TabStrip1->count() - 1);
+    for (int i = 0; i < list.size(); ++i) {
+        if (i >= TabStrip1->count())
+            TabStrip1->addTab(list[i].caption);
+        TabStrip1->setTabText(i, list[i].caption);
+        TabStrip1->setTabData(i, list[i].key);
+    }
+    TabStrip1->setCurrentIndex(m_ed.SelectedPosition() - 1);
+    m_tabsSyncing = false;
+    raisePage(m_ed.SelectedTabKey());
+    cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
+    cmdDoNext->setEnabled(m_ed.CanGoNext());
+}
+
+void frmRes::TabStrip1_Click(int index)
+{
+    if (m_tabsSyncing || index < 0)
+        return;
+    const QString key = TabStrip1->tabData(index).toString();
+    m_ed.SelectTab(key);
+    // A refused change puts the tab back on the page the user stays on.
+    rebuildTabs();
+}
+
+void frmRes::raisePage(const QString& key)
+{
+    if (QWidget* p = pages->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly))
+        pages->setCurrentWidget(p);
+}
+
+void frmRes::ShowTab(const QString& tabKey)
+{
+    m_ed.ShowTab(tabKey);
+    rebuildTabs();
+}
+
+void frmRes::EnableDisableMenus()
+{
+    m_ed.EnableDisableMenus();
+    rebuildTabs();
+}
+
+void frmRes::ShowSelectedTabData()
+{
+    m_ed.ShowSelectedTabData();
+    rebuildTabs();
+}
+
+void frmRes::fillPage(const QString& key)
+{
+    if (key == QLatin1String(ResPage::Cust))
+        ShowCustomer();
+    else if (key == QLatin1String(ResPage::Rent))
+        ShowRent(false);
+    else if (key == QLatin1String(ResPage::Hire))
+        ShowHire();
+    else if (key == QLatin1String(ResPage::Pay))
+        ShowPay();
+}
+
+void frmRes::ShowReservation(qint64 resId, const QString& tabKey)
+{
+    m_ed.ShowReservation(resId, tabKey);
+    rebuildTabs();
+}
+
+bool frmRes::SaveData()
+{
+    const bool ok = m_ed.SaveData();
+    maskCard();
+    return ok;
+}
+
+bool frmRes::savePage(const QString& key)
+{
+    if (key == QLatin1String(ResPage::Cust))
+        return SaveCustomer();
+    auto save = [this](CHFGrid& grid, const LineSaves::GridSave& saver) {
+        grid.FinishEdit();
+        return saver && saver(m_ed.m_ResID, grid);
+    };
+    if (key == QLatin1String(ResPage::Rent)) {
+        if (gr_Rent->DataChanged)
+            save(*gr_Rent, LineSaves::RentSave());
+    } else if (key == QLatin1String(ResPage::Hire)) {
+        save(*gr_Hire, LineSaves::HireSave());
+    } else if (key == QLatin1String(ResPage::Pay)) {
+        if (LineSaves::PaySave() && LineSaves::PaySave()(m_ed.m_ResID, *gr_Pay)) {
+            if (frmMain* m = mainWindow())
+                m->ShowSchema(0);
+        }
+    }
+    return true;
+}
+
+bool frmRes::SaveCustomer()
+{
+    // The customer page writes its fields here once it is built; until then there is nothing to save.
+    return true;
+}
+
+void frmRes::CleanUpEmptyReservation() {}
+
+void frmRes::ClearResData() { m_ed.ClearResData(); }
+
+void frmRes::FocusCustomerName() { picCust->setFocus(); }
+
+void frmRes::ShowCustomer()
+{
+    try {
+        Recordset rs = gDB->Open(u"SELECT LastName, FirstName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, m_ed.m_CustID}});
+        lblCustomer->setText(rs.IsEOF() ? QString() : (rs.Text(u"LastName"_s) + u" "_s + rs.Text(u"FirstName"_s)).trimmed());
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowCustomer"_s, QString(), Global::ModeDialogAndLog);
+    }
+    RefreshResCaption();
+}
+
+// --- The line grids --------------------------------------------------------------------------------
+
+void frmRes::showLines(CHFGrid& grid, Recordset rs, const QString& visible, const QString& procedure)
+{
+    Q_UNUSED(procedure);
+    grid.ShowDataRS(rs, visible);
+    stretch(grid);
+    grid.Grid().SetRow(1);
+    grid.Grid().SetCol(1);
+}
+
+void frmRes::stretch(CHFGrid& grid)
+{
+    CHFGridModel& m = grid.Grid();
+    m.SetColWidth(0, 300);
+    QTableView* view = grid.View();
+    if (!view)
+        return;
+    std::vector<double> widths;
+    for (int c = 0; c < m.Cols(); ++c)
+        widths.push_back(m.ColWidth(c));
+    double w = 0;
+    const double defaultWidth = view->horizontalHeader()->defaultSectionSize() * kTwipsPerPixel;
+    const int col = ResLineQueries::StretchColumn(widths, view->width() * kTwipsPerPixel, defaultWidth, w);
+    if (col >= 0 && w > 0)
+        m.SetColWidth(col, w);
+}
+
+namespace {
+// Runs one fill; a failing query is reported once, shown and logged, and the grid keeps what it had.
+template <class Query>
+bool fillFrom(CHFGrid& grid, Query query, const QString& procedure, Recordset& out)
+{
+    try {
+        out = query();
+        return true;
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, u"modCamp"_s, procedure, QString(), Global::ModeDialogAndLog);
+        Q_UNUSED(grid);
+        return false;
+    }
+}
+}
+
+void frmRes::ShowRent(bool withFocus)
+{
+    Recordset rs;
+    if (fillFrom(
+            *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs))
+        showLines(*gr_Rent, std::move(rs), ResLineQueries::RentVisible(), u"modCamp: ShowRentInfo"_s);
+    if (withFocus)
+        HFGridRent->setFocus();
+}
+
+void frmRes::ShowHire()
+{
+    Recordset rs;
+    if (fillFrom(
+            *gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs))
+        showLines(*gr_Hire, std::move(rs), ResLineQueries::HireVisible(), u"modCamp: ShowHireInfo"_s);
+    HFGridHire->setFocus();
+}
+
+void frmRes::ShowPay()
+{
+    Recordset rs;
+    if (fillFrom(
+            *gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs))
+        showLines(*gr_Pay, std::move(rs), ResLineQueries::PayVisible(), u"modCamp: ShowPayInfo"_s);
+    HFGridPay->setFocus();
+}
+
+namespace {
+// A grid save called on its own: one transaction, a failure shown and the grid left as it is.
+void saveAlone(const QString& procedure, const std::function<void()>& body)
+{
+    try {
+        TransGuard guard(*gDB);
+        body();
+        guard.Commit();
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+    }
+}
+}
+
+void frmRes::SaveRent()
+{
+    saveAlone(u"SaveRent"_s, [this] { savePage(QString::fromLatin1(ResPage::Rent)); });
+}
+
+void frmRes::SaveHire()
+{
+    saveAlone(u"SaveHire"_s, [this] { savePage(QString::fromLatin1(ResPage::Hire)); });
+}
+
+void frmRes::SavePayment()
+{
+    saveAlone(u"SavePayment"_s, [this] { savePage(QString::fromLatin1(ResPage::Pay)); });
+}
+
+// --- State shared with other windows -------------------------------------------------------------------
+
+void frmRes::SetStateLetter(const QString& state)
+{
+    labResState->setText(state);
+    m_ed.header().resState = state;
+}
+
+qint64 frmRes::RateTypeID() const { return cboRate->currentIndex() >= 0 ? cboRate->currentData().toLongLong() : m_ed.header().rateId; }
+
+void frmRes::SaveResStateAndNumber()
+{
+    try {
+        m_ed.SaveResStateAndNumber();
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveResStateAndNumber"_s);
+    }
+}
+
+void frmRes::ReturnResult(const QString& callSubject, const QVariantMap& values)
+{
+    collect();
+    m_ed.ReturnResult(callSubject, values);
+}
+
+// --- Pickers of the header -----------------------------------------------------------------------------
+
+void frmRes::img2_Click(int index)
+{
+    collect();
+    if (index == 100) {
+        QString name, korting;
+        if (Chooser().agency && Chooser().agency(txtResCompany->text(), name, korting)) {
+            m_ed.AgencyChosen(name, korting);
+            present();
+        }
+    } else if (index == 1) {
+        qint64 id = 0;
+        QString name;
+        if (Chooser().veterinarian && Chooser().veterinarian(txtFirma->text(), id, name)) {
+            m_ed.header().firmaId = id;
+            m_ed.header().firmaName = name;
+            present();
+        }
+    } else if (index == 2) {
+        if (Chooser().method) {
+            QString method;
+            if (Chooser().method(txtReservationMethod->text(), method)) {
+                m_ed.header().registrationType = method;
+                present();
+            }
+            return;
+        }
+        static QPointer<frmGetDataValue> dlg;
+        if (!dlg)
+            dlg = new frmGetDataValue(Global::GetMainForm());
+        dlg->Init(this, u"RESERVATIONTYPE"_s,
+                  u"SELECT RegistrationType FROM tblRegistrationType UNION SELECT '' ORDER BY RegistrationType"_s,
+                  u"RegistrationType"_s, u"RegistrationType"_s, u"RegistrationType"_s, txtReservationMethod->text());
+    }
+}
+
+bool frmRes::txtFirma_Validate()
+{
+    collect();
+    bool ok = true;
+    try {
+        ok = m_ed.txtFirma_Validate();
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: txtFirma_Validate"_s);
+    }
+    present();
+    if (!ok)
+        txtFirma->setFocus();
+    return ok;
+}
+
+void frmRes::txtResCompany_Validate()
+{
+    collect();
+    m_ed.txtResCompany_Validate([](const QString& text) { return Msg::Ask(text, QString(), true); });
+    present();
+}
+
+void frmRes::labCCNum_DblClick()
+{
+    collect();
+    const bool changed = m_ed.labCCNum_DblClick([this] { return frmPassword::Ask(Global::GetMainForm() ? Global::GetMainForm() : this); });
+    if (changed)
+        present();
+}
+
+void frmRes::imgWeb_Click()
+{
+    collect();
+    int option = -1;
+    QString number;
+    if (!Chooser().channelNumber || !Chooser().channelNumber(QString(), option, number))
+        return;
+    if (gr_Rent->DataChanged)
+        SaveRent();
+    try {
+        m_ed.ChannelNumberEntered(option, number, true);
+    } catch (const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: imgWeb_Click"_s);
+    }
+    present();
+    ShowRent(false);
+}
+
+void frmRes::lblReservationMethod_DblClick()
+{
+    collect();
+    if (!gUser.HasRight(QString::fromLatin1(RightCode::WEBRESERVATIONS)) || imgWeb->isVisible())
+        return;
+    if (!frmPassword::Ask(Global::GetMainForm() ? Global::GetMainForm() : this))
+        return;
+    int option = -1;
+    QString number;
+    if (!Chooser().channelNumber || !Chooser().channelNumber(ResHeaderDb::ChannelNumber(txtReservationMethod->text()), option, number))
+        return;
+    if (gr_Rent->DataChanged)
+        SaveRent();
+    if (number.trimmed().isEmpty()) {
+        m_ed.header().registrationType.clear();
+    } else if (option >= 0) {
+        m_ed.ChannelNumberEntered(option, number, false);
+    }
+    present();
+}
+
+// --- The window's life -----------------------------------------------------------------------------------
+
+void frmRes::Form_Activate()
+{
+    collect();
+    m_ed.Activate();
+    present();
+    rebuildTabs();
+    lblOpmerkingen->show();
+}
+
+void frmRes::Form_Deactivate()
+{
+    m_ed.Deactivate();
+    maskCard();
+}
+
+void frmRes::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == m_sub)
+        return;
+    m_sub = sub;
+    if (QMdiArea* area = sub->mdiArea()) {
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            const bool mine = w && w == m_sub;
+            const bool wasActive = property("active").toBool();
+            if (mine && !wasActive) {
+                setProperty("active", true);
+                Form_Activate();
+            } else if (!mine && wasActive) {
+                setProperty("active", false);
+                Form_Deactivate();
+            }
+        });
+    }
+}
+
+void frmRes::closeEvent(QCloseEvent* e)
+{
+    collect();
+    m_ed.QueryUnload();
+    setMainMenus(false);
+    e->accept();
+}
+
+void frmRes::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmRes::Form_Resize()
+{
+    const auto s = ReservationEditor::ScrollFor(height() * kTwipsPerPixel, TabStrip1->height() * kTwipsPerPixel + pages->height() * kTwipsPerPixel);
+    VScroll->setVisible(s.visible);
+    if (!s.visible) {
+        VScroll->setValue(0);
+        return;
+    }
+    VScroll->setRange(s.max, 0);
+    if (s.largeChange > 0)
+        VScroll->setPageStep(s.largeChange);
+}
+
+void frmRes::VScroll_Change(int value)
+{
+    // The pages move up by the scrolled twips.
+    pages->setContentsMargins(0, value / kTwipsPerPixel, 0, 0);
+    if (QWidget* p = pages->currentWidget())
+        p->setFocus();
+}
+
+bool frmRes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == labCCNum) {
+            labCCNum_DblClick();
+            return true;
+        }
+        if (watched == lblReservationMethod) {
+            lblReservationMethod_DblClick();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F4) {
+            if (watched == txtResCompany)
+                img2_Click(100);
+            else if (watched == txtFirma)
+                img2_Click(1);
+            else if (watched == txtReservationMethod && !txtReservationMethod->isReadOnly())
+                img2_Click(2);
+            else
+                return QWidget::eventFilter(watched, event);
+            return true;
+        }
+        if (watched == txtResRem && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+            focusNextPrevChild(k->key() == Qt::Key_Down);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

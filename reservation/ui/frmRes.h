@@ -1,0 +1,231 @@
+#pragma once
+#include "board/MainInterfaces.h"
+#include "core/db/Database.h"
+#include "reservation/ReservationEditor.h"
+#include "stays/clsDayPrice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class CHFGrid;
+class frmMain;
+class QMdiSubWindow;
+
+// The reservation editor: one reservation at a time, spread over the pages of its tab strip,
+// in the main window's document area. The rules live in ReservationEditor; this window shows
+// what it holds, hands it what the user types and runs the grids of the stays, extras and
+// payments.
+class frmRes : public QWidget, public IReservationEditor {
+    Q_OBJECT
+public:
+    explicit frmRes(QWidget* parent = nullptr);
+    ~frmRes() override;
+
+    // Registers the editor by name for the main window (replacing the plain stand-in).
+    static void Register();
+
+    ReservationEditor& Editor() { return m_ed; }
+
+    // --- IReservationEditor
+    qint64 ResID() const override { return m_ed.m_ResID; }
+    qint64 CustID() const override { return m_ed.m_CustID; }
+    void ShowReservation(qint64 resId, const QString& tabKey) override;
+    QString SelectedTabKey() const override { return m_ed.SelectedTabKey(); }
+    void ShowTab(const QString& tabKey) override;
+    bool SaveData() override;
+    bool SaveCustomer() override;
+    void CleanUpEmptyReservation() override;
+    void ClearResData() override;
+    QDateTime DateFrom() const override { return m_ed.header().dateFrom; }
+    QDateTime DateTo() const override { return m_ed.header().dateTo; }
+    void FocusCustomerName() override;
+    void ShowHideDateControls() override;
+    void EnableDisableMenus() override;
+    void ShowCustomer() override;
+    void ShowSelectedTabData() override;
+    void ShowRent(bool withFocus) override;
+    void ShowHire() override;
+    void ShowPay() override;
+    void SaveRent() override;
+    void SaveHire() override;
+    void SavePayment() override;
+    void SetSkipSaveOnUnload(bool skip) override { m_ed.m_bSkipSaveOnUnload = skip; }
+    bool AccountingExported() const override { return m_ed.m_bAccountingExported; }
+    bool ConnectTabActive() const override { return m_ed.m_bConnectTabActive; }
+    QString ResNum() const override { return txtResNum->text(); }
+    QString StateLetter() const override { return labResState->text(); }
+    void SetStateLetter(const QString& state) override;
+    QString ReservationMethod() const override { return txtReservationMethod->text(); }
+    qint64 RateTypeID() const override;
+    QDateTime ArrivalTime() const override { return m_ed.header().timeFrom; }
+    void SaveResStateAndNumber() override;
+    CHFGrid* RentGrid() override { return gr_Rent.get(); }
+    CHFGrid* HireGrid() override { return gr_Hire.get(); }
+    CHFGrid* PayGrid() override { return gr_Pay.get(); }
+    // The pick-a-row dialog calls it back by name.
+    Q_INVOKABLE void ReturnResult(const QString& callSubject, const QVariantMap& values) override;
+
+    // --- The window's own public members.
+    // frmRes.p_cDayPrices: the day prices the stay dialog hands over.
+    clsDayPrices p_cDayPrices;
+    bool m_bOnHireGrid = false;
+    // Activation and deactivation as the document area reports them (tests call them directly).
+    void Form_Activate();
+    void Form_Deactivate();
+    // Tab change as a click does it: saved first, cancelled when the save fails.
+    void TabStrip1_Click(int index);
+    // The vertical scroll bar of a low window.
+    void Form_Resize();
+    void VScroll_Change(int value);
+    // The header's fields.
+    void RefreshResCaption();
+    void labCCNum_DblClick();
+    void txtResCCNum_KeyUp();
+    void img2_Click(int index);
+    void imgWeb_Click();
+    void lblReservationMethod_DblClick();
+    bool txtFirma_Validate();
+    void txtResCompany_Validate();
+
+    // The stand-ins for windows built elsewhere: the agency, veterinarian and method choosers
+    // and the channel-number dialog. Each answers whether a choice was made; empty: not offered.
+    struct Choosers {
+        // Agency: name and discount ("Korting") of the chosen one.
+        std::function<bool(const QString& search, QString& name, QString& korting)> agency;
+        // Veterinarian: ID and name of the chosen one.
+        std::function<bool(const QString& search, qint64& id, QString& name)> veterinarian;
+        // Reservation method: the chosen RegistrationType.
+        std::function<bool(const QString& search, QString& method)> method;
+        // Channel booking number: option 0-2 and the number (the present one handed in).
+        std::function<bool(const QString& present, int& option, QString& number)> channelNumber;
+    };
+    static Choosers& Chooser();
+
+    // --- Controls (names as the program has always called them).
+    QLabel* lblCust = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QStackedWidget* pages = nullptr;
+    QScrollBar* VScroll = nullptr;
+    QPushButton* cmdDoPrev = nullptr;
+    QPushButton* cmdDoNext = nullptr;
+    QPushButton* cmdDoFinish = nullptr;
+    QPushButton* cmdClose = nullptr;
+    // Customer page.
+    QWidget* picCust = nullptr;
+    QLabel* lblCustomer = nullptr;
+    QPushButton* cmdShowRoomsTab = nullptr;
+    QDateEdit* dtDateFrom = nullptr;
+    QDateEdit* dtDateTo = nullptr;
+    QLineEdit* txtDateFrom = nullptr;
+    QLineEdit* txtDateTo = nullptr;
+    QTimeEdit* dtTime = nullptr;
+    QComboBox* cboStayAim = nullptr;
+    QLineEdit* txtTelVakantie = nullptr;
+    // Header page.
+    QWidget* picRes = nullptr;
+    QLineEdit* txtResNum = nullptr;
+    QLineEdit* txtCancelNum = nullptr;
+    QLabel* labResState = nullptr;
+    QLineEdit* txtStateChangeDate = nullptr;
+    QLineEdit* txtUserCode = nullptr;
+    QLineEdit* txtPersonName = nullptr;
+    QDateEdit* dtResDate = nullptr;
+    QDateEdit* dtOptDate = nullptr;
+    QLabel* labCCNum = nullptr;
+    QLineEdit* txtResCCNum = nullptr;
+    QLineEdit* txtResCCCVC = nullptr;
+    QLineEdit* txtResCCName = nullptr;
+    QLineEdit* txtResCCType = nullptr;
+    QDateEdit* dtCCDate = nullptr;
+    QLineEdit* txtResRoomType = nullptr;
+    QLineEdit* txtResCompany = nullptr;
+    QLineEdit* txtFirma = nullptr;
+    QLineEdit* txtFirmaID = nullptr;
+    QLineEdit* txtReservationMethod = nullptr;
+    QLabel* lblReservationMethod = nullptr;
+    std::array<QToolButton*, 3> img2{};  // 0 room type (hidden), 1 veterinarian, 2 method
+    QToolButton* img2Agency = nullptr;   // img2(100)
+    QToolButton* imgWeb = nullptr;
+    QLabel* lblRate = nullptr;
+    QComboBox* cboRate = nullptr;
+    QComboBox* cboPension = nullptr;
+    QCheckBox* chkExtraDetail = nullptr;
+    QLineEdit* txtResRem = nullptr;
+    QLabel* lblOpmerkingen = nullptr;
+    // Line pages.
+    QWidget* picRent = nullptr;
+    QWidget* picHire = nullptr;
+    QWidget* picPay = nullptr;
+    QTableView* HFGridRent = nullptr;
+    QTableView* HFGridHire = nullptr;
+    QTableView* HFGridPay = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* txtRentRem = nullptr;
+    QLineEdit* txtHireRem = nullptr;
+    QLineEdit* txtPayRem = nullptr;
+    std::array<QPushButton*, 3> BtnNew{}, BtnEdit{}, BtnDelete{}, BtnSplit{};
+    // Invoice and summary pages.
+    QWidget* picFac = nullptr;
+    QWidget* picSum = nullptr;
+    QLineEdit* txtFactNummer = nullptr;
+    QLabel* lblFactNummer = nullptr;
+    QPushButton* cmdClearFactData = nullptr;
+    QPushButton* BrowseFact = nullptr;
+    QLineEdit* txtRes4 = nullptr;   // txtRes(4): the discount
+    QLineEdit* txtRes9 = nullptr;   // txtRes(9): the payment-proof number
+    QLineEdit* txtRes10 = nullptr;  // txtRes(10): its copy on the invoice page
+    QLineEdit* txtSumRem = nullptr;
+    // Animal and linked-reservation pages (filled by their own parts).
+    QWidget* picAnimal = nullptr;
+    QWidget* picConnections = nullptr;
+
+    std::unique_ptr<CHFGrid> gr_Rent, gr_Hire, gr_Pay;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void build();
+    void buildCustomerPage();
+    void buildHeaderPage();
+    void buildLinePages();
+    void buildOtherPages();
+    void wire();
+    void present();
+    void collect();
+    void rebuildTabs();
+    void raisePage(const QString& key);
+    void fillPage(const QString& key);
+    bool savePage(const QString& key);
+    void showLines(CHFGrid& grid, Recordset rs, const QString& visible, const QString& procedure);
+    void stretch(CHFGrid& grid);
+    void maskCard();
+    void setMainMenus(bool on);
+    frmMain* mainWindow() const;
+
+    ReservationEditor m_ed;
+    bool m_presenting = false;
+    bool m_tabsSyncing = false;
+    int m_tabTop = 0;
+    QPointer<QMdiSubWindow> m_sub;
+};

@@ -1,0 +1,328 @@
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "reservation/ReservationEditor.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString k(const char* key) { return QString::fromLatin1(key); }
+}
+
+// The editor's rules without its window: pages, the save cycle and its veto, the header's
+// field rules and the window's life, driven through the hooks the window would plug in.
+class ReservationEditorTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<ReservationEditor> ed;
+    QStringList filled;  // pages filled, in order
+    QStringList saved;   // pages saved after the header
+    bool customerSaves = true;
+    bool blinkOn = false;
+    int boardCleared = 0;
+
+    QVariant stored(qint64 resId, const QString& field)
+    {
+        return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        ed = std::make_unique<ReservationEditor>(env->db());
+        filled.clear();
+        saved.clear();
+        customerSaves = true;
+        blinkOn = false;
+        boardCleared = 0;
+        auto& h = ed->hooks();
+        h.fillPage = [this](const QString& key) { filled << key; };
+        h.savePage = [this](const QString& key) {
+            saved << key;
+            return key == k(ResPage::Cust) ? customerSaves : true;
+        };
+        h.blink = [this](bool on) { blinkOn = on; };
+        h.clearBoardMark = [this] { ++boardCleared; };
+    }
+    void cleanup()
+    {
+        ed.reset();
+        env.reset();
+    }
+
+    // Opening shows the header and the selected page; a start key selects its page after.
+    void showReservationFillsHeaderAndPage()
+    {
+        ed->ShowReservation(f.resOption, k(ResPage::Rent));
+        QCOMPARE(ed->m_ResID, f.resOption);
+        QCOMPARE(ed->m_CustID, f.custJanssens);
+        QCOMPARE(ed->header().resNum, u"R000003"_s);
+        QVERIFY(!ed->m_bNoStays);
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Rent));
+        // The customer page first (it was selected), then the stays page asked for.
+        QCOMPARE(filled, (QStringList{k(ResPage::Cust), k(ResPage::Cust), k(ResPage::Rent)}));
+        QVERIFY(!ed->m_bLoading);
+        // An empty key refills the page that is selected.
+        filled.clear();
+        ed->ShowReservation(f.resConfirmed, QString());
+        QCOMPARE(filled, (QStringList{k(ResPage::Cust), k(ResPage::Rent)}));
+        QCOMPARE(ed->header().resNum, u"R000001"_s);
+    }
+
+    // A page change saves the page left first; a refused save keeps the user on it.
+    void pageChangeVeto()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        ed->header().resPerson = u"Bart"_s;
+        customerSaves = false;
+        QVERIFY(!ed->SelectTab(k(ResPage::Rent)));
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Cust));
+        // All or nothing: the header of the refused save is not written either, and the edit stays.
+        QCOMPARE(stored(f.resOption, u"ResPerson"_s).toString(), u"Anna"_s);
+        QCOMPARE(ed->header().resPerson, u"Bart"_s);
+        ed->cmdDoNext_Click();
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Cust));
+
+        customerSaves = true;
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        QCOMPARE(stored(f.resOption, u"ResPerson"_s).toString(), u"Bart"_s);
+        // Every other page can be left.
+        saved.clear();
+        QVERIFY(ed->SelectTab(k(ResPage::Hire)));
+        QVERIFY(ed->SelectTab(k(ResPage::Sum)));
+        QCOMPARE(saved, (QStringList{k(ResPage::Rent), k(ResPage::Hire)}));
+        // A key that names no tab changes nothing.
+        QVERIFY(!ed->SelectTab(u"picNothing"_s));
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Sum));
+    }
+
+    // A save that fails writes nothing, keeps the page and the user's edits, and says why.
+    void failedSaveKeepsEdits()
+    {
+        ed->ShowReservation(f.resOption, k(ResPage::Hire));
+        ed->header().resRemark = u"niet verloren"_s;
+        ed->hooks().savePage = [](const QString&) -> bool { throw DbError(DbErr::CouldNotUpdate, u"Vergrendeld door een ander werkstation"_s); };
+        env->ClearMessages();
+        QVERIFY(!ed->SelectTab(k(ResPage::Pay)));
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Hire));
+        QVERIFY(stored(f.resOption, u"ResRemark"_s).toString().isEmpty());
+        QCOMPARE(ed->header().resRemark, u"niet verloren"_s);
+        QVERIFY(ed->LastSaveError().contains(u"Vergrendeld door een ander werkstation"_s));
+        QVERIFY(env->Messages().join(u"\n"_s).contains(u"Vergrendeld door een ander werkstation"_s));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // Re-selecting the page filled last does not fill it again.
+    void lastPageNotRefilled()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        filled.clear();
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        QVERIFY(filled.isEmpty());
+    }
+
+    void navigation()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        QVERIFY(!ed->CanGoPrevious());
+        ed->cmdDoPrev_Click();
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Cust));
+        ed->cmdDoNext_Click();
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Res));
+        QVERIFY(ed->SelectTab(k(ResPage::Sum)));
+        QVERIFY(!ed->CanGoNext());
+        ed->cmdDoNext_Click();
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Sum));
+        ed->cmdDoPrev_Click();
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Fac));
+        bool reports = false;
+        ed->hooks().showReports = [&] { reports = true; };
+        ed->cmdDoFinish_Click();
+        QVERIFY(reports);
+    }
+
+    // The linked-reservations tab comes and goes at position 3, the page shown staying in front.
+    void connectionsTab()
+    {
+        MParams::SetParam(u"ROOM_CONNECTIONS"_s, u"YES"_s);
+        ed->EnableDisableMenus();
+        QCOMPARE(ed->TabPosition(k(ResPage::Connections)), 3);
+        QCOMPARE(ed->Pages().size(), 9);
+        ed->ShowReservation(f.resOption, k(ResPage::Connections));
+        QVERIFY(ed->m_bConnectTabActive);
+        MParams::SetParam(u"ROOM_CONNECTIONS"_s, u"NO"_s);
+        ed->EnableDisableMenus();
+        QVERIFY(!ed->HasTab(k(ResPage::Connections)));
+        QCOMPARE(ed->SelectedPosition(), 2);
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Res));
+        QVERIFY(!ed->m_bConnectTabActive);
+        // Switched on while position 5 is selected: the same page moves to position 6.
+        QVERIFY(ed->SelectTab(k(ResPage::Hire)));
+        QCOMPARE(ed->SelectedPosition(), 5);
+        MParams::SetParam(u"ROOM_CONNECTIONS"_s, u"YES"_s);
+        ed->EnableDisableMenus();
+        QCOMPARE(ed->SelectedPosition(), 6);
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Hire));
+    }
+
+    void activationAndClosing()
+    {
+        ed->ShowReservation(f.resOption, k(ResPage::Animal));
+        filled.clear();
+        ed->Activate();
+        QVERIFY(filled.isEmpty());  // the animal page keeps its unsaved changes
+        QVERIFY(blinkOn);
+        QVERIFY(ed->m_bRatesFilled);
+        QVERIFY(!ed->Rates().isEmpty());
+        ed->header().resRemark = u"bij het verlaten"_s;
+        ed->Deactivate();
+        QVERIFY(!blinkOn);
+        QCOMPARE(boardCleared, 1);
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"bij het verlaten"_s);
+        // The channel import closes without a save.
+        ed->m_bSkipSaveOnUnload = true;
+        ed->header().resRemark = u"niet bewaard"_s;
+        bool cleaned = false;
+        ed->hooks().cleanUpEmpty = [&] { cleaned = true; };
+        ed->QueryUnload();
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"bij het verlaten"_s);
+        QVERIFY(!cleaned);
+        ed->m_bSkipSaveOnUnload = false;
+        ed->QueryUnload();
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"niet bewaard"_s);
+        QVERIFY(cleaned);
+    }
+
+    // Rules of the header's fields.
+    void agencyAndDiscount()
+    {
+        gDB->Execute(u"UPDATE tblReservations SET TCompany = 'REIZEN NV', Discount = 10 WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        ed->ShowReservation(f.resOption, QString());
+        ed->header().tCompany.clear();
+        QString asked;
+        ed->txtResCompany_Validate([&](const QString& q) {
+            asked = q;
+            return false;
+        });
+        QCOMPARE(asked, u"U hebt het agentschap gewist\nOok de korting terug op 0 zetten?"_s);
+        QCOMPARE(ed->header().discount, u"10"_s);
+        ed->txtResCompany_Validate([](const QString&) { return true; });
+        QVERIFY(ed->header().discount.isEmpty());
+
+        ed->AgencyChosen(u"VTB"_s, u"7,5"_s);
+        QCOMPARE(ed->header().discount, u"7,5"_s);
+        // Exported to accounting: the agency changes, its discount does not.
+        gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                     {{u":t"_s, QDateTime(QDate(2026, 12, 1), QTime(8, 0))}, {u":id"_s, f.resOption}});
+        ed->ShowReservation(f.resOption, QString());
+        QVERIFY(ed->m_bAccountingExported);
+        QVERIFY(ed->DiscountLocked());
+        QVERIFY(!ed->LineCommandsEnabled());
+        ed->AgencyChosen(u"VAB"_s, u"20"_s);
+        QCOMPARE(ed->header().tCompany, u"VAB"_s);
+        QCOMPARE(ed->header().discount, u"10"_s);
+    }
+
+    // "CCard": an empty card takes the customer's last one; a filled one is only revealed
+    // after the card view password.
+    void cardLabel()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        int asked = 0;
+        auto refuse = [&] {
+            ++asked;
+            return false;
+        };
+        QVERIFY(!ed->labCCNum_DblClick(refuse));  // no earlier card: nothing changes
+        QCOMPARE(asked, 0);
+        ed->header().ccNum = u"4111111111111111"_s;
+        ed->header().ccName = u"PIET"_s;
+        QVERIFY(ed->SaveData());
+        ed->ShowReservation(f.resConfirmed, QString());
+        QVERIFY(ed->header().ccNum.isEmpty());
+        QVERIFY(ed->labCCNum_DblClick(refuse));
+        QCOMPARE(ed->header().ccNum, u"4111111111111111"_s);
+        QCOMPARE(asked, 0);
+        QVERIFY(!ed->m_bCardRevealed);
+        QVERIFY(!ed->labCCNum_DblClick(refuse));
+        QCOMPARE(asked, 1);
+        QVERIFY(!ed->m_bCardRevealed);
+        QVERIFY(ed->labCCNum_DblClick([] { return true; }));
+        QVERIFY(ed->m_bCardRevealed);
+        QVERIFY(ed->SaveData());
+        QVERIFY(!ed->m_bCardRevealed);
+    }
+
+    void veterinarianCheck()
+    {
+        const qint64 vet = gDB->Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"Dierenkliniek Oost"_s}});
+        gDB->Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"Dierenarts Smet"_s}});
+        ed->ShowReservation(f.resOption, QString());
+        ed->header().firmaName = u" dierenk "_s;
+        QVERIFY(ed->txtFirma_Validate());
+        QCOMPARE(ed->header().firmaId, vet);
+        QCOMPARE(ed->header().firmaName, u"Dierenkliniek Oost"_s);
+        ed->header().firmaName = u"dieren"_s;
+        QVERIFY(!ed->txtFirma_Validate());
+        ed->header().firmaName = u"  "_s;
+        QVERIFY(ed->txtFirma_Validate());
+        QCOMPARE(ed->header().firmaId, 0);
+    }
+
+    void channelNumber()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        ed->ChannelNumberEntered(2, u" 987654 "_s, true);
+        QCOMPARE(ed->header().registrationType, u"WEB Booking 987654"_s);
+        QVERIFY(ed->MethodLocked());
+        QCOMPARE(gDB->Scalar(u"SELECT BookingID FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString(),
+                 u"WEB Booking 987654"_s);
+        QVariantMap picked{{u"RegistrationType"_s, u"Telefoon"_s}};
+        QVERIFY(ed->ReturnResult(u"RESERVATIONTYPE"_s, picked));
+        QCOMPARE(ed->header().registrationType, u"Telefoon"_s);
+        QVERIFY(!ed->MethodLocked());
+    }
+
+    void stateSaveStampsBoard()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        QString stamped;
+        ed->hooks().stampBoardState = [&](qint64 id, const QString& state) { stamped = QString::number(id) + state; };
+        ed->header().resState = u"R"_s;
+        ed->SaveResStateAndNumber();
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), u"R"_s);
+        QCOMPARE(stamped, QString::number(f.resOption) + u"R"_s);
+    }
+
+    void scrollOfALowWindow()
+    {
+        const auto s = ReservationEditor::ScrollFor(4000, 6000);
+        QVERIFY(s.visible);
+        QCOMPARE(s.max, -800);
+        QCOMPARE(s.largeChange, 800);
+        QCOMPARE(ReservationEditor::ScrollFor(4000, 1000).largeChange, 400);
+        QVERIFY(!ReservationEditor::ScrollFor(4800, 6000).visible);
+    }
+
+    void stateOptions()
+    {
+        QCOMPARE(ReservationEditor::StateOption(u"X"_s), 0);
+        QCOMPARE(ReservationEditor::StateOption(u"N"_s), 6);
+        QCOMPARE(ReservationEditor::StateOption(u"Q"_s), -1);
+        QCOMPARE(ReservationEditor::StateOfOption(3), u"R"_s);
+    }
+};
+
+QTEST_MAIN(ReservationEditorTest)
+#include "ReservationEditor_test.moc"

@@ -1,0 +1,386 @@
+#include "board/CDSchema.h"
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MainViews.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/db/mDbUpdate.h"
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
+#include "core/ui/CHFGrid.h"
+#include "core/ui/frmPassword.h"
+#include "core/util/modMathCrypto.h"
+#include "reservation/ResLineQueries.h"
+#include "reservation/ui/LineSaves.h"
+#include "reservation/ui/frmChangeRoomCode.h"
+#include "reservation/ui/frmRes.h"
+#include "stays/ui/frmNewReservation.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString k(const char* key) { return QString::fromLatin1(key); }
+QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+}
+
+// The editor's window: the road from the board, what the header shows and stores, the card
+// guard, the three line grids and the page change that a failed save stops.
+class frmResTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmRes> w;
+
+    QVariant stored(qint64 resId, const QString& field)
+    {
+        return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+    // The captions of the shown columns of a grid, in order.
+    static QStringList shownCaptions(CHFGrid& g)
+    {
+        QStringList out;
+        for (int c = 1; c < g.Grid().Cols(); ++c)
+            if (g.Grid().ColWidth(c) != 0)
+                out << g.Grid().TextMatrix(0, c);
+        return out;
+    }
+    static QString cell(CHFGrid& g, int row, const QString& field) { return g.Grid().TextMatrix(row, g.ColIndex(field)); }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(u"TavoTest%1"_s.arg(QCoreApplication::applicationPid()));
+        QCoreApplication::setApplicationName(u"frmResTest"_s);
+        frmMain::Register();
+        frmRes::Register();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        for (const RightRow& r : ParamCatalog::Rights())
+            mDbUpdate::AddUserRights(env->db(), r);
+        MParams::LoadParams();
+        gUser.SetName(u"Anna"_s);
+        w = std::make_unique<frmRes>();
+        w->resize(1200, 800);
+        env->ClearMessages();
+    }
+    void cleanup()
+    {
+        w.reset();
+        frmPassword::SetModalRunner({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // The board's double-click on a free half day ends in this editor, on the new reservation
+    // with its priced stay.
+    void roadFromTheBoard()
+    {
+        int shown = 0;
+        frmMain::SetDialogRunner([&shown](QDialog& d) {
+            auto* dlg = qobject_cast<frmNewReservation*>(&d);
+            if (!dlg || ++shown > 1) {
+                d.reject();
+                return;
+            }
+            dlg->txtDagen->setText(u"3"_s);
+            dlg->cboAMPM->setCurrentIndex(0);
+            dlg->txtNumAnimals->setText(u"1"_s);
+            dlg->cmdYes->click();
+        });
+        auto main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        const int row = main->m_Schema->RowIndex(f.cageC1);
+        const int col = main->m_Schema->ColIndex(at(2026, 12, 28));
+        QVERIFY(row >= 0 && col >= 0);
+        main->HFGridSchema_DblClick(row, col);
+        frmMain::SetDialogRunner({});
+        auto* ed = dynamic_cast<frmRes*>(main->Editor());
+        QVERIFY(ed);
+        const qint64 id = ed->ResID();
+        QVERIFY(id != 0);
+        QVERIFY(id != f.resOption);
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Cust));
+        QCOMPARE(ed->lblCust->text().left(6), u"???   "_s);
+        QVERIFY(!ed->cmdShowRoomsTab->font().bold());  // it has a stay: the dates follow it
+        ed->ShowTab(k(ResPage::Rent));
+        QCOMPARE(ed->SelectedTabKey(), k(ResPage::Rent));
+        CHFGrid& g = *ed->gr_Rent;
+        QCOMPARE(g.Rows(), 1);
+        QCOMPARE(cell(g, 1, u"Name"_s), u"Kattenkooi 1"_s);
+        const double subTotal = gDB->Scalar(u"SELECT SubTotal FROM tblRents WHERE ResID = :p"_s, {{u":p"_s, id}}).toDouble();
+        QVERIFY(subTotal > 0);
+        QCOMPARE(CHFGrid::CellNumber(cell(g, 1, u"SubTotal"_s)), subTotal);
+        QCOMPARE(cell(g, 1, u"DateFrom"_s), u"28/12/2026 AM"_s);
+        QCOMPARE(shown, 1);
+        QCOMPARE(main->m_Schema->BoldResID(), id);
+        main->CloseAllViews();
+    }
+
+    // What the header page shows is what the save writes back, property bits included.
+    void headerShownAndSaved()
+    {
+        gDB->Execute(u"UPDATE tblReservations SET Props = 9, TCompany = 'REIZEN NV', RegistrationType = 'WEB Booking 4455' WHERE ID = :id"_s,
+                     {{u":id"_s, f.resOption}});
+        w->ShowReservation(f.resOption, k(ResPage::Res));
+        QCOMPARE(w->txtResNum->text(), u"R000003"_s);
+        QCOMPARE(w->labResState->text(), u"O"_s);
+        QCOMPARE(w->txtResCompany->text(), u"REIZEN NV"_s);
+        QCOMPARE(w->cboPension->currentIndex(), -1);  // Props 9: plan 1 is no item
+        QVERIFY(w->txtReservationMethod->isReadOnly());
+        QVERIFY(!w->img2[2]->isVisibleTo(w.get()));
+        QVERIFY(!w->imgWeb->isVisibleTo(w.get()));
+        QCOMPARE(w->lblCust->text(), u"JANSSENS   zo 20/12/2026 - wo 23/12/2026"_s);
+        QCOMPARE(w->txtDateFrom->text(), u"zo 20/12/2026"_s);
+
+        w->txtPersonName->setText(u"Bart"_s);
+        w->cboPension->setCurrentIndex(2);  // "Vol Pension!"
+        w->txtResRem->setText(u"let op"_s);
+        w->chkExtraDetail->setChecked(true);
+        w->cboStayAim->setCurrentIndex(1);
+        w->txtTelVakantie->setText(u"0470/12.34.56"_s);
+        QVERIFY(w->SaveData());
+        QCOMPARE(stored(f.resOption, u"Props"_s).toInt(), 14);
+        QCOMPARE(stored(f.resOption, u"ResPerson"_s).toString(), u"Bart"_s);
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"let op"_s);
+        QCOMPARE(stored(f.resOption, u"ExtraDetail"_s).toInt(), 1);
+        QCOMPARE(stored(f.resOption, u"StayAim"_s).toInt(), 2);
+        QCOMPARE(stored(f.resOption, u"TelVakantie"_s).toString(), u"0470/12.34.56"_s);
+        QCOMPARE(stored(f.resOption, u"RegistrationType"_s).toString(), u"WEB Booking 4455"_s);
+
+        // Another reservation shows its own values, never those of the one before.
+        w->ShowReservation(f.resConfirmed, QString());
+        QCOMPARE(w->txtPersonName->text(), u"Anna"_s);
+        QCOMPARE(w->cboPension->currentIndex(), 0);
+        QVERIFY(!w->chkExtraDetail->isChecked());
+        QVERIFY(!w->txtReservationMethod->isReadOnly());
+    }
+
+    // The card number is stored sealed, masked on screen and shown only after the password.
+    void cardGuard()
+    {
+        w->ShowReservation(f.resOption, k(ResPage::Res));
+        QCOMPARE(w->txtResCCNum->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(w->txtResCCNum, u"4111x111111111112"_s);
+        QCOMPARE(w->txtResCCNum->text(), u"4111111111111112"_s);
+        QCOMPARE(w->txtResCCNum->palette().color(QPalette::Base), QColor(255, 192, 192));
+        w->txtResCCNum->setText(u"4111111111111111"_s);
+        QCOMPARE(w->txtResCCNum->palette().color(QPalette::Base), w->palette().color(QPalette::Button));
+        w->txtResCCCVC->setText(u"737"_s);
+        QVERIFY(w->SaveData());
+        const QString num = stored(f.resOption, u"CCNum"_s).toString();
+        QVERIFY(!num.contains(u"4111111111111111"_s));
+        QVERIFY(!stored(f.resOption, u"CCCvc"_s).toString().contains(u"737"_s));
+
+        int asked = 0;
+        frmPassword::SetModalRunner([&](frmPassword& p) {
+            ++asked;
+            p.txtPassword->setText(u"fout"_s);
+            p.cmdOK_Click();
+        });
+        w->labCCNum_DblClick();
+        QCOMPARE(asked, 1);
+        QCOMPARE(w->txtResCCNum->echoMode(), QLineEdit::Password);
+        frmPassword::SetModalRunner([&](frmPassword& p) {
+            ++asked;
+            p.txtPassword->setText(modMath::CardViewPassword());
+            p.cmdOK_Click();
+        });
+        w->labCCNum_DblClick();
+        QCOMPARE(asked, 2);
+        QCOMPARE(w->txtResCCNum->echoMode(), QLineEdit::Normal);
+        QCOMPARE(w->txtResCCCVC->echoMode(), QLineEdit::Normal);
+        QCOMPARE(w->txtResCCNum->text(), u"4111111111111111"_s);
+        QVERIFY(w->SaveData());
+        QCOMPARE(w->txtResCCNum->echoMode(), QLineEdit::Password);
+    }
+
+    // The three grids: their shown columns, captions and order.
+    void gridColumnsAndOrder()
+    {
+        // A second stay without a board position, and one whose own plan is full board.
+        const qint64 early = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.cageNoPlace}, {u"DateFrom"_s, at(2026, 12, 15, 12)}, {u"DateTo"_s, at(2026, 12, 16, 12)}, {u"TimeTotal"_s, 2}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 40.0}, {u"Props"_s, 7}});
+        w->show();
+        w->ShowReservation(f.resConfirmed, k(ResPage::Rent));
+        QCoreApplication::processEvents();
+        w->ShowRent(false);
+        CHFGrid& r = *w->gr_Rent;
+        QCOMPARE(shownCaptions(r), (QStringList{u"Naam"_s, u"Dieren"_s, u"Type"_s, u"Pen"_s, u"Van"_s, u"Tot"_s, u"Dagen "_s,
+                                                u"Prijs"_s, u"SubTotaal"_s, u"Opmerking"_s}));
+        QCOMPARE(r.Rows(), 3);
+        QCOMPARE(cell(r, 1, u"ID"_s), QString::number(early));  // no board position: first
+        QCOMPARE(cell(r, 1, u"Pension"_s), u"V"_s);
+        QCOMPARE(cell(r, 2, u"Name"_s), u"Kooi 1"_s);
+        QCOMPARE(cell(r, 2, u"Pension"_s), u"-"_s);  // the reservation's plan
+        QCOMPARE(cell(r, 3, u"Name"_s), u"Garage 1"_s);
+        QCOMPARE(cell(r, 2, u"DateTo"_s), u"17/12/2026 PM"_s);
+        QCOMPARE(cell(r, 2, u"Price"_s), u"20,00"_s);
+        QCOMPARE(r.Grid().ColWidth(r.ColIndex(u"NameOccupant"_s)), 0.0);
+        // The remark column takes the rest of the grid's width.
+        const double desc = r.Grid().ColWidth(r.ColIndex(u"Desc"_s));
+        QVERIFY2(desc > 1000, qPrintable(QString::number(desc)));
+        QCOMPARE(r.Grid().ColWidth(r.ColIndex(u"SubTotal"_s)), -1.0);
+
+        w->ShowTab(k(ResPage::Hire));
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& h = *w->gr_Hire;
+        QCOMPARE(shownCaptions(h), (QStringList{u"Artikel"_s, u"Kooi"_s, u"Datum"_s, u"Aantal"_s, u"Prijs"_s, u"SubTotaal"_s,
+                                                u"BTW"_s, u"Opmerking"_s}));
+        QCOMPARE(h.Rows(), 2);
+        QCOMPARE(cell(h, 1, u"ID"_s), QString::number(f.hireOption));  // reservation-wide extras first
+        QCOMPARE(cell(h, 2, u"ID"_s), QString::number(f.hireDaily));
+        QCOMPARE(h.Grid().CellBackColor(2, 1), CHFGrid::StayExtraColor());
+        QVERIFY(!h.Grid().CellBackColor(1, 1).isValid());
+
+        w->ShowReservation(f.resCheckedOut, k(ResPage::Pay));
+        CHFGrid& p = *w->gr_Pay;
+        QCOMPARE(shownCaptions(p), (QStringList{u"Voor Kooi"_s, u"Type"_s, u"Datum"_s, u"Totaal"_s, u"Opmerking"_s}));
+        QCOMPARE(p.Rows(), 2);
+        // A payment not tied to a stay shows " -" and sorts first.
+        gDB->Execute(u"UPDATE tblPayments SET ForRentID = :r WHERE ID = :p"_s, {{u":r"_s, f.rentCheckedOut}, {u":p"_s, f.payCheckedOutCash}});
+        w->ShowPay();
+        QCOMPARE(cell(p, 1, u"Name"_s), u" -"_s);
+        QCOMPARE(cell(p, 2, u"Name"_s), u"K1 01/12-04/12"_s);
+
+        // A reservation without payments shows one blank line.
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QCOMPARE(w->gr_Pay->Rows(), 0);
+        QCOMPARE(w->gr_Pay->Grid().Rows(), 2);
+    }
+
+    // The last free column takes the rest of the width; a grid without one keeps its widths.
+    void stretchOfTheLastFreeColumn()
+    {
+        double width = 0;
+        QCOMPARE(ResLineQueries::StretchColumn({300, 2000, -1, 800, 0, -1, 0}, 12000, 1000, width), 5);
+        QCOMPARE(width, 12000 - (0 - 1 + 0) - (300 + 2000 + 1000 + 800 + 0) - 450.0);
+        QCOMPARE(ResLineQueries::StretchColumn({300, 2000, 800, 0}, 12000, 1000, width), -1);
+        QCOMPARE(ResLineQueries::StretchColumn({300, -1, 800}, 12000, 1000, width), -1);  // column 1 is never taken
+    }
+
+    // The grid pages hand their grid to the record operations; a failure stops the page change.
+    void lineSavesAndVeto()
+    {
+        int written = 0;
+        LineSaves::SetHireSave([&](qint64 resId, CHFGrid& g) {
+            if (resId != f.resOption || !g.DataChanged)
+                return false;
+            ++written;
+            g.DataChanged = false;
+            return true;
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        w->gr_Hire->DataChanged = true;
+        w->txtHireRem->setText(u"met borstel"_s);
+        w->TabStrip1->setCurrentIndex(w->Editor().TabPosition(k(ResPage::Pay)) - 1);
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Pay));
+        QCOMPARE(written, 1);
+        QCOMPARE(stored(f.resOption, u"HireRemark"_s).toString(), u"met borstel"_s);
+
+        LineSaves::SetPaySave([](qint64, CHFGrid&) -> bool { throw DbError(DbErr::RecordLocked, u"Record in gebruik"_s); });
+        w->txtPayRem->setText(u"blijft staan"_s);
+        w->TabStrip1->setCurrentIndex(0);
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Pay));
+        QCOMPARE(w->TabStrip1->currentIndex(), w->Editor().TabPosition(k(ResPage::Pay)) - 1);
+        QCOMPARE(w->txtPayRem->text(), u"blijft staan"_s);
+        QVERIFY(stored(f.resOption, u"PayRemark"_s).toString().isEmpty());
+        QVERIFY(env->Messages().join(u"\n"_s).contains(u"Record in gebruik"_s));
+        LineSaves::SetPaySave({});
+        LineSaves::SetHireSave({});
+        w->TabStrip1->setCurrentIndex(0);
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Cust));
+        QCOMPARE(stored(f.resOption, u"PayRemark"_s).toString(), u"blijft staan"_s);
+    }
+
+    // Keys a receptionist uses: navigation buttons, F4 on the method, Up and Down in the remark.
+    void keysAndButtons()
+    {
+        w->show();
+        w->ShowReservation(f.resOption, QString());
+        QVERIFY(!w->cmdDoPrev->isEnabled());
+        QTest::mouseClick(w->cmdDoNext, Qt::LeftButton);
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Res));
+        QCOMPARE(w->pages->currentWidget(), w->picRes);
+        QVERIFY(w->cmdDoPrev->isEnabled());
+        int picked = 0;
+        frmRes::Chooser().method = [&](const QString&, QString& method) {
+            ++picked;
+            method = u"Telefoon"_s;
+            return true;
+        };
+        w->txtReservationMethod->setFocus();
+        QTest::keyClick(w->txtReservationMethod, Qt::Key_F4);
+        QCOMPARE(picked, 1);
+        QCOMPARE(w->txtReservationMethod->text(), u"Telefoon"_s);
+        frmRes::Chooser().method = {};
+        QTest::keyClicks(w->txtResCCName, u"piet"_s);
+        QCOMPARE(w->txtResCCName->text(), u"PIET"_s);
+        QTest::keyClicks(w->txtTelVakantie, u"04a70"_s);
+        QCOMPARE(w->txtTelVakantie->text(), u"0470"_s);
+        w->hide();
+    }
+
+    // An exported reservation opens with its stay and extra commands off, its discount locked;
+    // the payment commands stay.
+    void exportLock()
+    {
+        gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                     {{u":t"_s, at(2026, 12, 5, 8)}, {u":id"_s, f.resCheckedOut}});
+        w->ShowReservation(f.resCheckedOut, QString());
+        QVERIFY(!w->BtnNew[0]->isEnabled());
+        QVERIFY(!w->BtnDelete[1]->isEnabled());
+        QVERIFY(w->BtnNew[2]->isEnabled());
+        QVERIFY(w->txtRes4->isReadOnly());
+        QCOMPARE(w->txtFactNummer->text(), u"00000001"_s);
+        w->ShowReservation(f.resOption, QString());
+        QVERIFY(w->BtnNew[0]->isEnabled());
+        QVERIFY(!w->txtRes4->isReadOnly());
+    }
+
+    void statePrompt_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("option to confirmed") << u"O"_s << 3 << true << u"R"_s;
+        QTest::newRow("keep no-show") << u"N"_s << -1 << true << u"N"_s;
+        QTest::newRow("cancelled prompt") << u"X"_s << 1 << false << QString();
+    }
+    void statePrompt()
+    {
+        QFETCH(QString, present);
+        QFETCH(int, choose);
+        QFETCH(bool, ok);
+        QFETCH(QString, answer);
+        frmChangeRoomCode::SetModalRunner([&](frmChangeRoomCode& d) {
+            QCOMPARE(d.windowTitle(), u"Wijzigen Reservatie Code"_s);
+            QCOMPARE(d.State(), present);
+            if (choose >= 0)
+                d.Option1[choose]->setChecked(true);
+            if (ok) {
+                d.show();
+                QTest::keyClick(&d, Qt::Key_Return);
+            } else
+                d.cmdCancel->click();
+        });
+        QCOMPARE(frmChangeRoomCode::Ask(nullptr, present), answer);
+        frmChangeRoomCode::SetModalRunner({});
+    }
+};
+
+QTEST_MAIN(frmResTest)
+#include "frmRes_test.moc"
