@@ -258,6 +258,13 @@ QString LikePattern(const QString& userText, bool wildcards)
 
 Database::~Database() { Close(); }
 
+Database& Database::Main()
+{
+    if (!gDB)
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
+    return *gDB;
+}
+
 std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
 {
     std::unique_ptr<Database> db(new Database);

@@ -126,6 +126,8 @@ public:
     // Throws DbError with a Dutch description when it cannot.
     static std::unique_ptr<Database> OpenSqlite(const QString& path);
     static std::unique_ptr<Database> OpenPostgres(const PgConfig& config);
+    // The program's main database (gDB); throws DbError (CannotOpen) when none is open.
+    static Database& Main();
 
     Engine engine() const { return m_engine; }
     bool IsPostgres() const { return m_engine == Engine::PostgreSQL; }

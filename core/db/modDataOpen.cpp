@@ -27,10 +27,8 @@ bool OpenDAODatabase(const QString& path)
 
 static Recordset openWith(const QString& sql, const Params& params, const QString& source)
 {
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), source);
     try {
-        return gDB->Open(sql, params);
+        return Database::Main().Open(sql, params);
     } catch (const DbError& e) {
         throw DbError(e.number, e.description, source);
     }
