@@ -1,5 +1,6 @@
 #include "stays/modHotel.h"
 
+#include "core/app/Global.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
@@ -46,7 +47,8 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
         MoveRoom(newId, rentId);
         trans.Commit();
         return newId;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modHotel: CopyReservation"));
         return 0;
     }
 }

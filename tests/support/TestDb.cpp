@@ -65,7 +65,9 @@ Fresh::~Fresh()
             m_db->Rollback();
         try {
             m_db->Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_db->QuoteIdentifier(m_schema)));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The schema stays behind on the test server; say so, the test itself has its answer.
+            qWarning("test schema %s not dropped: %s", qPrintable(m_schema), qPrintable(e.description));
         }
     }
     if (gDB == m_db.get())
