@@ -77,7 +77,7 @@ int generateHotel(Database& db)
     insertMany(db, QStringLiteral("tblPeriods"), {QStringLiteral("Name"), QStringLiteral("DateFrom"), QStringLiteral("DateTo"), QStringLiteral("HighSeason")}, periods);
     guard.Commit();
     // A fresh engine needs its statistics to pick the indexes.
-    db.Execute(db.IsPostgres() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE"));
+    db.Execute(QStringLiteral("ANALYZE"));
     return rent;
 }
 

@@ -432,7 +432,8 @@ void CDSchema::ClearSchema()
             for (int r = FixedRows; r < rows; ++r)
                 paintRange(r, c1, c2, [](Paint& p) { p.text = -1; p.back = win(kClosed); });
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: ClearSchema"));
         // A failed read leaves that kind of day unpainted; the stays still show.
     }
     for (int r = FixedRows; r < rows; ++r)
@@ -469,7 +470,8 @@ QString CDSchema::animalLines(qint64 rentId) const
             const QString type = rs.Text(QStringLiteral("AnimalType"));
             lines += QStringLiteral("\n\u00AE ") + rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') + (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: animalLines"));
     }
     return lines;
 }
@@ -486,7 +488,8 @@ bool CDSchema::pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 t
             Recordset rs = db()->Open(QStringLiteral("SELECT Created, AtCheckout FROM tblMessages WHERE RentID = :pRentID AND Delivered IS NULL"),
                                       {{QStringLiteral(":pRentID"), rentId}});
             for (; !rs.IsEOF(); rs.MoveNext()) list.push_back({storedMoment(rs.Value(QStringLiteral("Created"))), rs.Bool(QStringLiteral("AtCheckout"))});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("CDSchema: pendingMessages"));
         }
     }
     for (const auto& [created, atCheckout] : list) {
@@ -646,7 +649,8 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
         int base = owes(ReservationBalance::Of(*db(), refId)) ? 4 : 0;
         if (base == 4 && !oneCage) base = owes(ReservationBalance::Of(*db(), refId, rentId)) ? 4 : 8;
         return base;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: paymentBase"));
         return 0;
     }
 }
@@ -1028,7 +1032,8 @@ QString CDSchema::memoOf(const QDate& d) const
     if (!db() || !d.isValid()) return QString();
     try {
         return db()->Scalar(QStringLiteral("SELECT Memo FROM tblDateMemo WHERE Datum = :pDatum"), {{QStringLiteral(":pDatum"), d}}).toString();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: memoOf"));
         return QString();
     }
 }

@@ -4,7 +4,6 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
-#include "stays/StayDb.h"
 #include "core/app/MessageService.h"
 #include "masterdata/CagePriceLists.h"
 #include "masterdata/Seasons.h"
@@ -39,7 +38,7 @@ int stayAimFromParam()
 // Adds the header row; the number is drawn in the same transaction, so a failed insert gives it back.
 qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId)
 {
-    Database& db = StayDb::Main();
+    Database& db = Database::Main();
     const int aim = stayAimFromParam();
     const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
     const StayServices::User user = StayServices::CurrentUser();
@@ -96,7 +95,7 @@ qint64 CreateNewCustomer(bool placeholder)
         Params values;
         if (placeholder)
             values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
-        return StayDb::Main().Insert(QStringLiteral("tblCustomers"), values);
+        return Database::Main().Insert(QStringLiteral("tblCustomers"), values);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("modCamp: CreateNewCustomer"));
         return 0;
@@ -130,9 +129,11 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         }
     };
 
-    Database* db = gDB;
-    if (!db) {
-        report(DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend.")));
+    Database* db = nullptr;
+    try {
+        db = &Database::Main();
+    } catch (const DbError& e) {
+        report(e);
         return 0;
     }
 
@@ -250,7 +251,7 @@ bool IsClosedDay(Database& db, const QDateTime& moment)
            > 0;
 }
 
-bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(StayDb::Main(), moment); }
+bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(Database::Main(), moment); }
 
 bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 /*animalTypeId*/,
                   qint64 /*persons*/, const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
@@ -311,7 +312,7 @@ bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, 
 bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
                   const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
 {
-    return NoDoubleRent(StayDb::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
+    return NoDoubleRent(Database::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
 }
 
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
@@ -358,5 +359,5 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
     return rentId;
 }
 
-qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(StayDb::Main(), stay, reason); }
+qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(Database::Main(), stay, reason); }
 }

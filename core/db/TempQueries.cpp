@@ -15,9 +15,7 @@ namespace {
 
 QString addMonth(const Database& db, const QString& e)
 {
-    if (db.IsPostgres())
-        return QStringLiteral("TO_CHAR(CAST(%1 AS TIMESTAMP) + INTERVAL '1 month', 'YYYY-MM-DD HH24:MI:SS')").arg(e);
-    return QStringLiteral("DATETIME(%1, '+1 months')").arg(e);
+    return db.Dialect().AddMonths(e, 1);
 }
 
 // "dd/mm" followed by " AM" for a morning (00:00) and " PM" otherwise.
@@ -377,7 +375,7 @@ int ExecuteQuery(Database& db, const QString& name, const Params& params)
 
 void DropStatsTable(Database& db)
 {
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1tblStats").arg(db.IsPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(QStringLiteral("tblStats"))));
 }
 
 QString PatternLetters(const QString& pattern)

@@ -1,5 +1,6 @@
 #include "core/db/mDbUpdate.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/Globals.h"
@@ -47,7 +48,8 @@ void ignoreErrors(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: UpdateCheck"));
     }
 }
 
@@ -95,7 +97,8 @@ bool IsNewDatabase(Database& db)
 {
     try {
         return !db.TableExists(QStringLiteral("dbUpdate")) && !db.TableExists(QStringLiteral("tblParams"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: IsNewDatabase"));
         return false;
     }
 }
@@ -115,7 +118,8 @@ bool TableExists(Database& db, const QString& name)
 {
     try {
         return db.TableExists(name);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: TableExists"));
         return false;
     }
 }
