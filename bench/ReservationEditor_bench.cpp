@@ -1,5 +1,7 @@
 // Opening and saving one large reservation in the editor (50 stays, 200 extras, 50 payments),
 // on both engines, beside the engine's own read of the same rows.
+#include <QMessageBox>
+
 #include "bench/BenchRows.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"

@@ -98,13 +98,8 @@ void ReservationEditor::ClearResData()
 
 void ReservationEditor::saveResData()
 {
-    if (m_hooks.yield)
-        m_hooks.yield();
-    if (m_hooks.collect)
-        m_hooks.collect();
     if (m_ResID == 0)
         return;
-    // The veterinarian typed last is looked up before it is written.
     m_header.id = m_ResID;
     ResHeaderDb::Save(m_db, m_header);
     if (m_hooks.saveAnimal)
@@ -115,6 +110,11 @@ bool ReservationEditor::SaveData()
 {
     bool result = true;
     m_lastError.clear();
+    if (m_hooks.yield)
+        m_hooks.yield();
+    // What the user typed is taken first: whatever happens to the save, it stays on the screen.
+    if (m_hooks.collect)
+        m_hooks.collect();
     try {
         TransGuard guard(m_db);
         saveResData();
@@ -139,8 +139,6 @@ bool ReservationEditor::SaveData()
         status(u"Bewaren"_s, u"OK"_s);
     }
     m_bCardRevealed = false;
-    if (m_hooks.present && !m_lastError.isEmpty())
-        m_hooks.present();
     return result;
 }
 

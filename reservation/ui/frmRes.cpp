@@ -20,6 +20,7 @@
 #include "reservation/ui/LineSaves.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
@@ -92,6 +94,12 @@ frmRes::Choosers& frmRes::Chooser()
     return c;
 }
 
+frmRes::LineDialogs& frmRes::LineDialog()
+{
+    static LineDialogs d;
+    return d;
+}
+
 void frmRes::Register()
 {
     MainViews::Register(QString::fromLatin1(MainViews::kReservation), [](QWidget* parent) { return static_cast<QWidget*>(new frmRes(parent)); });
@@ -108,6 +116,17 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     gr_Rent->Init(HFGridRent, Text2);
     gr_Hire->Init(HFGridHire, Text3);
     gr_Pay->Init(HFGridPay, Text4);
+    auto edits = [this](CHFGrid* grid, std::function<void(frmRes&, int, bool)> LineDialogs::*which) {
+        connect(grid, &CHFGrid::BeforeCellEdit, this, [this, grid, which](int row, int, bool& cancel) {
+            cancel = true;
+            if (const auto& dialog = LineDialog().*which)
+                dialog(*this, row, grid->OnGrid);
+        });
+        grid->View()->viewport()->installEventFilter(this);
+    };
+    edits(gr_Rent.get(), &LineDialogs::rent);
+    edits(gr_Hire.get(), &LineDialogs::hire);
+    edits(gr_Pay.get(), &LineDialogs::pay);
 
     auto& h = m_ed.hooks();
     h.collect = [this] { collect(); };
@@ -735,7 +754,12 @@ void frmRes::ShowReservation(qint64 resId, const QString& tabKey)
 
 bool frmRes::SaveData()
 {
+    // The veterinarian typed last is looked up before it is written.
+    if (txtFirma->hasFocus())
+        txtFirma_Validate();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_ed.SaveData();
+    QApplication::restoreOverrideCursor();
     maskCard();
     return ok;
 }
@@ -1093,6 +1117,16 @@ void frmRes::VScroll_Change(int value)
 
 bool frmRes::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Every mouse-down on a grid tells whether it lay on a data line.
+        for (CHFGrid* g : {gr_Rent.get(), gr_Hire.get(), gr_Pay.get()}) {
+            if (g && g->View() && watched == g->View()->viewport()) {
+                g->OnGrid = g->IsDataRowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                if (g == gr_Hire.get())
+                    m_bOnHireGrid = g->OnGrid;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == labCCNum) {
             labCCNum_DblClick();

@@ -116,6 +116,14 @@ public:
     };
     static Choosers& Chooser();
 
+    // The dialogs that edit one line of a grid (the stay, extra and payment dialogs), started
+    // where a grid would begin an in-place edit: the row and whether the last mouse-down lay on a
+    // data line. Lines are only ever changed through them; without one nothing is edited.
+    struct LineDialogs {
+        std::function<void(frmRes& editor, int row, bool onGrid)> rent, hire, pay;
+    };
+    static LineDialogs& LineDialog();
+
     // --- Controls (names as the program has always called them).
     QLabel* lblCust = nullptr;
     QTabBar* TabStrip1 = nullptr;

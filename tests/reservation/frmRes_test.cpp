@@ -305,6 +305,34 @@ private slots:
         QCOMPARE(stored(f.resOption, u"PayRemark"_s).toString(), u"blijft staan"_s);
     }
 
+    // A line is changed through its dialog, never typed into the grid.
+    void lineDialogsInPlaceOfEditing()
+    {
+        int calls = 0, row = -1;
+        bool onGrid = false;
+        frmRes::LineDialog().hire = [&](frmRes& ed, int r, bool on) {
+            QCOMPARE(&ed, w.get());
+            ++calls;
+            row = r;
+            onGrid = on;
+        };
+        w->show();
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        QCoreApplication::processEvents();
+        QTableView* view = w->HFGridHire;
+        const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(w->gr_Hire->OnGrid);
+        QVERIFY(w->m_bOnHireGrid);
+        w->gr_Hire->m_Grid_DblClick();
+        QCOMPARE(calls, 1);
+        QCOMPARE(row, 2);
+        QVERIFY(onGrid);
+        QVERIFY(!w->gr_Hire->EditPending());
+        frmRes::LineDialog().hire = {};
+        w->hide();
+    }
+
     // Keys a receptionist uses: navigation buttons, F4 on the method, Up and Down in the remark.
     void keysAndButtons()
     {
