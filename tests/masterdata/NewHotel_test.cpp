@@ -124,8 +124,7 @@ private slots:
 
         // The board: Kat 1, an empty row, Kooi A, Kooi B, Garage.
         CDSchema board(&db);
-        Recordset rows = db.Open(CDSchema::RowsSql());
-        board.CreateSchema(QDate(2027, 1, 1), QDate(2027, 1, 31), rows);
+        board.CreateSchema(QDate(2027, 1, 1), QDate(2027, 1, 31), modHouse::BoardOrder(db, true));
         const auto rowOf = [&](const QString& name) {
             return board.RowIndex(db.Scalar(u"SELECT ID FROM tblCages WHERE Name = :n"_s, {{u":n"_s, name}}).toLongLong());
         };
