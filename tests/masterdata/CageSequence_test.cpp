@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("down: last row stays") << u"ABC"_s << 2 << down << u"ABC"_s << 2;
         QTest::newRow("down: cage under cage") << u"ABC"_s << 0 << down << u"BAC"_s << 1;
         QTest::newRow("down: cage under separator") << u"AB-C"_s << 1 << down << u"A-BC"_s << 2;
-        QTest::newRow("down: separator left first goes") << u"A-B"_s << 0 << down << u"BA"_s << 0;
+        QTest::newRow("down: separator left first goes") << u"A-B"_s << 0 << down << u"AB"_s << 0;
         QTest::newRow("down: separator to the end goes") << u"A-B"_s << 1 << down << u"AB"_s << 1;
         QTest::newRow("down: separator under cage") << u"A-BC"_s << 1 << down << u"AB-C"_s << 2;
         QTest::newRow("insert below a cage") << u"ABC"_s << 0 << insert << u"A-BC"_s << 0;
