@@ -11,23 +11,23 @@
 #include "documents/DocumentsSchema.h"
 #include "invoicing/InvoicingSchema.h"
 #include "masterdata/MasterdataSchema.h"
+#include "masterdata/modHotelChangedDays.h"
 #include "app/MasterWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
 #include "reservation/ui/frmRes.h"
 #include "stays/StaysSchema.h"
-#include "stays/StayServices.h"
 
 void DeclareAllSchemas()
 {
     Schema::Reset();
     core::DeclareSchema();
+    masterdata::DeclareSchema();
+    relations::DeclareSchema();
     stays::DeclareSchema();
     board::DeclareSchema();
     reservation::DeclareSchema();
-    relations::DeclareSchema();
-    masterdata::DeclareSchema();
     documents::DeclareSchema();
     invoicing::DeclareSchema();
     reports::DeclareSchema();
@@ -39,7 +39,7 @@ void RegisterAll()
     DeclareAllSchemas();
     CoreWindows::Register();
     mDbUpdate::RegisterStartHooks();
-    StayServices::RegisterCoreHooks();
+    modHotel::RegisterCoreHook();
     frmMain::Register();
     frmRes::Register();
     MasterWindows::Register();

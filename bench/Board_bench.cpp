@@ -77,7 +77,7 @@ int generateHotel(Database& db)
     insertMany(db, QStringLiteral("tblPeriods"), {QStringLiteral("Name"), QStringLiteral("DateFrom"), QStringLiteral("DateTo"), QStringLiteral("HighSeason")}, periods);
     guard.Commit();
     // A fresh engine needs its statistics to pick the indexes.
-    db.Execute(db.IsPostgres() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE"));
+    db.Execute(QStringLiteral("ANALYZE"));
     return rent;
 }
 
@@ -87,7 +87,6 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     const QString first = DbDateText(QDateTime(from, QTime(0, 0))), last = DbDateText(QDateTime(to, QTime(12, 0)));
     const QString range = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst");
     const QStringList sqls = {
-        CDSchema::RowsSql(),
         QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods WHERE DateFrom <= :pLast AND DateTo >= :pFirst"),
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblOutOfOrder WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
@@ -103,7 +102,11 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
                        "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                        "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ")
             + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
-    return readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}});
+    QElapsedTimer clock;
+    clock.start();
+    (void)modHouse::BoardOrder(db, true);  // the rows: one statement, sorted as it is read
+    const double rows = clock.nsecsElapsed() / 1e6;
+    return rows + readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}});
 }
 
 void runEngine(const char* engine)
@@ -129,8 +132,7 @@ void runEngine(const char* engine)
     board.SetWeekLayout(false);
     board.SetWithNames(true);
     auto build = [&] {
-        Recordset rows = db.Open(CDSchema::RowsSql());
-        board.CreateSchema(from, to, rows);
+        board.CreateSchema(from, to, modHouse::BoardOrder(db, true));
         board.ClearSchema();
         board.ShowReservations();
     };
@@ -140,8 +142,7 @@ void runEngine(const char* engine)
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
-            Recordset rows = db.Open(CDSchema::RowsSql());
-            board.CreateSchema(from, to, rows);
+            board.CreateSchema(from, to, modHouse::BoardOrder(db, true));
             create.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             board.ClearSchema();

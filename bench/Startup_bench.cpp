@@ -106,7 +106,6 @@ int main(int argc, char* argv[])
         o.basePath = base;
         o.showSplash = false;
         o.singleInstance = false;
-        o.engine = Engine::SQLite;
         o.openDatabase = [](const QString& sqliteFile) { return Database::OpenSqlite(sqliteFile); };
         QElapsedTimer clock;
         clock.start();

@@ -8,6 +8,9 @@
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
+#include "masterdata/modHouse.h"
+#include "stays/ReservationBalance.h"
+#include "stays/ReservationCodes.h"
 #include "stays/modCampPalette.h"
 
 #include <QCoreApplication>
@@ -150,7 +153,7 @@ void CDSchema::repaint()
 
 // ----- layout -------------------------------------------------------------------------------
 
-void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordset& rows)
+void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, const QList<modHouse::BoardRow>& rows)
 {
     try {
         const bool typeColor = MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOMTYPE_COLOR));
@@ -165,32 +168,30 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordse
         m_rowOfCage.clear();
         bool prevSeparator = false;
         QHash<QString, int> typeOrdinal;
-        if (rows.IsOpen() && rows.RecordCount() > 0) {
-            m_rows.reserve(size_t(FixedRows + rows.RecordCount()));
-            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
-                RowRec r;
-                if (rows.IsNull(QStringLiteral("ID"))) {
-                    if (prevSeparator) continue;
-                    prevSeparator = true;
-                    r.separator = true;
-                    m_rows.push_back(r);
-                    continue;
-                }
-                prevSeparator = false;
-                r.cageId = rows.Long(QStringLiteral("ID"));
-                r.name = rows.Text(QStringLiteral("Name"));
-                r.type = rows.Text(QStringLiteral("Type"));
-                r.prefAnimal = rows.Long(QStringLiteral("PreferedAnamalTypeID"));
-                r.merge = m_mergeCells;
-                r.nameBack = kNameBack;
-                if (typeColor && !r.type.isEmpty()) {
-                    auto it = typeOrdinal.find(r.type);
-                    if (it == typeOrdinal.end()) it = typeOrdinal.insert(r.type, int(typeOrdinal.size()));
-                    r.nameBack = win(kTypeColors[it.value() % 12]);
-                }
-                m_rowOfCage.insert(r.cageId, int(m_rows.size()));
+        m_rows.reserve(size_t(FixedRows + rows.size()));
+        for (const modHouse::BoardRow& cage : rows) {
+            RowRec r;
+            if (cage.cageId == 0) {
+                if (prevSeparator) continue;
+                prevSeparator = true;
+                r.separator = true;
                 m_rows.push_back(r);
+                continue;
             }
+            prevSeparator = false;
+            r.cageId = cage.cageId;
+            r.name = cage.name;
+            r.type = cage.cageType;
+            r.prefAnimal = cage.preferredAnimalTypeId;
+            r.merge = m_mergeCells;
+            r.nameBack = kNameBack;
+            if (typeColor && !r.type.isEmpty()) {
+                auto it = typeOrdinal.find(r.type);
+                if (it == typeOrdinal.end()) it = typeOrdinal.insert(r.type, int(typeOrdinal.size()));
+                r.nameBack = win(kTypeColors[it.value() % 12]);
+            }
+            m_rowOfCage.insert(r.cageId, int(m_rows.size()));
+            m_rows.push_back(r);
         }
 
         m_texts.clear();
@@ -216,7 +217,7 @@ void CDSchema::CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordse
                 const int c = FixedCols + 2 * int(m_dateFrom.daysTo(d));
                 for (int k = c; k <= c + 1 && k < m_cols; ++k) {
                     m_periodName[size_t(k)] = QLatin1Char(' ') + p.name.toUpper() + QLatin1Char(' ');
-                    m_periodColor[size_t(k)] = win(p.high ? kHigh : kLow);
+                    m_periodColor[size_t(k)] = win(p.highSeason ? kHigh : kLow);
                 }
             }
         }
@@ -262,12 +263,7 @@ void CDSchema::readPeriods()
     m_periods.clear();
     m_periodsFresh = false;
     if (!db() || !m_dateFrom.isValid()) return;
-    Recordset rs = db()->Open(QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods "
-                                             "WHERE DateFrom <= :pTo AND DateTo >= :pFrom ORDER BY DateFrom, PeriodID"),
-                              {{QStringLiteral(":pTo"), m_dateTo}, {QStringLiteral(":pFrom"), dayStart(m_dateFrom)}});
-    for (; !rs.IsEOF(); rs.MoveNext())
-        m_periods.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
-                             rs.Text(QStringLiteral("Name")), rs.Bool(QStringLiteral("HighSeason"))});
+    m_periods = Seasons::Overlapping(*db(), dayStart(m_dateFrom), m_dateTo);
     m_periodsFresh = true;
 }
 
@@ -403,7 +399,7 @@ void CDSchema::ClearSchema()
         for (const auto& p : m_periods) {
             int c1 = 0, c2 = 0;
             if (!clip(dayStart(p.from), dayStart(p.to), c1, c2)) continue;
-            const quint32 base = p.high ? kHigh : kLow;
+            const quint32 base = p.highSeason ? kHigh : kLow;
             const QRgb am = win(base), pm = win(base - 0x101010);
             for (int r = FixedRows; r < rows; ++r)
                 for (int c = c1; c <= c2; ++c) at(r, c).back = ((c - FixedCols) % 2) ? pm : am;
@@ -436,7 +432,8 @@ void CDSchema::ClearSchema()
             for (int r = FixedRows; r < rows; ++r)
                 paintRange(r, c1, c2, [](Paint& p) { p.text = -1; p.back = win(kClosed); });
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: ClearSchema"));
         // A failed read leaves that kind of day unpainted; the stays still show.
     }
     for (int r = FixedRows; r < rows; ++r)
@@ -473,7 +470,8 @@ QString CDSchema::animalLines(qint64 rentId) const
             const QString type = rs.Text(QStringLiteral("AnimalType"));
             lines += QStringLiteral("\n\u00AE ") + rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') + (type.isEmpty() ? QString() : QStringLiteral(" (") + type + QLatin1Char(')'));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: animalLines"));
     }
     return lines;
 }
@@ -490,7 +488,8 @@ bool CDSchema::pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 t
             Recordset rs = db()->Open(QStringLiteral("SELECT Created, AtCheckout FROM tblMessages WHERE RentID = :pRentID AND Delivered IS NULL"),
                                       {{QStringLiteral(":pRentID"), rentId}});
             for (; !rs.IsEOF(); rs.MoveNext()) list.push_back({storedMoment(rs.Value(QStringLiteral("Created"))), rs.Bool(QStringLiteral("AtCheckout"))});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("CDSchema: pendingMessages"));
         }
     }
     for (const auto& [created, atCheckout] : list) {
@@ -632,44 +631,26 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
             due = maxTo != kNoMoment && maxTo >= today;
         }
         if (!due) return 0;
-        Recordset rs = db()->Open(QStringLiteral("SELECT SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) <> 'G' THEN 1 ELSE 0 END) AS Kamers, "
-                                                 "SUM(CASE WHEN SUBSTR(tblCages.Code,1,1) = 'G' THEN 1 ELSE 0 END) AS Garages, "
-                                                 "tblReservations.FactDate FROM tblReservations INNER JOIN "
+        Recordset rs = db()->Open(QStringLiteral("SELECT tblCages.Code, tblReservations.FactDate, tblReservations.ResState FROM tblReservations INNER JOIN "
                                                  "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
-                                                 "WHERE tblRents.ResID = :pResID GROUP BY tblReservations.FactDate"),
+                                                 "WHERE tblRents.ResID = :pResID"),
                                   {{QStringLiteral(":pResID"), refId}});
         if (rs.IsEOF()) return 0;
         if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
-        const qint64 cages = rs.Long(QStringLiteral("Kamers")), garages = rs.Long(QStringLiteral("Garages"));
+        // Only a reservation checked in or out has a balance due.
+        const QString state = rs.Text(QStringLiteral("ResState"));
+        if (state != ResState::CheckedIn && state != ResState::CheckedOut) return 0;
+        qint64 cages = 0, garages = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            if (modHouse::IsGarage(rs.Text(QStringLiteral("Code")))) ++garages;
+            else ++cages;
+        }
         const bool oneCage = cages == 1 || (garages > 0 && cages == 0);
-        auto balance = [&](bool ofStay) {
-            const QString stayRooms = ofStay ? QStringLiteral(" AND tblRents.ID = :pRentID") : QString();
-            const QString stayHires = ofStay ? QStringLiteral(" AND tblHires.ForRentID = :pRentID") : QString();
-            const QString stayPays = ofStay ? QStringLiteral(" AND tblPayments.ForRentID = :pRentID") : QString();
-            const QString state = QStringLiteral("(tblReservations.ResState = 'U' OR tblReservations.ResState = 'I')");
-            Params p{{QStringLiteral(":pResID"), refId}};
-            if (ofStay) p.append({QStringLiteral(":pRentID"), rentId});
-            const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
-                                                             "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                  .arg(state, stayRooms),
-                                              p)
-                                     .toDouble();
-            const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                              "WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                   .arg(state, stayHires),
-                                               p)
-                                      .toDouble();
-            const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                            "WHERE %1 AND tblReservations.ID = :pResID%2")
-                                                 .arg(state, stayPays),
-                                             p)
-                                    .toDouble();
-            return rooms + extras - paid;
-        };
-        int base = owes(balance(false)) ? 4 : 0;
-        if (base == 4 && !oneCage) base = owes(balance(true)) ? 4 : 8;
+        int base = owes(ReservationBalance::Of(*db(), refId)) ? 4 : 0;
+        if (base == 4 && !oneCage) base = owes(ReservationBalance::Of(*db(), refId, rentId)) ? 4 : 8;
         return base;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: paymentBase"));
         return 0;
     }
 }
@@ -681,25 +662,11 @@ bool CDSchema::CheckoutNotPaid(qint64 refId)
     if (cached != m_notPaidCache.constEnd()) return cached.value();
     bool result = false;
     try {
-        const QString state = m_inclInvoice ? QStringLiteral("tblReservations.ResState = 'U'")
-                                            : QStringLiteral("tblReservations.ResState = 'U' AND tblReservations.FactID IS NULL");
-        const Params p{{QStringLiteral(":pResID"), refId}};
-        const double rooms = db()->Scalar(QStringLiteral("SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount,0) / 100)) FROM tblReservations "
-                                                         "LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID WHERE %1 AND tblReservations.ID = :pResID")
-                                              .arg(state),
-                                          p)
-                                 .toDouble();
-        const double extras = db()->Scalar(QStringLiteral("SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                                          "WHERE %1 AND tblReservations.ID = :pResID")
-                                               .arg(state),
-                                           p)
-                                  .toDouble();
-        const double paid = db()->Scalar(QStringLiteral("SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                                                        "WHERE %1 AND tblReservations.ID = :pResID")
-                                             .arg(state),
-                                         p)
-                                .toDouble();
-        result = owes(rooms + extras - paid);
+        // Only a checked-out reservation counts; without the invoiced ones, only one not invoiced yet.
+        Recordset rs = db()->Open(QStringLiteral("SELECT ResState, FactID FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), refId}});
+        const bool counted = !rs.IsEOF() && rs.Text(QStringLiteral("ResState")) == ResState::CheckedOut
+                             && (m_inclInvoice || rs.IsNull(QStringLiteral("FactID")));
+        result = counted && owes(ReservationBalance::Of(*db(), refId));
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
         result = false;
@@ -840,19 +807,6 @@ void CDSchema::ShowReservations()
     m_animals.clear();
     m_messages.clear();
     repaint();
-}
-
-QString CDSchema::RowsSql()
-{
-    return QStringLiteral(
-        "SELECT T2.ID, T2.Code, T2.Name, T2.CageTypeID, tblCageTypes.Type, T2.PreferedAnamalTypeID, T2.Sequence FROM "
-        "(SELECT T1.ID, T1.Code, T1.Name, T1.CageTypeID, T1.PreferedAnamalTypeID, tblCagesSequence.Sequence AS Sequence, 0 AS Tail "
-        "FROM tblCagesSequence LEFT JOIN (SELECT * FROM tblCages WHERE ActiveID > 0) AS T1 ON tblCagesSequence.ItemsID = T1.ID "
-        "UNION ALL SELECT tblCages.ID, tblCages.Code, tblCages.Name, tblCages.CageTypeID, tblCages.PreferedAnamalTypeID, 999, 1 "
-        "FROM tblCages LEFT JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID "
-        "WHERE tblCagesSequence.ItemsID IS NULL AND tblCages.ActiveID > 0) AS T2 "
-        "LEFT JOIN tblCageTypes ON T2.CageTypeID = tblCageTypes.CageTypeID "
-        "ORDER BY T2.Tail, T2.Sequence, LOWER(COALESCE(T2.Name, ''))");
 }
 
 // ----- selection ----------------------------------------------------------------------------
@@ -1078,7 +1032,8 @@ QString CDSchema::memoOf(const QDate& d) const
     if (!db() || !d.isValid()) return QString();
     try {
         return db()->Scalar(QStringLiteral("SELECT Memo FROM tblDateMemo WHERE Datum = :pDatum"), {{QStringLiteral(":pDatum"), d}}).toString();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDSchema: memoOf"));
         return QString();
     }
 }

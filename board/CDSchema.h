@@ -1,4 +1,7 @@
 #pragma once
+#include "masterdata/Seasons.h"
+#include "masterdata/modHouse.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -104,9 +107,10 @@ public:
     void SetRowHeightTwips(int twips) { m_rowTwips = twips; }
 
     // Lays the board out from first to last day (the week layout always shows 15 days) with one
-    // row per record of rows (fields ID, Name, Type, PreferedAnamalTypeID); reports a failure
-    // through Global::HandleError and leaves the board as far as it got.
-    void CreateSchema(const QDate& dateFrom, const QDate& dateTo, Recordset& rows);
+    // row per cage of rows (the board order, modHouse::BoardOrder); a row without a cage is an
+    // empty separator row, a run of them one row. Reports a failure through Global::HandleError
+    // and leaves the board as far as it got.
+    void CreateSchema(const QDate& dateFrom, const QDate& dateTo, const QList<modHouse::BoardRow>& rows);
     // Scrolls so that the day's morning column is in the middle and selects it.
     void CenterDate(const QDate& day);
     // True when the date-time lies from the first day to the last day's afternoon.
@@ -125,8 +129,6 @@ public:
     // Reads every stay of the board's range (the last day's afternoon included) with their animals
     // and messages in a few queries and paints them; throws DbError when a read fails.
     void ShowReservations();
-    // The board's rows query: the board order, separators, then unsequenced active cages by name.
-    static QString RowsSql();
 
     // The painted cells, in row and column order (copies: write through SetCellsResState).
     QList<CCell> Cells() const;
@@ -252,11 +254,6 @@ private:
         int col;
         int next;  // next stay in the same cell, -1 at the end
     };
-    struct Season {
-        QDate from, to;
-        QString name;
-        bool high;
-    };
 
     const Paint& cell(int row, int col) const;
     Paint& at(int row, int col) { return m_paint[size_t(row) * size_t(m_cols) + size_t(col)]; }
@@ -298,7 +295,7 @@ private:
     int m_layoutTexts = -1;  // texts of the fixed rows and names; the body's follow them
     std::vector<QString> m_periodName;
     std::vector<QRgb> m_periodColor;
-    std::vector<Season> m_periods;
+    QList<Seasons::Period> m_periods;
     bool m_periodsFresh = false;
     std::vector<Stay> m_stays;
     std::vector<Slot> m_slots;

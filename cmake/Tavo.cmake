@@ -1,6 +1,6 @@
 # Shared build rules for the subsystem libraries and their tests.
 
-set(TAVO_WARNINGS -Wall -Wextra)
+set(TAVO_WARNINGS -Wall -Wextra -Werror)
 
 # One precompiled header, built once with the core library and reused everywhere.
 set(TAVO_PCH_HEADERS

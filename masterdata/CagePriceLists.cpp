@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CagePriceLists {
@@ -47,33 +48,9 @@ double amountOf(const QString& text)
 {
     return ParseAmount(text).value_or(0.0);
 }
-}
 
-QList<ListHead> Lists(Database& db)
+Settings settingsOf(const Recordset& rs)
 {
-    QList<ListHead> out;
-    Recordset rs = db.Open(QStringLiteral("SELECT ID, DateFrom FROM tblRoomWeekDays ORDER BY DateFrom, ID"));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        out << ListHead{rs.Long(QStringLiteral("ID")), rs.Date(QStringLiteral("DateFrom")).date()};
-    return out;
-}
-
-int ListIndexFor(const QList<ListHead>& lists, const QDate& day)
-{
-    if (lists.isEmpty())
-        return -1;
-    for (int i = lists.size() - 1; i >= 0; --i) {
-        if (lists.at(i).dateFrom <= day)
-            return i;
-    }
-    return 0;
-}
-
-std::optional<Settings> ReadList(Database& db, qint64 listId)
-{
-    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblRoomWeekDays WHERE ID = :pID"), {{QStringLiteral(":pID"), listId}});
-    if (rs.IsEOF())
-        return std::nullopt;
     Settings s;
     s.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
     s.days = static_cast<int>(rs.Long(QStringLiteral("Days")));
@@ -81,6 +58,41 @@ std::optional<Settings> ReadList(Database& db, qint64 listId)
     s.discount = rs.Dbl(QStringLiteral("Discount"));
     s.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
     return s;
+}
+}
+
+QList<ListHead> Lists(Database& db)
+{
+    QList<ListHead> out;
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblRoomWeekDays ORDER BY DateFrom, ID"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << ListHead{rs.Long(QStringLiteral("ID")), rs.Date(QStringLiteral("DateFrom")).date(), settingsOf(rs)};
+    return out;
+}
+
+int ListIndexOn(const QList<ListHead>& lists, const QDate& day)
+{
+    for (int i = static_cast<int>(lists.size()) - 1; i >= 0; --i) {
+        const QDate& from = lists.at(i).dateFrom;
+        if (from.isValid() && from <= day)
+            return i;
+    }
+    return -1;
+}
+
+int ListIndexFor(const QList<ListHead>& lists, const QDate& day)
+{
+    if (lists.isEmpty())
+        return -1;
+    return std::max(ListIndexOn(lists, day), 0);
+}
+
+std::optional<Settings> ReadList(Database& db, qint64 listId)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblRoomWeekDays WHERE ID = :pID"), {{QStringLiteral(":pID"), listId}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return settingsOf(rs);
 }
 
 std::optional<double> ReadCell(Database& db, const CellKey& key)

@@ -17,11 +17,6 @@ constexpr double kFallbackPrice = 45.0;
 // Every weekday at the week price.
 constexpr int kAllWeekDays = 127;
 
-struct ListHead {
-    qint64 id = 0;
-    QDate dateFrom;
-};
-
 struct Settings {
     double dayPrice = kFallbackPrice;
     int days = kAllWeekDays;  // bit j set: weekday j (Monday 0) takes the week price
@@ -40,13 +35,23 @@ struct CellKey {
     int persons = 1;
 };
 
+// A list with its settings.
+struct ListHead {
+    qint64 id = 0;
+    QDate dateFrom;  // invalid for a row written elsewhere without a date
+    Settings settings;
+};
+
 // The texts of the 30 price boxes: [animals - 1][season * 2 + weekend].
 using PriceGrid = std::array<std::array<QString, 6>, 5>;
 
-// Every list in date order. Throws DbError.
+// Every list with its settings, in date order. Throws DbError.
 QList<ListHead> Lists(Database& db);
-// The list that applies on day: the latest starting on or before it, else the first; -1 when
-// there is no list.
+// The list that prices day: the latest starting on or before it; -1 when none does (a day
+// before every list takes kFallbackPrice, every weekday at the week price, no discount). A list
+// without a start date prices no day.
+int ListIndexOn(const QList<ListHead>& lists, const QDate& day);
+// The list the price window shows for day: ListIndexOn, else the first; -1 when there is no list.
 int ListIndexFor(const QList<ListHead>& lists, const QDate& day);
 // A list's settings; nullopt when it is gone (another workstation deleted it). Throws DbError.
 std::optional<Settings> ReadList(Database& db, qint64 listId);

@@ -8,12 +8,6 @@
 
 namespace DatePeriods {
 namespace {
-Marker& marker()
-{
-    static Marker m;
-    return m;
-}
-
 QString tableOf(Kind kind)
 {
     switch (kind) {
@@ -33,12 +27,8 @@ void mark(Database& db, Kind kind, qint64 cageId, const QDate& first, const QDat
     const bool allTypes = kind == Kind::Closed;
     const qint64 cage = allTypes ? 0 : cageId;
     try {
-        if (marker()) {
-            marker()(cage, first, days, allTypes);
-        } else {
-            int count = days;
-            modHotel::MarkWebCheckDates(db, cage, QDateTime(first, QTime(0, 0)), count, allTypes);
-        }
+        int count = days;
+        modHotel::MarkWebCheckDates(db, cage, QDateTime(first, QTime(0, 0)), count, allTypes);
     } catch (const DbError& e) {
         // The period itself is stored; the channel sync resends these days with the next change.
         Global::HandleError(e.number, e.description, QStringLiteral("DatePeriods"), QStringLiteral("DatePeriods: Mark"),
@@ -106,11 +96,6 @@ QList<Row> List(Database& db, Kind kind)
         out << r;
     }
     return out;
-}
-
-void SetMarker(Marker m)
-{
-    marker() = std::move(m);
 }
 
 QString ReversedMessage()

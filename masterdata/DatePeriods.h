@@ -2,7 +2,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class Database;
 
@@ -29,19 +28,14 @@ QString Heading(Kind kind);
 // The rows of a list: cage lists by cage name, then dates; closing dates by dates. Throws DbError.
 QList<Row> List(Database& db, Kind kind);
 
-// Marks days for the channel sync: (cage, first day, number of days, every cage type).
-using Marker = std::function<void(qint64 cageId, const QDate& first, int days, bool allCageTypes)>;
-// The marker used from now on; an empty one restores the channel-sync marking on gDB.
-void SetMarker(Marker marker);
-
 // The message for a period that ends before it starts.
 QString ReversedMessage();
 
 // Stores a new period (rowId 0) or changes row rowId, then marks the days of the new period and,
-// for a change, of the old one too (from the earlier start to the later end): one cage for the
-// cage lists, every cage type for the closing dates. Answers the refusal shown to the user
-// (nothing stored, nothing marked) or an empty text. A failed marking is logged and not
-// repeated. Throws DbError when the store fails.
+// for a change, of the old one too (from the earlier start to the later end) for the channel
+// sync (modHotel::MarkWebCheckDates): one cage for the cage lists, every cage type for the
+// closing dates. Answers the refusal shown to the user (nothing stored, nothing marked) or an
+// empty text. A failed marking is logged and not repeated. Throws DbError when the store fails.
 QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate& from, const QDate& to);
 // Deletes a row and marks its days; false when the row was already gone. Throws DbError when
 // the delete fails.

@@ -118,6 +118,18 @@ void declarePeriods()
                         .Date(QStringLiteral("DateTo"))
                         .Bool(QStringLiteral("HighSeason"))
                         .Index({QStringLiteral("DateFrom")}));
+
+    // Days whose availability changed, per cage type, for the channel sync: the periods above
+    // and the stays mark them. At most one mark per day and cage type.
+    Schema::Declare(TableBuilder(QStringLiteral("tblWebCheckDates"), kOwner)
+                        .Date(QStringLiteral("CheckDate"))
+                        .NotNull()
+                        .Long(QStringLiteral("TypeID"))
+                        .NotNull()
+                        .Date(QStringLiteral("Timestamp"))
+                        .Text(QStringLiteral("Type"))
+                        .Unique({QStringLiteral("CheckDate"), QStringLiteral("TypeID")})
+                        .Index({QStringLiteral("Timestamp")}));
 }
 
 void declarePrices()

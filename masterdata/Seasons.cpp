@@ -51,6 +51,28 @@ std::optional<Period> Read(Database& db, qint64 periodId)
     return fromRow(rs);
 }
 
+QList<Period> Overlapping(Database& db, const QDateTime& from, const QDateTime& to)
+{
+    QList<Period> out;
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblPeriods WHERE DateFrom <= :pTo AND DateTo >= :pFrom ORDER BY DateFrom, PeriodID"),
+                           {{QStringLiteral(":pTo"), to}, {QStringLiteral(":pFrom"), from}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << fromRow(rs);
+    return out;
+}
+
+int LevelOn(const QList<Period>& periods, const QDate& day)
+{
+    const Period* first = nullptr;
+    for (const Period& p : periods) {
+        if (p.from.isValid() && p.to.isValid() && p.from <= day && day <= p.to && (!first || p.id < first->id))
+            first = &p;
+    }
+    if (!first)
+        return 0;
+    return first->highSeason ? 2 : 1;
+}
+
 QString CheckOverlap(Database& db, const QDate& from, const QDate& to, qint64 excludeId)
 {
     if (from > to)

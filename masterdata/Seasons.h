@@ -22,6 +22,13 @@ struct Period {
 QList<Period> List(Database& db);
 // One period; nullopt when it is gone. Throws DbError.
 std::optional<Period> Read(Database& db, qint64 periodId);
+// The periods that reach from..to (a period from its DateFrom to its DateTo as stored), in start
+// order. Throws DbError.
+QList<Period> Overlapping(Database& db, const QDateTime& from, const QDateTime& to);
+// The season level of a day for its price: 2 inside a high-season period, 1 inside another
+// period, 0 outside every period. Where periods share the day (rows written elsewhere), the one
+// stored first decides; a period without both dates holds no day.
+int LevelOn(const QList<Period>& periods, const QDate& day);
 
 // Why from..to (both included) cannot be stored beside the other periods (all of them, or all
 // but excludeId when not 0): the message the user sees, or an empty text when it can. The

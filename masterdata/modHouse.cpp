@@ -10,7 +10,7 @@ namespace modHouse {
 
 bool IsGarage(const QString& code)
 {
-    return code.trimmed().startsWith(QLatin1Char('G'), Qt::CaseInsensitive);
+    return !code.isEmpty() && code.at(0).toUpper() == QChar(kGarageLetter);
 }
 
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode)
@@ -58,11 +58,14 @@ QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
     // Sorted here rather than in SQL: the two engines put NULL names at opposite ends. A row
     // without a sequence counts as no place, like one holding 999.
     Recordset rs = db.Open(QStringLiteral(
-                               "SELECT COALESCE(s.[Sequence], :pNoPlace2) AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID "
+                               "SELECT R.Seq, R.CageID, R.CageName, R.CageCode, R.TypeID, t.Type AS TypeName, R.Preferred FROM ("
+                               "SELECT COALESCE(s.[Sequence], :pNoPlace2) AS Seq, c.ID AS CageID, c.Name AS CageName, c.Code AS CageCode, c.CageTypeID AS TypeID, "
+                               "c.PreferedAnamalTypeID AS Preferred "
                                "FROM tblCagesSequence s LEFT JOIN tblCages c ON c.ID = s.ItemsID AND c.ActiveID > 0 "
                                "UNION ALL "
-                               "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID FROM tblCages c "
-                               "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)"),
+                               "SELECT :pNoPlace, c.ID, c.Name, c.Code, c.CageTypeID, c.PreferedAnamalTypeID FROM tblCages c "
+                               "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)) R "
+                               "LEFT JOIN tblCageTypes t ON t.CageTypeID = R.TypeID"),
                            {{QStringLiteral(":pNoPlace"), kNoPlace}, {QStringLiteral(":pNoPlace2"), kNoPlace}});
     QList<BoardRow> rows;
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -72,6 +75,8 @@ QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
         r.name = rs.Text(QStringLiteral("CageName"));
         r.code = rs.Text(QStringLiteral("CageCode"));
         r.cageTypeId = rs.Long(QStringLiteral("TypeID"));
+        r.cageType = rs.Text(QStringLiteral("TypeName"));
+        r.preferredAnimalTypeId = rs.Long(QStringLiteral("Preferred"));
         if (r.cageId == 0)
             r.name.clear();
         rows << r;

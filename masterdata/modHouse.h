@@ -19,9 +19,14 @@ struct BoardRow {
     QString name;
     QString code;
     qint64 cageTypeId = 0;
+    QString cageType;  // the cage type's name (tblCageTypes.Type), empty without a type
+    qint64 preferredAnimalTypeId = 0;
 };
 
-// True for a garage: a cage whose code begins with "G" (any case).
+// The letter that marks a garage as the first character of its cage code, in either case.
+inline constexpr char16_t kGarageLetter = u'G';
+// True for a garage: a cage whose code begins with "G" or "g" (" g2", which begins with a blank,
+// is no garage). A garage has its own VAT code and price table and no cleaning.
 bool IsGarage(const QString& code);
 // The VAT code a cage row is saved with: garageCode for a garage, cageCode for any other cage.
 QString CageVatCode(const QString& code, const QString& cageCode, const QString& garageCode);

@@ -73,16 +73,6 @@ void declareAnimals()
                         .Bool(QStringLiteral("AnimalHairSize"))
                         .TextCi(QStringLiteral("AnimalColor"))
                         .Index({QStringLiteral("OwnerID")}));
-
-    // The animals of a stay. Writers add links without looking for an existing one, so a pair
-    // is not a key; the links of a stay go with the stay.
-    Schema::Declare(TableBuilder(QStringLiteral("tblRentAnimalLink"), kOwner)
-                        .Long(QStringLiteral("RentID"))
-                        .Long(QStringLiteral("AnimalID"))
-                        .Bool(QStringLiteral("OwnFood"))
-                        .Index({QStringLiteral("RentID")})
-                        .Index({QStringLiteral("AnimalID")})
-                        .GoesWith(QStringLiteral("RentID"), QStringLiteral("tblRents")));
 }
 
 void declareGuestRegister()

@@ -63,5 +63,3 @@ qint64 With(qint64 props, int bit, bool on)
     return on ? props + bit : props - bit;
 }
 }
-
-bool IsGarageCode(const QString& cageCode) { return cageCode.startsWith(kGarageCodePrefix); }

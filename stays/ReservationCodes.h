@@ -84,8 +84,3 @@ inline constexpr int Other = 3;       // "Andere"
 
 // Last name of the placeholder customer a new reservation points to until the real one is chosen.
 inline constexpr QLatin1String kPlaceholderCustomer{"nieuw gast"};
-
-// A cage whose Code begins with this letter is a garage (own price table, no discount).
-inline constexpr QLatin1String kGarageCodePrefix{"G"};
-// True for a garage's cage code.
-bool IsGarageCode(const QString& cageCode);

@@ -2,8 +2,6 @@
 
 #include "core/app/CUser.h"
 #include "core/settings/MParams.h"
-#include "core/db/WebCheckDates.h"
-#include "stays/modHotel.h"
 
 namespace StayServices {
 namespace {
@@ -27,11 +25,4 @@ User CurrentUser()
 }
 
 void SetUserProvider(std::function<User()> p) { provider() = std::move(p); }
-
-void RegisterCoreHooks()
-{
-    WebCheckDates::Register([](qint64 cageId, const QDate& firstDay, int days, bool allCageTypes) {
-        modHotel::MarkWebCheckDates(cageId, QDateTime(firstDay, QTime(0, 0)), days, allCageTypes);
-    });
-}
 }

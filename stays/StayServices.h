@@ -21,7 +21,4 @@ struct User {
 // a test takes its place).
 User CurrentUser();
 void SetUserProvider(std::function<User()> provider);
-
-// Plugs the stay operations into the core's callbacks (changed-day marks of the core's dialogs).
-void RegisterCoreHooks();
 }

@@ -108,6 +108,17 @@ void declareStays()
                         .Unique({s("RentID"), s("Day")})
                         .GoesWith(s("RentID"), s("tblRents"), s("ID")));
 
+    // The animals of a stay (the link of a stay with an animal of the relations). Writers add
+    // links without looking for an existing one, so a pair is not a key; the links of a stay go
+    // with the stay.
+    Schema::Declare(TableBuilder(s("tblRentAnimalLink"), kOwner)
+                        .Long(s("RentID"))
+                        .Long(s("AnimalID"))
+                        .Bool(s("OwnFood"))
+                        .Index({s("RentID")})
+                        .Index({s("AnimalID")})
+                        .GoesWith(s("RentID"), s("tblRents")));
+
     // ForRentID 0: the extra belongs to the whole reservation.
     Schema::Declare(TableBuilder(s("tblHires"), kOwner)
                         .Id(s("ID"))
@@ -141,17 +152,6 @@ void declareStays()
                         .Long(s("BonID"), 0)
                         .Index({s("ResID")})
                         .Index({s("BonID")}));
-
-    // At most one mark per day and cage type.
-    Schema::Declare(TableBuilder(s("tblWebCheckDates"), kOwner)
-                        .Date(s("CheckDate"))
-                        .NotNull()
-                        .Long(s("TypeID"))
-                        .NotNull()
-                        .Date(s("Timestamp"))
-                        .Text(s("Type"))
-                        .Unique({s("CheckDate"), s("TypeID")})
-                        .Index({s("Timestamp")}));
 }
 
 void declarePools()

@@ -1,5 +1,6 @@
 #include "stays/clsRoomTypes.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 
@@ -9,7 +10,8 @@ clsRoomTypes::clsRoomTypes(Database* db) : m_db(db)
 {
     try {
         Refresh();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("clsRoomTypes: Class_Initialize"));
         m_entries.clear();
     }
 }

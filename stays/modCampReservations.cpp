@@ -4,8 +4,10 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
-#include "stays/StayDb.h"
 #include "core/app/MessageService.h"
+#include "masterdata/CagePriceLists.h"
+#include "masterdata/Seasons.h"
+#include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -36,7 +38,7 @@ int stayAimFromParam()
 // Adds the header row; the number is drawn in the same transaction, so a failed insert gives it back.
 qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId)
 {
-    Database& db = StayDb::Main();
+    Database& db = Database::Main();
     const int aim = stayAimFromParam();
     const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
     const StayServices::User user = StayServices::CurrentUser();
@@ -93,7 +95,7 @@ qint64 CreateNewCustomer(bool placeholder)
         Params values;
         if (placeholder)
             values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
-        return StayDb::Main().Insert(QStringLiteral("tblCustomers"), values);
+        return Database::Main().Insert(QStringLiteral("tblCustomers"), values);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("modCamp: CreateNewCustomer"));
         return 0;
@@ -104,21 +106,6 @@ qint64 CreateNewCustomer(bool placeholder)
 // Price of a stay
 
 namespace {
-struct PriceList {
-    qint64 id = 0;
-    QDate from;
-    double dayPrice = 0;
-    qint64 days = kAllWeekDays;
-    qint64 nights = 0;
-    double discount = 0;
-    bool firstDayDiscount = false;
-};
-
-struct Season {
-    QDate from, to;
-    bool high = false;
-};
-
 constexpr qint64 kNoDiscount = -9999;
 }
 
@@ -142,9 +129,11 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         }
     };
 
-    Database* db = gDB;
-    if (!db) {
-        report(DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend.")));
+    Database* db = nullptr;
+    try {
+        db = &Database::Main();
+    } catch (const DbError& e) {
+        report(e);
         return 0;
     }
 
@@ -154,39 +143,23 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     try {
         Recordset cage = db->Open(QStringLiteral("SELECT Code, CageTypeID FROM tblCages WHERE ID = :pRoomID"), {{QStringLiteral(":pRoomID"), roomId}});
         if (!cage.IsEOF()) {
-            garage = IsGarageCode(cage.Text(QStringLiteral("Code")));
+            garage = modHouse::IsGarage(cage.Text(QStringLiteral("Code")));
             cageTypeId = cage.Long(QStringLiteral("CageTypeID"));
         }
     } catch (const DbError& e) {
         report(e);
     }
 
-    std::vector<PriceList> lists;
+    QList<CagePriceLists::ListHead> lists;
     try {
-        Recordset rs = db->Open(QStringLiteral(
-            "SELECT ID, DateFrom, DayPrice, Days, Nights, Discount, FirstDayDiscount "
-            "FROM tblRoomWeekDays WHERE DateFrom IS NOT NULL ORDER BY DateFrom"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            PriceList l;
-            l.id = rs.Long(QStringLiteral("ID"));
-            l.from = rs.Date(QStringLiteral("DateFrom")).date();
-            l.dayPrice = rs.Dbl(QStringLiteral("DayPrice"));
-            l.days = rs.Long(QStringLiteral("Days"));
-            l.nights = rs.Long(QStringLiteral("Nights"));
-            l.discount = rs.Dbl(QStringLiteral("Discount"));
-            l.firstDayDiscount = rs.Bool(QStringLiteral("FirstDayDiscount"));
-            lists.push_back(l);
-        }
+        lists = CagePriceLists::Lists(*db);
     } catch (const DbError& e) {
         report(e);
     }
 
-    std::vector<Season> seasons;
+    QList<Seasons::Period> seasons;
     try {
-        Recordset rs = db->Open(QStringLiteral("SELECT DateFrom, DateTo, HighSeason FROM tblPeriods ORDER BY PeriodID"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            seasons.push_back({rs.Date(QStringLiteral("DateFrom")).date(), rs.Date(QStringLiteral("DateTo")).date(),
-                               rs.Bool(QStringLiteral("HighSeason"))});
+        seasons = Seasons::List(*db);
     } catch (const DbError& e) {
         report(e);
     }
@@ -206,34 +179,26 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
     for (qint64 i = 0; i <= span; ++i) {
         const QDate d = firstDay.addDays(i);
 
-        const PriceList* list = nullptr;
-        for (const PriceList& l : lists)
-            if (l.from <= d)
-                list = &l;
-        double dayPrice = kDefaultDayPrice;
-        qint64 mask = kAllWeekDays;
-        if (!list) {
+        const int listIndex = CagePriceLists::ListIndexOn(lists, d);
+        double dayPrice = CagePriceLists::kFallbackPrice;
+        qint64 mask = CagePriceLists::kAllWeekDays;
+        if (listIndex < 0) {
             if (i == 0) {
                 discountAmount = 0;
                 counter = kNoDiscount;
             }
         } else {
-            dayPrice = list->dayPrice;
-            mask = list->days;
-            discountAmount = list->discount;
-            listId = list->id;
+            const CagePriceLists::ListHead& list = lists.at(listIndex);
+            dayPrice = list.settings.dayPrice;
+            mask = list.settings.days;
+            discountAmount = list.settings.discount;
+            listId = list.id;
             // The first day's list alone decides whether and from which day the discount runs.
             if (i == 0)
-                counter = list->nights < span ? (list->firstDayDiscount ? 0 : -list->nights) : kNoDiscount;
+                counter = list.settings.nights < span ? (list.settings.firstDayDiscount ? 0 : -qint64(list.settings.nights)) : kNoDiscount;
         }
 
-        int season = 0;
-        for (const Season& s : seasons) {
-            if (s.from.isValid() && s.to.isValid() && s.from <= d && d <= s.to) {
-                season = s.high ? 2 : 1;
-                break;
-            }
-        }
+        const int season = Seasons::LevelOn(seasons, d);
 
         const int weekIndex = d.dayOfWeek() - 1;  // Monday 0 .. Sunday 6
         const bool weekend = (mask & (qint64(1) << weekIndex)) == 0;
@@ -286,7 +251,7 @@ bool IsClosedDay(Database& db, const QDateTime& moment)
            > 0;
 }
 
-bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(StayDb::Main(), moment); }
+bool IsClosedDay(const QDateTime& moment) { return IsClosedDay(Database::Main(), moment); }
 
 bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 /*animalTypeId*/,
                   qint64 /*persons*/, const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
@@ -347,7 +312,7 @@ bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, 
 bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,
                   const QDateTime& dateFrom, const QDateTime& dateTo, QString* reason, bool checkClosed)
 {
-    return NoDoubleRent(StayDb::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
+    return NoDoubleRent(Database::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
 }
 
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
@@ -365,18 +330,23 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
     for (const clsDayPrice& d : stay.dayPrices)
         subTotal += d.Price;
     const int timeTotal = HalfDay::CalendarDays(stay.dateFrom, stay.dateTo);
-    const qint64 rentId = db.Insert(QStringLiteral("tblRents"),
-                                    {{QStringLiteral("ResID"), stay.resId},
-                                     {QStringLiteral("ItemID"), stay.itemId},
-                                     {QStringLiteral("LinkItemID"), stay.linkItemId},
-                                     {QStringLiteral("AnimalTypeID"), stay.animalTypeId > 0 ? QVariant(stay.animalTypeId) : QVariant()},
-                                     {QStringLiteral("AnimalCount"), stay.animalCount},
-                                     {QStringLiteral("DateFrom"), stay.dateFrom},
-                                     {QStringLiteral("DateTo"), stay.dateTo},
-                                     {QStringLiteral("TimeTotal"), timeTotal},
-                                     {QStringLiteral("SubTotal"), subTotal},
-                                     {QStringLiteral("Price"), timeTotal > 0 ? subTotal / timeTotal : 0.0},
-                                     {QStringLiteral("BTW"), stay.btw}});
+    Params values{{QStringLiteral("ResID"), stay.resId},
+                  {QStringLiteral("ItemID"), stay.itemId},
+                  {QStringLiteral("LinkItemID"), stay.linkItemId},
+                  {QStringLiteral("AnimalTypeID"), stay.animalTypeId > 0 ? QVariant(stay.animalTypeId) : QVariant()},
+                  {QStringLiteral("AnimalCount"), stay.animalCount},
+                  {QStringLiteral("DateFrom"), stay.dateFrom},
+                  {QStringLiteral("DateTo"), stay.dateTo},
+                  {QStringLiteral("TimeTotal"), timeTotal},
+                  {QStringLiteral("SubTotal"), subTotal},
+                  {QStringLiteral("Price"), timeTotal > 0 ? subTotal / timeTotal : 0.0},
+                  {QStringLiteral("BTW"), stay.btw},
+                  {QStringLiteral("Props"), stay.props}};
+    if (!stay.desc.isEmpty())
+        values.append({QStringLiteral("Desc"), stay.desc});
+    if (!stay.nameOccupant.isEmpty())
+        values.append({QStringLiteral("NameOccupant"), stay.nameOccupant});
+    const qint64 rentId = db.Insert(QStringLiteral("tblRents"), values);
     for (const clsDayPrice& d : stay.dayPrices)
         db.Insert(QStringLiteral("tblDayPrice"), {{QStringLiteral("RentID"), rentId},
                                                   {QStringLiteral("Day"), QDateTime(d.Datum.date(), QTime(0, 0))},
@@ -389,5 +359,5 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
     return rentId;
 }
 
-qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(StayDb::Main(), stay, reason); }
+qint64 BookStay(const NewStay& stay, QString* reason) { return BookStay(Database::Main(), stay, reason); }
 }

@@ -15,9 +15,6 @@ namespace modCamp {
 inline constexpr QLatin1String kReasonDoubleBooking{"DUBBELE RESEVATIE"};
 inline constexpr QLatin1String kReasonOutOfOrder{"KOOI IN ONDERHOUD"};
 inline constexpr QLatin1String kReasonClosedDay{"SLUITINGSDAG"};
-// Price of a day before the first price list, and the weekday mask that prices it as a week day.
-inline constexpr double kDefaultDayPrice = 45;
-inline constexpr int kAllWeekDays = 127;
 
 // Makes a new reservation (state "X", next "R" number) for a new placeholder customer; fills
 // resId and custId. resId 0 tells that nothing was made; every error is shown
@@ -64,6 +61,9 @@ struct NewStay {
     double btw = 0;          // VAT rate of the cage
     clsDayPrices dayPrices;  // one per calendar day; the stay's SubTotal is their sum
     bool checkClosed = true;
+    QString desc;          // remark
+    QString nameOccupant;  // the animals' names, separated by ";"
+    qint64 props = 0;      // meal plan in the low three bits
 };
 // Checks and writes a stay with its day prices in one write transaction that holds the bookings,
 // so two workstations never book one cage's half day twice, and marks its days for the channel

@@ -3,7 +3,6 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
-#include "stays/StayDb.h"
 #include "core/app/MessageService.h"
 #include "stays/WriteLock.h"
 
@@ -66,7 +65,7 @@ qint64 GetNextNumber(Database& db, const QString& poolName)
     return drawn;
 }
 
-qint64 GetNextNumber(const QString& pool) { return GetNextNumber(StayDb::Main(), pool); }
+qint64 GetNextNumber(const QString& pool) { return GetNextNumber(Database::Main(), pool); }
 
 bool ReturnNumber(Database& db, const QString& poolName, const QString& number)
 {
@@ -102,7 +101,7 @@ bool ReturnNumber(const QString& pool, const QString& number)
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)
 {
     try {
-        Database& db = StayDb::Main();
+        Database& db = Database::Main();
         const qint64 inReservations =
             db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE FactNo = :pFactNo AND (:pResID = 0 OR ID <> :pResID2)"),
                       {{QStringLiteral(":pFactNo"), factNo}, {QStringLiteral(":pResID"), resId}, {QStringLiteral(":pResID2"), resId}})

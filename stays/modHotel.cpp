@@ -1,9 +1,9 @@
 #include "stays/modHotel.h"
 
+#include "core/app/Global.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
-#include "stays/StayDb.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
 #include "stays/ReservationCodes.h"
@@ -21,7 +21,7 @@ QString GetNextNumberText(const QString& prefix, int length)
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
 {
     try {
-        Database& db = StayDb::Main();
+        Database& db = Database::Main();
         Recordset src = db.Open(QStringLiteral("SELECT * FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
         if (src.IsEOF())
             return 0;
@@ -47,7 +47,8 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
         MoveRoom(newId, rentId);
         trans.Commit();
         return newId;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modHotel: CopyReservation"));
         return 0;
     }
 }
@@ -93,7 +94,7 @@ void MoveRoom(qint64 targetResId, qint64 rentId)
 
 void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool allCageTypes)
 {
-    MarkWebCheckDates(StayDb::Main(), cageId, first, days, allCageTypes);
+    MarkWebCheckDates(Database::Main(), cageId, first, days, allCageTypes);
 }
 
 void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to)
@@ -106,6 +107,6 @@ void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, c
 
 void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to)
 {
-    MarkStayWebCheckDates(StayDb::Main(), cageId, from, to);
+    MarkStayWebCheckDates(Database::Main(), cageId, from, to);
 }
 }

@@ -1,5 +1,6 @@
 #include "stays/modHotelNames.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 
@@ -27,7 +28,8 @@ QString GetStayPersonNames(qint64 /*resId*/, qint64 rentId)
         const QString occupant = stay.Text(QStringLiteral("NameOccupant"));
         if (!occupant.isEmpty()) return QString(occupant).replace(QLatin1Char(';'), QStringLiteral("\r\n"));
         return (stay.Text(QStringLiteral("LastName")) + QLatin1Char(' ') + stay.Text(QStringLiteral("FirstName"))).trimmed();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modHotel: GetStayPersonNames"));
         return QString();
     }
 }

@@ -1019,8 +1019,7 @@ MainBoard::Range frmMain::BoardRange() const { return {m_Schema->DateFrom(), m_S
 
 void frmMain::createSchema(const MainBoard::Range& r)
 {
-    Recordset rows = gDB->Open(CDSchema::RowsSql());
-    m_Schema->CreateSchema(r.from, r.to, rows);
+    m_Schema->CreateSchema(r.from, r.to, modHouse::BoardOrder(*gDB, true));
 }
 
 void frmMain::InitSchema()

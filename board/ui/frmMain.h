@@ -162,7 +162,6 @@ private:
     void buildTimers();
     void wireHandlers();
     void applyMenuStates();
-    QString runRowsSql() const;
     void createSchema(const MainBoard::Range& r);
     void setPeriodLabel(int col);
     void showMonthLabels();

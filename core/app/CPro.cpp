@@ -101,7 +101,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             UiHooks::Get().openSplash();
     }
 
-    const bool server = o.engine == Engine::PostgreSQL;
+    const bool server = !o.dialect->HasFile();
     status(QStringLiteral("Locating Database"));
     step([&] {
         if (!QDir().mkpath(base))
@@ -249,7 +249,8 @@ void CPro::ShowObject(const QString& key)
             w->MDIForm_Resize();
             w->ShowView(QString::fromLatin1(MainViews::kPrices), false);
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("CPro"), QStringLiteral("ShowObject"), e.number, e.description);
     }
 }
 
@@ -276,16 +277,19 @@ void CPro::CleanUpData(Database& db)
         for (; !rs.IsEOF(); rs.MoveNext()) {
             try {
                 db.Execute(QStringLiteral("DELETE FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), rs.Long(QStringLiteral("ID"))}});
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
             }
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
     }
     try {
         db.Execute(QStringLiteral(
             "UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID IN (SELECT ConnectID FROM tblReservations "
             "GROUP BY ConnectID HAVING ConnectID <> 0 AND COUNT(ID) = 1)"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
     }
 }
 
@@ -332,7 +336,8 @@ void Heartbeat()
                          {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pID"), sessionId()}})
             == 0)
             Register(*gDB);  // another workstation took our row for stale
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("Sessions: Heartbeat"));
     }
 }
 
@@ -343,7 +348,8 @@ bool IsOnlyUser(Database& db)
                          {{QStringLiteral(":pID"), sessionId()}, {QStringLiteral(":pLimit"), Clock::Now().addSecs(-kStaleSeconds)}})
                    .toInt()
                == 0;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("Sessions: IsOnlyUser"));
         // Unsure means not alone: being alone allows deleting rows.
         return false;
     }
@@ -356,7 +362,8 @@ void Unregister()
     if (gDB && sessionId() != 0) {
         try {
             gDB->Execute(QStringLiteral("DELETE FROM tblSessions WHERE ID = :pID"), {{QStringLiteral(":pID"), sessionId()}});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("Sessions: Unregister"));
         }
     }
     sessionId() = 0;
@@ -372,7 +379,8 @@ bool Exists(Database& db)
         return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLocks WHERE LockName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(kName)}})
                    .toInt()
                > 0;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("WebLock: Exists"));
         return false;
     }
 }

@@ -17,12 +17,6 @@ std::function<void()>& UserChangedHook()
     return hook;
 }
 
-Database& Db()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
-    return *gDB;
-}
 }
 
 void CUser::SetUserChangedHook(std::function<void()> hook)
@@ -39,7 +33,7 @@ void CUser::Changed()
 void CUser::AllRights(bool value)
 {
     QHash<QString, bool> rights;
-    Recordset rs = Db().Open(QStringLiteral("SELECT RightID, RightCode FROM tblRights ORDER BY RightID"));
+    Recordset rs = Database::Main().Open(QStringLiteral("SELECT RightID, RightCode FROM tblRights ORDER BY RightID"));
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), value);
         rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), value);
@@ -67,18 +61,18 @@ void CUser::SetName(const QString& name)
         m_userID = 0;
         m_userCode.clear();
         if (!name.isEmpty()) {
-            Recordset rs = Db().Open(QStringLiteral("SELECT ID, LoginName FROM tblUsers WHERE Name = :pName"),
-                                     {{QStringLiteral(":pName"), name}});
+            Recordset rs = Database::Main().Open(QStringLiteral("SELECT ID, LoginName FROM tblUsers WHERE Name = :pName"),
+                                                 {{QStringLiteral(":pName"), name}});
             if (!rs.IsEOF()) {
                 m_userCode = rs.Text(QStringLiteral("LoginName"));
                 m_userID = rs.Long(QStringLiteral("ID"));
             }
         }
         QHash<QString, bool> rights;
-        Recordset rs = Db().Open(QStringLiteral("SELECT tblRights.RightID, tblRights.RightCode, T1.UserID FROM tblRights "
-                                                "LEFT JOIN (SELECT RightID, UserID FROM tblUserRights WHERE UserID = :pUserID) T1 "
-                                                "ON tblRights.RightID = T1.RightID ORDER BY tblRights.RightID"),
-                                 {{QStringLiteral(":pUserID"), m_userID}});
+        Recordset rs = Database::Main().Open(QStringLiteral("SELECT tblRights.RightID, tblRights.RightCode, T1.UserID FROM tblRights "
+                                                            "LEFT JOIN (SELECT RightID, UserID FROM tblUserRights WHERE UserID = :pUserID) T1 "
+                                                            "ON tblRights.RightID = T1.RightID ORDER BY tblRights.RightID"),
+                                             {{QStringLiteral(":pUserID"), m_userID}});
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const bool held = m_userID != 0 && !rs.IsNull(QStringLiteral("UserID"))
                               && rs.Long(QStringLiteral("UserID")) == m_userID;

@@ -21,8 +21,6 @@ QString& lastStatus()
     static QString s;
     return s;
 }
-constexpr int kMaxLockRetries = 50;
-constexpr int kLockWaitMs = 200;
 }
 
 namespace Global {
@@ -42,8 +40,8 @@ int HandleError(int number, const QString& description, const QString& source, c
 {
     int answer = AnswerNone;
     if (DbErr::IsLockConflict(number)) {
-        if (gLockRetries < kMaxLockRetries) {
-            QThread::msleep(kLockWaitMs);
+        if (gLockRetries < Database::kMaxLockRetries) {
+            QThread::msleep(Database::kLockWaitMs);
             ++gLockRetries;
             answer = AnswerRetry;
         } else {
@@ -84,6 +82,11 @@ bool LockConflictWait(int number, const QString& description, const QString& sql
     // Counted per statement: a run of conflicts on earlier statements does not use up this one's.
     gLockRetries = attempt - 1;
     return HandleError(number, description, QStringLiteral("Database"), QStringLiteral("MSQL: Execute"), sql, ModeLog) == AnswerRetry;
+}
+
+void LogDbError(const DbError& e, const QString& procedure)
+{
+    HandleError(e.number, e.description, QStringLiteral("Database"), procedure, e.sql, ModeLog);
 }
 
 void SetStatusText(const QString& message, const QString& state)

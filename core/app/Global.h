@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+struct DbError;
+
 // Program-wide routines of the core: the common error routine and the status bar text.
 namespace Global {
 
@@ -23,6 +25,10 @@ int HandleError(int number, const QString& description, const QString& source, c
 // The lock-conflict wait used by the database layer: one call per conflict of one statement;
 // answers true to retry. attempt counts from 1 for each statement.
 bool LockConflictWait(int number, const QString& description, const QString& sql, int attempt);
+
+// A database error the caller gets past (a read that may fail, a clean-up that may wait for the
+// next start): written to err_app.log through HandleError, nothing shown.
+void LogDbError(const DbError& e, const QString& procedure);
 
 // Shows a message in the status bar of the main window with a state text ("Fout", "Gereed", ...).
 void SetStatusText(const QString& message, const QString& state = QString());

@@ -214,7 +214,8 @@ StartReport RunStartup(const StartOptions& options)
     bool hasUsers = false;
     try {
         hasUsers = gDB && gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt() > 0;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("Global: Main"));
         // An unreadable user table is no empty one: the log-in reports it and stops the program.
         hasUsers = true;
     }
@@ -255,7 +256,8 @@ void QueryUnload(bool commitOpen)
     while (gDB->TransLevel() > 0) {
         try {
             gDB->CommitTrans();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("Global: QueryUnload"));
             // A level that cannot be committed cannot stay open either.
             gDB->Rollback();
         }
@@ -266,7 +268,7 @@ void QueryUnload(bool commitOpen)
 void Unload(IMainWindow* mainWindow)
 {
     const QString databaseFile = gDatabasePath;
-    const bool server = gDB && gDB->IsPostgres();
+    const bool server = gDB && !gDB->Dialect().HasFile();
     const bool compact = mainWindow && mainWindow->CompactRequested();
     try {
         if (mainWindow) {
@@ -321,7 +323,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
     options.commandLine = args.join(QLatin1Char(' '));
     try {
         const DbSettings settings = DbConfig::Load();
-        options.engine = settings.engine;
+        options.dialect = settings.dialect;
         options.openDatabase = [settings](const QString& sqliteFile) {
             DbSettings s = settings;
             s.sqlitePath = sqliteFile;

@@ -42,8 +42,8 @@ struct StartOptions {
     QString basePath;     // the program's base folder
     QString commandLine;  // the arguments after the program name, joined by blanks
     bool showSplash = true;
-    bool singleInstance = true;      // refuse a second copy on this workstation
-    Engine engine = Engine::SQLite;  // a server database has no file to place
+    bool singleInstance = true;                         // refuse a second copy on this workstation
+    const SqlDialect* dialect = &SqlDialect::Sqlite();  // a server database has no file to place
     // Opens the main database; given the SQLite file the start-up chose. Default: the configured engine.
     std::function<std::unique_ptr<Database>(const QString& sqliteFile)> openDatabase;
 };

@@ -2,6 +2,7 @@
 #include <QString>
 
 class Database;
+class clsPrinterProps;
 
 // The program-wide state every subsystem reads. Tests set it up and tear it down through one
 // fixture (tests/support).
@@ -18,6 +19,10 @@ extern QString gAppLogFile;    // log_app.log in gDataPath
 extern QString gLastErrorLine;  // body of the last line written to err_app.log
 extern int gLockRetries;        // lock retries answered (kept for the status; counting is per statement)
 extern int gErrorChoice;        // last button of the error window: 1 Abort, 2 Retry, 3 Ignore; 0 before it showed
+
+extern clsPrinterProps gPrinterProps;  // the printer made current last (core/print/clsPrinterProps.h)
+extern int gLeftMargin;                // LEFT_MARGIN in millimetres, set when a page is prepared
+extern QString gSortDirection;         // the list sort direction: "", "ASC", "DESC"
 
 // The main database file name inside the data folder.
 inline const char* kDatabaseFileName = "TavoDierenHotel.db";

@@ -20,43 +20,6 @@ Database::LockHandler& lockHandler()
     return handler;
 }
 
-constexpr int kMaxLockRetries = 50;  // per statement
-constexpr int kLockWaitMs = 200;
-
-int mapError(Engine engine, const QSqlError& e)
-{
-    const QString native = e.nativeErrorCode();
-    const QString text = e.databaseText();
-    if (engine == Engine::SQLite) {
-        if (native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("database is locked")))
-            return DbErr::RecordLocked;
-        if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY must be unique")))
-            return DbErr::DuplicateKey;
-        if (text.contains(QLatin1String("no such table")))
-            return DbErr::TableNotFound;
-        if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
-            return DbErr::FieldNotFound;
-        if (native == QLatin1String("14") || text.contains(QLatin1String("unable to open")))
-            return DbErr::CannotOpen;
-        return DbErr::Generic;
-    }
-    if (native == QLatin1String("23505"))
-        return DbErr::DuplicateKey;
-    if (native == QLatin1String("55P03"))
-        return DbErr::RecordLocked;
-    if (native == QLatin1String("40001"))
-        return DbErr::CouldNotLock;
-    if (native == QLatin1String("40P01"))
-        return DbErr::CouldNotLockTable;
-    if (native == QLatin1String("42P01"))
-        return DbErr::TableNotFound;
-    if (native == QLatin1String("42703"))
-        return DbErr::FieldNotFound;
-    if (native.startsWith(QLatin1String("08")) || native == QLatin1String("3D000") || native == QLatin1String("28P01")
-        || native == QLatin1String("28000"))
-        return DbErr::CannotOpen;
-    return DbErr::Generic;
-}
 
 QVariant bindable(const QVariant& v)
 {
@@ -258,41 +221,48 @@ QString LikePattern(const QString& userText, bool wildcards)
 
 Database::~Database() { Close(); }
 
+Database& Database::Main()
+{
+    if (!gDB)
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
+    return *gDB;
+}
+
 std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
 {
     std::unique_ptr<Database> db(new Database);
-    db->m_engine = Engine::SQLite;
+    db->m_dialect = &SqlDialect::Sqlite();
     db->m_connection = nextConnectionName();
     db->m_path = path;
     {
-        QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connection);
+        QSqlDatabase q = QSqlDatabase::addDatabase(db->m_dialect->DriverName(), db->m_connection);
         q.setDatabaseName(path);
-        q.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+        q.setConnectOptions(db->m_dialect->ConnectOptions());
         if (!q.open()) {
             const QString msg = QStringLiteral("De database '%1' kan niet geopend worden: %2").arg(path, q.lastError().text());
             db->Close();
             throw DbError(DbErr::CannotOpen, msg, {});
         }
     }
-    db->ApplySession();
+    db->m_dialect->StartSession(*db);
     return db;
 }
 
 std::unique_ptr<Database> Database::OpenPostgres(const PgConfig& c)
 {
     std::unique_ptr<Database> db(new Database);
-    db->m_engine = Engine::PostgreSQL;
+    db->m_dialect = &SqlDialect::Postgres();
     db->m_connection = nextConnectionName();
     db->m_path = QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
     db->m_schema = c.schema;
     {
-        QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), db->m_connection);
+        QSqlDatabase q = QSqlDatabase::addDatabase(db->m_dialect->DriverName(), db->m_connection);
         q.setHostName(c.host);
         q.setPort(c.port);
         q.setDatabaseName(c.database);
         q.setUserName(c.user);
         q.setPassword(c.password);
-        q.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        q.setConnectOptions(db->m_dialect->ConnectOptions());
         if (!q.open()) {
             // The driver's text can hold the connection string but never the password we set.
             const QString msg = QStringLiteral("De databaseserver %1:%2 (database '%3') weigert de verbinding: %4")
@@ -303,28 +273,8 @@ std::unique_ptr<Database> Database::OpenPostgres(const PgConfig& c)
             throw DbError(DbErr::CannotOpen, msg, {});
         }
     }
-    db->ApplySession();
+    db->m_dialect->StartSession(*db);
     return db;
-}
-
-void Database::ApplySession()
-{
-    QSqlQuery q(Handle());
-    if (m_engine == Engine::SQLite) {
-        if (m_path != QLatin1String(":memory:"))
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
-    } else {
-        q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(kLockWaitMs));
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
-        if (!m_schema.isEmpty()) {
-            q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(QuoteIdentifier(m_schema)));
-            q.exec(QStringLiteral("SET search_path TO %1, public").arg(QuoteIdentifier(m_schema)));
-        }
-        // Case-insensitive text columns; the extension is trusted, so the database owner may add it.
-        q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
-    }
 }
 
 QSqlDatabase Database::Handle() const { return QSqlDatabase::database(m_connection, false); }
@@ -342,7 +292,8 @@ void Database::Close()
                 // Closing with open levels commits them, as the program always has on exit.
                 try {
                     CommitTrans();
-                } catch (const DbError&) {
+                } catch (const DbError& e) {
+                    Global::LogDbError(e, QStringLiteral("Database: Close"));
                     m_transLevel = 0;
                 }
             }
@@ -361,8 +312,7 @@ QString Database::QuoteIdentifier(const QString& name) const
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    if (m_engine == Engine::PostgreSQL)
-        n = n.toLower();  // unquoted names fold to lower case there; a quoted one must match that
+    n = m_dialect->FoldIdentifier(n);
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
@@ -417,30 +367,17 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         QString text = e.databaseText().trimmed();
         if (text.isEmpty())
             text = e.text().trimmed();
-        throw DbError(mapError(m_engine, e), text, sql);
+        throw DbError(m_dialect->MapError(e), text, sql);
     }
 }
 
 template <class F>
-auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body())
+auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
 {
-    if (!IsOpen())
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), sql);
     for (int attempt = 1;; ++attempt) {
-        // On PostgreSQL a failed statement spoils the whole transaction; a savepoint around each
-        // statement keeps the transaction usable after an error the caller chooses to ignore.
-        const bool guard = m_engine == Engine::PostgreSQL && m_transLevel > 0;
-        QSqlQuery sp(Handle());
-        if (guard)
-            sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
         try {
-            auto result = body();
-            if (guard)
-                sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
-            return result;
+            return body();
         } catch (const DbError& e) {
-            if (guard)
-                sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
             if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
                 throw;
             // Inside a transaction the lock is held by another workstation's transaction; waiting
@@ -453,10 +390,38 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body())
     }
 }
 
+template <class F>
+auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::declval<QSqlQuery&>()))
+{
+    if (!IsOpen())
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), sql);
+    return RetryOnLock(sql, [&] {
+        // Where a failed statement spoils the whole transaction, a savepoint around each statement
+        // keeps the transaction usable after an error the caller chooses to ignore.
+        const bool guard = m_dialect->FailureSpoilsTransaction() && m_transLevel > 0;
+        QSqlQuery sp(Handle());
+        if (guard)
+            sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
+        QSqlQuery q(Handle());
+        try {
+            auto result = body(q);
+            if (guard)
+                sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
+            return result;
+        } catch (const DbError&) {
+            // The rollback first: the engine refuses to drop the prepared statement while the
+            // transaction is spoilt, and the statement would stay behind for the connection's life.
+            if (guard)
+                sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
+            q = QSqlQuery();
+            throw;
+        }
+    });
+}
+
 int Database::Execute(const QString& sql, const Params& params)
 {
-    return WithRetry(sql, [&] {
-        QSqlQuery q(Handle());
+    return WithRetry(sql, [&](QSqlQuery& q) {
         PrepareAndRun(q, sql, params, true);
         return q.numRowsAffected();
     });
@@ -464,8 +429,7 @@ int Database::Execute(const QString& sql, const Params& params)
 
 Recordset Database::Open(const QString& sql, const Params& params)
 {
-    return WithRetry(sql, [&] {
-        QSqlQuery q(Handle());
+    return WithRetry(sql, [&](QSqlQuery& q) {
         PrepareAndRun(q, sql, params, true);
         const QSqlRecord rec = q.record();
         QStringList names;
@@ -494,8 +458,7 @@ QVariant Database::Scalar(const QString& sql, const Params& params)
 
 qint64 Database::LastInsertId()
 {
-    const QVariant v = Scalar(m_engine == Engine::SQLite ? QStringLiteral("SELECT last_insert_rowid()")
-                                                         : QStringLiteral("SELECT lastval()"));
+    const QVariant v = Scalar(m_dialect->LastInsertIdSql());
     return v.toLongLong();
 }
 
@@ -519,22 +482,10 @@ qint64 Database::Insert(const QString& table, const Params& values)
     if (cols.isEmpty())
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t->name);
     const QString key = t->AutoKey();
-    if (m_engine == Engine::PostgreSQL && !key.isEmpty()) {
-        sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key);
-        const qint64 id = Scalar(sql, bound).toLongLong();
-        bool explicitKey = false;
-        for (const auto& [field, value] : values)
-            explicitKey = explicitKey || field.compare(key, Qt::CaseInsensitive) == 0;
-        // A row written with its own key leaves the engine's counter behind; move it past the
-        // highest key so the next generated one does not collide.
-        if (explicitKey)
-            Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :k), GREATEST((SELECT MAX(%1) FROM %2), 1))")
-                       .arg(QuoteIdentifier(key), t->name),
-                   {{QStringLiteral(":t"), t->name.toLower()}, {QStringLiteral(":k"), key.toLower()}});
-        return id;
-    }
-    Execute(sql, bound);
-    return key.isEmpty() ? 0 : LastInsertId();
+    bool explicitKey = false;
+    for (const auto& [field, value] : values)
+        explicitKey = explicitKey || (!key.isEmpty() && field.compare(key, Qt::CaseInsensitive) == 0);
+    return m_dialect->InsertRow(*this, sql, bound, *t, explicitKey);
 }
 
 int Database::Update(const QString& table, const QString& keyField, const QVariant& keyValue, const Params& values)
@@ -566,24 +517,15 @@ void Database::BeginTrans(bool write)
     // Run directly: the per-statement savepoint of Execute would swallow a savepoint made inside it.
     QString sql;
     if (m_transLevel == 0)
-        sql = (m_engine == Engine::SQLite && write) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        sql = m_dialect->BeginSql(write);
     else
         sql = QStringLiteral("SAVEPOINT tavo_level%1").arg(m_transLevel + 1);
-    for (int attempt = 1;; ++attempt) {
+    // A write transaction on SQLite waits for the write lock like any locked statement.
+    RetryOnLock(sql, [&] {
         QSqlQuery q(Handle());
-        try {
-            PrepareAndRun(q, sql, {}, true);
-            break;
-        } catch (const DbError& e) {
-            // A write transaction on SQLite waits for the write lock like any locked statement.
-            if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
-                throw;
-            const bool retry = lockHandler() ? lockHandler()(e, attempt)
-                                             : Global::LockConflictWait(e.number, e.description, sql, attempt);
-            if (!retry)
-                throw;
-        }
-    }
+        PrepareAndRun(q, sql, {}, true);
+        return 0;
+    });
     ++m_transLevel;
     if (gDB == this)
         gTransLevel = m_transLevel;
@@ -602,7 +544,7 @@ void Database::CommitTrans()
         ok = q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
     if (!ok) {
         const QSqlError e = q.lastError();
-        throw DbError(mapError(m_engine, e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
+        throw DbError(m_dialect->MapError(e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
     }
     --m_transLevel;
     if (gDB == this)
@@ -626,12 +568,7 @@ void Database::Rollback()
         gTransLevel = m_transLevel;
 }
 
-QString Database::CiLike(const QString& expr, const QString& param) const
-{
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(expr, param);
-    return QStringLiteral("LOWER(%1) LIKE LOWER(%2) ESCAPE '\\'").arg(expr, param);
-}
+QString Database::CiLike(const QString& expr, const QString& param) const { return m_dialect->CiLike(expr, param); }
 
 QString Database::CiEquals(const QString& expr, const QString& param) const
 {
@@ -642,65 +579,13 @@ QString Database::YearOf(const QString& e) const { return QStringLiteral("CAST(S
 QString Database::MonthOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 6, 2) AS INTEGER)").arg(e); }
 QString Database::DayOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 9, 2) AS INTEGER)").arg(e); }
 QString Database::DateOnly(const QString& e) const { return QStringLiteral("(SUBSTR(%1, 1, 10) || ' 00:00:00')").arg(e); }
-
-QString Database::AddDays(const QString& e, const QString& days) const
-{
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("TO_CHAR(CAST(%1 AS TIMESTAMP) + (%2) * INTERVAL '1 day', 'YYYY-MM-DD HH24:MI:SS')").arg(e, days);
-    return QStringLiteral("DATETIME(%1, (%2) || ' days')").arg(e, QStringLiteral("CAST(%1 AS TEXT)").arg(days));
-}
-
-QString Database::DaysBetween(const QString& from, const QString& to) const
-{
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("(EXTRACT(EPOCH FROM (CAST(%2 AS TIMESTAMP) - CAST(%1 AS TIMESTAMP))) / 86400.0)").arg(from, to);
-    return QStringLiteral("(JULIANDAY(%2) - JULIANDAY(%1))").arg(from, to);
-}
-
-QString Database::WeekdayOf(const QString& e) const
-{
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("(CAST(EXTRACT(DOW FROM CAST(%1 AS TIMESTAMP)) AS INTEGER) + 1)").arg(e);
-    return QStringLiteral("(CAST(STRFTIME('%w', %1) AS INTEGER) + 1)").arg(e);
-}
-
+QString Database::AddDays(const QString& e, const QString& days) const { return m_dialect->AddDays(e, days); }
+QString Database::DaysBetween(const QString& from, const QString& to) const { return m_dialect->DaysBetween(from, to); }
+QString Database::WeekdayOf(const QString& e) const { return m_dialect->WeekdayOf(e); }
 QString Database::Concat(const QStringList& parts) const { return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')'); }
 
-bool Database::TableExists(const QString& name)
-{
-    if (m_engine == Engine::SQLite)
-        return Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND LOWER(name) = LOWER(:n)"),
-                      {{QStringLiteral(":n"), name}})
-                   .toInt()
-               > 0;
-    return Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                 "AND LOWER(table_name) = LOWER(:n)"),
-                  {{QStringLiteral(":n"), name}})
-               .toInt()
-           > 0;
-}
-
-QStringList Database::FieldNames(const QString& table)
-{
-    QStringList out;
-    if (m_engine == Engine::SQLite) {
-        // PRAGMA takes no bound values; the name is checked against the catalogue first.
-        if (!TableExists(table))
-            return out;
-        QString safe = table;
-        safe.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        Recordset rs = Open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(safe));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            out << rs.Text(QStringLiteral("name"));
-    } else {
-        Recordset rs = Open(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                                           "AND LOWER(table_name) = LOWER(:n) ORDER BY ordinal_position"),
-                            {{QStringLiteral(":n"), table}});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            out << rs.Text(QStringLiteral("column_name"));
-    }
-    return out;
-}
+bool Database::TableExists(const QString& name) { return m_dialect->TableExists(*this, name); }
+QStringList Database::FieldNames(const QString& table) { return m_dialect->FieldNames(*this, table); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -9,7 +9,12 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#include "core/db/SqlDialect.h"
+
+class QSqlQuery;
 
 // The database layer. Every statement goes through here with bound values; the layer knows the
 // two engines (SQLite for one workstation, PostgreSQL for several) and offers what differs.
@@ -22,8 +27,6 @@
 //   values are turned into that form when bound, and Recordset::Date() reads them back.
 // - Yes/no values are stored as 0/1; a bound bool becomes 0/1.
 
-// Named, bound values of one statement.
-using Params = QList<QPair<QString, QVariant>>;
 
 // Error numbers the rest of the program acts on.
 namespace DbErr {
@@ -47,9 +50,6 @@ struct DbError : std::runtime_error {
     QString description;
     QString sql;
 };
-
-enum class Engine { SQLite,
-                    PostgreSQL };
 
 // Where the PostgreSQL server is. The password never reaches a log or a message.
 struct PgConfig {
@@ -126,11 +126,14 @@ public:
     // Throws DbError with a Dutch description when it cannot.
     static std::unique_ptr<Database> OpenSqlite(const QString& path);
     static std::unique_ptr<Database> OpenPostgres(const PgConfig& config);
+    // The program's main database (gDB); throws DbError (CannotOpen) when none is open.
+    static Database& Main();
 
-    Engine engine() const { return m_engine; }
-    bool IsPostgres() const { return m_engine == Engine::PostgreSQL; }
+    // What this engine does differently.
+    const SqlDialect& Dialect() const { return *m_dialect; }
     QSqlDatabase Handle() const;
-    QString Path() const { return m_path; }  // the SQLite file, or a description of the server
+    QString Path() const { return m_path; }          // the SQLite file, or a description of the server
+    QString WorkSchema() const { return m_schema; }  // the server schema worked in; empty: the default
     void Close();
     bool IsOpen() const;
 
@@ -155,6 +158,11 @@ public:
     void CommitTrans();
     void Rollback();
     int TransLevel() const { return m_transLevel; }
+
+    // How long one wait for another workstation's lock lasts before the statement is retried.
+    static constexpr int kLockWaitMs = 200;
+    // How often one statement waits for a lock before its error is reported.
+    static constexpr int kMaxLockRetries = 50;
 
     // Dialect helpers.
     QString PrepareSql(const QString& sql) const;  // [Name] quoting
@@ -181,13 +189,16 @@ public:
 
 private:
     Database() = default;
-    void ApplySession();
     void PrepareAndRun(class QSqlQuery& q, const QString& sql, const Params& params, bool forward);
-    template <class F> auto WithRetry(const QString& sql, F&& body) -> decltype(body());
+    // Runs body again after each lock conflict, as the lock handler allows (counted per statement).
+    template <class F> auto RetryOnLock(const QString& sql, F&& body) -> decltype(body());
+    // One statement on a query of its own, under RetryOnLock and, inside a transaction where the
+    // engine needs it, a savepoint.
+    template <class F> auto WithRetry(const QString& sql, F&& body) -> decltype(body(std::declval<QSqlQuery&>()));
 
     QString m_connection;
     QString m_path;
-    Engine m_engine = Engine::SQLite;
+    const SqlDialect* m_dialect = &SqlDialect::Sqlite();
     int m_transLevel = 0;
     QString m_schema;
 };

@@ -59,7 +59,7 @@ DbSettings Load()
     QString engine = env("TAVO_DB_ENGINE");
     if (engine.isEmpty())
         engine = st.value(QStringLiteral("Engine"), QStringLiteral("sqlite")).toString();
-    s.engine = engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0 ? Engine::PostgreSQL : Engine::SQLite;
+    s.dialect = engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0 ? &SqlDialect::Postgres() : &SqlDialect::Sqlite();
     s.sqlitePath = QDir(DataPath()).filePath(QString::fromLatin1(kDatabaseFileName));
     s.pg.host = env("TAVO_PGHOST");
     if (s.pg.host.isEmpty())
@@ -73,16 +73,16 @@ DbSettings Load()
     if (s.pg.user.isEmpty())
         s.pg.user = st.value(QStringLiteral("User"), QStringLiteral("tavo")).toString();
     s.pg.password = env("TAVO_PGPASSWORD");
-    if (s.pg.password.isEmpty() && s.engine == Engine::PostgreSQL)
+    if (s.pg.password.isEmpty() && !s.dialect->HasFile())
         s.pg.password = readPasswordFile(st.value(QStringLiteral("PasswordFile")).toString());
     return s;
 }
 
 std::unique_ptr<Database> Open(const DbSettings& s)
 {
-    if (s.engine == Engine::PostgreSQL)
-        return Database::OpenPostgres(s.pg);
-    return Database::OpenSqlite(s.sqlitePath);
+    if (s.dialect->HasFile())
+        return Database::OpenSqlite(s.sqlitePath);
+    return Database::OpenPostgres(s.pg);
 }
 
 void SetMain(std::unique_ptr<Database> db)

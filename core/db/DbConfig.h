@@ -10,7 +10,7 @@
 // The password comes from TAVO_PGPASSWORD or from the password file, which must be readable by
 // its owner only; it is never logged.
 struct DbSettings {
-    Engine engine = Engine::SQLite;
+    const SqlDialect* dialect = &SqlDialect::Sqlite();
     QString sqlitePath;
     PgConfig pg;
 };

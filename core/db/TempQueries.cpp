@@ -15,9 +15,7 @@ namespace {
 
 QString addMonth(const Database& db, const QString& e)
 {
-    if (db.IsPostgres())
-        return QStringLiteral("TO_CHAR(CAST(%1 AS TIMESTAMP) + INTERVAL '1 month', 'YYYY-MM-DD HH24:MI:SS')").arg(e);
-    return QStringLiteral("DATETIME(%1, '+1 months')").arg(e);
+    return db.Dialect().AddMonths(e, 1);
 }
 
 // "dd/mm" followed by " AM" for a morning (00:00) and " PM" otherwise.
@@ -32,10 +30,11 @@ QString personsText(const QString& l)
     return QStringLiteral("(COALESCE(CAST(%1.Persons AS TEXT), '') || ' pers.' || CASE WHEN %1.Babys > 0 THEN ' (+' || CAST(%1.Babys AS TEXT) || ')' ELSE '' END)").arg(l);
 }
 
-// The first letter of a code is not among the letters of a list (an empty code never is).
+// The first letter of a code is not among the letters of a list (an empty code never is). A
+// missing list leaves no code out, as an empty one does.
 QString firstLetterNotIn(const QString& code, const QString& letters)
 {
-    return QStringLiteral("(SUBSTR(%1, 1, 1) = '' OR UPPER(%2) NOT LIKE ('%' || UPPER(SUBSTR(%1, 1, 1)) || '%'))").arg(code, letters);
+    return QStringLiteral("(SUBSTR(%1, 1, 1) = '' OR UPPER(COALESCE(%2, '')) NOT LIKE ('%' || UPPER(SUBSTR(%1, 1, 1)) || '%'))").arg(code, letters);
 }
 
 // Today at 0:00 and the next days, numbered from 0, up to Dagen - 1.
@@ -376,7 +375,7 @@ int ExecuteQuery(Database& db, const QString& name, const Params& params)
 
 void DropStatsTable(Database& db)
 {
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1tblStats").arg(db.IsPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(QStringLiteral("tblStats"))));
 }
 
 QString PatternLetters(const QString& pattern)

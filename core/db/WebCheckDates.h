@@ -3,7 +3,7 @@
 #include <functional>
 
 // Marking days whose availability changed, for the channel sync. The marking itself lives with the
-// reservation records (a higher folder), which registers it at start-up; the core's dialogs call it
+// master data (a higher folder), which registers it at start-up; the core's dialogs call it
 // through here.
 namespace WebCheckDates {
 // cageId 0 with allCageTypes true marks every cage type; days counts from firstDay.

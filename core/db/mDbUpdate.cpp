@@ -1,5 +1,6 @@
 #include "core/db/mDbUpdate.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/Globals.h"
@@ -30,15 +31,15 @@ std::vector<SchemaUpdate>& updates()
 {
     // Each update's function is plugged in by the schema-updates module (SetUpdateFunction).
     static std::vector<SchemaUpdate> list = {
-        {QStringLiteral("200805.A"), QStringLiteral("Test for Update 2"), QStringLiteral("Update 02 niet doorgevoerd!"), {}},
-        {QStringLiteral("200806.A"), QStringLiteral("Test for Update 3"), QStringLiteral("Update 03 niet doorgevoerd!"), {}},
-        {QStringLiteral("200806.B"), QStringLiteral("Test for Update 4"), QStringLiteral("Update 04 niet doorgevoerd!"), {}},
-        {QStringLiteral("200807.A"), QStringLiteral("Test for Update 5"), QStringLiteral("Update 05 niet doorgevoerd!"), {}},
-        {QStringLiteral("200808.A"), QStringLiteral("Test for Update 6"), QStringLiteral("Update 06 niet doorgevoerd!"), {}},
-        {QStringLiteral("200808.B"), QStringLiteral("Test for Update 7"), QStringLiteral("Update 07 niet doorgevoerd!"), {}},
-        {QStringLiteral("200811.AA"), QStringLiteral("Test for Update 8"), QStringLiteral("Update 08a niet doorgevoerd!"), {}},
-        {QStringLiteral("200811.AB"), QString(), QStringLiteral("Update 08b niet doorgevoerd!"), {}},
-        {QStringLiteral("200907.A"), QString(), QStringLiteral("Update 09 niet doorgevoerd!"), {}},
+        {QStringLiteral("200805.A"), QStringLiteral("Test for Update 2"), QStringLiteral("performing Update 02"), QStringLiteral("Update 02 niet doorgevoerd!"), {}},
+        {QStringLiteral("200806.A"), QStringLiteral("Test for Update 3"), QStringLiteral("performing Update 03"), QStringLiteral("Update 03 niet doorgevoerd!"), {}},
+        {QStringLiteral("200806.B"), QStringLiteral("Test for Update 4"), QStringLiteral("performing Update 04"), QStringLiteral("Update 04 niet doorgevoerd!"), {}},
+        {QStringLiteral("200807.A"), QStringLiteral("Test for Update 5"), QStringLiteral("performing Update 05"), QStringLiteral("Update 05 niet doorgevoerd!"), {}},
+        {QStringLiteral("200808.A"), QStringLiteral("Test for Update 6"), QStringLiteral("performing Update 06"), QStringLiteral("Update 06 niet doorgevoerd!"), {}},
+        {QStringLiteral("200808.B"), QStringLiteral("Test for Update 7"), QStringLiteral("performing Update 07"), QStringLiteral("Update 07 niet doorgevoerd!"), {}},
+        {QStringLiteral("200811.AA"), QStringLiteral("Test for Update 8"), QStringLiteral("performing Update 08a"), QStringLiteral("Update 08a niet doorgevoerd!"), {}},
+        {QStringLiteral("200811.AB"), QString(), QStringLiteral("performing Update 08b"), QStringLiteral("Update 08b niet doorgevoerd!"), {}},
+        {QStringLiteral("200907.A"), QString(), QStringLiteral("performing Update 09"), QStringLiteral("Update 09 niet doorgevoerd!"), {}},
     };
     return list;
 }
@@ -47,7 +48,8 @@ void ignoreErrors(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: UpdateCheck"));
     }
 }
 
@@ -56,6 +58,7 @@ bool runUpdate(Database& db, const SchemaUpdate& u)
 {
     if (IsUpdateDone(u.id) || !u.apply)
         return true;
+    Global::ShowSplashStatus(u.performing.isEmpty() ? QStringLiteral("performing Update") : u.performing);
     try {
         TransGuard trans(db, true);
         if (!u.apply(db))
@@ -94,7 +97,8 @@ bool IsNewDatabase(Database& db)
 {
     try {
         return !db.TableExists(QStringLiteral("dbUpdate")) && !db.TableExists(QStringLiteral("tblParams"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: IsNewDatabase"));
         return false;
     }
 }
@@ -114,7 +118,8 @@ bool TableExists(Database& db, const QString& name)
 {
     try {
         return db.TableExists(name);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: TableExists"));
         return false;
     }
 }

@@ -20,7 +20,8 @@ using UpdateFunction = std::function<bool(Database&)>;
 // such an update is passed over and stays unrecorded).
 struct SchemaUpdate {
     QString id;
-    QString status;
+    QString status;      // shown before the update is looked at (empty: nothing)
+    QString performing;  // shown once it runs (empty: the generic text)
     QString failMessage;
     UpdateFunction apply;
 };

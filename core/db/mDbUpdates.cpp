@@ -1,5 +1,6 @@
 #include "core/db/mDbUpdates.h"
 
+#include "core/app/Global.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdate.h"
@@ -34,79 +35,6 @@ QString literal(const QVariant& v)
         return QLatin1Char('\'') + s + QLatin1Char('\'');
     }
     }
-}
-
-// The column definitions of a CREATE TABLE text, as [start, end) ranges at the top level.
-QList<QPair<int, int>> columnRanges(const QString& sql)
-{
-    QList<QPair<int, int>> out;
-    const int open = sql.indexOf(QLatin1Char('('));
-    if (open < 0)
-        return out;
-    int depth = 0;
-    int start = open + 1;
-    QChar quote;
-    for (int i = open; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        } else if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            if (--depth == 0) {
-                out.append({start, i});
-                break;
-            }
-        } else if (c == QLatin1Char(',') && depth == 1) {
-            out.append({start, i});
-            start = i + 1;
-        }
-    }
-    return out;
-}
-
-QString columnName(const QString& def)
-{
-    QString d = def.trimmed();
-    if (d.isEmpty())
-        return d;
-    const QChar first = d[0];
-    if (first == QLatin1Char('"') || first == QLatin1Char('`') || first == QLatin1Char('[')) {
-        const QChar close = first == QLatin1Char('[') ? QLatin1Char(']') : first;
-        const int end = d.indexOf(close, 1);
-        return end > 0 ? d.mid(1, end - 1) : d;
-    }
-    int end = 0;
-    while (end < d.size() && !d[end].isSpace())
-        ++end;
-    return d.left(end);
-}
-
-// The CREATE TABLE text with the field's default replaced; empty when the field is not found.
-QString withDefault(const QString& sql, const QString& field, const QString& lit)
-{
-    const auto ranges = columnRanges(sql);
-    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
-        const QString def = sql.mid(it->first, it->second - it->first);
-        if (columnName(def).compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-        static const QRegularExpression old(QStringLiteral("\\s+DEFAULT\\s+('(?:[^']|'')*'|\\([^)]*\\)|[^\\s,]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        QString changed = def;
-        changed.remove(old);
-        changed = changed.trimmed();
-        if (!lit.isEmpty())
-            changed += QStringLiteral(" DEFAULT ") + lit;
-        return sql.left(it->first) + QLatin1Char(' ') + changed + sql.mid(it->second);
-    }
-    return QString();
 }
 
 // Runs one update's work in its own transaction; a failure is shown titled with the update's
@@ -154,18 +82,7 @@ bool AddDateField(Database& db, const QString& table, const QString& field, bool
 
 bool IndexExists(Database& db, const QString& table, const QString& indexName)
 {
-    const Params p = {{QStringLiteral(":pTable"), table}, {QStringLiteral(":pName"), indexName}};
-    if (db.IsPostgres())
-        return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                                        "AND LOWER(tablename) = LOWER(:pTable) AND LOWER(indexname) = LOWER(:pName)"),
-                         p)
-                   .toInt()
-               > 0;
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND LOWER(tbl_name) = LOWER(:pTable) "
-                                    "AND LOWER(name) = LOWER(:pName)"),
-                     p)
-               .toInt()
-           > 0;
+    return db.Dialect().IndexExists(db, table, indexName);
 }
 
 void AddIndex(Database& db, const QString& table, const QString& indexName, const QString& field, bool unique)
@@ -181,7 +98,8 @@ void DropIndex(Database& db, const QString& table, const QString& indexName)
     try {
         if (IndexExists(db, table, indexName))
             db.Execute(QStringLiteral("DROP INDEX %1").arg(db.QuoteIdentifier(indexName)));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: DropIndex"));
     }
 }
 
@@ -195,34 +113,7 @@ bool RenameField(Database& db, const QString& table, const QString& oldName, con
 
 void SetFieldDefault(Database& db, const QString& table, const QString& field, const QVariant& defaultValue)
 {
-    const QString lit = literal(defaultValue);
-    if (db.IsPostgres()) {
-        db.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")
-                       .arg(table, db.QuoteIdentifier(field), lit.isEmpty() ? QStringLiteral("DROP DEFAULT") : QStringLiteral("SET DEFAULT ") + lit));
-        return;
-    }
-    // SQLite keeps a table's definition as its CREATE text; a default lives only there, so the
-    // text is changed in place (the stored rows do not depend on it).
-    Recordset rs = db.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND LOWER(name) = LOWER(:pTable)"),
-                           {{QStringLiteral(":pTable"), table}});
-    if (rs.IsEOF())
-        throw DbError(DbErr::TableNotFound, QStringLiteral("Tabel '%1' bestaat niet.").arg(table));
-    const QString changed = withDefault(rs.Text(QStringLiteral("sql")), field, lit);
-    if (changed.isEmpty())
-        throw DbError(DbErr::FieldNotFound, QStringLiteral("Veld '%1' bestaat niet in tabel '%2'.").arg(field, table));
-    TransGuard trans(db, true);
-    const int version = db.Scalar(QStringLiteral("PRAGMA schema_version")).toInt();
-    db.Execute(QStringLiteral("PRAGMA writable_schema = ON"));
-    try {
-        db.Execute(QStringLiteral("UPDATE sqlite_master SET sql = :pSql WHERE type = 'table' AND name = :pName"),
-                   {{QStringLiteral(":pSql"), changed}, {QStringLiteral(":pName"), rs.Text(QStringLiteral("name"))}});
-        db.Execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
-    } catch (const DbError&) {
-        db.Execute(QStringLiteral("PRAGMA writable_schema = OFF"));
-        throw;
-    }
-    db.Execute(QStringLiteral("PRAGMA writable_schema = OFF"));
-    trans.Commit();
+    db.Dialect().SetFieldDefault(db, table, field, literal(defaultValue));
 }
 
 bool Update02(Database& db)
@@ -359,7 +250,7 @@ QString LaundrySql(const Database& db)
                "FROM (SELECT CAST(:Dag AS TEXT) AS Dag, CAST(:List AS TEXT) AS List) P CROSS JOIN tblRents R "
                "LEFT JOIN tblCages C ON R.ItemID = C.ID LEFT JOIN tblCagesSequence S ON C.ID = S.ItemsID "
                "WHERE P.Dag BETWEEN %1 AND %2 AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' "
-               "AND (SUBSTR(C.Code, 1, 1) = '' OR UPPER(P.List) NOT LIKE ('%' || UPPER(SUBSTR(C.Code, 1, 1)) || '%')) "
+               "AND (SUBSTR(C.Code, 1, 1) = '' OR UPPER(COALESCE(P.List, '')) NOT LIKE ('%' || UPPER(SUBSTR(C.Code, 1, 1)) || '%')) "
                "AND C.ActiveID > 0 ORDER BY S.Sequence, R.DateFrom")
         .arg(db.DateOnly(QStringLiteral("R.DateFrom")), db.DateOnly(QStringLiteral("R.DateTo")));
 }

@@ -125,7 +125,7 @@ void pgDump(const QString& target)
 
 QString databaseFileName()
 {
-    if (gDB && gDB->IsPostgres())
+    if (gDB && !gDB->Dialect().HasFile())
         return gDB->Handle().databaseName() + QStringLiteral(".dump");
     return QFileInfo(gDatabasePath).fileName();
 }
@@ -202,7 +202,7 @@ QString CopyDatabaseTo(const QString& folder, const QString& fileName)
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("De backupmap '%1' bestaat niet en kan niet aangemaakt worden.").arg(QDir::toNativeSeparators(folder)));
     const QString target = freeName(folder, fileName);
-    if (gDB && gDB->IsPostgres())
+    if (gDB && !gDB->Dialect().HasFile())
         pgDump(target);
     else
         sqliteCopy(gDatabasePath, target);
@@ -256,7 +256,7 @@ QString AskBackupFolderNotData(QWidget* owner, const QString& start)
 
 CompactAnswer CompactCommand(QWidget* owner)
 {
-    if (gDB && gDB->IsPostgres()) {
+    if (gDB && !gDB->Dialect().HasFile()) {
         Msg::Box(QString::fromLatin1(kMsgServerCompact), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
         return CompactAnswer::Cancelled;
     }

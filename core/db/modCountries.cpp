@@ -1,5 +1,6 @@
 #include "core/db/modCountries.h"
 
+#include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdates.h"
 
@@ -79,6 +80,7 @@ QList<CountryRow> ReadCountryList(const QString& csvPath)
 
 bool UpdatetblCountries(Database& db, const QString& csvPath)
 {
+    Global::ShowSplashStatus(QStringLiteral("performing Update tblCountries"));
     try {
         const QList<CountryRow> list = ReadCountryList(csvPath);
         TransGuard trans(db, true);

@@ -12,7 +12,7 @@ bool OpenDAODatabase(const QString& path)
     for (;;) {
         try {
             DbSettings s = DbConfig::Load();
-            if (s.engine == Engine::SQLite && !path.isEmpty())
+            if (s.dialect->HasFile() && !path.isEmpty())
                 s.sqlitePath = path;
             DbConfig::SetMain(DbConfig::Open(s));
             return true;
@@ -27,10 +27,8 @@ bool OpenDAODatabase(const QString& path)
 
 static Recordset openWith(const QString& sql, const Params& params, const QString& source)
 {
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), source);
     try {
-        return gDB->Open(sql, params);
+        return Database::Main().Open(sql, params);
     } catch (const DbError& e) {
         throw DbError(e.number, e.description, source);
     }
@@ -55,7 +53,8 @@ void ClearTable(const QString& table)
         return;
     try {
         gDB->Execute(QStringLiteral("DELETE FROM ") + t->name);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modData: ClearTable"));
     }
 }
 
@@ -67,7 +66,8 @@ int CountRows(const QString& table)
     const QString name = t ? t->name : table.trimmed();
     try {
         return static_cast<int>(gDB->Scalar(QStringLiteral("SELECT COUNT(*) AS CountOfID FROM ") + name).toLongLong());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modData: CountRows"));
         return 0;
     }
 }
@@ -80,7 +80,8 @@ QString MaxValue(const QString& table, const QString& field)
     try {
         const QVariant v = gDB->Scalar(QStringLiteral("SELECT MAX(%1) AS MaxOfValue FROM %2").arg(gDB->QuoteIdentifier(field), t->name));
         return v.isNull() ? QString() : v.toString();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modData: MaxValue"));
         return QStringLiteral("0");
     }
 }

@@ -1,5 +1,7 @@
 #include "core/db/modTempDB.h"
 
+#include "core/app/GlobalMain.h"
+#include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
@@ -20,7 +22,7 @@ QString errorText(const DbError& e) { return QStringLiteral("%1: %2").arg(e.numb
 
 void dropTemp(Database& db, const QString& table)
 {
-    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(db.IsPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp."), table));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(table)));
 }
 }  // namespace
 
@@ -105,6 +107,7 @@ void CreateTempDatabase(Database& db)
     gTempDBPath = TempDatabasePath();
     gTempDB = &db;
     TempDBCreateTable(db);
+    Global::ShowSplashStatus(QStringLiteral("Creating Temporary Queries"));
     try {
         TempDBCreateQueries(db);
     } catch (const DbError& e) {
@@ -135,7 +138,8 @@ void CloseTempDatabase()
                 dropTemp(*gTempDB, QString::fromLatin1(name));
             dropTemp(*gTempDB, QStringLiteral("tblStats"));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modTempDB: CloseTempDatabase"));
     }
     gTempDB = nullptr;
 }

@@ -43,7 +43,8 @@ void CDictionary::Load()
             if (!m_words.contains(key))
                 m_words.insert(key, r.Text(QStringLiteral("Text")));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("CDictionary: Load"));
     }
 }
 
@@ -104,7 +105,8 @@ void CreateWords()
             if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDictionary WHERE Code = :pCode"), {{QStringLiteral(":pCode"), code}}).toInt() == 0)
                 db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) VALUES (:pCode, :pText)"),
                            {{QStringLiteral(":pCode"), code}, {QStringLiteral(":pText"), text}});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("Global: CreateWords"));
         }
     };
     struct Source {
@@ -130,7 +132,8 @@ void CreateWords()
                         continue;
                     addIfMissing(QStringLiteral("NL_") + CDictionary::NormaliseCode(name), name);
                 }
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                Global::LogDbError(e, QStringLiteral("Global: CreateWords"));
             }
         }
         state(QStringLiteral("5"));
@@ -142,11 +145,13 @@ void CreateWords()
                 for (dutch.MoveFirst(); !dutch.IsEOF(); dutch.MoveNext())
                     addIfMissing(lang + QLatin1Char('_') + dutch.Text(QStringLiteral("Code")).mid(3), dutch.Text(QStringLiteral("Text")));
             }
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("Global: CreateWords"));
         }
         state(QStringLiteral("Done"));
         trans.Commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("Global: CreateWords"));
     }
     QApplication::restoreOverrideCursor();
 }

@@ -1,5 +1,6 @@
 #include "core/settings/ParamCatalog.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
@@ -212,7 +213,8 @@ void RunParamCatalog(Database& db)
     auto guarded = [](auto&& step) {
         try {
             step();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("ParamCatalog: RunParamCatalog"));
         }
     };
     Global::ShowSplashStatus(QStringLiteral("Processing HotelParams"));

@@ -3,6 +3,7 @@
 #include "core/app/UiHooks.h"
 #include "core/ui/frmError.h"
 #include "core/ui/frmLogin.h"
+#include "core/ui/PrinterSurface.h"
 #include "core/ui/frmSplash.h"
 
 #include <QCoreApplication>
@@ -34,5 +35,6 @@ void Register()
             splash->close();
     };
     w.registerLogin = [] { frmLogin::RegisterStartHooks(); };
+    PrintWindows::Register();
 }
 }

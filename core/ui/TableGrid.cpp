@@ -77,13 +77,12 @@ void TableGrid::Edit(int row, int column, const QString& typed)
         return;
     const QString value = transform ? transform(column, typed) : typed;
     try {
-        if (!gDB)
-            throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
+        Database& db = Database::Main();
         const qint64 id = RowId(row);
         if (id == 0)
-            gDB->Insert(m_table, {{m_columns[column].field, value}});
+            db.Insert(m_table, {{m_columns[column].field, value}});
         else
-            gDB->Update(m_table, QStringLiteral("ID"), id, {{m_columns[column].field, value}});
+            db.Update(m_table, QStringLiteral("ID"), id, {{m_columns[column].field, value}});
     } catch (const DbError& e) {
         Global::HandlerError(windowName, QStringLiteral("DBGrid_AfterColUpdate"), e.number, e.description);
     }

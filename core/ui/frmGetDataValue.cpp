@@ -1,5 +1,6 @@
 #include "core/ui/frmGetDataValue.h"
 
+#include "core/app/Global.h"
 #include "core/ui/CHFGrid.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -152,7 +153,8 @@ void frmGetDataValue::findFirst()
                 return;
             }
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("frmGetDataValue: FindFirst"));
         // The list opens on its first row.
     }
 }

@@ -28,23 +28,16 @@ std::function<void(frmLogin&)>& ModalRunner()
     return runner;
 }
 
-Database& Db()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
-    return *gDB;
-}
-
 int CountUsers()
 {
-    return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt();
+    return Database::Main().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt();
 }
 
 // Read from the table, not the cache: another workstation may have set it since the start.
 QString AdminPasswordHash()
 {
-    return Db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"),
-                       {{QStringLiteral(":pName"), kAdminKey}})
+    return Database::Main().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"),
+                                   {{QStringLiteral(":pName"), kAdminKey}})
         .toString()
         .trimmed();
 }
@@ -312,8 +305,8 @@ void frmLogin::Fail(const QString& message, QLineEdit* focus)
 
 bool frmLogin::StoreAdminPassword(const QString& hash)
 {
-    const int changed = Db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
-                                     {{QStringLiteral(":pValue"), hash}, {QStringLiteral(":pName"), kAdminKey}});
+    const int changed = Database::Main().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
+                                                 {{QStringLiteral(":pValue"), hash}, {QStringLiteral(":pName"), kAdminKey}});
     MParams::LoadParams();
     if (changed != 1) {
         Msg::Box(QStringLiteral("Probleem met toegang tot de databank (Login)"), QStringLiteral("TavoHotel"));
@@ -324,8 +317,8 @@ bool frmLogin::StoreAdminPassword(const QString& hash)
 
 bool frmLogin::StoreUserPassword(qint64 userId, const QString& hash)
 {
-    const int changed = Db().Execute(QStringLiteral("UPDATE tblUsers SET Password = :pPassword WHERE ID = :pID"),
-                                     {{QStringLiteral(":pPassword"), hash}, {QStringLiteral(":pID"), userId}});
+    const int changed = Database::Main().Execute(QStringLiteral("UPDATE tblUsers SET Password = :pPassword WHERE ID = :pID"),
+                                                 {{QStringLiteral(":pPassword"), hash}, {QStringLiteral(":pID"), userId}});
     if (changed != 1) {
         Msg::Box(QStringLiteral("Probleem met toegang tot de databank (Login)"), QStringLiteral("TavoHotel"));
         return false;
@@ -388,8 +381,8 @@ void frmLogin::cmdOK_Click()
             return;
         }
 
-        Recordset rs = Db().Open(QStringLiteral("SELECT ID, Password FROM tblUsers WHERE Name = :pName"),
-                                 {{QStringLiteral(":pName"), name}});
+        Recordset rs = Database::Main().Open(QStringLiteral("SELECT ID, Password FROM tblUsers WHERE Name = :pName"),
+                                             {{QStringLiteral(":pName"), name}});
         if (rs.IsEOF()) {
             Critical(QStringLiteral("Gebruiker niet gekend!"));
             for (QLineEdit* box : txtPassword)

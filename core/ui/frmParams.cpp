@@ -30,13 +30,6 @@ constexpr int kText = 10;
 const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 
-Database& Db()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
-    return *gDB;
-}
-
 QString Num(double v)
 {
     return QString::number(static_cast<qint64>(v));
@@ -144,7 +137,7 @@ void frmParams::Form_Load()
         Global::HandlerError(QStringLiteral("frmParams"), QStringLiteral("Form_Load"), e.number, e.description);
     }
     try {
-        Recordset cats = Db().Open(QStringLiteral("SELECT Category FROM tblHotelParams GROUP BY Category ORDER BY Category"));
+        Recordset cats = Database::Main().Open(QStringLiteral("SELECT Category FROM tblHotelParams GROUP BY Category ORDER BY Category"));
         QHash<QString, QTreeWidgetItem*> heads;
         for (cats.MoveFirst(); !cats.IsEOF(); cats.MoveNext()) {
             const QString cat = cats.Text(QStringLiteral("Category"));
@@ -152,7 +145,7 @@ void frmParams::Form_Load()
             node->setData(0, Qt::UserRole, cat);
             heads.insert(cat, node);
         }
-        Recordset rs = Db().Open(QStringLiteral("SELECT HotelParamsID, HotelParamPrompt, Category FROM tblHotelParams ORDER BY HotelParamsID"));
+        Recordset rs = Database::Main().Open(QStringLiteral("SELECT HotelParamsID, HotelParamPrompt, Category FROM tblHotelParams ORDER BY HotelParamsID"));
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const int id = static_cast<int>(rs.Long(QStringLiteral("HotelParamsID")));
             if (m_hidden.contains(id))
@@ -173,7 +166,7 @@ void frmParams::Form_Load()
 void frmParams::LoadRecords()
 {
     m_records.clear();
-    Recordset rs = Db().Open(QStringLiteral(
+    Recordset rs = Database::Main().Open(QStringLiteral(
         "SELECT T2.HotelParamsID, T2.HotelParamPrompt, T2.HotelParamText, T1.paramValue, "
         "T2.HotelParamType, T2.HotelParamInfo, T2.HotelParamDependency "
         "FROM tblParams T1 INNER JOIN tblHotelParams T2 ON T1.paramName = T2.HotelParamText "
@@ -319,7 +312,7 @@ void frmParams::ShowEditor()
         Combo1->clear();
         m_languageCodes.clear();
         try {
-            Recordset rs = Db().Open(QStringLiteral(
+            Recordset rs = Database::Main().Open(QStringLiteral(
                 "SELECT ID, Code, CASE WHEN COALESCE(Name, '') = '' THEN Code ELSE Name END AS Lang "
                 "FROM tblLanguage ORDER BY Lang"));
             int width = 0;
@@ -361,8 +354,8 @@ void frmParams::Combo1_Click()
 
 void frmParams::Store(int index, const QString& value)
 {
-    Db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
-                 {{QStringLiteral(":pValue"), value}, {QStringLiteral(":pName"), m_records[index].name}});
+    Database::Main().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
+                             {{QStringLiteral(":pValue"), value}, {QStringLiteral(":pName"), m_records[index].name}});
     m_records[index].value = value;
 }
 

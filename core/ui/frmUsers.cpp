@@ -21,13 +21,6 @@ namespace {
 constexpr int kReservationsRow = 9;
 constexpr int kWebReservationsRow = 10;
 
-Database& Db()
-{
-    if (!gDB)
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De databank is niet geopend"));
-    return *gDB;
-}
-
 QString ProgramName()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -110,7 +103,7 @@ void frmUsers::Form_Load()
     cmdOK[2]->hide();
     try {
         m_ticking = true;
-        Recordset rs = Db().Open(QStringLiteral("SELECT RightID, RightDescription FROM tblRights ORDER BY Sequence"));
+        Recordset rs = Database::Main().Open(QStringLiteral("SELECT RightID, RightDescription FROM tblRights ORDER BY Sequence"));
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             auto* item = new QListWidgetItem(rs.Text(QStringLiteral("RightDescription")), List1);
             item->setData(Qt::UserRole, rs.Long(QStringLiteral("RightID")));
@@ -135,7 +128,7 @@ const frmUsers::UserRow* frmUsers::Current() const
 void frmUsers::Refresh(const QString& positionOnName)
 {
     m_users.clear();
-    Recordset rs = Db().Open(QStringLiteral("SELECT ID, Name, LoginName FROM tblUsers ORDER BY Name"));
+    Recordset rs = Database::Main().Open(QStringLiteral("SELECT ID, Name, LoginName FROM tblUsers ORDER BY Name"));
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         m_users.append({rs.Long(QStringLiteral("ID")), rs.Text(QStringLiteral("Name")), rs.Text(QStringLiteral("LoginName"))});
     m_pos = 0;
@@ -178,8 +171,8 @@ void frmUsers::LoadRights()
     for (auto it = m_stored.begin(); it != m_stored.end(); ++it)
         it.value() = 0;
     if (const UserRow* user = Current()) {
-        Recordset rs = Db().Open(QStringLiteral("SELECT RightID FROM tblUserRights WHERE UserID = :pUserID"),
-                                 {{QStringLiteral(":pUserID"), user->id}});
+        Recordset rs = Database::Main().Open(QStringLiteral("SELECT RightID FROM tblUserRights WHERE UserID = :pUserID"),
+                                             {{QStringLiteral(":pUserID"), user->id}});
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const qint64 right = rs.Long(QStringLiteral("RightID"));
             for (int i = 0; i < List1->count(); ++i)
@@ -232,16 +225,16 @@ void frmUsers::SaveRights()
     if (!user)
         return;
     {
-        TransGuard guard(Db());
+        TransGuard guard(Database::Main());
         for (int i = 0; i < List1->count(); ++i) {
             const QListWidgetItem* item = List1->item(i);
             const Params p{{QStringLiteral(":pUserID"), user->id}, {QStringLiteral(":pRightID"), item->data(Qt::UserRole).toLongLong()}};
             if (item->checkState() == Qt::Checked)
-                Db().Execute(QStringLiteral("INSERT INTO tblUserRights (UserID, RightID) SELECT :pUserID, :pRightID "
-                                            "WHERE NOT EXISTS (SELECT 1 FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID)"),
-                             p);
+                Database::Main().Execute(QStringLiteral("INSERT INTO tblUserRights (UserID, RightID) SELECT :pUserID, :pRightID "
+                                                        "WHERE NOT EXISTS (SELECT 1 FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID)"),
+                                         p);
             else
-                Db().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID"), p);
+                Database::Main().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID"), p);
         }
         guard.Commit();
     }
@@ -347,18 +340,18 @@ void frmUsers::cmdOK_Click(int index)
                 return;
             }
             const Params byName{{QStringLiteral(":pName"), name}};
-            if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), byName).toInt() > 0) {
+            if (Database::Main().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), byName).toInt() > 0) {
                 Msg::Box(QStringLiteral("Deze gebruiker bestaat reeds"), ProgramName());
-            } else if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"),
-                                   {{QStringLiteral(":pCode"), code}})
+            } else if (Database::Main().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"),
+                                               {{QStringLiteral(":pCode"), code}})
                            .toInt()
                        > 0) {
                 Msg::Box(QStringLiteral("Deze Code is reeds gebruikt"), ProgramName());
                 Text2[1]->setFocus();
                 return;
             } else {
-                Db().Execute(QStringLiteral("INSERT INTO tblUsers (Name, LoginName) VALUES (:pName, :pCode)"),
-                             {{QStringLiteral(":pName"), name}, {QStringLiteral(":pCode"), code}});
+                Database::Main().Execute(QStringLiteral("INSERT INTO tblUsers (Name, LoginName) VALUES (:pName, :pCode)"),
+                                         {{QStringLiteral(":pName"), name}, {QStringLiteral(":pCode"), code}});
             }
             BrowseMode();
             Refresh(name);
@@ -378,7 +371,7 @@ void frmUsers::cmdDelete_Click(int index)
         if (index == 0) {
             // Written at once: the user chooses a new password at the next log-in.
             if (user)
-                Db().Execute(QStringLiteral("UPDATE tblUsers SET Password = '' WHERE ID = :pID"), {{QStringLiteral(":pID"), user->id}});
+                Database::Main().Execute(QStringLiteral("UPDATE tblUsers SET Password = '' WHERE ID = :pID"), {{QStringLiteral(":pID"), user->id}});
             return;
         }
         if (!user) {
@@ -386,10 +379,10 @@ void frmUsers::cmdDelete_Click(int index)
             return;
         }
         {
-            TransGuard guard(Db());
+            TransGuard guard(Database::Main());
             const Params p{{QStringLiteral(":pID"), user->id}};
-            Db().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), p);
-            Db().Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :pID"), p);
+            Database::Main().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), p);
+            Database::Main().Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :pID"), p);
             guard.Commit();
         }
         Refresh();

@@ -32,6 +32,10 @@ protected:
         const QString text = ke->text();
         if (text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;  // navigation keys and shortcuts (copy, paste) are no typed characters
+        // Tab, Backtab and Escape carry a control character but move the focus or close the
+        // window; the filter never sees them as typed.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape)
+            return false;
         const int key = int(text.toUcs4().value(0));
         const int use = FilterNumericKey(key, m_mode, le, m_negative);
         if (use == key)

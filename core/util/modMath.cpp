@@ -1,5 +1,6 @@
 #include "core/util/modMath.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
@@ -481,7 +482,8 @@ void EnsureNumbers(qint32 count)
         try {
             const QVariant v = gDB->Scalar(QStringLiteral("SELECT MAX(nummer) AS MaxVannummer FROM tblGetallen"));
             return isNull(v) ? qint64(-1) : v.toLongLong();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("modMath: EnsureNumbers"));
             return qint64(-1);
         }
     };
@@ -502,7 +504,8 @@ void EnsureNumbers(qint32 count)
             if (added <= 0)
                 return;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("modMath: EnsureNumbers"));
         // Another workstation may be filling the table at the same moment; what is there serves.
     }
 }

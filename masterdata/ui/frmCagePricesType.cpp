@@ -116,7 +116,23 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
     kl->addWidget(txtDiscount, 0, 3);
     kl->addWidget(OptKorting[0], 1, 0, 1, 4);
     kl->addWidget(OptKorting[1], 2, 0, 1, 4);
-    top->addWidget(korting, 5, 1);
+    // The colours of the price boxes, explained.
+    fraCodering = new QGroupBox(QStringLiteral("Codering voor prijzen"), this);
+    auto* legend = new QVBoxLayout(fraCodering);
+    const std::pair<QString, QColor> codes[3] = {{QStringLiteral("Ingegeven"), palette().color(QPalette::Text)},
+                                                 {QStringLiteral("Basisprijs"), kBaseColour},
+                                                 {QStringLiteral("Gewijzigd"), kChangedColour}};
+    for (const auto& [text, colour] : codes) {
+        auto* label = new QLabel(text, fraCodering);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+        legend->addWidget(label);
+    }
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(korting, 1);
+    lower->addWidget(fraCodering);
+    top->addLayout(lower, 5, 1);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this] { MarkChanges(); });
     connect(txtDiscount, &QLineEdit::editingFinished, this, [this] { DiscountLeft(); });
     for (QRadioButton* o : OptKorting)

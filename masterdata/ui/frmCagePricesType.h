@@ -8,6 +8,7 @@
 class frmGetDate;
 
 class QComboBox;
+class QGroupBox;
 class QListWidget;
 class QLineEdit;
 class QRadioButton;
@@ -32,6 +33,7 @@ public:
     QSpinBox* UpDown1;          // nights
     QLineEdit* txtDiscount;
     QRadioButton* OptKorting[2];
+    QGroupBox* fraCodering;  // the colour legend of the price boxes
     QPushButton *cmdNew, *cmdNewCopy, *cmdChangeDate, *cmdDelete, *cmdSave, *cmdClose;
 
     double m_BasePrice = CagePriceLists::kFallbackPrice;

@@ -25,8 +25,7 @@ class CDSchemaTest : public QObject {
     void build(CDSchema& b, bool week, const QDate& from, const QDate& to)
     {
         b.SetWeekLayout(week);
-        Recordset rows = db().Open(CDSchema::RowsSql());
-        b.CreateSchema(from, to, rows);
+        b.CreateSchema(from, to, modHouse::BoardOrder(db(), true));
         b.ClearSchema();
         b.ShowReservations();
     }

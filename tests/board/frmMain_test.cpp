@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!w->CompactRequested());
         env->AnswerMessages(QMessageBox::No);
         w->Click(QStringLiteral("mnuCompact"));
-        QCOMPARE(w->CompactRequested(), !gDB->IsPostgres());
+        QCOMPARE(w->CompactRequested(), gDB->Dialect().HasFile());
     }
 
     // --- The board ---------------------------------------------------------------------------

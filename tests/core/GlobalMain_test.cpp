@@ -25,7 +25,7 @@ struct Start {
         options.singleInstance = false;
         if (serverEngine) {
             server = std::make_unique<TestDb::Fresh>();
-            options.engine = Engine::PostgreSQL;
+            options.dialect = &SqlDialect::Postgres();
             TestDb::Fresh* s = server.get();
             options.openDatabase = [s](const QString&) { return s->OpenAnother(); };
         } else {

@@ -194,6 +194,54 @@ private slots:
         QVERIFY(Global::LifeHooks().compactDatabase);
     }
 
+    void startUpShowsEachStepOnTheSplash()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        mDbUpdate::RegisterStartHooks();
+        placeCountryList({QStringLiteral("Belgium,BE")});
+        db.Execute(QStringLiteral("DELETE FROM dbUpdate"));  // a database that received none of the updates
+        // The start-up's own steps; the catalogue run shows texts of its own in between.
+        const auto steps = [] {
+            QStringList out;
+            for (const QString& t : Global::SplashHistory())
+                if (t.startsWith(QLatin1String("performing Update")) || t.startsWith(QLatin1String("Test for Update"))
+                    || t.startsWith(QLatin1String("Creating Temporary")) || t == QLatin1String("LoadDbUpdates")
+                    || t == QLatin1String("UpdateCheck Done"))
+                    out << t;
+            return out;
+        };
+
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, false));
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+        const QStringList older = {
+            QStringLiteral("LoadDbUpdates"),
+            QStringLiteral("Test for Update 2"), QStringLiteral("performing Update 02"),
+            QStringLiteral("Test for Update 3"), QStringLiteral("performing Update 03"),
+            QStringLiteral("Test for Update 4"), QStringLiteral("performing Update 04"),
+            QStringLiteral("Test for Update 5"), QStringLiteral("performing Update 05"),
+            QStringLiteral("Test for Update 6"), QStringLiteral("performing Update 06"),
+            QStringLiteral("Test for Update 7"), QStringLiteral("performing Update 07"),
+            QStringLiteral("Test for Update 8"), QStringLiteral("performing Update 08a"),
+            QStringLiteral("performing Update 08b"),
+            QStringLiteral("performing Update 09"),
+            QStringLiteral("performing Update tblCountries"),
+            QStringLiteral("Creating Temporary Database"),
+            QStringLiteral("Creating Temporary Queries"),
+            QStringLiteral("UpdateCheck Done"),
+        };
+        QCOMPARE(steps(), older);
+
+        // The next start finds every update done and the country list gone: nothing is performed.
+        Global::ClearSplashHistory();
+        QVERIFY(mDbUpdate::UpdateCheck(db, false));
+        for (const QString& t : steps())
+            QVERIFY2(!t.startsWith(QLatin1String("performing Update")), qPrintable(t));
+        QVERIFY(steps().contains(QStringLiteral("Test for Update 8")));
+        QVERIFY(steps().contains(QStringLiteral("Creating Temporary Queries")));
+    }
+
     void cagesInUseOverAPeriod_data()
     {
         QTest::addColumn<QDateTime>("from");
@@ -261,6 +309,7 @@ private slots:
         QTest::newRow("garage left out") << QDate(2026, 12, 14) << "" << QStringList{"confirmedK1"};
         QTest::newRow("letter in the list left out") << QDate(2026, 12, 21) << "CF" << QStringList{};
         QTest::newRow("letter not in the list") << QDate(2026, 12, 21) << "F" << QStringList{"option"};
+        QTest::newRow("missing list leaves none out") << QDate(2026, 12, 21) << QString() << QStringList{"option"};
     }
 
     void stayOfADayForTheCleaningList()
@@ -275,7 +324,7 @@ private slots:
         QList<qint64> want;
         for (const QString& s : stays)
             want << byName.value(s);
-        QCOMPARE(ids(db.Open(mDbUpdate::LaundrySql(db), {{QStringLiteral(":Dag"), day}, {QStringLiteral(":List"), list}}), QStringLiteral("RentID")),
+        QCOMPARE(ids(db.Open(mDbUpdate::LaundrySql(db), {{QStringLiteral(":Dag"), day}, {QStringLiteral(":List"), list.isNull() ? QVariant() : QVariant(list)}}), QStringLiteral("RentID")),
                  sorted(want));
     }
 

@@ -57,6 +57,36 @@ private slots:
         QCOMPARE(le.text(), QStringLiteral("-12,57"));
     }
 
+    // Tab moves on and Escape reaches the window: the filter takes neither for a typed key.
+    void navigationKeysPassTheFilter()
+    {
+        QWidget form;
+        auto* le = new QLineEdit(&form);
+        auto* next = new QLineEdit(&form);
+        modForms::InstallNumericFilter(le, modForms::Decimal);
+        int escapes = 0;
+        struct EscapeCounter : QObject {
+            int& n;
+            explicit EscapeCounter(int& count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    ++n;
+                return false;
+            }
+        } counter(escapes);
+        form.installEventFilter(&counter);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        le->setFocus();
+        QTest::keyClick(le, Qt::Key_Escape);
+        QCOMPARE(escapes, 1);  // the line edit passed it up to its window
+        QTest::keyClick(le, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(le->text(), QString());
+    }
+
     void trimBlankLines_data()
     {
         QTest::addColumn<QString>("in");

@@ -66,15 +66,16 @@ private slots:
 
     void cleaningListOfADay_data()
     {
-        QTest::addColumn<QString>("list");
+        QTest::addColumn<QVariant>("list");
         QTest::addColumn<bool>("familyCageListed");
-        QTest::newRow("F left out") << "F" << false;
-        QTest::newRow("empty list leaves none out") << "" << true;
+        QTest::newRow("F left out") << QVariant(QStringLiteral("F")) << false;
+        QTest::newRow("empty list leaves none out") << QVariant(QStringLiteral("")) << true;
+        QTest::newRow("missing list leaves none out") << QVariant() << true;
     }
 
     void cleaningListOfADay()
     {
-        QFETCH(QString, list);
+        QFETCH(QVariant, list);
         QFETCH(bool, familyCageListed);
         TestEnv env;
         const FixtureHotel f = FixtureHotel::Build(env.db());

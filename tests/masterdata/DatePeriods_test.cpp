@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
 #include "masterdata/DatePeriods.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -6,26 +7,40 @@
 using DatePeriods::Kind;
 
 namespace {
-struct Mark {
-    qint64 cage;
-    QDate first;
-    int days;
-    bool all;
-};
-
-// Catches what reaches the channel-sync marking while it lives.
-struct MarkSpy {
-    QList<Mark> marks;
-    MarkSpy()
-    {
-        DatePeriods::SetMarker([this](qint64 cage, const QDate& first, int days, bool all) { marks << Mark{cage, first, days, all}; });
-    }
-    ~MarkSpy() { DatePeriods::SetMarker({}); }
-};
-
 QDate jan(int day)
 {
     return QDate(2027, 1, day);
+}
+
+// What the channel sync will send: per cage type the marked days with the moment of their
+// last mark. The fixture's dog type is offered to a channel too, so that a mark of one cage
+// and a mark of every cage type differ; the marks of the fixture are wiped.
+struct ChannelMarks {
+    Database& db;
+    const FixtureHotel& f;
+    ChannelMarks(Database& d, const FixtureHotel& hotel) : db(d), f(hotel)
+    {
+        db.Execute(QStringLiteral("UPDATE tblCageTypes SET Booking = 'DOGROOM' WHERE CageTypeID = :t"), {{QStringLiteral(":t"), f.typeDogs}});
+        db.Execute(QStringLiteral("DELETE FROM tblWebCheckDates"));
+    }
+    QMap<QDate, QDateTime> of(qint64 typeId) const
+    {
+        QMap<QDate, QDateTime> out;
+        Recordset rs = db.Open(QStringLiteral("SELECT CheckDate, [Timestamp] FROM tblWebCheckDates WHERE TypeID = :t"), {{QStringLiteral(":t"), typeId}});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out.insert(rs.Date(QStringLiteral("CheckDate")).date(), rs.Date(QStringLiteral("Timestamp")));
+        return out;
+    }
+    int count() const { return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates")).toInt(); }
+};
+
+// The days first..last, each marked at the moment.
+QMap<QDate, QDateTime> days(const QDate& first, const QDate& last, const QDateTime& at)
+{
+    QMap<QDate, QDateTime> out;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        out.insert(d, at);
+    return out;
 }
 }
 
@@ -49,28 +64,31 @@ private slots:
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
-        MarkSpy spy;
+        const ChannelMarks marks(db, f);
         const bool closed = k == Kind::Closed;
         const qint64 cage = closed ? 0 : f.cageC1;
+        const QDateTime t1(QDate(2026, 12, 12), QTime(11, 0)), t2 = t1.addSecs(60), t3 = t2.addSecs(60);
 
+        Clock::SetNow(t1);
         QCOMPARE(DatePeriods::Store(db, k, 0, cage, jan(1), jan(10)), QString());
+        QCOMPARE(marks.of(f.typeCats), days(jan(1), jan(10), t1));
         const qint64 id = db.Scalar(closed ? QStringLiteral("SELECT MAX(ID) FROM tblClosedDates")
                                            : QStringLiteral("SELECT ID FROM %1 WHERE ItemID = :c").arg(k == Kind::Partner ? "tblDates" : "tblOutOfOrder"),
                                     {{QStringLiteral(":c"), f.cageC1}})
                               .toLongLong();
         QVERIFY(id > 0);
+        Clock::SetNow(t2);
         QCOMPARE(DatePeriods::Store(db, k, id, cage, jan(5), jan(15)), QString());
+        QCOMPARE(marks.of(f.typeCats), days(jan(1), jan(15), t2));
+        Clock::SetNow(t3);
         QVERIFY(DatePeriods::Delete(db, k, id));
         QVERIFY(!DatePeriods::Delete(db, k, id));
 
-        QCOMPARE(spy.marks.size(), 3);
-        const QList<QPair<QDate, int>> expected = {{jan(1), 10}, {jan(1), 15}, {jan(5), 11}};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(spy.marks[i].first, expected[i].first);
-            QCOMPARE(spy.marks[i].days, expected[i].second);
-            QCOMPARE(spy.marks[i].cage, cage);
-            QCOMPARE(spy.marks[i].all, closed);
-        }
+        QMap<QDate, QDateTime> expected = days(jan(1), jan(4), t2);
+        expected.insert(days(jan(5), jan(15), t3));
+        QCOMPARE(marks.of(f.typeCats), expected);
+        // A closing period marks every cage type offered to a channel, a cage's period its own type.
+        QCOMPARE(marks.of(f.typeDogs), (closed ? expected : QMap<QDate, QDateTime>()));
     }
 
     void refusalsStoreAndMarkNothing()
@@ -78,14 +96,15 @@ private slots:
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
-        MarkSpy spy;
+        const ChannelMarks marks(db, f);
         QCOMPARE(DatePeriods::Store(db, Kind::OutOfOrder, 0, f.cageC1, jan(10), jan(9)),
                  QStringLiteral("Vertrekdatum moet groter zijn dan de aankomstdatum !"));
         QVERIFY(!DatePeriods::Store(db, Kind::Partner, 0, 0, jan(1), jan(2)).isEmpty());
         QCOMPARE(DatePeriods::Store(db, Kind::Closed, 0, 0, jan(3), jan(3)), QString());  // one day is a period
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOutOfOrder")).toInt(), 1);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDates")).toInt(), 1);
-        QCOMPARE(spy.marks.size(), 1);
+        QCOMPARE(marks.of(f.typeCats).keys(), QList<QDate>{jan(3)});
+        QCOMPARE(marks.count(), 2);  // the stored closing day, for both offered types
     }
 
     // Moving a period to another cage frees the days of the cage it left.
@@ -94,11 +113,13 @@ private slots:
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
-        MarkSpy spy;
+        const ChannelMarks marks(db, f);
+        // C2, where the period was, is a dog cage here, so each cage's days show under its own type.
+        db.Execute(QStringLiteral("UPDATE tblCages SET CageTypeID = :t WHERE ID = :c"), {{QStringLiteral(":t"), f.typeDogs}, {QStringLiteral(":c"), f.cageC2}});
         QCOMPARE(DatePeriods::Store(db, Kind::OutOfOrder, f.outOfOrder, f.cageC1, QDate(2026, 12, 15), QDate(2026, 12, 18)), QString());
-        QCOMPARE(spy.marks.size(), 2);
-        QCOMPARE(spy.marks[0].cage, f.cageC2);
-        QCOMPARE(spy.marks[1].cage, f.cageC1);
+        const QDateTime now = Clock::Now();
+        QCOMPARE(marks.of(f.typeDogs), days(QDate(2026, 12, 15), QDate(2026, 12, 18), now));
+        QCOMPARE(marks.of(f.typeCats), days(QDate(2026, 12, 15), QDate(2026, 12, 18), now));
     }
 
     // Without a registered marker the days reach tblWebCheckDates for the cage types offered to

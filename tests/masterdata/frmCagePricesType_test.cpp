@@ -8,6 +8,8 @@
 #include <QCalendarWidget>
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +61,35 @@ private slots:
         QCOMPARE(w.cboDates->count(), 1);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l"), {{QStringLiteral(":l"), list}}).toInt(), 0);
         Q_UNUSED(f);
+    }
+
+    // The legend names the three colours a price box takes: stored, base price, changed.
+    void legendExplainsTheBoxColours()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        QCOMPARE(w.fraCodering->title(), QStringLiteral("Codering voor prijzen"));
+        QVERIFY(w.fraCodering->isVisibleTo(&w));
+        QStringList texts;
+        QList<QColor> colours;
+        for (const QLabel* l : w.fraCodering->findChildren<QLabel*>()) {
+            texts << l->text();
+            colours << l->palette().color(QPalette::WindowText);
+        }
+        QCOMPARE(texts, QStringList({QStringLiteral("Ingegeven"), QStringLiteral("Basisprijs"), QStringLiteral("Gewijzigd")}));
+
+        w.NewList(QDate(2027, 1, 1), QStringLiteral("25"), false);
+        w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
+        QCOMPARE(w.BoxColour(0, 0), colours[1]);
+        w.cmdSave_Click();
+        QCOMPARE(w.BoxColour(0, 0), colours[0]);
+        QVERIFY(colours[0] != colours[1] && colours[0] != colours[2]);
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("31"));
+        w.BoxLeft(0, 0);
+        QCOMPARE(w.BoxColour(0, 0), colours[2]);
     }
 
     // A price box holding text that is no amount stops the whole save: nothing is stored and

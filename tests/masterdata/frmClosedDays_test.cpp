@@ -18,7 +18,6 @@ private slots:
     {
         gUser = CUser();
         BoardRefresh::SetRepaint({});
-        DatePeriods::SetMarker({});
     }
 
     // The dialog keeps "&Bewaren" off until a cage is chosen, moves the end along with the
@@ -28,8 +27,15 @@ private slots:
         TestEnv env;
         const FixtureHotel f = FixtureHotel::Build(env.db());
         LogIn(env.db());
-        QList<int> marked;
-        DatePeriods::SetMarker([&](qint64 cage, const QDate&, int days, bool) { marked << int(cage) << days; });
+        env.db().Execute(QStringLiteral("DELETE FROM tblWebCheckDates"));
+        // The days the channel sync will send, as "dd/MM/yyyy type".
+        auto marked = [&] {
+            QStringList out;
+            Recordset rs = env.db().Open(QStringLiteral("SELECT CheckDate, TypeID FROM tblWebCheckDates ORDER BY CheckDate, TypeID"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out << rs.Date(QStringLiteral("CheckDate")).toString(QStringLiteral("dd/MM/yyyy ")) + rs.Text(QStringLiteral("TypeID"));
+            return out;
+        };
         int repaints = 0;
         BoardRefresh::SetRepaint([&] { ++repaints; });
         frmClosedDays w;
@@ -47,14 +53,14 @@ private slots:
             dlg.cmdButton[1]->click();
             QCOMPARE(env.Messages().last(), QStringLiteral("Vertrekdatum moet groter zijn dan de aankomstdatum !"));
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
-            QVERIFY(marked.isEmpty());
+            QVERIFY(marked().isEmpty());
             dlg.dtTo->setDate(QDate(2027, 3, 5));
             dlg.cmdButton[1]->click();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         };
         w.AddPeriod(1);
         QCOMPARE(w.DBGrid1[1]->rowCount(), 2);
-        QCOMPARE(marked, (QList<int>{int(f.cageC1), 1}));
+        QCOMPARE(marked(), QStringList{QStringLiteral("05/03/2027 %1").arg(f.typeCats)});
         w.cmdClose->click();
         QCOMPARE(repaints, 1);
     }

@@ -40,12 +40,28 @@ private slots:
                  (QList<qint64>{f.cageK1, f.cageK2, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1, aap, f.cageNoPlace, zebra}));
     }
 
+    // A garage's code begins with the letter G in either case; nothing is trimmed first.
+    void garages_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("garage");
+        QTest::newRow("G1") << QStringLiteral("G1") << true;
+        QTest::newRow("lower case g2") << QStringLiteral("g2") << true;
+        QTest::newRow("blank before g2") << QStringLiteral(" g2") << false;
+        QTest::newRow("G further on") << QStringLiteral("KG") << false;
+        QTest::newRow("K1") << QStringLiteral("K1") << false;
+        QTest::newRow("no code") << QString() << false;
+    }
     void garages()
     {
-        QVERIFY(modHouse::IsGarage(QStringLiteral("G1")));
-        QVERIFY(modHouse::IsGarage(QStringLiteral(" g2")));
-        QVERIFY(!modHouse::IsGarage(QStringLiteral("K1")));
-        QVERIFY(!modHouse::IsGarage(QString()));
+        QFETCH(QString, code);
+        QFETCH(bool, garage);
+        QCOMPARE(modHouse::IsGarage(code), garage);
+        QCOMPARE(modHouse::CageVatCode(code, QStringLiteral("B"), QStringLiteral("A")), garage ? QStringLiteral("A") : QStringLiteral("B"));
+    }
+
+    void vatCodeOfEachKind()
+    {
         QCOMPARE(modHouse::CageVatCode(QStringLiteral("G1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("A"));
         QCOMPARE(modHouse::CageVatCode(QStringLiteral("K1"), QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("B"));
     }

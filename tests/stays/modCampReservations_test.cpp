@@ -133,6 +133,25 @@ private slots:
         QVERIFY(Msg::History().isEmpty());
     }
 
+    // The price table follows the garage rule of the cage list: a first letter g in either case.
+    void garageByItsCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("price");
+        QTest::newRow("lower case g") << QStringLiteral("g2") << 10.0;
+        QTest::newRow("blank before the g") << QStringLiteral(" g2") << 20.0;
+    }
+    void garageByItsCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, price);
+        TestEnv env;
+        PriceHotel hotel;
+        gDB->Execute(QStringLiteral("UPDATE tblCages SET Code = :c WHERE ID = :id"), {{QStringLiteral(":c"), code}, {QStringLiteral(":id"), hotel.garage}});
+        qint64 rate = 1;
+        QCOMPARE(modCamp::GetFullPrice(at(2026, 12, 14), at(2026, 12, 14, 12), hotel.garage, 1, rate), price);
+    }
+
     void discountNotBelowZero()
     {
         TestEnv env;

@@ -1,7 +1,6 @@
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 #include "core/db/WebCheckDates.h"
-#include "stays/StayServices.h"
 #include "stays/modHotel.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -91,7 +90,7 @@ private slots:
         QCOMPARE(stampOf(14, cattery), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     }
 
-    // The core's dialogs reach the marking through the callback the stays register.
+    // The core's dialogs reach the marking through the callback registered at start-up.
     void coreDialogsMarkThroughTheRegisteredHook()
     {
         TestEnv env;
@@ -99,7 +98,7 @@ private slots:
         cage(QStringLiteral("K1"), QStringLiteral("K1"), kennel);
         WebCheckDates::Register({});
         QVERIFY(!WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
-        StayServices::RegisterCoreHooks();
+        modHotel::RegisterCoreHook();
         QVERIFY(WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
         QCOMPARE(::marks(), (QStringList{"13/12 1", "14/12 1"}));
         WebCheckDates::Register({});

@@ -45,10 +45,175 @@ PgConfig ServerConfig(const QString& schema)
     return c;
 }
 
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString newSchemaName() { return u"t_"_s + QUuid::createUuid().toString(QUuid::Id128).left(16); }
+
+// The schema beside a kept one that holds its first rows, counters and shape.
+QString keepName(const QString& schema) { return schema + u"_k"_s; }
+
+void dropSchemas(Database& db, const QStringList& schemas)
+{
+    for (const QString& s : schemas)
+        db.Execute(u"DROP SCHEMA IF EXISTS %1 CASCADE"_s.arg(db.QuoteIdentifier(s)));
+}
+
+// Every table, its first rows and the update rows of a new database.
+void makeAllTables(Database& db)
+{
+    Schema::Ensure(db);
+    mDbUpdate::RecordNewDatabase(db);  // as the start-up does for a new database
+}
+
+// Four functions, made in the keep schema, work on the schema first in the search path.
+// tavo_shape: a digest of the tables, columns, defaults, indexes, triggers and views.
+const char* const kShapeFunction = R"sql(
+CREATE FUNCTION %1.tavo_shape() RETURNS text LANGUAGE sql STABLE AS $f$
+SELECT md5(COALESCE(string_agg(x, '|' ORDER BY x), '')) FROM (
+  SELECT concat_ws(' ', c.relname, c.relkind, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,
+                   a.attidentity, pg_get_expr(d.adbin, d.adrelid)) AS x
+    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+    LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+    LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
+   WHERE n.nspname = current_schema()
+  UNION ALL SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema()
+  UNION ALL SELECT concat_ws(' ', t.tgname, c.relname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+              JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT t.tgisinternal
+  UNION ALL SELECT concat_ws(' ', viewname, definition) FROM pg_views WHERE schemaname = current_schema()
+) s
+$f$)sql";
+
+// tavo_filled: the tables that hold rows.
+const char* const kFilledFunction = R"sql(
+CREATE FUNCTION %1.tavo_filled() RETURNS SETOF name LANGUAGE plpgsql AS $f$
+DECLARE
+  r record;
+  has_rows boolean;
+BEGIN
+  FOR r IN SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE n.nspname = current_schema() AND c.relkind = 'r' LOOP
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', current_schema(), r.relname) INTO has_rows;
+    IF has_rows THEN
+      RETURN NEXT r.relname;
+    END IF;
+  END LOOP;
+END
+$f$)sql";
+
+// tavo_keep: copies the shape, the tables that hold rows and the identity counters.
+const char* const kKeepFunction = R"sql(
+CREATE FUNCTION %1.tavo_keep() RETURNS void LANGUAGE plpgsql AS $f$
+DECLARE
+  k text DEFAULT current_schema() || '_k';
+  r record;
+BEGIN
+  EXECUTE format('CREATE TABLE %I.tavo_pristine AS SELECT %I.tavo_shape() AS shape', k, k);
+  EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text)', k);
+  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_filled() relname', k) LOOP
+    EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, current_schema(), r.relname);
+    EXECUTE format('INSERT INTO %I.tavo_seeded VALUES (%L)', k, r.relname);
+  END LOOP;
+  EXECUTE format('CREATE TABLE %I.tavo_counters AS SELECT sequencename, last_value FROM pg_sequences WHERE schemaname = %L',
+                 k, current_schema());
+END
+$f$)sql";
+
+// tavo_reset: false when the shape changed; otherwise empties the tables that hold rows, writes
+// the kept rows back and sets the counters that moved back to where they stood.
+const char* const kResetFunction = R"sql(
+CREATE FUNCTION %1.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $f$
+DECLARE
+  k text DEFAULT current_schema() || '_k';
+  r record;
+  same boolean;
+BEGIN
+  EXECUTE format('SELECT %I.tavo_shape() = shape FROM %I.tavo_pristine', k, k) INTO same;
+  IF same IS NOT TRUE THEN
+    RETURN false;
+  END IF;
+  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_filled() relname', k) LOOP
+    EXECUTE format('DELETE FROM %I.%I', current_schema(), r.relname);
+  END LOOP;
+  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_seeded', k) LOOP
+    EXECUTE format('INSERT INTO %I.%I OVERRIDING SYSTEM VALUE SELECT * FROM %I.%I', current_schema(), r.relname, k, r.relname);
+  END LOOP;
+  FOR r IN EXECUTE format('SELECT s.sequencename, p.last_value FROM pg_sequences s LEFT JOIN %I.tavo_counters p '
+                          'ON p.sequencename = s.sequencename WHERE s.schemaname = %L AND s.last_value IS DISTINCT FROM p.last_value',
+                          k, current_schema()) LOOP
+    IF r.last_value IS NULL THEN
+      PERFORM setval(format('%I.%I', current_schema(), r.sequencename), 1, false);
+    ELSE
+      PERFORM setval(format('%I.%I', current_schema(), r.sequencename), r.last_value, true);
+    END IF;
+  END LOOP;
+  RETURN true;
+END
+$f$)sql";
+
+// The schema with every table that this test process keeps on the server (empty: none yet).
+QString& keptSchema()
+{
+    static QString name;
+    return name;
+}
+
+// At the end of the process the kept schema and its keep schema are dropped.
+void dropKeptAtExit()
+{
+    const QString schema = keptSchema();
+    if (schema.isEmpty())
+        return;
+    keptSchema().clear();
+    try {
+        std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig());
+        dropSchemas(*db, {schema, keepName(schema)});
+    } catch (const DbError& e) {
+        qWarning("Test schema %s not dropped: %s", qPrintable(schema), qPrintable(e.description));
+    }
+}
+
+// Makes every table in a new schema and keeps what a later case needs to empty it again.
+std::unique_ptr<Database> makeKeptSchema()
+{
+    const QString schema = newSchemaName();
+    std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig(schema));
+    makeAllTables(*db);
+    const QString keep = db->QuoteIdentifier(keepName(schema));
+    db->Execute(u"CREATE SCHEMA %1"_s.arg(keep));
+    for (const char* function : {kShapeFunction, kFilledFunction, kKeepFunction, kResetFunction})
+        db->Execute(QString::fromUtf8(function).arg(keep));
+    db->Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
+    static const bool atExit = [] {
+        qAddPostRoutine(dropKeptAtExit);
+        return true;
+    }();
+    Q_UNUSED(atExit);
+    keptSchema() = schema;
+    return db;
+}
+
+// Opens the kept schema emptied back to its first rows; null when there is none or when a case
+// changed its tables (it is then dropped).
+std::unique_ptr<Database> reopenKeptSchema()
+{
+    const QString schema = keptSchema();
+    if (schema.isEmpty())
+        return nullptr;
+    std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig(schema));
+    if (db->Scalar(u"SELECT %1.tavo_reset()"_s.arg(db->QuoteIdentifier(keepName(schema)))).toBool())
+        return db;
+    keptSchema().clear();
+    dropSchemas(*db, {schema, keepName(schema)});
+    return nullptr;
+}
+}  // namespace
+
 Fresh::Fresh()
 {
     if (WantsPostgres()) {
-        m_schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        m_schema = newSchemaName();
         m_db = Database::OpenPostgres(ServerConfig(m_schema));
     } else {
         m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
@@ -58,14 +223,35 @@ Fresh::Fresh()
     }
 }
 
+Fresh::Fresh(Kept)
+{
+    m_db = reopenKeptSchema();
+    if (!m_db)
+        m_db = makeKeptSchema();
+    m_schema = keptSchema();
+    m_kept = true;
+}
+
+std::unique_ptr<Fresh> Fresh::WithAllTables()
+{
+    DeclareAllSchemas();
+    if (WantsPostgres())
+        return std::unique_ptr<Fresh>(new Fresh(Kept{}));
+    auto fresh = std::make_unique<Fresh>();
+    makeAllTables(fresh->db());
+    return fresh;
+}
+
 Fresh::~Fresh()
 {
     if (m_db && !m_schema.isEmpty() && m_db->IsOpen()) {
-        while (m_db->TransLevel() > 0)
-            m_db->Rollback();
         try {
-            m_db->Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_db->QuoteIdentifier(m_schema)));
-        } catch (const DbError&) {
+            while (m_db->TransLevel() > 0)
+                m_db->Rollback();
+            if (!m_kept)
+                dropSchemas(*m_db, {m_schema});
+        } catch (const DbError& e) {
+            qWarning("Test schema %s not cleaned up: %s", qPrintable(m_schema), qPrintable(e.description));
         }
     }
     if (gDB == m_db.get())
@@ -95,16 +281,14 @@ TestEnv::TestEnv(bool allTables)
     Msg::SetHandler({});
     CoreWindows::Register();
     frmError::SetTestResponder([](const QString&) { return 3; });
-    m_fresh = std::make_unique<TestDb::Fresh>();
-    gDB = &m_fresh->db();
-    gTransLevel = 0;
     if (allTables) {
-        DeclareAllSchemas();
-        Schema::Ensure(*gDB);
-        mDbUpdate::RecordNewDatabase(*gDB);  // as the start-up does for a new database
+        m_fresh = TestDb::Fresh::WithAllTables();
     } else {
+        m_fresh = std::make_unique<TestDb::Fresh>();
         Schema::Reset();
     }
+    gDB = &m_fresh->db();
+    gTransLevel = 0;
 }
 
 TestEnv::~TestEnv()

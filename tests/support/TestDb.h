@@ -15,12 +15,17 @@ bool ServerConfigured();
 void IsolateSettings();
 PgConfig ServerConfig(const QString& schema = QString());
 
-// A fresh, empty database of the chosen engine: a private in-memory SQLite database, or a new
-// schema on the PostgreSQL server that is dropped again when the object goes.
+// A fresh, empty database of the chosen engine: a private SQLite file, or a new schema on the
+// PostgreSQL server that is dropped again when the object goes.
 class Fresh {
 public:
     Fresh();
     ~Fresh();
+    // A database with every subsystem's tables and first rows, as a new database gets them (the
+    // declarations are made anew). On PostgreSQL the tables are made once per test process and
+    // each later call empties them: rows deleted, first rows written again, identity counters
+    // back where they stood. A case that changed the tables themselves gets them made anew.
+    static std::unique_ptr<Fresh> WithAllTables();
     Database& db() { return *m_db; }
     // A second connection to the same database (for lock tests). SQLite needs a file for that,
     // so Fresh uses a file in a temporary folder when asked for one.
@@ -28,9 +33,12 @@ public:
     QString schema() const { return m_schema; }
 
 private:
+    struct Kept {};
+    explicit Fresh(Kept);
     QTemporaryDir m_dir;
     QString m_path;
     QString m_schema;
+    bool m_kept = false;  // the process's schema with every table: emptied, never dropped, by the next case
     std::unique_ptr<Database> m_db;
 };
 }
@@ -63,5 +71,4 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TestDb::Fresh> m_fresh;
-    QString m_schema;
 };

@@ -1,0 +1,86 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Database;
+class QSqlError;
+struct SchemaField;
+struct SchemaTable;
+struct SchemaView;
+
+// Named, bound values of one statement.
+using Params = QList<QPair<QString, QVariant>>;
+
+// What the two engines do differently, in one place: the rest of the program writes its SQL once
+// and asks the dialect for the few pieces that differ. One subclass per engine.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // The engine's name for messages ("SQLite", "PostgreSQL").
+    virtual QString Name() const = 0;
+    // The Qt driver that talks to the engine.
+    virtual QString DriverName() const = 0;
+    // True when the database is one file that the program places, copies and compacts itself;
+    // false for a server, whose database the program never sees as a file.
+    virtual bool HasFile() const = 0;
+
+    // The driver's options for opening a connection.
+    virtual QString ConnectOptions() const = 0;
+    // Settings of a fresh connection (journal, lock wait, schema to work in). Statements that fail
+    // here are not fatal: the connection works without them.
+    virtual void StartSession(Database& db) const = 0;
+    // The program's error number (DbErr) for an engine error.
+    virtual int MapError(const QSqlError& e) const = 0;
+
+    // A name as the engine stores it, for a quoted identifier that must match an unquoted one.
+    virtual QString FoldIdentifier(const QString& name) const { return name; }
+    // The column type of a declared field.
+    virtual QString ColumnType(const SchemaField& f) const = 0;
+
+    // Inserts one row with the prepared INSERT text and answers the key the engine gave it (0 for a
+    // table without one). explicitKey: the caller wrote the key itself.
+    virtual qint64 InsertRow(Database& db, const QString& insertSql, const Params& bound, const SchemaTable& t, bool explicitKey) const = 0;
+    // The statement that reads the ID of the last insert on this connection.
+    virtual QString LastInsertIdSql() const = 0;
+
+    // The statement that opens a transaction; a write transaction takes the write lock at once
+    // where the engine has one lock for the whole database.
+    virtual QString BeginSql(bool write) const = 0;
+    // True when a failed statement spoils the open transaction, so that every statement inside one
+    // runs under a savepoint of its own.
+    virtual bool FailureSpoilsTransaction() const = 0;
+    // Serialises a read-then-write between workstations inside a write transaction, under a name.
+    virtual void HoldWriteLock(Database& db, const QString& name) const = 0;
+
+    // A temporary table's name qualified with the connection's own temporary schema.
+    virtual QString TempTable(const QString& table) const = 0;
+
+    // Date arithmetic on the stored text form "yyyy-MM-dd HH:mm:ss"; the answers keep that form.
+    virtual QString AddDays(const QString& dateExpr, const QString& daysExpr) const = 0;
+    virtual QString AddMonths(const QString& dateExpr, int months) const = 0;
+    virtual QString DaysBetween(const QString& fromExpr, const QString& toExpr) const = 0;  // whole or half days
+    virtual QString WeekdayOf(const QString& dateExpr) const = 0;                           // 1 = Sunday .. 7 = Saturday
+
+    // Case-insensitive LIKE with '\' as escape character (see LikePattern).
+    virtual QString CiLike(const QString& expr, const QString& param) const = 0;
+
+    // Catalogue.
+    virtual bool TableExists(Database& db, const QString& name) const = 0;
+    virtual QStringList FieldNames(Database& db, const QString& table) const = 0;
+    virtual bool IndexExists(Database& db, const QString& table, const QString& indexName) const = 0;
+    // Makes the AFTER DELETE trigger `name` on parent that runs deleteSql (one statement ending in
+    // ';', reading the deleted row as OLD); an existing trigger of that name is kept.
+    virtual void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const = 0;
+    // Sets or (empty literal) drops the default of an existing field; throws DbError.
+    virtual void SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& literal) const = 0;
+    // The SELECT text of a declared view for this engine.
+    virtual QString ViewSql(const SchemaView& view) const = 0;
+
+    // The one dialect of each engine.
+    static const SqlDialect& Sqlite();
+    static const SqlDialect& Postgres();
+};

@@ -1,0 +1,245 @@
+#include "core/db/SqliteDialect.h"
+
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The column definitions of a CREATE TABLE text, as [start, end) ranges at the top level.
+QList<QPair<int, int>> columnRanges(const QString& sql)
+{
+    QList<QPair<int, int>> out;
+    const int open = sql.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return out;
+    int depth = 0;
+    int start = open + 1;
+    QChar quote;
+    for (int i = open; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth == 0) {
+                out.append({start, i});
+                break;
+            }
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            out.append({start, i});
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+QString columnName(const QString& def)
+{
+    QString d = def.trimmed();
+    if (d.isEmpty())
+        return d;
+    const QChar first = d[0];
+    if (first == QLatin1Char('"') || first == QLatin1Char('`') || first == QLatin1Char('[')) {
+        const QChar close = first == QLatin1Char('[') ? QLatin1Char(']') : first;
+        const int end = d.indexOf(close, 1);
+        return end > 0 ? d.mid(1, end - 1) : d;
+    }
+    int end = 0;
+    while (end < d.size() && !d[end].isSpace())
+        ++end;
+    return d.left(end);
+}
+
+// The CREATE TABLE text with the field's default replaced; empty when the field is not found.
+QString withDefault(const QString& sql, const QString& field, const QString& lit)
+{
+    const auto ranges = columnRanges(sql);
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        const QString def = sql.mid(it->first, it->second - it->first);
+        if (columnName(def).compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        static const QRegularExpression old(QStringLiteral("\\s+DEFAULT\\s+('(?:[^']|'')*'|\\([^)]*\\)|[^\\s,]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        QString changed = def;
+        changed.remove(old);
+        changed = changed.trimmed();
+        if (!lit.isEmpty())
+            changed += QStringLiteral(" DEFAULT ") + lit;
+        return sql.left(it->first) + QLatin1Char(' ') + changed + sql.mid(it->second);
+    }
+    return QString();
+}
+}  // namespace
+
+QString SqliteDialect::Name() const { return QStringLiteral("SQLite"); }
+QString SqliteDialect::DriverName() const { return QStringLiteral("QSQLITE"); }
+
+QString SqliteDialect::ConnectOptions() const { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::kLockWaitMs); }
+
+void SqliteDialect::StartSession(Database& db) const
+{
+    QSqlQuery q(db.Handle());
+    if (db.Path() != QLatin1String(":memory:"))
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
+}
+
+int SqliteDialect::MapError(const QSqlError& e) const
+{
+    const QString native = e.nativeErrorCode();
+    const QString text = e.databaseText();
+    if (native == QLatin1String("5") || native == QLatin1String("6") || text.contains(QLatin1String("database is locked")))
+        return DbErr::RecordLocked;
+    if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY must be unique")))
+        return DbErr::DuplicateKey;
+    if (text.contains(QLatin1String("no such table")))
+        return DbErr::TableNotFound;
+    if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
+        return DbErr::FieldNotFound;
+    if (native == QLatin1String("14") || text.contains(QLatin1String("unable to open")))
+        return DbErr::CannotOpen;
+    return DbErr::Generic;
+}
+
+QString SqliteDialect::ColumnType(const SchemaField& f) const
+{
+    switch (f.type) {
+    case FieldType::AutoId:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Long:
+    case FieldType::Bool:
+        return QStringLiteral("INTEGER");
+    case FieldType::Double:
+        return QStringLiteral("REAL");
+    case FieldType::DateTime:
+        return QStringLiteral("TEXT");
+    case FieldType::Text:
+    case FieldType::Memo:
+        return f.caseInsensitive ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("TEXT");
+    case FieldType::Binary:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+qint64 SqliteDialect::InsertRow(Database& db, const QString& insertSql, const Params& bound, const SchemaTable& t, bool) const
+{
+    db.Execute(insertSql, bound);
+    return t.AutoKey().isEmpty() ? 0 : db.LastInsertId();
+}
+
+QString SqliteDialect::LastInsertIdSql() const { return QStringLiteral("SELECT last_insert_rowid()"); }
+
+QString SqliteDialect::BeginSql(bool write) const { return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
+
+void SqliteDialect::HoldWriteLock(Database&, const QString&) const
+{
+    // BEGIN IMMEDIATE already holds the one write lock of the file.
+}
+
+QString SqliteDialect::TempTable(const QString& table) const { return QStringLiteral("temp.") + table; }
+
+QString SqliteDialect::AddDays(const QString& e, const QString& days) const
+{
+    return QStringLiteral("DATETIME(%1, (%2) || ' days')").arg(e, QStringLiteral("CAST(%1 AS TEXT)").arg(days));
+}
+
+QString SqliteDialect::AddMonths(const QString& e, int months) const
+{
+    return QStringLiteral("DATETIME(%1, '%2%3 months')").arg(e, months < 0 ? QString() : QStringLiteral("+")).arg(months);
+}
+
+QString SqliteDialect::DaysBetween(const QString& from, const QString& to) const
+{
+    return QStringLiteral("(JULIANDAY(%2) - JULIANDAY(%1))").arg(from, to);
+}
+
+QString SqliteDialect::WeekdayOf(const QString& e) const { return QStringLiteral("(CAST(STRFTIME('%w', %1) AS INTEGER) + 1)").arg(e); }
+
+QString SqliteDialect::CiLike(const QString& expr, const QString& param) const
+{
+    return QStringLiteral("LOWER(%1) LIKE LOWER(%2) ESCAPE '\\'").arg(expr, param);
+}
+
+bool SqliteDialect::TableExists(Database& db, const QString& name) const
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND LOWER(name) = LOWER(:n)"),
+                     {{QStringLiteral(":n"), name}})
+               .toInt()
+           > 0;
+}
+
+QStringList SqliteDialect::FieldNames(Database& db, const QString& table) const
+{
+    QStringList out;
+    // PRAGMA takes no bound values; the name is checked against the catalogue first.
+    if (!TableExists(db, table))
+        return out;
+    QString safe = table;
+    safe.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    Recordset rs = db.Open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(safe));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << rs.Text(QStringLiteral("name"));
+    return out;
+}
+
+bool SqliteDialect::IndexExists(Database& db, const QString& table, const QString& indexName) const
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND LOWER(tbl_name) = LOWER(:pTable) "
+                                    "AND LOWER(name) = LOWER(:pName)"),
+                     {{QStringLiteral(":pTable"), table}, {QStringLiteral(":pName"), indexName}})
+               .toInt()
+           > 0;
+}
+
+void SqliteDialect::EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const
+{
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END").arg(name, parent, deleteSql));
+}
+
+void SqliteDialect::SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& lit) const
+{
+    // SQLite keeps a table's definition as its CREATE text; a default lives only there, so the
+    // text is changed in place (the stored rows do not depend on it).
+    Recordset rs = db.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND LOWER(name) = LOWER(:pTable)"),
+                           {{QStringLiteral(":pTable"), table}});
+    if (rs.IsEOF())
+        throw DbError(DbErr::TableNotFound, QStringLiteral("Tabel '%1' bestaat niet.").arg(table));
+    const QString changed = withDefault(rs.Text(QStringLiteral("sql")), field, lit);
+    if (changed.isEmpty())
+        throw DbError(DbErr::FieldNotFound, QStringLiteral("Veld '%1' bestaat niet in tabel '%2'.").arg(field, table));
+    TransGuard trans(db, true);
+    const int version = db.Scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    db.Execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+        db.Execute(QStringLiteral("UPDATE sqlite_master SET sql = :pSql WHERE type = 'table' AND name = :pName"),
+                   {{QStringLiteral(":pSql"), changed}, {QStringLiteral(":pName"), rs.Text(QStringLiteral("name"))}});
+        db.Execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    } catch (const DbError&) {
+        db.Execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+        throw;
+    }
+    db.Execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    trans.Commit();
+}
+
+QString SqliteDialect::ViewSql(const SchemaView& view) const { return view.sqlite; }
+
+const SqlDialect& SqlDialect::Sqlite()
+{
+    static const SqliteDialect d;
+    return d;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "core/db/SqlDialect.h"
+
+// SQLite: one file in the data folder, one write lock for the whole file, dates as text handled by
+// its date functions, case-insensitive text by NOCASE.
+class SqliteDialect final : public SqlDialect {
+public:
+    QString Name() const override;
+    QString DriverName() const override;
+    bool HasFile() const override { return true; }
+    QString ConnectOptions() const override;
+    void StartSession(Database& db) const override;
+    int MapError(const QSqlError& e) const override;
+    QString ColumnType(const SchemaField& f) const override;
+    qint64 InsertRow(Database& db, const QString& insertSql, const Params& bound, const SchemaTable& t, bool explicitKey) const override;
+    QString LastInsertIdSql() const override;
+    QString BeginSql(bool write) const override;
+    bool FailureSpoilsTransaction() const override { return false; }
+    void HoldWriteLock(Database& db, const QString& name) const override;
+    QString TempTable(const QString& table) const override;
+    QString AddDays(const QString& dateExpr, const QString& daysExpr) const override;
+    QString AddMonths(const QString& dateExpr, int months) const override;
+    QString DaysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString WeekdayOf(const QString& dateExpr) const override;
+    QString CiLike(const QString& expr, const QString& param) const override;
+    bool TableExists(Database& db, const QString& name) const override;
+    QStringList FieldNames(Database& db, const QString& table) const override;
+    bool IndexExists(Database& db, const QString& table, const QString& indexName) const override;
+    void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const override;
+    void SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& literal) const override;
+    QString ViewSql(const SchemaView& view) const override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+// Fonts of printouts are sized in twips (a point is 20 twips) and measured without any device,
+// so a page is laid out alike on a printer, a PDF file, the preview and a test's recording.
+namespace PrintFonts {
+
+// The font of that family and point size, its size set in twips.
+QFont Make(const QString& family, double pointSize, bool bold = false, bool italic = false, bool underline = false);
+// The width of the text on one line, in twips.
+double TextWidth(const QFont& font, const QString& text);
+// The height of one line of the font, in twips.
+double LineHeight(const QFont& font);
+// From the line's top to the baseline, in twips.
+double Ascent(const QFont& font);
+}

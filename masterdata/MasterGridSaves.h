@@ -1,0 +1,65 @@
+#pragma once
+#include "masterdata/MasterGrid.h"
+
+class Database;
+
+// The table side of the master-data grid: the queries that fill the five grids, the lists of
+// their in-cell choosers, and the saves that write a grid back to its table. Each save runs in
+// one transaction: on any error nothing is stored, the grid keeps its edits and its noted
+// deletions, and the error goes up as DbError. New records get their key written back into the
+// grid only once the transaction is committed, so a later save edits instead of adding.
+namespace MasterGridSaves {
+
+// The queries the windows fill their grids with, and the fields each shows.
+QString RoomsQuery();
+QString RoomsColumns();
+QString CageTypesQuery();
+QString CageTypesColumns();
+QString RateTypesQuery();  // in key order, so the default rate 1 comes first
+QString RateTypesColumns();
+QString AnimalTypesQuery();
+QString AnimalTypesColumns();
+QString AnimalRacesQuery();
+QString AnimalRacesColumns();
+
+// The cage types by name (RefreshRooms). Throws DbError.
+ChoiceList CageTypeChoices(Database& db);
+// The active animal types by name. Throws DbError.
+ChoiceList ActiveAnimalTypeChoices(Database& db);
+// A channel's room types ("Stardekk", "Booking" or "Hotels_nl", exactly), an empty entry first.
+// Throws DbError; for any other provider number kUnknownProvider, "Onbekende Provider".
+ChoiceList ChannelRoomTypes(Database& db, const QString& provider);
+// The channel manager's rates, each with its key; the empty entry "0" first. Throws DbError.
+ChoiceList ChannelRates(Database& db);
+inline constexpr int kUnknownProvider = static_cast<int>(0x80040400u);
+
+// Why a save stored nothing.
+struct SaveStop {
+    enum Reason { None,
+                  MissingCode,
+                  CageInUse,
+                  RaceWithoutType } reason = None;
+    int row = 0;   // the grid row; 0 for a row removed from the grid
+    QString name;  // the name of that row or record
+};
+
+// The cage list into tblCages, when the grid changed. Answers false, storing nothing and keeping
+// the grid as it is, when a row taken up has no code, or when a cage that stays refer to would
+// be deleted (removed, or its name emptied). Every cage gets the VAT code of its kind
+// (vatCode, or garageVatCode for a garage) and its type's name in Desc. Throws DbError.
+bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop);
+// The same with ROOM_BTW and ROOM_BTW_G.
+bool SaveRoomData(Database& db, MasterGrid& grid, SaveStop& stop);
+// The cage types into tblCageTypes. A type that goes (removed, or its name emptied) leaves its
+// cages without a type; the cages' Desc follows the type names. Throws DbError.
+void SaveTypeData(Database& db, MasterGrid& grid);
+// The rate types into tblRatesTypes. Rate type 1 is never deleted; the reservations of a
+// deleted rate move to rate 1. Throws DbError.
+void SaveRateData(Database& db, MasterGrid& grid);
+// The animal types into tblAnimalTypes when the grid changed; in every case, no cage stays
+// meant for a deleted or inactive type. Throws DbError.
+void SaveAnimalTypeData(Database& db, MasterGrid& grid);
+// The races into tblAnimalRace when the grid changed. Answers false, storing nothing, when a
+// named race has no animal type. Throws DbError.
+bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop);
+}

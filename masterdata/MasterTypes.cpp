@@ -1,0 +1,114 @@
+#include "masterdata/MasterTypes.h"
+
+#include "core/db/Database.h"
+#include "core/db/mDbUpdate.h"
+#include "core/settings/CDictionary.h"
+#include "core/util/modMath.h"
+#include "masterdata/modHouse.h"
+
+using namespace Qt::StringLiterals;
+
+namespace MasterTypes {
+namespace {
+QStringList names(Database& db, const QString& sql)
+{
+    QStringList list;
+    Recordset rs = db.Open(sql);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (!rs.Text(rs.FieldName(0)).trimmed().isEmpty())
+            list << rs.Text(rs.FieldName(0));
+    return list;
+}
+}  // namespace
+
+QString WordCode(const QString& name) { return name.trimmed().toUpper().replace(u' ', u'_'); }
+
+void OfferWords(Database& db, const QStringList& list)
+{
+    for (const QString& name : list)
+        mDbUpdate::AddWordToDictionary(db, WordCode(name), CDictionary::ProperCase(name.trimmed()));
+}
+
+QString CageTypeDeleteWarnings(Database& db, qint64 typeId)
+{
+    QString warnings;
+    const Params p{{u":pID"_s, typeId}};
+    if (db.Scalar(u"SELECT COUNT(*) FROM tblTypePrice WHERE CageTypeID = :pID"_s, p).toLongLong() > 0)
+        warnings += u"Er zijn reeds prijzen ingegeven voor dit Type\n\n"_s;
+    Recordset rs = db.Open(u"SELECT COUNT(ID) AS AantalVanID, SUM(ActiveID) AS SomVanActiveID FROM tblCages WHERE CageTypeID = :pID"_s, p);
+    const qint64 count = rs.Long(u"AantalVanID"_s);
+    const qint64 active = rs.Long(u"SomVanActiveID"_s);
+    if (count > 0) {
+        warnings += u"Dit type is toegekend aan %1 Kooien"_s.arg(count);
+        if (active != count)
+            warnings += u",\nwaaronder %1 passieve."_s.arg(count - active);
+        warnings += u"\n\n"_s;
+    }
+    return warnings;
+}
+
+QString CageTypeDeleteQuestion(const QString& typeName, const QString& warnings)
+{
+    return u"'"_s + typeName + u"'\n"_s + warnings + u"Ben je zeker dat dit mag worden gewist?"_s;
+}
+
+void DetachCages(Database& db, qint64 typeId)
+{
+    db.Execute(u"UPDATE tblCages SET CageTypeID = NULL, [Desc] = NULL WHERE CageTypeID = :pID"_s, {{u":pID"_s, typeId}});
+}
+
+void CageTypesClosed(Database& db)
+{
+    {
+        TransGuard trans(db, true);
+        Recordset rs = db.Open(u"SELECT CageTypeID FROM tblCageTypes WHERE Type IS NULL OR TRIM(Type) = ''"_s);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            DetachCages(db, rs.Long(u"CageTypeID"_s));
+            db.Execute(u"DELETE FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, rs.Long(u"CageTypeID"_s)}});
+        }
+        trans.Commit();
+    }
+    OfferWords(db, names(db, u"SELECT Type FROM tblCageTypes"_s));
+}
+
+RateUse RateUsage(Database& db, qint64 rateId)
+{
+    Recordset rs = db.Open(
+        u"SELECT COUNT(ID) AS AantalVanID, MIN(DateFrom) AS MinVanDateFrom, MAX(DateTo) AS MaxVanDateTo "
+        "FROM tblReservations WHERE RateID = :pRateID"_s,
+        {{u":pRateID"_s, rateId}});
+    return RateUse{rs.Long(u"AantalVanID"_s), rs.Date(u"MinVanDateFrom"_s), rs.Date(u"MaxVanDateTo"_s)};
+}
+
+QString RateDeleteQuestion(const QString& rateName, const RateUse& use, const QString& defaultName)
+{
+    return u"'"_s + rateName + u"'\n"_s + u"Er zijn reeds %1 reservaties gemaakt met dit tarief\n"_s.arg(use.count)
+           + u"     van "_s + modMath::FormatDateDMY(use.firstFrom) + u" tot "_s + modMath::FormatDateDMY(use.lastTo) + u"\n"_s
+           + u"Het tarief voor die reservaties wordt '"_s + defaultName + u"'\n\n"_s + u"Ben je zeker dat dit mag worden gewist?"_s;
+}
+
+void RateTypesClosed(Database& db)
+{
+    {
+        TransGuard trans(db, true);
+        const QString nameless = u"SELECT RateTypeID FROM tblRatesTypes WHERE RateTypeID <> 1 AND (RateType IS NULL OR TRIM(RateType) = '')"_s;
+        db.Execute(u"UPDATE tblReservations SET RateID = 1 WHERE RateID IN ("_s + nameless + u")"_s);
+        db.Execute(u"DELETE FROM tblRatesTypes WHERE RateTypeID IN ("_s + nameless + u")"_s);
+        trans.Commit();
+    }
+    OfferWords(db, names(db, u"SELECT RateType FROM tblRatesTypes"_s));
+}
+
+void DeleteAnimalType(Database& db, qint64 typeId)
+{
+    TransGuard trans(db, true);
+    modHouse::ClearPreferredAnimalType(db, typeId);
+    db.Execute(u"DELETE FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, typeId}});
+    trans.Commit();
+}
+
+void AnimalTypesClosed(Database& db)
+{
+    OfferWords(db, names(db, u"SELECT AnimalType FROM tblAnimalTypes WHERE AnimalTypeActive <> 0"_s));
+}
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The rules of the cage-type, rate-type, animal-type and race windows that are not the grid's
+// own: what deleting a type warns about and does at once, what closing a window cleans up, and
+// the names offered to the translation dictionary.
+namespace MasterTypes {
+
+// The dictionary's word code of a name: upper case, blanks as "_".
+QString WordCode(const QString& name);
+// Offers each name to the dictionary under its word code, with each word capitalised.
+void OfferWords(Database& db, const QStringList& names);
+
+// Cage types.
+// The warnings shown before a type is deleted (its prices, its cages and how many of them are
+// passive), each followed by two line breaks; empty when there is nothing to warn about.
+// Throws DbError.
+QString CageTypeDeleteWarnings(Database& db, qint64 typeId);
+// The question asked with those warnings.
+QString CageTypeDeleteQuestion(const QString& typeName, const QString& warnings);
+// Leaves the type's cages without a type, at once. Throws DbError.
+void DetachCages(Database& db, qint64 typeId);
+// On closing: types without a name go (their cages left without a type), the others are offered
+// to the dictionary. Throws DbError.
+void CageTypesClosed(Database& db);
+
+// Rate types.
+struct RateUse {
+    qint64 count = 0;
+    QDateTime firstFrom;
+    QDateTime lastTo;
+};
+// How many reservations name the rate, and the span they cover. Throws DbError.
+RateUse RateUsage(Database& db, qint64 rateId);
+// The question asked before a used rate is deleted; defaultName is the rate its reservations get.
+QString RateDeleteQuestion(const QString& rateName, const RateUse& use, const QString& defaultName);
+// On closing: rates without a name (never rate 1) go, their reservations moving to rate 1, in
+// one transaction; the names are offered to the dictionary. Throws DbError.
+void RateTypesClosed(Database& db);
+
+// Animal types.
+// Deletes a type at once, freeing the cages meant for it, in one transaction. Throws DbError.
+void DeleteAnimalType(Database& db, qint64 typeId);
+// On closing either animal window: the active type names are offered to the dictionary.
+// Throws DbError.
+void AnimalTypesClosed(Database& db);
+}

@@ -1,0 +1,81 @@
+#include "masterdata/ui/frmAnimalTypes.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/util/modMath.h"
+#include "masterdata/MasterTypes.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+frmAnimalTypes::frmAnimalTypes(QWidget* parent) : frmAnimalTypes("frmAnimalTypes", u"Dierentypes"_s, u"Dieren types"_s, parent)
+{
+    gr_Types->InitAnimalTypes(HFGridTypes);
+    load(MasterGridSaves::AnimalTypesQuery(), MasterGridSaves::AnimalTypesColumns(), u"AnimalTypeID"_s);
+}
+
+frmAnimalTypes::frmAnimalTypes(const char* name, const QString& caption, const QString& frameCaption, QWidget* parent)
+    : MasterGridWindow(name, caption, frameCaption, true, false, parent)
+{
+    cmdAddType->setToolTip(u"Nieuw Type"_s);
+    cmdDeleteType->setToolTip(u"SchrapType"_s);
+    wire();
+}
+
+void frmAnimalTypes::wire()
+{
+    connect(cmdDeleteType, &QPushButton::clicked, this, [this] { cmdDeleteType_Click(); });
+    connect(cmdState, &QPushButton::clicked, this, [this] { cmdState_Click(); });
+    // The active mark changes only through the state button.
+    connect(gr_Types, &clsComboGrid::BeforeCellEdit, this, [this](int, int col, bool& cancel) {
+        if (gr_Types->Cells().TextMatrix(0, col).compare(u"Actief"_s, Qt::CaseInsensitive) == 0)
+            cancel = true;
+    });
+}
+
+void frmAnimalTypes::cmdState_Click()
+{
+    gr_Types->FinishEdit();
+    const int row = gr_Types->Row();
+    if (m_ReadOnly || row < 1)
+        return;
+    const bool active = !modMath::NzBool(gr_Types->Text(row, activeField()).trimmed());
+    gr_Types->SetText(row, activeField(), active ? u"True"_s : u"False"_s);
+    gr_Types->SetText(row, u"Actief"_s, active ? u"Ja"_s : u"Neen"_s);
+    gr_Types->SetDataChanged();
+}
+
+void frmAnimalTypes::cmdDeleteType_Click()
+{
+    const int row = gr_Types->Row();
+    if (m_ReadOnly || row < 1)
+        return;
+    if (activeField() == u"AnimalTypeActive"_s) {
+        const qint64 key = gr_Types->Cells().StoredKey(row);
+        try {
+            if (key > 0)
+                MasterTypes::DeleteAnimalType(*gDB, key);
+        } catch (const DbError& e) {
+            failed(u"cmdDeleteType_Click"_s, e.number, e.description);
+            return;
+        }
+    }
+    gr_Types->RemoveLastRow(row);
+}
+
+bool frmAnimalTypes::save()
+{
+    gr_Types->SaveAnimalTypeData();
+    return true;
+}
+
+void frmAnimalTypes::closed()
+{
+    try {
+        MasterTypes::AnimalTypesClosed(*gDB);
+    } catch (const DbError& e) {
+        failed(u"Form_Unload"_s, e.number, e.description);
+    }
+}

@@ -1,0 +1,107 @@
+#include "masterdata/ui/frmCageTypes.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "masterdata/ChannelTypeSync.h"
+#include "masterdata/MasterTypes.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+frmCageTypes::frmCageTypes(QWidget* parent)
+    : MasterGridWindow("frmCageTypes", u"Kooitypes"_s, u"Kooi types"_s, false, true, parent)
+{
+    cmdAddType->setToolTip(u"Nieuw Kamertype"_s);
+    cmdDeleteType->setToolTip(u"Schrap Kamertype"_s);
+    gr_Types->InitTypes(HFGridTypes);
+    try {
+        gr_Types->FillCombo(u"Stardekk"_s);
+    } catch (const DbError& e) {
+        Global::HandleError(e.number, e.description, objectName(), u"Form_Load"_s, QString(), Global::ModeLog);
+    }
+    load(MasterGridSaves::CageTypesQuery(), MasterGridSaves::CageTypesColumns(), u"CageTypeID"_s);
+    cmdSyncWithWeb->setToolTip(u"Ophalen van de tarieven bij 'Stardekk'"_s);
+    cmdSyncWithWeb->setEnabled(ChannelTypeSync::Available() && !m_ReadOnly);
+    connect(cmdDeleteType, &QPushButton::clicked, this, [this] { cmdDeleteType_Click(); });
+    connect(cmdSyncWithWeb, &QPushButton::clicked, this, [this] { cmdSyncWithWeb_Click(); });
+    connect(gr_Types, &clsComboGrid::AfterCellEdit, this, &frmCageTypes::gr_Types_AfterCellEdit);
+}
+
+void frmCageTypes::gr_Types_AfterCellEdit(int row, int col)
+{
+    if (gr_Types->Cells().TextMatrix(0, col).compare(u"Type"_s, Qt::CaseInsensitive) != 0)
+        return;
+    const QString name = gr_Types->Cells().TextMatrix(row, col).toUpper();
+    gr_Types->SetTextMatrix(row, col, name);
+    // A stored type whose name is emptied goes as by its delete button, with the same warnings;
+    // answering No gives it its name back.
+    const qint64 key = gr_Types->Cells().StoredKey(row);
+    if (name.trimmed().isEmpty() && key > 0 && !deleteRow(row)) {
+        try {
+            gr_Types->SetTextMatrix(row, col, gDB->Scalar(u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, key}}).toString());
+        } catch (const DbError& e) {
+            failed(u"gr_Types_AfterCellEdit"_s, e.number, e.description);
+        }
+    }
+}
+
+void frmCageTypes::cmdDeleteType_Click()
+{
+    if (m_ReadOnly || gr_Types->Row() < 1)
+        return;
+    deleteRow(gr_Types->Row());
+}
+
+bool frmCageTypes::deleteRow(int row)
+{
+    QString name = gr_Types->Text(row, u"Type"_s);
+    const qint64 key = gr_Types->Cells().StoredKey(row);
+    try {
+        if (name.trimmed().isEmpty() && key > 0)
+            name = gDB->Scalar(u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, key}}).toString();
+        const QString warnings = key > 0 ? MasterTypes::CageTypeDeleteWarnings(*gDB, key) : QString();
+        if (!warnings.isEmpty()
+            && Msg::Box(MasterTypes::CageTypeDeleteQuestion(name, warnings), QCoreApplication::applicationName(), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::Information, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return false;
+        if (key > 0)
+            MasterTypes::DetachCages(*gDB, key);
+    } catch (const DbError& e) {
+        failed(u"cmdDeleteType_Click"_s, e.number, e.description);
+        return false;
+    }
+    gr_Types->RemoveLastRow(row);
+    return true;
+}
+
+void frmCageTypes::cmdSyncWithWeb_Click()
+{
+    if (!ChannelTypeSync::Run(ChannelTypeSync::What::RoomTypes))
+        return;
+    try {
+        for (const QString& provider : {u"Stardekk"_s, u"Hotels_nl"_s, u"Booking"_s})
+            gr_Types->FillCombo(provider);
+    } catch (const DbError& e) {
+        failed(u"cmdSyncWithWeb_Click"_s, e.number, e.description);
+    }
+}
+
+bool frmCageTypes::save()
+{
+    gr_Types->SaveTypeData();
+    return true;
+}
+
+void frmCageTypes::closed()
+{
+    try {
+        MasterTypes::CageTypesClosed(*gDB);
+    } catch (const DbError& e) {
+        failed(u"Form_Unload"_s, e.number, e.description);
+    }
+}

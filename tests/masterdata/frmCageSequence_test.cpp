@@ -1,0 +1,143 @@
+#include "core/db/Database.h"
+#include "masterdata/ui/frmCageSequence.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/TestDb.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+class frmCageSequenceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gUser = CUser(); }
+
+    // A cage with stays can be neither deleted nor emptied of its name; a new row goes without a
+    // question; the last active cage cannot be set passive.
+    void refusals()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        clsComboGrid& g = *w.gr_Rooms;
+        const int k1 = g.Cells().RowOfKey(QString::number(f.cageK1));
+        g.SetCurrent(k1, g.ColIndex(u"Name"_s));
+        w.cmdDeleteRoom->click();
+        QCOMPARE(env.Messages().last(), u"Voor deze kooi zijn reeds reservaties gemaakt!\nU kan de kooi op Passief zetten"_s);
+        QVERIFY(g.Cells().RowOfKey(QString::number(f.cageK1)) > 0);
+        g.SetText(k1, u"Name"_s, QString());
+        w.gr_Rooms_AfterCellEdit(k1, g.ColIndex(u"Name"_s));
+        QCOMPARE(g.Text(k1, u"Name"_s), u"Kooi 1"_s);
+        const int rows = g.Cells().RowCount();
+        w.cmdAddRoom->click();
+        QCOMPARE(g.Cells().RowCount(), rows + 1);
+        env.ClearMessages();
+        w.cmdDeleteRoom->click();
+        QVERIFY(env.Messages().isEmpty());
+        QCOMPARE(g.Cells().RowCount(), rows);
+        // Everything passive but K8, then K8 itself: refused.
+        for (int r = 1; r < g.Cells().RowCount(); ++r)
+            g.SetText(r, u"ActiveID"_s, r == g.Cells().RowOfKey(QString::number(f.cageNoPlace)) ? u"1"_s : u"0"_s);
+        g.SetCurrent(g.Cells().RowOfKey(QString::number(f.cageNoPlace)), g.ColIndex(u"Name"_s));
+        w.cmdChangeState_Click();
+        QCOMPARE(env.Messages().last(), u"Er moet steeds één kooi actief staan"_s);
+        QCOMPARE(g.Text(g.Row(), u"ActiveID"_s), u"1"_s);
+    }
+
+    // Editing rules: a code typed in lower case is upper-cased, a garage gets one animal and its
+    // numbers locked; MaxPersons never below Persons; the tick box toggles with Space.
+    void editingRules()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        w.show();
+        clsComboGrid& g = *w.gr_Rooms;
+        const int row = g.Cells().RowOfKey(QString::number(f.cageF1));
+        g.SetText(row, u"Persons"_s, u"6"_s);
+        w.gr_Rooms_AfterCellEdit(row, g.ColIndex(u"Persons"_s));
+        QCOMPARE(g.Text(row, u"MaxPersons"_s), u"6"_s);
+        g.SetText(row, u"Code"_s, u"g7"_s);
+        w.gr_Rooms_AfterCellEdit(row, g.ColIndex(u"Code"_s));
+        QCOMPARE(g.Text(row, u"Code"_s), u"G7"_s);
+        QCOMPARE(g.Text(row, u"Persons"_s), u"1"_s);
+        g.SetCurrent(row, g.ColIndex(u"Persons"_s));
+        g.DoEdit(32);
+        QVERIFY(!g.Editor());
+        g.SetCurrent(row, g.ColIndex(u"SingleReservation"_s));
+        g.Grid()->setFocus();
+        QTest::keyClick(g.Grid(), Qt::Key_Space);
+        QCOMPARE(g.Text(row, u"SingleReservation"_s), MasterGrid::kUnticked);
+        QVERIFY(!g.Editor());
+    }
+
+    // The order tab opens only on a list that saved without double names; a missing code keeps
+    // the list as typed.
+    void orderTabNeedsASavedList()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        clsComboGrid& g = *w.gr_Rooms;
+        w.cmdAddRoom->click();
+        g.FinishEdit();
+        const int row = g.Cells().RowCount() - 1;
+        g.SetText(row, u"Name"_s, u"Kooi 1"_s);
+        QCOMPARE(w.SelectTab(u"sequence"_s), u"rooms"_s);
+        QCOMPARE(env.Messages().last(), u"Code ontbreekt voor regel %1: Kooi 1!"_s.arg(row));
+        QCOMPARE(g.Text(row, u"Name"_s), u"Kooi 1"_s);
+        g.SetText(row, u"Code"_s, u"K10"_s);
+        QCOMPARE(w.SelectTab(u"sequence"_s), u"rooms"_s);
+        QVERIFY(env.Messages().last().startsWith(u"De namen 'Kooi 1'"_s));
+        g.SetText(g.Cells().RowOfKey(QString::number(f.cageK1)), u"Name"_s, u"Kooi 1a"_s);
+        g.SetDataChanged();
+        QCOMPARE(w.SelectTab(u"sequence"_s), u"sequence"_s);
+        QCOMPARE(w.TabStrip1->currentIndex(), 1);
+        QCOMPARE(w.Grid->count(), 9);  // seven placed, K8 and the new cage after them
+    }
+
+    // The order: a separator inserted and the order confirmed in one go; the alphabetical reset
+    // drops the separators.
+    void confirmOrder()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        QCOMPARE(w.SelectTab(u"sequence"_s), u"sequence"_s);
+        w.SelectLine(1);
+        w.Command1[2]->click();
+        QVERIFY(w.m_Lines.at(2).IsSeparator());
+        w.SelectLine(3);
+        w.Command1_Click(0);  // K3 up over the separator
+        QCOMPARE(w.m_Lines.at(2).cageId, f.cageK3);
+        w.cmdOK->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(db.Scalar(u"SELECT Sequence FROM tblCagesSequence WHERE ItemsID = 0"_s).toInt(), 4);
+        QCOMPARE(db.Scalar(u"SELECT Sequence FROM tblCagesSequence WHERE ItemsID = :k"_s, {{u":k"_s, f.cageK3}}).toInt(), 3);
+
+        frmCageSequence again;
+        again.SelectTab(u"sequence"_s);
+        QVERIFY(again.m_Lines.at(3).IsSeparator());
+        env.AnswerMessages(QMessageBox::Yes);
+        again.cmdReset->click();
+        QCOMPARE(again.m_Lines.first().name, u"Familiekooi"_s);
+        again.SelectTab(u"rooms"_s);
+        again.SelectTab(u"sequence"_s);
+        QCOMPARE(again.m_Lines.first().name, u"Familiekooi"_s);
+    }
+};
+
+QTEST_MAIN(frmCageSequenceTest)
+#include "frmCageSequence_test.moc"

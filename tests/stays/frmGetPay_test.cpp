@@ -1,0 +1,246 @@
+#include "core/app/MessageService.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+#include "stays/DialogResult.h"
+#include "stays/ui/frmGetPay.h"
+#include "tests/support/DialogHotel.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/RowDialogClosing.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+namespace {
+QString t(const char* text) { return QString::fromUtf8(text); }
+
+DialogResult paymentRow(const QString& type, double total, qint64 forRent = 0, qint64 bonId = 0)
+{
+    DialogResult in = DialogResult::Input();
+    in.Set(DialogKey::Type, type);
+    in.Set(DialogKey::ForRentID, QString::number(forRent));
+    in.Set(DialogKey::Date, t("22/11/2026"));
+    in.Set(DialogKey::Total, modMath::Format2Dec(total));
+    in.Set(DialogKey::BonID, QString::number(bonId));
+    in.Set(DialogKey::Desc, t("Voorschot"));
+    return in;
+}
+}
+
+class frmGetPayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gDialogResult.Clear(); }
+
+    void handBackStates_data() { RowDialogClosing::AddRows(true, QStringLiteral("old")); }
+    void handBackStates()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, state);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(t("OVERSCHRIJVING"), 40);
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, f.payAdvance);
+        dlg.show();
+        QCOMPARE(dlg.txtPrice->text(), t("40,00"));
+        QCOMPARE(dlg.dtDStart->date(), QDate(2026, 11, 22));
+
+        RowDialogClosing::Close(dlg, how, {dlg.cmdOK, dlg.cmdOKNew, dlg.cmdCancel, dlg.txtDesc, dlg.txtPrice});
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(gDialogResult.State(), state);
+        if (state == QLatin1String("old")) {
+            QCOMPARE(gDialogResult.Text(DialogKey::Desc), t("Voorschot"));
+        } else if (state == QLatin1String("Cancel")) {
+            QCOMPARE(gDialogResult.Count(), 1);
+        } else {
+            const DialogResult& r = gDialogResult;
+            QCOMPARE(r.Text(DialogKey::Type), t("OVERSCHRIJVING"));
+            QCOMPARE(r.Dbl(DialogKey::Total), 40.0);
+            QCOMPARE(r.Date(DialogKey::Date).date(), QDate(2026, 11, 22));
+            QCOMPARE(r.Long(DialogKey::ForRentID), 0);
+            QCOMPARE(r.Text(DialogKey::ForItem), QString());
+            QCOMPARE(r.Long(DialogKey::BonID), 0);
+            QCOMPARE(r.Text(DialogKey::Desc), t("Voorschot"));
+        }
+    }
+
+    // The confirmed reservation: K1 80,00 and G1 32,00, 40,00 paid on the whole.
+    void entriesWithTheirBalances()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = DialogResult::Input();
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, 0);
+        QCOMPARE(dlg.cboItemRef->count(), 3);
+        QCOMPARE(dlg.cboItemRef->itemText(0), QString());  // the reservation as a whole: 72,00 open
+        QCOMPARE(dlg.Entries().first().Saldo, 72.0);
+        QCOMPARE(dlg.cboItemRef->itemText(1), t("G1 \u20AC 32,00"));
+        QCOMPARE(dlg.cboItemRef->itemText(2), t("K1 \u20AC 80,00"));
+
+        dlg.cboItemRef->setCurrentIndex(2);
+        dlg.cboItemRef_Click();
+        QCOMPARE(dlg.txtPrice->text(), t("80,00"));  // the stay's open amount
+        dlg.cboItemRef->setCurrentIndex(0);
+        dlg.cboItemRef_Click();
+        QCOMPARE(dlg.txtPrice->text(), t("0,00"));  // the total received
+        dlg.cboItem->setEditText(t("CONTANT"));
+        dlg.cboItemRef->setCurrentIndex(2);
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Long(DialogKey::ForRentID), f.rentConfirmedK1);
+        QCOMPARE(gDialogResult.Text(DialogKey::ForItem), t("K1 14/12-17/12"));
+    }
+
+    // A stay settled by one payment: offered again only while that payment is edited.
+    void settledStayAndWholeReservationPayment()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        // The option's stay: 4 days at 20,00 and the daily medicine 12,00.
+        const qint64 settle = env.db().Insert(t("tblPayments"), {{t("ResID"), f.resOption}, {t("ForRentID"), f.rentOption}, {t("Type"), t("CONTANT")}, {t("Total"), 92.0}});
+        gDialogResult = DialogResult::Input();
+        frmGetPay fresh;
+        fresh.Init(f.resOption, 0);
+        for (const clsForPay& e : fresh.Entries())
+            QVERIFY(e.RentID != f.rentOption);
+
+        gDialogResult = paymentRow(t("CONTANT"), 92, f.rentOption);
+        frmGetPay edit;
+        edit.Init(f.resOption, settle);
+        QCOMPARE(edit.cboItemRef->currentData().toLongLong(), f.rentOption);
+        QVERIFY(edit.cboItemRef->currentText().startsWith(t("C1 \u20AC 92,00")));
+
+        // A payment of the whole reservation that leaves nothing open on the whole: the
+        // reservation is not offered, and no stay takes its place.
+        env.db().Execute(t("DELETE FROM tblPayments WHERE ID = :id"), {{t(":id"), settle}});
+        const qint64 wholePay = env.db().Insert(t("tblPayments"), {{t("ResID"), f.resOption}, {t("ForRentID"), 0}, {t("Type"), t("CONTANT")}, {t("Total"), 12.5}});
+        gDialogResult = paymentRow(t("CONTANT"), 12.5, 0);
+        frmGetPay whole;
+        whole.Init(f.resOption, wholePay);
+        QCOMPARE(whole.cboItemRef->count(), 1);  // C1 alone, 92,00 open
+        QCOMPARE(whole.cboItemRef->currentIndex(), -1);
+        whole.cmdOK->click();
+        QCOMPARE(gDialogResult.Long(DialogKey::ForRentID), 0);
+    }
+
+    void voucherPick()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        VoucherPickerStandIn picker;
+        gDialogResult = DialogResult::Input();
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, 0);
+        QVERIFY(dlg.cboItem->findText(t("CADEAUBON")) >= 0);  // one voucher is usable
+
+        picker.answer = PickedVoucher{f.voucherOpen, 123, 25.0};
+        dlg.cboItem->setCurrentIndex(dlg.cboItem->findText(t("CADEAUBON")));
+        QCOMPARE(picker.calls, 1);
+        QCOMPARE(dlg.cboItem->currentText(), t("CADEAUBON 000123"));
+        QCOMPARE(dlg.txtPrice->text(), t("25,00"));
+        QVERIFY(dlg.AmountLocked());
+        QCOMPARE(dlg.VoucherID(), f.voucherOpen);
+
+        picker.answer.reset();  // the search is cancelled
+        dlg.cboItem->setEditText(t("CADEAUBON"));
+        QCOMPARE(dlg.VoucherID(), 0);
+        QVERIFY(!dlg.AmountLocked());
+        dlg.cboItem->setEditText(t("CONTANT"));
+        QCOMPARE(picker.calls, 2);
+
+        // Editing a voucher payment and its remark only keeps the voucher and the locked amount.
+        gDialogResult = paymentRow(t("CADEAUBON 000001"), 25, 0, f.voucherUsed);
+        frmGetPay edit;
+        edit.Init(f.resCheckedOut, f.payCheckedOutVoucher);
+        QVERIFY(edit.AmountLocked());
+        edit.txtDesc->setText(t("bon van oma"));
+        edit.cmdOK->click();
+        QCOMPARE(picker.calls, 2);
+        QCOMPARE(gDialogResult.Long(DialogKey::BonID), f.voucherUsed);
+        QCOMPARE(gDialogResult.Text(DialogKey::Type), t("CADEAUBON 000001"));
+        QCOMPARE(gDialogResult.Dbl(DialogKey::Total), 25.0);
+    }
+
+    void voucherDueTodayExpiresOnLoad()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        env.db().Execute(t("UPDATE tblCadeaubons SET CBDueDate = :d WHERE CBID = :id"),
+                         {{t(":d"), QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {t(":id"), f.voucherOpen}});
+        frmGetPay dlg;
+        QCOMPARE(dlg.cboItem->findText(t("CADEAUBON")), -1);
+        QCOMPARE(env.db().Scalar(t("SELECT CBActive FROM tblCadeaubons WHERE CBID = :id"), {{t(":id"), f.voucherOpen}}).toInt(), 0);
+        QCOMPARE(dlg.cboItem->itemText(0), t("BANCONTACT"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no pay type") << t("  ") << t("10") << t("Methode van betaling ontbreekt!");
+        QTest::newRow("no amount") << t("CONTANT") << t("tien") << t("'tien' is geen geldig bedrag voor Totaal");
+        QTest::newRow("empty amount") << t("CONTANT") << t("") << t("Vul een bedrag in voor Totaal");
+    }
+    void refusals()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(type, 0);
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, 0);
+        dlg.show();
+        dlg.txtPrice->setText(amount);
+        env.ClearMessages();
+        dlg.cmdOK->click();
+        QCOMPARE(env.Messages(), QStringList{message});
+        QCOMPARE(gDialogResult.State(), t("old"));
+        QVERIFY(dlg.isVisible());
+    }
+
+    // Real keys in the amount: a point becomes the comma, other letters are dropped, Enter is
+    // swallowed, Tab moves on.
+    void amountKeys()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(t("CONTANT"), 0);
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, 0);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.txtPrice->setFocus();
+        dlg.txtPrice->clear();
+        QTest::keyClicks(dlg.txtPrice, t("45a.5-"));
+        QCOMPARE(dlg.txtPrice->text(), t("45,5"));
+        QTest::keyClick(dlg.txtPrice, Qt::Key_Return);
+        QVERIFY(dlg.isVisible() && dlg.txtPrice->hasFocus());
+        QTest::keyClick(dlg.txtPrice, Qt::Key_Tab);
+        QVERIFY(!dlg.txtPrice->hasFocus());
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Dbl(DialogKey::Total), 45.5);
+    }
+
+    void billModeHidesTheStays()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        BillStandIn bill;
+        gDialogResult = paymentRow(t("CONTANT"), 15, f.rentConfirmedK1);
+        frmGetPay dlg;
+        dlg.Init(12, 0);
+        QVERIFY(dlg.BillMode());
+        QVERIFY(!dlg.cboItemRef->isVisibleTo(&dlg));
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Long(DialogKey::ForRentID), 0);
+        QCOMPARE(gDialogResult.Dbl(DialogKey::Total), 15.0);
+    }
+};
+
+QTEST_MAIN(frmGetPayTest)
+#include "frmGetPay_test.moc"

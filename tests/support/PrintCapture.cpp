@@ -1,0 +1,97 @@
+#include "tests/support/PrintCapture.h"
+
+#include "core/print/CPrinter.h"
+#include "core/print/PdfSurface.h"
+
+#include <QFile>
+#include <QProcess>
+
+class FakeCatalog : public PrinterCatalog {
+public:
+    FakeCatalog(PrintCapture& owner, QList<PrintCapture::FakePrinter> printers, QString defaultName)
+        : m_owner(owner), m_printers(std::move(printers)), m_default(std::move(defaultName))
+    {
+    }
+    QStringList Names() const override
+    {
+        QStringList n;
+        for (const auto& p : m_printers)
+            n << p.name;
+        return n;
+    }
+    QString DefaultName() const override { return m_default; }
+    QList<QPair<QString, int>> Bins(const QString& deviceName) const override
+    {
+        const auto* p = find(deviceName);
+        return p ? p->bins : QList<QPair<QString, int>>();
+    }
+    bool HasDuplex(const QString& deviceName) const override
+    {
+        const auto* p = find(deviceName);
+        return p && p->duplex;
+    }
+    std::unique_ptr<PrintSurface> Open(const QString& deviceName) override
+    {
+        const auto* p = find(deviceName);
+        if (!p)
+            return nullptr;
+        if (p->pdf)
+            return std::make_unique<PdfSurface>(m_owner.PdfPath());
+        auto rec = std::make_unique<RecordingSurface>(p->name);
+        DeviceMetrics m = p->metrics;
+        m.duplex = p->duplex;
+        rec->SetMetrics(m);
+        m_owner.m_last = rec.get();
+        return rec;
+    }
+
+private:
+    const PrintCapture::FakePrinter* find(const QString& name) const
+    {
+        for (const auto& p : m_printers)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    }
+    PrintCapture& m_owner;
+    QList<PrintCapture::FakePrinter> m_printers;
+    QString m_default;
+};
+
+PrintCapture::PrintCapture(QList<FakePrinter> printers, const QString& defaultName)
+{
+    m_answer = PdfPath();
+    Printer().KillDoc();
+    Printer().SetSurface(nullptr);
+    PrintTargets::SetCatalog(std::make_unique<FakeCatalog>(*this, std::move(printers), defaultName));
+    PrintTargets::SetPdfFileAsker([this] {
+        ++m_questions;
+        return m_answer;
+    });
+}
+
+PrintCapture::~PrintCapture()
+{
+    Printer().KillDoc();
+    Printer().SetSurface(nullptr);
+    PrintTargets::SetCatalog(nullptr);
+    PrintTargets::SetPdfFileAsker(nullptr);
+}
+
+QString PrintCapture::PdfPath() const { return m_dir.filePath(QStringLiteral("afdruk.pdf")); }
+
+QStringList PrintCapture::PdfPages() const { return PdfTextPages(PdfPath()); }
+
+QStringList PdfTextPages(const QString& path)
+{
+    if (!QFile::exists(path))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
