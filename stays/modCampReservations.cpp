@@ -71,6 +71,10 @@ void CreateNewReservation(qint64& resId, qint64& custId, const QDateTime& dateFr
 {
     resId = 0;
     custId = CreateNewCustomer(true);
+    // Its error has been shown; a reservation without its customer is never written, and a road
+    // that holds a transaction rolls back on the 0.
+    if (custId == 0)
+        return;
     try {
         resId = addReservation(custId, dateFrom, dateTo, &rateTypeId);
     } catch (const DbError& e) {

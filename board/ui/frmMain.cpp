@@ -406,8 +406,13 @@ void frmMain::buildTimers()
 
 void frmMain::SetStatusPanel(const QString& key, const QString& text)
 {
-    if (QLabel* l = m_panels.value(key))
+    if (QLabel* l = m_panels.value(key)) {
         l->setText(text);
+        // Painted at once: a text such as the wait for another workstation's lock comes while the
+        // program is busy and gets no turn of the event loop.
+        if (l->isVisible())
+            l->repaint();
+    }
 }
 
 QString frmMain::StatusPanel(const QString& key) const

@@ -19,6 +19,9 @@
 #include <QHostInfo>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 CPro* gApp = nullptr;
 
@@ -36,6 +39,56 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The lock under which this workstation makes or upgrades the tables; freed on every path.
+class SchemaLock {
+public:
+    ~SchemaLock() { Free(); }
+    void Hold(Database& db)
+    {
+        db.Dialect().LockSchema(db, true, kSchemaWaitMs);
+        m_db = &db;
+    }
+    void Free()
+    {
+        if (!m_db)
+            return;
+        Database* db = m_db;
+        m_db = nullptr;
+        try {
+            if (db == gDB && db->IsOpen())
+                db->Dialect().LockSchema(*db, false, 0);
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("CPro: InitApp"));
+        }
+    }
+
+private:
+    static constexpr int kSchemaWaitMs = 5 * 60 * 1000;
+    Database* m_db = nullptr;
+};
+
+// A new database file is built under a temporary name and takes its own name only when whole, so
+// a first start that ends early never leaves a half-made or empty hotel behind.
+void buildNewDatabase(const QString& file, const std::function<std::unique_ptr<Database>(const QString&)>& open,
+                      const std::function<void(const char*)>& reached)
+{
+    const QString part = file + QStringLiteral(".new");
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        QFile::remove(part + suffix);
+        if (!suffix.isEmpty())
+            QFile::remove(file + suffix);  // journal files without their database would be read into the new one
+    }
+    {
+        std::unique_ptr<Database> db = open(part);
+        mDbUpdate::PrepareTables(*db, reached);
+        db->Close();
+    }
+    reached("database built");
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
+        throw DbError(DbErr::CannotOpen,
+                      QStringLiteral("De nieuwe databank kan niet als '%1' bewaard worden: %2").arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno))));
+}
 
 QString workstationName()
 {
@@ -127,13 +180,9 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             return;
         }
         if (QFileInfo(dataDir).isDir()) {
+            // Without a database the folder holds a new hotel (a first start that ended early
+            // leaves it so); the database is made when it is opened.
             gDatabasePath = target;
-            if (!QFile::exists(target)) {
-                report.endMessage = QDir::toNativeSeparators(target) + QStringLiteral(" niet gevonden");
-                Msg::Box(report.endMessage, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
-                ended = true;
-                return;
-            }
             gDataPath = dataDir;
             return;
         }
@@ -165,20 +214,46 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             Global::LifeHooks().compactDatabase(gDatabasePath);
     });
 
+    // Held from the check of the tables to the end of the updates, so that workstations starting
+    // together on an empty server database wait for the first instead of making the tables twice.
+    SchemaLock schemaLock;
+    auto reached = [&](const char* point) {
+        if (o.reached)
+            o.reached(QString::fromLatin1(point));
+    };
     status(QStringLiteral("Opening Database"));
     step([&] {
-        std::unique_ptr<Database> db = o.openDatabase ? o.openDatabase(gDatabasePath) : DbConfig::Open(DbConfig::Load());
-        if (!db)
-            throw DbError(DbErr::CannotOpen, QStringLiteral("De database kan niet geopend worden."));
-        report.newDatabase = mDbUpdate::IsNewDatabase(*db);
+        auto open = [&](const QString& file) {
+            std::unique_ptr<Database> db;
+            if (o.openDatabase) {
+                db = o.openDatabase(file);
+            } else {
+                DbSettings s = DbConfig::Load();
+                s.sqlitePath = file;
+                db = DbConfig::Open(s);
+            }
+            if (!db)
+                throw DbError(DbErr::CannotOpen, QStringLiteral("De database kan niet geopend worden."));
+            return db;
+        };
+        bool built = false;
+        if (!server && !QFile::exists(gDatabasePath)) {
+            buildNewDatabase(gDatabasePath, open, reached);
+            built = true;
+        }
+        std::unique_ptr<Database> db = open(gDatabasePath);
+        const QString damage = db->Dialect().QuickCheck(*db);
+        if (!damage.isEmpty())
+            throw DbError(DbErr::CannotOpen, QStringLiteral("De databank '%1' is beschadigd (%2). Het programma werkt er niet op verder; "
+                                                            "zet een backup terug.")
+                                                 .arg(QDir::toNativeSeparators(db->Path()), damage));
         const QString path = server ? db->Path() : gDatabasePath;
         DbConfig::SetMain(std::move(db));
         gDatabasePath = path;
-        Schema::Ensure(*gDB);
-        if (report.newDatabase) {
-            mDbUpdate::RecordNewDatabase(*gDB);
+        schemaLock.Hold(*gDB);
+        report.newDatabase = mDbUpdate::PrepareTables(*gDB, reached) || built;
+        if (report.newDatabase)
             mDbUpdate::OfferCountryList(gBasePath, mDbUpdate::DeliveredFolders());
-        }
         Sessions::Register(*gDB);
     });
     step([&] {
@@ -191,6 +266,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             report.endMessage = QStringLiteral("Update niet doorgevoerd");
             ended = true;
         }
+        schemaLock.Free();
     });
 
     status(QStringLiteral("Check for WebLock"));

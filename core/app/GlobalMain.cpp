@@ -141,17 +141,32 @@ void LoadParamsAndCompany()
     LoadCompanyInfo();
 }
 
-bool ClaimSingleInstance(const QString& basePath)
+bool ClaimSingleInstance(const QString& basePath, QString* error)
 {
     Instance& in = instance();
     if (in.lock)
         return true;
-    QDir().mkpath(basePath);
+    const QString unwritable = QStringLiteral(
+                                   "De map '%1' kan niet beschreven worden (ze ontbreekt, is vol of is alleen-lezen): "
+                                   "het programma kan er niet starten.")
+                                   .arg(QDir::toNativeSeparators(QDir::cleanPath(basePath)));
+    if (!QDir().mkpath(basePath)) {
+        if (error)
+            *error = unwritable;
+        return false;
+    }
     auto lock = std::make_unique<QLockFile>(QDir(basePath).filePath(QStringLiteral("TavoDierenHotel.lock")));
     // A lock left by a copy that died is taken over (QLockFile checks the process); never by age.
     lock->setStaleLockTime(0);
     const QString name = serverName(basePath);
     if (!lock->tryLock(200)) {
+        // Only a lock held by another copy means another copy; a lock that cannot be written is
+        // the folder's fault.
+        if (lock->error() != QLockFile::LockFailedError) {
+            if (error)
+                *error = unwritable;
+            return false;
+        }
         QLocalSocket socket;
         socket.connectToServer(name);
         if (socket.waitForConnected(2000)) {
@@ -185,11 +200,31 @@ void ReleaseSingleInstance()
 
 int RaiseRequests() { return instance().raiseRequests; }
 
+void ProtectSettingsFile()
+{
+    const QString file = QSettings().fileName();
+    QFile f(file);
+    if (!f.exists()) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+        f.close();
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 StartReport RunStartup(const StartOptions& options)
 {
     ClearSplashHistory();
     StartReport report;
-    if (options.singleInstance && !ClaimSingleInstance(options.basePath)) {
+    QString lockError;
+    if (options.singleInstance && !ClaimSingleInstance(options.basePath, &lockError)) {
+        if (!lockError.isEmpty()) {
+            report.endMessage = lockError;
+            Msg::Box(lockError, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+            Global::LogStartupError(lockError);
+            return report;
+        }
         // Nothing of the splash window shows; the running copy comes forward.
         report.secondCopy = true;
         return report;
@@ -314,6 +349,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
         registerAll();
     if (UiHooks::Get().registerLogin)
         UiHooks::Get().registerLogin();
+    ProtectSettingsFile();
 
     StartOptions options;
     options.basePath = DbConfig::BasePath();
@@ -330,6 +366,10 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
             return DbConfig::Open(s);
         };
     } catch (const DbError& e) {
+        // Before the start-up the log has no place yet: the data folder's, as the start would choose.
+        if (gErrLogFile.isEmpty() && QDir().mkpath(DbConfig::DataPath()))
+            gErrLogFile = QDir(DbConfig::DataPath()).filePath(QStringLiteral("err_app.log"));
+        Global::LogDbError(e, QStringLiteral("DbConfig: Load"));
         Msg::Box(e.description, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
         return 1;
     }

@@ -44,6 +44,9 @@ struct StartOptions {
     bool showSplash = true;
     bool singleInstance = true;                         // refuse a second copy on this workstation
     const SqlDialect* dialect = &SqlDialect::Sqlite();  // a server database has no file to place
+    // Called at named points of making the database ("tables made", "updates recorded",
+    // "database built"); tests end a start there by throwing a DbError.
+    std::function<void(const QString& point)> reached;
     // Opens the main database; given the SQLite file the start-up chose. Default: the configured engine.
     std::function<std::unique_ptr<Database>(const QString& sqliteFile)> openDatabase;
 };
@@ -54,11 +57,16 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll);
 // The start-up without the message loop (tests drive it headless): everything up to the reports
 // view. When it answers !ok the program must end: call EndProgram.
 StartReport RunStartup(const StartOptions& options);
+// Makes the settings file readable and writable by its owner only (made empty when missing, so
+// that the program's later writes keep that mode).
+void ProtectSettingsFile();
 // Releases what a start-up that ended early holds (database, session, single-copy lock).
 void EndProgram();
 // Refuses a second copy for this base folder: true when this is the first copy (it then raises
-// its main window when another start asks); false after asking the running copy to come forward.
-bool ClaimSingleInstance(const QString& basePath);
+// its main window when another start asks); false after asking the running copy to come forward,
+// or, with *error set, when the folder cannot hold the lock (missing and not creatable, full,
+// read-only): then no other copy runs and the start must end with that message.
+bool ClaimSingleInstance(const QString& basePath, QString* error = nullptr);
 // Frees the claim (shutdown).
 void ReleaseSingleInstance();
 // How often a second start asked this copy to come forward.

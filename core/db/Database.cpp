@@ -2,9 +2,13 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/db/Schema.h"
+#include "core/db/modTempDB.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +24,33 @@ Database::LockHandler& lockHandler()
     return handler;
 }
 
+Database::ConnectionHandler& connectionHandler()
+{
+    static Database::ConnectionHandler handler;
+    return handler;
+}
+
+void tellConnection(bool lost, const QString& text, const QString& where);
+
+void tellLost(const QString& where)
+{
+    tellConnection(true,
+                   QStringLiteral("De verbinding met de databaseserver (%1) is verbroken. Bij de volgende bewerking wordt ze "
+                                  "hersteld; wat op dat ogenblik bewaard werd, is niet bewaard en moet opnieuw gebeuren.")
+                       .arg(where),
+                   where);
+}
+
+void tellConnection(bool lost, const QString& text, const QString& where)
+{
+    if (connectionHandler()) {
+        connectionHandler()(lost, text);
+        return;
+    }
+    Global::HandleError(DbErr::ConnectionLost, text, QStringLiteral("Database"), QStringLiteral("Database: Connection"), where, Global::ModeLog);
+    Msg::Box(text, QStringLiteral("TavoDierenHotel"), QMessageBox::Ok, lost ? QMessageBox::Warning : QMessageBox::Information);
+}
+
 
 QVariant bindable(const QVariant& v)
 {
@@ -30,10 +61,48 @@ QVariant bindable(const QVariant& v)
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(DbDateText(v.toDate()));
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::QString:
+        if (IsInvalidText(v.toString()))
+            throw DbError(DbErr::InvalidText, QStringLiteral("Een tekst bevat een ongeldig teken (een NUL-teken of een onvolledig teken) "
+                                                             "en wordt niet bewaard. Verwijder het teken en probeer opnieuw."));
+        return v;
     default:
         return v;
     }
 }
+
+// What one index entry holds on either engine, with room to spare (PostgreSQL's limit is near
+// 2700 bytes; SQLite has none, so the same limit is kept there).
+constexpr qsizetype kMaxIndexedBytes = 2000;
+
+bool isIndexed(const SchemaTable& t, const QString& field)
+{
+    if (t.primaryKey.contains(field, Qt::CaseInsensitive))
+        return true;
+    for (const SchemaIndex& ix : t.indexes)
+        if (ix.fields.contains(field, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A field of a declared table, checked before its value is bound: it must exist, and a text for a
+// field that has an index must fit in an index entry.
+void checkField(const SchemaTable& t, const QString& field, const QVariant& value)
+{
+    if (!t.HasField(field))
+        throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(field, t.name));
+    if (value.typeId() != QMetaType::QString || !isIndexed(t, field))
+        return;
+    const qsizetype bytes = value.toString().toUtf8().size();
+    if (bytes > kMaxIndexedBytes)
+        throw DbError(DbErr::TooLong, QStringLiteral("De waarde voor het veld '%1' is te lang (%2 bytes): een veld waarop gezocht wordt, "
+                                                     "houdt ten hoogste %3 bytes. Maak de tekst korter.")
+                                          .arg(field)
+                                          .arg(bytes)
+                                          .arg(kMaxIndexedBytes));
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString nextConnectionName()
 {
@@ -49,6 +118,21 @@ bool IsLockConflict(int number)
 {
     return number == CouldNotUpdate || number == RecordLocked || number == CouldNotLock || number == CouldNotLockTable;
 }
+}
+
+bool IsInvalidText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull() || c.isLowSurrogate())
+            return true;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return true;
+            ++i;
+        }
+    }
+    return false;
 }
 
 DbError::DbError(int n, const QString& d, const QString& s)
@@ -234,6 +318,21 @@ std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
     db->m_dialect = &SqlDialect::Sqlite();
     db->m_connection = nextConnectionName();
     db->m_path = path;
+    const bool inMemory = path == QLatin1String(":memory:");
+    if (!inMemory) {
+        // A file that should hold a hotel but does not is reported and left as it is: opening it
+        // would make it an empty database.
+        const QString problem = db->m_dialect->FileProblem(path);
+        if (!problem.isEmpty())
+            throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' kan niet gebruikt worden: %2. Het bestand blijft "
+                                                            "onaangeroerd; zet een backup terug of kies een andere datamap.")
+                                                 .arg(QDir::toNativeSeparators(path), problem));
+        if (!QFile::exists(path)) {
+            QFile made(path);
+            if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                made.setPermissions(kOwnerOnly);
+        }
+    }
     {
         QSqlDatabase q = QSqlDatabase::addDatabase(db->m_dialect->DriverName(), db->m_connection);
         q.setDatabaseName(path);
@@ -245,7 +344,19 @@ std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
         }
     }
     db->m_dialect->StartSession(*db);
+    if (!inMemory)
+        ProtectDatabaseFiles(path);
     return db;
+}
+
+void ProtectDatabaseFiles(const QString& path)
+{
+    // The engine gives its journal files the mode of the database file.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        QFile f(path + suffix);
+        if (f.exists() && f.permissions() != kOwnerOnly)
+            f.setPermissions(kOwnerOnly);
+    }
 }
 
 std::unique_ptr<Database> Database::OpenPostgres(const PgConfig& c)
@@ -308,6 +419,57 @@ void Database::Close()
 
 void Database::SetLockHandler(LockHandler handler) { lockHandler() = std::move(handler); }
 
+void Database::SetConnectionHandler(ConnectionHandler handler) { connectionHandler() = std::move(handler); }
+
+void Database::EnsureConnected(const QString& sql)
+{
+    if (m_connection.isEmpty() || (!m_lost && m_dialect->HasFile() && !Handle().isOpen()))
+        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), sql);
+    if (!m_lost && !Handle().isOpen()) {
+        // The driver closes a server connection that broke; no statement of ours saw it break.
+        m_lost = true;
+        tellLost(m_path);
+    }
+    if (!m_lost)
+        return;
+    if (m_transLevel > 0)
+        throw DbError(DbErr::ConnectionLost,
+                      QStringLiteral("De verbinding met de databaseserver is verbroken: de lopende bewerking is teruggedraaid en niet bewaard."),
+                      sql);
+    // Outside a transaction nothing is pending: a new connection with the session's settings.
+    QSqlDatabase h = Handle();
+    h.close();
+    if (!h.open())
+        throw DbError(DbErr::ConnectionLost,
+                      QStringLiteral("De verbinding met de databaseserver is verbroken en kan nog niet hersteld worden: %1")
+                          .arg(h.lastError().databaseText().trimmed()),
+                      sql);
+    m_lost = false;
+    m_dialect->StartSession(*this);
+    // The temporary tables went with the old connection.
+    if (gTempDB == this) {
+        try {
+            modTempDB::CreateTempDatabase(*this);
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("Database: Reconnect"));
+        }
+    }
+    tellConnection(false, QStringLiteral("De verbinding met de databaseserver (%1) is hersteld.").arg(m_path), m_path);
+}
+
+void Database::ConnectionBroke(const QString& sql)
+{
+    const bool inTransaction = m_transLevel > 0;
+    if (!m_lost) {
+        m_lost = true;
+        tellLost(m_path);
+    }
+    throw DbError(DbErr::ConnectionLost,
+                  inTransaction ? QStringLiteral("De verbinding met de databaseserver is verbroken: de lopende bewerking is teruggedraaid en niet bewaard.")
+                                : QStringLiteral("De verbinding met de databaseserver is verbroken: de bewerking is niet uitgevoerd."),
+                  sql);
+}
+
 QString Database::QuoteIdentifier(const QString& name) const
 {
     QString n = name;
@@ -367,19 +529,49 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         QString text = e.databaseText().trimmed();
         if (text.isEmpty())
             text = e.text().trimmed();
-        throw DbError(m_dialect->MapError(e), text, sql);
+        const int number = m_dialect->MapError(e);
+        if (number == DbErr::TooLong)
+            text = QStringLiteral("Een waarde is te lang voor een veld waarop gezocht wordt. Maak de tekst korter. (%1)").arg(text);
+        throw DbError(number, text, sql);
     }
 }
+
+namespace {
+// While a statement waits for another workstation's lock, the status bar says so; the text that
+// was there comes back when the wait ends, either way.
+class LockWaitNotice {
+public:
+    ~LockWaitNotice()
+    {
+        if (m_on)
+            Global::SetStatusText(m_before);
+    }
+    void Show()
+    {
+        if (m_on)
+            return;
+        m_on = true;
+        m_before = Global::LastStatusText();
+        Global::SetStatusText(QString::fromUtf8(Database::kWaitingForLock), QStringLiteral("Wachten"));
+    }
+
+private:
+    bool m_on = false;
+    QString m_before;
+};
+}  // namespace
 
 template <class F>
 auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
 {
+    LockWaitNotice notice;
     for (int attempt = 1;; ++attempt) {
         try {
             return body();
         } catch (const DbError& e) {
             if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
                 throw;
+            notice.Show();
             // Inside a transaction the lock is held by another workstation's transaction; waiting
             // here with ours open is what the retry is for.
             const bool retry = lockHandler() ? lockHandler()(e, attempt)
@@ -393,8 +585,7 @@ auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
 template <class F>
 auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::declval<QSqlQuery&>()))
 {
-    if (!IsOpen())
-        throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."), sql);
+    EnsureConnected(sql);
     return RetryOnLock(sql, [&] {
         // Where a failed statement spoils the whole transaction, a savepoint around each statement
         // keeps the transaction usable after an error the caller chooses to ignore.
@@ -408,12 +599,14 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
             if (guard)
                 sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
             return result;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // The rollback first: the engine refuses to drop the prepared statement while the
             // transaction is spoilt, and the statement would stay behind for the connection's life.
             if (guard)
                 sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
             q = QSqlQuery();
+            if (e.number == DbErr::ConnectionLost)
+                ConnectionBroke(sql);
             throw;
         }
     });
@@ -471,8 +664,7 @@ qint64 Database::Insert(const QString& table, const Params& values)
     Params bound;
     int i = 0;
     for (const auto& [field, value] : values) {
-        if (!t->HasField(field))
-            throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(field, table));
+        checkField(*t, field, value);
         cols << QuoteIdentifier(field);
         const QString mark = QStringLiteral(":v%1").arg(i++);
         marks << mark;
@@ -499,8 +691,7 @@ int Database::Update(const QString& table, const QString& keyField, const QVaria
     Params bound;
     int i = 0;
     for (const auto& [field, value] : values) {
-        if (!t->HasField(field))
-            throw DbError(DbErr::FieldNotFound, QStringLiteral("Het veld '%1' bestaat niet in '%2'.").arg(field, table));
+        checkField(*t, field, value);
         const QString mark = QStringLiteral(":v%1").arg(i++);
         sets << QuoteIdentifier(field) + QStringLiteral(" = ") + mark;
         bound.append({mark, value});
@@ -520,10 +711,17 @@ void Database::BeginTrans(bool write)
         sql = m_dialect->BeginSql(write);
     else
         sql = QStringLiteral("SAVEPOINT tavo_level%1").arg(m_transLevel + 1);
+    EnsureConnected(sql);
     // A write transaction on SQLite waits for the write lock like any locked statement.
     RetryOnLock(sql, [&] {
         QSqlQuery q(Handle());
-        PrepareAndRun(q, sql, {}, true);
+        try {
+            PrepareAndRun(q, sql, {}, true);
+        } catch (const DbError& e) {
+            if (e.number == DbErr::ConnectionLost)
+                ConnectionBroke(sql);
+            throw;
+        }
         return 0;
     });
     ++m_transLevel;
@@ -536,6 +734,7 @@ void Database::CommitTrans()
     if (m_transLevel <= 0)
         return;
     const int level = m_transLevel;
+    EnsureConnected(QStringLiteral("COMMIT"));
     QSqlQuery q(Handle());
     bool ok = true;
     if (level == 1)
@@ -544,6 +743,8 @@ void Database::CommitTrans()
         ok = q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
     if (!ok) {
         const QSqlError e = q.lastError();
+        if (m_dialect->MapError(e) == DbErr::ConnectionLost)
+            ConnectionBroke(QStringLiteral("COMMIT"));
         throw DbError(m_dialect->MapError(e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
     }
     --m_transLevel;
@@ -557,7 +758,9 @@ void Database::Rollback()
         return;
     const int level = m_transLevel;
     QSqlQuery q(Handle());
-    if (level == 1) {
+    if (m_lost) {
+        // The server rolled the transaction back when the connection broke.
+    } else if (level == 1) {
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_level%1").arg(level));

@@ -38,9 +38,12 @@ constexpr int CouldNotLock = 3261;       // table in use, could not lock
 constexpr int CouldNotLockTable = 3262;  // could not lock table, in use (deadlock)
 constexpr int TableNotFound = 3078;
 constexpr int FieldNotFound = 3061;
-constexpr int CannotOpen = 3024;   // could not find or open the database file
-constexpr int Generic = 3146;      // any other engine error
-constexpr int NotDeclared = 3011;  // a table name the program never declared
+constexpr int CannotOpen = 3024;      // could not find or open the database file
+constexpr int Generic = 3146;         // any other engine error
+constexpr int NotDeclared = 3011;     // a table name the program never declared
+constexpr int TooLong = 3163;         // a value too long for its (indexed) field
+constexpr int InvalidText = 3421;     // text with a NUL character or half a UTF-16 pair
+constexpr int ConnectionLost = 3151;  // the connection to the database server broke
 bool IsLockConflict(int number);
 }
 
@@ -163,6 +166,8 @@ public:
     static constexpr int kLockWaitMs = 200;
     // How often one statement waits for a lock before its error is reported.
     static constexpr int kMaxLockRetries = 50;
+    // The status bar text while a statement waits for another workstation's lock.
+    static constexpr const char* kWaitingForLock = "Wachten tot een andere werkpost klaar is met schrijven in de databank…";
 
     // Dialect helpers.
     QString PrepareSql(const QString& sql) const;  // [Name] quoting
@@ -187,8 +192,18 @@ public:
     using LockHandler = std::function<bool(const DbError&, int attempt)>;
     static void SetLockHandler(LockHandler handler);
 
+    // Called once when the connection to a server breaks (lost) and once when it has been made
+    // again; the default writes the error log and tells the user.
+    using ConnectionHandler = std::function<void(bool lost, const QString& text)>;
+    static void SetConnectionHandler(ConnectionHandler handler);
+
 private:
     Database() = default;
+    // A broken connection is made again before a statement outside a transaction; inside one, every
+    // statement fails until the transaction's levels are rolled back. Throws DbError.
+    void EnsureConnected(const QString& sql);
+    // Notes a broken connection and throws the error the caller sees.
+    [[noreturn]] void ConnectionBroke(const QString& sql);
     void PrepareAndRun(class QSqlQuery& q, const QString& sql, const Params& params, bool forward);
     // Runs body again after each lock conflict, as the lock handler allows (counted per statement).
     template <class F> auto RetryOnLock(const QString& sql, F&& body) -> decltype(body());
@@ -201,7 +216,15 @@ private:
     const SqlDialect* m_dialect = &SqlDialect::Sqlite();
     int m_transLevel = 0;
     QString m_schema;
+    bool m_lost = false;  // the connection to the server broke and has not been made again
 };
+
+// Makes a database file and its journal files readable and writable by their owner only.
+void ProtectDatabaseFiles(const QString& path);
+
+// True when text holds a NUL character or half of a UTF-16 surrogate pair: such text is refused
+// before it is bound, since the engines would store it differently or not at all.
+bool IsInvalidText(const QString& text);
 
 // Bound form of a date-time: "yyyy-MM-dd HH:mm:ss" (a QDate is taken at 00:00:00).
 QString DbDateText(const QDateTime& dt);

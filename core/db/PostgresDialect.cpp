@@ -3,7 +3,9 @@
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <QThread>
 #include <QSqlQuery>
 
 QString PostgresDialect::Name() const { return QStringLiteral("PostgreSQL"); }
@@ -40,7 +42,17 @@ int PostgresDialect::MapError(const QSqlError& e) const
         return DbErr::TableNotFound;
     if (native == QLatin1String("42703"))
         return DbErr::FieldNotFound;
-    if (native.startsWith(QLatin1String("08")) || native == QLatin1String("3D000") || native == QLatin1String("28P01")
+    if (native == QLatin1String("54000"))
+        return DbErr::TooLong;
+    // A connection that broke while in use: the server went away or ended it.
+    const QString text = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    if (native.startsWith(QLatin1String("08")) || native.startsWith(QLatin1String("57P0"))
+        || text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("connection to server"), Qt::CaseInsensitive))
+        return DbErr::ConnectionLost;
+    if (native == QLatin1String("3D000") || native == QLatin1String("28P01")
         || native == QLatin1String("28000"))
         return DbErr::CannotOpen;
     return DbErr::Generic;
@@ -173,6 +185,33 @@ void PostgresDialect::SetFieldDefault(Database& db, const QString& table, const 
 }
 
 QString PostgresDialect::ViewSql(const SchemaView& view) const { return view.postgres.isEmpty() ? view.sqlite : view.postgres; }
+
+QString PostgresDialect::FileProblem(const QString&) const { return {}; }
+
+QString PostgresDialect::QuickCheck(Database&) const
+{
+    // The server checks its own pages as it reads them.
+    return {};
+}
+
+void PostgresDialect::LockSchema(Database& db, bool hold, int waitMs) const
+{
+    // A session lock: it outlives the transactions of the tables and updates it guards. Keyed by
+    // schema, so hotels sharing one server do not wait for each other.
+    const Params key{{QStringLiteral(":pName"), QStringLiteral("/tavo.schema")}};
+    if (!hold) {
+        db.Scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext(current_schema() || :pName))"), key);
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!db.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(current_schema() || :pName))"), key).toBool()) {
+        if (waited.elapsed() > waitMs)
+            throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
+                                                   .arg(waitMs / 1000));
+        QThread::msleep(Database::kLockWaitMs);
+    }
+}
 
 const SqlDialect& SqlDialect::Postgres()
 {

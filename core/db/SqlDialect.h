@@ -80,6 +80,15 @@ public:
     // The SELECT text of a declared view for this engine.
     virtual QString ViewSql(const SchemaView& view) const = 0;
 
+    // Why an existing database file cannot be the hotel's database (empty, not a database of this
+    // engine), or empty when it can; a server has no file and answers empty.
+    virtual QString FileProblem(const QString& path) const = 0;
+    // A quick check of the open database's pages: empty when sound, else what is damaged.
+    virtual QString QuickCheck(Database& db) const = 0;
+    // Holds (or frees) the lock under which one workstation at a time creates or upgrades the
+    // tables; others wait for it, up to waitMs. Throws DbError when the wait runs out.
+    virtual void LockSchema(Database& db, bool hold, int waitMs) const = 0;
+
     // The one dialect of each engine.
     static const SqlDialect& Sqlite();
     static const SqlDialect& Postgres();

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -237,6 +238,42 @@ void SqliteDialect::SetFieldDefault(Database& db, const QString& table, const QS
 }
 
 QString SqliteDialect::ViewSql(const SchemaView& view) const { return view.sqlite; }
+
+QString SqliteDialect::FileProblem(const QString& path) const
+{
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    if (f.size() == 0)
+        return QStringLiteral("het bestand is leeg (0 bytes)");
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("het bestand kan niet gelezen worden (%1)").arg(f.errorString());
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("het bestand is geen databank of het begin ervan is beschadigd");
+    return {};
+}
+
+QString SqliteDialect::QuickCheck(Database& db) const
+{
+    QStringList problems;
+    try {
+        Recordset rs = db.Open(QStringLiteral("PRAGMA quick_check"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString line = rs.Value(0).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    } catch (const DbError& e) {
+        // Pages so damaged that the check itself stops: that is its answer.
+        problems << e.description;
+    }
+    return problems.mid(0, 5).join(QStringLiteral("; "));
+}
+
+void SqliteDialect::LockSchema(Database&, bool, int) const
+{
+    // The tables are made inside a write transaction, which already holds the file's one lock.
+}
 
 const SqlDialect& SqlDialect::Sqlite()
 {

@@ -29,4 +29,7 @@ public:
     void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const override;
     void SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& literal) const override;
     QString ViewSql(const SchemaView& view) const override;
+    QString FileProblem(const QString& path) const override;
+    QString QuickCheck(Database& db) const override;
+    void LockSchema(Database& db, bool hold, int waitMs) const override;
 };

@@ -103,6 +103,23 @@ bool IsNewDatabase(Database& db)
     }
 }
 
+bool PrepareTables(Database& db, const std::function<void(const char*)>& reached)
+{
+    auto at = [&](const char* point) {
+        if (reached)
+            reached(point);
+    };
+    TransGuard trans(db, true);
+    const bool fresh = IsNewDatabase(db);
+    Schema::Ensure(db);
+    at("tables made");
+    if (fresh)
+        RecordNewDatabase(db);
+    at("updates recorded");
+    trans.Commit();
+    return fresh;
+}
+
 void RecordNewDatabase(Database& db)
 {
     if (!TableExists(db, QStringLiteral("dbUpdate")) && !CreateDbUpdateTable(db))

@@ -45,6 +45,11 @@ Hooks& StartHooks();
 bool IsNewDatabase(Database& db);
 // Records every update as done on a database this program has just created, "200703.G" included.
 void RecordNewDatabase(Database& db);
+// Creates what is missing of the declared tables in one write transaction and, on a new database,
+// records every update as done in the same one, so a start that ends half way leaves the database
+// as it was. reached is called at "tables made" and "updates recorded". Answers whether the
+// database was new; throws DbError.
+bool PrepareTables(Database& db, const std::function<void(const char*)>& reached = {});
 
 // The schema check of every start: updates, temporary database, three ensured parameters, the
 // catalogue run when the version changed, parameters and left margin, stays without a cage

@@ -211,7 +211,16 @@ QString CopyDatabaseTo(const QString& folder, const QString& fileName)
 
 QString BackupDatabaseTo(const QString& folder, const QDateTime& now)
 {
-    return CopyDatabaseTo(folder, BackupFileName(now, databaseFileName()));
+    const QString target = CopyDatabaseTo(folder, BackupFileName(now, databaseFileName()));
+    // A damaged page is told now, while the backups before it are still sound.
+    if (gDB) {
+        const QString damage = gDB->Dialect().QuickCheck(*gDB);
+        if (!damage.isEmpty())
+            fail(QStringLiteral("De backup '%1' is gemaakt, maar de databank zelf is beschadigd (%2). Zet een vorige backup terug.")
+                     .arg(QDir::toNativeSeparators(target), damage),
+                 DbErr::Generic);
+    }
+    return target;
 }
 
 bool AutoBackup(QString& errorInfo)

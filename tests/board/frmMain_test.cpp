@@ -424,6 +424,28 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRents")), numbers);
     }
 
+    // The road is one transaction: a customer that cannot be written takes the reservation, its
+    // number and its stay along, and nothing with customer 0 is left behind.
+    void failingCustomerInsertLeavesNothing()
+    {
+        gDB->Execute(QStringLiteral("UPDATE tblCustomers SET LastName = 'oud' WHERE LastName = 'nieuw gast'"));
+        gDB->Insert(QStringLiteral("tblCustomers"), {{QStringLiteral("LastName"), QStringLiteral("nieuw gast")}});
+        gDB->Execute(QStringLiteral("CREATE UNIQUE INDEX ix_test_onecustomer ON tblCustomers (LastName) WHERE LastName = 'nieuw gast'"));
+        const QString tables[] = {QStringLiteral("tblReservations"), QStringLiteral("tblRents"), QStringLiteral("tblDayPrice"),
+                                  QStringLiteral("tblCustomers"), QStringLiteral("rnumber"), QStringLiteral("tblWebCheckDates")};
+        QList<qint64> before;
+        for (const QString& t : tables)
+            before << count(QStringLiteral("SELECT COUNT(*) FROM ") + t);
+        const auto [row, col] = cell(f.cageC1, at(2026, 12, 13));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 1);
+        for (int i = 0; i < before.size(); ++i)
+            QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM ") + tables[i]) == before[i], qPrintable(tables[i]));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE CustID = 0")), qint64(0));
+        QVERIFY(!env->Messages().isEmpty());
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
     void noRightNoDialog()
     {
         gUser.SetName(QStringLiteral("Bart"));

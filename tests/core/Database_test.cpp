@@ -6,7 +6,10 @@
 #include "core/db/modDataOpen.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
+#include <functional>
 #include <QFile>
 #include <thread>
 
@@ -23,6 +26,17 @@ SchemaTable notesTable()
         .Memo(QStringLiteral("Desc"))
         .Unique({QStringLiteral("Code")});
 }
+
+// A second connection to the test's database, as another workstation has.
+std::unique_ptr<Database> otherWorkstation(Database& db)
+{
+    if (TestDb::WantsPostgres())
+        return Database::OpenPostgres(TestDb::ServerConfig(db.WorkSchema()));
+    return Database::OpenSqlite(db.Path());
+}
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                             | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QString readFile(const QString& path)
 {
@@ -306,6 +320,244 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, expected);
         QCOMPARE(MSQL::SqlNumber(value), expected);
+    }
+
+    // Text the engines would store differently (PostgreSQL refuses NUL, SQLite cuts there) is
+    // refused before it is bound, the same way on both, whatever road it takes.
+    void brokenTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        QTest::newRow("lone first half") << QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y");
+        QTest::newRow("lone second half at the end") << QStringLiteral("x") + QChar(0xDC08);
+        QTest::newRow("halves reversed") << QString(QChar(0xDC08)) + QChar(0xD83D);
+    }
+    void brokenTextIsRefused()
+    {
+        QFETCH(QString, text);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        for (int road = 0; road < 3; ++road) {
+            try {
+                if (road == 0)
+                    env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Title"), text}, {QStringLiteral("Code"), QStringLiteral("n1")}});
+                else if (road == 1)
+                    env.db().Execute(QStringLiteral("INSERT INTO tblNotes (Title, Code) VALUES (:t, 'n2')"), {{QStringLiteral(":t"), text}});
+                else
+                    env.db().Open(QStringLiteral("SELECT * FROM tblNotes WHERE Title = :t"), {{QStringLiteral(":t"), text}});
+                QFAIL("expected a refusal");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number, DbErr::InvalidText);
+                QVERIFY2(e.description.contains(QStringLiteral("ongeldig teken")), qPrintable(e.description));
+            }
+        }
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 0);
+        // A whole character outside the basic plane is kept as it is.
+        const QString cat = QString::fromUtf8("kat \xF0\x9F\x90\x88");
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Title"), cat}, {QStringLiteral("Code"), QStringLiteral("n3")}});
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT Title FROM tblNotes WHERE Code = 'n3'")).toString(), cat);
+    }
+
+    void tooLongForAnIndexedField()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        try {
+            env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QString(3000, QLatin1Char('x'))}});
+            QFAIL("expected a refusal");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::TooLong);
+            QVERIFY2(e.description.contains(QStringLiteral("te lang")) && e.description.contains(QStringLiteral("Code")), qPrintable(e.description));
+        }
+        // A long text in a field without an index is kept whole.
+        const QString memo(100000, QLatin1Char('y'));
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("k")}, {QStringLiteral("Desc"), memo}});
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT [Desc] FROM tblNotes WHERE Code = 'k'")).toString(), memo);
+    }
+
+    // Failed statements inside a transaction keep it usable and leave no prepared statement behind.
+    void failedStatementsInATransactionLeaveNothingBehind()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        const bool server = TestDb::WantsPostgres();
+        auto prepared = [&] { return server ? db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt() : 0; };
+        const int before = prepared();
+        {
+            TransGuard tx(db, true);
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("dup")}});
+            for (int i = 0; i < 25; ++i) {
+                try {
+                    db.Execute(QStringLiteral("INSERT INTO tblNotes (Code, Title) VALUES (:c, :t)"),
+                               {{QStringLiteral(":c"), QStringLiteral("dup")}, {QStringLiteral(":t"), QString::number(i)}});
+                    QFAIL("expected a duplicate key");
+                } catch (const DbError& e) {
+                    QCOMPARE(e.number, DbErr::DuplicateKey);
+                }
+            }
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("after")}});
+            tx.Commit();
+        }
+        QCOMPARE(prepared(), before);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 2);
+    }
+
+    // The server cuts the connection: outside a transaction the next statement works on a new
+    // connection; inside one, the transaction is reported as failed and rolled back, never redone.
+    // The user is told once when it breaks and once when it is back.
+    void reconnectsAfterTheConnectionWasCut()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("a SQLite file has no connection to a server that can break");
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        std::unique_ptr<Database> other = otherWorkstation(db);
+        QList<bool> told;
+        Database::SetConnectionHandler([&](bool lost, const QString&) { told << lost; });
+        auto cut = [&] {
+            const qint64 pid = db.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            other->Scalar(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral(":p"), pid}});
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 5000
+                   && other->Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"), {{QStringLiteral(":p"), pid}}).toInt() > 0)
+                QThread::msleep(20);
+        };
+        auto expectLost = [&](const std::function<void()>& statement) {
+            try {
+                statement();
+                QFAIL("expected the connection to be lost");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number, DbErr::ConnectionLost);
+            }
+        };
+
+        cut();
+        expectLost([&] { db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")); });
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 0);
+        QCOMPARE(told, (QList<bool>{true, false}));
+
+        {
+            TransGuard tx(db, true);
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("a")}});
+            cut();
+            expectLost([&] { db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("b")}}); });
+            expectLost([&] { db.Scalar(QStringLiteral("SELECT 1")); });
+            expectLost([&] { tx.Commit(); });
+        }
+        QCOMPARE(db.TransLevel(), 0);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 0);
+        QCOMPARE(told, (QList<bool>{true, false, true, false}));
+        Database::SetConnectionHandler({});
+    }
+
+    // Another workstation holds the write lock: the status bar says that this one waits, and
+    // shows what it showed before once the wait is over.
+    void waitingForAWriteLockShowsInTheStatusBar()
+    {
+        TestEnv env(false);
+        std::unique_ptr<Database> other = otherWorkstation(env.db());
+        other->BeginTrans(true);
+        other->Dialect().HoldWriteLock(*other, QStringLiteral("test.lock"));
+        Global::SetStatusText(QStringLiteral("Gereed"));
+        QStringList seen;
+        Database::SetLockHandler([&](const DbError&, int attempt) {
+            seen << Global::LastStatusText();
+            if (attempt >= 2)
+                other->Rollback();
+            return true;
+        });
+        {
+            TransGuard tx(env.db(), true);
+            env.db().Dialect().HoldWriteLock(env.db(), QStringLiteral("test.lock"));
+            tx.Commit();
+        }
+        Database::SetLockHandler({});
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), QString::fromUtf8(Database::kWaitingForLock));
+        QCOMPARE(Global::LastStatusText(), QStringLiteral("Gereed"));
+    }
+
+    // A file that should hold the hotel but is empty or no database is reported by name and left
+    // exactly as it was; pages damaged inside a sound file are found by the quick check.
+    void emptyOrDamagedFileIsReportedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a letter") << QByteArray("Dit is geen databank maar een brief.\n").repeated(200);
+        QTest::newRow("damaged start") << QByteArray("SQLite format 2").append(QByteArray(8000, '\x01'));
+    }
+    void emptyOrDamagedFileIsReportedAndKept()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("TavoDierenHotel.db"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        try {
+            Database::OpenSqlite(path);
+            QFAIL("expected a refusal");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::CannotOpen);
+            QVERIFY2(e.description.contains(QDir::toNativeSeparators(path)) && e.description.contains(QStringLiteral("onaangeroerd")),
+                     qPrintable(e.description));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    void damagedPagesAreFoundByTheQuickCheck()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("TavoDierenHotel.db"));
+        {
+            std::unique_ptr<Database> db = Database::OpenSqlite(path);
+            db->Execute(QStringLiteral("CREATE TABLE t (x INTEGER PRIMARY KEY, y TEXT)"));
+            db->Execute(QStringLiteral("CREATE INDEX ix_t_y ON t (y)"));
+            TransGuard tx(*db, true);
+            for (int i = 0; i < 3000; ++i)
+                db->Execute(QStringLiteral("INSERT INTO t (y) VALUES (:y)"), {{QStringLiteral(":y"), QStringLiteral("rij %1 ").arg(i).repeated(5)}});
+            tx.Commit();
+            QCOMPARE(db->Dialect().QuickCheck(*db), QString());
+            db->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        QVERIFY(size > 40000);
+        f.seek(size / 2);
+        f.write(QByteArray(8192, '\xA5'));
+        f.close();
+        std::unique_ptr<Database> db = Database::OpenSqlite(path);
+        QVERIFY(!db->Dialect().QuickCheck(*db).isEmpty());
+    }
+
+    void databaseFilesAreTheOwnersOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("TavoDierenHotel.db"));
+        {
+            std::unique_ptr<Database> db = Database::OpenSqlite(path);
+            db->Execute(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+            db->Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                if (QFile::exists(path + suffix))
+                    QCOMPARE(QFile::permissions(path + suffix) & kOthers, QFileDevice::Permissions());
+            QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+        }
+        // A file that others could read is narrowed when it is opened.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        std::unique_ptr<Database> db = Database::OpenSqlite(path);
+        QCOMPARE(QFile::permissions(path) & kOthers, QFileDevice::Permissions());
     }
 
     void missingDatabaseGivesDutchMessage()

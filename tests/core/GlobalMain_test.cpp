@@ -8,8 +8,15 @@
 #include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
+#include "core/db/mDbUpdate.h"
+
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 // Start-up options against a base folder; the database is the engine's fresh one for this run.
@@ -45,6 +52,23 @@ void end()
     if (gDB)
         Global::QueryUnload(true);
     Global::EndProgram();
+}
+
+// What makes two databases the same hotel: every declared table with its row count, and the
+// updates recorded as done.
+QStringList summary(Database& db)
+{
+    QStringList out;
+    for (const SchemaTable& t : Schema::Tables()) {
+        if (t.temporary)
+            continue;
+        out << t.name + QLatin1Char('=')
+                   + (db.TableExists(t.name) ? db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t.name).toString() : QStringLiteral("-"));
+    }
+    Recordset rs = db.Open(QStringLiteral("SELECT id FROM dbUpdate ORDER BY id"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << QStringLiteral("update ") + rs.Text(QStringLiteral("id"));
+    return out;
 }
 }
 
@@ -144,16 +168,135 @@ private slots:
         QVERIFY(QFileInfo(t.path(QStringLiteral("data"))).isDir());
         end();
 
-        // A data folder without the database: "<path> niet gevonden", and the program ends.
+        // A data folder without the database holds a new hotel (a first start that ended early
+        // leaves it so).
         Start u(false);
         QDir().mkpath(u.path(QStringLiteral("data")));
         env.ClearMessages();
         const Global::StartReport r = u.Run();
-        QVERIFY(!r.ok);
-        const QString missing = QDir::toNativeSeparators(u.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName));
-        QCOMPARE(env.Messages(), QStringList{missing + QStringLiteral(" niet gevonden")});
-        QVERIFY(!gDB);
-        QVERIFY(!QFile::exists(u.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName)));
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QVERIFY(r.newDatabase);
+        QVERIFY(QFile::exists(u.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName)));
+        end();
+    }
+
+    // A base folder that cannot hold the single-copy lock is an error naming the folder, never
+    // taken for another copy that runs.
+    void unwritableBaseFolderEndsWithAMessage()
+    {
+        TestEnv env;
+        QTemporaryDir dir;
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("bestand")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QStringList bases{QDir(dir.path()).filePath(QStringLiteral("bestand/TavoDierenHotel"))};
+        // A read-only folder stops everyone but the superuser.
+        if (::geteuid() != 0) {
+            const QString readOnly = QDir(dir.path()).filePath(QStringLiteral("alleenlezen"));
+            QDir().mkpath(readOnly);
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            bases << readOnly;
+        }
+        for (const QString& base : bases) {
+            Start s;
+            s.options.basePath = base;
+            s.options.singleInstance = true;
+            env.ClearMessages();
+            const Global::StartReport r = s.Run();
+            QVERIFY(!r.ok);
+            QVERIFY(!r.secondCopy);
+            QVERIFY2(r.endMessage.contains(QDir::toNativeSeparators(base)), qPrintable(r.endMessage));
+            QCOMPARE(env.Messages(), QStringList{r.endMessage});
+            end();
+        }
+    }
+
+    // A first start that ends at any step leaves no half-made hotel: the next start gives a
+    // database equal to one made in one go.
+    void interruptedFirstStartIsMadeWholeLater_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::newRow("after the tables") << "tables made";
+        QTest::newRow("after the update records") << "updates recorded";
+        QTest::newRow("before the file takes its name") << "database built";
+    }
+    void interruptedFirstStartIsMadeWholeLater()
+    {
+        QFETCH(QString, point);
+        TestEnv env;
+        Start clean;
+        QVERIFY(clean.Run().ok);
+        const QStringList want = summary(*gDB);
+        end();
+
+        Start s;
+        s.options.reached = [point](const QString& at) {
+            if (at == point)
+                throw DbError(DbErr::Generic, QStringLiteral("onderbroken"));
+        };
+        const bool reachable = !s.server || point != QLatin1String("database built");
+        const Global::StartReport broken = s.Run();
+        QCOMPARE(broken.ok, !reachable);
+        const QString file = s.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName);
+        if (!s.server)
+            QVERIFY(!QFile::exists(file));
+        end();
+
+        s.options.reached = {};
+        const Global::StartReport again = s.Run();
+        QVERIFY2(again.ok, qPrintable(again.endMessage));
+        QVERIFY(again.newDatabase || !reachable);
+        QCOMPARE(summary(*gDB), want);
+        end();
+    }
+
+    // Workstations starting together on an empty server database: one makes the tables, the
+    // others wait for it and find them.
+    void startsTogetherMakeTheTablesOnce()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("one SQLite file is made under a name of its own; the race is the server's");
+        TestEnv env;
+        TestDb::Fresh empty;
+        std::atomic<int> made{0};
+        QStringList errors;
+        std::mutex guard;
+        std::vector<std::thread> starts;
+        for (int i = 0; i < 3; ++i) {
+            starts.emplace_back([&] {
+                try {
+                    std::unique_ptr<Database> db = empty.OpenAnother();
+                    db->Dialect().LockSchema(*db, true, 60000);
+                    if (mDbUpdate::PrepareTables(*db))
+                        ++made;
+                    db->Dialect().LockSchema(*db, false, 0);
+                } catch (const DbError& e) {
+                    std::lock_guard<std::mutex> lock(guard);
+                    errors << e.description;
+                }
+            });
+        }
+        for (std::thread& t : starts)
+            t.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(made.load(), 1);
+        QVERIFY(empty.db().TableExists(QStringLiteral("tblReservations")));
+        QCOMPARE(empty.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM dbUpdate WHERE id = '200703.G'")).toInt(), 1);
+    }
+
+    void settingsFileIsTheOwnersOnly()
+    {
+        TestEnv env;
+        QSettings().setValue(QStringLiteral("Test/Key"), 1);
+        QSettings().sync();
+        QFile::setPermissions(QSettings().fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        Global::ProtectSettingsFile();
+        QCOMPARE(QFile(QSettings().fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        // Later writes keep the mode.
+        QSettings().setValue(QStringLiteral("Test/Key"), 2);
+        QSettings().sync();
+        QCOMPARE(QFile(QSettings().fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
 
     void unopenableDatabaseEndsTheStart()
