@@ -529,7 +529,11 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         QString text = e.databaseText().trimmed();
         if (text.isEmpty())
             text = e.text().trimmed();
-        const int number = m_dialect->MapError(e);
+        int number = m_dialect->MapError(e);
+        // The driver closes a server connection once it saw it break; later statements then fail
+        // without a server error of their own.
+        if (number == DbErr::Generic && !m_dialect->HasFile() && !Handle().isOpen())
+            number = DbErr::ConnectionLost;
         if (number == DbErr::TooLong)
             text = QStringLiteral("Een waarde is te lang voor een veld waarop gezocht wordt. Maak de tekst korter. (%1)").arg(text);
         throw DbError(number, text, sql);
