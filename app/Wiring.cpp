@@ -16,8 +16,13 @@
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
+#include "reservation/ui/LineSaves.h"
 #include "reservation/ui/frmRes.h"
 #include "stays/StaysSchema.h"
+#include "stays/modCampLines.h"
+#include "stays/ui/GridLines.h"
+#include "stays/ui/frmRemoveExtra.h"
+#include "core/app/Globals.h"
 
 void DeclareAllSchemas()
 {
@@ -42,5 +47,23 @@ void RegisterAll()
     modHotel::RegisterCoreHook();
     frmMain::Register();
     frmRes::Register();
+    RegisterLineOperations();
     MasterWindows::Register();
+}
+
+void RegisterLineOperations()
+{
+    LineSaves::SetRentSave([](qint64 resId, CHFGrid& grid) {
+        GridLines lines(grid);
+        return modCamp::SaveRents(*gDB, resId, lines);
+    });
+    LineSaves::SetHireSave([](qint64 resId, CHFGrid& grid) {
+        GridLines lines(grid);
+        return modCamp::SaveHire(*gDB, resId, lines);
+    });
+    LineSaves::SetPaySave([](qint64 resId, CHFGrid& grid) {
+        GridLines lines(grid);
+        return modCamp::SavePayments(*gDB, resId, lines);
+    });
+    modCamp::SetRemoveExtraChooser(frmRemoveExtra::Choose);
 }

@@ -7,3 +7,6 @@ void DeclareAllSchemas();
 // Everything the start-up needs before it opens the database: every table declared, and each
 // subsystem plugged into the callbacks the lower ones offer.
 void RegisterAll();
+
+// The editor's line grids written and deleted by the record operations of the stays folder.
+void RegisterLineOperations();

@@ -92,6 +92,36 @@ void MoveRoom(qint64 targetResId, qint64 rentId)
     }
 }
 
+namespace {
+std::optional<QDateTime> syncReservationDate(Database& db, qint64 resId, const QString& field, const QString& aggregate)
+{
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    const QDateTime today(Clock::Today(), QTime(0, 0));
+    QDateTime wanted = DbParseDate(db.Scalar(
+        QStringLiteral("SELECT %1(%2) FROM tblRents WHERE ResID = :pResID").arg(aggregate, field), res));
+    if (!wanted.isValid())
+        wanted = today;
+    QDateTime current = DbParseDate(db.Scalar(QStringLiteral("SELECT %1 FROM tblReservations WHERE ID = :pResID").arg(field), res));
+    if (!current.isValid())
+        current = today;
+    if (current == wanted)
+        return std::nullopt;
+    db.Execute(QStringLiteral("UPDATE tblReservations SET %1 = :pDate WHERE ID = :pResID").arg(field),
+               {{QStringLiteral(":pDate"), wanted}, {QStringLiteral(":pResID"), resId}});
+    return wanted;
+}
+}
+
+std::optional<QDateTime> SyncReservationDateTo(Database& db, qint64 resId)
+{
+    return syncReservationDate(db, resId, QStringLiteral("DateTo"), QStringLiteral("MAX"));
+}
+
+std::optional<QDateTime> SyncReservationDateFrom(Database& db, qint64 resId)
+{
+    return syncReservationDate(db, resId, QStringLiteral("DateFrom"), QStringLiteral("MIN"));
+}
+
 void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool allCageTypes)
 {
     MarkWebCheckDates(Database::Main(), cageId, first, days, allCageTypes);

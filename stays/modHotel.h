@@ -2,6 +2,7 @@
 #include "masterdata/modHotelChangedDays.h"
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -19,6 +20,12 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
 // Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
 // Opens no transaction of its own. Each failing step is shown ("modHotel: MoveRoom") and passed.
 void MoveRoom(qint64 targetResId, qint64 rentId);
+// Sets the reservation's DateTo to the latest end of its stays (today when it has none) and
+// answers the new date when it changed; nothing when it already agreed. The editor shows the
+// answer in its departure fields. Throws DbError.
+std::optional<QDateTime> SyncReservationDateTo(Database& db, qint64 resId);
+// The same for DateFrom and the earliest start of the stays.
+std::optional<QDateTime> SyncReservationDateFrom(Database& db, qint64 resId);
 
 // Marks days in tblWebCheckDates for the channel sync: the days first .. first + days - 1 from
 // today on, for the cage type of cageId (allCageTypes false) or every cage type that a channel

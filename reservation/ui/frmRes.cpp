@@ -18,6 +18,8 @@
 #include "core/util/modMath.h"
 #include "reservation/ResLineQueries.h"
 #include "reservation/ui/LineSaves.h"
+#include "stays/modCampLines.h"
+#include "stays/ui/GridLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -477,6 +479,9 @@ void frmRes::wire()
         else
             close();
     });
+    connect(BtnDelete[0], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridRent"_s); });
+    connect(BtnDelete[1], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridHire"_s); });
+    connect(BtnDelete[2], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridPay"_s); });
     connect(cmdShowRoomsTab, &QPushButton::clicked, this, [this] { ShowTab(QString::fromLatin1(ResPage::Rent)); });
 
     connect(dtDateFrom, &QDateEdit::dateChanged, this, [this] {
@@ -773,8 +778,8 @@ bool frmRes::savePage(const QString& key)
         return saver && saver(m_ed.m_ResID, grid);
     };
     if (key == QLatin1String(ResPage::Rent)) {
-        if (gr_Rent->DataChanged)
-            save(*gr_Rent, LineSaves::RentSave());
+        if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave()))
+            datesFollowStays();
     } else if (key == QLatin1String(ResPage::Hire)) {
         save(*gr_Hire, LineSaves::HireSave());
     } else if (key == QLatin1String(ResPage::Pay)) {
@@ -784,6 +789,54 @@ bool frmRes::savePage(const QString& key)
         }
     }
     return true;
+}
+
+void frmRes::datesFollowStays()
+{
+    Recordset rs = gDB->Open(u"SELECT DateFrom, DateTo FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, m_ed.m_ResID}});
+    if (rs.IsEOF())
+        return;
+    ResHeader& h = m_ed.header();
+    h.dateFrom = rs.Date(u"DateFrom"_s);
+    h.dateTo = rs.Date(u"DateTo"_s);
+    const bool was = m_presenting;
+    m_presenting = true;
+    setDate(dtDateFrom, h.dateFrom.isValid() ? h.dateFrom.date() : QDate());
+    setDate(dtDateTo, h.dateTo.isValid() ? h.dateTo.date() : QDate());
+    txtDateFrom->setText(ResHeaderDb::DayText(h.dateFrom));
+    txtDateTo->setText(ResHeaderDb::DayText(h.dateTo));
+    m_presenting = was;
+    RefreshResCaption();
+}
+
+void frmRes::DeleteResDetail(const QString& grid)
+{
+    collect();
+    CHFGrid* g = grid == u"HFGridRent"_s ? gr_Rent.get() : grid == u"HFGridHire"_s ? gr_Hire.get() : grid == u"HFGridPay"_s ? gr_Pay.get() : nullptr;
+    if (!g || m_ed.m_ResID == 0)
+        return;
+    g->FinishEdit();
+    const int row = g->Grid().Row();
+    if (row < 1 || row >= g->Grid().Rows())
+        return;
+    GridLines lines(*g);
+    if (g == gr_Rent.get()) {
+        if (!modCamp::DelRent(*gDB, row, lines))
+            return;
+        if (gr_Rent->DataChanged)
+            SaveRent();
+        ShowHideDateControls();
+        if (frmMain* m = mainWindow()) {
+            m->ShowSchema(0);
+            if (m->m_Schema)
+                m->m_Schema->CollectResIDCells(m_ed.m_ResID);
+        }
+        ShowHire();
+    } else if (g == gr_Hire.get()) {
+        modCamp::DelHire(*gDB, row, lines);
+    } else {
+        modCamp::DelPay(*gDB, row, lines);
+    }
 }
 
 bool frmRes::SaveCustomer()

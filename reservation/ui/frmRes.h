@@ -74,6 +74,9 @@ public:
     qint64 RateTypeID() const override;
     QDateTime ArrivalTime() const override { return m_ed.header().timeFrom; }
     void SaveResStateAndNumber() override;
+    // Deletes the current line of the grid named ("HFGridRent", "HFGridHire", "HFGridPay") after
+    // its checks and question; after a stay the board is repainted.
+    void DeleteResDetail(const QString& grid) override;
     CHFGrid* RentGrid() override { return gr_Rent.get(); }
     CHFGrid* HireGrid() override { return gr_Hire.get(); }
     CHFGrid* PayGrid() override { return gr_Pay.get(); }
@@ -228,6 +231,8 @@ private:
     void showLines(CHFGrid& grid, Recordset rs, const QString& visible, const QString& procedure);
     void stretch(CHFGrid& grid);
     void maskCard();
+    // The header's dates as the stays left them after a save of the stays.
+    void datesFollowStays();
     void setMainMenus(bool on);
     frmMain* mainWindow() const;
 

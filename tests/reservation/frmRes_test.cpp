@@ -18,6 +18,8 @@
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+#include "app/Wiring.h"
+#include "stays/modCampLines.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -407,6 +409,32 @@ private slots:
         });
         QCOMPARE(frmChangeRoomCode::Ask(nullptr, present), answer);
         frmChangeRoomCode::SetModalRunner({});
+    }
+    // The stays grid is written back by the save that leaves the page, and the header's dates
+    // follow the stays; the Details delete removes a stay with its extras as chosen.
+    void staysSavedAndDeleted()
+    {
+        RegisterLineOperations();
+        w->ShowReservation(f.resOption, k(ResPage::Rent));
+        CHFGrid& g = *w->gr_Rent;
+        QCOMPARE(g.Grid().Rows(), 2);
+        g.Grid().SetTextMatrix(1, g.ColIndex(u"DagTo"_s), u"24/12/2026 12:00:00"_s);
+        g.DataChanged = true;
+        QVERIFY(w->SaveData());
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :p"_s, {{u":p"_s, f.rentOption}}).Date(u"DateTo"_s), at(2026, 12, 24, 12));
+        QCOMPARE(stored(f.resOption, u"DateTo"_s).toString().left(10), u"2026-12-24"_s);
+        QCOMPARE(w->txtDateTo->text().right(10), u"24/12/2026"_s);
+
+        modCamp::SetRemoveExtraChooser([](const modCamp::StayToDelete&) { return std::optional(modCamp::StayExtrasChoice{}); });
+        g.Grid().SetRow(1);
+        w->DeleteResDetail(u"HFGridRent"_s);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, {{u":p"_s, f.resOption}}).toInt(), 0);
+        // An extra the choice did not name stays on the reservation without a stay.
+        QCOMPARE(gDB->Scalar(u"SELECT ForRentID FROM tblHires WHERE ID = :p"_s, {{u":p"_s, f.hireDaily}}).toInt(), 0);
+        modCamp::SetRemoveExtraChooser({});
+        LineSaves::SetRentSave({});
+        LineSaves::SetHireSave({});
+        LineSaves::SetPaySave({});
     }
 };
 

@@ -1,0 +1,91 @@
+#include "stays/modCampDeleteReservation.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "stays/modDataPools.h"
+#include "stays/modHotel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace modCamp {
+
+QString ReservationDocumentsFolder(const QString& resNum)
+{
+    static const QRegularExpression form(u"^R[0-9]{6}$"_s);
+    if (!form.match(resNum).hasMatch() || gBasePath.isEmpty())
+        return QString();
+    return QDir(gBasePath).filePath(u"Documents/"_s + resNum);
+}
+
+namespace {
+// Removes the folder when it is a real folder inside the documents folder (no link leading out).
+void removeDocumentsFolder(const QString& resNum)
+{
+    const QString folder = ReservationDocumentsFolder(resNum);
+    if (folder.isEmpty())
+        return;
+    const QFileInfo info(folder);
+    if (!info.exists() || !info.isDir() || info.isSymLink())
+        return;
+    const QString root = QFileInfo(QDir(gBasePath).filePath(u"Documents"_s)).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (root.isEmpty() || !canonical.startsWith(root + u"/"_s) || QFileInfo(canonical).fileName() != resNum)
+        return;
+    if (!QDir(canonical).removeRecursively())
+        Global::AppLog(u"DeleteReservation: documents folder not removed\t"_s + canonical);
+}
+}
+
+bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
+{
+    const Params res{{u":pResID"_s, resId}};
+    try {
+        TransGuard guard(db, true);
+        Recordset stays = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"_s, res);
+        for (; !stays.IsEOF(); stays.MoveNext())
+            modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));
+        db.Execute(u"DELETE FROM tblMessages WHERE ResID = :pResID OR RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"_s, res);
+        for (const char* table : {"tblRents", "tblHires", "tblPayments", "tblXmlFiles"})
+            db.Execute(u"DELETE FROM %1 WHERE ResID = :pResID"_s.arg(QString::fromLatin1(table)), res);
+
+        // A link group of two falls apart when one goes; a larger group keeps the others linked.
+        const qint64 connectId = db.Scalar(u"SELECT ConnectID FROM tblReservations WHERE ID = :pResID"_s, res).toLongLong();
+        if (connectId != 0) {
+            const Params group{{u":pConnectID"_s, connectId}, {u":pResID"_s, resId}};
+            const qint64 others =
+                db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE ConnectID = :pConnectID AND ID <> :pResID"_s, group).toLongLong();
+            if (others == 1) {
+                const Params connect{{u":pConnectID"_s, connectId}};
+                db.Execute(u"DELETE FROM tblConnectIDs WHERE ConnectID = :pConnectID"_s, connect);
+                db.Execute(u"UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID = :pConnectID"_s, connect);
+            }
+        }
+        db.Execute(u"DELETE FROM tblReservations WHERE ID = :pResID"_s, res);
+        guard.Commit();
+    } catch (const DbError& e) {
+        Global::LogDbError(e, u"modCamp: DeleteReservation"_s);
+        throw;
+    }
+
+    // Only a committed delete frees the number.
+    if (resNum.startsWith(u'R') && resNum.size() > 1) {
+        try {
+            const qint64 users =
+                db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE ResNum = :pResNum"_s, {{u":pResNum"_s, resNum}}).toLongLong();
+            if (users == 0)
+                modData::ReturnNumber(db, QString::fromLatin1(modData::kPoolReservation), resNum.mid(1));
+        } catch (const DbError& e) {
+            Global::LogDbError(e, u"modCamp: DeleteReservation"_s);
+        }
+    }
+    removeDocumentsFolder(resNum);
+    return true;
+}
+
+bool DeleteReservation(qint64 resId, const QString& resNum) { return DeleteReservation(Database::Main(), resId, resNum); }
+}

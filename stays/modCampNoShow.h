@@ -1,0 +1,39 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class Database;
+
+// One stay the no-show dialog offers: a stay on an ordinary cage that begins after the
+// reservation's first day.
+struct clsNoSow {
+    qint64 RentID = 0;
+    qint64 RoomID = 0;
+    QString RoomName;
+    QString Period;  // "dd/mm - dd/mm"
+    double Price = 0;  // the stay's day price
+    double BTW = 0;    // the cage's VAT rate
+    // The list text: cage, four blanks, period, four blanks, "€" and the price.
+    QString ListText() const;
+};
+
+namespace modCamp {
+// The stays of reservation resId that begin after its first day, on cages that are no garage and
+// have a place on the board, in board order. Throws DbError.
+QList<clsNoSow> NoShowStays(Database& db, qint64 resId);
+
+// Marks reservation resId as a no-show, in one transaction: each offered stay is deleted, the
+// ticked ones charged one day as a "Niet opgedaagd" extra; the garage stays are deleted; every
+// other stay is shortened to its first day with its day prices; the reservation's dates follow
+// and its state becomes "N". Every stay deleted or shortened has its days marked for the channel
+// sync. Throws DbError (nothing is changed then).
+void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, const QList<qint64>& ticked);
+
+// The check of the move-stays dialog before a split: "" when the choice may go on, else the
+// message ("Er is nog niets geselecteerd", "U mag niet alles selecteren").
+QString CheckMoveSelection(int ticked, int offered);
+// Splits reservation resId: a copy for the same customer takes the first of rentIds, the others
+// follow it, and both reservations' dates follow their stays, in one transaction. Answers the new
+// reservation, 0 when the copy could not be made (nothing changed then). Throws DbError.
+qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds);
+}

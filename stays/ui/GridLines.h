@@ -1,0 +1,20 @@
+#pragma once
+#include "stays/modCampLines.h"
+
+class CHFGrid;
+
+// The editor's grid component as the line operations of the stays folder see it.
+class GridLines : public ILineGrid {
+public:
+    explicit GridLines(CHFGrid& grid) : m_grid(grid) {}
+    int LastRow() const override;
+    QString Cell(int row, const QString& column) const override;
+    QString CellAt(int row, int col) const override;
+    void SetCell(int row, const QString& column, const QString& text) override;
+    bool Changed() const override;
+    void SetChanged(bool changed) override;
+    void RemoveRow(int row) override;
+
+private:
+    CHFGrid& m_grid;
+};

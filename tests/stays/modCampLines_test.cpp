@@ -1,0 +1,405 @@
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/ui/CHFGrid.h"
+#include "core/util/modMath.h"
+#include "reservation/ResLineQueries.h"
+#include "stays/modCampLines.h"
+#include "stays/ui/GridLines.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+qint64 count(const QString& sql, const Params& p = {}) { return gDB->Scalar(sql, p).toLongLong(); }
+qint64 count(const QString& sql, qint64 id) { return count(sql, {{u":id"_s, id}}); }
+
+// A grid of the editor filled as the editor fills it.
+struct EditorGrid {
+    CHFGrid grid;
+    GridLines lines{grid};
+    EditorGrid(Recordset rs, const QString& visible) { grid.ShowDataRS(rs, visible); }
+    int rowOf(qint64 id) const
+    {
+        const int col = grid.ColIndex(u"ID"_s);
+        for (int r = 1; r < grid.Grid().Rows(); ++r)
+            if (grid.Grid().TextMatrix(r, col) == QString::number(id))
+                return r;
+        return -1;
+    }
+    QString cell(int row, const QString& column) const { return grid.Grid().TextMatrix(row, grid.ColIndex(column)); }
+    void set(int row, const QString& column, const QString& text) { grid.Grid().SetTextMatrix(row, grid.ColIndex(column), text); }
+    // Appends a line as the dialogs leave a new one: named, no ID yet.
+    int addLine()
+    {
+        grid.AddRow(QString::number(grid.Rows() + 1));
+        return grid.Grid().Rows() - 1;
+    }
+};
+
+std::unique_ptr<EditorGrid> rents(qint64 resId)
+{
+    return std::make_unique<EditorGrid>(ResLineQueries::RentLines(*gDB, resId), ResLineQueries::RentVisible());
+}
+std::unique_ptr<EditorGrid> hires(qint64 resId)
+{
+    return std::make_unique<EditorGrid>(ResLineQueries::HireLines(*gDB, resId), ResLineQueries::HireVisible());
+}
+std::unique_ptr<EditorGrid> payments(qint64 resId)
+{
+    return std::make_unique<EditorGrid>(ResLineQueries::PayLines(*gDB, resId), ResLineQueries::PayVisible());
+}
+
+QString appLog()
+{
+    QFile f(gAppLogFile);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}
+
+// Writing the editor's stays, extras and payments back, and deleting one line with what hangs
+// on it, all or nothing.
+class modCampLinesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        modCamp::SetRemoveExtraChooser({});
+    }
+    void cleanup()
+    {
+        modCamp::SetRemoveExtraChooser({});
+        env.reset();
+    }
+
+    // A new stay line gets its ID at the first save and is changed, not added, by the second;
+    // half days and amounts typed the Belgian way arrive as they were meant, and the
+    // reservation's dates follow the stays.
+    void newStaySavedTwice()
+    {
+        auto g = rents(f.resOption);
+        QVERIFY(!modCamp::SaveRents(*gDB, f.resOption, g->lines));  // nothing marked changed
+        const int row = g->addLine();
+        g->set(row, u"ItemID"_s, QString::number(f.cageK1));
+        g->set(row, u"DagFrom"_s, u"22/12/2026 12:00:00"_s);
+        g->set(row, u"DagTo"_s, u"26/12/2026"_s);
+        g->set(row, u"AnimalCount"_s, u"2"_s);
+        g->set(row, u"TimeTotal"_s, u"5"_s);
+        g->set(row, u"Price"_s, u"21,50"_s);
+        g->set(row, u"SubTotal"_s, u"107,50"_s);
+        g->set(row, u"Desc"_s, u"  "_s + QString(300, u'x'));
+        g->set(row, u"AnimalTypeID"_s, u"0"_s);
+        QVERIFY(g->grid.DataChanged);
+        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QVERIFY(!g->grid.DataChanged);
+        const qint64 id = g->cell(row, u"ID"_s).toLongLong();
+        QVERIFY(id > 0);
+        Recordset rs = gDB->Open(u"SELECT * FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}});
+        QCOMPARE(rs.Long(u"ResID"_s), f.resOption);
+        QCOMPARE(rs.Date(u"DateFrom"_s), QDateTime(QDate(2026, 12, 22), QTime(12, 0)));
+        QCOMPARE(rs.Date(u"DateTo"_s), QDateTime(QDate(2026, 12, 26), QTime(0, 0)));
+        QCOMPARE(rs.Dbl(u"Price"_s), 21.5);
+        QCOMPARE(rs.Dbl(u"SubTotal"_s), 107.5);
+        QCOMPARE(rs.Text(u"Desc"_s), QString(255 - 2, u'x'));
+        QVERIFY(rs.IsNull(u"AnimalTypeID"_s));
+        // The stored stay of the reservation came through unchanged.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(2));
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).Date(u"DateFrom"_s),
+                 QDateTime(QDate(2026, 12, 20), QTime(12, 0)));
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}}).Date(u"DateTo"_s),
+                 QDateTime(QDate(2026, 12, 26), QTime(0, 0)));
+
+        g->set(row, u"Price"_s, u"19,00"_s);
+        g->grid.DataChanged = true;
+        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QCOMPARE(g->cell(row, u"ID"_s).toLongLong(), id);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(2));
+        QCOMPARE(gDB->Scalar(u"SELECT Price FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}}).toDouble(), 19.0);
+    }
+
+    // A stored stay whose cage was taken away goes at the save, with its day prices.
+    void stayWithoutCageDeletedAtSave()
+    {
+        auto g = rents(f.resConfirmed);
+        const int row = g->rowOf(f.rentConfirmedG1);
+        g->set(row, u"ItemID"_s, u"0"_s);
+        g->grid.DataChanged = true;
+        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, g->lines));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentConfirmedG1), qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"_s, f.rentConfirmedG1), qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentConfirmedK1), qint64(1));
+    }
+
+    // An extra at 0 is only kept when it is free (Props bit 8).
+    void zeroExtraSavedOnlyWhenFree_data()
+    {
+        QTest::addColumn<QString>("subTotal");
+        QTest::addColumn<QString>("props");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("priced") << u"7,25"_s << u""_s << true;
+        QTest::newRow("zero") << u"0,00"_s << u"0"_s << false;
+        QTest::newRow("zero, empty props") << u"0,00"_s << u""_s << false;
+        QTest::newRow("zero but free") << u"0,00"_s << u"8"_s << true;
+    }
+    void zeroExtraSavedOnlyWhenFree()
+    {
+        QFETCH(QString, subTotal);
+        QFETCH(QString, props);
+        QFETCH(bool, stored);
+        auto g = hires(f.resOption);
+        const int row = g->addLine();
+        g->set(row, u"Art"_s, u"Wandeling"_s);
+        g->set(row, u"Date_From"_s, u"21/12/2026"_s);
+        g->set(row, u"Aantal"_s, u"1"_s);
+        g->set(row, u"Price"_s, subTotal);
+        g->set(row, u"SubTotal"_s, subTotal);
+        g->set(row, u"Props"_s, props);
+        QVERIFY(modCamp::SaveHire(*gDB, f.resOption, g->lines));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE Name1 = 'Wandeling'"_s), qint64(stored ? 1 : 0));
+        QCOMPARE(g->cell(row, u"ID"_s).toLongLong() > 0, stored);
+        if (stored) {
+            Recordset rs = gDB->Open(u"SELECT * FROM tblHires WHERE Name1 = 'Wandeling'"_s);
+            QCOMPARE(rs.Text(u"HireType"_s), u"H"_s);
+            QCOMPARE(rs.Dbl(u"SubTotal"_s), modMath::NzDouble(subTotal));
+            QCOMPARE(rs.Long(u"Props"_s), qint64(props.toLongLong()));
+        }
+        // The extras already there were written back unchanged.
+        QCOMPARE(gDB->Scalar(u"SELECT SubTotal FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).toDouble(), 12.0);
+        QCOMPARE(gDB->Scalar(u"SELECT Props FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).toLongLong(), qint64(48));
+    }
+
+    // A payment set to 0 is deleted at the save; the others are written with new IDs.
+    void paymentSetToZeroDeleted()
+    {
+        auto g = payments(f.resConfirmed);
+        const int row = g->rowOf(f.payAdvance);
+        QVERIFY(row > 0);
+        g->set(row, u"Total"_s, u"0,00"_s);
+        const int added = g->addLine();
+        g->set(added, u"Type"_s, u"CONTANT"_s);
+        g->set(added, u"Date"_s, u"14/12/2026"_s);
+        g->set(added, u"Total"_s, u"12,34"_s);
+        QVERIFY(modCamp::SavePayments(*gDB, f.resConfirmed, g->lines));
+        QVERIFY(g->grid.DataChanged);  // the payments save leaves the mark
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payAdvance), qint64(0));
+        QVERIFY(g->cell(row, u"ID"_s).isEmpty());
+        const qint64 id = g->cell(added, u"ID"_s).toLongLong();
+        QCOMPARE(gDB->Scalar(u"SELECT Total FROM tblPayments WHERE ID = :id"_s, {{u":id"_s, id}}).toDouble(), 12.34);
+    }
+
+    // A failure in the middle of a save leaves the database, the grid's IDs and its mark as they
+    // were; the error reaches the caller. A second line that breaks a key stands for the failure.
+    void failingSaveStoresNothing_data()
+    {
+        QTest::addColumn<int>("grid");  // 0 stays, 1 extras, 2 payments
+        QTest::addColumn<QString>("index");
+        QTest::newRow("stays") << 0 << u"CREATE UNIQUE INDEX ixFault ON tblRents (ResID, ItemID, AnimalCount)"_s;
+        QTest::newRow("extras") << 1 << u"CREATE UNIQUE INDEX ixFault ON tblHires (ResID, Name1)"_s;
+        QTest::newRow("payments") << 2 << u"CREATE UNIQUE INDEX ixFault ON tblPayments (ResID, Total)"_s;
+    }
+    void failingSaveStoresNothing()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, index);
+        const qint64 res = f.resCancelled;
+        std::unique_ptr<EditorGrid> g = grid == 0 ? rents(res) : grid == 1 ? hires(res) : payments(res);
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
+        gDB->Execute(index);
+        const qint64 before = count(u"SELECT COUNT(*) FROM "_s + table);
+        int rows[2];
+        for (int& row : rows) {
+            row = g->addLine();
+            if (grid == 0) {
+                g->set(row, u"ItemID"_s, QString::number(f.cageK2));
+                g->set(row, u"DagFrom"_s, u"10/01/2027"_s);
+                g->set(row, u"DagTo"_s, u"12/01/2027"_s);
+                g->set(row, u"AnimalCount"_s, u"1"_s);
+            } else if (grid == 1) {
+                g->set(row, u"Art"_s, u"Wandeling"_s);
+                g->set(row, u"SubTotal"_s, u"5,00"_s);
+            } else {
+                g->set(row, u"Type"_s, u"CONTANT"_s);
+                g->set(row, u"Total"_s, u"5,00"_s);
+            }
+        }
+        const QString firstId = g->cell(rows[0], u"ID"_s);
+        bool thrown = false;
+        try {
+            if (grid == 0)
+                modCamp::SaveRents(*gDB, res, g->lines);
+            else if (grid == 1)
+                modCamp::SaveHire(*gDB, res, g->lines);
+            else
+                modCamp::SavePayments(*gDB, res, g->lines);
+        } catch (const DbError&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(gDB->TransLevel(), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM "_s + table), before);
+        QCOMPARE(g->cell(rows[0], u"ID"_s), firstId);
+        QVERIFY(g->grid.DataChanged);
+        gDB->Execute(u"DROP INDEX ixFault"_s);
+    }
+
+    // A stay with registered persons is refused with its text; only the grid's mark changes.
+    void stayWithPersonsRefused()
+    {
+        gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, f.rentOption}, {u"Name"_s, u"JANSSENS"_s}});
+        auto g = rents(f.resOption);
+        const int row = g->rowOf(f.rentOption);
+        g->grid.DataChanged = true;
+        env->ClearMessages();
+        QVERIFY(!modCamp::DelRent(*gDB, row, g->lines));
+        QCOMPARE(env->Messages(), QStringList{u"kooi kan niet worden gewist omdat er personen geregistreerd zijn!"_s});
+        QVERIFY(!g->grid.DataChanged);
+        QCOMPARE(g->rowOf(f.rentOption), row);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentOption), qint64(1));
+    }
+
+    // A stay without extras: the question decides; the stay goes with its day prices, animal
+    // links and messages, and its days are marked for the channels.
+    void stayDeletedAfterQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(QMessageBox::No);
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+    }
+    void stayDeletedAfterQuestion()
+    {
+        QFETCH(int, answer);
+        const bool yes = answer == QMessageBox::Yes;
+        // C1 is of the type the channels sell; the stay lies in the future.
+        gDB->Execute(u"DELETE FROM tblHires WHERE ForRentID = :id"_s, {{u":id"_s, f.rentOption}});
+        gDB->Insert(u"tblMessages"_s, {{u"ResID"_s, f.resOption}, {u"RentID"_s, f.rentOption}, {u"Message"_s, u"Voer"_s}});
+        auto g = rents(f.resOption);
+        const int row = g->rowOf(f.rentOption);
+        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        env->ClearMessages();
+        QCOMPARE(modCamp::DelRent(*gDB, row, g->lines), yes);
+        QCOMPARE(env->Messages(), QStringList{u"Weet u zeker dat dit mag gewist worden ?"_s});
+        QCOMPARE(Msg::History().last().title, u"Wissen: Kattenkooi 1"_s);
+        const qint64 left = yes ? 0 : 1;
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentOption), left);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"_s, f.rentOption) > 0, !yes);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :id"_s, f.rentOption), left);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :id"_s, f.rentOption), left);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblWebCheckDates"_s) > 0, yes);
+        QCOMPARE(g->rowOf(f.rentOption) > 0, !yes);
+        QCOMPARE(appLog().contains(u"DelRent: "_s), yes);
+        QVERIFY(!g->grid.DataChanged);
+    }
+
+    // A stay with extras goes through the remove-extras choice: what is ticked goes with the stay,
+    // a daily extra left unticked stays on the reservation, no longer daily. Cancelling changes
+    // nothing; a failure on the way changes nothing either.
+    void stayWithExtras_data()
+    {
+        QTest::addColumn<int>("mode");  // 0 cancel, 1 keep the daily extra, 2 remove it, 3 remove it but fail
+        QTest::newRow("cancelled") << 0;
+        QTest::newRow("daily extra kept") << 1;
+        QTest::newRow("daily extra removed") << 2;
+        QTest::newRow("failure on the way") << 3;
+    }
+    void stayWithExtras()
+    {
+        QFETCH(int, mode);
+        modCamp::StayToDelete asked;
+        modCamp::SetRemoveExtraChooser([&](const modCamp::StayToDelete& s) -> std::optional<modCamp::StayExtrasChoice> {
+            asked = s;
+            if (mode == 0)
+                return std::nullopt;
+            modCamp::StayExtrasChoice c;
+            (mode == 1 ? c.keepDaily : c.remove).append(f.hireDaily);
+            return c;
+        });
+        if (mode == 3)
+            gDB->Execute(u"DROP TABLE tblMessages"_s);
+        auto g = rents(f.resOption);
+        const int row = g->rowOf(f.rentOption);
+        env->ClearMessages();
+        const bool deleted = modCamp::DelRent(*gDB, row, g->lines);
+        QCOMPARE(asked.rentId, f.rentOption);
+        QCOMPARE(asked.cageName, u"Kattenkooi 1"_s);
+        QCOMPARE(asked.dateFrom, QDateTime(QDate(2026, 12, 20), QTime(12, 0)));
+        QCOMPARE(deleted, mode == 1 || mode == 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentOption), qint64(deleted ? 0 : 1));
+        Recordset daily = gDB->Open(u"SELECT ForRentID, Props FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}});
+        if (mode == 2) {
+            QVERIFY(daily.IsEOF());
+        } else if (mode == 1) {
+            QCOMPARE(daily.Long(u"ForRentID"_s), qint64(0));
+            QCOMPARE(daily.Long(u"Props"_s), qint64(32));
+        } else {
+            QCOMPARE(daily.Long(u"ForRentID"_s), f.rentOption);
+            QCOMPARE(daily.Long(u"Props"_s), qint64(48));
+        }
+        // The question is asked only when there were no extras to choose.
+        QVERIFY(!env->Messages().contains(u"Weet u zeker dat dit mag gewist worden ?"_s));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // A line without a cage only leaves the grid.
+    void lineWithoutCageOnlyLeavesTheGrid()
+    {
+        auto g = rents(f.resOption);
+        const int row = g->addLine();
+        const int rows = g->grid.Grid().Rows();
+        QVERIFY(!modCamp::DelRent(*gDB, row, g->lines));
+        QCOMPARE(g->grid.Grid().Rows(), rows - 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(1));
+    }
+
+    // Deleting an extra asks with the line's text; a payment made with a voucher frees the voucher.
+    void deleteExtraAndVoucherPayment()
+    {
+        auto h = hires(f.resOption);
+        env->AnswerMessages(QMessageBox::Yes);
+        env->ClearMessages();
+        QVERIFY(modCamp::DelHire(*gDB, h->rowOf(f.hireOption), h->lines));
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY(env->Messages().first().startsWith(u"Weet u zeker dat dit mag gewist worden ?\nBorstelen\n1*12,50 = 12,50"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ID = :id"_s, f.hireOption), qint64(0));
+        QVERIFY(appLog().contains(u"DelHire: "_s));
+
+        auto p = payments(f.resCheckedOut);
+        env->ClearMessages();
+        QVERIFY(modCamp::DelPay(*gDB, p->rowOf(f.payCheckedOutVoucher), p->lines));
+        QCOMPARE(env->Messages(), QStringList{u"Weet u zeker dat dit mag gewist worden ?"_s});
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payCheckedOutVoucher), qint64(0));
+        Recordset bon = gDB->Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :id"_s, {{u":id"_s, f.voucherUsed}});
+        QCOMPARE(bon.Long(u"CBUsed"_s), qint64(0));
+        QVERIFY(bon.IsNull(u"CBUsedDate"_s));
+        QVERIFY(appLog().contains(u"DelPay: "_s));
+
+        // Answered No: the cash payment stays.
+        env->AnswerMessages(QMessageBox::No);
+        QVERIFY(!modCamp::DelPay(*gDB, p->rowOf(f.payCheckedOutCash), p->lines));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payCheckedOutCash), qint64(1));
+    }
+
+    // The remove-extras list: daily extras ticked, the others not, in date order.
+    void stayExtrasList()
+    {
+        const QList<modCamp::StayExtra> list = modCamp::StayExtras(*gDB, f.rentOption);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].id, f.hireDaily);
+        QVERIFY(list[0].daily);
+        QVERIFY(list[0].ticked);
+        QCOMPARE(list[0].text, u"Medicatie 20/12/2026  4 à 3,00 = € 12,00"_s);
+    }
+};
+
+QTEST_MAIN(modCampLinesTest)
+#include "modCampLines_test.moc"

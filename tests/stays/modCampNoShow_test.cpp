@@ -1,0 +1,177 @@
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/ui/CHFGrid.h"
+#include "reservation/ResLineQueries.h"
+#include "stays/modCampLines.h"
+#include "stays/modCampNoShow.h"
+#include "stays/ui/frmMoveRooms.h"
+#include "stays/ui/frmNoShow.h"
+#include "stays/ui/frmRemoveExtra.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/StayFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using StayFixture::at;
+
+namespace {
+qint64 count(const QString& sql, qint64 id) { return gDB->Scalar(sql, {{u":id"_s, id}}).toLongLong(); }
+void tick(QListWidget* list, int row, bool on) { list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+}
+
+// The no-show, move-stays and remove-extras dialogs and the work they hand on.
+class modCampNoShowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    qint64 laterK3 = 0, laterF1 = 0, laterG1 = 0, laterNoPlace = 0;
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        // The confirmed reservation (14/12 12:00 - 17/12 12:00, K1 and G1) gets later stays too.
+        laterK3 = StayFixture::stay(f.resConfirmed, f.cageK3, at(2026, 12, 15, 12), at(2026, 12, 17, 12));
+        laterF1 = StayFixture::stay(f.resConfirmed, f.cageF1, at(2026, 12, 16), at(2026, 12, 17, 12));
+        laterG1 = StayFixture::stay(f.resConfirmed, f.cageG1, at(2026, 12, 15), at(2026, 12, 16));
+        laterNoPlace = StayFixture::stay(f.resConfirmed, f.cageNoPlace, at(2026, 12, 15), at(2026, 12, 16));
+        gDB->Execute(u"UPDATE tblRents SET Price = 30.5 WHERE ID = :id"_s, {{u":id"_s, laterK3}});
+        CheckListDialog::SetModalRunner({});
+    }
+    void cleanup()
+    {
+        CheckListDialog::SetModalRunner({});
+        env.reset();
+    }
+
+    // Only later stays on ordinary cages with a place on the board are offered, in board order.
+    void noShowOffersLaterStays()
+    {
+        const QList<clsNoSow> offered = modCamp::NoShowStays(*gDB, f.resConfirmed);
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered[0].RentID, laterK3);
+        QCOMPARE(offered[1].RentID, laterF1);
+        QCOMPARE(offered[0].Period, u"15/12 - 17/12"_s);
+        QVERIFY(offered[0].ListText().endsWith(u"    15/12 - 17/12    €30,50"_s));
+    }
+
+    // Two later stays, one ticked: one "Niet opgedaagd" extra, both deleted; the garage stay
+    // deleted; the others cut to their first day with their day prices; state "N"; the days of
+    // what was deleted or cut are marked for the channels.
+    void noShowWithLaterStays()
+    {
+        frmNoShow::SetModalRunner([&](CheckListDialog& d) {
+            auto& dlg = static_cast<frmNoShow&>(d);
+            QCOMPARE(dlg.List1->count(), 2);
+            tick(dlg.List1, 0, true);
+            dlg.cmdOK->click();
+        });
+        QVERIFY(frmNoShow::Run(f.resConfirmed));
+        Recordset x = gDB->Open(u"SELECT * FROM tblHires WHERE ResID = :id AND Name1 = 'Niet opgedaagd'"_s, {{u":id"_s, f.resConfirmed}});
+        QCOMPARE(x.RecordCount(), 1);
+        QCOMPARE(x.Dbl(u"SubTotal"_s), 30.5);
+        QCOMPARE(x.Dbl(u"TimeTotal"_s), 1.0);
+        QCOMPARE(x.Date(u"DateFrom"_s), at(2026, 12, 14, 12));
+        QVERIFY(x.Text(u"Desc"_s).startsWith(u"Niet opgedaagd: "_s));
+        for (const qint64 gone : {laterK3, laterF1, laterG1, f.rentConfirmedG1})
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, gone), qint64(0));
+        Recordset k1 = gDB->Open(u"SELECT * FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}});
+        QCOMPARE(k1.Date(u"DateTo"_s), at(2026, 12, 15, 12));
+        QCOMPARE(k1.Dbl(u"TimeTotal"_s), 1.0);
+        QCOMPARE(k1.Dbl(u"SubTotal"_s), k1.Dbl(u"Price"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"_s, f.rentConfirmedK1), qint64(1));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, laterNoPlace), qint64(1));
+        Recordset res = gDB->Open(u"SELECT ResState, DateFrom, DateTo FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        QCOMPARE(res.Text(u"ResState"_s), u"N"_s);
+        QCOMPARE(res.Date(u"DateTo"_s), at(2026, 12, 16));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // Cancelling the no-show changes nothing.
+    void noShowCancelled()
+    {
+        frmNoShow::SetModalRunner([](CheckListDialog& d) { d.cmdClose->click(); });
+        QVERIFY(!frmNoShow::Run(f.resConfirmed));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resConfirmed), qint64(6));
+        QCOMPARE(gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}}).toString(), u"R"_s);
+    }
+
+    // Splitting refuses nothing and everything; a proper choice moves the ticked stays to a copy.
+    void moveStays()
+    {
+        CHFGrid grid;
+        Recordset rs = ResLineQueries::RentLines(*gDB, f.resConfirmed);
+        grid.ShowDataRS(rs, ResLineQueries::RentVisible());
+        QStringList refusals;
+        frmMoveRooms::SetModalRunner([&](CheckListDialog& d) {
+            auto& dlg = static_cast<frmMoveRooms&>(d);
+            QCOMPARE(dlg.List1->count(), 6);
+            for (int i = 0; i < dlg.List1->count(); ++i)
+                tick(dlg.List1, i, false);
+            env->ClearMessages();
+            dlg.cmdOK->click();
+            refusals << env->Messages();
+            for (int i = 0; i < dlg.List1->count(); ++i)
+                tick(dlg.List1, i, true);
+            env->ClearMessages();
+            dlg.cmdOK->click();
+            refusals << env->Messages();
+            QVERIFY(dlg.result() != QDialog::Accepted);
+            for (int i = 2; i < dlg.List1->count(); ++i)
+                tick(dlg.List1, i, false);
+            dlg.cmdOK->click();
+        });
+        const qint64 copy = frmMoveRooms::Run(f.resConfirmed, grid);
+        QCOMPARE(refusals, (QStringList{u"Er is nog niets geselecteerd"_s, u"U mag niet alles selecteren"_s}));
+        QVERIFY(copy > 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, copy), qint64(2));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resConfirmed), qint64(4));
+        QCOMPARE(count(u"SELECT CustID FROM tblReservations WHERE ID = :id"_s, copy), f.custJanssens);
+    }
+
+    // The remove-extras dialog lists ordinary and daily extras; its choice is what DelRent applies.
+    void removeExtraLists()
+    {
+        frmRemoveExtra dlg;
+        QVERIFY(dlg.Init(f.rentOption, f.resOption, f.cageC1, at(2026, 12, 20, 12), u"Kattenkooi 1"_s));
+        QCOMPARE(dlg.windowTitle(), u"Wissen Extra's : Kattenkooi 1"_s);
+        QCOMPARE(dlg.List1[0]->count(), 0);
+        QCOMPARE(dlg.List1[1]->count(), 1);
+        QCOMPARE(dlg.List1[1]->item(0)->checkState(), Qt::Checked);
+        tick(dlg.List1[1], 0, false);
+        const modCamp::StayExtrasChoice c = dlg.Choice();
+        QVERIFY(c.remove.isEmpty());
+        QCOMPARE(c.keepDaily, QList<qint64>{f.hireDaily});
+
+        // A stay without extras: the message, and the dialog is not shown.
+        frmRemoveExtra none;
+        env->ClearMessages();
+        QVERIFY(!none.Init(f.rentConfirmedK1, f.resConfirmed, f.cageK1, at(2026, 12, 14, 12), u"Hondenkooi 1"_s));
+        QCOMPARE(env->Messages(), QStringList{u"Er zijn Géén Extra's te verplaatsen!"_s});
+
+        // Escape cancels.
+        frmRemoveExtra::SetModalRunner([](CheckListDialog& d) {
+            d.show();
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        QVERIFY(!frmRemoveExtra::Choose({f.rentOption, f.resOption, f.cageC1, at(2026, 12, 20, 12), u"Kattenkooi 1"_s}));
+        frmRemoveExtra::SetModalRunner([](CheckListDialog& d) {
+            d.show();
+            QTest::keyClick(&d, Qt::Key_Return);
+        });
+        const auto chosen = frmRemoveExtra::Choose({f.rentOption, f.resOption, f.cageC1, at(2026, 12, 20, 12), u"Kattenkooi 1"_s});
+        QVERIFY(chosen.has_value());
+        QCOMPARE(chosen->remove, QList<qint64>{f.hireDaily});
+    }
+};
+
+QTEST_MAIN(modCampNoShowTest)
+#include "modCampNoShow_test.moc"
