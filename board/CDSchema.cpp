@@ -915,6 +915,20 @@ void CDSchema::SetCellsResState(qint64 refId, const QString& state)
         if (s.c.RefID == refId) s.c.ResState = state;
 }
 
+void CDSchema::SetStayItalic(qint64 refId, qint64 rentId, const QDateTime& dateFrom, bool italic)
+{
+    const qint64 from = moment(dateFrom);
+    for (Stay& s : m_stays) {
+        if (s.c.RefID != refId || s.c.DetailRefID != rentId || s.from != from)
+            continue;
+        for (int col = s.c.Col1; col <= s.c.Col2; ++col) {
+            Paint& p = at(s.c.Row, col);
+            p.flags = quint8(italic ? (p.flags | FItalic) : (p.flags & ~FItalic));
+        }
+    }
+    repaint();
+}
+
 void CDSchema::CellsSetCustomerName(const QString& name, const QString& stateLabel)
 {
     for (int s : m_boldStays) {

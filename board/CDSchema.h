@@ -135,6 +135,9 @@ public:
     // Every painted cell of the reservation takes the state letter as its ResState; the grid's
     // texts stay (CellsSetResState rewrites those of the selected reservation).
     void SetCellsResState(qint64 refId, const QString& state);
+    // The painted cells of one stay (reservation, stay and start) in italics or not: checked out
+    // ahead of its reservation.
+    void SetStayItalic(qint64 refId, qint64 rentId, const QDateTime& dateFrom, bool italic);
     int CellCount() const { return int(m_slots.size()); }
 
     // Rebuilds the not-paid check (with or without invoiced reservations).

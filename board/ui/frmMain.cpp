@@ -223,6 +223,7 @@ void frmMain::buildMenus()
     m_menus.insert(QStringLiteral("mnuSchema"), schema);
     popup(schema, "mnuLink", "Koppelen");
     popup(schema, "mnuUnLink", "Ontkoppelen");
+    buildPopups(schema);
 }
 
 void frmMain::buildToolbar()
@@ -336,6 +337,7 @@ void frmMain::buildBoard()
     HFGridSchema->viewport()->installEventFilter(this);
     connect(HFGridSchema, &BoardView::CurrentCellChanged, this, [this](int row, int col) { HFGridSchema_SelChange(row, col); });
     connect(HFGridSchema, &BoardView::CellPressed, this, [this](int, int, Qt::MouseButton, const QPoint&) { HFGridSchema_Click(); });
+    wirePopups();
     connect(m_Schema, &CDSchema::BlinkTimerWanted, this, [this](bool on) {
         if (on)
             BlinkTimer->start();

@@ -19,6 +19,8 @@
 
 class BoardView;
 class CDSchema;
+struct CCell;
+struct CPItem;
 class IReportsView;
 class IReservationEditor;
 class QMdiArea;
@@ -102,6 +104,30 @@ public:
 
     CDSchema* m_Schema = nullptr;
     qint64 m_lResIDToLink = 0;
+
+    // --- The board's pop-up menus and the linking drag.
+    // The stay under the last right click, its half day and cage name (read by the messages window).
+    qint64 m_MessageResID = 0;
+    qint64 m_MessageRentID = 0;
+    QDateTime m_MessageD1;
+    QString m_MessageRoom;
+    // A button went down on a board cell: link preparation, the Ctrl-drag to the editor, the
+    // cleaning pop-up on a cage name, the stay pop-up.
+    void HFGridSchema_MouseDown(int row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& globalPos);
+    void HFGridSchema_MouseUp(int row, int col, Qt::MouseButton button);
+    void mnuMessages_Click();
+    void mnuCheckout_Click();
+    void mnuUndoCheckout_Click();
+    void mnuClean_Click();
+    void mnuToClean_Click();
+    // The customer pop-up of a cell with several stays; an item's tag is "reservation|stay".
+    void m_Schema_ShowClientsSubmenu(const QList<CPItem>& clients);
+    void mnuCustomer_Click(int index);
+    // How the reservation of a painted cell stands to the one open in the editor: 0, 1 or -1.
+    int GetLinkState(const CCell& record) const;
+    // Tests: runs a pop-up menu in place of its exec() (empty restores it).
+    using PopupRunner = std::function<void(QMenu&)>;
+    static void SetPopupRunner(PopupRunner runner);
     bool m_bBackupDisabled = false;
     QString m_sBackupErrorInfo;
 
@@ -156,6 +182,10 @@ protected:
 
 private:
     void buildMenus();
+    void buildPopups(QMenu* schema);
+    void wirePopups();
+    void popup(const QString& menuName, const QPoint& globalPos);
+    bool cellRecord(int row, int col, CCell& record) const;
     void buildToolbar();
     void buildStatusBar();
     void buildBoard();
@@ -204,5 +234,11 @@ private:
     bool m_compact = false;
     bool m_closing = false;
     bool m_blinkWasOn = false;
+    // Kept from the pop-up to its menu action: the stay offered for check-out and the cleaning cage.
+    qint64 m_checkoutResId = 0, m_checkoutRentId = 0;
+    QDateTime m_checkoutFrom;
+    qint64 m_cleaningCage = 0;
+    int m_cleaningRow = -1;
+    bool m_popupBlink = false;
     QStringList m_opened;
 };

@@ -1,5 +1,6 @@
 #include "reservation/ui/frmRes.h"
 
+#include "board/BoardPopups.h"
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
 #include "core/app/CPro.h"
@@ -20,10 +21,14 @@
 #include "reservation/ui/LineSaves.h"
 #include "stays/modCampLines.h"
 #include "stays/ui/GridLines.h"
+#include "stays/ui/frmMoveRooms.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -172,6 +177,7 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     };
 
     m_ed.header().resDate = Clock::Today();
+    setAcceptDrops(true);
     EnableDisableMenus();
     raisePage(m_ed.SelectedTabKey());
     present();
@@ -479,6 +485,7 @@ void frmRes::wire()
         else
             close();
     });
+    connect(BtnSplit[0], &QPushButton::clicked, this, [this] { SplitReservation(); });
     connect(BtnDelete[0], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridRent"_s); });
     connect(BtnDelete[1], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridHire"_s); });
     connect(BtnDelete[2], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridPay"_s); });
@@ -839,6 +846,31 @@ void frmRes::DeleteResDetail(const QString& grid)
     }
 }
 
+void frmRes::SplitReservation()
+{
+    collect();
+    if (m_ed.m_ResID == 0 || gr_Rent->Grid().Rows() - 1 < 2)
+        return;
+    const QString title = u"Splitsen Reservatie"_s;
+    if (m_ed.m_bAccountingExported) {
+        Msg::Box(u"Splitsen niet mogelijk wegens export naar boekhouding!!!"_s, title, QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    if (!SaveData())
+        return;
+    if (!txtFactNummer->text().trimmed().isEmpty()
+        && Msg::Box(u"Een Factuur werd reeds afgegeven!\nWeet u zeker dat U de gefactureerde Reservatie wil splitsen?"_s, title,
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Critical, QMessageBox::Ok)
+               != QMessageBox::Ok)
+        return;
+    const qint64 newId = frmMoveRooms::Run(m_ed.m_ResID, *gr_Rent);
+    if (newId == 0)
+        return;
+    if (frmMain* m = mainWindow())
+        m->ShowSchema(0);
+    ShowReservation(newId, QString());
+}
+
 bool frmRes::SaveCustomer()
 {
     // The customer page writes its fields here once it is built; until then there is nothing to save.
@@ -1131,6 +1163,21 @@ void frmRes::showEvent(QShowEvent* e)
             }
         });
     }
+}
+
+void frmRes::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasFormat(QString::fromLatin1(BoardPopups::kLinkMime)))
+        e->acceptProposedAction();
+}
+
+void frmRes::dropEvent(QDropEvent* e)
+{
+    if (!e->mimeData()->hasFormat(QString::fromLatin1(BoardPopups::kLinkMime)))
+        return;
+    e->acceptProposedAction();
+    if (frmMain* m = mainWindow(); m && m->m_lResIDToLink != 0)
+        MakeConnection(m->m_lResIDToLink);
 }
 
 void frmRes::closeEvent(QCloseEvent* e)

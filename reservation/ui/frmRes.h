@@ -77,6 +77,8 @@ public:
     // Deletes the current line of the grid named ("HFGridRent", "HFGridHire", "HFGridPay") after
     // its checks and question; after a stay the board is repainted.
     void DeleteResDetail(const QString& grid) override;
+    // Moves stays chosen in the move-stays dialog to a new reservation, which is then shown.
+    void SplitReservation() override;
     CHFGrid* RentGrid() override { return gr_Rent.get(); }
     CHFGrid* HireGrid() override { return gr_Hire.get(); }
     CHFGrid* PayGrid() override { return gr_Pay.get(); }
@@ -214,6 +216,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
+    // The board's Ctrl-drag of a reservation: dropped here it is linked to the open one.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void build();

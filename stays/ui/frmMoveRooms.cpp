@@ -97,7 +97,7 @@ qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
     try {
         const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked());
         if (id == 0)
-            Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s);
+            Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, QMessageBox::Ok, QMessageBox::Information);
         return id;
     } catch (const DbError& e) {
         Global::HandlerError(dlg.objectName(), u"cmdOK_Click"_s, e.number, e.description);

@@ -11,7 +11,7 @@
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
 #include "stays/ui/frmNewReservation.h"
-#include "tests/support/FixtureHotel.h"
+#include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -82,9 +82,7 @@ private slots:
     {
         TAVO_REQUIRE_ENGINE();
         // Settings of this run only: the engines' runs go side by side.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("TavoTest%1").arg(QCoreApplication::applicationPid()));
-        QCoreApplication::setApplicationName(QStringLiteral("frmMainTest"));
+        DeskFixture::IsolateSettings(QStringLiteral("frmMainTest"));
         frmMain::Register();
     }
     void cleanupTestCase() { QSettings().clear(); }
@@ -93,11 +91,7 @@ private slots:
     {
         QSettings().clear();
         env = std::make_unique<TestEnv>();
-        f = FixtureHotel::Build(env->db());
-        for (const RightRow& r : ParamCatalog::Rights())
-            mDbUpdate::AddUserRights(env->db(), r);
-        MParams::LoadParams();
-        gUser.SetName(QStringLiteral("Anna"));
+        f = DeskFixture::AtTheDesk(env->db());
         script = DialogScript{};
         frmMain::SetDialogRunner([this](QDialog& d) {
             ++script.shown;

@@ -16,10 +16,13 @@
 #include "reservation/ui/frmChangeRoomCode.h"
 #include "reservation/ui/frmRes.h"
 #include "stays/ui/frmNewReservation.h"
-#include "tests/support/FixtureHotel.h"
+#include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
+#include "stays/ui/frmMoveRooms.h"
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -60,9 +63,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(u"TavoTest%1"_s.arg(QCoreApplication::applicationPid()));
-        QCoreApplication::setApplicationName(u"frmResTest"_s);
+        DeskFixture::IsolateSettings(u"frmResTest"_s);
         frmMain::Register();
         frmRes::Register();
     }
@@ -70,11 +71,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        f = FixtureHotel::Build(env->db());
-        for (const RightRow& r : ParamCatalog::Rights())
-            mDbUpdate::AddUserRights(env->db(), r);
-        MParams::LoadParams();
-        gUser.SetName(u"Anna"_s);
+        f = DeskFixture::AtTheDesk(env->db());
         w = std::make_unique<frmRes>();
         w->resize(1200, 800);
         env->ClearMessages();
@@ -435,6 +432,27 @@ private slots:
         LineSaves::SetRentSave({});
         LineSaves::SetHireSave({});
         LineSaves::SetPaySave({});
+    }
+    // Splitting moves the chosen stays to a new reservation that the editor then shows.
+    void splitMovesChosenStays()
+    {
+        const qint64 second = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.cageK1},
+                                                         {u"DateFrom"_s, at(2026, 12, 20, 12)}, {u"DateTo"_s, at(2026, 12, 22)}});
+        w->ShowReservation(f.resOption, k(ResPage::Rent));
+        QCOMPARE(w->gr_Rent->Grid().Rows(), 3);
+        CheckListDialog::SetModalRunner([](CheckListDialog& d) {
+            auto& dlg = static_cast<frmMoveRooms&>(d);
+            for (int i = 0; i < dlg.List1->count(); ++i)
+                dlg.List1->item(i)->setCheckState(i == 1 ? Qt::Checked : Qt::Unchecked);
+            dlg.cmdOK->click();
+        });
+        w->SplitReservation();
+        CheckListDialog::SetModalRunner({});
+        const qint64 moved = gDB->Scalar(u"SELECT ResID FROM tblRents WHERE ID = :p"_s, {{u":p"_s, second}}).toLongLong()
+                             + gDB->Scalar(u"SELECT ResID FROM tblRents WHERE ID = :p"_s, {{u":p"_s, f.rentOption}}).toLongLong();
+        QVERIFY(moved != 2 * f.resOption);
+        QVERIFY(w->ResID() != f.resOption);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, {{u":p"_s, w->ResID()}}).toInt(), 1);
     }
 };
 

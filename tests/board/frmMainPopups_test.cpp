@@ -1,0 +1,200 @@
+#include "board/BoardPopups.h"
+#include "board/CDSchema.h"
+#include "board/MainBoard.h"
+#include "board/MainInterfaces.h"
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MainViews.h"
+#include "core/db/mDbUpdate.h"
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
+#include "core/util/Clock.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/StayFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using StayFixture::at;
+
+namespace {
+// An editor on the linked-reservations page.
+class LinkEditor : public QWidget, public IReservationEditor {
+public:
+    qint64 res = 0;
+    qint64 ResID() const override { return res; }
+    void ShowReservation(qint64 resId, const QString&) override { res = resId; }
+    bool ConnectTabActive() const override { return true; }
+};
+}
+
+// The board's pop-up menus: check-out of one stay and its undo, the cleaning marks, the
+// customer pop-up and the link items.
+class frmMainPopupsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmMain> w;
+    qint64 rentCatIn = 0;
+    QStringList shownItems;  // visible items of the last pop-up
+    QString poppedMenu;
+    QString choose;  // the item to trigger in the pop-up
+
+    void rightClick(qint64 cage, const QDateTime& half)
+    {
+        shownItems.clear();
+        poppedMenu.clear();
+        const int row = cage == 0 ? -1 : w->m_Schema->RowIndex(cage);
+        const int col = half.isValid() ? w->m_Schema->ColIndex(half) : 0;
+        QVERIFY(row >= 0 && col >= 0);
+        w->HFGridSchema_MouseDown(row, col, Qt::RightButton, Qt::NoModifier, QPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"frmMainPopupsTest"_s);
+        frmMain::Register();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        QSettings().clear();
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        // The checked-in reservation: K2 and C1 both leave this morning.
+        gDB->Execute(u"UPDATE tblRents SET DateTo = :d WHERE ID = :id"_s, {{u":d"_s, at(2026, 12, 12)}, {u":id"_s, f.rentCheckedIn}});
+        rentCatIn = StayFixture::stay(f.resCheckedIn, f.cageC1, at(2026, 12, 10, 12), at(2026, 12, 12));
+        choose.clear();
+        shownItems.clear();
+        poppedMenu.clear();
+        frmMain::SetPopupRunner([this](QMenu& m) {
+            poppedMenu = m.objectName();
+            for (QAction* a : m.actions())
+                if (a->isVisible() && !a->isSeparator() && !a->menu())
+                    shownItems << a->objectName();
+            if (!choose.isEmpty())
+                for (QAction* a : m.actions())
+                    if (a->objectName() == choose)
+                        a->trigger();
+        });
+        w = std::make_unique<frmMain>();
+        w->resize(1400, 900);
+        w->ShowSchema(0);
+    }
+    void cleanup()
+    {
+        w.reset();
+        frmMain::SetPopupRunner({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // Two open stays of a checked-in reservation leaving this morning: "Checkout" on one, then
+    // "Undo Checkout" on it and its cells in italics; the last open one is offered nothing; a
+    // stay leaving tomorrow only has "Boodschappen".
+    void checkoutOfOneStay()
+    {
+        rightClick(f.cageK2, at(2026, 12, 11));
+        QCOMPARE(poppedMenu, u"mnuSchema"_s);
+        QCOMPARE(shownItems, (QStringList{u"mnuMessages"_s, u"mnuCheckout"_s}));
+        QCOMPARE(w->m_MessageRentID, f.rentCheckedIn);
+        QCOMPARE(w->m_MessageResID, f.resCheckedIn);
+
+        choose = u"mnuCheckout"_s;
+        rightClick(f.cageK2, at(2026, 12, 11));
+        QVERIFY(!gDB->Open(u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).IsNull(u"TimeTo"_s));
+        const int row = w->m_Schema->RowIndex(f.cageK2), col = w->m_Schema->ColIndex(at(2026, 12, 11));
+        QVERIFY(w->m_Schema->Italic(row, col));
+
+        choose.clear();
+        rightClick(f.cageK2, at(2026, 12, 11));
+        QCOMPARE(shownItems, (QStringList{u"mnuMessages"_s, u"mnuUndoCheckout"_s}));
+        rightClick(f.cageC1, at(2026, 12, 11));
+        QCOMPARE(shownItems, QStringList{u"mnuMessages"_s});
+
+        choose = u"mnuUndoCheckout"_s;
+        rightClick(f.cageK2, at(2026, 12, 11));
+        QVERIFY(gDB->Open(u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).IsNull(u"TimeTo"_s));
+        QVERIFY(!w->m_Schema->Italic(row, col));
+
+        choose.clear();
+        rightClick(f.cageK1, at(2026, 12, 15));  // the confirmed reservation, leaving on 17/12
+        QCOMPARE(shownItems, QStringList{u"mnuMessages"_s});
+    }
+
+    // The cleaning pop-up: only with ROOM_CLEANING "YES", and it turns the mark over.
+    void cleaningPopup()
+    {
+        const int row = w->m_Schema->RowIndex(f.cageK1);
+        w->HFGridSchema_MouseDown(row, 0, Qt::RightButton, Qt::NoModifier, QPoint());
+        QVERIFY(poppedMenu != u"mnuCleaning"_s);
+
+        MParams::SetParam(u"ROOM_CLEANING"_s, u"YES"_s);
+        w->ShowSchema(0);
+        QVERIFY(w->CleaningMarks().value(f.cageK1));
+        choose = u"mnuClean"_s;
+        shownItems.clear();
+        w->HFGridSchema_MouseDown(row, 0, Qt::RightButton, Qt::NoModifier, QPoint());
+        QCOMPARE(poppedMenu, u"mnuCleaning"_s);
+        QCOMPARE(shownItems, QStringList{u"mnuClean"_s});
+        QCOMPARE(BoardPopups::CleaningState(*gDB, f.cageK1), std::optional(false));
+        QCOMPARE(w->m_Schema->Picture(row, 2).index, 0);
+
+        choose = u"mnuToClean"_s;
+        shownItems.clear();
+        w->HFGridSchema_MouseDown(row, 0, Qt::RightButton, Qt::NoModifier, QPoint());
+        QCOMPARE(shownItems, QStringList{u"mnuToClean"_s});
+        QCOMPARE(BoardPopups::CleaningState(*gDB, f.cageK1), std::optional(true));
+        QCOMPARE(w->m_Schema->Picture(row, 2).index, 5);
+    }
+
+    // While the editor shows its linked reservations, a reservation already linked to the open
+    // one offers "Ontkoppelen", another "Koppelen".
+    void linkItems()
+    {
+        const qint64 group = gDB->Insert(u"tblConnectIDs"_s, {{u"Dummy"_s, 0}});
+        for (const qint64 id : {f.resOption, f.resConfirmed})
+            gDB->Execute(u"UPDATE tblReservations SET ConnectID = :g WHERE ID = :id"_s, {{u":g"_s, group}, {u":id"_s, id}});
+        QCOMPARE(BoardPopups::GetLinkState(*gDB, f.resOption, f.resConfirmed), -1);
+        QCOMPARE(BoardPopups::GetLinkState(*gDB, f.resOption, f.resCancelled), 1);
+        QCOMPARE(BoardPopups::GetLinkState(*gDB, 99999, f.resConfirmed), 0);
+
+        const qint64 open = f.resOption;
+        MainViews::Register(QString::fromLatin1(MainViews::kReservation), [open](QWidget* parent) {
+            auto* ed = new LinkEditor;
+            ed->setParent(parent);
+            ed->res = open;
+            return static_cast<QWidget*>(ed);
+        });
+        w->ShowView(QString::fromLatin1(MainViews::kReservation), false);
+        QVERIFY(w->Editor());
+        rightClick(f.cageK1, at(2026, 12, 15));
+        QCOMPARE(w->m_lResIDToLink, f.resConfirmed);
+        QVERIFY(shownItems.contains(u"mnuUnLink"_s));
+        QVERIFY(!shownItems.contains(u"mnuLink"_s));
+        frmMain::Register();
+    }
+
+    // The customer pop-up: a stay without reservation is deleted with what hangs on it.
+    void customerPopup()
+    {
+        const qint64 orphan = StayFixture::stay(0, f.cageC1, at(2026, 12, 28), at(2026, 12, 30));
+        w->m_Schema_ShowClientsSubmenu({CPItem{orphan, 0, 0, u"?"_s}, CPItem{f.rentOption, double(f.resOption), 0, u"JANSSENS"_s}});
+        QCOMPARE(poppedMenu, u"mnuSelectCageCustomer"_s);
+        QCOMPARE(shownItems, (QStringList{u"mnuCustomer_0"_s, u"mnuCustomer_1"_s}));
+        w->mnuCustomer_Click(0);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, {{u":id"_s, orphan}}).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(frmMainPopupsTest)
+#include "frmMainPopups_test.moc"
