@@ -34,6 +34,20 @@ QVariant dateOf(const QString& text)
     const QDateTime d = modMath::NzDate(text);
     return d.isValid() ? QVariant(d) : QVariant();
 }
+// A check-in or check-out time as the grid shows it (hours and minutes): the stored moment
+// keeps its day and seconds while the grid shows the same time; a changed time keeps the
+// stored day.
+QVariant timeOf(const QString& text, const QDateTime& stored)
+{
+    const QDateTime typed = modMath::NzDate(text);
+    if (!typed.isValid())
+        return QVariant();
+    if (!stored.isValid())
+        return typed;
+    if (stored.time().hour() == typed.time().hour() && stored.time().minute() == typed.time().minute())
+        return stored;
+    return QDateTime(stored.date(), QTime(typed.time().hour(), typed.time().minute()));
+}
 QString cut(const QString& text, int length) { return text.left(length).trimmed(); }
 
 // Writes one row by ID: the stored row is changed, or a new one added when there is none.
@@ -150,6 +164,12 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
             if (id == 0 && itemId == 0)
                 continue;
             const qint64 animalType = idOf(cell("AnimalTypeID"));
+            QDateTime storedIn, storedOut;
+            if (id > 0) {
+                Recordset times = db.Open(u"SELECT TimeFrom, TimeTo FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, id}});
+                storedIn = times.Date(u"TimeFrom"_s);
+                storedOut = times.Date(u"TimeTo"_s);
+            }
             const Params values{
                 {u"ResID"_s, resId},
                 {u"ItemID"_s, itemId},
@@ -157,8 +177,8 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
                 {u"DateFrom"_s, dateOf(cell("DagFrom"))},
                 {u"DateTo"_s, dateOf(cell("DagTo"))},
                 {u"TimeTotal"_s, amountOf(cell("TimeTotal"))},
-                {u"TimeFrom"_s, dateOf(cell("TimeFrom"))},
-                {u"TimeTo"_s, dateOf(cell("TimeTo"))},
+                {u"TimeFrom"_s, timeOf(cell("TimeFrom"), storedIn)},
+                {u"TimeTo"_s, timeOf(cell("TimeTo"), storedOut)},
                 {u"Price"_s, amountOf(cell("Price"))},
                 {u"SubTotal"_s, amountOf(cell("SubTotal"))},
                 {u"Desc"_s, cut(cell("Desc"), 255)},

@@ -128,6 +128,23 @@ private slots:
         QCOMPARE(gDB->Scalar(u"SELECT Price FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}}).toDouble(), 19.0);
     }
 
+    // The grid shows check-in times as hours and minutes: a save keeps the stored moment while
+    // the time shown is the same, and a changed time keeps the stored day.
+    void checkInTimeKeepsItsDay()
+    {
+        auto g = rents(f.resCheckedIn);
+        const int row = g->rowOf(f.rentCheckedIn);
+        QCOMPARE(g->cell(row, u"TimeFrom"_s), u"14:00"_s);
+        g->grid.DataChanged = true;
+        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines));
+        auto timeFrom = [&] { return gDB->Open(u"SELECT TimeFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).Date(u"TimeFrom"_s); };
+        QCOMPARE(timeFrom(), QDateTime(QDate(2026, 12, 10), QTime(14, 0)));
+        g->set(row, u"TimeFrom"_s, u"15:30"_s);
+        g->grid.DataChanged = true;
+        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines));
+        QCOMPARE(timeFrom(), QDateTime(QDate(2026, 12, 10), QTime(15, 30)));
+    }
+
     // A stored stay whose cage was taken away goes at the save, with its day prices.
     void stayWithoutCageDeletedAtSave()
     {
