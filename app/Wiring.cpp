@@ -9,7 +9,11 @@
 #include "core/db/mDbUpdates.h"
 #include "core/db/Schema.h"
 #include "documents/DocumentsSchema.h"
+#include "documents/modPrintDocument.h"
+#include "documents/ui/modPreview.h"
 #include "invoicing/InvoicingSchema.h"
+#include "invoicing/ui/frmInvoiceLayout.h"
+#include "core/app/MainViews.h"
 #include "masterdata/MasterdataSchema.h"
 #include "masterdata/modHotelChangedDays.h"
 #include "app/MasterWindows.h"
@@ -49,6 +53,9 @@ void RegisterAll()
     frmRes::Register();
     RegisterLineOperations();
     MasterWindows::Register();
+    documents::RegisterPrinting();
+    documents::RegisterPreview();
+    MainViews::Register(QStringLiteral("frmInvoiceLayout"), [](QWidget* parent) { return new frmInvoiceLayout(parent); });
 }
 
 void RegisterLineOperations()

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+std::unique_ptr<clsTotals> gTotals;
+
 void clsTotals::Add(const QString& value, const QString& key)
 {
     // Writers rely on a second write of one field failing loudly rather than being ignored.

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <memory>
 
 // The print field bag: text values under text keys, filled by the editor and the bill window
 // before a document is printed and read by the document printer field by field.
@@ -19,3 +20,8 @@ private:
     };
     QList<Item> m_items;
 };
+
+// The bag of the document being printed: the editor or the bill window makes it new and fills
+// it, calls the document printer or the preview, and releases it afterwards. Null between prints;
+// the printer reads a missing bag as an empty one.
+extern std::unique_ptr<clsTotals> gTotals;

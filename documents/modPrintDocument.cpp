@@ -1,0 +1,62 @@
+#include "documents/modPrintDocument.h"
+
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/print/CPrinter.h"
+#include "core/settings/MParams.h"
+#include "documents/DocumentRun.h"
+#include "stays/clsTotals.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const clsTotals& currentBag()
+{
+    static const clsTotals empty;
+    return gTotals ? *gTotals : empty;
+}
+
+Database* mainDatabase(const QString& title)
+{
+    try {
+        return &Database::Main();
+    } catch (const DbError& e) {
+        Msg::Box(QString::number(e.number) + u": "_s + e.description, title);
+        return nullptr;
+    }
+}
+}
+
+namespace modPrint {
+void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, const GridText& grHire, bool isInvoice,
+                   bool fromBill)
+{
+    Database* db = mainDatabase(u"modPrint: PrintDocument at line -1"_s);
+    if (!db)
+        return;
+    const DocumentPrinting::Job job{resId, grPay, grRent, grHire, isInvoice, fromBill};
+    DocumentRun run(*db, Printer(), currentBag(), job);
+    run.Run(DocumentRun::Target::Printer);
+}
+
+int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job)
+{
+    if (gSlipPrinter && job.isInvoice)
+        return 0;
+    Database* db = mainDatabase(u"modPreview: PrintDocument"_s);
+    if (!db)
+        return 0;
+    DocumentRun run(*db, printer, currentBag(), job);
+    run.Run(DocumentRun::Target::Surface);
+    return run.Page();
+}
+}
+
+namespace documents {
+void RegisterPrinting()
+{
+    DocumentPrinting::SetPrinter([](const DocumentPrinting::Job& job) {
+        modPrint::PrintDocument(job.resId, job.pay, job.rent, job.hire, job.isInvoice, job.fromBill);
+    });
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "stays/DocumentPrinting.h"
+
+class CPrinter;
+
+// The document printer's entry: one document of a reservation or a separate bill, from the
+// print field bag gTotals (an empty bag when none is made) and the caller's grids.
+namespace modPrint {
+// Prints on the invoice printer of this workstation (its trays and duplex from the settings), or
+// on the slip printer when SLIP_PRINTER is "YES" and an invoice is asked. Reports its own errors.
+void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, const GridText& grHire, bool isInvoice,
+                   bool fromBill);
+// The same document drawn on a printer object as it is set up (the preview's pages, a PDF file),
+// without choosing a printer; the pages are ended. A slip is not drawn. Answers the pages drawn.
+int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job);
+}
+
+namespace documents {
+// Plugs the printer into the editor's print interface (DocumentPrinting).
+void RegisterPrinting();
+}

@@ -1,0 +1,49 @@
+#include "documents/ui/modPreview.h"
+
+#include "core/app/Globals.h"
+#include "core/print/CPrinter.h"
+#include "core/print/clsPrinterProps.h"
+#include "documents/modPrintDocument.h"
+#include "documents/ui/frmPreview.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace modPreview {
+void PrintDocument(qint64 resId, frmPreview& previewForm, const GridText& grPay, const GridText& grRent,
+                   const GridText& grHire, bool isInvoice, bool fromBill)
+{
+    // No printer is chosen: the pages are measured as the printer now current.
+    const DeviceMetrics metrics = Printer().Metrics();
+    gPrinterProps.SetPrinterDevice(metrics);
+    CPrinter& pages = previewForm.BeginDrawing(metrics);
+    const DocumentPrinting::Job job{resId, grPay, grRent, grHire, isInvoice, fromBill};
+    modPrint::DrawDocument(pages, job);
+    previewForm.FinishDrawing();
+}
+
+frmPreview* ShowDocument(const DocumentPrinting::Job& job, const QString& caption)
+{
+    // Collected first: deleting a window deletes the windows it owns, which the list still holds.
+    QList<QPointer<frmPreview>> old;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPreview*>(w); p && p->windowTitle() == caption)
+            old << p;
+    for (const QPointer<frmPreview>& p : std::as_const(old))
+        delete p.data();
+    auto* form = new frmPreview();
+    form->setWindowTitle(caption);
+    form->show();
+    PrintDocument(job.resId, *form, job.pay, job.rent, job.hire, job.isInvoice, job.fromBill);
+    form->raise();
+    form->activateWindow();
+    return form;
+}
+}
+
+namespace documents {
+void RegisterPreview()
+{
+    DocumentPrinting::SetPreview([](const DocumentPrinting::Job& job, const QString& caption) { modPreview::ShowDocument(job, caption); });
+}
+}

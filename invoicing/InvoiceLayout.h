@@ -1,0 +1,35 @@
+#pragma once
+#include "documents/DocumentLayout.h"
+
+#include <QString>
+#include <array>
+
+class Database;
+
+// The invoice layout window's data: the distances, the company lines and bank line to print, the
+// free text, the logo and whether a reservation's invoice hides its number. Every confirmation
+// adds a layout row; the newest row is the one the document printer uses.
+namespace InvoiceLayout {
+inline constexpr int kChecks = 9;  // company lines 0-7 and the bank line (8)
+inline constexpr char kLogoParam[] = "PARAM_LOGO_FILE_NAME";
+inline constexpr char kInvoiceNumberParam[] = "PARAM_INVOICENUMBER";
+
+struct Values {
+    DocumentLayout layout = DocumentLayout::Defaults();
+    QString logo;                    // below the program folder, beginning with "/"; "" for none
+    bool hideInvoiceNumber = false;  // PARAM_INVOICENUMBER is 1
+};
+
+// The newest row (or the defaults) and the two parameters. Throws DbError.
+Values Load(Database& db);
+// Adds a layout row with the values, then writes the two parameters. When the row cannot be
+// stored, throws DbError and leaves the parameters as they were.
+void Save(Database& db, const Values& values);
+
+// The check mask of nine boxes: box i sets bit i.
+qint64 MaskOf(const std::array<bool, kChecks>& boxes);
+bool BoxOf(qint64 mask, int box);
+// The logo path to store for a file the user chose: the rest of the path after the program
+// folder (compared without regard to case), beginning with "/"; "" when the file lies elsewhere.
+QString LogoBelow(const QString& chosenFile, const QString& programFolder);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The cells of a line grid as the document printer reads them: the grid's field names and its
+// rows as text, the caption row counted as row 0 as in the grid itself. Windows take it from their
+// grids just before printing; tests and the demo build it from rows of their own.
+class GridText {
+public:
+    GridText() = default;
+    // fields: one name per column; rows: the data rows, each with a text per field (missing cells
+    // read as "").
+    GridText(QStringList fields, QList<QStringList> rows);
+
+    int FixedRows() const { return 1; }
+    // The caption row and the data rows.
+    int Rows() const { return FixedRows() + int(m_rows.size()); }
+    int DataRows() const { return int(m_rows.size()); }
+    // The column of a field, without regard to case; -1 when the grid has none.
+    int ColIndex(const QString& field) const;
+    bool HasColumn(const QString& field) const { return ColIndex(field) >= 0; }
+    // The text of a cell by grid row (data from FixedRows()) and field; "" outside the grid.
+    QString Text(int row, const QString& field) const;
+
+private:
+    QStringList m_fields;
+    QHash<QString, int> m_index;  // lower-case field -> column
+    QList<QStringList> m_rows;
+};
+
+// How the editor reaches the document printer and its preview, which live in a higher folder:
+// the documents folder plugs them in at start-up. The bag is gTotals (clsTotals.h).
+namespace DocumentPrinting {
+struct Job {
+    qint64 resId = 0;  // 0 for a separate bill
+    GridText pay, rent, hire;
+    bool isInvoice = false;
+    bool fromBill = false;
+};
+using PrintFn = std::function<void(const Job&)>;
+// caption: the preview window's caption (the reservation number); one window per caption.
+using PreviewFn = std::function<void(const Job&, const QString& caption)>;
+
+void SetPrinter(PrintFn print);
+void SetPreview(PreviewFn preview);
+// Prints the document; false when no printer was plugged in (nothing happens then).
+bool Print(const Job& job);
+// Shows the document in a preview window; false when no preview was plugged in.
+bool Preview(const Job& job, const QString& caption);
+}

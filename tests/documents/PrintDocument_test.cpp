@@ -1,0 +1,469 @@
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/print/CPrinter.h"
+#include "core/print/modPrint.h"
+#include "core/settings/GlobalCompany.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+#include "core/print/RecordingSurface.h"
+#include "documents/DocumentRun.h"
+#include "documents/modPrintDocument.h"
+#include "tests/support/DocumentFixture.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The PDF's pages with no-break spaces as blanks, each line's runs of blanks made one.
+QStringList readable(const QStringList& pages)
+{
+    QStringList out;
+    for (QString page : pages) {
+        page.replace(QChar(0x00A0), u' ');
+        QStringList lines;
+        for (const QString& line : page.split(u'\n'))
+            lines << line.simplified();
+        out << lines.join(u'\n');
+    }
+    return out;
+}
+
+bool hasLine(const QString& page, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    for (const QString& line : page.split(u'\n'))
+        if (re.match(line).hasMatch())
+            return true;
+    return false;
+}
+
+// The recorded texts line by line (texts on one height joined by the separator), top down.
+QStringList recordedLines(const RecordingSurface& rec, const QString& separator)
+{
+    QMap<int, QStringList> lines;
+    for (const auto& op : rec.Texts())
+        lines[op.page * 100000 + qRound(op.rect.top())] << op.text;
+    QStringList printed;
+    for (const QStringList& l : std::as_const(lines))
+        printed << l.join(separator);
+    return printed;
+}
+
+QString money(const QString& amount) { return u"€\u00A0"_s + amount; }
+}
+
+class PrintDocumentTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<PrintCapture> capture;
+
+    // Prints the document to the PDF printer and answers its pages, readable.
+    QStringList printPdf(DocumentFixture& f)
+    {
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
+        f.Publish();
+        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, f.job.isInvoice, f.job.fromBill);
+        return readable(capture->PdfPages());
+    }
+    // Prints the document on the recording printer.
+    RecordingSurface* record(DocumentFixture& f)
+    {
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Opname"_s);
+        f.Publish();
+        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, f.job.isInvoice, f.job.fromBill);
+        return capture->Recording();
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        capture = std::make_unique<PrintCapture>(
+            QList<PrintCapture::FakePrinter>{
+                PrintCapture::FakePrinter(u"Kantoor"_s, DeviceMetrics::A4(600, false, 4.2), false, {}, true),
+                PrintCapture::FakePrinter(u"Opname"_s, DeviceMetrics::A4(600, false, 4.2), true, {{u"Lade 1"_s, 1}, {u"Lade 2"_s, 2}}),
+            },
+            u"Kantoor"_s);
+        gCompanyName = u"Dierenhotel De Blauwe Kat"_s;
+        gCompanyAddress1 = u"Dorpsstraat 10"_s;
+        gCompanyAddress2 = u"9800 Deinze"_s;
+        gCompanyTel = u"tel. 09 123 45 67"_s;
+        gCompanyFax.clear();
+        gCompanyEmail = u"info@blauwekat.be"_s;
+        gCompanyWebsite = u"www.blauwekat.be"_s;
+        gCompanyNumber = u"BE 0999.888.777"_s;
+        gCompanyBankAccount = u"BE12 3456 7890 1234"_s;
+        gSlipPrinter = false;
+    }
+    void cleanup()
+    {
+        for (const QString& key : {u"lade"_s, u"lade1"_s, u"Duplex"_s, u"DeviceName"_s}) {
+            modPrint::DeleteSetting(u"PrinterInvoice"_s, key);
+            modPrint::DeleteSetting(u"PrinterSlip"_s, key);
+        }
+        gTotals.reset();
+        gSlipPrinter = false;
+        capture.reset();
+        env.reset();
+    }
+
+    // Every kind of document, to PDF: what its header, body and totals show.
+    void kindsToPdf_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<bool>("bill");
+        QTest::addColumn<QString>("hireTotal");
+        QTest::addColumn<QString>("proof");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList totals{u"Te betalen .*€ 106,50$"_s, u"Betaald .*€ 50,00$"_s, u"Saldo .*€ 56,50$"_s};
+        QTest::newRow("reservation document")
+            << false << false << u"22,50"_s << u"0"_s
+            << (QStringList{u"^Klantenadres :$"_s, u"^Jan Janssens$"_s, u"Reservatie : R000123 \\(Telefoon\\)"_s, u"-- kooien --"_s,
+                            u"Hondenkooi .*17/12/2026 3 20,00 60,00"_s, u"Borstelen .*15/12/26 1 12,50 12,50"_s,
+                            u"-- andere rekeningen --"_s, u"-- Betalingen --"_s, u"CONTANT voorschot 12/12/26 € 50,00"_s,
+                            u"Totaal kooien .*€ 84,00"_s, u"Totaal andere rekeningen .*€ 22,50"_s, u"Bank: BE12 3456 7890 1234"_s}
+                << totals)
+            << QStringList{u"Factuur :"_s, u"Facturatieadres"_s, u"Basis BTW"_s, u"^België$"_s};
+        QTest::newRow("invoice")
+            << true << false << u"22,50"_s << u"0"_s
+            << (QStringList{u"^Facturatieadres :$"_s, u"^Janssens BV$"_s, u"^t.a.v. Jan$"_s, u"BTW-nr klant : BE0123456789 .*Datum : 17/12/2026"_s,
+                            u"Reservatie : R000123 \\(Telefoon\\) .*Factuur : 00040000"_s, u"Basis BTW"_s, u"Hondenkooi .*60,00 ?A"_s,
+                            u"Garage .*24,00 ?B"_s, u"Dierenhotel De Blauwe Kat"_s, u"BTW: BE 0999.888.777"_s}
+                << totals)
+            << QStringList{u"Creditnota"_s, u"Klantenadres"_s};
+        QTest::newRow("credit note")
+            << true << false << u"-12,50"_s << u"0"_s << QStringList{u"Creditnota : 00040000"_s}
+            << QStringList{u"Factuur : 00040000"_s};
+        QTest::newRow("bill")
+            << false << true << u"22,50"_s << u"0"_s
+            << QStringList{u"^Adres :$"_s, u"^Rekening .*Jan Janssens$"_s, u"^Periode .*-$"_s, u"Totaal .*€ 22,50"_s, u"Borstelen"_s}
+            << QStringList{u"Reservatie"_s, u"-- kooien --"_s, u"-- andere rekeningen --"_s, u"Hondenkooi"_s};
+        QTest::newRow("payment proof")
+            << false << false << u"22,50"_s << u"7"_s
+            << QStringList{u"^Betalingsbewijs$"_s, u"-- Betalingen --"_s, u"CONTANT .*voorschot"_s, u"€ 50,00$"_s}
+            << QStringList{u"Te betalen"_s, u"Klantenadres"_s, u"-- kooien --"_s};
+    }
+    void kindsToPdf()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(bool, bill);
+        QFETCH(QString, hireTotal);
+        QFETCH(QString, proof);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.job.isInvoice = invoice;
+        f.job.fromBill = bill;
+        f.Set(u"HireTotal"_s, hireTotal);
+        f.Set(u"Betalingsbewijs"_s, proof);
+        f.Set(u"Row"_s, u"1"_s);
+        if (bill) {
+            // A bill has no period.
+            f.Set(u"DateFrom"_s, QString());
+            f.Set(u"DateTo"_s, QString());
+        }
+        const QStringList pages = printPdf(f);
+        QCOMPARE(pages.size(), 1);
+        for (const QString& pattern : shown)
+            QVERIFY2(hasLine(pages[0], pattern), qPrintable(pattern + u"\n"_s + pages[0]));
+        for (const QString& pattern : absent)
+            QVERIFY2(!hasLine(pages[0], pattern), qPrintable(pattern + u"\n"_s + pages[0]));
+        // A one-page document carries no page number.
+        QVERIFY(!hasLine(pages[0], u"^-1-$"_s));
+    }
+
+    // The VAT summary takes the VAT out of gross amounts: each row's base and VAT add up to its
+    // gross sum to the cent, and the totals row adds up the rows as printed.
+    void vatSummaryFromGross_data()
+    {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QStringList>("rows");  // code rate base vat
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("no discount") << u"0 %"_s << QStringList{u"A 21,00 59,92 12,58"_s, u"B 6,00 32,08 1,92"_s} << u"92,00 EUR 14,50"_s;
+        QTest::newRow("10 % on the cages") << u"10 %"_s << QStringList{u"A 21,00 54,96 11,54"_s, u"B 6,00 29,81 1,79"_s}
+                                           << u"84,77 EUR 13,33"_s;
+    }
+    void vatSummaryFromGross()
+    {
+        QFETCH(QString, discount);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, totals);
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.job.isInvoice = true;
+        f.Set(u"Discount"_s, discount);
+        RecordingSurface* rec = record(f);
+        QVERIFY(rec);
+        const QStringList printed = recordedLines(*rec, u" "_s);
+        for (const QString& row : rows) {
+            const QStringList parts = row.split(u' ');
+            const QString pattern = parts[0] + u" "_s + parts[2] + u" "_s + parts[1] + u" "_s + parts[3];
+            QVERIFY2(printed.contains(pattern), qPrintable(pattern + u"\n"_s + printed.join(u'\n')));
+        }
+        const QStringList t = totals.split(u' ');
+        QVERIFY2(printed.contains(t.join(u' ')), qPrintable(printed.join(u'\n')));
+    }
+
+    // One stay of a gross amount: its VAT code, base and VAT; a rate tblBTW lacks gets the letter
+    // after the highest code.
+    void grossToBase_data()
+    {
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("vat");
+        QTest::newRow("121,00 at 21 %") << 121.0 << 21.0 << u"A"_s << 100.0 << 21.0;
+        QTest::newRow("106,00 at 6 %") << 106.0 << 6.0 << u"B"_s << 100.0 << 6.0;
+        QTest::newRow("10,00 at 21 %") << 10.0 << 21.0 << u"A"_s << 8.26 << 1.74;
+        QTest::newRow("0,05 at 21 %") << 0.05 << 21.0 << u"A"_s << 0.04 << 0.01;
+        QTest::newRow("109,00 at 9 %, a new rate") << 109.0 << 9.0 << u"G"_s << 100.0 << 9.0;
+        QTest::newRow("0 % rate") << 50.0 << 0.0 << u"D"_s << 50.0 << 0.0;
+    }
+    void grossToBase()
+    {
+        QFETCH(double, gross);
+        QFETCH(double, rate);
+        QFETCH(QString, code);
+        QFETCH(double, base);
+        QFETCH(double, vat);
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.job.isInvoice = true;
+        const QString amount = modMath::Format2Dec(gross);
+        f.job.rent = GridText(DocumentFixture::RentFields(), {{u"1"_s, u"Kooi"_s, u"1"_s, u""_s, u"14/12/2026"_s, u"15/12/2026"_s,
+                                                               u"1"_s, amount, amount, modMath::Format2Dec(rate)}});
+        f.job.hire = GridText();
+        f.Set(u"HireTotal"_s, u"0"_s);
+        f.Set(u"RentTotal"_s, amount);
+        CPrinter printer;
+        printer.SetSurface(std::make_unique<RecordingSurface>());
+        DocumentRun run(env->db(), printer, *f.bag, f.job);
+        run.Run(DocumentRun::Target::Surface);
+        const QList<DocumentRun::VatRow> rows = run.VatRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].code, code);
+        QCOMPARE(rows[0].base, base);
+        QCOMPARE(rows[0].vat, vat);
+        QCOMPARE(run.VatCode(rate), code);
+    }
+
+    // A document too long for one page: each page but the last ends with its number, and the
+    // following pages start with the continuation header.
+    void pageNumbersOverTwoPages()
+    {
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.AddExtras(60);
+        const QStringList pages = printPdf(f);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        for (int i = 0; i + 1 < pages.size(); ++i)
+            QVERIFY2(hasLine(pages[i], u"^-"_s + QString::number(i + 1) + u"-$"_s), qPrintable(pages[i]));
+        QVERIFY(!hasLine(pages.last(), u"^-\\d+-$"_s));
+        QVERIFY2(hasLine(pages[1], u"Reservatie : R000123 .*Vervolg"_s), qPrintable(pages[1]));
+        QVERIFY(!hasLine(pages[1], u"^Klantenadres"_s));
+        QVERIFY(hasLine(pages.last(), u"Te betalen .*€ 106,50$"_s));
+        QVERIFY(hasLine(pages.last(), u"Bank: BE12"_s));
+        QVERIFY(!hasLine(pages[0], u"Te betalen"_s));
+    }
+
+    // The newest layout row places the blocks; without rows the defaults hold.
+    void layoutPlacesTheBlocks()
+    {
+        DocumentFixture f = DocumentFixture::Reservation();
+        RecordingSurface* rec = record(f);
+        const auto* name = rec->FindText(u"Dierenhotel De Blauwe Kat"_s);
+        QVERIFY(name);
+        QCOMPARE(qRound(name->rect.left()), 1134);   // 2 cm
+        QCOMPARE(qRound(name->rect.top()), 3969);    // 7 cm
+        QVERIFY(rec->FindText(u"Bank: BE12 3456 7890 1234"_s));
+        const auto* customer = rec->FindText(u"Jan Janssens"_s);
+        QVERIFY(customer);
+        QCOMPARE(qRound(customer->rect.left()), qRound(9.7 * 567));
+
+        // A newer row: body 3 cm from the left, no company lines, no bank line, a free text.
+        env->db().Insert(u"tblInvoiceLayout"_s, {{u"T0"_s, 7.0}, {u"t1"_s, 2.0}, {u"t2"_s, 3.0}, {u"t3"_s, 9.7}, {u"T4"_s, 3.0},
+                                                 {u"T5"_s, 10.2}, {u"T6"_s, 2.5}, {u"T7"_s, 2.0}, {u"T8"_s, 1.5}, {u"T9"_s, 1.0},
+                                                 {u"T10"_s, 1.0}, {u"FreeText"_s, u"Open van 8 tot 18 uur"_s}, {u"checks"_s, 0}});
+        rec->Clear();
+        rec = record(f);
+        QVERIFY(!rec->FindText(u"Bank: BE12 3456 7890 1234"_s));
+        const auto* title = rec->FindText(u"-- kooien --"_s);
+        QVERIFY(title);
+        QCOMPARE(qRound(title->rect.left()), 1701);
+        // The body starts at 10,2 cm: the header's first line lies there.
+        const auto* reservation = rec->FindText(u"Reservatie : R000123"_s);
+        QVERIFY(reservation);
+        QCOMPARE(qRound(reservation->rect.top()), qRound(10.2 * 567));
+        // Without the name line the company name goes to the foot in 5 point.
+        const auto* footer = rec->FindText(u"Dierenhotel De Blauwe Kat"_s);
+        QVERIFY(footer);
+        QCOMPARE(footer->fontSize, 5.0);
+        QVERIFY(rec->FindText(u"Open "_s));
+    }
+
+    // Two trays: simplex switches to the following pages' tray at the first page break, duplex
+    // only when page 3 starts.
+    void traysAndDuplex_data()
+    {
+        QTest::addColumn<QString>("duplex");
+        QTest::addColumn<QList<int>>("bins");
+        QTest::newRow("simplex") << u"1"_s << QList<int>{1, 2, 2};
+        QTest::newRow("duplex") << u"2"_s << QList<int>{1, 1, 2};
+    }
+    void traysAndDuplex()
+    {
+        QFETCH(QString, duplex);
+        QFETCH(QList<int>, bins);
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"lade1"_s, u"1"_s);
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"lade"_s, u"2"_s);
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"Duplex"_s, duplex);
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.AddExtras(160);
+        RecordingSurface* rec = record(f);
+        QVERIFY2(rec->Pages() >= 3, qPrintable(QString::number(rec->Pages())));
+        for (int i = 0; i < bins.size(); ++i)
+            QCOMPARE(rec->PageSetups()[i].paperBin, bins[i]);
+        QCOMPARE(rec->PageSetups()[0].duplex, duplex.toInt());
+        // Page numbers at the foot of every page but the last.
+        QVERIFY(rec->FindText(u"-1-"_s));
+        QVERIFY(rec->FindText(u"-2-"_s));
+        QVERIFY(!rec->FindText(u"-"_s + QString::number(rec->Pages()) + u"-"_s));
+    }
+
+    void nextWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("after");
+        QTest::newRow("first word keeps its blanks") << u"een  twee"_s << 1 << u"een  "_s << 6;
+        QTest::newRow("last word") << u"een  twee"_s << 6 << u"twee"_s << 10;
+        QTest::newRow("past the end") << u"een"_s << 4 << u""_s << 4;
+        QTest::newRow("leading blanks") << u"  een"_s << 1 << u"  "_s << 3;
+    }
+    void nextWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(QString, word);
+        QFETCH(int, after);
+        QCOMPARE(modPrint::NextWord(text, position), word);
+        QCOMPARE(position, after);
+    }
+
+    // Measuring and printing a paragraph agree on its lines; a word wider than the room is alone
+    // on its line and the next word starts the following one.
+    void wrappedText()
+    {
+        DocumentFixture f = DocumentFixture::Reservation();
+        CPrinter printer;
+        auto surface = std::make_unique<RecordingSurface>();
+        RecordingSurface* rec = surface.get();
+        printer.SetSurface(std::move(surface));
+        printer.SetFontName(u"Arial"_s);
+        printer.SetFontSize(9);
+        DocumentRun run(env->db(), printer, *f.bag, f.job);
+        const QString text = u"Een lange omschrijving van een extra die over meerdere regels loopt omdat ze niet past"_s;
+        const int measured = run.PrintWrapped(text, 1000, 4000, false, u"12/12/26"_s);
+        QVERIFY(measured >= 1);
+        const int printed = run.PrintWrapped(text, 1000, 4000, true, u"12/12/26"_s);
+        QCOMPARE(printed, measured);
+        printer.Print();
+        rec->Clear();
+        printer.SetCurrentY(0);
+        const QString giant = u"Ditwoordisveelsteleniettepassenindekolom"_s;
+        QCOMPARE(run.PrintWrapped(giant + u" kort"_s, 1000, 2500, false, QString()), 1);
+        QCOMPARE(run.PrintWrapped(giant + u" kort"_s, 1000, 2500, true, QString()), 1);
+        printer.EndDoc();
+        const auto* big = rec->FindText(giant + u" "_s);
+        const auto* small = rec->FindText(u"kort"_s);
+        QVERIFY(big && small);
+        QCOMPARE(qRound(big->rect.left()), 1000);
+        QCOMPARE(qRound(small->rect.left()), 1000);
+        QVERIFY(small->rect.top() > big->rect.top());
+    }
+
+    // Day prices: runs of nights at one price in one cage, each run one line.
+    void dayPriceRuns()
+    {
+        const FixtureHotel h = FixtureHotel::Build(env->db());
+        MParams::SetParam(u"DAYPRICES"_s, u"YES"_s);
+        env->db().Execute(u"UPDATE tblDayPrice SET Price = 25 WHERE RentID = :pRent AND [Day] >= :pDay"_s,
+                          {{u":pRent"_s, h.rentConfirmedK1}, {u":pDay"_s, QDateTime(QDate(2026, 12, 16), QTime())}});
+        DocumentFixture f = DocumentFixture::Reservation(h.resConfirmed);
+        RecordingSurface* rec = record(f);
+        const QStringList printed = recordedLines(*rec, u"|"_s);
+        const QString all = printed.join(u'\n');
+        QVERIFY2(all.contains(u"|14/12/2026-15/12/2026|2|20,00|40,00"_s), qPrintable(all));
+        bool secondRunAlone = false;
+        for (const QString& line : std::as_const(printed))
+            if (line.startsWith(u"16/12/2026-17/12/2026|2|25,00|50,00"_s))
+                secondRunAlone = true;
+        QVERIFY2(secondRunAlone, qPrintable(all));
+        QVERIFY2(all.contains(u"|14/12/2026-17/12/2026|4|8,00|32,00"_s), qPrintable(all));
+    }
+
+    // The payment slip: every item at its fixed place on the form.
+    void paymentSlip()
+    {
+        const FixtureHotel h = FixtureHotel::Build(env->db());
+        MParams::SetParam(u"SLIP_PRINTER"_s, u"YES"_s);
+        MParams::LoadParams();
+        QVERIFY(gSlipPrinter);
+        modPrint::SaveSetting(u"PrinterSlip"_s, u"DeviceName"_s, u"Opname"_s);
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
+        DocumentFixture f = DocumentFixture::Reservation(h.resConfirmed);
+        f.job.isInvoice = true;
+        f.Set(u"Discount"_s, u"10 %"_s);
+        f.Set(u"RentTotal"_s, u"112,00"_s);
+        f.Set(u"Total"_s, u"100,80"_s);
+        f.Publish();
+        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, true, false);
+        RecordingSurface* rec = capture->Recording();
+        QVERIFY(rec);
+        QCOMPARE(rec->Documents(), 1);
+        const double w = Printer().Width();
+        auto at = [&](const QString& text) -> QPointF {
+            const auto* op = rec->FindText(text);
+            return op ? QPointF(op->rect.left(), op->rect.top()) : QPointF(-1, -1);
+        };
+        auto rightAt = [&](const QString& text) -> QPointF {
+            const auto* op = rec->FindText(text);
+            return op ? QPointF(op->rect.right(), op->rect.top()) : QPointF(-1, -1);
+        };
+        const double a = 0.07 * 567, b = a + 453.6, c = b + 453.6, d = c + 737.1, e = d + 453.6, fLine = e + 311.85, g = fLine + 311.85,
+                     hLine = g + 311.85;
+        auto near = [](QPointF p, double x, double y) { return qAbs(p.x() - x) < 1.5 && qAbs(p.y() - y) < 1.5; };
+        QVERIFY2(near(at(u"17/12/2026"_s), w - 3118.5, a), qPrintable(QString::number(at(u"17/12/2026"_s).x())));
+        QVERIFY(near(at(u"40000"_s), w - 3005.1, b));
+        QVERIFY(near(at(u"K1 "_s), w - 4082.4 - Printer().TextWidth(u" "_s), c));
+        QVERIFY(near(at(u"Janssens BV"_s), w - 4082.4, d));
+        QVERIFY(near(at(u"Industrieweg 5"_s), w - 4082.4, e));
+        QVERIFY(near(at(u"9000 Gent"_s), w - 4082.4, fLine));
+        QVERIFY(near(at(u"België"_s), w - 4082.4, g));
+        QVERIFY(near(at(u"BE0123456789"_s), w - 4082.4, hLine));
+        // The stay in K1: four days at 20,00, right-aligned in its columns.
+        const auto stayTexts = rec->Texts();
+        bool stayLine = false;
+        for (const auto& op : stayTexts)
+            if (op.text == u"80,00"_s && qAbs(op.rect.right() - (w - 850.5)) < 1.5 && qAbs(op.rect.top() - (hLine + 1134)) < 1.5)
+                stayLine = true;
+        QVERIFY(stayLine);
+        // Garages with the discount: the gross sum in brackets before the discounted one.
+        QVERIFY(near(rightAt(u"("_s + money(u"32,00"_s) + u") "_s + money(u"28,80"_s)), w - 850.5, (0.07 + 13.4) * 567));
+        QVERIFY(near(rightAt(u"Korting op Kooien en Garages 10 % : "_s + money(u"11,20"_s)), w - 850.5, (0.07 + 10.4) * 567));
+        QVERIFY(near(rightAt(money(u"72,00"_s)), w - 850.5, (0.07 + 11.5) * 567));
+        QVERIFY(near(rightAt(money(u"22,50"_s)), w - 850.5, (0.07 + 13.95) * 567));
+        QVERIFY(near(rightAt(money(u"106,50"_s)), w - 850.5, (0.07 + 16.1) * 567));
+        QVERIFY(!rec->FindText(u"Te betalen :"_s));
+        QVERIFY(!rec->FindText(u"-- kooien --"_s));
+    }
+};
+
+QTEST_MAIN(PrintDocumentTest)
+#include "PrintDocument_test.moc"
