@@ -114,31 +114,33 @@ void DocumentRun::ResetState()
     m_VatLetters.clear();
 }
 
+void DocumentRun::readTrays(bool canDuplex)
+{
+    const QString section = QString::fromLatin1(modPrint::kInvoice);
+    m_laterBin = modPrint::Setting(section, u"lade"_s);
+    m_firstBin = modPrint::Setting(section, u"lade1"_s);
+    if (m_firstBin.isEmpty())
+        m_firstBin = m_laterBin;
+    m_SameBin = m_laterBin == m_firstBin;
+    m_duplexSetting = canDuplex ? modMath::NzLong(modPrint::Setting(section, u"Duplex"_s, u"1"_s)) : 1;
+    m_Duplex = m_duplexSetting != 1;
+}
+
 void DocumentRun::choosePrinter(bool slip)
 {
     const QString section = QString::fromLatin1(slip ? modPrint::kSlip : modPrint::kInvoice);
     const QString device = modPrint::SectionDevice(section);
+    m_p.SetPaperBin(0);
     if (slip) {
-        m_p.SetPaperBin(0);
         Global::SelectPrinter(device, QString());
         m_Duplex = m_SameBin = false;
         return;
     }
-    m_laterBin = modPrint::Setting(section, u"lade"_s);
-    QString firstBin = modPrint::Setting(section, u"lade1"_s);
-    if (firstBin.isEmpty())
-        firstBin = m_laterBin;
-    m_p.SetPaperBin(0);
-    Global::SelectPrinter(device, firstBin);
-    if (gPrinterProps.Duplex()) {
-        const int duplex = modMath::NzLong(modPrint::Setting(section, u"Duplex"_s, u"1"_s));
-        m_p.SetDuplex(duplex);
-        m_Duplex = duplex != 1;
-    } else {
-        m_p.SetDuplex(1);
-        m_Duplex = false;
-    }
-    m_SameBin = m_laterBin == firstBin;
+    // The first page's tray is chosen with the printer; duplex once the printer is measured.
+    readTrays(false);
+    Global::SelectPrinter(device, m_firstBin);
+    readTrays(gPrinterProps.Duplex());
+    m_p.SetDuplex(m_duplexSetting);
 }
 
 void DocumentRun::PrepareLayout()
@@ -200,8 +202,11 @@ void DocumentRun::Run(Target target)
     };
 
     stepDo(-1, [&] { ResetState(); });
+    // The preview flows its pages as the invoice printer would, without choosing it.
     if (m_toPrinter)
         stepDo(-1, [&] { choosePrinter(slip); });
+    else
+        stepDo(-1, [&] { readTrays(modPrint::PrinterHasDuplex(modPrint::SectionDevice(QString::fromLatin1(modPrint::kInvoice)))); });
     const QString language = bag(DocKey::Language).toUpper();
     stepDo(1, [&] { m_Discount = discountPercent() / 100.0; });
     stepDo(2, [&] {

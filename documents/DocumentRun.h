@@ -96,6 +96,8 @@ private:
     // Step numbers shown in error messages.
     void report(int step, int number, const QString& description);
     void choosePrinter(bool slip);
+    // The invoice printer's trays and duplex setting from this workstation's settings.
+    void readTrays(bool canDuplex);
     void addressBlock(const QString& heading, const QStringList& lines);
     void printLogo();
     bool abandoned() const;
@@ -139,6 +141,8 @@ private:
     QString m_VatLetters;                // ",A,B"
     int m_CageCount = 0;
     QString m_laterBin;  // the following pages' tray ("lade")
+    QString m_firstBin;  // the first page's tray ("lade1", else "lade")
+    int m_duplexSetting = 1;
     bool m_toPrinter = false;
 };
 

@@ -36,7 +36,7 @@ void DocumentRun::PrintTotals()
     PrintRule(t4);
     m_p.SetCurrentY(m_p.CurrentY() - 0.8 * h);
     PrintRule(t4);
-    m_p.SetCurrentY(m_p.CurrentY() - h / 2);
+    m_p.SetCurrentY(m_p.CurrentY() + h / 2);
 
     if (m_FromBill) {
         if (hireTotal != 0)

@@ -2,7 +2,9 @@
 
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/app/Globals.h"
 #include "core/print/CPrinter.h"
+#include "core/print/clsPrinterProps.h"
 #include "core/settings/MParams.h"
 #include "documents/DocumentRun.h"
 #include "stays/clsTotals.h"
@@ -46,6 +48,8 @@ int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job)
     Database* db = mainDatabase(u"modPreview: PrintDocument"_s);
     if (!db)
         return 0;
+    // No printer is chosen: the page is the one the printer object measures.
+    gPrinterProps.SetPrinterDevice(printer.Metrics());
     DocumentRun run(*db, printer, currentBag(), job);
     run.Run(DocumentRun::Target::Surface);
     return run.Page();

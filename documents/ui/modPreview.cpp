@@ -1,8 +1,6 @@
 #include "documents/ui/modPreview.h"
 
-#include "core/app/Globals.h"
 #include "core/print/CPrinter.h"
-#include "core/print/clsPrinterProps.h"
 #include "documents/modPrintDocument.h"
 #include "documents/ui/frmPreview.h"
 
@@ -14,9 +12,7 @@ void PrintDocument(qint64 resId, frmPreview& previewForm, const GridText& grPay,
                    const GridText& grHire, bool isInvoice, bool fromBill)
 {
     // No printer is chosen: the pages are measured as the printer now current.
-    const DeviceMetrics metrics = Printer().Metrics();
-    gPrinterProps.SetPrinterDevice(metrics);
-    CPrinter& pages = previewForm.BeginDrawing(metrics);
+    CPrinter& pages = previewForm.BeginDrawing(Printer().Metrics());
     const DocumentPrinting::Job job{resId, grPay, grRent, grHire, isInvoice, fromBill};
     modPrint::DrawDocument(pages, job);
     previewForm.FinishDrawing();

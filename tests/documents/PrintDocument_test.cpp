@@ -271,6 +271,22 @@ private slots:
         QVERIFY(!hasLine(pages[0], u"Te betalen"_s));
     }
 
+    // The totals open with a double rule, 0.3 text heights apart, above the first total.
+    void totalsUnderADoubleRule()
+    {
+        DocumentFixture f = DocumentFixture::Reservation();
+        RecordingSurface* rec = record(f);
+        const auto* total = rec->FindText(u"Totaal kooien"_s);
+        QVERIFY(total);
+        const double h = total->rect.height();
+        QList<double> rules;
+        for (const auto& op : rec->Ops())
+            if (op.kind == RecordingSurface::Op::Line && op.rect.top() < total->rect.top() && op.rect.top() > total->rect.top() - 2 * h)
+                rules << op.rect.top();
+        QCOMPARE(rules.size(), 2);
+        QVERIFY(qAbs(qAbs(rules[1] - rules[0]) - 0.3 * h) < 2);
+    }
+
     // The newest layout row places the blocks; without rows the defaults hold.
     void layoutPlacesTheBlocks()
     {

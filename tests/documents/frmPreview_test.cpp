@@ -25,22 +25,6 @@ QList<frmPreview*> previews()
     return list;
 }
 
-// The texts a document prints, page by page, on a recording printer object.
-QList<QStringList> recordedPages(const DocumentPrinting::Job& job)
-{
-    CPrinter printer;
-    auto surface = std::make_unique<RecordingSurface>();
-    RecordingSurface* rec = surface.get();
-    printer.SetSurface(std::move(surface));
-    modPrint::DrawDocument(printer, job);
-    QList<QStringList> pages;
-    for (const auto& op : rec->Texts()) {
-        while (pages.size() < op.page)
-            pages << QStringList();
-        pages[op.page - 1] << op.text;
-    }
-    return pages;
-}
 }
 
 // The preview shows the printer's pages: one toolbar button per page, the first page shown
@@ -90,8 +74,14 @@ private slots:
         QCOMPARE(form->CurrentPage(), 0);
         form->ClickButton(u"_2"_s);
         QCOMPARE(form->CurrentPage(), 2);
-        // The pages are the printer's: as many, and a page holds its drawing while another shows.
-        QCOMPARE(pages, int(recordedPages(f.job).size()));
+        // The pages are the printer's: the same texts on each, and a page holds its drawing
+        // while another shows.
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
+        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, false, false);
+        QCOMPARE(capture->Recording()->Pages(), pages);
+        const auto* last = capture->Recording()->FindText(u"Te betalen"_s);
+        QVERIFY(last);
+        QCOMPARE(last->page, pages);
         const QImage third = form->RenderPage(2, QSize(210, 297));
         QCOMPARE(third.pixelColor(1, 1), QColor(Qt::white));
         int dark = 0;
