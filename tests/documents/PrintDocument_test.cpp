@@ -13,6 +13,10 @@
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
+#include "core/app/MessageService.h"
+
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -285,6 +289,53 @@ private slots:
                 rules << op.rect.top();
         QCOMPARE(rules.size(), 2);
         QVERIFY(qAbs(qAbs(rules[1] - rules[0]) - 0.3 * h) < 2);
+    }
+
+    // The logo is drawn at its own size near the top-left corner; a logo that cannot be read, or
+    // that lies outside the program folder, is reported and the document printed without it.
+    void logo()
+    {
+        QDir(gBasePath).mkpath(u"docs"_s);
+        QImage picture(96, 48, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.setDotsPerMeterX(qRound(96 / 0.0254));
+        picture.setDotsPerMeterY(qRound(96 / 0.0254));
+        QVERIFY(picture.save(QDir(gBasePath).filePath(u"docs/logo.png"_s)));
+        MParams::SetParam(u"PARAM_LOGO_FILE_NAME"_s, u"\\docs\\logo.png"_s);
+        DocumentFixture f = DocumentFixture::Reservation();
+        RecordingSurface* rec = record(f);
+        const RecordingSurface::Op* drawn = nullptr;
+        for (const auto& op : rec->Ops())
+            if (op.kind == RecordingSurface::Op::Picture)
+                drawn = &op;
+        QVERIFY(drawn);
+        QCOMPARE(drawn->rect.topLeft().toPoint(), QPoint(500, 500));
+        QCOMPARE(qRound(drawn->rect.width()), 96 * 15);
+        QVERIFY(Msg::History().isEmpty());
+
+        rec->Clear();
+        MParams::SetParam(u"PARAM_LOGO_FILE_NAME"_s, u"/../elders.png"_s);
+        rec = record(f);
+        for (const auto& op : rec->Ops())
+            QVERIFY(op.kind != RecordingSurface::Op::Picture);
+        QCOMPARE(Msg::History().size(), 1);
+        QVERIFY(Msg::History().first().title.startsWith(u"modPrint: PrintDocument at line 5"_s));
+        QVERIFY(rec->FindText(u"Jan Janssens"_s));
+    }
+
+    // No PDF file chosen: nothing is written, the run stops and the left margin comes back.
+    void cancelledPdfPrintsNothing()
+    {
+        MParams::SetParam(u"LEFT_MARGIN"_s, u"20"_s);
+        // A workstation without printers asks for a PDF file.
+        capture.reset();
+        capture = std::make_unique<PrintCapture>();
+        capture->AnswerPdf(QString());
+        DocumentFixture f = DocumentFixture::Reservation();
+        QVERIFY(printPdf(f).isEmpty());
+        QCOMPARE(capture->PdfQuestions(), 1);
+        QCOMPARE(gLeftMargin, 20);
+        QVERIFY(!Printer().InDoc());
     }
 
     // The newest layout row places the blocks; without rows the defaults hold.
