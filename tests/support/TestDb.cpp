@@ -159,54 +159,75 @@ QString& keptSchema()
     return name;
 }
 
+// The connection that made the kept schema and empties it between the cases. It stays open for
+// the whole process, so the server has its catalogue and functions at hand (a new connection
+// would look them all up again). Closed by dropKeptAtExit.
+Database*& keeper()
+{
+    static Database* db = nullptr;
+    return db;
+}
+
+void closeKeeper()
+{
+    delete keeper();
+    keeper() = nullptr;
+    keptSchema().clear();
+}
+
 // At the end of the process the kept schema and its keep schema are dropped.
 void dropKeptAtExit()
 {
     const QString schema = keptSchema();
-    if (schema.isEmpty())
-        return;
-    keptSchema().clear();
-    try {
-        std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig());
-        dropSchemas(*db, {schema, keepName(schema)});
-    } catch (const DbError& e) {
-        qWarning("Test schema %s not dropped: %s", qPrintable(schema), qPrintable(e.description));
+    if (keeper() && !schema.isEmpty()) {
+        try {
+            dropSchemas(*keeper(), {schema, keepName(schema)});
+        } catch (const DbError& e) {
+            qWarning("Test schema %s not dropped: %s", qPrintable(schema), qPrintable(e.description));
+        }
     }
+    closeKeeper();
 }
 
 // Makes every table in a new schema and keeps what a later case needs to empty it again.
-std::unique_ptr<Database> makeKeptSchema()
+void makeKeptSchema()
 {
     const QString schema = newSchemaName();
-    std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig(schema));
-    makeAllTables(*db);
-    const QString keep = db->QuoteIdentifier(keepName(schema));
-    db->Execute(u"CREATE SCHEMA %1"_s.arg(keep));
+    keeper() = Database::OpenPostgres(ServerConfig(schema)).release();
+    keptSchema() = schema;
+    Database& db = *keeper();
+    makeAllTables(db);
+    const QString keep = db.QuoteIdentifier(keepName(schema));
+    db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
     for (const char* function : {kShapeFunction, kFilledFunction, kKeepFunction, kResetFunction})
-        db->Execute(QString::fromUtf8(function).arg(keep));
-    db->Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
+        db.Execute(QString::fromUtf8(function).arg(keep));
+    db.Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
     static const bool atExit = [] {
         qAddPostRoutine(dropKeptAtExit);
         return true;
     }();
     Q_UNUSED(atExit);
-    keptSchema() = schema;
-    return db;
 }
 
-// Opens the kept schema emptied back to its first rows; null when there is none or when a case
+// Empties the kept schema back to its first rows; false when there is none or when a case
 // changed its tables (it is then dropped).
-std::unique_ptr<Database> reopenKeptSchema()
+bool resetKeptSchema()
 {
     const QString schema = keptSchema();
-    if (schema.isEmpty())
-        return nullptr;
-    std::unique_ptr<Database> db = Database::OpenPostgres(ServerConfig(schema));
-    if (db->Scalar(u"SELECT %1.tavo_reset()"_s.arg(db->QuoteIdentifier(keepName(schema)))).toBool())
-        return db;
-    keptSchema().clear();
-    dropSchemas(*db, {schema, keepName(schema)});
-    return nullptr;
+    if (!keeper() || schema.isEmpty())
+        return false;
+    Database& db = *keeper();
+    try {
+        while (db.TransLevel() > 0)
+            db.Rollback();
+        if (db.Scalar(u"SELECT %1.tavo_reset()"_s.arg(db.QuoteIdentifier(keepName(schema)))).toBool())
+            return true;
+        dropSchemas(db, {schema, keepName(schema)});
+    } catch (const DbError& e) {
+        qWarning("Test schema %s made anew: %s", qPrintable(schema), qPrintable(e.description));
+    }
+    closeKeeper();
+    return false;
 }
 }  // namespace
 
@@ -225,11 +246,11 @@ Fresh::Fresh()
 
 Fresh::Fresh(Kept)
 {
-    m_db = reopenKeptSchema();
-    if (!m_db)
-        m_db = makeKeptSchema();
+    if (!resetKeptSchema())
+        makeKeptSchema();
     m_schema = keptSchema();
     m_kept = true;
+    m_db = Database::OpenPostgres(ServerConfig(m_schema));
 }
 
 std::unique_ptr<Fresh> Fresh::WithAllTables()
