@@ -125,11 +125,6 @@ std::optional<double> ParseAmount(const QString& text)
     return v;
 }
 
-QString FormatAmount(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 namespace {
 // The base price of a new list starting on dateFrom; nullopt with the refusal set when the day
 // is taken or the price is no amount.

@@ -63,8 +63,6 @@ std::optional<double> ReadCell(Database& db, const CellKey& key);
 QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId = 0);
 // Reads a typed amount ("12,5", "12.50", " 7 "); nullopt for text that is not a number.
 std::optional<double> ParseAmount(const QString& text);
-// An amount as the boxes show it: "0.00".
-QString FormatAmount(double value);
 
 // A new list without cells (the other settings take the table defaults). Answers its ID and
 // leaves refusal empty, or answers 0 with the refusal shown to the user. Throws DbError.

@@ -13,6 +13,7 @@
 #include "core/app/MainViews.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdate.h"
+#include "core/util/Locale.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -345,6 +346,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TavoDierenHotel"));
     QApplication::setApplicationName(QStringLiteral("TavoDierenHotel"));
+    BeLocale::UseEverywhere();
     if (registerAll)
         registerAll();
     if (UiHooks::Get().registerLogin)

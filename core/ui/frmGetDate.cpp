@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/app/MessageService.h"
 #include "core/ui/modForms.h"
+#include "core/util/modMath.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -13,14 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-
-namespace {
-// "0,00" as on a Belgian workstation, without thousands separators so that it reads back.
-QString PriceText(double price)
-{
-    return QString::number(price, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-}
 
 frmGetDate::frmGetDate(QWidget* parent) : QDialog(parent)
 {
@@ -64,7 +57,7 @@ void frmGetDate::Form_Load()
         setWindowTitle(QStringLiteral("Wijzig datum"));
     }
     if (dOldBasePrice != 0)
-        txtBasePrice->setText(PriceText(dOldBasePrice));
+        txtBasePrice->setText(modMath::Format2Dec(dOldBasePrice));
 }
 
 void frmGetDate::showEvent(QShowEvent* e)
@@ -86,7 +79,7 @@ void frmGetDate::txtBasePrice_LostFocus()
     if (txtBasePrice->text().trimmed().isEmpty())
         return;
     const double price = BasePrice();
-    txtBasePrice->setText(price == 0 ? QString() : PriceText(price));
+    txtBasePrice->setText(price == 0 ? QString() : modMath::Format2Dec(price));
 }
 
 bool frmGetDate::eventFilter(QObject* watched, QEvent* e)

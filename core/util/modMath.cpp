@@ -291,7 +291,8 @@ QString Format2Dec(const QVariant& value)
     const auto n = toNumber(value);
     if (!n)
         return {};
-    return fixedHalfAway(*n, 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    // The program's own locale, never the computer's: "21,50".
+    return fixedHalfAway(*n, 2).replace(QLatin1Char('.'), BeLocale::Locale().decimalPoint());
 }
 
 double Round2(const QVariant& value)

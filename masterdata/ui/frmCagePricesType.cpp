@@ -7,6 +7,7 @@
 #include "core/app/MessageService.h"
 #include "core/ui/frmGetDate.h"
 #include "core/ui/modForms.h"
+#include "core/util/modMath.h"
 #include "core/app/Rights.h"
 #include "core/app/CUser.h"
 
@@ -300,7 +301,7 @@ void frmCagePricesType::ShowPriceList()
     m_Days = list.days;
     m_memNights = list.nights;
     UpDown1->setValue(list.nights);
-    m_memDiscount = FormatAmount(list.discount);
+    m_memDiscount = modMath::Format2Dec(list.discount);
     txtDiscount->setText(m_memDiscount);
     OptKorting[1]->setChecked(list.firstDayDiscount);
     OptKorting[0]->setChecked(!list.firstDayDiscount);
@@ -344,7 +345,7 @@ void frmCagePricesType::FillPrices()
                 }
                 const std::optional<double> price =
                     ReadCell(*gDB, CellKey{SelectedListId(), SelectedRate(), type, c / 2, c % 2 == 1, r + 1});
-                const QString text = FormatAmount(price.value_or(m_BasePrice));
+                const QString text = modMath::Format2Dec(price.value_or(m_BasePrice));
                 const QColor colour = price ? normal : kBaseColour;
                 setBox(r, c, text, colour);
                 m_memText[r][c] = text;
@@ -374,7 +375,7 @@ void frmCagePricesType::BoxLeft(int row, int col)
         MarkChanges();
         return;
     }
-    e->setText(FormatAmount(*v));
+    e->setText(modMath::Format2Dec(*v));
     if (SelectedCageType() > 0) {
         PriceGrid grid;
         for (int r = 0; r < 5; ++r)
@@ -388,7 +389,7 @@ void frmCagePricesType::BoxLeft(int row, int col)
 
 void frmCagePricesType::DiscountLeft()
 {
-    txtDiscount->setText(FormatAmount(ParseAmount(txtDiscount->text()).value_or(0)));
+    txtDiscount->setText(modMath::Format2Dec(ParseAmount(txtDiscount->text()).value_or(0)));
     MarkChanges();
 }
 
@@ -400,7 +401,7 @@ void frmCagePricesType::MarkChanges()
             if (Option1[2 * j]->isChecked() != m_memWeek[j])
                 m_Changed = true;
         if (OptKorting[0]->isChecked() != m_memKorting0 || UpDown1->value() != m_memNights
-            || FormatAmount(ParseAmount(txtDiscount->text()).value_or(0)) != m_memDiscount)
+            || modMath::Format2Dec(ParseAmount(txtDiscount->text()).value_or(0)) != m_memDiscount)
             m_Changed = true;
         const qint64 type = SelectedCageType();
         if (type >= 0) {

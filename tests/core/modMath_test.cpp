@@ -168,6 +168,26 @@ private slots:
         QCOMPARE(FormatAmount(QStringLiteral("x"), euro), QString());
     }
 
+    // Amounts read "21,50" whatever the computer's language; reading takes both separators.
+    void amountsIgnoreTheSystemLocale_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    void amountsIgnoreTheSystemLocale()
+    {
+        QFETCH(QLocale, system);
+        const QLocale before;
+        QLocale::setDefault(system);
+        QCOMPARE(Format2Dec(21.5), QStringLiteral("21,50"));
+        QCOMPARE(FormatAmount(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1.234,50"));
+        QCOMPARE(NzString(QVariant(21.5)), QStringLiteral("21,5"));
+        QCOMPARE(NzDouble(QStringLiteral("21,50")), 21.5);
+        QCOMPARE(NzDouble(QStringLiteral("21.50")), 21.5);
+        QLocale::setDefault(before);
+    }
+
     void maxAndMin()
     {
         // Ties give the second argument, which tells equal texts of another case apart.

@@ -180,7 +180,6 @@ private slots:
         QVERIFY(!ParseAmount(QStringLiteral("12a")));
         QVERIFY(!ParseAmount(QStringLiteral("-3")));
         QVERIFY(!ParseAmount(QStringLiteral("inf")));
-        QCOMPARE(FormatAmount(7), QStringLiteral("7.00"));
         QCOMPARE(DaysMask({true, true, true, true, true, false, false}), 31);
         QCOMPARE(DaysMask({true, true, true, true, true, true, true}), kAllWeekDays);
     }

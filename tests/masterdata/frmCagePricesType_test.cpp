@@ -35,13 +35,13 @@ private slots:
         QCOMPARE(w.cboDates->count(), 2);
         QCOMPARE(w.cboDates->currentText(), QStringLiteral("01-01-2027"));
         w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
-        QCOMPARE(w.txtPrijsHSWe[4]->text(), QStringLiteral("25.00"));
+        QCOMPARE(w.txtPrijsHSWe[4]->text(), QStringLiteral("25,00"));
         QCOMPARE(w.BoxColour(4, 5), frmCagePricesType::kBaseColour);
 
         w.txtPrijsLSMa[0]->setText(QStringLiteral("30"));
         w.BoxLeft(0, 0);
-        QCOMPARE(w.txtPrijsHSMa[4]->text(), QStringLiteral("30.00"));
-        QCOMPARE(w.txtPrijsLSWe[0]->text(), QStringLiteral("25.00"));
+        QCOMPARE(w.txtPrijsHSMa[4]->text(), QStringLiteral("30,00"));
+        QCOMPARE(w.txtPrijsLSWe[0]->text(), QStringLiteral("25,00"));
         QVERIFY(w.m_Changed);
         w.Option1[11]->setChecked(true);  // Saturday "WE"
         w.Option1[13]->setChecked(true);
@@ -54,7 +54,7 @@ private slots:
 
         w.txtPrijsLSMa[0]->setText(QStringLiteral("abc"));
         w.BoxLeft(0, 0);
-        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("30.00"));
+        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("30,00"));
 
         env.AnswerMessages(QMessageBox::Ok);
         w.cmdDelete_Click();
@@ -174,7 +174,7 @@ private slots:
         w.txtPrijsLSMa[0]->setText(QStringLiteral("12"));
         QTest::keyClick(w.txtPrijsLSMa[0], Qt::Key_Return);
         QVERIFY(!w.txtPrijsLSMa[0]->hasFocus());
-        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("12.00"));
+        QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("12,00"));
     }
 
     void withoutRightNothingChanges()
