@@ -5,6 +5,8 @@
 #include "stays/ReservationCodes.h"
 #include "stays/modCampReservations.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSet>
 
@@ -219,5 +221,23 @@ NewReservation MakeReservation(Database& db, const StayRequest& s)
     }
     trans.Commit();
     return out;
+}
+
+QString PrepareShellTarget(const QString& path, bool folder)
+{
+    const QFileInfo info(path);
+    if (folder) {
+        if (info.isDir() || QDir().mkpath(path))
+            return {};
+        return QStringLiteral("De map %1 bestaat niet en kon niet gemaakt worden.").arg(QDir::toNativeSeparators(path));
+    }
+    if (info.isFile())
+        return {};
+    return QStringLiteral("%1 is niet gevonden in de map %2.").arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+QString CannotOpenText(const QString& path)
+{
+    return QStringLiteral("%1 kon niet geopend worden: er is geen programma dat het kan tonen.").arg(QDir::toNativeSeparators(path));
 }
 }

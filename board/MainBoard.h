@@ -86,6 +86,13 @@ QHash<qint64, bool> UpdateCleaningMarks(Database& db, const QString& noLaundry, 
 // Marks a cage cleaned now. Throws DbError.
 void MarkCleaned(Database& db, qint64 cageId, const QDateTime& now);
 
+// --- Files and folders the menus open with the desktop's program.
+// Readies a path under the base folder before it is opened: a missing folder is made. Answers
+// the message to show instead when there is nothing to open (an empty text when all is well).
+QString PrepareShellTarget(const QString& path, bool folder);
+// The message when the desktop has no program to open the path.
+QString CannotOpenText(const QString& path);
+
 // Removes a stay with the rows that belong to it (day prices, animal links, messages) in one
 // transaction: the board's double-click on a stay whose reservation is gone. Throws DbError.
 void DeleteStay(Database& db, qint64 rentId);

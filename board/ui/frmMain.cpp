@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ public:
         setObjectName(name);
         setWindowTitle(caption);
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QStringLiteral("%1 (%2): dit venster is nog niet beschikbaar.").arg(caption, name), this);
+        auto* label = new QLabel(caption + QStringLiteral(": dit venster is nog niet beschikbaar."), this);
         label->setObjectName(QStringLiteral("lblPlaceholder"));
         layout->addWidget(label);
         auto* close = new QPushButton(QStringLiteral("Sluiten"), this);
@@ -572,6 +573,8 @@ void frmMain::Click(const QString& itemName)
     const auto it = m_handlers.constFind(itemName);
     if (it == m_handlers.constEnd())
         return;
+    const QString outer = std::exchange(m_clickedItem, itemName);
+    const auto restore = qScopeGuard([&] { m_clickedItem = outer; });
     try {
         it.value()();
     } catch (const DbError& e) {
@@ -597,10 +600,16 @@ bool frmMain::runModal(QDialog& dlg)
 QWidget* frmMain::openWindow(const QString& name, bool modal, const QVariantMap& init, bool* stillLoaded)
 {
     m_opened << name;
-    QString caption = name;
-    for (const MainMenus::Item& i : MainMenus::Items())
-        if (m_handlers.contains(i.name) && property(("window_" + i.name).toUtf8().constData()).toString() == name)
+    // A window is named for the user by the menu item that opened it.
+    QString caption, byWindow;
+    for (const MainMenus::Item& i : MainMenus::Items()) {
+        if (i.name == m_clickedItem)
             caption = plainCaption(i.caption);
+        if (byWindow.isEmpty() && m_handlers.contains(i.name) && property(("window_" + i.name).toUtf8().constData()).toString() == name)
+            byWindow = plainCaption(i.caption);
+    }
+    if (caption.isEmpty())
+        caption = byWindow.isEmpty() ? name : byWindow;
     QWidget* w = MainViews::IsRegistered(name) ? MainViews::Create(name, modal ? this : nullptr) : nullptr;
     if (!w)
         w = new PlainWindow(name, caption, modal ? this : nullptr);
@@ -710,7 +719,7 @@ void frmMain::wireHandlers()
         if (modBackup::IsBackupStation())
             BackupTimer->start();
     });
-    on("mnuOpenDocsFolder", [this] { openShellPath(QStringLiteral("Docs")); });
+    on("mnuOpenDocsFolder", [this] { openShellPath(QStringLiteral("Docs"), true); });
     on("mnuExit", [this] { close(); });
     on("mnuShowNames0", [this] { mnuShowNames_Click(0); });
     on("mnuShowNames1", [this] { mnuShowNames_Click(1); });
@@ -811,7 +820,7 @@ void frmMain::wireHandlers()
     on("mnuHelpContents", [] { CHelp().Show(Global::HelpFile()); });
     on("mnuHelpIndex", [] { CHelp().ShowIndex(Global::HelpFile()); });
     on("mnuHelpSearch", [] { CHelp().ShowSearch(Global::HelpFile(), QString()); });
-    on("mnuManual", [this] { openShellPath(QStringLiteral("Handleiding.pdf")); });
+    on("mnuManual", [this] { openShellPath(QStringLiteral("Handleiding.pdf"), false); });
     on("mnuInfo", [this] {
         m_opened << QStringLiteral("frmInfo");
         frmInfo dlg(this);
@@ -851,11 +860,17 @@ void frmMain::wireHandlers()
     });
 }
 
-void frmMain::openShellPath(const QString& relative)
+void frmMain::openShellPath(const QString& relative, bool folder)
 {
     // The name is fixed here; only the base folder comes from the settings.
     const QString path = QDir(gBasePath.isEmpty() ? Global::AppPathNoSlash() : gBasePath).filePath(relative);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString problem = MainBoard::PrepareShellTarget(path, folder);
+    if (!problem.isEmpty()) {
+        Msg::Info(problem);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Msg::Info(MainBoard::CannotOpenText(path));
 }
 
 void frmMain::mnuLogin_Click()
@@ -1114,9 +1129,16 @@ void frmMain::SchemaShowMove(const QString& moveString, const QString& /*movePer
         const MainBoard::Range r = MainBoard::MoveRange(moveString, m_Schema->WeekLayout(), BoardRange(), customDate, Clock::Today());
         createSchema(r);
         ShowSchema(keep ? top : 0);
-        if (moveString == QLatin1String("LEFT") || moveString == QLatin1String("RIGHT")) {
+        const bool custom = moveString == QLatin1String("CUSTOM");
+        if (custom || moveString == QLatin1String("LEFT") || moveString == QLatin1String("RIGHT")) {
+            // A new range is seen from its first day; a day asked for is brought into view, and
+            // the toolbar's date tells which day the board was moved to.
+            HFGridSchema->SetLeftCol(CDSchema::FixedCols);
+            const QDate day = custom ? (customDate.isValid() ? customDate : Clock::Today()) : m_Schema->DateFrom();
+            if (custom && m_Schema->ColIndex(QDateTime(day, QTime(0, 0))) >= HFGridSchema->LastVisibleCol())
+                m_Schema->CenterDate(day);
             const QSignalBlocker block(dtDate);
-            dtDate->setDate(m_Schema->DateFrom());
+            dtDate->setDate(day);
             setPrintButtonCaption();
         }
         m_Schema->PaintBold();

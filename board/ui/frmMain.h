@@ -217,7 +217,9 @@ private:
     void mnuExtraReports_Click();
     void mnuWebReservations_Click();
     void mnuCompact_Click();
-    void openShellPath(const QString& relative);
+    // Opens a file or folder under the base folder with the desktop's program; a missing
+    // templates folder is made, anything else missing is told.
+    void openShellPath(const QString& relative, bool folder);
 
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
@@ -241,4 +243,5 @@ private:
     int m_cleaningRow = -1;
     bool m_popupBlink = false;
     QStringList m_opened;
+    QString m_clickedItem;  // the menu item being handled, names the windows it opens
 };

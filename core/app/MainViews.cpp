@@ -46,7 +46,7 @@ QWidget* placeholder(const QString& name, QWidget* parent)
     w->setObjectName(name);
     w->setWindowTitle(describe(name));
     auto* layout = new QVBoxLayout(w);
-    auto* label = new QLabel(QStringLiteral("%1 (%2): dit venster is nog niet beschikbaar.").arg(describe(name), name), w);
+    auto* label = new QLabel(describe(name) + QStringLiteral(": dit venster is nog niet beschikbaar."), w);
     label->setObjectName(QStringLiteral("lblPlaceholder"));
     layout->addWidget(label);
     return w;

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
     box->addWidget(Frame1);
     box->addWidget(cmdClose, 0, Qt::AlignRight);
     setMinimumHeight(433);  // 6500 twips
+    resize(720, 520);
 
     m_grid = new TableGrid(DBGrid1, QStringLiteral("tblDictionary"),
                            {{QStringLiteral("ID"), QStringLiteral("ID"), false},
@@ -45,6 +47,8 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
                             {QStringLiteral("Text"), QStringLiteral("Tekst"), true}},
                            this);
     m_grid->windowName = QStringLiteral("frmData");
+    // The text takes what the code leaves.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(DBCombo1, &QComboBox::activated, this, [this] { DBCombo1_Click(CurrentLanguage()); });
     connect(cmdCreate, &QPushButton::clicked, this, &frmData::cmdCreate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);

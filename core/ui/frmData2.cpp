@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -65,6 +66,13 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // The countries have five columns to show, the languages two; the last column of each takes
+    // what is left.
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    resize(1000, 560);
 }
 
 void frmData2::showEvent(QShowEvent* e)

@@ -112,6 +112,9 @@ frmParams::frmParams(QWidget* parent) : QDialog(parent)
     grid->addWidget(TreeView1, 0, 0);
     grid->addLayout(right, 0, 1);
     grid->addWidget(cmdClose, 1, 1, Qt::AlignRight);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    resize(860, 560);
 
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { NodeClick(item->data(0, Qt::UserRole).toString()); });

@@ -15,6 +15,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -56,6 +57,7 @@ class frmMainTest : public QObject {
     FixtureHotel f;
     std::unique_ptr<frmMain> w;
     DialogScript script;
+    QStringList plainWindows;  // title and text of each plain window shown
 
     void setParam(const char* name, const QString& value) { MParams::SetParam(QString::fromLatin1(name), value); }
     std::unique_ptr<frmMain> newWindow()
@@ -93,10 +95,13 @@ private slots:
         env = std::make_unique<TestEnv>();
         f = DeskFixture::AtTheDesk(env->db());
         script = DialogScript{};
+        plainWindows.clear();
         frmMain::SetDialogRunner([this](QDialog& d) {
             ++script.shown;
             auto* dlg = qobject_cast<frmNewReservation*>(&d);
             if (!dlg) {
+                if (auto* l = d.findChild<QLabel*>(QStringLiteral("lblPlaceholder")))
+                    plainWindows << d.windowTitle() + QLatin1Char('|') + l->text();
                 d.reject();
                 return;
             }
@@ -191,6 +196,15 @@ private slots:
         w->Click(QStringLiteral("mnuDocLayOut"));
         w->Click(QStringLiteral("mnuCageLinks"));
         QCOMPARE(w->OpenedWindows(), (QStringList{"frmAnimalColumns", "frmCageLinks"}));
+        // The user reads the menu's caption, never the window's internal name.
+        w->Click(QStringLiteral("mnuRoomsequence"));
+        QVERIFY(!plainWindows.isEmpty());
+        const QHash<QString, QString> captions{{"frmAnimalColumns", "Documenten lay-out"}, {"frmCageLinks", "Communicerende Kooien"}, {"frmCageSequence", "Kooien Lijst"}};
+        for (const QString& shown : plainWindows) {
+            const QString title = shown.section(QLatin1Char('|'), 0, 0);
+            QVERIFY2(captions.values().contains(title), qPrintable(shown));
+            QCOMPARE(shown, title + QStringLiteral("|") + title + QStringLiteral(": dit venster is nog niet beschikbaar."));
+        }
         w->Click(QStringLiteral("mnuActiveReservation"));
         QCOMPARE(env->Messages().value(0), MainBoard::kNoActiveReservation);
         env->ClearMessages();
@@ -248,6 +262,49 @@ private slots:
         if (word == QLatin1String("RIGHT"))
             QCOMPARE(w->dtDate->date(), from);
         QCOMPARE(MainBoard::LoadViewOptions().showNames, week);
+    }
+
+    // "Ga naar Vandaag" after scrolling away shows today's column, and a date picked in the
+    // toolbar shows that day; the toolbar's date follows every move of the board.
+    void goingToADayBringsItIntoView_data()
+    {
+        QTest::addColumn<bool>("week");
+        QTest::newRow("week") << true;
+        QTest::newRow("month") << false;
+    }
+    void goingToADayBringsItIntoView()
+    {
+        QFETCH(bool, week);
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->mnuShowNames_Click(week ? 0 : 1);
+        BoardView* board = w->HFGridSchema;
+        auto inView = [&](const QDate& d) {
+            const int col = w->m_Schema->ColIndex(QDateTime(d, QTime(0, 0)));
+            return col >= board->LeftCol() && col + 1 <= board->LastVisibleCol();
+        };
+        const QDate today = Clock::Today();
+        board->ScrollDays(60);
+        QVERIFY(!inView(today));
+        w->Action(QStringLiteral("btnCALENDAR"))->trigger();
+        QVERIFY(inView(today));
+        QCOMPARE(w->dtDate->date(), today);
+
+        w->Action(QStringLiteral("btnMOVERIGHT"))->trigger();
+        QCOMPARE(w->dtDate->date(), w->BoardRange().from);
+        QCOMPARE(board->LeftCol(), CDSchema::FixedCols);
+
+        const QDate later = today.addMonths(5).addDays(3);
+        board->ScrollDays(30);
+        w->dtDate->setDate(later);
+        QVERIFY(inView(later));
+        QCOMPARE(w->dtDate->date(), later);
+        const QDate near = later.addDays(4);  // on the board already: only scrolled to
+        board->ScrollDays(-60);
+        w->dtDate->setDate(near);
+        QVERIFY(inView(near));
     }
 
     void viewOptionsAreKeptPerUser()
