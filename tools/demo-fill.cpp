@@ -2,43 +2,17 @@
 // reservations in every state), its days moved so that the hotel's "today" is the real today.
 // Usage: tavo-demo-fill <base folder>. A folder that already holds a database is left alone.
 #include "app/Wiring.h"
-#include "core/util/Clock.h"
-#include "core/db/Database.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/db/mDbUpdate.h"
-#include "tests/support/FixtureHotel.h"
+#include "tests/support/DemoHotel.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
-
-namespace {
-// The day the test hotel is built around.
-const QDate kFixtureToday(2026, 12, 12);
-
-// Moves every date of the hotel's bookings and calendars by days.
-void shiftDates(Database& db, int days)
-{
-    const char* tables[] = {"tblReservations", "tblRents", "tblDayPrice", "tblClosedDates", "tblOutOfOrder", "tblDates",
-                            "tblPeriods", "tblPayments", "tblHire", "tblMessages"};
-    const QStringList dateFields{"ResDate", "OptionDate", "StateChangeDate", "DateFrom", "DateTo", "TimeFrom", "TimeTo", "FactDate",
-                                 "Day", "From", "To", "Date", "Created", "Delivered"};
-    for (const char* t : tables) {
-        const QString table = QString::fromLatin1(t);
-        if (!db.TableExists(table))
-            continue;
-        for (const QString& field : db.FieldNames(table)) {
-            if (!dateFields.contains(field, Qt::CaseInsensitive))
-                continue;
-            const QString col = QLatin1Char('[') + field + QLatin1Char(']');
-            db.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL").arg(table, col, db.AddDays(col, QStringLiteral(":pDays"))),
-                       {{QStringLiteral(":pDays"), days}});
-        }
-    }
-}
-}
 
 int main(int argc, char* argv[])
 {
@@ -58,30 +32,25 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "De map %s kan niet gemaakt worden.\n", qPrintable(dataDir));
         return 1;
     }
+    // Nobody to answer a message here: each one is printed and answered with its default.
+    Msg::SetHandler([](const Msg::Request& r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        Msg::Answer a;
+        a.button = r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
+        a.text = r.defaultText;
+        return a;
+    });
     try {
         std::unique_ptr<Database> db = Database::OpenSqlite(file);
-        gDB = db.get();
         DeclareAllSchemas();
         const bool fresh = mDbUpdate::IsNewDatabase(*db);
         Schema::Ensure(*db);
         if (fresh)
             mDbUpdate::RecordNewDatabase(*db);
-        mDbUpdate::UpdateCheck(*db, true);
-        Clock::SetNow(QDateTime(kFixtureToday, QTime(10, 0)));
-        FixtureHotel::Build(*db);
-        Clock::SetNow({});
-        // Without users the program starts without log-in and with every right.
-        db->Execute(QStringLiteral("DELETE FROM tblUserRights"));
-        db->Execute(QStringLiteral("DELETE FROM tblUsers"));
-        const int days = int(kFixtureToday.daysTo(QDate::currentDate()));
-        if (days != 0) {
-            TransGuard trans(*db, true);
-            shiftDates(*db, days);
-            trans.Commit();
-        }
-        gDB = nullptr;
+        // The country list lies beside the program, or in the build's program folder.
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        DemoHotel::Fill(*db, QDate::currentDate(), QStringList{QDir(exeDir).filePath(QStringLiteral("../app"))} + mDbUpdate::DeliveredFolders());
     } catch (const DbError& e) {
-        gDB = nullptr;
         QFile::remove(file);
         std::fprintf(stderr, "%d: %s\n", e.number, qPrintable(e.description));
         return 1;

@@ -1,6 +1,14 @@
+#include "board/MainBoard.h"
 #include "core/db/Database.h"
+#include "core/db/mDbUpdate.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "stays/ui/frmNewReservation.h"
+#include "tests/support/DemoHotel.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+
+#include <QFileInfo>
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -37,7 +45,7 @@ private slots:
 
         // Every stay has one day price per day it touches, and they add up to its amount.
         Recordset rents = db.Open(s("SELECT ID, TimeTotal, SubTotal FROM tblRents"));
-        QCOMPARE(rents.RecordCount(), 6);
+        QCOMPARE(rents.RecordCount(), 5);
         for (; !rents.IsEOF(); rents.MoveNext()) {
             const Params id{{s(":id"), rents.Long(s("ID"))}};
             QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"), id), rents.Long(s("TimeTotal")));
@@ -54,6 +62,48 @@ private slots:
         // Anna holds two rights, Bart none.
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :id"), {{s(":id"), f.userAnna}}), qint64(2));
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :id"), {{s(":id"), f.userBart}}), qint64(0));
+    }
+
+    // The demo hotel as a new receptionist meets it: every cage but the garage offers its animal
+    // type, a reservation can be made with it, cancelled reservations hold no stays, the country
+    // list is there and every date, extras included, moved to the new today.
+    void demoHotelIsReadyToBook()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        mDbUpdate::RecordNewDatabase(db);
+        const QString list = QFINDTESTDATA("../../resources/ISO3166CountryCodes.csv");
+        QVERIFY(!list.isEmpty());
+        const int moved = 40;
+        const QDate today = DemoHotel::kFixtureToday.addDays(moved);
+        const FixtureHotel f = DemoHotel::Fill(db, today, {QFileInfo(list).absolutePath()});
+        Clock::SetNow(QDateTime(today, QTime(10, 0)));
+        MParams::LoadParams();
+        QVERIFY(MParams::ParamIsYes(s("CAGE_UNIQUE_ANIMALTYPE")));
+
+        Recordset cages = db.Open(s("SELECT ID, Code FROM tblCages WHERE ActiveID > 0"));
+        for (; !cages.IsEOF(); cages.MoveNext())
+            QVERIFY2(cages.Text(s("Code")).startsWith(QLatin1Char('G')) || !NewReservation::AnimalTypes(cages.Long(s("ID"))).isEmpty(),
+                     qPrintable(cages.Text(s("Code"))));
+        const QList<NewReservation::Choice> types = NewReservation::AnimalTypes(f.cageF1);
+        QCOMPARE(types.size(), 1);
+        MainBoard::StayRequest stay;
+        stay.itemId = f.cageF1;
+        stay.dateFrom = QDateTime(today.addDays(20), QTime(12, 0));
+        stay.dateTo = QDateTime(today.addDays(22), QTime(12, 0));
+        stay.animalTypeId = types.first().id;
+        stay.rateTypeId = f.rateDefault;
+        const MainBoard::NewReservation made = MainBoard::MakeReservation(db, stay);
+        QVERIFY2(made.rentId != 0, qPrintable(made.refusal));
+        QCOMPARE(count(db, s("SELECT AnimalTypeID FROM tblRents WHERE ID = :id"), {{s(":id"), made.rentId}}), f.dogType);
+
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblRents r INNER JOIN tblReservations v ON v.ID = r.ResID WHERE v.ResState = 'C'")), qint64(0));
+        QVERIFY(count(db, s("SELECT COUNT(*) FROM tblCountries")) > 200);
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUsers")), qint64(0));
+        QCOMPARE(DbParseDate(db.Scalar(s("SELECT DateFrom FROM tblHires WHERE ID = :id"), {{s(":id"), f.hireCheckedOut}})).date(),
+                 QDate(2026, 12, 3).addDays(moved));
+        QCOMPARE(DbParseDate(db.Scalar(s("SELECT DateFrom FROM tblRents WHERE ID = :id"), {{s(":id"), f.rentCheckedIn}})).date(),
+                 QDate(2026, 12, 10).addDays(moved));
     }
 
     // Deleting a stay of the hotel takes its day prices and animal links along.

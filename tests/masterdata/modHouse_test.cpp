@@ -86,8 +86,7 @@ private slots:
         QCOMPARE(modHouse::RewriteVatCodes(db), cages);
         QCOMPARE(vat(f.cageG1), QStringLiteral("A"));
 
-        db.Execute(QStringLiteral("UPDATE tblCages SET PreferedAnamalTypeID = :t WHERE ID = :c"), {{QStringLiteral(":t"), f.catType}, {QStringLiteral(":c"), f.cageC1}});
-        QCOMPARE(modHouse::ClearPreferredAnimalType(db, f.catType), 1);
+        QCOMPARE(modHouse::ClearPreferredAnimalType(db, f.catType), 2);  // the two cat cages
         QVERIFY(db.Scalar(QStringLiteral("SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :c"), {{QStringLiteral(":c"), f.cageC1}}).isNull());
     }
 };

@@ -18,9 +18,10 @@ public:
     }
 
     qint64 cage(const char* name, const char* code, const char* typeName, const QVariant& typeId, const char* btw,
-                int active = 1, int persons = 1, int maxPersons = 2)
+                const QVariant& animalType, int active = 1, int persons = 1, int maxPersons = 2)
     {
         return add("tblCages", {{s("Name"), s(name)},
+                                {s("PreferedAnamalTypeID"), animalType},
                                 {s("Code"), s(code)},
                                 {s("Desc"), s(typeName)},
                                 {s("ActiveID"), active},
@@ -114,15 +115,17 @@ FixtureHotel FixtureHotel::Build(Database& db)
     f.typeCats = w.add("tblCageTypes", {{s("Type"), s("KATTENKOOI")}, {s("Reserve"), 0}, {s("MaxToWeb"), 2}, {s("Stardekk"), s("CATROOM")}});
     f.typeLarge = w.add("tblCageTypes", {{s("Type"), s("GROTE KOOI")}, {s("Reserve"), 0}, {s("MaxToWeb"), 0}});
 
-    f.cageK1 = w.cage("Kooi 1", "K1", "HONDENKOOI", f.typeDogs, "B");
-    f.cageK2 = w.cage("Kooi 2", "K2", "HONDENKOOI", f.typeDogs, "B");
-    f.cageK3 = w.cage("Kooi 3", "K3", "HONDENKOOI", f.typeDogs, "B");
-    f.cageC1 = w.cage("Kattenkooi 1", "C1", "KATTENKOOI", f.typeCats, "B");
-    f.cageC2 = w.cage("Kattenkooi 2", "C2", "KATTENKOOI", f.typeCats, "B");
-    f.cageF1 = w.cage("Familiekooi", "F1", "GROTE KOOI", f.typeLarge, "B", 1, 2, 4);
-    f.cageG1 = w.cage("Garage 1", "G1", "GARAGE", QVariant(), "A");
-    f.cageNoPlace = w.cage("Kooi 8", "K8", "HONDENKOOI", f.typeDogs, "B");
-    f.cageInactive = w.cage("Kooi 9", "K9", "HONDENKOOI", f.typeDogs, "B", 0);
+    // Each cage has its own animal type, which a new reservation offers when a cage takes only
+    // one kind (CAGE_UNIQUE_ANIMALTYPE "YES", the default of a new database); the garage none.
+    f.cageK1 = w.cage("Kooi 1", "K1", "HONDENKOOI", f.typeDogs, "B", f.dogType);
+    f.cageK2 = w.cage("Kooi 2", "K2", "HONDENKOOI", f.typeDogs, "B", f.dogType);
+    f.cageK3 = w.cage("Kooi 3", "K3", "HONDENKOOI", f.typeDogs, "B", f.dogType);
+    f.cageC1 = w.cage("Kattenkooi 1", "C1", "KATTENKOOI", f.typeCats, "B", f.catType);
+    f.cageC2 = w.cage("Kattenkooi 2", "C2", "KATTENKOOI", f.typeCats, "B", f.catType);
+    f.cageF1 = w.cage("Familiekooi", "F1", "GROTE KOOI", f.typeLarge, "B", f.dogType, 1, 2, 4);
+    f.cageG1 = w.cage("Garage 1", "G1", "GARAGE", QVariant(), "A", QVariant());
+    f.cageNoPlace = w.cage("Kooi 8", "K8", "HONDENKOOI", f.typeDogs, "B", f.dogType);
+    f.cageInactive = w.cage("Kooi 9", "K9", "HONDENKOOI", f.typeDogs, "B", f.dogType, 0);
 
     int place = 1;
     for (qint64 cage : {f.cageK1, f.cageK2, f.cageK3, f.cageC1, f.cageC2, f.cageF1, f.cageG1})
@@ -203,8 +206,8 @@ FixtureHotel FixtureHotel::Build(Database& db)
     f.payCheckedOutVoucher = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CADEAUBON 000001")}, {s("Date"), at(2026, 12, 4)}, {s("Total"), 25.0}, {s("BonID"), f.voucherUsed}});
     f.payCheckedOutCash = w.add("tblPayments", {{s("ResID"), f.resCheckedOut}, {s("Type"), s("CONTANT")}, {s("Date"), at(2026, 12, 4)}, {s("Total"), 4 * kDayPrice + 12.5 - 25.0}});
 
+    // Cancelling takes the stays off the board: the reservation keeps only its dates.
     f.resCancelled = w.reservation(f.custPeeters, "R000005", "C", at(2027, 1, 5, 12), at(2027, 1, 8, 12), {{s("CancelNum"), s("C000001")}});
-    f.rentCancelled = w.stay(f.resCancelled, f.cageK1, at(2027, 1, 5, 12), at(2027, 1, 8, 12), f.dogType, {}, kDayPrice, roomBtw);
 
     // The next numbers of the pools follow what was handed out above.
     w.pool("rnumber", 6);

@@ -8,22 +8,24 @@
 // table (TestEnv's default). The clock of TestEnv stands on 2026-12-12 10:00; the stays lie
 // around that day. Keys are given by the engine; every ID the builder made is kept here.
 //
-// Cages (board order K1, K2, K3, C1, C2, F1, G1):
+// Cages (board order K1, K2, K3, C1, C2, F1, G1; each with its own animal type, the dog type
+// unless said otherwise):
 //   K1        dog cage, type "HONDENKOOI"
 //   K2, K3    dog cages linked to each other
-//   C1, C2    cat cages, type "KATTENKOOI", the type offered to the channels; C2 out of order
+//   C1, C2    cat cages (animal type cat), type "KATTENKOOI", the type offered to the channels;
+//             C2 out of order
 //   F1        large cage whose letter "F" is in NO_LAUNDRY, set aside for the partner
-//   G1        garage (code "G1", no cage type, VAT code of ROOM_BTW_G)
+//   G1        garage (code "G1", no cage type, no animal type, VAT code of ROOM_BTW_G)
 //   K8        active dog cage without a place on the board
 //   K9        inactive dog cage
-// Reservations (all with day prices and animal links on their stays):
+// Reservations (all stays with day prices and animal links):
 //   confirmed   "R" Janssens: K1 (dog Max) and G1, 14/12 12:00 - 17/12 12:00; an advance paid
 //   checkedIn   "I" Dupont: K2 linked to K3 (dog Rex), 10/12 12:00 - 13/12 12:00, arrived
 //   option      "O" Janssens: C1 (cat Minou), 20/12 12:00 - 23/12 12:00; an extra for the
 //               reservation and a daily extra with reminder for the stay
 //   checkedOut  "U" Dupont: K1 (dog Rex), 01/12 12:00 - 04/12 12:00, invoiced (FactNo 1), paid
 //               in cash and with the used voucher
-//   cancelled   "C" Peeters: K1, 05/01/2027 - 08/01/2027, cancellation number C000001
+//   cancelled   "C" Peeters: 05/01/2027 - 08/01/2027, cancellation number C000001, no stays left
 struct FixtureHotel {
     // The stays' day price and the VAT rates of the codes the fixture uses.
     static constexpr double kDayPrice = 20.0;
@@ -45,7 +47,7 @@ struct FixtureHotel {
     qint64 custJanssens = 0, custDupont = 0, custPeeters = 0;
     qint64 dogMax = 0, catMinou = 0, dogRex = 0;
     qint64 resConfirmed = 0, resCheckedIn = 0, resOption = 0, resCheckedOut = 0, resCancelled = 0;
-    qint64 rentConfirmedK1 = 0, rentConfirmedG1 = 0, rentCheckedIn = 0, rentOption = 0, rentCheckedOut = 0, rentCancelled = 0;
+    qint64 rentConfirmedK1 = 0, rentConfirmedG1 = 0, rentCheckedIn = 0, rentOption = 0, rentCheckedOut = 0;
     qint64 hireOption = 0, hireDaily = 0, hireCheckedOut = 0;
     qint64 payAdvance = 0, payCheckedOutCash = 0, payCheckedOutVoucher = 0;
     qint64 voucherUsed = 0, voucherOpen = 0;
