@@ -1,9 +1,14 @@
-// The planning board on a generated hotel: 300 cages, two years of stays. Prints the time to build
-// the month layout around a date, to repaint one frame, to scroll one week, and the engine's own
-// time to read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL.
+// The planning board on a generated hotel of some cages and years of stays (the years end one
+// year after the board's date, so the rest is history). Prints the time to build the month
+// layout around a date, to repaint one frame, to scroll one week, and the engine's own time to
+// read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL.
+//   Board_bench                 the series: 300 and 1000 cages, 2 and 10 years
+//   Board_bench <cages> <years> one hotel
+#include "bench/BenchHotel.h"
 #include "bench/BenchRows.h"
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
+#include "stays/StayRange.h"
 #include "core/db/Database.h"
 #include <QMessageBox>
 #include <QtTest>
@@ -19,9 +24,12 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
-const QDate kCentre(2026, 6, 15);
+using BenchHotel::kCentre;
 
 double median(std::vector<double> v)
 {
@@ -41,51 +49,12 @@ template <class F> double timeMs(int runs, F&& f)
     return median(t);
 }
 
-int generateHotel(Database& db)
-{
-    QRandomGenerator rng(42);
-    TransGuard guard(db);
-    std::vector<QVariantList> types, cages, seq, customers, reservations, stays, periods;
-    for (int t = 1; t <= 8; ++t) types.push_back({t, QStringLiteral("Type %1").arg(t)});
-    insertMany(db, QStringLiteral("tblCageTypes"), {QStringLiteral("CageTypeID"), QStringLiteral("Type")}, types);
-    for (int c = 1; c <= 300; ++c) {
-        cages.push_back({c, QStringLiteral("K%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("K%1").arg(c), 1 + c % 8, 1});
-        seq.push_back({c % 50 == 0 ? 0 : c, c});
-    }
-    insertMany(db, QStringLiteral("tblCages"), {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("CageTypeID"), QStringLiteral("ActiveID")}, cages);
-    insertMany(db, QStringLiteral("tblCagesSequence"), {QStringLiteral("ItemsID"), QStringLiteral("Sequence")}, seq);
-    for (int i = 1; i <= 3000; ++i) customers.push_back({i, QStringLiteral("Klant%1").arg(i), QStringLiteral("Voornaam")});
-    insertMany(db, QStringLiteral("tblCustomers"), {QStringLiteral("ID"), QStringLiteral("LastName"), QStringLiteral("FirstName")}, customers);
-    const char* states[] = {"R", "O", "I", "U", "X"};
-    int res = 0, rent = 0;
-    const QDate start = kCentre.addYears(-1);
-    for (int c = 1; c <= 300; ++c) {
-        QDate d = start.addDays(rng.bounded(5));
-        while (d < start.addYears(2)) {
-            const int nights = 2 + int(rng.bounded(11));
-            ++res;
-            reservations.push_back({res, 1 + int(rng.bounded(3000)), QString::fromLatin1(states[rng.bounded(5)])});
-            const bool pmIn = rng.bounded(2), pmOut = rng.bounded(2);
-            ++rent;
-            stays.push_back({rent, res, c, QDateTime(d, QTime(pmIn ? 12 : 0, 0)), QDateTime(d.addDays(nights), QTime(pmOut ? 12 : 0, 0))});
-            d = d.addDays(nights + int(rng.bounded(3)));
-        }
-    }
-    insertMany(db, QStringLiteral("tblReservations"), {QStringLiteral("ID"), QStringLiteral("CustID"), QStringLiteral("ResState")}, reservations);
-    insertMany(db, QStringLiteral("tblRents"), {QStringLiteral("ID"), QStringLiteral("ResID"), QStringLiteral("ItemID"), QStringLiteral("DateFrom"), QStringLiteral("DateTo")}, stays);
-    periods.push_back({QStringLiteral("Zomer"), QDate(2026, 7, 1), QDate(2026, 8, 31), 1});
-    insertMany(db, QStringLiteral("tblPeriods"), {QStringLiteral("Name"), QStringLiteral("DateFrom"), QStringLiteral("DateTo"), QStringLiteral("HighSeason")}, periods);
-    guard.Commit();
-    // A fresh engine needs its statistics to pick the indexes.
-    db.Execute(QStringLiteral("ANALYZE"));
-    return rent;
-}
-
 // The engine alone: the same statements the board runs, read forward-only into nothing.
 double engineRead(Database& db, const QDate& from, const QDate& to)
 {
     const QString first = DbDateText(QDateTime(from, QTime(0, 0))), last = DbDateText(QDateTime(to, QTime(12, 0)));
-    const QString range = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst");
+    const QString earliest = DbDateText(StayRange::EarliestStart(db, QDateTime(from, QTime(0, 0))));
+    const QString range = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateFrom >= :pEarliest AND tblRents.DateTo >= :pFirst");
     const QStringList sqls = {
         QStringLiteral("SELECT Name, DateFrom, DateTo, HighSeason FROM tblPeriods WHERE DateFrom <= :pLast AND DateTo >= :pFirst"),
         QStringLiteral("SELECT ItemID, [From], [To] FROM tblDates WHERE [From] <= :pLast AND [To] >= :pFirst ORDER BY ID"),
@@ -106,10 +75,10 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     clock.start();
     (void)modHouse::BoardOrder(db, true);  // the rows: one statement, sorted as it is read
     const double rows = clock.nsecsElapsed() / 1e6;
-    return rows + readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}});
+    return rows + readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}, {QStringLiteral(":pEarliest"), earliest}});
 }
 
-void runEngine(const char* engine)
+void runEngine(const char* engine, int cageCount, int years)
 {
     qputenv("TAVO_TEST_ENGINE", engine);
     if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
@@ -120,8 +89,8 @@ void runEngine(const char* engine)
     Database& db = env.db();
     QElapsedTimer gen;
     gen.start();
-    const int stays = generateHotel(db);
-    std::printf("%s: %d cages, %d stays generated in %.0f ms\n", engine, 300, stays, gen.nsecsElapsed() / 1e6);
+    const int stays = BenchHotel::Generate(db, cageCount, years);
+    std::printf("\n%s: %d cages, %d years, %d stays generated in %.0f ms\n", engine, cageCount, years, stays, gen.nsecsElapsed() / 1e6);
 
     const QDate from = kCentre.addMonths(-1), to = kCentre.addMonths(1);
     CDSchema board(&db);
@@ -184,7 +153,8 @@ void runEngine(const char* engine)
     });
     std::printf("%s: month layout %s to %s, %d rows x %d columns, %d painted cells\n", engine, qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(to.toString(Qt::ISODate)), board.Rows(), board.Cols(), board.CellCount());
-    std::printf("%s: build %.1f ms (aim <= 50), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, buildMs, engineMs, buildMs / engineMs);
+    const double aim = cageCount <= 300 ? 20 : 50;
+    std::printf("%s: build %.1f ms (aim < %.0f), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, buildMs, aim, engineMs, buildMs / engineMs);
     std::printf("%s: repaint %.1f ms (aim <= 16), first frame after repainting the stays %.1f ms, scroll one week %.1f ms\n", engine,
                 paintMs, firstMs, scrollMs);
 }
@@ -194,7 +164,18 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    runEngine("sqlite");
-    runEngine("postgresql");
+    std::vector<std::pair<int, int>> hotels = {{300, 2}, {300, 10}, {1000, 2}, {1000, 10}};
+    if (argc >= 3) {
+        const int cages = std::atoi(argv[1]), years = std::atoi(argv[2]);
+        if (cages < 1 || years < 1) {
+            std::fprintf(stderr, "usage: Board_bench [<cages> <years>]\n");
+            return 2;
+        }
+        hotels = {{cages, years}};
+    }
+    for (const auto& [cages, years] : hotels) {
+        runEngine("sqlite", cages, years);
+        runEngine("postgresql", cages, years);
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
-// Start-up to a usable main window on a database of 100,000 reservations (300 cages, about five
-// years of stays, 20,000 customers): the whole start-up of the program (database opened and
-// checked, parameters, clean-up of placeholder customers, the main window built with its board
-// while hidden, shown with its menus and the reports view) without the splash pauses. Aim: under
-// one second. SQLite, the engine of a single workstation.
+// Start-up to a usable main window on a hotel of 300 cages and 20,000 customers with five and
+// with ten years of stays (about 100,000 and 200,000 reservations): the whole start-up of the
+// program (database opened and checked, parameters, clean-up of placeholder customers, the main
+// window built with its board while hidden, shown with its menus and the reports view) without
+// the splash pauses. Aim: under one second for both. SQLite, the engine of a single workstation.
 #include "bench/BenchRows.h"
 #include "app/Wiring.h"
 #include "core/app/MainViews.h"
@@ -26,11 +26,12 @@
 #include <cstdio>
 
 namespace {
-constexpr int kReservations = 100000;
 constexpr int kCages = 300;
 constexpr int kCustomers = 20000;
 
-void generate(Database& db, const QDate& today)
+// Stays of one to six nights on every cage, from years ago to 200 days ahead; answers the number
+// of reservations (one stay each).
+int generate(Database& db, const QDate& today, int years)
 {
     QRandomGenerator rng(7);
     TransGuard trans(db, true);
@@ -45,12 +46,11 @@ void generate(Database& db, const QDate& today)
         customers.push_back({i, QStringLiteral("KLANT%1").arg(i), QStringLiteral("VOORNAAM")});
     insertMany(db, QStringLiteral("tblCustomers"), {"ID", "LastName", "FirstName"}, customers);
     const char* states[] = {"U", "U", "U", "R", "O", "I", "C", "X"};
-    const int perCage = kReservations / kCages + 1;
-    const QDate first = today.addDays(-perCage * 5 + 200);
+    const QDate first = today.addYears(-years).addDays(200), last = today.addDays(200);
     int res = 0;
-    for (int c = 1; c <= kCages && res < kReservations; ++c) {
+    for (int c = 1; c <= kCages; ++c) {
         QDate d = first.addDays(rng.bounded(5));
-        for (int k = 0; k < perCage && res < kReservations; ++k) {
+        while (d < last) {
             const int nights = 1 + int(rng.bounded(6));
             ++res;
             reservations.push_back({res, 1 + int(rng.bounded(kCustomers)), QStringLiteral("R%1").arg(res, 6, 10, QLatin1Char('0')),
@@ -64,27 +64,19 @@ void generate(Database& db, const QDate& today)
     insertMany(db, QStringLiteral("tblRents"), {"ID", "ResID", "ItemID", "DateFrom", "DateTo", "TimeTotal", "AnimalCount"}, stays);
     trans.Commit();
     db.Execute(QStringLiteral("ANALYZE"));
-}
+    return res;
 }
 
-int main(int argc, char* argv[])
+// Makes the database of a hotel with years of stays in a folder of its own and times five
+// start-ups on it; answers the first (the one a receptionist waits for).
+double timeStartups(int years)
 {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setOrganizationName(QStringLiteral("TavoBench%1").arg(QApplication::applicationPid()));
-    QApplication::setApplicationName(QStringLiteral("Startup_bench"));
-    Msg::SetHandler([](const Msg::Request& r) {
-        Msg::Answer a;
-        a.button = r.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : r.defaultButton;
-        return a;
-    });
     QTemporaryDir dir;
     const QString base = dir.path();
     const QString file = QDir(base).filePath(QStringLiteral("data/") + QString::fromLatin1(kDatabaseFileName));
     QDir().mkpath(QFileInfo(file).path());
 
-    RegisterAll();
-    frmLogin::RegisterStartHooks();
+    int reservations = 0;
     QElapsedTimer gen;
     gen.start();
     {
@@ -95,10 +87,11 @@ int main(int argc, char* argv[])
         if (fresh)
             mDbUpdate::RecordNewDatabase(*db);
         mDbUpdate::UpdateCheck(*db, true);
-        generate(*db, Clock::Today());
+        reservations = generate(*db, Clock::Today(), years);
         gDB = nullptr;
     }
-    std::printf("Generated %d reservations with one stay each on %d cages in %.1f s\n", kReservations, kCages, gen.elapsed() / 1000.0);
+    std::printf("%d years: generated %d reservations with one stay each on %d cages in %.1f s\n", years, reservations, kCages,
+                gen.elapsed() / 1000.0);
 
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
@@ -115,7 +108,7 @@ int main(int argc, char* argv[])
         if (!report.ok) {
             std::fprintf(stderr, "start-up failed: %s\n", qPrintable(report.endMessage));
             Global::EndProgram();
-            return 1;
+            return 1e9;
         }
         runs.push_back(ms);
         if (gApp && gApp->MainForm())
@@ -123,12 +116,32 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
     }
     std::printf(
-        "Start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", runs.front(),
+        "%d years: start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", years, runs.front(),
         [&] {
             std::vector<double> rest(runs.begin() + 1, runs.end());
             std::sort(rest.begin(), rest.end());
             return rest[rest.size() / 2];
         }(),
         runs.size() - 1);
-    return runs.front() < 1000 ? 0 : 1;
+    return runs.front();
+}
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setOrganizationName(QStringLiteral("TavoBench%1").arg(QApplication::applicationPid()));
+    QApplication::setApplicationName(QStringLiteral("Startup_bench"));
+    Msg::SetHandler([](const Msg::Request& r) {
+        Msg::Answer a;
+        a.button = r.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : r.defaultButton;
+        return a;
+    });
+    RegisterAll();
+    frmLogin::RegisterStartHooks();
+    bool fast = true;
+    for (int years : {5, 10})
+        fast = timeStartups(years) < 1000 && fast;
+    return fast ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "board/CDSchema.h"
+#include "stays/StayRange.h"
 
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
@@ -733,8 +734,11 @@ void CDSchema::ShowReservations()
     Database* d = db();
     if (!d || !m_dateFrom.isValid()) return;
     // The last day's afternoon column starts at 12:00, so the bound is the board's DateTo itself.
-    const Params range{{QStringLiteral(":pLast"), m_dateTo}, {QStringLiteral(":pFirst"), dayStart(m_dateFrom)}};
-    const QString inRange = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst");
+    // The earliest start a stay on the board can have keeps the engine's scan to the range, not
+    // to the years of history before it.
+    const QDateTime first = dayStart(m_dateFrom);
+    const Params range{{QStringLiteral(":pLast"), m_dateTo}, {QStringLiteral(":pFirst"), first}, {QStringLiteral(":pEarliest"), StayRange::EarliestStart(*d, first)}};
+    const QString inRange = QStringLiteral("tblRents.DateFrom <= :pLast AND tblRents.DateFrom >= :pEarliest AND tblRents.DateTo >= :pFirst");
 
     m_animals.clear();
     m_messages.clear();

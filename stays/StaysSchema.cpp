@@ -1,6 +1,7 @@
 #include "stays/StaysSchema.h"
 
 #include "core/db/Schema.h"
+#include "stays/StayRange.h"
 
 namespace stays {
 
@@ -95,7 +96,9 @@ void declareStays()
                         .Text(s("RH"))
                         .Index({s("ResID")})
                         .Index({s("ItemID"), s("DateFrom"), s("DateTo")})
-                        .Index({s("DateFrom"), s("DateTo")}));
+                        .Index({s("DateFrom"), s("DateTo")})
+                        // The longest stay bounds every read of a range of days (StayRange).
+                        .IndexOn(s("ix_tblrents_length"), StayRange::LengthSql));
 
     // One price per stay and day: the editor's inserts rely on the key to skip days that have one.
     Schema::Declare(TableBuilder(s("tblDayPrice"), kOwner)

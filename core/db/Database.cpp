@@ -789,6 +789,7 @@ QString Database::DateOnly(const QString& e) const { return QStringLiteral("(SUB
 QString Database::AddDays(const QString& e, const QString& days) const { return m_dialect->AddDays(e, days); }
 QString Database::DaysBetween(const QString& from, const QString& to) const { return m_dialect->DaysBetween(from, to); }
 QString Database::WeekdayOf(const QString& e) const { return m_dialect->WeekdayOf(e); }
+QString Database::DayNumber(const QString& e) const { return m_dialect->DayNumber(e); }
 QString Database::Concat(const QStringList& parts) const { return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')'); }
 
 bool Database::TableExists(const QString& name) { return m_dialect->TableExists(*this, name); }

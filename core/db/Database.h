@@ -180,7 +180,10 @@ public:
     QString DateOnly(const QString& dateExpr) const;  // the day at 00:00:00
     QString AddDays(const QString& dateExpr, const QString& daysExpr) const;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const;  // whole or half days as a number
-    QString WeekdayOf(const QString& dateExpr) const;                           // 1 = Sunday .. 7 = Saturday
+    // The calendar day of a stored date-time as a whole number of days (Null for Null or a text that
+    // is no date); differences of two are whole days. Unlike the others it may be indexed.
+    QString DayNumber(const QString& dateExpr) const;
+    QString WeekdayOf(const QString& dateExpr) const;  // 1 = Sunday .. 7 = Saturday
     QString Concat(const QStringList& parts) const;
 
     // Catalogue.

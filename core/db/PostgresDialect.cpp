@@ -127,6 +127,16 @@ QString PostgresDialect::DaysBetween(const QString& from, const QString& to) con
     return QStringLiteral("(EXTRACT(EPOCH FROM (CAST(%2 AS TIMESTAMP) - CAST(%1 AS TIMESTAMP))) / 86400.0)").arg(from, to);
 }
 
+QString PostgresDialect::DayNumber(const QString& e) const
+{
+    // An index holds only immutable expressions: PostgreSQL's text-to-date casts depend on the
+    // session's date style, so the day is built from the stored form's digits.
+    return QStringLiteral(
+               "(CASE WHEN %1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN MAKE_DATE(CAST(SUBSTR(%1, 1, 4) AS INTEGER), "
+               "CAST(SUBSTR(%1, 6, 2) AS INTEGER), CAST(SUBSTR(%1, 9, 2) AS INTEGER)) - DATE '2000-01-01' END)")
+        .arg(e);
+}
+
 QString PostgresDialect::WeekdayOf(const QString& e) const
 {
     return QStringLiteral("(CAST(EXTRACT(DOW FROM CAST(%1 AS TIMESTAMP)) AS INTEGER) + 1)").arg(e);

@@ -75,6 +75,8 @@ void createIndexes(Database& db, const SchemaTable& t)
         QStringList k;
         for (const QString& f : ix.fields)
             k << db.QuoteIdentifier(f);
+        if (ix.expression)
+            k = QStringList{QLatin1Char('(') + ix.expression(db) + QLatin1Char(')')};
         db.Execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", "))));
     }
@@ -221,6 +223,15 @@ TableBuilder& TableBuilder::Index(const QStringList& fields, bool unique)
     ix.fields = fields;
     ix.unique = unique;
     ix.name = QStringLiteral("ix_%1_%2").arg(m_table.name, fields.join(QLatin1Char('_'))).toLower();
+    m_table.indexes.push_back(ix);
+    return *this;
+}
+
+TableBuilder& TableBuilder::IndexOn(const QString& name, std::function<QString(const Database&)> expression)
+{
+    SchemaIndex ix;
+    ix.name = name.toLower();
+    ix.expression = std::move(expression);
     m_table.indexes.push_back(ix);
     return *this;
 }

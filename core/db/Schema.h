@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // Tables declared as data. Each subsystem declares its own tables, fields, keys and first rows;
@@ -32,6 +33,8 @@ struct SchemaIndex {
     QString name;
     QStringList fields;
     bool unique = false;
+    // An index on a computed value instead of fields: the expression as the engine writes it.
+    std::function<QString(const Database&)> expression;
 };
 
 // Rows of one table that belong to a row of another: deleting the parent row deletes them in the
@@ -85,6 +88,9 @@ public:
     TableBuilder& Key(const QStringList& fields);
     TableBuilder& Index(const QStringList& fields, bool unique = false);
     TableBuilder& Unique(const QStringList& fields) { return Index(fields, true); }
+    // An index on a value computed from the row (built with the dialect helpers that may be
+    // indexed, such as Database::DayNumber), named name.
+    TableBuilder& IndexOn(const QString& name, std::function<QString(const Database&)> expression);
     TableBuilder& Row(const Params& values);
     TableBuilder& MatchOn(const QStringList& fields);
     TableBuilder& Temporary();

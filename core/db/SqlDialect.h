@@ -63,6 +63,8 @@ public:
     virtual QString AddDays(const QString& dateExpr, const QString& daysExpr) const = 0;
     virtual QString AddMonths(const QString& dateExpr, int months) const = 0;
     virtual QString DaysBetween(const QString& fromExpr, const QString& toExpr) const = 0;  // whole or half days
+    // The date's day as a whole number (days since a fixed day), usable in an index.
+    virtual QString DayNumber(const QString& dateExpr) const = 0;
     virtual QString WeekdayOf(const QString& dateExpr) const = 0;                           // 1 = Sunday .. 7 = Saturday
 
     // Case-insensitive LIKE with '\' as escape character (see LikePattern).

@@ -168,6 +168,8 @@ QString SqliteDialect::DaysBetween(const QString& from, const QString& to) const
     return QStringLiteral("(JULIANDAY(%2) - JULIANDAY(%1))").arg(from, to);
 }
 
+QString SqliteDialect::DayNumber(const QString& e) const { return QStringLiteral("CAST(JULIANDAY(SUBSTR(%1, 1, 10)) AS INTEGER)").arg(e); }
+
 QString SqliteDialect::WeekdayOf(const QString& e) const { return QStringLiteral("(CAST(STRFTIME('%w', %1) AS INTEGER) + 1)").arg(e); }
 
 QString SqliteDialect::CiLike(const QString& expr, const QString& param) const

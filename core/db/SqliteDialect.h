@@ -21,6 +21,7 @@ public:
     QString AddDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString AddMonths(const QString& dateExpr, int months) const override;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString DayNumber(const QString& dateExpr) const override;
     QString WeekdayOf(const QString& dateExpr) const override;
     QString CiLike(const QString& expr, const QString& param) const override;
     bool TableExists(Database& db, const QString& name) const override;

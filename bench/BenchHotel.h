@@ -1,0 +1,56 @@
+#pragma once
+#include "bench/BenchRows.h"
+#include "core/db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+// The generated benchmark hotel: cages in eight types (every fiftieth a separator in the board
+// order), ten customers a cage, stays on every cage for some years ending one year after kCentre
+// (the rest is history), one summer season.
+namespace BenchHotel {
+inline const QDate kCentre(2026, 6, 15);
+
+// Writes the hotel; answers the number of stays.
+inline int Generate(Database& db, int cageCount = 300, int years = 2)
+{
+    QRandomGenerator rng(42);
+    TransGuard guard(db);
+    std::vector<QVariantList> types, cages, seq, customers, reservations, stays, periods;
+    for (int t = 1; t <= 8; ++t) types.push_back({t, QStringLiteral("Type %1").arg(t)});
+    insertMany(db, QStringLiteral("tblCageTypes"), {QStringLiteral("CageTypeID"), QStringLiteral("Type")}, types);
+    for (int c = 1; c <= cageCount; ++c) {
+        cages.push_back({c, QStringLiteral("K%1").arg(c, cageCount < 1000 ? 3 : 4, 10, QLatin1Char('0')), QStringLiteral("K%1").arg(c), 1 + c % 8, 1});
+        seq.push_back({c % 50 == 0 ? 0 : c, c});
+    }
+    insertMany(db, QStringLiteral("tblCages"), {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("CageTypeID"), QStringLiteral("ActiveID")}, cages);
+    insertMany(db, QStringLiteral("tblCagesSequence"), {QStringLiteral("ItemsID"), QStringLiteral("Sequence")}, seq);
+    const int customerCount = 10 * cageCount;
+    for (int i = 1; i <= customerCount; ++i) customers.push_back({i, QStringLiteral("Klant%1").arg(i), QStringLiteral("Voornaam")});
+    insertMany(db, QStringLiteral("tblCustomers"), {QStringLiteral("ID"), QStringLiteral("LastName"), QStringLiteral("FirstName")}, customers);
+    const char* states[] = {"R", "O", "I", "U", "X"};
+    int res = 0, rent = 0;
+    const QDate start = kCentre.addYears(1 - years), end = kCentre.addYears(1);
+    for (int c = 1; c <= cageCount; ++c) {
+        QDate d = start.addDays(rng.bounded(5));
+        while (d < end) {
+            const int nights = 2 + int(rng.bounded(11));
+            ++res;
+            reservations.push_back({res, 1 + int(rng.bounded(customerCount)), QString::fromLatin1(states[rng.bounded(5)])});
+            const bool pmIn = rng.bounded(2), pmOut = rng.bounded(2);
+            ++rent;
+            stays.push_back({rent, res, c, QDateTime(d, QTime(pmIn ? 12 : 0, 0)), QDateTime(d.addDays(nights), QTime(pmOut ? 12 : 0, 0))});
+            d = d.addDays(nights + int(rng.bounded(3)));
+        }
+    }
+    insertMany(db, QStringLiteral("tblReservations"), {QStringLiteral("ID"), QStringLiteral("CustID"), QStringLiteral("ResState")}, reservations);
+    insertMany(db, QStringLiteral("tblRents"), {QStringLiteral("ID"), QStringLiteral("ResID"), QStringLiteral("ItemID"), QStringLiteral("DateFrom"), QStringLiteral("DateTo")}, stays);
+    periods.push_back({QStringLiteral("Zomer"), QDate(2026, 7, 1), QDate(2026, 8, 31), 1});
+    insertMany(db, QStringLiteral("tblPeriods"), {QStringLiteral("Name"), QStringLiteral("DateFrom"), QStringLiteral("DateTo"), QStringLiteral("HighSeason")}, periods);
+    guard.Commit();
+    // A fresh engine needs its statistics to pick the indexes.
+    db.Execute(QStringLiteral("ANALYZE"));
+    return rent;
+}
+}
