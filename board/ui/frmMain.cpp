@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <algorithm>
 #include <QScopeGuard>
 #include <QDir>
 #include <QFile>
@@ -409,13 +410,18 @@ void frmMain::buildTimers()
 
 void frmMain::SetStatusPanel(const QString& key, const QString& text)
 {
-    if (QLabel* l = m_panels.value(key)) {
-        l->setText(text);
-        // Painted at once: a text such as the wait for another workstation's lock comes while the
-        // program is busy and gets no turn of the event loop.
-        if (l->isVisible())
-            l->repaint();
-    }
+    QLabel* l = m_panels.value(key);
+    if (!l)
+        return;
+    l->setText(text);
+    // The version, the user and the clock are read whole, even in a narrow window; the messages
+    // take what is left.
+    if (key != QLatin1String("STATE") && key != QLatin1String("MESS"))
+        l->setMinimumWidth(std::max(l->minimumWidth(), l->sizeHint().width()));
+    // Painted at once: a text such as the wait for another workstation's lock comes while the
+    // program is busy and gets no turn of the event loop.
+    if (l->isVisible())
+        l->repaint();
 }
 
 QString frmMain::StatusPanel(const QString& key) const
