@@ -37,6 +37,10 @@ protected:
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape)
             return false;
         const int key = int(text.toUcs4().value(0));
+        // Tab, Shift+Tab, Esc, Enter, Backspace and Delete carry a control character as text:
+        // they move the focus, close the window or edit, and are never typed into the field.
+        if (key < 32 || key == 127)
+            return false;
         const int use = FilterNumericKey(key, m_mode, le, m_negative);
         if (use == key)
             return false;

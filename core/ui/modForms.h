@@ -21,7 +21,8 @@ int FilterNumericKey(int keyAscii, int mode, const QLineEdit* control, bool allo
 // The decimal separator the filter writes.
 QChar DecimalSeparator();
 
-// Puts FilterNumericKey on a line edit's typed characters (shortcuts with Ctrl or Alt pass).
+// Puts FilterNumericKey on a line edit's typed characters; shortcuts with Ctrl or Alt and the
+// control keys (Tab, Shift+Tab, Esc, Enter, Backspace, Delete) pass as they are.
 void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative = false);
 
 // Moves the focus of form on a key press as Tab would: Enter and arrow down to the next control,

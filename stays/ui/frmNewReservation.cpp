@@ -13,7 +13,12 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <iterator>
+
+using namespace Qt::StringLiterals;
 
 namespace NewReservation {
 namespace {
@@ -79,53 +84,57 @@ QString PeriodText(const QDateTime& arrival, const QString& daysText, int ampmIn
 
 frmNewReservation::frmNewReservation(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmNewReservation"));
-    setWindowTitle(QStringLiteral("Nieuwe reservatie"));
+    setObjectName(u"frmNewReservation"_s);
+    setWindowTitle(u"Nieuwe reservatie"_s);
     setModal(true);
 
     lblTitle = new QLabel(this);
     lblRoom = new QLabel(this);
     lblType = new QLabel(this);
-    txtDagen = new QLineEdit(QStringLiteral("1"), this);
-    txtDagen->setValidator(new QIntValidator(0, 9999, txtDagen));
-    UpDown1 = new QSpinBox(this);
-    UpDown1->setRange(1, 9999);
-    chkSameDay = new QCheckBox(QStringLiteral("zelfde dag  of"), this);
+    txtDagen = new QLineEdit(u"1"_s, this);
+    txtDagen->setValidator(new QIntValidator(0, kMaxDays, txtDagen));
+    txtDagen->setMaximumWidth(80);
+    chkSameDay = new QCheckBox(u"zelfde dag  of"_s, this);
     cboAMPM = new QComboBox(this);
-    cboAMPM->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
+    cboAMPM->addItems({u"AM"_s, u"PM"_s});
     lblDate = new QLabel(this);
+    lblAnimalType = new QLabel(u"Diersoort"_s, this);
     scboAnimalType = new QComboBox(this);
     scboAnimalType->setEditable(true);
     scboAnimalType->setInsertPolicy(QComboBox::NoInsert);
-    txtNumAnimals = new QLineEdit(QStringLiteral("1"), this);
-    txtNumAnimals->setValidator(new QIntValidator(0, 9999, txtNumAnimals));
-    UpDownAnimals = new QSpinBox(this);
-    UpDownAnimals->setRange(1, 1);
+    lblAnimalType->setBuddy(scboAnimalType);
+    txtNumAnimals = new QLineEdit(u"1"_s, this);
+    txtNumAnimals->setValidator(new QIntValidator(0, kMaxDays, txtNumAnimals));
+    txtNumAnimals->setMaximumWidth(80);
     cboConnect = new QComboBox(this);
-    lblCboConnect = new QLabel(QStringLiteral("gekoppelde kooi"), this);
+    lblCboConnect = new QLabel(u"gekoppelde kooi"_s, this);
+    lblCboConnect->setBuddy(cboConnect);
     cboRate = new QComboBox(this);
-    lblRate = new QLabel(QStringLiteral("Tarief"), this);
-    cmdYes = new QPushButton(QStringLiteral("Ja"), this);
-    cmdNo = new QPushButton(QStringLiteral("Neen"), this);
-    cmdYes->setDefault(true);
+    lblRate = new QLabel(u"Tarief"_s, this);
+    lblRate->setBuddy(cboRate);
+    cmdYes = new QPushButton(u"Ja"_s, this);
+    cmdNo = new QPushButton(u"Neen"_s, this);
+    // No default button: Enter in a field moves on, only Enter (or a click) on "Ja" books.
+    cmdYes->setAutoDefault(true);
+    cmdNo->setAutoDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblRoom, 0, 0);
-    grid->addWidget(lblType, 0, 1, 1, 3);
+    grid->addWidget(lblType, 0, 1, 1, 2);
     grid->addWidget(txtDagen, 1, 0);
-    grid->addWidget(UpDown1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("dag(en)"), this), 1, 2);
-    grid->addWidget(chkSameDay, 2, 0, 1, 2);
-    grid->addWidget(cboAMPM, 2, 2);
-    grid->addWidget(lblDate, 3, 0, 1, 4);
-    grid->addWidget(scboAnimalType, 4, 0, 1, 4);
+    grid->addWidget(new QLabel(u"dag(en)"_s, this), 1, 1);
+    grid->addWidget(chkSameDay, 2, 0);
+    grid->addWidget(cboAMPM, 2, 1);
+    grid->addWidget(lblDate, 3, 0, 1, 3);
+    grid->addWidget(lblAnimalType, 4, 0);
+    grid->addWidget(scboAnimalType, 4, 1, 1, 2);
     grid->addWidget(txtNumAnimals, 5, 0);
-    grid->addWidget(UpDownAnimals, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("dieren"), this), 5, 2);
+    grid->addWidget(new QLabel(u"dieren"_s, this), 5, 1);
     grid->addWidget(lblCboConnect, 6, 0);
-    grid->addWidget(cboConnect, 6, 1, 1, 3);
+    grid->addWidget(cboConnect, 6, 1, 1, 2);
     grid->addWidget(lblRate, 7, 0);
-    grid->addWidget(cboRate, 7, 1, 1, 3);
+    grid->addWidget(cboRate, 7, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdYes);
@@ -134,38 +143,26 @@ frmNewReservation::frmNewReservation(QWidget* parent) : QDialog(parent)
     top->addWidget(lblTitle);
     top->addLayout(grid);
     top->addLayout(buttons);
+    setMinimumWidth(420);
+
+    QWidget* order[] = {txtDagen, chkSameDay, cboAMPM, scboAnimalType, txtNumAnimals, cboConnect, cboRate, cmdYes, cmdNo};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // Digits only, as typed; the validators keep pasted text in bounds.
     modForms::InstallNumericFilter(txtDagen, modForms::WholeNumber);
     modForms::InstallNumericFilter(txtNumAnimals, modForms::WholeNumber);
-    txtDagen->installEventFilter(this);
-    txtNumAnimals->installEventFilter(this);
-    scboAnimalType->installEventFilter(this);
+    // Installed after the digit filter, so this dialog sees Enter and the arrows first.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDagen, chkSameDay, cboAMPM, scboAnimalType, txtNumAnimals, cboConnect, cboRate})
+        w->installEventFilter(this);
+    if (scboAnimalType->lineEdit())
+        scboAnimalType->lineEdit()->installEventFilter(this);
 
-    connect(txtDagen, &QLineEdit::textChanged, this, [this] {
-        const int days = txtDagen->text().toInt();
-        if (days >= 1 && UpDown1->value() != days) {
-            const QSignalBlocker block(UpDown1);
-            UpDown1->setValue(days);
-        }
-        RefreshDate();
-    });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
-        if (txtDagen->text().toInt() != v)
-            txtDagen->setText(QString::number(v));
-    });
-    connect(UpDownAnimals, &QSpinBox::valueChanged, this, [this](int v) { txtNumAnimals->setText(QString::number(v)); });
+    connect(txtDagen, &QLineEdit::textChanged, this, [this] { RefreshDate(); });
     connect(cboAMPM, &QComboBox::currentIndexChanged, this, [this] { RefreshDate(); });
     connect(chkSameDay, &QCheckBox::toggled, this, [this] { chkSameDay_Click(); });
     connect(scboAnimalType, &QComboBox::activated, this, [this] { scboAnimalType_LostFocus(); });
     connect(cboConnect, &QComboBox::activated, this, [this] { cboConnect_Click(); });
-    connect(txtNumAnimals, &QLineEdit::returnPressed, this, [this] {
-        if (cboRate->isVisible())
-            cboRate->setFocus();
-        else
-            cmdYes->setFocus();
-    });
-    connect(txtDagen, &QLineEdit::returnPressed, this, [this] { scboAnimalType->setFocus(); });
     connect(cmdYes, &QPushButton::clicked, this, [this] {
         if (!txtNumAnimals_LostFocus())
             return;
@@ -262,7 +259,6 @@ void frmNewReservation::chkSameDay_Click()
 {
     const bool same = chkSameDay->isChecked();
     txtDagen->setEnabled(!same);
-    UpDown1->setEnabled(!same);
     cboAMPM->setEnabled(!same);
     RefreshDate();
 }
@@ -277,7 +273,6 @@ int frmNewReservation::typeMax() const
 void frmNewReservation::setMax(int max)
 {
     m_maxAnimals = qMax(1, max);
-    UpDownAnimals->setRange(1, m_maxAnimals);
     if (Animals() > m_maxAnimals)
         txtNumAnimals->setText(QString::number(m_maxAnimals));
 }
@@ -308,25 +303,70 @@ bool frmNewReservation::txtNumAnimals_LostFocus()
     if (count > m_maxAnimals) {
         Msg::Info(kTooManyAnimals + QString::number(m_maxAnimals));
         txtNumAnimals->setText(QString::number(m_maxAnimals));
+        // The field keeps the focus, also when the focus was on its way to the next field.
         txtNumAnimals->setFocus();
+        QTimer::singleShot(0, txtNumAnimals, [w = txtNumAnimals] { w->setFocus(); });
         return false;
     }
     if (count < 1)
-        txtNumAnimals->setText(QStringLiteral("1"));
+        txtNumAnimals->setText(u"1"_s);
+    return true;
+}
+
+void frmNewReservation::stepNumber(QLineEdit* field, int step, int max)
+{
+    const int value = qBound(1, field->text().toInt() + step, max);
+    field->setText(QString::number(value));
+    field->selectAll();
+}
+
+bool frmNewReservation::enterPressed(QObject* watched)
+{
+    if (watched == txtDagen) {
+        scboAnimalType->setFocus();
+    } else if (watched == txtNumAnimals) {
+        if (!txtNumAnimals_LostFocus())
+            return true;
+        if (!cboRate->isHidden() && cboRate->isEnabled())
+            cboRate->setFocus();
+        else
+            cmdYes->setFocus();
+    } else {
+        focusNextChild();
+    }
     return true;
 }
 
 bool frmNewReservation::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int key = ke->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The completion list of the animal type takes its own Enter first.
+            if (watched == scboAnimalType->lineEdit())
+                watched = scboAnimalType;
+            return enterPressed(watched);
+        }
+        // The arrows count the number up and down, as the up-down beside the field did.
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && (watched == txtDagen || watched == txtNumAnimals)) {
+            const int step = key == Qt::Key_Up ? 1 : -1;
+            if (watched == txtDagen)
+                stepNumber(txtDagen, step, kMaxDays);
+            else
+                stepNumber(txtNumAnimals, step, m_maxAnimals);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
         if (watched == txtDagen)
             txtDagen_LostFocus();
         else if (watched == txtNumAnimals)
             txtNumAnimals_LostFocus();
-        else if (watched == scboAnimalType)
+        else if ((watched == scboAnimalType || watched == scboAnimalType->lineEdit()) && !scboAnimalType->hasFocus()
+                 && !(scboAnimalType->lineEdit() && scboAnimalType->lineEdit()->hasFocus()))
             scboAnimalType_LostFocus();
     } else if (event->type() == QEvent::FocusIn && watched == txtDagen) {
-        txtDagen->selectAll();
+        QTimer::singleShot(0, txtDagen, [w = txtDagen] { w->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
-#include <QSpinBox>
 
 // What the new-reservation dialog offers for one cage, read from the tables. Kept apart from the
 // widgets so the rules can be checked without a screen.
@@ -74,15 +73,14 @@ public:
     QLabel* lblTitle;
     QLabel* lblRoom;
     QLabel* lblType;
-    QLineEdit* txtDagen;
-    QSpinBox* UpDown1;
+    QLineEdit* txtDagen;  // the up and down arrows count it up and down
     QCheckBox* chkSameDay;
     QComboBox* cboAMPM;
     QLabel* lblDate;
+    QLabel* lblAnimalType;
     QComboBox* scboAnimalType;  // item data: "_" and the animal type ID
-    QLineEdit* txtNumAnimals;
-    QSpinBox* UpDownAnimals;
-    QComboBox* cboConnect;  // item data: the linked cage ID, 0 for the empty item
+    QLineEdit* txtNumAnimals;   // the arrows count it between 1 and the maximum
+    QComboBox* cboConnect;      // item data: the linked cage ID, 0 for the empty item
     QLabel* lblCboConnect;
     QComboBox* cboRate;  // item data: RateTypeID
     QLabel* lblRate;
@@ -93,6 +91,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kMaxDays = 9999;
+    // Enter moves on: from the days to the animal type, from the animals to the rate (or "Ja"),
+    // from any other field to the next one. It never books.
+    bool enterPressed(QObject* watched);
+    static void stepNumber(QLineEdit* field, int step, int max);
     void setMax(int max);
     int typeMax() const;
     QHash<QString, int> m_typeMax;    // "_" + AnimalTypeID -> maximum

@@ -3,6 +3,7 @@
 #include "core/ui/modForms.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
 
@@ -58,7 +59,7 @@ private slots:
     }
 
     // Tab moves on and Escape reaches the window: the filter takes neither for a typed key.
-    void navigationKeysPassTheFilter()
+    void escapeAndTabPassTheFilter()
     {
         QWidget form;
         auto* le = new QLineEdit(&form);
@@ -85,6 +86,31 @@ private slots:
         QTest::keyClick(le, Qt::Key_Tab);
         QVERIFY(next->hasFocus());
         QCOMPARE(le->text(), QString());
+    }
+
+    // Tab and Shift+Tab leave a filtered field as they leave any other; Esc reaches the window.
+    void navigationKeysPassTheFilter()
+    {
+        QWidget form;
+        auto* before = new QLineEdit(&form);
+        auto* number = new QLineEdit(QStringLiteral("12"), &form);
+        auto* after = new QLineEdit(&form);
+        modForms::InstallNumericFilter(number, modForms::WholeNumber);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(number->text(), QStringLiteral("12"));
+        // Delete and Backspace still edit.
+        number->setFocus();
+        number->setCursorPosition(0);
+        QTest::keyClick(number, Qt::Key_Delete);
+        QCOMPARE(number->text(), QStringLiteral("2"));
     }
 
     void trimBlankLines_data()

@@ -4,6 +4,8 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QtTest>
 
 class frmNewReservationTest : public QObject {
@@ -112,8 +114,111 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
+    // Enter walks the fields as the receptionist fills them in; only Enter on "Ja" books.
+    void enterMovesOnAndOnlyJaBooks()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        openOn(dlg, f.cageK2);
+        dlg.txtDagen->setFocus();
+        dlg.txtDagen->selectAll();
+        QTest::keyClicks(dlg.txtDagen, QStringLiteral("3"));
+        QTest::keyClick(dlg.txtDagen, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.scboAnimalType);
+        QTest::keyClick(dlg.scboAnimalType, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.txtNumAnimals);
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), dlg.cboRate);
+        QTest::keyClick(dlg.cboRate, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.cmdYes);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+        QTest::keyClick(dlg.cmdYes, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.Days(), 3);
+    }
+
+    // Tab and Shift+Tab leave the digit-filtered fields like any other field.
+    void tabLeavesTheNumberFields()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        openOn(dlg, f.cageK2);  // arrives at noon: "zelfde dag" is disabled and skipped
+        dlg.txtDagen->setFocus();
+        QTest::keyClick(dlg.txtDagen, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.cboAMPM);
+        QTest::keyClick(dlg.cboAMPM, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), dlg.txtDagen);
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.txtDagen->selectedText(), QStringLiteral("1"));  // entering the days selects them
+        dlg.txtNumAnimals->setFocus();
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), dlg.scboAnimalType);
+        dlg.txtNumAnimals->setFocus();
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.cboConnect);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+        QVERIFY(env.Messages().isEmpty());
+    }
+
+    // Too many animals: the message, the maximum in the field, and the focus stays there.
+    void maximumWarningKeepsTheFocus()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        openOn(dlg, f.cageK2);
+        dlg.txtNumAnimals->setFocus();
+        dlg.txtNumAnimals->selectAll();
+        QTest::keyClicks(dlg.txtNumAnimals, QStringLiteral("9x"));
+        QCOMPARE(dlg.txtNumAnimals->text(), QStringLiteral("9"));
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(env.Messages().value(0), QStringLiteral("Aantal dieren is maximaal 2"));
+        QCOMPARE(dlg.txtNumAnimals->text(), QStringLiteral("2"));
+        QCOMPARE(QApplication::focusWidget(), dlg.txtNumAnimals);
+        // Up stops at the maximum, down at 1.
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Up);
+        QCOMPARE(dlg.Animals(), 2);
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Down);
+        QTest::keyClick(dlg.txtNumAnimals, Qt::Key_Down);
+        QCOMPARE(dlg.Animals(), 1);
+        QCOMPARE(dlg.result(), 0);
+    }
+
+    void oneFieldPerNumberAndLabels()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        openOn(dlg, f.cageK2);
+        QVERIFY(dlg.findChildren<QAbstractSpinBox*>().isEmpty());
+        QCOMPARE(dlg.lblAnimalType->buddy(), dlg.scboAnimalType);
+        QVERIFY(!dlg.lblAnimalType->text().isEmpty());
+        QTest::keyClick(dlg.txtDagen, Qt::Key_Up);
+        QCOMPARE(dlg.Days(), 2);
+        QCOMPARE(dlg.DateTo().date(), QDate(2026, 12, 16));
+    }
+
 private:
     static QString BeLocaleDay(const QDate& d);
+    // The dialog on screen (offscreen) for a cage, arriving at noon on 14 December 2026.
+    static void openOn(frmNewReservation& dlg, qint64 cage)
+    {
+        dlg.m_DateFrom = QDateTime(QDate(2026, 12, 14), QTime(12, 0));
+        dlg.m_ItemID = cage;
+        dlg.Load();
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    }
 };
 
 #include "core/util/Locale.h"
