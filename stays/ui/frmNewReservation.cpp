@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -301,8 +302,9 @@ bool frmNewReservation::txtNumAnimals_LostFocus()
 {
     const int count = Animals();
     if (count > m_maxAnimals) {
-        Msg::Info(kTooManyAnimals + QString::number(m_maxAnimals));
+        // Lowered before the message, so the focus the message takes away finds the field right.
         txtNumAnimals->setText(QString::number(m_maxAnimals));
+        Msg::Info(kTooManyAnimals + QString::number(m_maxAnimals));
         // The field keeps the focus, also when the focus was on its way to the next field.
         txtNumAnimals->setFocus();
         QTimer::singleShot(0, txtNumAnimals, [w = txtNumAnimals] { w->setFocus(); });
@@ -358,6 +360,10 @@ bool frmNewReservation::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
+        // A message box or another window taking the focus is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
         if (watched == txtDagen)
             txtDagen_LostFocus();
         else if (watched == txtNumAnimals)
