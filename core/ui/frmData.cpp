@@ -47,7 +47,8 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
                             {QStringLiteral("Text"), QStringLiteral("Tekst"), true}},
                            this);
     m_grid->windowName = QStringLiteral("frmData");
-    // The text takes what the code leaves.
+    // The code is read whole; the text takes what it leaves.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(DBCombo1, &QComboBox::activated, this, [this] { DBCombo1_Click(CurrentLanguage()); });
     connect(cmdCreate, &QPushButton::clicked, this, &frmData::cmdCreate_Click);

@@ -66,11 +66,10 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
-    // The countries have five columns to show, the languages two; the last column of each takes
-    // what is left.
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 1);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The countries have five columns to show, the languages two; the names take what is left.
+    grid->setColumnStretch(0, 5);
+    grid->setColumnStretch(1, 3);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);  // the name
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
     resize(1000, 560);
 }
