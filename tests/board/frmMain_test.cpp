@@ -212,6 +212,18 @@ private slots:
         QVERIFY2(env->Messages().isEmpty() || env->Messages().value(0).startsWith(QStringLiteral("Update 18")), qPrintable(env->Messages().join('|')));
     }
 
+    // The status bar reads the whole version, even in a window too narrow for every panel.
+    void statusBarShowsTheWholeVersion()
+    {
+        w->resize(700, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->StatusPanel(QStringLiteral("APP")), QStringLiteral("Versie 1.0.0"));
+        auto* app = w->StatusBar1->findChild<QLabel*>(QStringLiteral("APP"));
+        QVERIFY(app);
+        QVERIFY(app->width() >= app->fontMetrics().horizontalAdvance(app->text()));
+    }
+
     // Compaction: "No" keeps working and compacts at the close, "Cancel" changes nothing. A server
     // database is never compacted from here.
     void compactionFollowsTheAnswer()
