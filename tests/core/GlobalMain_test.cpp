@@ -378,7 +378,7 @@ private slots:
         gApp->ShowObject(QStringLiteral("RESERVATION"));
         QWidget* res = w->FindView(QString::fromLatin1(MainViews::kReservation));
         QVERIFY(res);
-        QVERIFY(res->findChild<QLabel*>(QStringLiteral("lblPlaceholder"))->text().contains(QStringLiteral("frmRes")));
+        QVERIFY(res->findChild<QLabel*>(QStringLiteral("lblPlaceholder"))->text().startsWith(QStringLiteral("Reservatie")));
         gApp->LogOutApp();
         QVERIFY(!w->FindView(QString::fromLatin1(MainViews::kReservation)));
     }
