@@ -17,6 +17,7 @@
 #include "masterdata/MasterdataSchema.h"
 #include "masterdata/modHotelChangedDays.h"
 #include "app/MasterWindows.h"
+#include "app/RelationWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
@@ -56,6 +57,7 @@ void RegisterAll()
     documents::RegisterPrinting();
     documents::RegisterPreview();
     MainViews::Register(QStringLiteral("frmInvoiceLayout"), [](QWidget* parent) { return new frmInvoiceLayout(parent); });
+    RelationWindows::Register();
 }
 
 void RegisterLineOperations()

@@ -51,3 +51,24 @@ inline double readForward(Database& db, const QStringList& sqls, const Params& v
     }
     return clock.nsecsElapsed() / 1e6;
 }
+
+// The median of the timings.
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs f the given number of times and answers the median time in milliseconds.
+template <class F>
+double timeMs(int runs, F&& f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        f();
+        t.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return median(t);
+}

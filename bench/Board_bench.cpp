@@ -31,23 +31,6 @@
 namespace {
 using BenchHotel::kCentre;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F> double timeMs(int runs, F&& f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        f();
-        t.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return median(t);
-}
 
 // The engine alone: the same statements the board runs, read forward-only into nothing.
 double engineRead(Database& db, const QDate& from, const QDate& to)

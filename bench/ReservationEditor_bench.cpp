@@ -22,25 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kStays = 50, kExtras = 200, kPayments = 50;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(int rounds, F&& f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer c;
-        c.start();
-        f();
-        t.push_back(c.nsecsElapsed() / 1e6);
-    }
-    return median(t);
-}
-
 // One reservation of the fixture hotel filled up to the sizes above.
 qint64 generate(Database& db, const FixtureHotel& f)
 {

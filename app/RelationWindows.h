@@ -1,0 +1,15 @@
+#pragma once
+#include <QtGlobal>
+
+// The register windows of the relations folder: opened by name from the main window's menus,
+// plugged in as the pickers of the other folders, and given their ways out (the reservation
+// editor and the board for the customer history).
+namespace RelationWindows {
+// Registers the windows, the pickers and the hooks. Call once at start-up.
+void Register();
+// Opens a reservation from a customer's history: the reservation open in the editor is saved
+// first (nothing happens when that fails), the board moves to the reservation's arrival when it
+// does not show it, the editor shows the reservation on its customer page and the board scrolls
+// to it.
+void OpenReservation(qint64 resId);
+}

@@ -1,0 +1,24 @@
+#include "core/app/Letters.h"
+
+#include "core/app/MessageService.h"
+
+namespace Letters {
+namespace {
+Writer& writer()
+{
+    static Writer w;
+    return w;
+}
+}
+
+void SetWriter(Writer w) { writer() = std::move(w); }
+
+bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data)
+{
+    if (writer())
+        return writer()(resId, custId, kind, email, data);
+    Msg::Box(QStringLiteral("De brief \"%1\" kan nog niet geschreven worden: de brieven zijn nog niet ingebouwd.").arg(kind),
+             QStringLiteral("Brieven"), QMessageBox::Ok, QMessageBox::Information);
+    return false;
+}
+}

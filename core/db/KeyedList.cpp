@@ -1,0 +1,179 @@
+#include "core/db/KeyedList.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+KeyedList::KeyedList(Database& db, QString from, QString keyExpr, QList<Column> columns)
+    : m_db(db), m_from(std::move(from)), m_keyExpr(std::move(keyExpr)), m_columns(std::move(columns))
+{
+}
+
+int KeyedList::ColumnIndex(const QString& field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void KeyedList::SetBaseCondition(const QString& sql, const Params& params)
+{
+    m_baseSql = sql;
+    m_baseParams = params;
+}
+
+bool KeyedList::SetFilter(const QList<Term>& terms)
+{
+    QStringList conditions;
+    Params params;
+    for (const Term& t : terms) {
+        const QString text = t.text.trimmed();
+        if (text.isEmpty() || text == u"*"_s || t.exprs.isEmpty())
+            continue;
+        const QString name = u":pZoek%1"_s.arg(params.size());
+        params.append({name, LikePattern(text) + u'%'});
+        QStringList any;
+        for (const QString& e : t.exprs)
+            any << m_db.CiLike(e, name);
+        conditions << u"("_s + any.join(u" OR "_s) + u')';
+    }
+    m_filterSql = conditions.join(u" AND "_s);
+    m_filterParams = params;
+    return HasFilter();
+}
+
+void KeyedList::ClearFilter()
+{
+    m_filterSql.clear();
+    m_filterParams.clear();
+}
+
+void KeyedList::SortBy(int column)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    if (column != m_sortColumn)
+        SetSort(column, false);
+    else
+        SetSort(column, !m_sortDesc);
+}
+
+void KeyedList::SetSort(int column, bool descending)
+{
+    m_sortColumn = column;
+    m_sortDesc = descending;
+}
+
+void KeyedList::ClearSort()
+{
+    m_sortColumn = -1;
+    m_sortDesc = false;
+}
+
+void KeyedList::Refresh()
+{
+    QStringList where;
+    Params params;
+    if (!m_baseSql.isEmpty()) {
+        where << u"("_s + m_baseSql + u')';
+        params += m_baseParams;
+    }
+    if (!m_filterSql.isEmpty()) {
+        where << m_filterSql;
+        params += m_filterParams;
+    }
+    QString sql = u"SELECT "_s + m_keyExpr + u" FROM "_s + m_from;
+    if (!where.isEmpty())
+        sql += u" WHERE "_s + where.join(u" AND "_s);
+    // The key breaks ties, so equal names keep one order on both engines and at every refresh.
+    sql += u" ORDER BY "_s;
+    if (m_sortColumn >= 0) {
+        const Column& c = m_columns[m_sortColumn];
+        sql += (c.sortExpr.isEmpty() ? expr(c) : c.sortExpr) + (m_sortDesc ? u" DESC, "_s : u", "_s);
+    }
+    sql += m_keyExpr;
+
+    Recordset rs = m_db.Open(sql, params);
+    m_keys.clear();
+    m_rowOf.clear();
+    m_values.clear();
+    m_keys.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const qint64 key = rs.Value(0).toLongLong();
+        m_rowOf.insert(key, static_cast<int>(m_keys.size()));
+        m_keys.push_back(key);
+    }
+}
+
+qint64 KeyedList::Key(int row) const
+{
+    return row >= 0 && row < Count() ? m_keys[static_cast<size_t>(row)] : 0;
+}
+
+int KeyedList::RowOf(qint64 key) const { return m_rowOf.value(key, -1); }
+
+QVariant KeyedList::Value(int row, int column)
+{
+    if (row < 0 || row >= Count() || column < 0 || column >= m_columns.size())
+        return {};
+    const qint64 key = Key(row);
+    auto it = m_values.constFind(key);
+    if (it == m_values.constEnd()) {
+        loadPage(row);
+        it = m_values.constFind(key);
+        if (it == m_values.constEnd())
+            return {};
+    }
+    const QVariant v = it->value(column);
+    return v.isNull() ? QVariant() : v;
+}
+
+QVariant KeyedList::Value(int row, const QString& field) { return Value(row, ColumnIndex(field)); }
+
+void KeyedList::loadPage(int row)
+{
+    const int first = (row / kPageSize) * kPageSize;
+    const int last = std::min(Count(), first + kPageSize);
+    QStringList names;
+    Params params;
+    for (int r = first; r < last; ++r) {
+        const qint64 key = Key(r);
+        if (m_values.contains(key))
+            continue;
+        const QString name = u":k%1"_s.arg(params.size());
+        names << name;
+        params.append({name, key});
+    }
+    if (params.isEmpty())
+        return;
+    QStringList select{m_keyExpr};
+    for (const Column& c : m_columns)
+        select << expr(c);
+    const QString sql = u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + m_from + u" WHERE "_s + m_keyExpr +
+                        u" IN ("_s + names.join(u", "_s) + u')';
+    Recordset r = m_db.Open(sql, params);
+    for (r.MoveFirst(); !r.IsEOF(); r.MoveNext()) {
+        QVariantList values;
+        values.reserve(m_columns.size());
+        for (int c = 1; c <= m_columns.size(); ++c)
+            values << r.Value(c);
+        m_values.insert(r.Value(0).toLongLong(), values);
+    }
+}
+
+void KeyedList::Forget(qint64 key) { m_values.remove(key); }
+
+void KeyedList::ForgetAll() { m_values.clear(); }
+
+void KeyedList::Remove(qint64 key)
+{
+    const int row = RowOf(key);
+    if (row < 0)
+        return;
+    m_keys.erase(m_keys.begin() + row);
+    m_values.remove(key);
+    m_rowOf.clear();
+    for (int i = 0; i < Count(); ++i)
+        m_rowOf.insert(m_keys[static_cast<size_t>(i)], i);
+}

@@ -1,0 +1,565 @@
+#include "core/ui/frmFilterList.h"
+
+#include "core/app/Global.h"
+#include "core/ui/CHFGrid.h"
+#include "core/ui/clsToolTip.h"
+#include "core/ui/modCampColumns.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWildcardTip = u"Voor het zoeken kan je gebruik maken van wildcards\n"
+                             u"Hierbij vervang je één willekeurig teken door '?'\n"
+                             u"een willekeurige tekenreeks door '*'"_s;
+constexpr int kMinColumnTwips = 500;
+}
+
+// ---------------------------------------------------------------------------------------------
+// KeyedListModel
+
+KeyedListModel::KeyedListModel(KeyedList& list, QObject* parent) : QAbstractTableModel(parent), m_list(list) {}
+
+int KeyedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_list.Count(); }
+
+int KeyedListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_list.ColumnCount(); }
+
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    try {
+        const QVariant v = m_list.Value(index.row(), index.column());
+        return CHFGrid::FormatVariant(v, m_formats.value(index.column()));
+    } catch (const DbError& e) {
+        // A page that cannot be read shows empty cells; the next refresh tries again.
+        Global::LogDbError(e, u"KeyedListModel: data"_s);
+        return {};
+    }
+}
+
+QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString caption = m_captions.value(section);
+    return caption.isEmpty() && section < m_list.ColumnCount() ? m_list.Columns()[section].field : caption;
+}
+
+Qt::ItemFlags KeyedListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && writer && !m_readOnly.contains(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool KeyedListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !writer || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const qint64 key = m_list.Key(index.row());
+    if (key == 0)
+        return false;
+    const bool written = writer(key, m_list.Columns()[index.column()].field, value);
+    m_list.Forget(key);
+    RowChanged(index.row());
+    return written;
+}
+
+void KeyedListModel::SetCaption(int column, const QString& caption)
+{
+    m_captions.insert(column, caption);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void KeyedListModel::SetFormat(int column, const QString& format) { m_formats.insert(column, format); }
+
+void KeyedListModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void KeyedListModel::RowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// frmFilterList
+
+frmFilterList::frmFilterList(const QString& name, const QString& caption, std::unique_ptr<KeyedList> list,
+                             const QList<SearchBox>& boxes, QWidget* parent)
+    : QDialog(parent), m_list(std::move(list)), m_boxes(boxes)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setSizeGripEnabled(true);
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(u"Picture1"_s);
+    Picture1->setAutoFillBackground(true);
+    auto* band = new QGridLayout(Picture1);
+    auto* tips = new clsToolTip(this);
+    tips->Create(this);
+    tips->SetMaxTipWidth(240);
+    tips->SetDelayTime(clsToolTip::DelayAutoPop, 20000);
+    for (int i = 0; i < boxes.size(); ++i) {
+        auto* box = new QLineEdit(Picture1);
+        box->setObjectName(u"txtZoek_%1"_s.arg(i));
+        box->setProperty("tag", boxes[i].name);
+        box->installEventFilter(this);
+        tips->AddTool(box, kWildcardTip);
+        band->addWidget(new QLabel(boxes[i].label, Picture1), 0, i);
+        band->addWidget(box, 1, i);
+        txtZoek.push_back(box);
+    }
+    cmdSearch[0] = new QPushButton(u"Filter"_s, Picture1);
+    cmdSearch[0]->setObjectName(u"cmdSearch_0"_s);
+    cmdSearch[1] = new QPushButton(u"Wis Filter "_s, Picture1);
+    cmdSearch[1]->setObjectName(u"cmdSearch_1"_s);
+    cmdSearch[1]->setEnabled(false);
+    for (QPushButton* b : cmdSearch)
+        b->setAutoDefault(false);
+    band->addWidget(cmdSearch[0], 1, static_cast<int>(boxes.size()));
+    band->addWidget(cmdSearch[1], 1, static_cast<int>(boxes.size()) + 1);
+    connect(cmdSearch[0], &QPushButton::clicked, this, [this] { Filter(); });
+    connect(cmdSearch[1], &QPushButton::clicked, this, [this] { ClearFilter(); });
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(u"TabStrip1"_s);
+    TabStrip1->installEventFilter(this);
+    pages = new QStackedWidget(this);
+
+    PicGrid = new QWidget(pages);
+    PicGrid->setObjectName(u"PicGrid"_s);
+    DBGrid1 = new QTableView(PicGrid);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_model = new KeyedListModel(*m_list, this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // rows are not resized
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClick(c); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        if (now.row() == before.row())
+            return;
+        CurrentRowChanged();
+    });
+    lblRecordCount = new QLabel(PicGrid);
+    lblRecordCount->setObjectName(u"lblRecordCount"_s);
+    auto* gridLayout = new QVBoxLayout(PicGrid);
+    gridLayout->addWidget(DBGrid1, 1);
+    auto* under = new QHBoxLayout;
+    listButtons = new QHBoxLayout;
+    under->addLayout(listButtons);
+    under->addStretch(1);
+    under->addWidget(lblRecordCount);
+    gridLayout->addLayout(under);
+    AddPage(u"Lijst"_s, u"Lijst [F2]"_s, PicGrid);
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0 && i < m_pageKeys.size())
+            SelectTab(m_pageKeys[i]);
+    });
+
+    cmdClose = new QPushButton(u"&Sluiten"_s, this);
+    cmdClose->setObjectName(u"cmdClose"_s);
+    cmdClose->setAutoDefault(false);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(); });
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Picture1);
+    main->addWidget(TabStrip1);
+    main->addWidget(pages, 1);
+    auto* bottom = new QHBoxLayout;
+    bottomButtons = new QHBoxLayout;
+    bottom->addLayout(bottomButtons);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose);
+    main->addLayout(bottom);
+    resize(900, 560);
+}
+
+frmFilterList::~frmFilterList() = default;
+
+void frmFilterList::SetEditMode(bool manage)
+{
+    m_manage = manage;
+}
+
+QList<KeyedList::Term> frmFilterList::terms() const
+{
+    QList<KeyedList::Term> out;
+    for (size_t i = 0; i < txtZoek.size(); ++i)
+        out.append({txtZoek[i]->text(), m_boxes[static_cast<int>(i)].exprs});
+    return out;
+}
+
+bool frmFilterList::Filter()
+{
+    const bool set = m_list->SetFilter(terms());
+    cmdSearch[1]->setEnabled(set);
+    RefreshList();
+    m_waitingKey = 0;
+    return set;
+}
+
+void frmFilterList::ClearFilter()
+{
+    cmdSearch[1]->setEnabled(false);
+    for (QLineEdit* box : txtZoek)
+        box->clear();
+    m_list->ClearFilter();
+    RefreshList();
+    m_waitingKey = 0;
+}
+
+void frmFilterList::RefreshList()
+{
+    const qint64 keep = m_waitingKey != 0 ? m_waitingKey : CurrentKey();
+    const int column = std::max(0, DBGrid1->currentIndex().column());
+    try {
+        m_list->Refresh();
+    } catch (const DbError& e) {
+        m_model->Reset();
+        lblRecordCount->clear();
+        ShowError(u"Data1Refresh"_s, e.number, e.description);
+        return;
+    }
+    {
+        // One row change after the refresh, not one for the reset and one for the placing; the
+        // columns keep their widths and which are hidden.
+        const QSignalBlocker block(DBGrid1->selectionModel());
+        QList<int> widths;
+        QList<bool> hidden;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            widths << DBGrid1->columnWidth(c);
+            hidden << DBGrid1->isColumnHidden(c);
+        }
+        m_model->Reset();
+        for (int c = 0; c < widths.size(); ++c) {
+            DBGrid1->setColumnHidden(c, hidden[c]);
+            if (!hidden[c])
+                DBGrid1->setColumnWidth(c, widths[c]);
+        }
+    }
+    int row = m_list->RowOf(keep);
+    if (row < 0 && m_list->Count() > 0)
+        row = 0;
+    if (row >= 0) {
+        const QSignalBlocker block(DBGrid1->selectionModel());
+        DBGrid1->setCurrentIndex(m_model->index(row, column));
+        DBGrid1->scrollTo(m_model->index(row, column));
+    }
+    showSortIndicator();
+    UpdateCount();
+    ListRefreshed();
+    CurrentRowChanged();
+}
+
+void frmFilterList::UpdateCount() { lblRecordCount->setText(CountText()); }
+
+QString frmFilterList::CountText() const
+{
+    const int n = m_list->Count();
+    return (n > 0 ? QString::number(n) : u"Géén"_s) + u" Records gevonden"_s;
+}
+
+void frmFilterList::HeaderClick(int column)
+{
+    m_list->SortBy(column);
+    RefreshList();
+}
+
+void frmFilterList::showSortIndicator()
+{
+    QHeaderView* h = DBGrid1->horizontalHeader();
+    if (m_list->SortColumn() < 0)
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        h->setSortIndicator(m_list->SortColumn(), m_list->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int frmFilterList::CurrentRow() const
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+qint64 frmFilterList::CurrentKey() const { return m_list->Key(CurrentRow()); }
+
+void frmFilterList::SetCurrentRow(int row)
+{
+    if (row < 0 || row >= m_list->Count()) {
+        DBGrid1->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const int column = std::max(0, DBGrid1->currentIndex().column());
+    DBGrid1->setCurrentIndex(m_model->index(row, column));
+    DBGrid1->scrollTo(m_model->index(row, column));
+}
+
+bool frmFilterList::SetCurrentKey(qint64 key)
+{
+    const int row = m_list->RowOf(key);
+    if (row < 0)
+        return false;
+    SetCurrentRow(row);
+    return true;
+}
+
+QVariant frmFilterList::CurrentValue(const QString& field)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return {};
+    try {
+        return m_list->Value(row, field);
+    } catch (const DbError& e) {
+        Global::LogDbError(e, objectName() + u": CurrentValue"_s);
+        return {};
+    }
+}
+
+void frmFilterList::AddPage(const QString& key, const QString& caption, QWidget* page)
+{
+    page->setParent(pages);
+    pages->addWidget(page);
+    TabStrip1->addTab(caption);
+    m_pageKeys << key;
+}
+
+QString frmFilterList::SelectedTabKey() const { return m_pageKeys.value(TabStrip1->currentIndex()); }
+
+bool frmFilterList::SelectTab(const QString& key)
+{
+    const int i = static_cast<int>(m_pageKeys.indexOf(key));
+    if (i < 0)
+        return false;
+    const QString from = SelectedTabKey();
+    if (from != key && !TabChanging(from, key)) {
+        TabStrip1->setCurrentIndex(static_cast<int>(m_pageKeys.indexOf(from)));
+        return false;
+    }
+    TabStrip1->setCurrentIndex(i);
+    pages->setCurrentIndex(i);
+    TabChanged(key);
+    return from != key;
+}
+
+void frmFilterList::TakeOver(qint64 key)
+{
+    BeforeLeave();
+    m_gID = key;
+    setProperty("m_gID", key);
+    SaveLayout();
+    m_closing = true;
+    accept();
+    m_closing = false;
+}
+
+void frmFilterList::CloseWindow()
+{
+    BeforeLeave();
+    Closing();
+    SaveLayout();
+    m_closing = true;
+    done(QDialog::Rejected);
+    m_closing = false;
+}
+
+void frmFilterList::reject()
+{
+    // Escape closes a chooser; a register in management mode is left with "Sluiten".
+    if (m_closing)
+        QDialog::reject();
+    else if (!m_manage)
+        CloseWindow();
+}
+
+void frmFilterList::closeEvent(QCloseEvent* e)
+{
+    if (!m_closing && isVisible()) {
+        BeforeLeave();
+        SaveLayout();
+    }
+    m_closing = true;
+    QDialog::closeEvent(e);
+    m_closing = false;
+}
+
+void frmFilterList::RowDoubleClicked(int row)
+{
+    if (!m_manage)
+        TakeOver(m_list->Key(row));
+}
+
+void frmFilterList::FormatGrid(const QStringList& alwaysHidden)
+{
+    QHeaderView* h = DBGrid1->horizontalHeader();
+    for (int c = 0; c < m_list->ColumnCount(); ++c) {
+        const QString field = m_list->Columns()[c].field;
+        double width = -1;
+        QString format;
+        const QString caption = modCamp::GetColumnCaption(this, field, width, format);
+        m_model->SetCaption(c, caption);
+        m_model->SetFormat(c, format);
+        const bool hidden = width == 0 || alwaysHidden.contains(field, Qt::CaseInsensitive);
+        DBGrid1->setColumnHidden(c, hidden);
+        h->setSectionResizeMode(c, hidden ? QHeaderView::Fixed : QHeaderView::Interactive);
+    }
+}
+
+void frmFilterList::RestoreLayout()
+{
+    const double tpp = modCamp::TwipsPerPixel(this);
+    QSettings s;
+    s.beginGroup(objectName() + u"_DBGrid1"_s);
+    for (int c = 0; c < m_list->ColumnCount(); ++c) {
+        if (DBGrid1->isColumnHidden(c))
+            continue;
+        const QString stored = s.value(u"col_"_s + m_model->Caption(c), u"non"_s).toString();
+        bool ok = false;
+        const int twips = stored.toInt(&ok);
+        if (ok)
+            DBGrid1->setColumnWidth(c, static_cast<int>(std::max(kMinColumnTwips, twips) / tpp));
+    }
+    s.endGroup();
+    s.beginGroup(objectName());
+    const int h = s.value(u"Height"_s, 0).toInt(), w = s.value(u"Width"_s, 0).toInt();
+    if (h > 0 && w > 0)
+        resize(static_cast<int>(w / tpp), static_cast<int>(h / tpp));
+    if (m_keepsPlace) {
+        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect();
+        const int top = s.value(u"Top"_s, 0).toInt(), left = s.value(u"Left"_s, 0).toInt();
+        QPoint at = pos();
+        if (top > 0 && top < screen.height() * tpp - 1500)
+            at.setY(static_cast<int>(top / tpp));
+        if (left > 0 && left < screen.width() * tpp - 1500)
+            at.setX(static_cast<int>(left / tpp));
+        move(at);
+    }
+}
+
+void frmFilterList::SaveLayout()
+{
+    const double tpp = modCamp::TwipsPerPixel(this);
+    QSettings s;
+    s.beginGroup(objectName() + u"_DBGrid1"_s);
+    for (int c = 0; c < m_list->ColumnCount(); ++c)
+        if (!DBGrid1->isColumnHidden(c))
+            s.setValue(u"col_"_s + m_model->Caption(c), static_cast<int>(DBGrid1->columnWidth(c) * tpp));
+    s.endGroup();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    s.beginGroup(objectName());
+    s.setValue(u"Height"_s, static_cast<int>(height() * tpp));
+    s.setValue(u"Width"_s, static_cast<int>(width() * tpp));
+    if (m_keepsPlace) {
+        s.setValue(u"Top"_s, static_cast<int>(y() * tpp));
+        s.setValue(u"Left"_s, static_cast<int>(x() * tpp));
+    }
+}
+
+void frmFilterList::ShowError(const QString& step, int number, const QString& description) const
+{
+    Global::HandlerError(objectName(), step, number, description);
+}
+
+void frmFilterList::Form_Activate()
+{
+    if (m_skipActivation) {
+        m_skipActivation = false;
+        return;
+    }
+    Activated();
+    if (!m_activated)
+        RestoreLayout();
+    m_activated = true;
+}
+
+void frmFilterList::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    if (!m_activated)
+        Form_Activate();
+}
+
+bool frmFilterList::event(QEvent* e)
+{
+    // The first activation comes with the first showing, which already ran the activation.
+    if (e->type() == QEvent::WindowActivate && m_activated) {
+        if (m_firstActivationSeen)
+            Form_Activate();
+        m_firstActivationSeen = true;
+    }
+    return QDialog::event(e);
+}
+
+void frmFilterList::keyPressEvent(QKeyEvent* e)
+{
+    const int i = e->key() == Qt::Key_F2 ? 0 : e->key() == Qt::Key_F5 ? 1 : e->key() == Qt::Key_F6 ? 2 : -1;
+    if (i >= 0 && i < m_pageKeys.size() && e->modifiers() == Qt::NoModifier) {
+        SelectTab(m_pageKeys[i]);
+        return;
+    }
+    // Enter does not press a default button: each box and page says what Enter does.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+bool frmFilterList::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // F2, F5 and F6 choose the tabs everywhere, also in the grid (where F2 would edit).
+        if ((k->key() == Qt::Key_F2 || k->key() == Qt::Key_F5 || k->key() == Qt::Key_F6) && k->modifiers() == Qt::NoModifier) {
+            keyPressEvent(k);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && watched->property("tag").isValid()) {
+            Filter();
+            return true;
+        }
+    }
+    if (watched == DBGrid1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex at = DBGrid1->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (at.isValid())
+            DBGrid1->setCurrentIndex(at);
+        RowDoubleClicked(at.isValid() ? at.row() : CurrentRow());
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}

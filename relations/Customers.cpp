@@ -1,0 +1,303 @@
+#include "relations/Customers.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace Customers {
+namespace {
+// Tables and fields that refer to a customer; a merge moves them all to the customer that stays.
+const QList<QPair<QString, QString>>& references()
+{
+    static const QList<QPair<QString, QString>> refs{{u"tblReservations"_s, u"CustID"_s}, {u"tblAnimals"_s, u"OwnerID"_s}};
+    return refs;
+}
+
+// Bound lists are cut in pieces no engine refuses.
+constexpr size_t kChunk = 500;
+
+QString inList(const std::vector<qint64>& ids, size_t from, size_t to, Params& params)
+{
+    QStringList names;
+    for (size_t i = from; i < to; ++i) {
+        const QString n = u":id%1"_s.arg(i - from);
+        names << n;
+        params.append({n, ids[i]});
+    }
+    return u"("_s + names.join(u", "_s) + u')';
+}
+
+std::optional<Country> country(Database& db, const QString& column, const QString& start)
+{
+    Recordset rs = db.Open(u"SELECT Code10, Name, Nat FROM tblCountries WHERE "_s + db.CiLike(column, u":p"_s) + u" ORDER BY Name, Code10"_s,
+                           {{u":p"_s, LikePattern(start) + u'%'}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return Country{rs.Text(u"Code10"_s), rs.Text(u"Name"_s), rs.Text(u"Nat"_s)};
+}
+
+const QStringList kCardOnly{u"PCard"_s};
+
+// A date typed as on a Belgian workstation: day, month, year with "/", "-" or ".".
+QDate typedDate(const QString& text)
+{
+    for (const QString& f : {u"d/M/yyyy"_s, u"d-M-yyyy"_s, u"d.M.yyyy"_s, u"d/M/yy"_s, u"d-M-yy"_s}) {
+        QDate d = QDate::fromString(text, f);
+        if (d.isValid()) {
+            if (f.endsWith(u"yy"_s) && !f.endsWith(u"yyyy"_s) && d.year() < 1930)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
+}
+
+QStringList ListFields()
+{
+    return {u"ID"_s, u"LastName"_s, u"FirstName"_s, u"Street"_s, u"Place"_s, u"AdresCode10"_s, u"AdresCountry"_s, u"PCardPlace"_s,
+            u"Code10"_s, u"Country"_s, u"Nat"_s, u"BornPlace"_s, u"BornDate"_s, u"Lang"_s, u"EMail"_s, u"Telephone"_s,
+            u"GSM"_s, u"NationalNumber"_s, u"Remarks"_s};
+}
+
+QList<QStringList> SearchColumns()
+{
+    return {{u"tblCustomers.LastName"_s}, {u"tblCustomers.FirstName"_s}, {u"tblCustomers.Street"_s, u"tblCustomers.Place"_s}};
+}
+
+std::unique_ptr<KeyedList> MakeList(Database& db)
+{
+    QList<KeyedList::Column> columns;
+    for (const QString& f : ListFields())
+        columns.append({f, u"tblCustomers."_s + f, {}});
+    auto list = std::make_unique<KeyedList>(db, u"tblCustomers"_s, u"tblCustomers.ID"_s, columns);
+    // A Null last name fails the comparison too, so such rows are not listed either.
+    list->SetBaseCondition(u"tblCustomers.LastName <> :pPlaceholder"_s, {{u":pPlaceholder"_s, kPlaceholder}});
+    return list;
+}
+
+QList<KeyedList::Term> SearchTerms(const QString& lastName, const QString& firstName, const QString& address)
+{
+    const QList<QStringList> cols = SearchColumns();
+    return {{lastName, cols[0]}, {firstName, cols[1]}, {address, cols[2]}};
+}
+
+QString CleanTyped(const QString& field, const QString& text)
+{
+    const QString t = text.trimmed();
+    return field.compare(u"EMail"_s, Qt::CaseInsensitive) == 0 ? t : t.toUpper();
+}
+
+QStringList CardFields()
+{
+    QStringList f = ListFields();
+    f.removeFirst();
+    return f + kCardOnly;
+}
+
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed)
+{
+    const QStringList fields = ListFields();
+    const qsizetype at = fields.indexOf(field, 0);
+    if (at <= 0)
+        throw DbError(DbErr::FieldNotFound, u"Het veld '%1' kan hier niet gewijzigd worden."_s.arg(field));
+    const QString name = fields[at];
+    const QString text = CleanTyped(name, typed);
+    QVariantMap values;
+    if (name == u"BornDate"_s) {
+        if (text.isEmpty()) {
+            values.insert(name, QVariant());
+        } else {
+            const QDate d = typedDate(text);
+            if (!d.isValid())
+                return u"'%1' is geen geldige datum."_s.arg(text);
+            values.insert(name, d);
+        }
+    } else {
+        values.insert(name, text);
+    }
+    if (text.isEmpty() && name == u"AdresCountry"_s)
+        values.insert(u"AdresCode10"_s, QString());
+    if (text.isEmpty() && name == u"Country"_s) {
+        values.insert(u"Code10"_s, QString());
+        values.insert(u"Nat"_s, QString());
+    }
+    WriteFields(db, id, values);
+    return {};
+}
+
+void WriteFields(Database& db, qint64 id, const QVariantMap& values)
+{
+    const QStringList allowed = CardFields();
+    Params params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!allowed.contains(it.key()))
+            throw DbError(DbErr::FieldNotFound, u"Het veld '%1' kan hier niet gewijzigd worden."_s.arg(it.key()));
+        params.append({it.key(), it.value()});
+    }
+    if (!params.isEmpty())
+        db.Update(u"tblCustomers"_s, u"ID"_s, id, params);
+}
+
+QVariantMap Read(Database& db, qint64 id)
+{
+    QVariantMap out;
+    Recordset rs = db.Open(u"SELECT "_s + CardFields().join(u", "_s) + u" FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    if (rs.IsEOF())
+        return out;
+    for (const QString& f : CardFields())
+        out.insert(f, f == u"BornDate"_s ? QVariant(rs.Date(f).date()) : QVariant(rs.Text(f)));
+    return out;
+}
+
+int ReservationCount(Database& db, qint64 id)
+{
+    return db.Scalar(u"SELECT COUNT(tblReservations.ID) FROM tblReservations WHERE tblReservations.CustID = :pCustID"_s, {{u":pCustID"_s, id}}).toInt();
+}
+
+int AnimalCount(Database& db, qint64 id)
+{
+    return db.Scalar(u"SELECT COUNT(tblAnimals.AnimalID) FROM tblAnimals WHERE tblAnimals.OwnerID = :pOwnerID"_s, {{u":pOwnerID"_s, id}}).toInt();
+}
+
+qint64 AddEmpty(Database& db) { return db.Insert(u"tblCustomers"_s, {}); }
+
+void Delete(Database& db, qint64 id)
+{
+    TransGuard t(db, true);
+    if (ReservationCount(db, id) > 0)
+        throw DbError(DbErr::Generic, u"Deze klant heeft reservaties en kan niet gewist worden."_s);
+    db.Execute(u"DELETE FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    t.Commit();
+}
+
+void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids)
+{
+    TransGuard t(db, true);
+    for (size_t from = 0; from < ids.size(); from += kChunk) {
+        const size_t to = std::min(ids.size(), from + kChunk);
+        for (const auto& [table, field] : references()) {
+            Params p{{u":pKeep"_s, keep}};
+            const QString list = inList(ids, from, to, p);
+            db.Execute(u"UPDATE %1 SET %2 = :pKeep WHERE %2 IN %3"_s.arg(table, field, list), p);
+        }
+        Params p{{u":pKeep"_s, keep}};
+        const QString list = inList(ids, from, to, p);
+        db.Execute(u"DELETE FROM tblCustomers WHERE ID IN "_s + list + u" AND ID <> :pKeep"_s, p);
+    }
+    t.Commit();
+}
+
+int CleanUp(Database& db)
+{
+    TransGuard t(db, true);
+    db.Execute(u"UPDATE tblCustomers SET LastName = '' WHERE LastName <> '' AND TRIM(LastName) = ''"_s);
+    QString refs;
+    for (const auto& [table, field] : references())
+        refs += u" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = tblCustomers.ID)"_s.arg(table, field);
+    const int n = db.Execute(u"DELETE FROM tblCustomers WHERE "
+                             u"COALESCE(TRIM(FirstName), '') || COALESCE(TRIM(LastName), '') || COALESCE(TRIM(Street), '') || "
+                             u"COALESCE(TRIM(Place), '') = '' "
+                             u"AND NOT (FirstName IS NULL AND LastName IS NULL AND Street IS NULL AND Place IS NULL)"_s +
+                             refs);
+    t.Commit();
+    return n;
+}
+
+std::optional<Country> CountryByCode(Database& db, const QString& start) { return country(db, u"Code10"_s, start); }
+
+std::optional<Country> CountryByName(Database& db, const QString& start) { return country(db, u"Name"_s, start); }
+
+std::optional<QString> PlaceByName(Database& db, const QString& start)
+{
+    const QVariant v = db.Scalar(u"SELECT Name FROM tblPlaces WHERE "_s + db.CiLike(u"Name"_s, u":p"_s) + u" ORDER BY Name"_s,
+                                 {{u":p"_s, LikePattern(start) + u'%'}});
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+QString CountriesChooserSql()
+{
+    return u"SELECT MIN(tblCountries.ID) AS ID, tblCountries.Code10, tblCountries.Name, tblCountries.Nat FROM tblCountries "
+           u"GROUP BY tblCountries.Code10, tblCountries.Name, tblCountries.Nat ORDER BY tblCountries.Name"_s;
+}
+
+QString PlacesChooserSql(bool byPostcode)
+{
+    const QString municipality = u"SUBSTR(tblPlaces.Name, LENGTH(COALESCE(tblPlaces.Postcode, '')) + 1)"_s;
+    return u"SELECT tblPlaces.Name, tblPlaces.Postcode, "_s + municipality + u" AS Gemeente FROM tblPlaces ORDER BY "_s +
+           (byPostcode ? u"tblPlaces.Name"_s : municipality);
+}
+
+bool StartsWithPostcode(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isDigit())
+        ++n;
+    return n > 0 && t.left(n).toLongLong() != 0;
+}
+
+Recordset History(Database& db, qint64 custId, Period period, const QDate& today)
+{
+    auto dmy = [&db](const QString& e, const QString& lead) {
+        return db.Concat({u"'"_s + lead + u"'"_s, u"SUBSTR(%1, 9, 2)"_s.arg(e), u"'/'"_s, u"SUBSTR(%1, 6, 2)"_s.arg(e), u"'/'"_s,
+                          u"SUBSTR(%1, 3, 2)"_s.arg(e)});
+    };
+    const QString cage = db.Concat({u"COALESCE(tblCageTypes.Type, '')"_s, dmy(u"tblRents.DateFrom"_s, u"   "_s), dmy(u"tblRents.DateTo"_s, u" - "_s)});
+    QString stays = u"SELECT tblReservations.ID, tblReservations.ResNum, tblReservations.DateFrom, tblReservations.DateTo, "_s + cage +
+                    u" AS Expr1 FROM (tblReservations INNER JOIN (tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
+                    u"ON tblReservations.ID = tblRents.ResID) INNER JOIN tblCageTypes ON tblCages.CageTypeID = tblCageTypes.CageTypeID "
+                    u"WHERE tblReservations.CustID = :pCust"_s;
+    QString cancelled = u"SELECT tblReservations.ID, tblReservations.ResNum, tblReservations.DateFrom, tblReservations.DateTo, "
+                        u"'Canceled' AS Expr1 FROM tblReservations WHERE tblReservations.ResState = 'C' AND tblReservations.CustID = :pCust"_s;
+    QString order;
+    if (period == Period::Past) {
+        stays += u" AND tblReservations.DateTo <= :pToday AND tblRents.DateTo <= :pToday"_s;
+        cancelled += u" AND tblReservations.DateTo <= :pToday"_s;
+        order = u" ORDER BY T1.DateFrom DESC, T1.ResNum"_s;
+    } else if (period == Period::Future) {
+        stays += u" AND tblReservations.DateFrom > :pToday AND tblRents.DateFrom > :pToday"_s;
+        cancelled += u" AND tblReservations.DateFrom > :pToday"_s;
+        order = u" ORDER BY T1.DateFrom, T1.ResNum"_s;
+    } else {
+        // Without an order of its own the list would come in any order; by arrival it reads best.
+        order = u" ORDER BY T1.DateFrom, T1.ResNum, T1.Expr1"_s;
+    }
+    const QString sql = u"SELECT T1.ID, T1.ResNum, T1.DateFrom, T1.DateTo, COUNT(T1.ID) AS Aantal, T1.Expr1 AS Cage FROM ("_s + stays +
+                        u" UNION ALL "_s + cancelled + u") T1 GROUP BY T1.ID, T1.ResNum, T1.DateFrom, T1.DateTo, T1.Expr1"_s + order;
+    return db.Open(sql, {{u":pCust"_s, custId}, {u":pToday"_s, QDateTime(today, QTime(0, 0))}});
+}
+
+int HistoryRowOfToday(Recordset& history, const QDate& today)
+{
+    for (int r = 0; r < history.RecordCount(); ++r) {
+        history.Move(r);
+        const QDate from = history.Date(u"DateFrom"_s).date(), to = history.Date(u"DateTo"_s).date();
+        if (from.isValid() && to.isValid() && from <= today && today <= to.addDays(-1))
+            return r;
+    }
+    return 0;
+}
+
+QList<clsParam> HistoryLetterData(Recordset& history)
+{
+    // A cancelled reservation still shows the stays it kept beside its "Canceled" row; it gets no
+    // letter line whichever of its rows comes first.
+    QSet<qint64> cancelled;
+    for (history.MoveFirst(); !history.IsEOF(); history.MoveNext())
+        if (history.Text(u"Cage"_s) == u"Canceled"_s)
+            cancelled.insert(history.Long(u"ID"_s));
+    QList<clsParam> out;
+    QSet<qint64> listed;
+    for (history.MoveFirst(); !history.IsEOF(); history.MoveNext()) {
+        const qint64 id = history.Long(u"ID"_s);
+        if (cancelled.contains(id) || listed.contains(id))
+            continue;
+        listed.insert(id);
+        out.append({QString::number(id), history.Text(u"ResNum"_s)});
+    }
+    return out;
+}
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "core/db/Database.h"
+#include "core/db/KeyedList.h"
+#include "core/settings/clsParam.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+// The customer register without its window: the list and its filter, edits of one field, new,
+// delete, merge, the clean-up when the register closes, the card's look-ups and the history of
+// reservations. Functions that write throw DbError and write all or nothing.
+namespace Customers {
+
+// The last name of the placeholder customer a new reservation gets until one is chosen.
+inline const QString kPlaceholder = QStringLiteral("nieuw gast");
+
+// The list's fields, in grid order (the ID first).
+QStringList ListFields();
+// The list of customers: every customer but placeholders and rows without a last name, with
+// search boxes on the last name, the first name, and street or place.
+std::unique_ptr<KeyedList> MakeList(Database& db);
+QList<KeyedList::Term> SearchTerms(const QString& lastName, const QString& firstName, const QString& address);
+// The SQL expressions each search box begins (last name, first name, address).
+QList<QStringList> SearchColumns();
+
+// A value typed for a field: trimmed, in capitals unless it is the e-mail address.
+QString CleanTyped(const QString& field, const QString& text);
+// Writes one field of a customer as typed in the list (cleaned first). Emptying the address
+// country empties its code, emptying the country of nationality empties its code and the
+// nationality. Answers "" or the reason the value was refused (a date that is none). Throws
+// DbError; a field that is not one of the list's is refused.
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed);
+// Writes several fields of one customer at once (the card); values as they stand. Throws DbError.
+void WriteFields(Database& db, qint64 id, const QVariantMap& values);
+// Every card field of one customer (empty when the row is gone).
+QVariantMap Read(Database& db, qint64 id);
+// The fields the card shows and writes.
+QStringList CardFields();
+
+// How many reservations and animals refer to a customer.
+int ReservationCount(Database& db, qint64 id);
+int AnimalCount(Database& db, qint64 id);
+
+// Adds an empty customer (the caller fills it in) and answers its ID.
+qint64 AddEmpty(Database& db);
+// Deletes a customer without reservations; one that got a reservation meanwhile is refused
+// (DbError with a Dutch text). Its animals keep their owner number.
+void Delete(Database& db, qint64 id);
+// Moves every reservation and animal of the customers in ids to keep and deletes those
+// customers, in one transaction. keep itself stays whether ids lists it or not.
+void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids);
+// The clean-up as the register closes: a last name of blanks alone becomes empty, then every
+// customer whose first name, last name, street and place are all empty or blank (not all four
+// Null) and to whom no reservation or animal refers is deleted. One transaction.
+int CleanUp(Database& db);
+
+// A country found by the start of its code or name ("*" and "?" are wildcards).
+struct Country {
+    QString code10;
+    QString name;
+    QString nat;
+};
+std::optional<Country> CountryByCode(Database& db, const QString& start);
+std::optional<Country> CountryByName(Database& db, const QString& start);
+// A place ("8000 BRUGGE") found by the start of its name.
+std::optional<QString> PlaceByName(Database& db, const QString& start);
+// The look-up list of the countries for the chooser, one row per code, name and nationality.
+QString CountriesChooserSql();
+// The look-up list of the places: in name order when a postcode was typed, else in order of the
+// municipality (the column "Gemeente", which begins with a blank).
+QString PlacesChooserSql(bool byPostcode);
+// True when the text starts with a number other than 0 (a postcode was typed).
+bool StartsWithPostcode(const QString& text);
+
+// The history of a customer: the reservations with their cages ("Canceled" for a cancelled
+// reservation), one row per reservation, cage type and dates, with how many stays share them.
+enum class Period { All = 0,
+                    Past = 1,
+                    Future = 2 };
+// Columns ID, ResNum, DateFrom, DateTo, Aantal, Cage. Throws DbError.
+Recordset History(Database& db, qint64 custId, Period period, const QDate& today);
+// The row of the reservation that runs today, or the first row (0 for an empty history).
+int HistoryRowOfToday(Recordset& history, const QDate& today);
+// The reservations of a future history for the history letter: key the reservation ID, value
+// its number; each reservation once, cancelled ones left out.
+QList<clsParam> HistoryLetterData(Recordset& history);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "core/db/Database.h"
+#include "core/db/KeyedList.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+// The travel agencies (tblTCompanies) and the veterinarians (tblVeterinarian) without their
+// windows: two small registers of firms kept the same way, a list with a name and an address to
+// search, and a card of a few texts. Functions that write throw DbError.
+namespace Firms {
+
+struct Table {
+    QString table;      // the table, from the program's own list
+    QString key;        // its key field
+    QString nameField;  // the firm's name
+    QString activeField;  // yes/no field saying the firm can be chosen; empty: none
+    QStringList fields;   // the card's fields, in card order (the key not among them)
+    QList<KeyedList::Column> columns;  // the list's columns (the key first)
+    QList<QStringList> search;         // the search boxes' expressions
+};
+
+// tblTCompanies: ID, Name, Adres, City, Country, Telefoon, E-mail, Korting (discount in percent).
+const Table& Agencies();
+// tblVeterinarian: FirmaID, FirmaActive, FirmaNaam, FirmaAdres, FirmaCity, FirmaCountry, FirmaTel,
+// FirmaEmail; the list shows "Ja" or "Neen" for the state and sorts that column by the flag.
+const Table& Veterinarians();
+
+std::unique_ptr<KeyedList> MakeList(Database& db, const Table& t);
+// The card of one firm by field (empty when the row is gone).
+QVariantMap Read(Database& db, const Table& t, qint64 id);
+// Writes the card: the name without surrounding blanks, a blank discount as 0 and a discount
+// typed with a comma as the number it is. id 0 adds a firm; answers its key. A field that is not
+// on the card is refused.
+qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values);
+void Delete(Database& db, const Table& t, qint64 id);
+// The first firm (in name order) whose name begins with the text; 0 when none.
+qint64 FindByName(Database& db, const Table& t, const QString& start);
+
+// A veterinarian that a reservation refers to.
+bool VeterinarianInUse(Database& db, qint64 id);
+// Sets a veterinarian inactive.
+void Deactivate(Database& db, qint64 id);
+// Removes every veterinarian without a name that no reservation refers to; answers how many.
+int RemoveNamelessVeterinarians(Database& db);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Choosing a customer, a travel agency or a veterinarian from their registers, for the windows
+// of higher folders (the reservation editor, the main window, the channel import). The registers'
+// windows plug themselves in at start-up; until then nothing is offered (nullopt).
+namespace Pickers {
+
+// The customer register as a chooser, searching the last name and showing the customer first
+// (0: none). The chosen customer's ID (a new, empty customer when "Nieuwe klant" was pressed);
+// nullopt when the register was closed without a choice.
+using CustomerChooser = std::function<std::optional<qint64>(const QString& lastName, qint64 custId)>;
+struct Agency {
+    QString name;
+    QString korting;  // the discount as the card shows it ("" when none)
+};
+// The agency register as a chooser, starting on the first agency whose name begins with the text.
+using AgencyChooser = std::function<std::optional<Agency>(const QString& search)>;
+struct Veterinarian {
+    qint64 id = 0;
+    QString name;
+};
+// The veterinarian register as a chooser (only active veterinarians can be chosen).
+using VeterinarianChooser = std::function<std::optional<Veterinarian>(const QString& search)>;
+
+void SetCustomerChooser(CustomerChooser f);
+void SetAgencyChooser(AgencyChooser f);
+void SetVeterinarianChooser(VeterinarianChooser f);
+
+std::optional<qint64> ChooseCustomer(const QString& lastName, qint64 custId);
+std::optional<Agency> ChooseAgency(const QString& search);
+std::optional<Veterinarian> ChooseVeterinarian(const QString& search);
+}

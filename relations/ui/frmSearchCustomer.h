@@ -1,0 +1,133 @@
+#pragma once
+#include "core/ui/frmFilterList.h"
+#include "relations/Customers.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+class frmGetDataValue;
+
+// The customer register "Klantenlijst": the list with its search, the card of the current
+// customer and the history of its reservations. Management mode (Init with editMode true) looks
+// after the customers: edits in the list and on the card, new, delete, merge, and the clean-up
+// of empty customers on closing. Choice mode hands the chosen customer's ID back in m_gID.
+class frmSearchCustomer : public frmFilterList {
+    Q_OBJECT
+public:
+    explicit frmSearchCustomer(QWidget* parent = nullptr);
+    ~frmSearchCustomer() override;
+
+    // What the register calls out to; every hook may be left empty.
+    struct Hooks {
+        // Opens a reservation from the history in the editor (the open one saved first) and
+        // moves the board to it.
+        std::function<void(qint64 resId)> openReservation;
+        // The animal search over this window for the customer.
+        std::function<void(QWidget* owner, qint64 custId)> animals;
+        // The customer open in the reservation editor (0: none) and closing the editor.
+        std::function<qint64()> editorCustomer;
+        std::function<void()> closeEditor;
+    };
+    static Hooks& Hook();
+
+    // Prepares the window before it is shown: the last-name search text, the customer to bring
+    // into view (0: none) and the mode. m_gID becomes 0.
+    void Init(const QString& lastName, qint64 custId, bool editMode);
+
+    // The pick-a-row dialog's hand-back (countries and places for the card and the list).
+    Q_INVOKABLE void ReturnResult(const QString& callSubject, const QVariantMap& values);
+
+    // --- Buttons, as a click runs them.
+    void cmdOK_Click(int index);  // 0, 2 "Overnemen"; 1 "Samenvoegen"; 3 "Ok"
+    void cmdNew_Click(int index);  // 0 "Nieuwe klant" (choice), 1 "&Nieuwe klant"
+    void cmdDelete_Click();
+    void cmdAnnuleer_Click();
+    void cmdAnimals_Click();
+    void cmdCopy_Click();
+    void cmdPrintHistory_Click();
+    void OptPeriode_Click(int index);
+    // Ctrl+Z in the list.
+    void UndoCellEdit();
+    // F4 or the picture beside a card box (by its index).
+    void OpenChooser(int box, bool fromPicture);
+    // Leaving a card box: the text trimmed and the country or place looked up.
+    void txtCust_Validate(int box);
+    // A double-click on a history row.
+    void DBGridHistoriek_DblClick(int row);
+    // Writes the card's changes, if any (also a new customer started on the card). Answers
+    // false when the write failed (the message was shown; the card keeps the edits).
+    bool SaveCard();
+
+    bool Adding() const { return m_adding; }
+    frmGetDataValue* Chooser() const;
+
+    // --- Controls.
+    std::array<QPushButton*, 4> cmdOK{};
+    std::array<QPushButton*, 2> cmdNew{};
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdAnimals = nullptr;
+    QPushButton* cmdAnnuleer = nullptr;
+    QWidget* PicFiche = nullptr;
+    QWidget* PicHistoriek = nullptr;
+    QMap<int, QLineEdit*> txtCust;  // by the index the card has always used
+    QPlainTextEdit* txtRemarks = nullptr;  // txtCust(20)
+    QComboBox* scboLang = nullptr;
+    QMap<int, QToolButton*> img1;
+    QLabel* lblHistName = nullptr;
+    std::array<QRadioButton*, 3> OptPeriode{};
+    QTableView* DBGridHistoriek = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdPrintHistory = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Activated() override;
+    void CurrentRowChanged() override;
+    void ListRefreshed() override;
+    bool TabChanging(const QString& from, const QString& to) override;
+    void RowDoubleClicked(int row) override;
+    void BeforeLeave() override;
+    void Closing() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildCard();
+    void buildHistory();
+    void applyMode();
+    void loadCard();
+    QVariantMap cardValues() const;
+    void showHistory();
+    QString field(int box) const;
+    bool writeCell(qint64 key, const QString& field, const QVariant& value);
+    void openGridCountryChooser(const QString& field, const QString& typed);
+
+    QString m_nameFilter;
+    bool m_initDone = false;
+    bool m_adding = false;
+    bool m_historyPrinting = false;
+    qint64 m_cardKey = 0;
+    QVariantMap m_cardLoaded;
+    bool m_cardFilling = false;
+    int m_period = 0;
+    bool m_historyOpened = false;
+    Recordset m_history;
+    QStandardItemModel* m_historyModel = nullptr;
+    QPointer<frmGetDataValue> m_chooser;
+    struct Undo {
+        qint64 key = 0;
+        QString field;
+        QVariant value;
+    } m_undo;
+};

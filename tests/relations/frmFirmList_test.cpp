@@ -1,0 +1,237 @@
+#include "core/app/CUser.h"
+#include "core/db/Database.h"
+#include "relations/Firms.h"
+#include "relations/ui/frmAgencyList.h"
+#include "relations/ui/frmVeterinarianList.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/TestDb.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+qint64 addAgency(Database& db, const QString& name, double korting)
+{
+    return db.Insert(u"tblTCompanies"_s, {{u"Name"_s, name}, {u"Korting"_s, korting}, {u"E-mail"_s, u"info@reis.be"_s}});
+}
+
+qint64 addVet(Database& db, const QVariant& name, bool active = true)
+{
+    return db.Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, name}, {u"FirmaActive"_s, active ? 1 : 0}});
+}
+
+int count(Database& db, const QString& table) { return db.Scalar(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
+}
+
+class frmFirmListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gUser = CUser(); }
+
+    // The chooser stands on the reservation's agency without filtering and hands its name and
+    // discount over; "Sluiten" hands back nothing.
+    void agencyChoice()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        addAgency(db, u"ZON REIZEN"_s, 0);
+        const qint64 berg = addAgency(db, u"BERGREIZEN"_s, 7.5);
+        addAgency(db, u"ALPEN"_s, 2);
+        {
+            frmAgencyList w;
+            w.SetSearchText(u"berg"_s);
+            w.show();
+            QCOMPARE(w.List().Count(), 3);
+            QCOMPARE(w.txtZoek[0]->text(), u"berg"_s);
+            QVERIFY(!w.cmdSearch[1]->isEnabled());
+            QCOMPARE(w.CurrentKey(), berg);
+            QVERIFY(!w.Check1->isEnabled());
+            QCOMPARE(w.cmdOK[1]->text(), u"Overnemen"_s);
+            QTest::mouseClick(w.cmdOK[0], Qt::LeftButton);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(w.ChosenName(), u"BERGREIZEN"_s);
+            QCOMPARE(w.ChosenKorting(), u"7,5"_s);
+        }
+        {
+            frmAgencyList w;
+            w.show();
+            QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+        }
+    }
+
+    // Management: a new agency typed on the card, its name stored trimmed, an empty name refused,
+    // deleting after the question; three clicks on a header sort up, down, up.
+    void agencyManagement()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        addAgency(db, u"BERGREIZEN"_s, 0);
+        frmAgencyList w;
+        w.Init();
+        w.show();
+        QVERIFY(!w.cmdOK[0]->isVisible());
+        QCOMPARE(w.cmdOK[1]->text(), u"OK"_s);
+        w.cmdNew_Click();
+        QCOMPARE(w.SelectedTabKey(), u"Fiche"_s);
+        w.Box(u"City"_s)->setText(u"Gent"_s);
+        w.cmdOK1_Click();
+        QCOMPARE(env.Messages().last(), u"Naam moet ingevuld zijn!"_s);
+        QCOMPARE(count(db, u"tblTCompanies"_s), 1);
+        w.Box(u"Name"_s)->setText(u"  ZEEREIZEN "_s);
+        w.Box(u"Korting"_s)->setText(u"12,5"_s);
+        w.cmdOK1_Click();
+        QCOMPARE(w.SelectedTabKey(), u"Lijst"_s);
+        QCOMPARE(count(db, u"tblTCompanies"_s), 2);
+        QCOMPARE(db.Scalar(u"SELECT Name FROM tblTCompanies WHERE Korting = 12.5"_s).toString(), u"ZEEREIZEN"_s);
+        QCOMPARE(w.CurrentValue(u"Name"_s).toString(), u"ZEEREIZEN"_s);
+        QCOMPARE(w.lblRecordCount->text(), u"2 Records gevonden"_s);
+
+        const int name = w.List().ColumnIndex(u"Name"_s);
+        w.HeaderClick(name);
+        QCOMPARE(w.List().Value(0, name).toString(), u"BERGREIZEN"_s);
+        w.HeaderClick(name);
+        QCOMPARE(w.List().Value(0, name).toString(), u"ZEEREIZEN"_s);
+        w.HeaderClick(name);
+        QCOMPARE(w.List().Value(0, name).toString(), u"BERGREIZEN"_s);
+
+        // Deleting the last row moves to the one before it.
+        w.SetCurrentRow(1);
+        env.AnswerMessages(QMessageBox::Cancel);
+        w.cmdDelete_Click();
+        QCOMPARE(count(db, u"tblTCompanies"_s), 2);
+        env.AnswerMessages(QMessageBox::Ok);
+        w.cmdDelete_Click();
+        QCOMPARE(count(db, u"tblTCompanies"_s), 1);
+        QCOMPARE(w.CurrentValue(u"Name"_s).toString(), u"BERGREIZEN"_s);
+        w.cmdDelete_Click();
+        QCOMPARE(w.lblRecordCount->text(), u"Géén Records gevonden"_s);
+        QVERIFY(w.Box(u"Name"_s)->text().isEmpty());
+    }
+
+    // The mail button needs an address.
+    void agencyMail()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        db.Insert(u"tblTCompanies"_s, {{u"Name"_s, u"STIL"_s}});
+        frmAgencyList w;
+        w.Init();
+        w.show();
+        w.CmdEmail_Click();
+        QCOMPARE(env.Messages().last(), u"'STIL' heeft geen E-Mail adres!"_s);
+        w.Box(u"E-mail"_s)->setText(u"a@b.be?cc=x@y.be"_s);
+        w.CmdEmail_Click();
+        QVERIFY(env.Messages().last().contains(u"geen geldig"_s));
+    }
+
+    // An inactive veterinarian cannot be taken over; an active one can, with its ID and name.
+    void vetChoice()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        LogIn(db);
+        const qint64 old = addVet(db, u"DR. OUD"_s, false);
+        const qint64 good = addVet(db, u"DR. GOED"_s);
+        frmVeterinarianList w;
+        w.SetSearchText(u"dr. o"_s);
+        w.show();
+        QCOMPARE(w.CurrentKey(), old);
+        QCOMPARE(w.CurrentValue(u"Actief"_s).toString(), u"Neen"_s);
+        QVERIFY(!w.cmdOK[0]->isEnabled());
+        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(w.Model()->index(w.CurrentRow(), 3)).center());
+        w.cmdOK0_Click();
+        QVERIFY(w.isVisible());
+        w.SetCurrentKey(good);
+        QVERIFY(w.cmdOK[0]->isEnabled());
+        w.cmdOK0_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.ChosenID(), good);
+        QCOMPARE(w.ChosenName(), u"DR. GOED"_s);
+    }
+
+    // A veterinarian in use is set inactive instead of deleted; one nobody uses goes; "Sluiten"
+    // removes nameless ones nobody uses, the close box does not.
+    void vetDeleteAndCleanUp()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        LogIn(db);
+        const qint64 used = addVet(db, u"DR. BEZET"_s);
+        db.Insert(u"tblReservations"_s, {{u"FirmaID"_s, used}, {u"ResState"_s, u"O"_s}});
+        const qint64 free = addVet(db, u"DR. VRIJ"_s);
+        const qint64 nameless = addVet(db, u""_s);
+        const qint64 namelessUsed = addVet(db, QVariant());
+        db.Insert(u"tblReservations"_s, {{u"FirmaID"_s, namelessUsed}, {u"ResState"_s, u"O"_s}});
+        env.AnswerMessages(QMessageBox::Ok);
+        {
+            frmVeterinarianList w;
+            w.Init();
+            w.show();
+            w.SetCurrentKey(used);
+            w.cmdDelete_Click();
+            QCOMPARE(env.Messages().last(), u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s);
+            QCOMPARE(db.Scalar(u"SELECT FirmaActive FROM tblVeterinarian WHERE FirmaID = :p"_s, {{u":p"_s, used}}).toInt(), 0);
+            QVERIFY(!w.Check1->isChecked());
+            w.SetCurrentKey(free);
+            w.cmdDelete_Click();
+            QCOMPARE(count(db, u"tblVeterinarian"_s), 3);
+            w.close();  // the close box
+        }
+        QCOMPARE(count(db, u"tblVeterinarian"_s), 3);
+        {
+            frmVeterinarianList w;
+            w.Init();
+            w.show();
+            // Sorting on "Actief" orders by the flag: the inactive one first.
+            w.HeaderClick(w.List().ColumnIndex(u"Actief"_s));
+            QCOMPARE(w.List().Key(0), used);
+            QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+        }
+        QCOMPARE(count(db, u"tblVeterinarian"_s), 2);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblVeterinarian WHERE FirmaID = :p"_s, {{u":p"_s, nameless}}).toInt(), 0);
+    }
+
+    // Without FIRMAS the user looks and chooses but adds, edits and deletes nothing.
+    void vetRights()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, u"Bart"_s);
+        addVet(db, u"DR. A"_s);
+        frmVeterinarianList w;
+        w.Init();
+        w.show();
+        QVERIFY(!w.cmdNew->isEnabled());
+        QVERIFY(!w.cmdEdit->isEnabled());
+        QVERIFY(!w.cmdDelete->isEnabled());
+        QVERIFY(w.Box(u"FirmaNaam"_s)->isReadOnly());
+        w.cmdDelete_Click();
+        QCOMPARE(count(db, u"tblVeterinarian"_s), 1);
+        Q_UNUSED(f);
+    }
+
+    void firmRecords()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const qint64 id = Firms::Write(db, Firms::Agencies(), 0, {{u"Name"_s, u" A "_s}, {u"Korting"_s, u""_s}});
+        QCOMPARE(Firms::Read(db, Firms::Agencies(), id).value(u"Name"_s).toString(), u"A"_s);
+        QCOMPARE(Firms::Read(db, Firms::Agencies(), id).value(u"Korting"_s).toDouble(), 0.0);
+        QVERIFY_THROWS_EXCEPTION(DbError, Firms::Write(db, Firms::Agencies(), id, {{u"ID"_s, 9}}));
+        QCOMPARE(Firms::FindByName(db, Firms::Agencies(), u"a"_s), id);
+        QCOMPARE(Firms::FindByName(db, Firms::Agencies(), u"%"_s), 0);
+    }
+};
+
+QTEST_MAIN(frmFirmListTest)
+#include "frmFirmList_test.moc"

@@ -1,0 +1,366 @@
+#include "core/app/CUser.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "relations/ui/frmSearchCustomer.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/TestDb.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+qint64 addCustomer(Database& db, const QVariant& last, const QVariant& first = u""_s)
+{
+    return db.Insert(u"tblCustomers"_s, {{u"LastName"_s, last}, {u"FirstName"_s, first}});
+}
+
+bool exists(Database& db, qint64 id)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, id}}).toInt() == 1;
+}
+
+QString field(Database& db, qint64 id, const QString& name)
+{
+    return db.Scalar(u"SELECT "_s + name + u" FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, id}}).toString();
+}
+}
+
+class frmSearchCustomerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup()
+    {
+        gUser = CUser();
+        frmSearchCustomer::Hook() = {};
+    }
+
+    // A chooser opened with a name filters at once and shows the given customer; "Overnemen"
+    // hands its ID back and leaves the window loaded; Esc hands back nothing.
+    void choiceAndCancel()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        addCustomer(env.db(), u"JANSSEN"_s);
+        {
+            frmSearchCustomer w;
+            w.Init(u"jans"_s, f.custJanssens, false);
+            w.show();
+            QCOMPARE(w.List().Count(), 2);
+            QCOMPARE(w.CurrentKey(), f.custJanssens);
+            QCOMPARE(w.lblRecordCount->text(), u"2 Records gevonden"_s);
+            QVERIFY(!w.cmdOK[1]->isVisible());
+            QVERIFY(!w.cmdDelete->isVisible());
+            QVERIFY(w.OptPeriode[2]->isChecked());
+            QTest::mouseClick(w.cmdOK[0], Qt::LeftButton);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.m_gID, f.custJanssens);
+            QCOMPARE(w.property("m_gID").toLongLong(), f.custJanssens);
+        }
+        {
+            frmSearchCustomer w;
+            w.Init(QString(), 0, false);
+            w.show();
+            QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(w.m_gID, 0);
+        }
+        {
+            // An empty list: nothing to take over, and a double-click hands back 0.
+            frmSearchCustomer w;
+            w.Init(u"zzz"_s, 0, false);
+            w.show();
+            QVERIFY(!w.cmdOK[0]->isEnabled());
+            QCOMPARE(w.lblRecordCount->text(), u"Géén Records gevonden"_s);
+            QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(w.m_gID, 0);
+        }
+    }
+
+    // The main window opens it by name with its arguments as properties; "Nieuwe klant" makes an
+    // empty customer and hands it back.
+    void openedByNameAndNewCustomer()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        frmSearchCustomer w;
+        w.setProperty("m_NameFilter", u"dup"_s);
+        w.setProperty("m_gID", 0);
+        w.setProperty("m_EditMode", false);
+        w.show();
+        QCOMPARE(w.txtZoek[0]->text(), u"dup"_s);
+        QCOMPARE(w.List().Count(), 1);
+        QVERIFY(w.cmdNew[0]->isVisible());
+        QVERIFY(!w.cmdNew[1]->isVisible());
+        w.cmdNew_Click(0);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(w.m_gID != 0);
+        QCOMPARE(field(env.db(), w.m_gID, u"LastName"_s), QString());
+    }
+
+    // Typed search texts with Enter; quotes, "%" and the wildcards; "Wis Filter ".
+    void searchBoxes()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        addCustomer(env.db(), u"D'HONDT"_s);
+        addCustomer(env.db(), u"100% DIER"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), 0, true);
+        w.show();
+        QCOMPARE(w.List().Count(), 5);
+        QVERIFY(!w.cmdOK[1]->isEnabled());
+        QTest::keyClicks(w.txtZoek[0], u"d'h"_s);
+        QTest::keyClick(w.txtZoek[0], Qt::Key_Return);
+        QCOMPARE(w.List().Count(), 1);
+        QCOMPARE(w.CurrentValue(u"LastName"_s).toString(), u"D'HONDT"_s);
+        QVERIFY(w.cmdSearch[1]->isEnabled());
+        QVERIFY(w.cmdOK[1]->isEnabled());
+        w.txtZoek[0]->setText(u"1?0%"_s);
+        QTest::keyClick(w.txtZoek[0], Qt::Key_Enter);
+        QCOMPARE(w.List().Count(), 1);
+        w.txtZoek[0]->setText(u"%"_s);
+        w.Filter();
+        QCOMPARE(w.lblRecordCount->text(), u"Géén Records gevonden"_s);
+        w.txtZoek[0]->setText(u"*"_s);
+        w.txtZoek[2]->setText(u"8000"_s);
+        w.Filter();
+        QCOMPARE(w.List().Count(), 1);
+        QCOMPARE(w.CurrentValue(u"LastName"_s).toString(), u"JANSSENS"_s);
+        QTest::mouseClick(w.cmdSearch[1], Qt::LeftButton);
+        QCOMPARE(w.List().Count(), 5);
+        QVERIFY(!w.cmdSearch[1]->isEnabled());
+        QVERIFY(!w.cmdOK[1]->isEnabled());
+        QVERIFY(w.txtZoek[2]->text().isEmpty());
+    }
+
+    // The list opens by last name ascending; a click on that header turns it, another header
+    // sorts ascending, and the header shows the arrow.
+    void headerSort()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        frmSearchCustomer w;
+        w.Init(QString(), 0, true);
+        w.show();
+        const int last = w.List().ColumnIndex(u"LastName"_s), first = w.List().ColumnIndex(u"FirstName"_s);
+        QCOMPARE(w.List().Value(0, last).toString(), u"DUPONT"_s);
+        w.HeaderClick(last);
+        QCOMPARE(w.List().Value(0, last).toString(), u"PEETERS"_s);
+        QCOMPARE(w.DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        w.HeaderClick(first);
+        QCOMPARE(w.List().Value(0, first).toString(), u"JAN"_s);
+        QCOMPARE(w.DBGrid1->horizontalHeader()->sortIndicatorSection(), first);
+        QCOMPARE(w.DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(w.DBGrid1->isColumnHidden(0));
+        QVERIFY(w.DBGrid1->isColumnHidden(w.List().ColumnIndex(u"Nat"_s)));
+    }
+
+    // Merging moves reservations and animals to the current customer, closes the editor when it
+    // shows a merged customer, and leaves customers outside the filter alone.
+    void merge()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 copy = addCustomer(db, u"JANSSENS"_s, u"P"_s);
+        const qint64 res = db.Insert(u"tblReservations"_s, {{u"CustID"_s, copy}, {u"ResState"_s, u"O"_s}});
+        const qint64 animal = db.Insert(u"tblAnimals"_s, {{u"OwnerID"_s, copy}, {u"AnimalName"_s, u"Bobby"_s}});
+        bool editorClosed = false;
+        frmSearchCustomer::Hook().editorCustomer = [copy] { return copy; };
+        frmSearchCustomer::Hook().closeEditor = [&editorClosed] { editorClosed = true; };
+        frmSearchCustomer w;
+        w.Init(u"janssens"_s, f.custJanssens, true);
+        w.show();
+        QCOMPARE(w.List().Count(), 2);
+        // Merging waits for a filter asked for in this window.
+        QVERIFY(!w.cmdOK[1]->isEnabled());
+        w.Filter();
+        QVERIFY(w.cmdOK[1]->isEnabled());
+        env.AnswerMessages(QMessageBox::Cancel);
+        w.cmdOK_Click(1);
+        QVERIFY(exists(db, copy));
+        env.AnswerMessages(QMessageBox::Ok);
+        w.cmdOK_Click(1);
+        QCOMPARE(env.Messages().last(), u"Replace the 2 records with the selected record?"_s);
+        QVERIFY(editorClosed);
+        QVERIFY(!exists(db, copy));
+        QVERIFY(exists(db, f.custDupont));
+        QCOMPARE(db.Scalar(u"SELECT CustID FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, res}}).toLongLong(), f.custJanssens);
+        QCOMPARE(db.Scalar(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, animal}}).toLongLong(), f.custJanssens);
+        QCOMPARE(w.List().Count(), 1);
+        QCOMPARE(w.lblRecordCount->text(), u"1 Records gevonden"_s);
+    }
+
+    // "Sluiten" in management mode removes empty customers nothing refers to; the window unloads.
+    void closeCleansUp()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const qint64 empty = addCustomer(db, u" "_s);
+        const qint64 used = addCustomer(db, u""_s);
+        db.Insert(u"tblReservations"_s, {{u"CustID"_s, used}, {u"ResState"_s, u"X"_s}});
+        {
+            frmSearchCustomer w;
+            w.Init(QString(), 0, true);
+            w.show();
+            // Esc does not close the register in management mode.
+            QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+            QVERIFY(w.isVisible());
+            QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QVERIFY(!w.isVisible());
+        }
+        QVERIFY(!exists(db, empty));
+        QVERIFY(exists(db, used));
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), 4);
+    }
+
+    // Delete is offered only for a customer without reservations; the next row becomes current.
+    void deleteCustomer()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const qint64 alone = addCustomer(db, u"ALLEEN"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), alone, true);
+        w.show();
+        QCOMPARE(w.CurrentKey(), alone);
+        QVERIFY(w.cmdDelete->isEnabled());
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        QCOMPARE(w.SelectedTabKey(), u"Fiche"_s);
+        w.cmdDelete_Click();
+        QVERIFY(!exists(db, alone));
+        QCOMPARE(w.SelectedTabKey(), u"Lijst"_s);
+        QCOMPARE(w.CurrentValue(u"LastName"_s).toString(), u"DUPONT"_s);
+        QVERIFY(!w.cmdDelete->isEnabled());
+        QVERIFY(w.cmdAnimals->isVisible());
+        QVERIFY(w.cmdAnimals->isEnabled());
+    }
+
+    // The card writes its edits when another row becomes current; "Annuleren" drops them; a
+    // new customer typed on the card is written when the list tab is chosen.
+    void card()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        frmSearchCustomer w;
+        w.Init(QString(), f.custJanssens, true);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        QCOMPARE(w.txtCust[0]->text(), u"JANSSENS"_s);
+        w.txtCust[10]->setText(u"0499 11 22 33"_s);
+        w.cmdAnnuleer_Click();
+        QCOMPARE(w.txtCust[10]->text(), u"050 12 34 56"_s);
+        w.txtCust[10]->setText(u"0499 11 22 33"_s);
+        w.SetCurrentKey(f.custDupont);
+        QCOMPARE(field(db, f.custJanssens, u"Telephone"_s), u"0499 11 22 33"_s);
+        QCOMPARE(w.txtCust[0]->text(), u"DUPONT"_s);
+
+        gCapitals = true;
+        w.cmdNew_Click(1);
+        QVERIFY(w.Adding());
+        QTest::keyClicks(w.txtCust[0], u"Nieuwe"_s);
+        QCOMPARE(w.txtCust[0]->text(), u"NIEUWE"_s);
+        gCapitals = false;
+        QTest::keyClick(w.txtCust[0], Qt::Key_F2);
+        QVERIFY(!w.Adding());
+        QCOMPARE(w.CurrentValue(u"LastName"_s).toString(), u"NIEUWE"_s);
+        QCOMPARE(w.List().Count(), 4);
+    }
+
+    // A cell typed in the list is stored trimmed and in capitals; Ctrl+Z puts the old value back.
+    void gridEditAndUndo()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        frmSearchCustomer w;
+        w.Init(QString(), f.custJanssens, true);
+        w.show();
+        const int street = w.List().ColumnIndex(u"Street"_s);
+        QVERIFY(w.Model()->setData(w.Model()->index(w.CurrentRow(), street), u"  markt 1 "_s));
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), u"MARKT 1"_s);
+        QCOMPARE(w.Model()->index(w.CurrentRow(), street).data().toString(), u"MARKT 1"_s);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), u"Kerkstraat 1"_s);
+        // The countries are chosen, not typed.
+        QVERIFY(!(w.Model()->flags(w.Model()->index(0, w.List().ColumnIndex(u"Country"_s))) & Qt::ItemIsEditable));
+    }
+
+    // The pick-a-row dialog hands a country back into the card and into the list.
+    void returnResult()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        frmSearchCustomer w;
+        w.Init(QString(), f.custPeeters, true);
+        w.show();
+        w.ReturnResult(u"NATIONALITY"_s, {{u"Code10"_s, u"nl"_s}, {u"Name"_s, u"Nederland"_s}, {u"Nat"_s, QString()}});
+        QCOMPARE(w.txtCust[2]->text(), u"NL"_s);
+        QCOMPARE(w.txtCust[4]->text(), u"NEDERLAND"_s);
+        w.ReturnResult(u"PLACE"_s, {{u"Name"_s, u"9000 gent"_s}});
+        QCOMPARE(w.txtCust[5]->text(), u"9000 GENT"_s);
+        QVERIFY(w.SaveCard());
+        QCOMPARE(field(db, f.custPeeters, u"Code10"_s), u"NL"_s);
+        QCOMPARE(field(db, f.custPeeters, u"Place"_s), u"9000 GENT"_s);
+        w.ReturnResult(u"DB_COUNTRY"_s, {{u"Code10"_s, u"fr"_s}, {u"Name"_s, u"Frankrijk"_s}});
+        QCOMPARE(field(db, f.custPeeters, u"AdresCountry"_s), u"FRANKRIJK"_s);
+        QCOMPARE(field(db, f.custPeeters, u"AdresCode10"_s), u"FR"_s);
+        QCOMPARE(w.CurrentValue(u"AdresCountry"_s).toString(), u"FRANKRIJK"_s);
+    }
+
+    // The history follows the current row; a double-click opens the reservation for a user with
+    // the right RESERVATIONS only.
+    void historyOpensReservation()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        qint64 opened = 0;
+        frmSearchCustomer::Hook().openReservation = [&opened](qint64 id) { opened = id; };
+        frmSearchCustomer w;
+        w.Init(QString(), f.custDupont, true);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F6);
+        QCOMPARE(w.SelectedTabKey(), u"Historiek"_s);
+        QCOMPARE(w.DBGridHistoriek->model()->rowCount(), 2);
+        // "&Alles" stands on the reservation that runs today.
+        QCOMPARE(w.DBGridHistoriek->currentIndex().row(), 1);
+        QVERIFY(w.cmdCopy->isEnabled());
+        QVERIFY(!w.cmdPrintHistory->isEnabled());
+        w.DBGridHistoriek_DblClick(1);
+        QCOMPARE(opened, f.resCheckedIn);
+        w.OptPeriode_Click(1);
+        QCOMPARE(w.DBGridHistoriek->model()->rowCount(), 1);
+        w.SetCurrentKey(f.custJanssens);
+        QCOMPARE(w.DBGridHistoriek->model()->rowCount(), 0);
+        w.OptPeriode_Click(2);
+        QCOMPARE(w.DBGridHistoriek->model()->rowCount(), 2);
+        QVERIFY(w.cmdPrintHistory->isEnabled());
+        w.cmdPrintHistory_Click();
+        QVERIFY(env.Messages().last().contains(u"HISTORY"_s));
+
+        opened = 0;
+        gUser = CUser();
+        w.DBGridHistoriek_DblClick(0);
+        QCOMPARE(opened, 0);
+    }
+};
+
+QTEST_MAIN(frmSearchCustomerTest)
+#include "frmSearchCustomer_test.moc"
