@@ -6,7 +6,7 @@ namespace Firms {
 namespace {
 KeyedList::Column col(const QString& table, const QString& field)
 {
-    return {field, table + u'.' + (field.contains(u'-') ? u'[' + field + u']' : field), {}};
+    return {field, table + u'.' + (field.contains(u'-') ? u'[' + field + u']' : field), {}, field != u"Korting"_s};
 }
 
 double discount(const QVariant& v)

@@ -776,6 +776,7 @@ void Database::Rollback()
 }
 
 QString Database::CiLike(const QString& expr, const QString& param) const { return m_dialect->CiLike(expr, param); }
+QString Database::CiSortKey(const QString& expr) const { return m_dialect->CiSortKey(expr); }
 
 QString Database::CiEquals(const QString& expr, const QString& param) const
 {

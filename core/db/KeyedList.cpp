@@ -90,7 +90,8 @@ void KeyedList::Refresh()
     sql += u" ORDER BY "_s;
     if (m_sortColumn >= 0) {
         const Column& c = m_columns[m_sortColumn];
-        sql += (c.sortExpr.isEmpty() ? expr(c) : c.sortExpr) + (m_sortDesc ? u" DESC, "_s : u", "_s);
+        const QString key = !c.sortExpr.isEmpty() ? c.sortExpr : c.text ? m_db.CiSortKey(expr(c)) : expr(c);
+        sql += key + (m_sortDesc ? u" DESC, "_s : u", "_s);
     }
     sql += m_keyExpr;
 

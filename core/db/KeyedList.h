@@ -21,6 +21,7 @@ public:
         QString field;     // the name the column is known by (captions, settings, reads)
         QString expr;      // the SQL expression selected; empty: the field
         QString sortExpr;  // what a header click on the column orders by; empty: expr
+        bool text = true;  // a text column sorts without regard to case; a number by its value
     };
     // One search box: the text typed and the expressions it may begin (any of them).
     struct Term {

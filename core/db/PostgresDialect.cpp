@@ -147,6 +147,9 @@ QString PostgresDialect::CiLike(const QString& expr, const QString& param) const
     return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(expr, param);
 }
 
+// A citext comparison folds both sides at every step of a sort; the folded text is made once a row.
+QString PostgresDialect::CiSortKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
+
 bool PostgresDialect::TableExists(Database& db, const QString& name) const
 {
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "

@@ -69,6 +69,8 @@ public:
 
     // Case-insensitive LIKE with '\' as escape character (see LikePattern).
     virtual QString CiLike(const QString& expr, const QString& param) const = 0;
+    // What an ORDER BY on a text column sorts by: without regard to case, and cheap to compare.
+    virtual QString CiSortKey(const QString& expr) const = 0;
 
     // Catalogue.
     virtual bool TableExists(Database& db, const QString& name) const = 0;

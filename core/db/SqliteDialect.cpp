@@ -177,6 +177,8 @@ QString SqliteDialect::CiLike(const QString& expr, const QString& param) const
     return QStringLiteral("LOWER(%1) LIKE LOWER(%2) ESCAPE '\\'").arg(expr, param);
 }
 
+QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
+
 bool SqliteDialect::TableExists(Database& db, const QString& name) const
 {
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND LOWER(name) = LOWER(:n)"),

@@ -230,6 +230,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, Firms::Write(db, Firms::Agencies(), id, {{u"ID"_s, 9}}));
         QCOMPARE(Firms::FindByName(db, Firms::Agencies(), u"a"_s), id);
         QCOMPARE(Firms::FindByName(db, Firms::Agencies(), u"%"_s), 0);
+        // A discount sorts by its value, names without regard to case.
+        addAgency(db, u"b"_s, 10);
+        addAgency(db, u"C"_s, 9);
+        auto list = Firms::MakeList(db, Firms::Agencies());
+        list->SortBy(list->ColumnIndex(u"Korting"_s));
+        list->Refresh();
+        QCOMPARE(list->Value(1, u"Korting"_s).toDouble(), 9.0);
+        QCOMPARE(list->Value(2, u"Korting"_s).toDouble(), 10.0);
+        list->SortBy(list->ColumnIndex(u"Name"_s));
+        list->Refresh();
+        QCOMPARE(list->Value(1, u"Name"_s).toString(), u"b"_s);
+        QCOMPARE(list->Value(2, u"Name"_s).toString(), u"C"_s);
     }
 };
 
