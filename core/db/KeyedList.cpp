@@ -1,5 +1,7 @@
 #include "core/db/KeyedList.h"
 
+#include "core/app/Global.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -71,10 +73,9 @@ void KeyedList::ClearSort()
     m_sortDesc = false;
 }
 
-void KeyedList::Refresh()
+QString KeyedList::keySql(Params& params) const
 {
     QStringList where;
-    Params params;
     if (!m_baseSql.isEmpty()) {
         where << u"("_s + m_baseSql + u')';
         params += m_baseParams;
@@ -83,36 +84,112 @@ void KeyedList::Refresh()
         where << m_filterSql;
         params += m_filterParams;
     }
-    QString sql = u"SELECT "_s + m_keyExpr + u" FROM "_s + m_from;
+    QString sql = u" FROM "_s + m_from;
     if (!where.isEmpty())
         sql += u" WHERE "_s + where.join(u" AND "_s);
-    // The key breaks ties, so equal names keep one order on both engines and at every refresh.
+    // The key breaks ties, so equal names keep one order on both engines and at every read.
     sql += u" ORDER BY "_s;
     if (m_sortColumn >= 0) {
         const Column& c = m_columns[m_sortColumn];
         const QString key = !c.sortExpr.isEmpty() ? c.sortExpr : c.text ? m_db.CiSortKey(expr(c)) : expr(c);
         sql += key + (m_sortDesc ? u" DESC, "_s : u", "_s);
     }
-    sql += m_keyExpr;
+    return sql + m_keyExpr;
+}
 
-    Recordset rs = m_db.Open(sql, params);
-    m_keys.clear();
+void KeyedList::Refresh()
+{
+    m_keyParams.clear();
+    m_keySql = keySql(m_keyParams);
+    // The count comes with the first chunk: the engine sorts only as far as that chunk reaches.
+    Params params = m_keyParams;
+    params.append({u":pLimit"_s, kKeyChunk});
+    Recordset rs = m_db.Open(u"SELECT "_s + m_keyExpr + u", COUNT(*) OVER () AS KeyedListCount"_s + m_keySql + u" LIMIT :pLimit"_s, params);
+    m_count = rs.IsEOF() ? 0 : static_cast<int>(rs.Long(u"KeyedListCount"_s));
+    m_keys.assign(static_cast<size_t>(m_count), 0);
+    m_chunks.assign(static_cast<size_t>((m_count + kKeyChunk - 1) / kKeyChunk), false);
     m_rowOf.clear();
     m_values.clear();
-    m_keys.reserve(static_cast<size_t>(rs.RecordCount()));
+    int row = 0;
+    for (rs.MoveFirst(); !rs.IsEOF() && row < m_count; rs.MoveNext(), ++row) {
+        const qint64 key = rs.Value(0).toLongLong();
+        m_keys[static_cast<size_t>(row)] = key;
+        m_rowOf.insert(key, row);
+    }
+    if (!m_chunks.empty())
+        m_chunks[0] = true;
+    m_complete = m_count <= kKeyChunk;
+}
+
+void KeyedList::loadChunk(int chunk) const
+{
+    Params params = m_keyParams;
+    params.append({u":pLimit"_s, kKeyChunk});
+    params.append({u":pOffset"_s, chunk * kKeyChunk});
+    Recordset rs = m_db.Open(u"SELECT "_s + m_keyExpr + m_keySql + u" LIMIT :pLimit OFFSET :pOffset"_s, params);
+    int row = chunk * kKeyChunk;
+    for (rs.MoveFirst(); !rs.IsEOF() && row < m_count; rs.MoveNext(), ++row) {
+        const qint64 key = rs.Value(0).toLongLong();
+        m_keys[static_cast<size_t>(row)] = key;
+        m_rowOf.insert(key, row);
+    }
+    m_chunks[static_cast<size_t>(chunk)] = true;
+}
+
+void KeyedList::loadAll() const
+{
+    if (m_complete)
+        return;
+    Recordset rs = m_db.Open(u"SELECT "_s + m_keyExpr + m_keySql, m_keyParams);
+    // Rows added or removed meanwhile at another workstation change the count with this read.
+    m_keys.clear();
+    m_rowOf.clear();
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         const qint64 key = rs.Value(0).toLongLong();
         m_rowOf.insert(key, static_cast<int>(m_keys.size()));
         m_keys.push_back(key);
     }
+    m_count = static_cast<int>(m_keys.size());
+    m_chunks.assign(static_cast<size_t>((m_count + kKeyChunk - 1) / kKeyChunk), true);
+    m_complete = true;
 }
 
 qint64 KeyedList::Key(int row) const
 {
-    return row >= 0 && row < Count() ? m_keys[static_cast<size_t>(row)] : 0;
+    if (row < 0 || row >= Count())
+        return 0;
+    const int chunk = row / kKeyChunk;
+    if (!m_chunks[static_cast<size_t>(chunk)]) {
+        try {
+            loadChunk(chunk);
+        } catch (const DbError& e) {
+            // The rows of a chunk that cannot be read stay empty; the next refresh reads them again.
+            Global::LogDbError(e, u"KeyedList: Key"_s);
+        }
+    }
+    return m_keys[static_cast<size_t>(row)];
 }
 
-int KeyedList::RowOf(qint64 key) const { return m_rowOf.value(key, -1); }
+int KeyedList::RowOf(qint64 key) const
+{
+    if (key == 0)
+        return -1;
+    const int row = m_rowOf.value(key, -1);
+    if (row >= 0 || m_complete)
+        return row;
+    try {
+        loadAll();
+    } catch (const DbError& e) {
+        Global::LogDbError(e, u"KeyedList: RowOf"_s);
+    }
+    return m_rowOf.value(key, -1);
+}
+
+const std::vector<qint64>& KeyedList::Keys() const
+{
+    loadAll();
+    return m_keys;
+}
 
 QVariant KeyedList::Value(int row, int column)
 {
@@ -169,12 +246,14 @@ void KeyedList::ForgetAll() { m_values.clear(); }
 
 void KeyedList::Remove(qint64 key)
 {
+    loadAll();
     const int row = RowOf(key);
     if (row < 0)
         return;
     m_keys.erase(m_keys.begin() + row);
     m_values.remove(key);
     m_rowOf.clear();
-    for (int i = 0; i < Count(); ++i)
+    m_count = static_cast<int>(m_keys.size());
+    for (int i = 0; i < m_count; ++i)
         m_rowOf.insert(m_keys[static_cast<size_t>(i)], i);
 }

@@ -9,9 +9,10 @@
 #include <vector>
 
 // The rows of a searchable register (customers, agencies, veterinarians, animals) as the list
-// windows show them: the keys the filter found, in the order asked, and the values of a row read
-// with its page only when somebody looks at it. So a register of a hundred thousand customers
-// opens by reading one column, and a filter reads only the keys it finds.
+// windows show them: how many rows the filter found, their keys in the order asked read a chunk
+// at a time as the list scrolls, and the values of a row read with its page only when somebody
+// looks at it. So a register of a hundred thousand customers opens by reading the first keys
+// and the count, and a filter keystroke reads no more than the first screens of its rows.
 //
 // The user's search texts never become SQL: each is a bound LIKE pattern ("*" and "?" are the
 // wildcards, "%", "_" and quotes are plain letters) that matches from the start of its columns.
@@ -54,12 +55,20 @@ public:
     int SortColumn() const { return m_sortColumn; }  // -1: in key order
     bool SortDescending() const { return m_sortDesc; }
 
-    // Reads the keys of the rows that pass, in order; the cached values go. Throws DbError.
+    // Counts the rows that pass and reads the first chunk of their keys; the cached values go.
+    // Throws DbError.
     void Refresh();
-    int Count() const { return static_cast<int>(m_keys.size()); }
-    qint64 Key(int row) const;   // 0 outside the rows
-    int RowOf(qint64 key) const;  // -1 when the key is not listed
-    const std::vector<qint64>& Keys() const { return m_keys; }
+    int Count() const { return m_count; }
+    // The key of a row, its chunk read when needed; 0 outside the rows or when the chunk could
+    // not be read (the reason goes to the error log).
+    qint64 Key(int row) const;
+    // The row of a key, every key read when it is not among those read so far; -1 when the key
+    // is not listed or the keys could not be read (logged).
+    int RowOf(qint64 key) const;
+    // The row of a key among the keys read so far; -1 otherwise. Never reads.
+    int LoadedRowOf(qint64 key) const { return key == 0 ? -1 : m_rowOf.value(key, -1); }
+    // Every key, in order (all of them read). Throws DbError.
+    const std::vector<qint64>& Keys() const;
 
     // The value of a row's column (an invalid QVariant for Null, outside the rows, or a row
     // deleted meanwhile). The row's page is read when it is not cached. Throws DbError.
@@ -71,12 +80,17 @@ public:
     // Takes a row out of the list without reading the keys again (after it was deleted).
     void Remove(qint64 key);
 
-    // How many rows one read fetches.
+    // How many rows one read of values fetches, and how many keys one read of keys.
     static constexpr int kPageSize = 128;
+    static constexpr int kKeyChunk = 512;
 
 private:
     QString expr(const Column& c) const { return c.expr.isEmpty() ? c.field : c.expr; }
     void loadPage(int row);
+    // The SELECT of the keys in order, with its bound values.
+    QString keySql(Params& params) const;
+    void loadChunk(int chunk) const;
+    void loadAll() const;
 
     Database& m_db;
     QString m_from;
@@ -88,7 +102,13 @@ private:
     Params m_filterParams;
     int m_sortColumn = -1;
     bool m_sortDesc = false;
-    std::vector<qint64> m_keys;
-    QHash<qint64, int> m_rowOf;
+    QString m_keySql;
+    Params m_keyParams;
+    mutable int m_count = 0;
+    // Keys by row (0 where not read yet), which chunks are read, and rows by key.
+    mutable std::vector<qint64> m_keys;
+    mutable std::vector<bool> m_chunks;
+    mutable bool m_complete = false;
+    mutable QHash<qint64, int> m_rowOf;
     QHash<qint64, QVariantList> m_values;
 };

@@ -270,7 +270,9 @@ void frmFilterList::RefreshList()
                 DBGrid1->setColumnWidth(c, widths[c]);
         }
     }
-    int row = m_list->RowOf(keep);
+    // The key waited for is looked for in every row; the row current before only among the
+    // first rows read, so a refresh never reads every key just to stay where it was.
+    int row = m_waitingKey != 0 ? m_list->RowOf(keep) : m_list->LoadedRowOf(keep);
     if (row < 0 && m_list->Count() > 0)
         row = 0;
     if (row >= 0) {

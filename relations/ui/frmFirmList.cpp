@@ -233,7 +233,7 @@ bool frmFirmList::writeCard(bool follow)
             SetWaitingKey(0);
         } else {
             List().Forget(key);
-            Model()->RowChanged(List().RowOf(key));
+            Model()->RowChanged(List().LoadedRowOf(key));
         }
         return true;
     } catch (const DbError& e) {

@@ -430,7 +430,7 @@ bool frmSearchCustomer::SaveCard()
         } else {
             Customers::WriteFields(db, key, changed);
             List().Forget(key);
-            Model()->RowChanged(List().RowOf(key));
+            Model()->RowChanged(List().LoadedRowOf(key));
         }
         m_cardKey = key;
         m_cardLoaded = Customers::Read(db, key);
@@ -468,7 +468,7 @@ void frmSearchCustomer::Closing()
 bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& value)
 {
     try {
-        m_undo = {key, f, List().Value(List().RowOf(key), f)};
+        m_undo = {key, f, List().Value(List().LoadedRowOf(key), f)};
         const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString());
         if (!refused.isEmpty()) {
             Msg::Box(refused, kWindow, QMessageBox::Ok, QMessageBox::Warning);
@@ -498,7 +498,7 @@ void frmSearchCustomer::UndoCellEdit()
     if (u.key == m_cardKey)
         loadCard();
     List().Forget(u.key);
-    Model()->RowChanged(List().RowOf(u.key));
+    Model()->RowChanged(List().LoadedRowOf(u.key));
     m_undo = {};
 }
 
@@ -533,7 +533,13 @@ void frmSearchCustomer::cmdOK_Click(int index)
     const qint64 keep = CurrentKey();
     if (!EditMode() || keep == 0 || !List().HasFilter())
         return;
-    const std::vector<qint64> ids = List().Keys();
+    std::vector<qint64> ids;
+    try {
+        ids = List().Keys();
+    } catch (const DbError& e) {
+        ShowError(u"cmdOK_Click"_s, e.number, e.description);
+        return;
+    }
     const auto answer = Msg::Box(u"Replace the %1 records with the selected record?"_s.arg(ids.size()), u"Merge Customers"_s,
                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Cancel);
     if (answer != QMessageBox::Ok) {
@@ -651,7 +657,7 @@ void frmSearchCustomer::ReturnResult(const QString& callSubject, const QVariantM
             ShowError(u"ReturnResult"_s, e.number, e.description);
         }
         List().Forget(key);
-        Model()->RowChanged(List().RowOf(key));
+        Model()->RowChanged(List().LoadedRowOf(key));
         if (key == m_cardKey && !m_adding)
             loadCard();
         return;

@@ -87,12 +87,13 @@ private slots:
     }
 
     // A header click sorts ascending, the same header again turns the direction, another header
-    // starts ascending; rows read a page at a time still come right past the first page.
+    // starts ascending; keys read a chunk at a time and values a page at a time still come right
+    // past the first chunk and page.
     void sortAndPages()
     {
         TestEnv env;
         Database& db = env.db();
-        const int n = KeyedList::kPageSize * 2 + 5;
+        const int n = KeyedList::kKeyChunk * 2 + 5;
         {
             TransGuard t(db, true);
             for (int i = 0; i < n; ++i)
@@ -106,6 +107,11 @@ private slots:
         QCOMPARE(list->Count(), n);
         QCOMPARE(list->Value(n - 1, last).toString(), u"K%1"_s.arg(n - 1, 4, 10, QLatin1Char('0')));
         QCOMPARE(list->Value(KeyedList::kPageSize, last).toString(), u"K%1"_s.arg(KeyedList::kPageSize, 4, 10, QLatin1Char('0')));
+        // A key of a chunk not read yet is found by reading every key.
+        const qint64 far = db.Scalar(u"SELECT ID FROM tblCustomers WHERE LastName = 'K1000'"_s).toLongLong();
+        QCOMPARE(list->LoadedRowOf(far), -1);
+        QCOMPARE(list->RowOf(far), 1000);
+        QCOMPARE(list->LoadedRowOf(far), 1000);
         list->SortBy(last);
         list->Refresh();
         QVERIFY(list->SortDescending());
