@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -520,11 +522,18 @@ void frmFilterList::showEvent(QShowEvent* e)
 
 bool frmFilterList::event(QEvent* e)
 {
+    // A message or question of this window takes the activation away for a moment; coming back
+    // from it is no new activation (the list would be read again under the user's hands).
+    if (e->type() == QEvent::WindowDeactivate) {
+        QWidget* other = QApplication::activeWindow();
+        m_backFromMessage = qobject_cast<QMessageBox*>(other) || qobject_cast<QInputDialog*>(other);
+    }
     // The first activation comes with the first showing, which already ran the activation.
     if (e->type() == QEvent::WindowActivate && m_activated) {
-        if (m_firstActivationSeen)
+        if (m_firstActivationSeen && !m_backFromMessage)
             Form_Activate();
         m_firstActivationSeen = true;
+        m_backFromMessage = false;
     }
     return QDialog::event(e);
 }

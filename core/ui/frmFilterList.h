@@ -192,6 +192,7 @@ private:
     bool m_activated = false;
     bool m_loaded = false;
     bool m_firstActivationSeen = false;
+    bool m_backFromMessage = false;
     bool m_closing = false;
     qint64 m_waitingKey = 0;
 };
