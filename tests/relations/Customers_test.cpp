@@ -281,7 +281,10 @@ private slots:
         QCOMPARE(dupont.RecordCount(), 2);
         QCOMPARE(Customers::HistoryRowOfToday(dupont, today), 1);  // checked in 10/12 - 13/12
 
-        // A cancelled reservation shows "Canceled" beside its remaining stays and gets no letter line.
+        // A cancelled reservation shows "Canceled" beside a stay it kept and gets no letter line.
+        db.Insert(u"tblRents"_s, {{u"ResID"_s, f.resCancelled}, {u"ItemID"_s, f.cageK1},
+                                   {u"DateFrom"_s, QDateTime(QDate(2027, 1, 5), QTime(12, 0))},
+                                   {u"DateTo"_s, QDateTime(QDate(2027, 1, 8), QTime(12, 0))}});
         Recordset cancelled = Customers::History(db, f.custPeeters, Customers::Period::Future, today);
         QCOMPARE(cancelled.RecordCount(), 2);
         QVERIFY(Customers::HistoryLetterData(cancelled).isEmpty());
