@@ -1,5 +1,6 @@
 #include "board/ui/frmMain.h"
 
+#include "board/BoardPrint.h"
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
 #include "board/MainInterfaces.h"
@@ -329,6 +330,7 @@ void frmMain::buildBoard()
     cmdPrintSchema->setObjectName(QStringLiteral("cmdPrintSchema"));
     cmdPrintSchema->setStyleSheet(QStringLiteral("background-color: rgb(0, 192, 0);"));
     cmdPrintSchema->move(0, 0);
+    connect(cmdPrintSchema, &QPushButton::clicked, this, [this] { cmdPrintSchema_Click(); });
     layout->addWidget(picSchema);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -1254,9 +1256,18 @@ void frmMain::dtDate_Change()
 
 void frmMain::setPrintButtonCaption()
 {
-    // The board print names the period it prints.
-    cmdPrintSchema->setText(QStringLiteral("Print"));
-    cmdPrintSchema->setToolTip(BeLocale::Locale().toString(m_Schema->DateFrom(), QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") + BeLocale::Locale().toString(m_Schema->DateTo().date(), QStringLiteral("dd/MM/yyyy")));
+    cmdPrintSchema->setText(BoardPrint::ButtonCaption(m_Schema->WeekLayout(), dtDate->date()));
+    cmdPrintSchema->setToolTip(BoardPrint::ButtonToolTip(m_Schema->WeekLayout()));
+}
+
+void frmMain::cmdPrintSchema_Click()
+{
+    BoardPrint::Hooks hooks;
+    hooks.schemaShowMove = [this](const QString& move, const QString& period, const QDate& date) { SchemaShowMove(move, period, date); };
+    hooks.picture = [](int list, int index) { return BoardView::Picture(list, index).toImage(); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BoardPrint::PrintSchema(*m_Schema, dtDate->date(), hooks);
+    QApplication::restoreOverrideCursor();
 }
 
 void frmMain::setPeriodLabel(int col)

@@ -79,6 +79,8 @@ public:
     void dtDate_Change();
     void HFGridSchema_SelChange(int row, int col);
     void HFGridSchema_Click();
+    // Prints the week or month of dtDate on the report printer.
+    void cmdPrintSchema_Click();
     // The tool tip of a cell ("" when none).
     QString CellToolTip(int row, int col) const;
 

@@ -1,5 +1,8 @@
 #include "core/ui/PrinterSurface.h"
 
+#include "core/app/MainViews.h"
+#include "core/ui/frmPrinters.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -175,6 +178,7 @@ namespace PrintWindows {
 void Register()
 {
     PrintTargets::SetCatalog(std::make_unique<SystemPrinters>());
+    MainViews::Register(QStringLiteral("frmPrinters"), [](QWidget* parent) { return new frmPrinters(parent); });
     PrintTargets::SetPdfFileAsker([] {
         // Nobody can answer a file dialog on a headless run.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))

@@ -1,0 +1,170 @@
+#include "board/BoardPrint.h"
+#include "board/CDSchema.h"
+#include "board/MainBoard.h"
+#include "core/print/CPrinter.h"
+#include "core/print/modPrint.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+namespace {
+QString simplified(const QString& t) { return QString(t).simplified(); }
+}
+
+// The board of the fixture hotel printed on the report printer; the clock stands on 12/12/2026.
+class BoardPrintTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    QStringList moves;
+
+    void build(CDSchema& b, bool week, const MainBoard::Range& r)
+    {
+        b.SetWeekLayout(week);
+        b.SetWithNames(week);
+        Recordset rows = env->db().Open(CDSchema::RowsSql());
+        b.CreateSchema(r.from, r.to, rows);
+        b.ClearSchema();
+        b.ShowReservations();
+    }
+    // Rebuilds the board as the main window does for the print.
+    BoardPrint::Hooks hooks(CDSchema& b)
+    {
+        BoardPrint::Hooks h;
+        h.schemaShowMove = [this, &b](const QString& move, const QString&, const QDate& date) {
+            moves << move;
+            const MainBoard::Range current{b.DateFrom(), b.DateTo().date()};
+            build(b, b.WeekLayout(), MainBoard::MoveRange(move, b.WeekLayout(), current, date, Clock::Today()));
+        };
+        h.picture = [](int, int) {
+            QImage img(11, 11, QImage::Format_ARGB32);
+            img.fill(Qt::red);
+            return img;
+        };
+        return h;
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        MParams::LoadParams();
+        moves.clear();
+    }
+    void cleanup() { env.reset(); }
+
+    void weekNumbersAndCaptions_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("weekTitle");
+        QTest::addColumn<QString>("monthCaption");
+        QTest::newRow("mid December") << QDate(2026, 12, 16) << QStringLiteral("Print: Week 51")
+                                      << QStringLiteral("Week 51 :  14-dec-2026  -  20-dec-2026") << QStringLiteral("Print: DEC 2026");
+        // The week of 1 January is week 1, however few of its days lie in the new year.
+        QTest::newRow("last day of the year") << QDate(2026, 12, 31) << QStringLiteral("Print: Week 53")
+                                              << QStringLiteral("Week 53 :  28-dec-2026  -  03-jan-2027") << QStringLiteral("Print: DEC 2026");
+        QTest::newRow("new year") << QDate(2027, 1, 1) << QStringLiteral("Print: Week 1") << QStringLiteral("Week 53 :  28-dec-2026  -  03-jan-2027")
+                                  << QStringLiteral("Print: JAN 2027");
+        // Sunday starts the title's week: 3 January 2027 is a Sunday.
+        QTest::newRow("first Sunday") << QDate(2027, 1, 3) << QStringLiteral("Print: Week 1")
+                                      << QStringLiteral("Week 53 :  28-dec-2026  -  03-jan-2027") << QStringLiteral("Print: JAN 2027");
+        QTest::newRow("first Monday") << QDate(2027, 1, 4) << QStringLiteral("Print: Week 2")
+                                      << QStringLiteral("Week 2 :  04-jan-2027  -  10-jan-2027") << QStringLiteral("Print: JAN 2027");
+    }
+    void weekNumbersAndCaptions()
+    {
+        QFETCH(QDate, date);
+        QTEST(BoardPrint::ButtonCaption(true, date), "caption");
+        QTEST(BoardPrint::Title(true, date), "weekTitle");
+        QTEST(BoardPrint::ButtonCaption(false, date), "monthCaption");
+        QCOMPARE(BoardPrint::Title(false, QDate(2027, 3, 9)), QStringLiteral("MAART 2027"));
+        QCOMPARE(BoardPrint::ButtonToolTip(true), QStringLiteral("Afdrukken weekrooster"));
+    }
+
+    // Without a printer the week goes to the chosen PDF file: title, cages, the guest, footer.
+    void weekToPdf()
+    {
+        PrintCapture capture;
+        CDSchema b(&env->db());
+        build(b, true, MainBoard::DefaultRange(true, Clock::Today()));
+        const QString periodText = b.Text(2, 2);
+        BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
+        QVERIFY(moves.isEmpty());  // the week lies on the board
+        QCOMPARE(b.Text(2, 2), periodText);
+        const QStringList pages = capture.PdfPages();
+        QCOMPARE(pages.size(), 1);
+        const QString text = simplified(pages[0]);
+        QVERIFY2(text.contains(QStringLiteral("Week 51 : 14-dec-2026 - 20-dec-2026")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("- 1 -")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("bezetting")));
+        for (const char* cage : {"K1", "K2", "C1", "G1"})
+            QVERIFY2(text.contains(QString::fromLatin1(cage)), cage);
+        QVERIFY2(text.contains(QStringLiteral("Janssens")), qPrintable(text));
+        QVERIFY(!text.contains(QString::number(f.rentConfirmedK1) + QStringLiteral(" ")));
+    }
+
+    // A month only partly on the board is printed from a rebuilt board, which gets its range back.
+    void monthRebuildsAndRestores()
+    {
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        modPrint::SaveSetting(QString::fromLatin1(modPrint::kReports), QStringLiteral("DeviceName"), QStringLiteral("Rapporten"));
+        CDSchema b(&env->db());
+        build(b, false, MainBoard::DefaultRange(false, Clock::Today()));
+        const QDate from = b.DateFrom();
+        QVERIFY(from > QDate(2026, 12, 1));
+        BoardPrint::PrintSchema(b, QDate(2026, 12, 12), hooks(b));
+        QCOMPARE(moves, QStringList({QStringLiteral("CUSTOM"), QStringLiteral("CURRENT")}));
+        QCOMPARE(b.DateFrom(), from);
+        RecordingSurface* rec = capture.Recording();
+        QVERIFY(rec);
+        QCOMPARE(rec->PageSetups().first().orientation, 1);
+        QVERIFY(rec->FindText(QStringLiteral("DECEMBER 2026")));
+        // Day numbers of the heading row: the last day prints only its morning column.
+        int thirty = 0, thirtyOne = 0, firstOfNext = 0;
+        for (const auto& t : rec->Texts()) {
+            thirty += t.text == QLatin1String("30");
+            thirtyOne += t.text == QLatin1String("31");
+            firstOfNext += t.text == QLatin1String("Vr");  // 1 January 2027 is a Friday; December has Fridays too
+        }
+        QCOMPARE(thirty, 2);
+        QCOMPARE(thirtyOne, 1);
+        QVERIFY(firstOfNext > 0);
+        QVERIFY(rec->FindText(QStringLiteral("- 1 -")));
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("colorSchema");
+        QTest::newRow("colours") << QStringLiteral("YES");
+        QTest::newRow("black and white") << QStringLiteral("NO");
+    }
+    // Fills follow COLOR_SCHEMA; the out-of-order picture of C2 is printed either way.
+    void colours()
+    {
+        QFETCH(QString, colorSchema);
+        MParams::SetParam(QStringLiteral("COLOR_SCHEMA"), colorSchema);
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        modPrint::SaveSetting(QString::fromLatin1(modPrint::kReports), QStringLiteral("DeviceName"), QStringLiteral("Rapporten"));
+        CDSchema b(&env->db());
+        build(b, true, MainBoard::DefaultRange(true, Clock::Today()));
+        BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
+        RecordingSurface* rec = capture.Recording();
+        QVERIFY(rec);
+        QCOMPARE(rec->PageSetups().first().orientation, 2);
+        int fills = 0, pictures = 0;
+        for (const auto& op : rec->Ops()) {
+            fills += op.kind == RecordingSurface::Op::Box && op.fill.isValid();
+            pictures += op.kind == RecordingSurface::Op::Picture;
+        }
+        QCOMPARE(fills > 0, colorSchema == QLatin1String("YES"));
+        QVERIFY(pictures > 0);
+    }
+};
+
+QTEST_MAIN(BoardPrintTest)
+#include "BoardPrint_test.moc"
