@@ -3,6 +3,7 @@
 #include "bench/BenchHotel.h"
 #include "board/BoardPrint.h"
 #include "board/CDSchema.h"
+#include "masterdata/modHouse.h"
 #include "board/ui/BoardView.h"
 #include "core/print/CPrinter.h"
 #include "core/print/PrinterCatalog.h"
@@ -32,8 +33,7 @@ void runEngine(const char* engine)
     const QDate month(2026, 6, 1);
     CDSchema board(&db);
     board.SetWeekLayout(false);
-    Recordset rows = db.Open(CDSchema::RowsSql());
-    board.CreateSchema(month.addDays(-3), month.addMonths(1).addDays(3), rows);
+    board.CreateSchema(month.addDays(-3), month.addMonths(1).addDays(3), modHouse::BoardOrder(db, true));
     board.ClearSchema();
     board.ShowReservations();
 

@@ -1,5 +1,6 @@
 #include "board/BoardPrint.h"
 #include "board/CDSchema.h"
+#include "masterdata/modHouse.h"
 #include "board/MainBoard.h"
 #include "core/print/CPrinter.h"
 #include "core/print/modPrint.h"
@@ -24,8 +25,7 @@ class BoardPrintTest : public QObject {
     {
         b.SetWeekLayout(week);
         b.SetWithNames(week);
-        Recordset rows = env->db().Open(CDSchema::RowsSql());
-        b.CreateSchema(r.from, r.to, rows);
+        b.CreateSchema(r.from, r.to, modHouse::BoardOrder(env->db(), true));
         b.ClearSchema();
         b.ShowReservations();
     }
