@@ -96,15 +96,16 @@ private slots:
         BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
         QVERIFY(moves.isEmpty());  // the week lies on the board
         QCOMPARE(b.Text(2, 2), periodText);
-        const QStringList pages = capture.PdfPages();
+        const QStringList pages = capture.PdfPages(PrintCapture::PdfText::ReadingOrder);
         QCOMPARE(pages.size(), 1);
         const QString text = simplified(pages[0]);
         QVERIFY2(text.contains(QStringLiteral("Week 51 : 14-dec-2026 - 20-dec-2026")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("- 1 -")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("bezetting")));
-        for (const char* cage : {"K1", "K2", "C1", "G1"})
+        // The board's rows carry the cage names; the guest's name as the customer is kept.
+        for (const char* cage : {"Kooi 1", "Kooi 2", "Kattenkooi 1", "Garage 1"})
             QVERIFY2(text.contains(QString::fromLatin1(cage)), cage);
-        QVERIFY2(text.contains(QStringLiteral("Janssens")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("JANSSENS")), qPrintable(text));
         QVERIFY(!text.contains(QString::number(f.rentConfirmedK1) + QStringLiteral(" ")));
     }
 
@@ -124,16 +125,23 @@ private slots:
         QVERIFY(rec);
         QCOMPARE(rec->PageSetups().first().orientation, 1);
         QVERIFY(rec->FindText(QStringLiteral("DECEMBER 2026")));
-        // Day numbers of the heading row: the last day prints only its morning column.
-        int thirty = 0, thirtyOne = 0, firstOfNext = 0;
-        for (const auto& t : rec->Texts()) {
-            thirty += t.text == QLatin1String("30");
-            thirtyOne += t.text == QLatin1String("31");
-            firstOfNext += t.text == QLatin1String("Vr");  // 1 January 2027 is a Friday; December has Fridays too
+        // The printed columns: the names, two half days for the 1st to the 30th and only the
+        // morning of the 31st. Their edges are the vertical lines drawn down from the page's
+        // first row line when the line under the heading row is drawn.
+        const RecordingSurface::Op* topLine = nullptr;
+        int edges = 0;
+        for (const auto& op : rec->Ops()) {
+            if (op.kind != RecordingSurface::Op::Box || op.page != 1 || op.fill.isValid())
+                continue;
+            if (!topLine) {
+                if (op.rect.width() > op.rect.height())
+                    topLine = &op;
+                continue;
+            }
+            edges += op.rect.height() > op.rect.width() && qAbs(op.rect.top() - topLine->rect.top()) < 0.5;
         }
-        QCOMPARE(thirty, 2);
-        QCOMPARE(thirtyOne, 1);
-        QVERIFY(firstOfNext > 0);
+        QVERIFY(topLine);
+        QCOMPARE(edges, 1 + 2 * 30 + 1 + 1);
         QVERIFY(rec->FindText(QStringLiteral("- 1 -")));
     }
 

@@ -124,10 +124,11 @@ private slots:
             sources << data.RecordSource;
             firsts << data.Model()->index(0, 1).data().toString();
         }
-        QVERIFY(sources[0].endsWith(s("ORDER BY Type ")));
-        QVERIFY(sources[1].endsWith(s("ORDER BY Type ASC")));
-        QVERIFY(sources[2].endsWith(s("ORDER BY Type DESC")));
-        QVERIFY(sources[3].endsWith(s("ORDER BY Type ASC")));
+        // The field name comes as the engine gives it (PostgreSQL folds it to lower case).
+        QVERIFY2(sources[0].endsWith(s("ORDER BY Type "), Qt::CaseInsensitive), qPrintable(sources[0]));
+        QVERIFY2(sources[1].endsWith(s("ORDER BY Type ASC"), Qt::CaseInsensitive), qPrintable(sources[1]));
+        QVERIFY2(sources[2].endsWith(s("ORDER BY Type DESC"), Qt::CaseInsensitive), qPrintable(sources[2]));
+        QVERIFY2(sources[3].endsWith(s("ORDER BY Type ASC"), Qt::CaseInsensitive), qPrintable(sources[3]));
         QCOMPARE(firsts, QStringList({s("A"), s("A"), s("C"), s("A")}));
         const QString kept = data.RecordSource;
         env.ClearMessages();

@@ -48,8 +48,9 @@ private slots:
     // count as handled without a line.
     void pagesPrintEveryRowOnce()
     {
-        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        // The environment installs the system's printers: the test's printers come after it.
         TestEnv env;
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
         CPrinter& p = Printer();
         p.SetSurface(PrintTargets::Catalog().Open(QStringLiteral("Rapporten")));
         RecordingSurface* rec = capture.Recording();
@@ -110,8 +111,9 @@ private slots:
     // A period wider than the page is squeezed horizontally; the text keeps its size.
     void widePeriodIsScaledToThePage()
     {
-        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        // The environment installs the system's printers: the test's printers come after it.
         TestEnv env;
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
         CPrinter& p = Printer();
         p.SetSurface(PrintTargets::Catalog().Open(QStringLiteral("Rapporten")));
         gPrinterProps.SetPrinterDevice(p.Metrics());

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSettings>
 #include <QTabWidget>
 
 namespace {
@@ -30,7 +31,13 @@ class frmPrintersTest : public QObject {
 
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        // Each case starts from a workstation whose printers were never set.
+        for (const char* section : {"PrinterReservation", "PrinterInvoice", "PrinterPolice", "PrinterReports", "PrinterSlip"})
+            QSettings().remove(QString::fromLatin1(section));
+    }
     void cleanup()
     {
         capture.reset();

@@ -80,14 +80,18 @@ PrintCapture::~PrintCapture()
 
 QString PrintCapture::PdfPath() const { return m_dir.filePath(QStringLiteral("afdruk.pdf")); }
 
-QStringList PrintCapture::PdfPages() const { return PdfTextPages(PdfPath()); }
+QStringList PrintCapture::PdfPages(PdfText mode) const { return PdfTextPages(PdfPath(), mode); }
 
-QStringList PdfTextPages(const QString& path)
+QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode)
 {
     if (!QFile::exists(path))
         return {};
+    QStringList args;
+    if (mode == PrintCapture::PdfText::Layout)
+        args << QStringLiteral("-layout");
+    args << path << QStringLiteral("-");
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));

@@ -29,7 +29,10 @@ public:
     // The file the PDF printer and the PDF question write to.
     QString PdfPath() const;
     // The text of the PDF file, page by page (pdftotext -layout); empty when there is none.
-    QStringList PdfPages() const;
+    // The layout puts the text on a grid of average characters, where the blanks between narrow
+    // characters of a small font can get lost; reading order keeps every blank.
+    enum class PdfText { Layout, ReadingOrder };
+    QStringList PdfPages(PdfText mode = PdfText::Layout) const;
     // How often the user was asked for a PDF file.
     int PdfQuestions() const { return m_questions; }
     // The answer to the PDF question ("" cancels); the file path by default.
@@ -43,5 +46,5 @@ private:
     int m_questions = 0;
 };
 
-// The text of a PDF file by pdftotext -layout, pages split at form feeds.
-QStringList PdfTextPages(const QString& path);
+// The text of a PDF file by pdftotext (-layout, or in reading order), pages split at form feeds.
+QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode = PrintCapture::PdfText::Layout);
