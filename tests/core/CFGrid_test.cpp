@@ -98,14 +98,22 @@ private slots:
             QVERIFY(t.rect.top() > lastY);
             lastY = t.rect.top();
         }
-        // A wide text wraps at its blanks within the 1000-twip column, on lines of their own.
-        const auto* first = rec->FindText(QStringLiteral("een tekst die"));
+        // A wide text wraps at its blanks within the 1000-twip column, on lines of their own that
+        // give back the whole text (where the lines break depends on the font).
+        const QString wide = QStringLiteral("een tekst die niet op een regel past");
+        const RecordingSurface::Op* first = nullptr;
+        for (const auto& op : rec->Ops())
+            if (op.kind == RecordingSurface::Op::Text && op.text.startsWith(QLatin1String("een ")) && wide.startsWith(op.text)) {
+                first = &op;
+                break;
+            }
         QVERIFY(first);
-        int wrapped = 0;
+        QStringList lines;
         for (const auto& t : rec->Texts())
             if (t.rect.left() == first->rect.left() && t.page == first->page && t.rect.top() >= first->rect.top() && t.rect.top() < first->rect.top() + 1500)
-                ++wrapped;
-        QVERIFY(wrapped >= 2);
+                lines << t.text;
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.join(QLatin1Char(' ')), wide);
     }
 
     // A period wider than the page is squeezed horizontally; the text keeps its size.
