@@ -8,6 +8,7 @@
 #include "core/print/CPrinter.h"
 #include "core/print/PrinterCatalog.h"
 #include "core/settings/MParams.h"
+#include <QMessageBox>
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
