@@ -96,7 +96,7 @@ private slots:
         BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
         QVERIFY(moves.isEmpty());  // the week lies on the board
         QCOMPARE(b.Text(2, 2), periodText);
-        const QStringList pages = capture.PdfPages(PrintCapture::PdfText::ReadingOrder);
+        const QStringList pages = capture.PdfPages(PrintCapture::PdfText::DrawingOrder);
         QCOMPARE(pages.size(), 1);
         const QString text = simplified(pages[0]);
         QVERIFY2(text.contains(QStringLiteral("Week 51 : 14-dec-2026 - 20-dec-2026")), qPrintable(text));
@@ -106,7 +106,11 @@ private slots:
         for (const char* cage : {"Kooi 1", "Kooi 2", "Kattenkooi 1", "Garage 1"})
             QVERIFY2(text.contains(QString::fromLatin1(cage)), cage);
         QVERIFY2(text.contains(QStringLiteral("JANSSENS")), qPrintable(text));
-        QVERIFY(!text.contains(QString::number(f.rentConfirmedK1) + QStringLiteral(" ")));
+        // The stay's own number is not printed before the state and the name (read from the
+        // layout, where the cage name stands apart from the first cell).
+        const QStringList layout = capture.PdfPages();
+        QCOMPARE(layout.size(), 1);
+        QVERIFY(!layout[0].contains(QString::number(f.rentConfirmedK1) + QStringLiteral(" R ")));
     }
 
     // A month only partly on the board is printed from a rebuilt board, which gets its range back.

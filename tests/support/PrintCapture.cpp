@@ -89,6 +89,8 @@ QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode)
     QStringList args;
     if (mode == PrintCapture::PdfText::Layout)
         args << QStringLiteral("-layout");
+    else
+        args << QStringLiteral("-raw");
     args << path << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);

@@ -29,9 +29,9 @@ public:
     // The file the PDF printer and the PDF question write to.
     QString PdfPath() const;
     // The text of the PDF file, page by page (pdftotext -layout); empty when there is none.
-    // The layout puts the text on a grid of average characters, where the blanks between narrow
-    // characters of a small font can get lost; reading order keeps every blank.
-    enum class PdfText { Layout, ReadingOrder };
+    // The layout (and pdftotext's own reading order) join narrow characters of a small font and
+    // lose the blanks between them; the drawing order (pdftotext -raw) keeps every blank.
+    enum class PdfText { Layout, DrawingOrder };
     QStringList PdfPages(PdfText mode = PdfText::Layout) const;
     // How often the user was asked for a PDF file.
     int PdfQuestions() const { return m_questions; }
@@ -46,5 +46,5 @@ private:
     int m_questions = 0;
 };
 
-// The text of a PDF file by pdftotext (-layout, or in reading order), pages split at form feeds.
+// The text of a PDF file by pdftotext (-layout, or in the order drawn), pages split at form feeds.
 QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode = PrintCapture::PdfText::Layout);
