@@ -2,6 +2,7 @@
 // on both engines, beside the engine's own read of the same rows.
 #include <QMessageBox>
 
+#include "app/Wiring.h"
 #include "bench/BenchRows.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The saves of the line grids, as the program plugs them in.
+    RegisterLineOperations();
     runEngine("sqlite");
     runEngine("postgresql");
     return 0;

@@ -50,10 +50,80 @@ QVariant timeOf(const QString& text, const QDateTime& stored)
 }
 QString cut(const QString& text, int length) { return text.left(length).trimmed(); }
 
-// Writes one row by ID: the stored row is changed, or a new one added when there is none.
-// Answers the row's ID.
-qint64 writeRow(Database& db, const QString& table, qint64 id, const Params& values)
+// The stored lines of one reservation, read once at the start of a grid save: a line whose
+// values are all as stored is not written again, so saving a long grid after one change costs
+// one statement, not one per line.
+class StoredLines {
+public:
+    StoredLines(Database& db, const QString& table, qint64 resId)
+        : m_rows(db.Open(u"SELECT * FROM "_s + table + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}))
+    {
+        for (int r = 0; r < m_rows.RecordCount(); ++r) {
+            m_rows.Move(r);
+            m_index.insert(m_rows.Long(u"ID"_s), r);
+        }
+    }
+
+    // Moves to the stored line; false when this reservation has none with that ID.
+    bool Find(qint64 id)
+    {
+        const auto it = m_index.constFind(id);
+        if (it == m_index.constEnd())
+            return false;
+        m_rows.Move(*it);
+        return true;
+    }
+    const Recordset& Row() const { return m_rows; }
+
+    // True when the stored line holds every value as it would be written.
+    bool Same(qint64 id, const Params& values)
+    {
+        if (!Find(id))
+            return false;
+        for (const auto& [field, value] : values)
+            if (!sameValue(field, value))
+                return false;
+        return true;
+    }
+
+private:
+    bool sameValue(const QString& field, const QVariant& value) const
+    {
+        if (!m_rows.HasField(field))
+            return false;
+        const bool storedNull = m_rows.IsNull(field);
+        // A null text is bound as Null, as is a value without any.
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
+            return storedNull;
+        if (storedNull)
+            return false;
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return m_rows.Date(field) == value.toDateTime();
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+        case QMetaType::Int: {
+            bool ok = false;
+            const double stored = m_rows.Value(field).toDouble(&ok);
+            return ok && qAbs(stored - value.toDouble()) < 1e-9;
+        }
+        case QMetaType::QString:
+            return m_rows.Value(field).toString() == value.toString();
+        default:
+            return false;
+        }
+    }
+
+    Recordset m_rows;
+    QHash<qint64, int> m_index;
+};
+
+// Writes one row by ID: the stored row is changed, or a new one added when there is none. A
+// line stored with these very values is left alone. Answers the row's ID.
+qint64 writeRow(Database& db, const QString& table, qint64 id, const Params& values, StoredLines& stored)
 {
+    if (id > 0 && stored.Same(id, values))
+        return id;
     if (id > 0 && db.Update(table, u"ID"_s, id, values) > 0)
         return id;
     return db.Insert(table, values);
@@ -156,6 +226,7 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
     if (!grid.Changed())
         return false;
     saveGrid(db, grid, u"modCamp: SaveRents"_s, [&](QList<std::pair<int, qint64>>& ids) {
+        StoredLines stored(db, u"tblRents"_s, resId);
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const qint64 id = idOf(cell("ID"));
@@ -165,7 +236,10 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
                 continue;
             const qint64 animalType = idOf(cell("AnimalTypeID"));
             QDateTime storedIn, storedOut;
-            if (id > 0) {
+            if (id > 0 && stored.Find(id)) {
+                storedIn = stored.Row().Date(u"TimeFrom"_s);
+                storedOut = stored.Row().Date(u"TimeTo"_s);
+            } else if (id > 0) {
                 Recordset times = db.Open(u"SELECT TimeFrom, TimeTo FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, id}});
                 storedIn = times.Date(u"TimeFrom"_s);
                 storedOut = times.Date(u"TimeTo"_s);
@@ -188,7 +262,7 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Props"_s, idOf(cell("Props"))},
                 {u"LinkItemID"_s, idOf(cell("LinkItemID"))},
             };
-            ids.append({row, writeRow(db, u"tblRents"_s, id, values)});
+            ids.append({row, writeRow(db, u"tblRents"_s, id, values, stored)});
         }
         const Params res{{u":pResID"_s, resId}};
         deleteStayRows(db, u"ResID = :pResID AND DateFrom IS NULL AND DateTo IS NULL"_s, res);
@@ -207,6 +281,7 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
     if (!grid.Changed())
         return false;
     saveGrid(db, grid, u"modCamp: SaveHire"_s, [&](QList<std::pair<int, qint64>>& ids) {
+        StoredLines stored(db, u"tblHires"_s, resId);
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const double subTotal = amountOf(cell("SubTotal"));
@@ -228,7 +303,7 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Desc"_s, cut(cell("Desc"), 240)},
                 {u"Props"_s, props},
             };
-            ids.append({row, writeRow(db, u"tblHires"_s, idOf(cell("ID")), values)});
+            ids.append({row, writeRow(db, u"tblHires"_s, idOf(cell("ID")), values, stored)});
         }
     });
     grid.SetChanged(false);
@@ -241,6 +316,7 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
         return false;
     QList<int> emptied;
     saveGrid(db, grid, u"modCamp: SavePayments"_s, [&](QList<std::pair<int, qint64>>& ids) {
+        StoredLines stored(db, u"tblPayments"_s, resId);
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const qint64 id = idOf(cell("ID"));
@@ -261,7 +337,7 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Desc"_s, cell("Desc")},
                 {u"BonID"_s, idOf(cell("BonID"))},
             };
-            ids.append({row, writeRow(db, u"tblPayments"_s, id, values)});
+            ids.append({row, writeRow(db, u"tblPayments"_s, id, values, stored)});
         }
     });
     // A deleted payment's line no longer points at a stored row.

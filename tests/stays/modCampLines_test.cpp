@@ -145,6 +145,66 @@ private slots:
         QCOMPARE(timeFrom(), QDateTime(QDate(2026, 12, 10), QTime(15, 30)));
     }
 
+    // A save writes only the lines that differ from what is stored: one changed value among
+    // lines as stored still reaches the database, whichever kind of value it is.
+    void changedValueAmongStoredLines_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("stay text") << u"tblRents"_s << u"NameOccupant"_s << u"Fikkie"_s << u"NameOccupant"_s << QVariant(u"Fikkie"_s);
+        QTest::newRow("stay date") << u"tblRents"_s << u"DagTo"_s << u"24/12/2026 12:00:00"_s << u"DateTo"_s
+                                   << QVariant(QDateTime(QDate(2026, 12, 24), QTime(12, 0)));
+        QTest::newRow("stay amount by a cent") << u"tblRents"_s << u"Price"_s << u"20,01"_s << u"Price"_s << QVariant(20.01);
+        QTest::newRow("extra count") << u"tblHires"_s << u"Aantal"_s << u"3"_s << u"TimeTotal"_s << QVariant(3.0);
+        QTest::newRow("extra date") << u"tblHires"_s << u"Date_From"_s << u"22/12/2026"_s << u"DateFrom"_s
+                                    << QVariant(QDateTime(QDate(2026, 12, 22), QTime(0, 0)));
+        QTest::newRow("extra text") << u"tblHires"_s << u"Desc"_s << u"met shampoo"_s << u"Desc"_s << QVariant(u"met shampoo"_s);
+        QTest::newRow("payment type") << u"tblPayments"_s << u"Type"_s << u"BANCONTACT"_s << u"Type"_s << QVariant(u"BANCONTACT"_s);
+        QTest::newRow("payment date") << u"tblPayments"_s << u"Date"_s << u"13/12/2026"_s << u"Date"_s
+                                      << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+    }
+    void changedValueAmongStoredLines()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(QVariant, expected);
+        // The option reservation: one stay, two extras; a second payment beside its own.
+        const qint64 res = f.resOption;
+        gDB->Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Type"_s, u"CONTANT"_s}, {u"Date"_s, QDateTime(QDate(2026, 12, 1), QTime())}, {u"Total"_s, 10.0}});
+        const qint64 changed = gDB->Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Type"_s, u"CONTANT"_s}, {u"Date"_s, QDateTime(QDate(2026, 12, 2), QTime())}, {u"Total"_s, 15.0}});
+        const qint64 id = table == u"tblRents"_s ? f.rentOption : table == u"tblHires"_s ? f.hireDaily : changed;
+        auto before = [&] { return gDB->Open(u"SELECT * FROM "_s + table + u" WHERE ResID = :id ORDER BY ID"_s, {{u":id"_s, res}}); };
+        const Recordset stored = before();
+        auto g = table == u"tblRents"_s ? rents(res) : table == u"tblHires"_s ? hires(res) : payments(res);
+        const int row = g->rowOf(id);
+        QVERIFY(row > 0);
+        g->set(row, column, text);
+        g->grid.DataChanged = true;
+        if (table == u"tblRents"_s)
+            QVERIFY(modCamp::SaveRents(*gDB, res, g->lines));
+        else if (table == u"tblHires"_s)
+            QVERIFY(modCamp::SaveHire(*gDB, res, g->lines));
+        else
+            QVERIFY(modCamp::SavePayments(*gDB, res, g->lines));
+        Recordset after = before();
+        QCOMPARE(after.RecordCount(), stored.RecordCount());
+        for (after.MoveFirst(); !after.IsEOF(); after.MoveNext()) {
+            if (after.Long(u"ID"_s) != id)
+                continue;
+            if (expected.typeId() == QMetaType::QDateTime)
+                QCOMPARE(after.Date(field), expected.toDateTime());
+            else if (expected.typeId() == QMetaType::Double)
+                QCOMPARE(after.Dbl(field), expected.toDouble());
+            else
+                QCOMPARE(after.Text(field), expected.toString());
+        }
+    }
+
     // A stored stay whose cage was taken away goes at the save, with its day prices.
     void stayWithoutCageDeletedAtSave()
     {
