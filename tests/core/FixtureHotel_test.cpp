@@ -67,14 +67,21 @@ private slots:
     // The demo hotel as a new receptionist meets it: every cage but the garage offers its animal
     // type, a reservation can be made with it, cancelled reservations hold no stays, the country
     // list is there and every date, extras included, moved to the new today.
+    void demoHotelIsReadyToBook_data()
+    {
+        QTest::addColumn<int>("moved");
+        QTest::newRow("a day later") << 1;
+        QTest::newRow("a day earlier") << -1;
+        QTest::newRow("forty days later") << 40;
+    }
     void demoHotelIsReadyToBook()
     {
+        QFETCH(int, moved);
         TestEnv env;
         Database& db = env.db();
         mDbUpdate::RecordNewDatabase(db);
         const QString list = QFINDTESTDATA("../../resources/ISO3166CountryCodes.csv");
         QVERIFY(!list.isEmpty());
-        const int moved = 40;
         const QDate today = DemoHotel::kFixtureToday.addDays(moved);
         const FixtureHotel f = DemoHotel::Fill(db, today, {QFileInfo(list).absolutePath()});
         Clock::SetNow(QDateTime(today, QTime(10, 0)));

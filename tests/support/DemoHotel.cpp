@@ -33,17 +33,22 @@ void fillCountries(Database& db, const QStringList& folders)
 
 void ShiftDates(Database& db, int days)
 {
+    // A date in a unique key (a stay's day prices) would meet the next row's date while the rows
+    // are moved one by one: every date goes far away first and from there to its place.
+    constexpr int kFar = 100 * 366;
     TransGuard trans(db, true);
-    for (const char* t : kDatedTables) {
-        const SchemaTable* table = Schema::Find(QString::fromLatin1(t));
-        if (!table)
-            throw DbError(DbErr::NotDeclared, u"De tabel %1 bestaat niet in het programma."_s.arg(QString::fromLatin1(t)));
-        for (const SchemaField& f : table->fields) {
-            if (f.type != FieldType::DateTime)
-                continue;
-            const QString col = u"["_s + f.name + u"]"_s;
-            db.Execute(u"UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL"_s.arg(table->name, col, db.AddDays(col, u":pDays"_s)),
-                       {{u":pDays"_s, days}});
+    for (const int step : {kFar, days - kFar}) {
+        for (const char* t : kDatedTables) {
+            const SchemaTable* table = Schema::Find(QString::fromLatin1(t));
+            if (!table)
+                throw DbError(DbErr::NotDeclared, u"De tabel %1 bestaat niet in het programma."_s.arg(QString::fromLatin1(t)));
+            for (const SchemaField& f : table->fields) {
+                if (f.type != FieldType::DateTime)
+                    continue;
+                const QString col = u"["_s + f.name + u"]"_s;
+                db.Execute(u"UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL"_s.arg(table->name, col, db.AddDays(col, u":pDays"_s)),
+                           {{u":pDays"_s, step}});
+            }
         }
     }
     trans.Commit();
