@@ -823,6 +823,13 @@ void frmSearchCustomer::OptPeriode_Click(int index)
         if (m_history.FieldName(c).compare(u"Cage"_s, Qt::CaseInsensitive) == 0)
             DBGridHistoriek->setColumnWidth(c, static_cast<int>(3000 / modCamp::TwipsPerPixel(this)));
     }
+    // No caption or value is cut: a column is at least as wide as what it shows, the last one
+    // takes the rest of the grid.
+    QHeaderView* header = DBGridHistoriek->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c < m_historyModel->columnCount(); ++c)
+        if (!DBGridHistoriek->isColumnHidden(c))
+            DBGridHistoriek->setColumnWidth(c, std::max({DBGridHistoriek->columnWidth(c), static_cast<QAbstractItemView*>(DBGridHistoriek)->sizeHintForColumn(c), header->sectionSizeHint(c)}));
     cmdCopy->setEnabled(rows > 0);
     cmdPrintHistory->setEnabled(index == 2 && rows > 0);
     if (rows > 0) {

@@ -339,6 +339,16 @@ private slots:
         QTest::keyClick(w.DBGrid1, Qt::Key_F6);
         QCOMPARE(w.SelectedTabKey(), u"Historiek"_s);
         QCOMPARE(w.DBGridHistoriek->model()->rowCount(), 2);
+        // Every caption and value shows whole.
+        for (int c = 0; c < w.DBGridHistoriek->model()->columnCount(); ++c) {
+            if (w.DBGridHistoriek->isColumnHidden(c))
+                continue;
+            const QFontMetrics fm(w.DBGridHistoriek->font());
+            int needed = fm.horizontalAdvance(w.DBGridHistoriek->model()->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < 2; ++r)
+                needed = std::max(needed, fm.horizontalAdvance(w.DBGridHistoriek->model()->index(r, c).data().toString()));
+            QVERIFY2(w.DBGridHistoriek->columnWidth(c) >= needed, qPrintable(QString::number(c)));
+        }
         // "&Alles" stands on the reservation that runs today.
         QCOMPARE(w.DBGridHistoriek->currentIndex().row(), 1);
         QVERIFY(w.cmdCopy->isEnabled());
