@@ -112,15 +112,17 @@ void declareStays()
                         .GoesWith(s("RentID"), s("tblRents"), s("ID")));
 
     // The animals of a stay (the link of a stay with an animal of the relations). Writers add
-    // links without looking for an existing one, so a pair is not a key; the links of a stay go
-    // with the stay.
+    // links without looking for an existing one, so a pair is not a key. The links of a stay go
+    // with the stay, and those of an animal with the animal: a link left behind would still count
+    // as an animal registered in the stay.
     Schema::Declare(TableBuilder(s("tblRentAnimalLink"), kOwner)
                         .Long(s("RentID"))
                         .Long(s("AnimalID"))
                         .Bool(s("OwnFood"))
                         .Index({s("RentID")})
                         .Index({s("AnimalID")})
-                        .GoesWith(s("RentID"), s("tblRents")));
+                        .GoesWith(s("RentID"), s("tblRents"))
+                        .GoesWith(s("AnimalID"), s("tblAnimals"), s("AnimalID")));
 
     // ForRentID 0: the extra belongs to the whole reservation.
     Schema::Declare(TableBuilder(s("tblHires"), kOwner)

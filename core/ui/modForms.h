@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/util/modFormsText.h"
+
 class QEvent;
 class QLineEdit;
 class QWidget;
@@ -28,9 +30,4 @@ void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative = fal
 // Moves the focus of form on a key press as Tab would: Enter and arrow down to the next control,
 // arrow up to the previous one. Answers whether the event was such a key (and is used up).
 bool MoveFocusOnKey(QWidget* form, QEvent* event);
-
-// Removes blanks at both ends and around line breaks, and leading and trailing line breaks,
-// until nothing changes. text is changed in place and returned.
-QString TrimBlankLines(QString& text);
-QString TrimBlankLines(const QString& text);
 }
