@@ -6,6 +6,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "reservation/ItemsInReservation.h"
 #include "stays/ReservationCodes.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,16 @@ void ReservationEditor::cmdDoFinish_Click()
         m_hooks.cleanUpEmpty();
     if (m_hooks.showReports)
         m_hooks.showReports();
+}
+
+qint64 ReservationEditor::GetAnimalCountForPolice(qint64 resId)
+{
+    ItemsInReservation::List list = ItemsInReservation::Load(m_db, resId, gNisReportStates, [](const DbError& e) {
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": GetAnimalCountForPolice"_s);
+    });
+    m_bNoStays = list.noStays;
+    m_cItemsInReservation = list.items;
+    return list.animalTotal;
 }
 
 // --- Header -------------------------------------------------------------------------------------

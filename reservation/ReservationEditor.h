@@ -1,4 +1,5 @@
 #pragma once
+#include "relations/clsItemsInReservation.h"
 #include "reservation/ReservationHeader.h"
 
 #include <QList>
@@ -86,6 +87,9 @@ public:
     bool m_bCardRevealed = false;
     // The rate list has been filled (at the first activation).
     bool m_bRatesFilled = false;
+    // The reservation's cages (no garages) in board order with their animals booked and
+    // registered, as GetAnimalCountForPolice last built them.
+    QList<clsItemsInReservation> m_cItemsInReservation;
 
     ResHeader& header() { return m_header; }
     const ResHeader& header() const { return m_header; }
@@ -124,6 +128,11 @@ public:
     void cmdDoPrev_Click();
     void cmdDoNext_Click();
     void cmdDoFinish_Click();
+
+    // Rebuilds m_cItemsInReservation and m_bNoStays for reservation resId and answers the
+    // animals booked in the listed stays. A failing step is shown ("frmRes: GetAnimalCountForPolice")
+    // and the list is built with what could be read.
+    qint64 GetAnimalCountForPolice(qint64 resId);
 
     // The header.
     void ShowResData();

@@ -111,7 +111,7 @@ QString CheckMoveSelection(int ticked, int offered)
     return QString();
 }
 
-qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds)
+qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield)
 {
     if (rentIds.isEmpty())
         return 0;
@@ -120,6 +120,12 @@ qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>
     const qint64 newId = modHotel::CopyReservation(resId, custId, rentIds.first());
     if (newId <= 0)
         return 0;
+    // The copy is a reservation of its own: it is invoiced and paid on its own numbers, so two
+    // reservations never share one invoice number.
+    db.Execute(u"UPDATE tblReservations SET FactNo = NULL, FactDate = NULL, PaymentProofNumber = NULL WHERE ID = :pResID"_s,
+               {{u":pResID"_s, newId}});
+    if (yield)
+        yield();
     for (int i = 1; i < rentIds.size(); ++i)
         modHotel::MoveRoom(newId, rentIds[i]);
     for (const qint64 id : {resId, newId}) {

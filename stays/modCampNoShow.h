@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -32,8 +33,11 @@ void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, cons
 // The check of the move-stays dialog before a split: "" when the choice may go on, else the
 // message ("Er is nog niets geselecteerd", "U mag niet alles selecteren").
 QString CheckMoveSelection(int ticked, int offered);
-// Splits reservation resId: a copy for the same customer takes the first of rentIds, the others
-// follow it, and both reservations' dates follow their stays, in one transaction. Answers the new
-// reservation, 0 when the copy could not be made (nothing changed then). Throws DbError.
-qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds);
+// Splits reservation resId: a copy for the same customer, without the original's invoice number,
+// invoice date and payment-proof number, takes the first of rentIds with its extras, payments and
+// guest-register rows; the others follow it, and both reservations' dates follow their stays.
+// One transaction: yield (letting waiting window messages run) is called inside it once the copy
+// is made. Answers the new reservation, 0 when the copy could not be made. Throws DbError (or
+// whatever yield throws); on 0 or a throw nothing is changed.
+qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield = {});
 }

@@ -4,7 +4,6 @@
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
-#include "core/app/MessageService.h"
 #include "core/db/Schema.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modDataPools.h"
@@ -55,41 +54,17 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
 
 void MoveRoom(qint64 targetResId, qint64 rentId)
 {
-    if (!gDB)
+    Database& db = Database::Main();
+    const QVariant v = db.Scalar(QStringLiteral("SELECT ResID FROM tblRents WHERE ID = :pRentID"), {{QStringLiteral(":pRentID"), rentId}});
+    if (!v.isValid())
         return;
-    Database& db = *gDB;
-    auto report = [](const DbError& e) {
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("modHotel: MoveRoom"));
-    };
-    qint64 oldResId = 0;
-    try {
-        const QVariant v = db.Scalar(QStringLiteral("SELECT ResID FROM tblRents WHERE ID = :pRentID"), {{QStringLiteral(":pRentID"), rentId}});
-        if (!v.isValid())
-            return;
-        oldResId = v.toLongLong();
-    } catch (const DbError& e) {
-        report(e);
-        return;
-    }
+    const qint64 oldResId = v.toLongLong();
     const Params target{{QStringLiteral(":pTarget"), targetResId}, {QStringLiteral(":pRentID"), rentId}};
-    const QStringList steps{
-        QStringLiteral("UPDATE tblRents SET ResID = :pTarget WHERE ID = :pRentID"),
-        QStringLiteral("UPDATE tblHires SET ResID = :pTarget WHERE ForRentID = :pRentID"),
-        QStringLiteral("UPDATE tblPayments SET ResID = :pTarget WHERE ForRentID = :pRentID"),
-    };
-    for (const QString& sql : steps) {
-        try {
-            db.Execute(sql, target);
-        } catch (const DbError& e) {
-            report(e);
-        }
-    }
-    try {
-        db.Execute(QStringLiteral("UPDATE tblPolice SET ResID = :pTarget WHERE ResID = :pOld AND ForRentID = :pRentID"),
-                   {{QStringLiteral(":pTarget"), targetResId}, {QStringLiteral(":pOld"), oldResId}, {QStringLiteral(":pRentID"), rentId}});
-    } catch (const DbError& e) {
-        report(e);
-    }
+    db.Execute(QStringLiteral("UPDATE tblRents SET ResID = :pTarget WHERE ID = :pRentID"), target);
+    db.Execute(QStringLiteral("UPDATE tblHires SET ResID = :pTarget WHERE ForRentID = :pRentID"), target);
+    db.Execute(QStringLiteral("UPDATE tblPayments SET ResID = :pTarget WHERE ForRentID = :pRentID"), target);
+    db.Execute(QStringLiteral("UPDATE tblPolice SET ResID = :pTarget WHERE ResID = :pOld AND ForRentID = :pRentID"),
+               {{QStringLiteral(":pTarget"), targetResId}, {QStringLiteral(":pOld"), oldResId}, {QStringLiteral(":pRentID"), rentId}});
 }
 
 namespace {

@@ -18,7 +18,8 @@ QString GetNextNumberText(const QString& prefix, int length);
 // nothing was made. Runs inside the caller's transaction when there is one.
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
 // Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
-// Opens no transaction of its own. Each failing step is shown ("modHotel: MoveRoom") and passed.
+// Opens no transaction of its own: the caller's transaction keeps the move whole. Throws
+// DbError at the first step that fails (half a move must never be committed).
 void MoveRoom(qint64 targetResId, qint64 rentId);
 // Sets the reservation's DateTo to the latest end of its stays (today when it has none) and
 // answers the new date when it changed; nothing when it already agreed. The editor shows the

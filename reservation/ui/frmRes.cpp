@@ -18,7 +18,11 @@
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "reservation/ResLineQueries.h"
+#include "reservation/StayEdit.h"
+#include "stays/ui/frmGetRent.h"
+#include "relations/ui/frmRegisterNext.h"
 #include "reservation/ui/LineSaves.h"
+#include "stays/ReservationCodes.h"
 #include "stays/modCampLines.h"
 #include "stays/ui/GridLines.h"
 #include "stays/ui/frmMoveRooms.h"
@@ -107,6 +111,35 @@ frmRes::LineDialogs& frmRes::LineDialog()
     return d;
 }
 
+namespace {
+frmRes::StayDialogRunner& stayDialogRunner()
+{
+    static frmRes::StayDialogRunner runner;
+    return runner;
+}
+}
+
+void frmRes::SetStayDialogRunner(StayDialogRunner runner) { stayDialogRunner() = std::move(runner); }
+
+// The editor as the stay dialog sees it.
+class frmRes::StayHost : public IStayEditor {
+public:
+    explicit StayHost(frmRes& editor) : m_editor(editor) {}
+    qint64 RateTypeID() const override { return m_editor.RateTypeID(); }
+    QString RateText() const override { return m_editor.cboRate->currentText(); }
+    QString ResState() const override { return m_editor.labResState->text(); }
+    QTime ArrivalTime() const override
+    {
+        return m_editor.dtTime->time() == m_editor.dtTime->minimumTime() ? QTime() : m_editor.dtTime->time();
+    }
+    int StayRows() const override { return m_editor.gr_Rent->Grid().Rows(); }
+    bool AccountingExported() const override { return m_editor.AccountingExported(); }
+    void SetDayPrices(const clsDayPrices& prices) override { m_editor.p_cDayPrices = prices; }
+
+private:
+    frmRes& m_editor;
+};
+
 void frmRes::Register()
 {
     MainViews::Register(QString::fromLatin1(MainViews::kReservation), [](QWidget* parent) { return static_cast<QWidget*>(new frmRes(parent)); });
@@ -131,7 +164,8 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
         });
         grid->View()->viewport()->installEventFilter(this);
     };
-    edits(gr_Rent.get(), &LineDialogs::rent);
+    connect(gr_Rent.get(), &CHFGrid::BeforeCellEdit, this, [this](int row, int col, bool& cancel) { gr_Rent_BeforeCellEdit(row, col, cancel); });
+    gr_Rent->View()->viewport()->installEventFilter(this);
     edits(gr_Hire.get(), &LineDialogs::hire);
     edits(gr_Pay.get(), &LineDialogs::pay);
 
@@ -176,6 +210,9 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
         return gDB->Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, custId}}).toString();
     };
 
+    m_stayHost = std::make_unique<StayHost>(*this);
+    DialogHosts::SetEditor(m_stayHost.get());
+
     m_ed.header().resDate = Clock::Today();
     setAcceptDrops(true);
     EnableDisableMenus();
@@ -184,7 +221,11 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     setMainMenus(true);
 }
 
-frmRes::~frmRes() = default;
+frmRes::~frmRes()
+{
+    if (DialogHosts::Editor() == m_stayHost.get())
+        DialogHosts::SetEditor(nullptr);
+}
 
 frmMain* frmRes::mainWindow() const { return dynamic_cast<frmMain*>(Global::GetMainForm()); }
 
@@ -428,6 +469,12 @@ void frmRes::buildLinePages()
         auto* rem = new QHBoxLayout;
         rem->addWidget(new QLabel(u"Opmerking"_s, p));
         rem->addWidget(remark, 1);
+        if (index == 0) {
+            cmdRegister = new QPushButton(u"Re&gistratie"_s, p);
+            cmdRegister->setObjectName(u"cmdRegister"_s);
+            cmdRegister->setToolTip(u"Geregistreerde personen van de kooien"_s);
+            rem->addWidget(cmdRegister);
+        }
         right->addLayout(rem);
         l->addLayout(right, 1);
         return p;
@@ -486,6 +533,7 @@ void frmRes::wire()
             close();
     });
     connect(BtnSplit[0], &QPushButton::clicked, this, [this] { SplitReservation(); });
+    connect(cmdRegister, &QPushButton::clicked, this, [this] { ShowRegisterNext(); });
     connect(BtnDelete[0], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridRent"_s); });
     connect(BtnDelete[1], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridHire"_s); });
     connect(BtnDelete[2], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridPay"_s); });
@@ -785,8 +833,10 @@ bool frmRes::savePage(const QString& key)
         return saver && saver(m_ed.m_ResID, grid);
     };
     if (key == QLatin1String(ResPage::Rent)) {
-        if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave()))
+        if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave())) {
             datesFollowStays();
+            GetAnimalCountForPolice(m_ed.m_ResID);
+        }
     } else if (key == QLatin1String(ResPage::Hire)) {
         save(*gr_Hire, LineSaves::HireSave());
     } else if (key == QLatin1String(ResPage::Pay)) {
@@ -869,6 +919,100 @@ void frmRes::SplitReservation()
     if (frmMain* m = mainWindow())
         m->ShowSchema(0);
     ShowReservation(newId, QString());
+}
+
+void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
+{
+    QString field;
+    try {
+        field = gr_Rent->Field(col);
+    } catch (const std::out_of_range&) {
+        field.clear();  // no column there: the cell is typed in as any other
+    }
+    collect();
+    StayEdit::Context c;
+    c.resId = m_ed.m_ResID;
+    c.onRentGrid = gr_Rent->OnGrid;
+    const ResHeader& h = m_ed.header();
+    c.headerFrom = h.dateFrom.isValid() ? h.dateFrom : QDateTime(dateOf(dtDateFrom), QTime(0, 0));
+    c.headerTo = h.dateTo.isValid() ? h.dateTo : QDateTime(dateOf(dtDateTo), QTime(0, 0));
+    c.headerTime = h.timeFrom;
+    c.rateTypeId = RateTypeID();
+    c.pension = cboPension->currentIndex() < 0 ? 0 : cboPension->currentData().toLongLong();
+    c.reservationMethod = txtReservationMethod->text();
+    c.items = m_ed.m_cItemsInReservation;
+
+    StayEdit::Hooks hooks;
+    hooks.runDialog = [this](qint64 resId, qint64 itemId, qint64 rentId) {
+        if (stayDialogRunner()) {
+            stayDialogRunner()(resId, itemId, rentId);
+            return;
+        }
+        frmGetRent dlg(Global::GetMainForm() ? Global::GetMainForm() : this);
+        dlg.Init(resId, itemId, rentId);
+        dlg.exec();
+    };
+    hooks.takeDayPrices = [this] {
+        std::optional<clsDayPrices> taken = std::move(p_cDayPrices);
+        p_cDayPrices.reset();
+        return taken;
+    };
+    hooks.saveGrid = [this] { savePage(QString::fromLatin1(ResPage::Rent)); };
+    hooks.showRent = [this] { ShowRent(false); };
+    hooks.showHire = [this] { ShowHire(); };
+    hooks.redrawBoard = [this] {
+        QCoreApplication::processEvents();
+        if (frmMain* m = mainWindow())
+            m->ShowSchema(0);
+    };
+    hooks.setBold = [this] {
+        if (frmMain* m = mainWindow(); m && m->m_Schema)
+            m->m_Schema->SetBold();
+    };
+    hooks.report = [](const DbError& e) {
+        Msg::Box(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description),
+                 u"frmRes: gr_Rent_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
+    };
+    GridLines lines(*gr_Rent);
+    cancel = StayEdit::BeforeCellEdit(*gDB, lines, row, field, c, hooks);
+}
+
+void frmRes::ShowRegisterNext()
+{
+    if (m_ed.m_ResID == 0)
+        return;
+    GetAnimalCountForPolice(m_ed.m_ResID);
+    frmRegisterNext::Hooks h;
+    h.blinkOn = [this] {
+        if (frmMain* m = mainWindow(); m && m->BlinkTimer)
+            m->BlinkTimer->start();
+    };
+    h.updatePoliceNames = [this] {
+        if (frmMain* m = mainWindow(); m && m->m_Schema)
+            m->m_Schema->UpdatePoliceNames();
+    };
+    h.customerNameOnBoard = [this] {
+        if (frmMain* m = mainWindow(); m && m->m_Schema) {
+            try {
+                Recordset rs = gDB->Open(u"SELECT LastName, FirstName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, m_ed.m_CustID}});
+                m->m_Schema->CellsSetCustomerName(rs.Text(u"LastName"_s) + u" "_s + rs.Text(u"FirstName"_s), labResState->text());
+            } catch (const DbError& e) {
+                Global::HandlerError(u"frmRegisterNext"_s, u"Form_Unload"_s, e.number, e.description);
+            }
+        }
+    };
+    h.enableReservationsMenu = [this] {
+        if (frmMain* m = mainWindow())
+            if (QAction* a = m->Action(u"mnuReservations"_s))
+                a->setEnabled(true);
+    };
+    h.refillStays = [this] { ShowRent(false); };
+    h.newReservation = [this] { return labResState->text() == ResState::New; };
+    h.firstTabSelected = [this] { return m_ed.SelectedPosition() == 1; };
+    h.selectFirstTab = [this] { ShowTab(m_ed.Pages().first().key); };
+    auto* w = new frmRegisterNext(m_ed.m_ResID, std::move(h), Global::GetMainForm() ? Global::GetMainForm() : this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
 }
 
 bool frmRes::SaveCustomer()

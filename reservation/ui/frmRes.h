@@ -2,6 +2,7 @@
 #include "board/MainInterfaces.h"
 #include "core/db/Database.h"
 #include "reservation/ReservationEditor.h"
+#include "stays/DialogHosts.h"
 #include "stays/clsDayPrice.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CHFGrid;
 class frmMain;
@@ -79,6 +81,8 @@ public:
     void DeleteResDetail(const QString& grid) override;
     // Moves stays chosen in the move-stays dialog to a new reservation, which is then shown.
     void SplitReservation() override;
+    // Rebuilds the list of the reservation's cages (m_cItemsInReservation) and m_bNoStays.
+    void GetAnimalCountForPolice(qint64 resId) override { m_ed.GetAnimalCountForPolice(resId); }
     CHFGrid* RentGrid() override { return gr_Rent.get(); }
     CHFGrid* HireGrid() override { return gr_Hire.get(); }
     CHFGrid* PayGrid() override { return gr_Pay.get(); }
@@ -86,8 +90,15 @@ public:
     Q_INVOKABLE void ReturnResult(const QString& callSubject, const QVariantMap& values) override;
 
     // --- The window's own public members.
-    // frmRes.p_cDayPrices: the day prices the stay dialog hands over.
-    clsDayPrices p_cDayPrices;
+    // frmRes.p_cDayPrices: the day prices the stay dialog hands over; none until it does, and
+    // none again once the stay edit took them.
+    std::optional<clsDayPrices> p_cDayPrices;
+    // The grid's request to edit a cell of the stays grid: the dialog columns go through the stay
+    // dialog (Cancel true), the others are typed in the cell (Cancel false).
+    void gr_Rent_BeforeCellEdit(int row, int col, bool& cancel);
+    // Tests: replaces the modal show of the stay dialog (frmGetRent.Init, then shown modally).
+    using StayDialogRunner = std::function<void(qint64 resId, qint64 itemId, qint64 rentId)>;
+    static void SetStayDialogRunner(StayDialogRunner runner);
     bool m_bOnHireGrid = false;
     // Activation and deactivation as the document area reports them (tests call them directly).
     void Form_Activate();
@@ -125,7 +136,7 @@ public:
     // where a grid would begin an in-place edit: the row and whether the last mouse-down lay on a
     // data line. Lines are only ever changed through them; without one nothing is edited.
     struct LineDialogs {
-        std::function<void(frmRes& editor, int row, bool onGrid)> rent, hire, pay;
+        std::function<void(frmRes& editor, int row, bool onGrid)> hire, pay;
     };
     static LineDialogs& LineDialog();
 
@@ -194,6 +205,7 @@ public:
     QLineEdit* txtHireRem = nullptr;
     QLineEdit* txtPayRem = nullptr;
     std::array<QPushButton*, 3> BtnNew{}, BtnEdit{}, BtnDelete{}, BtnSplit{};
+    QPushButton* cmdRegister = nullptr;  // the guest registration window of the reservation
     // Invoice and summary pages.
     QWidget* picFac = nullptr;
     QWidget* picSum = nullptr;
@@ -220,6 +232,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
+    // Rebuilds the list of cages and shows the guest registration window without waiting (the
+    // stays page's "Re&gistratie").
+    void ShowRegisterNext();
+
 private:
     void build();
     void buildCustomerPage();
@@ -242,6 +258,9 @@ private:
     frmMain* mainWindow() const;
 
     ReservationEditor m_ed;
+    // What the stay dialog asks of the editor (rate, state, times, the day prices handed over).
+    class StayHost;
+    std::unique_ptr<StayHost> m_stayHost;
     bool m_presenting = false;
     bool m_tabsSyncing = false;
     int m_tabTop = 0;

@@ -9,6 +9,7 @@
 #include "core/util/modMath.h"
 #include "stays/modCampNoShow.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,12 +95,16 @@ qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
     dlg.Load(rents);
     if (!dlg.CheckListDialog::Run())
         return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked());
+        const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked(), [] { QCoreApplication::processEvents(); });
+        QApplication::restoreOverrideCursor();
         if (id == 0)
             Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, QMessageBox::Ok, QMessageBox::Information);
         return id;
     } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        // Rolled back: both reservations are as they were.
         Global::HandlerError(dlg.objectName(), u"cmdOK_Click"_s, e.number, e.description);
         return 0;
     }

@@ -21,6 +21,9 @@
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
 #include "stays/ui/frmMoveRooms.h"
+#include "core/app/GlobalApp.h"
+#include "stays/DialogHosts.h"
+#include "stays/DialogResult.h"
 #include <QListWidget>
 #include <QPushButton>
 
@@ -330,6 +333,74 @@ private slots:
         QVERIFY(!w->gr_Hire->EditPending());
         frmRes::LineDialog().hire = {};
         w->hide();
+    }
+
+    // The stays grid: the remark is typed into its cell; a double-click on the departure opens the
+    // stay dialog for the stored stay, and its answer is written with the day prices it handed
+    // over, then shown.
+    void stayEditedThroughItsDialog()
+    {
+        RegisterLineOperations();
+        QList<qint64> opened;
+        frmRes::SetStayDialogRunner([&](qint64 resId, qint64 itemId, qint64 rentId) {
+            opened << resId << itemId << rentId;
+            DialogResult r = DialogResult::Outcome(DialogState::New);
+            r.Set(DialogKey::ItemID, f.cageC1);
+            r.Set(DialogKey::Item, u"Kattenkooi 1"_s);
+            r.Set(DialogKey::AnimalCount, 1);
+            r.Set(DialogKey::DateFrom, at(2026, 12, 20, 12));
+            r.Set(DialogKey::DateTo, at(2026, 12, 24, 12));
+            r.Set(DialogKey::Price, 20.0);
+            r.Set(DialogKey::SubTotal, 100.0);
+            r.Set(DialogKey::TimeTotal, 5);
+            gDialogResult = r;
+            clsDayPrices days;
+            for (int d = 20; d <= 24; ++d)
+                days.append({at(2026, 12, d), 20.0, false});
+            DialogHosts::Editor()->SetDayPrices(days);
+        });
+        w->show();
+        w->ShowReservation(f.resOption, k(ResPage::Rent));
+        QCoreApplication::processEvents();
+        QTableView* view = w->HFGridRent;
+        CHFGrid& g = *w->gr_Rent;
+        auto point = [&](const char* field) { return view->visualRect(view->model()->index(0, g.ColIndex(QString::fromLatin1(field)) - 1)).center(); };
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point("Desc"));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point("Desc"));
+        QVERIFY(g.EditPending());
+        QVERIFY(opened.isEmpty());
+        QTest::keyClick(g.TextBox(), Qt::Key_Escape);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point("DateTo"));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point("DateTo"));
+        QCOMPARE(opened, (QList<qint64>{f.resOption, f.cageC1, f.rentOption}));
+        QVERIFY(!g.EditPending());
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :p"_s, {{u":p"_s, f.rentOption}}).Date(u"DateTo"_s), at(2026, 12, 24, 12));
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :p"_s, {{u":p"_s, f.rentOption}}).toInt(), 5);
+        QCOMPARE(cell(g, 1, u"DateTo"_s), u"24/12/2026 PM"_s);
+        QVERIFY(!w->p_cDayPrices.has_value());
+        frmRes::SetStayDialogRunner({});
+        LineSaves::SetRentSave({});
+        LineSaves::SetHireSave({});
+        LineSaves::SetPaySave({});
+        w->hide();
+    }
+
+    // The stays page opens the guest registration window; closing it brings a new reservation
+    // back to its first page.
+    void registrationWindow()
+    {
+        w->ShowReservation(f.resOption, k(ResPage::Rent));
+        w->SetStateLetter(u"X"_s);
+        QTest::mouseClick(w->cmdRegister, Qt::LeftButton);
+        QVERIFY(Global::IsFormLoaded(u"frmRegisterNext"_s));
+        auto* reg = w->findChild<QWidget*>(u"frmRegisterNext"_s);
+        QVERIFY(reg);
+        reg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Global::IsFormLoaded(u"frmRegisterNext"_s));
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Cust));
     }
 
     // Keys a receptionist uses: navigation buttons, F4 on the method, Up and Down in the remark.

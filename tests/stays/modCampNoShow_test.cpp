@@ -137,6 +137,79 @@ private slots:
         QCOMPARE(count(u"SELECT CustID FROM tblReservations WHERE ID = :id"_s, copy), f.custJanssens);
     }
 
+    // The split carries the chosen stays with their animals, extras, payments and guest-register
+    // rows into a copy of the reservation that starts without the original's invoice number,
+    // invoice date and payment-proof number; both reservations' periods follow their stays.
+    void splitCarriesStaysAndTheirRows()
+    {
+        gDB->Execute(u"UPDATE tblReservations SET FactNo = 77, FactDate = :d, PaymentProofNumber = 'B12' WHERE ID = :id"_s,
+                     {{u":d"_s, at(2026, 12, 12)}, {u":id"_s, f.resConfirmed}});
+        const qint64 police = gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"Name"_s, u"JANSSENS"_s}});
+        const qint64 hire = gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"Name1"_s, u"Borstelen"_s}});
+        const qint64 pay = gDB->Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, laterK3}, {u"Total"_s, 10.0}});
+        int yields = 0;
+        const qint64 copy = modCamp::MoveRoomsToNewReservation(*gDB, f.resConfirmed, {f.rentConfirmedK1, laterK3}, [&] { ++yields; });
+        QVERIFY(copy > 0);
+        QCOMPARE(yields, 1);
+        auto resOf = [](const QString& table, qint64 id) {
+            return gDB->Scalar(u"SELECT ResID FROM "_s + table + u" WHERE "_s + (table == u"tblPolice"_s ? u"PoliceID"_s : u"ID"_s) + u" = :id"_s,
+                               {{u":id"_s, id}})
+                .toLongLong();
+        };
+        for (const qint64 id : {f.rentConfirmedK1, laterK3})
+            QCOMPARE(resOf(u"tblRents"_s, id), copy);
+        QCOMPARE(resOf(u"tblPolice"_s, police), copy);
+        QCOMPARE(resOf(u"tblHires"_s, hire), copy);
+        QCOMPARE(resOf(u"tblPayments"_s, pay), copy);
+        QCOMPARE(resOf(u"tblPayments"_s, f.payAdvance), f.resConfirmed);
+        // Max is registered in the moved stay, so he counts in the new reservation.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRentAnimalLink INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID "
+                       "WHERE tblRents.ResID = :id"_s,
+                       copy),
+                 qint64(1));
+        Recordset c = gDB->Open(u"SELECT * FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, copy}});
+        QVERIFY(c.IsNull(u"FactNo"_s));
+        QVERIFY(c.IsNull(u"FactDate"_s));
+        QVERIFY(c.Text(u"PaymentProofNumber"_s).isEmpty());
+        QCOMPARE(c.Long(u"CustID"_s), f.custJanssens);
+        QCOMPARE(c.Date(u"DateFrom"_s), at(2026, 12, 14, 12));
+        QCOMPARE(c.Date(u"DateTo"_s), at(2026, 12, 17, 12));
+        Recordset o = gDB->Open(u"SELECT * FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        QCOMPARE(o.Long(u"FactNo"_s), qint64(77));
+        QCOMPARE(o.Text(u"PaymentProofNumber"_s), u"B12"_s);
+        QCOMPARE(o.Date(u"DateFrom"_s), at(2026, 12, 14, 12));
+        QCOMPARE(o.Date(u"DateTo"_s), at(2026, 12, 17, 12));
+    }
+
+    // An error in the middle of the split (after the copy and its first stay) rolls everything
+    // back: both reservations, their stays, extras, payments and the number pool are as before.
+    void splitFailureChangesNothing()
+    {
+        gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, laterF1}, {u"Name1"_s, u"Borstelen"_s}});
+        auto snapshot = [] {
+            QStringList out;
+            for (const char* sql : {"SELECT ID, ResID FROM tblRents ORDER BY ID", "SELECT ID, ResID FROM tblHires ORDER BY ID",
+                                    "SELECT ID, ResID FROM tblPayments ORDER BY ID", "SELECT ID, ResNum FROM tblReservations ORDER BY ID",
+                                    "SELECT [Number], 0 FROM rnumber ORDER BY [Number]"}) {
+                Recordset rs = gDB->Open(QString::fromLatin1(sql));
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    out << QString::fromLatin1(sql) + u" "_s + rs.Value(0).toString() + u":"_s + rs.Value(1).toString();
+            }
+            return out;
+        };
+        const QStringList before = snapshot();
+        bool thrown = false;
+        try {
+            modCamp::MoveRoomsToNewReservation(*gDB, f.resConfirmed, {laterK3, laterF1},
+                                               [] { throw DbError(DbErr::CouldNotUpdate, u"vergrendeld door een andere gebruiker"_s); });
+        } catch (const DbError& e) {
+            thrown = e.number == DbErr::CouldNotUpdate;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(gDB->TransLevel(), 0);
+        QCOMPARE(snapshot(), before);
+    }
+
     // The remove-extras dialog lists ordinary and daily extras; its choice is what DelRent applies.
     void removeExtraLists()
     {

@@ -1,0 +1,315 @@
+#include "reservation/StayEdit.h"
+
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Locale.h"
+#include "core/util/modMath.h"
+#include "masterdata/modHotelChangedDays.h"
+#include "reservation/ItemsInReservation.h"
+#include "reservation/ResLineQueries.h"
+#include "stays/DialogResult.h"
+#include "stays/ReservationCodes.h"
+#include "stays/clsRoomTypes.h"
+#include "stays/modCampLines.h"
+#include "stays/modCampReservations.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace StayEdit {
+namespace {
+const QStringList kDialogColumns{u"name"_s, u"datefrom"_s, u"dateto"_s, u"animalcount"_s, u"timetotal"_s, u"price"_s, u"subtotal"_s};
+
+// Adds the day's row at price when the stay has none for it; answers whether it added one.
+bool addDayIfMissing(Database& db, qint64 rentId, const QDate& day, double price)
+{
+    const Params key{{u":pRentID"_s, rentId}, {u":pDay"_s, day}};
+    if (db.Scalar(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :pRentID AND [Day] = :pDay"_s, key).toLongLong() > 0)
+        return false;
+    db.Insert(u"tblDayPrice"_s, {{u"RentID"_s, rentId}, {u"Day"_s, QDateTime(day, QTime(0, 0))}, {u"Price"_s, price}});
+    return true;
+}
+
+void setDayPrice(Database& db, qint64 rentId, const clsDayPrice& p)
+{
+    db.Execute(u"UPDATE tblDayPrice SET Price = :pPrice WHERE RentID = :pRentID AND [Day] = :pDatum"_s,
+               {{u":pPrice"_s, clsDayPrice::Currency(p.Price)}, {u":pRentID"_s, rentId}, {u":pDatum"_s, p.Datum.date()}});
+}
+
+int days(const QDate& a, const QDate& b) { return int(a.daysTo(b)); }
+
+void mark(Database& db, qint64 cage, const QDate& first, int n)
+{
+    int count = n;
+    modHotel::MarkWebCheckDates(db, cage, QDateTime(first, QTime(0, 0)), count, false);
+}
+
+QString cageType(Database& db, qint64 cage)
+{
+    if (gRoomTypes) {
+        gRoomTypes->Refresh();
+        return gRoomTypes->RoomType(cage);
+    }
+    clsRoomTypes types(&db);
+    types.Refresh();
+    return types.RoomType(cage);
+}
+
+// The meal-plan letter the line shows right after an edit: the stay's own plan when bit 0 of its
+// Props says it has one, else the reservation's.
+void setPensionLetter(ILineGrid& grid, int row, qint64 props, qint64 resPension)
+{
+    const qint64 code = (props & 1) != 0 ? (props & 6) : resPension;
+    if (code == 0)
+        grid.SetCell(row, u"Pension"_s, u"-"_s);
+    else if (code == 2)
+        grid.SetCell(row, u"Pension"_s, u"H"_s);
+    else if (code == 6)
+        grid.SetCell(row, u"Pension"_s, u"F"_s);
+}
+
+void fillLine(ILineGrid& grid, int row, const DialogResult& r, qint64 resPension)
+{
+    grid.SetCell(row, u"ItemID"_s, QString::number(r.Long(DialogKey::ItemID)));
+    grid.SetCell(row, u"Name"_s, r.Text(DialogKey::Item));
+    grid.SetCell(row, u"AnimalCount"_s, QString::number(r.Long(DialogKey::AnimalCount)));
+    grid.SetCell(row, u"TimeFrom"_s, modMath::FormatTime(r.Value(DialogKey::TimeFrom)));
+    grid.SetCell(row, u"TimeTo"_s, modMath::FormatTime(r.Value(DialogKey::TimeTo)));
+    const QDateTime from = r.Date(DialogKey::DateFrom), to = r.Date(DialogKey::DateTo);
+    grid.SetCell(row, u"DagFrom"_s, from.isValid() ? BeLocale::GeneralDate(from) : QString());
+    grid.SetCell(row, u"DagTo"_s, to.isValid() ? BeLocale::GeneralDate(to) : QString());
+    grid.SetCell(row, u"DateFrom"_s, ResLineQueries::HalfDayText(from));
+    grid.SetCell(row, u"DateTo"_s, ResLineQueries::HalfDayText(to));
+    grid.SetCell(row, u"Price"_s, modMath::Format2Dec(r.Dbl(DialogKey::Price)));
+    grid.SetCell(row, u"SubTotal"_s, modMath::Format2Dec(r.Dbl(DialogKey::SubTotal)));
+    grid.SetCell(row, u"TimeTotal"_s, QString::number(qRound64(r.Dbl(DialogKey::TimeTotal))));
+    grid.SetCell(row, u"NameOccupant"_s, r.Text(DialogKey::NameOccupant));
+    grid.SetCell(row, u"Desc"_s, r.Text(DialogKey::Desc));
+    grid.SetCell(row, u"AnimalTypeID"_s, QString::number(r.Long(DialogKey::AnimalTypeID)));
+    grid.SetCell(row, u"BTW"_s, modMath::Format2Dec(r.Dbl(DialogKey::BTW)));
+    grid.SetCell(row, u"LinkItemID"_s, QString::number(r.Long(DialogKey::CommunicatingItemID)));
+    const qint64 props = r.Long(DialogKey::Props);
+    grid.SetCell(row, u"Props"_s, QString::number(props));
+    setPensionLetter(grid, row, props, resPension);
+}
+}
+
+bool OpensDialog(const QString& field) { return kDialogColumns.contains(field.toLower()); }
+
+void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals, const QDateTime& from, const QDateTime& to,
+                     double subTotal, qint64 rateTypeId)
+{
+    if (rentId <= 0 || !from.isValid() || !to.isValid())
+        return;
+    clsDayPrices calc;
+    qint64 rate = rateTypeId;
+    const double listPrice = clsDayPrice::Currency(modCamp::GetFullPrice(from, to, cageId, animals, rate, &calc));
+    const QDate first = from.date(), last = to.date();
+    if (clsDayPrice::Currency(subTotal) != listPrice) {
+        // Both the first and the last day count.
+        const int n = days(first, last) + 1;
+        const double perDay = n > 0 ? clsDayPrice::Currency(subTotal / n) : listPrice;
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            addDayIfMissing(db, rentId, d, perDay);
+        return;
+    }
+    int added = 0;
+    for (QDate d = first; d < last; d = d.addDays(1))
+        added += addDayIfMissing(db, rentId, d, 0) ? 1 : 0;
+    if (added > 0)
+        for (const clsDayPrice& p : calc)
+            setDayPrice(db, rentId, p);
+}
+
+void StoreDayPrices(Database& db, qint64 rentId, const std::optional<clsDayPrices>& prices, const QDate& from, const QDate& to)
+{
+    const Params rent{{u":pRentID"_s, rentId}};
+    if (!prices) {
+        db.Execute(u"DELETE FROM tblDayPrice WHERE RentID = :pRentID"_s, rent);
+        return;
+    }
+    db.Execute(u"DELETE FROM tblDayPrice WHERE RentID = :pRentID AND ([Day] < :pDateFrom OR [Day] > :pDateTo)"_s,
+               {{u":pRentID"_s, rentId}, {u":pDateFrom"_s, from}, {u":pDateTo"_s, to}});
+    for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
+        addDayIfMissing(db, rentId, d, 0);
+    for (const clsDayPrice& p : *prices)
+        setDayPrice(db, rentId, p);
+}
+
+bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
+{
+    const QDate& ns = c.newFrom;
+    const QDate& ne = c.newTo;
+    if (c.oldCage == 0) {
+        if (c.newCage != 0)
+            mark(db, c.newCage, ns, days(ns, ne));
+        return false;
+    }
+    if (c.newCage == 0)
+        return false;
+    // An afternoon start or end of the old period counts as a change even on the same day.
+    const bool datesChanged = QDateTime(ns, QTime(0, 0)) != c.oldFrom || QDateTime(ne, QTime(0, 0)) != c.oldTo;
+    if (c.oldCage == c.newCage && !datesChanged)
+        return false;
+    const QDate os = c.oldFrom.date(), oe = c.oldTo.date();
+    const QString oldType = cageType(db, c.oldCage), newType = cageType(db, c.newCage);
+    const bool sameType = !oldType.isEmpty() && oldType == newType;
+    if (sameType && !datesChanged) {
+        // Only the cage changed: the type has as much free as before, except on the nights a
+        // partner holds either cage.
+        if (MParams::GetParam(u"WEB_PARTNERDAYS"_s) == u"YES"_s) {
+            const QDate pTo = ne.addDays(-1);
+            Recordset rs = db.Open(u"SELECT ItemID, [From], [To] FROM tblDates WHERE (ItemID = :pItemID1 OR ItemID = :pItemID2) "
+                                   "AND [From] <= :pTo AND [To] >= :pFrom"_s,
+                                   {{u":pItemID1"_s, c.newCage}, {u":pItemID2"_s, c.oldCage}, {u":pTo"_s, pTo}, {u":pFrom"_s, ns}});
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const QDate first = std::max(ns, rs.Date(u"From"_s).date());
+                const QDate last = std::min(pTo, rs.Date(u"To"_s).date());
+                mark(db, c.newCage, first, days(first, last) + 1);
+            }
+        }
+    } else if (sameType) {
+        mark(db, c.newCage, ns, days(ns, ne));
+        mark(db, c.newCage, os, days(os, oe));
+    } else if (!datesChanged) {
+        mark(db, c.newCage, ns, days(ns, ne));
+        mark(db, c.oldCage, ns, days(ns, ne));
+    } else {
+        mark(db, c.newCage, ns, days(ns, ne));
+        mark(db, c.newCage, os, days(os, oe));
+        mark(db, c.oldCage, ns, days(ns, ne));
+        mark(db, c.oldCage, os, days(os, oe));
+    }
+    if (!datesChanged)
+        return false;
+    // The stay's own daily extras that began on its first day begin on its new first day, one
+    // per day. Extras carry the day at 00:00, so the old first day is matched as a day: an
+    // afternoon arrival (12:00) would otherwise never find them.
+    const int n = days(ns, ne);
+    const int moved = db.Execute(u"UPDATE tblHires SET TimeTotal = :pDayCount, DateFrom = :pNewDateFrom, SubTotal = Price * :pDayCount2 "
+                                 "WHERE ForRentID = :pForRentID AND DateFrom >= :pDateFrom AND DateFrom < :pNextDay AND HireType = :pType "
+                                 "AND ResID = :pResID AND ((Props / :pDaily) % 2) = 1"_s,
+                                 {{u":pDayCount"_s, n},
+                                  {u":pNewDateFrom"_s, QDateTime(ns, QTime(0, 0))},
+                                  {u":pDayCount2"_s, n},
+                                  {u":pForRentID"_s, c.rentId},
+                                  {u":pDateFrom"_s, QDateTime(os, QTime(0, 0))},
+                                  {u":pNextDay"_s, QDateTime(os.addDays(1), QTime(0, 0))},
+                                  {u":pType"_s, QString(kHireTypeExtra)},
+                                  {u":pResID"_s, resId},
+                                  {u":pDaily"_s, HireProps::Daily}});
+    return moved > 0;
+}
+
+bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& c, const Hooks& h)
+{
+    if (!OpensDialog(field))
+        return false;
+    auto cell = [&](const QString& name) { return grid.Cell(row, name); };
+    const bool hasCage = !cell(u"ItemID"_s).isEmpty();
+    const bool stored = hasCage && !cell(u"ID"_s).isEmpty();
+    const bool existing = hasCage && c.onRentGrid;
+
+    DialogResult in = DialogResult::Input();
+    if (existing) {
+        in.Set(DialogKey::Item, cell(u"Name"_s));
+        in.Set(DialogKey::ItemID, cell(u"ItemID"_s));
+        in.Set(DialogKey::AnimalCount, cell(u"AnimalCount"_s));
+        in.Set(DialogKey::TimeFrom, cell(u"TimeFrom"_s));
+        in.Set(DialogKey::TimeTo, cell(u"TimeTo"_s));
+        in.Set(DialogKey::DateFrom, cell(u"DagFrom"_s));
+        in.Set(DialogKey::DateTo, cell(u"DagTo"_s));
+        for (const QLatin1String key : {DialogKey::Price, DialogKey::TimeTotal, DialogKey::SubTotal, DialogKey::NameOccupant, DialogKey::Desc,
+                                        DialogKey::AnimalTypeID, DialogKey::BTW, DialogKey::Props})
+            in.Set(key, cell(QString(key)));
+        in.Set(DialogKey::CommunicatingItemID, cell(u"LinkItemID"_s));
+        in.Set(DialogKey::MinPersons, ItemsInReservation::MinPersons(c.items, modMath::NzLong(cell(u"ItemID"_s))));
+    } else {
+        in.Set(DialogKey::ItemID, 0);
+        in.Set(DialogKey::DateFrom, c.headerFrom);
+        in.Set(DialogKey::DateTo, c.headerTo);
+        in.Set(DialogKey::TimeFrom, c.headerTime);
+        in.Set(DialogKey::TimeTo, QString());
+        in.Set(DialogKey::AnimalCount, u"1"_s);
+        in.Set(u"BabyBed"_s, u"0"_s);
+        in.Set(DialogKey::Price, QString());
+        in.Set(DialogKey::SubTotal, QString());
+        in.Set(DialogKey::Props, 0);
+        in.Set(DialogKey::CommunicatingItemID, 0);
+    }
+    in.Set(DialogKey::ReservationMethod, c.reservationMethod);
+    in.Set(DialogKey::Pension, c.pension);
+    gDialogResult = in;
+
+    const qint64 oldCage = stored ? modMath::NzLong(cell(u"ItemID"_s)) : 0;
+    const QDateTime oldFrom = stored ? modMath::NzDate(cell(u"DagFrom"_s)) : c.headerFrom;
+    const QDateTime oldTo = stored ? modMath::NzDate(cell(u"DagTo"_s)) : c.headerTo;
+    const qint64 rentBefore = modMath::NzLong(cell(u"ID"_s));
+
+    if (existing && rentBefore > 0) {
+        try {
+            TransGuard guard(db);
+            EnsureDayPrices(db, rentBefore, oldCage, modMath::NzLong(cell(u"AnimalCount"_s)), oldFrom, oldTo,
+                            modMath::NzDouble(cell(u"SubTotal"_s)), c.rateTypeId);
+            guard.Commit();
+        } catch (const DbError& e) {
+            // The dialog still opens: it shows the day prices that exist.
+            if (h.report)
+                h.report(e);
+        }
+    }
+
+    if (h.runDialog)
+        h.runDialog(c.resId, stored ? oldCage : 0, stored ? rentBefore : 0);
+    grid.SetChanged(false);
+
+    const DialogResult out = gDialogResult;
+    gDialogResult.Clear();
+    bool refresh = false;
+    qint64 newCage = 0;
+    QDate newFrom, newTo;
+    if (!out.IsEmpty()) {
+        if (out.Is(DialogState::AddAll) || out.State().isEmpty()) {
+            refresh = true;
+        } else if (out.Is(DialogState::New)) {
+            refresh = true;
+            fillLine(grid, row, out, c.pension);
+            grid.SetChanged(true);
+            newCage = out.Long(DialogKey::ItemID);
+            newFrom = out.Date(DialogKey::DateFrom).date();
+            newTo = out.Date(DialogKey::DateTo).date();
+        }
+    }
+
+    const std::optional<clsDayPrices> prices = h.takeDayPrices ? h.takeDayPrices() : std::nullopt;
+    bool extrasFollowed = false;
+    if (grid.Changed()) {
+        try {
+            TransGuard guard(db, true);
+            if (h.saveGrid)
+                h.saveGrid();
+            const qint64 rentId = modMath::NzLong(cell(u"ID"_s));
+            StoreDayPrices(db, rentId, prices, newFrom, newTo);
+            extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo});
+            guard.Commit();
+        } catch (const DbError& e) {
+            if (h.report)
+                h.report(e);
+            // Nothing of the edit was stored: the grid shows what is stored.
+            refresh = true;
+            extrasFollowed = false;
+        }
+    }
+
+    if (refresh && h.showRent)
+        h.showRent();
+    if (extrasFollowed && h.showHire)
+        h.showHire();
+    if (refresh && h.redrawBoard)
+        h.redrawBoard();
+    if (c.resId != 0 && h.setBold)
+        h.setBold();
+    return true;
+}
+}

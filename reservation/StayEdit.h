@@ -1,0 +1,84 @@
+#pragma once
+#include "relations/clsItemsInReservation.h"
+#include "stays/clsDayPrice.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Database;
+class ILineGrid;
+struct DbError;
+
+// Editing one line of the editor's stays grid through the stay dialog, apart from the windows:
+// the line goes into the dialog and comes back, the stay's day prices follow the dialog, the days
+// whose availability changed are marked for the channel sync, and the stay's own daily extras
+// follow a change of its dates.
+namespace StayEdit {
+// True for the columns edited through the dialog (cage, dates, animals, days, prices); the
+// others (type, meal plan, remark) are typed into the grid cell.
+bool OpensDialog(const QString& field);
+
+// What the editor holds besides the grid.
+struct Context {
+    qint64 resId = 0;
+    bool onRentGrid = false;       // the last mouse-down lay on a stored line
+    QDateTime headerFrom, headerTo;  // the header's dates (a new stay starts with them)
+    QDateTime headerTime;            // the header's arrival time
+    qint64 rateTypeId = 1;
+    qint64 pension = 0;  // the reservation's meal plan code (0, 2, 6)
+    QString reservationMethod;
+    QList<clsItemsInReservation> items;  // the editor's list of cages
+};
+
+// What the edit calls out to.
+struct Hooks {
+    // Shows the stay dialog modally (0 and 0 for a new stay); it leaves its outcome in
+    // gDialogResult and hands its day prices to the editor.
+    std::function<void(qint64 resId, qint64 itemId, qint64 rentId)> runDialog;
+    // The day prices the dialog handed over, taken (the editor's hold is emptied); none when it
+    // handed over none.
+    std::function<std::optional<clsDayPrices>()> takeDayPrices;
+    // Writes the stays grid; runs inside the edit's transaction and throws DbError on failure.
+    std::function<void()> saveGrid;
+    std::function<void()> showRent;     // refills the stays grid (without the focus)
+    std::function<void()> showHire;     // refills the extras grid
+    std::function<void()> redrawBoard;  // lets waiting messages run, then repaints the board
+    std::function<void()> setBold;      // the open reservation's cells bold on the board
+    // A failure: rolled back, to be shown to the user.
+    std::function<void(const DbError& e)> report;
+};
+
+// The grid's request to edit cell (row, field) of the stays grid. Answers Cancel: false lets the
+// grid's own edit box take the cell (columns not edited through the dialog); true otherwise.
+// A line stored before the dialog gets its missing day prices first. After "new" the line is
+// written with its day prices, marks and following extras in one transaction; a failure there
+// is reported, nothing of it is stored, and the grid is refilled from what is stored.
+bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& context, const Hooks& hooks);
+
+// --- The steps, each usable on its own.
+
+// Adds the missing day prices of a stored stay before it is edited: at list price (recomputed
+// for every day once a row was added) when its SubTotal is the list price, else the SubTotal in
+// equal parts over every calendar day of the stay. Throws DbError.
+void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals, const QDateTime& from, const QDateTime& to,
+                     double subTotal, qint64 rateTypeId);
+// Makes the stay's day prices those of prices (days outside from..to deleted, missing days added,
+// then every given day's price written); without prices every day price of the stay goes.
+// Throws DbError.
+void StoreDayPrices(Database& db, qint64 rentId, const std::optional<clsDayPrices>& prices, const QDate& from, const QDate& to);
+
+// One edit's cage and period before and after (old cage 0 for a new stay).
+struct Change {
+    qint64 rentId = 0;
+    qint64 oldCage = 0, newCage = 0;
+    QDateTime oldFrom, oldTo;  // as stored, with their half-day time
+    QDate newFrom, newTo;
+};
+// Marks the changed days for the channel sync, by old and new cage and cage type, and moves the
+// stay's own daily extras that began on the old first day to the new one. Answers whether
+// extras were moved. Throws DbError.
+bool MarkAndFollow(Database& db, qint64 resId, const Change& change);
+}

@@ -1,0 +1,116 @@
+#include "core/app/GlobalApp.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "relations/ui/frmRegisterNext.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The guest registration window: what it lists, and what closing it hands back to the board and
+// the editor, by "Te&rug", the close box or Escape.
+class frmRegisterNextTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    QStringList calls;
+
+    frmRegisterNext* open(bool isNew, bool onFirstTab)
+    {
+        frmRegisterNext::Hooks h;
+        h.blinkOn = [this] { calls << u"blink"_s; };
+        h.updatePoliceNames = [this] { calls << u"names on board"_s; };
+        h.customerNameOnBoard = [this] { calls << u"customer on board"_s; };
+        h.enableReservationsMenu = [this] { calls << u"menu"_s; };
+        h.refillStays = [this] { calls << u"stays"_s; };
+        h.newReservation = [isNew] { return isNew; };
+        h.firstTabSelected = [onFirstTab] { return onFirstTab; };
+        h.selectFirstTab = [this] { calls << u"first tab"_s; };
+        return new frmRegisterNext(f.resConfirmed, std::move(h));
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        calls.clear();
+    }
+    void cleanup()
+    {
+        settle();
+        env.reset();
+    }
+
+    // The persons registered for the reservation's stays, by cage and register number, with
+    // their children counted.
+    void listsRegisteredPersons()
+    {
+        const qint64 anna = gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"SequenceNumber"_s, 12},
+                                                         {u"Name"_s, u"JANSSENS"_s}, {u"GivenNames"_s, u"ANNA"_s}, {u"DateOfBirth"_s, QDate(1980, 2, 3)}});
+        gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, f.rentOption}, {u"Name"_s, u"ANDERE"_s}});
+        for (const char* child : {"LOTTE", "TOM"})
+            gDB->Insert(u"tblPoliceChildern"_s, {{u"PoliceID"_s, anna}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"Name"_s, u"JANSSENS"_s},
+                                                 {u"GivenNames"_s, QString::fromLatin1(child)}});
+        std::unique_ptr<frmRegisterNext> w(open(false, true));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(w->windowTitle(), u"Registratie"_s);
+        QCOMPARE(w->cmdClose->text(), u"Te&rug"_s);
+        QCOMPARE(w->lstPersons->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < w->lstPersons->columnCount(); ++c)
+            row << w->lstPersons->item(0, c)->text();
+        QCOMPARE(row.mid(1), (QStringList{u"12"_s, u"JANSSENS"_s, u"ANNA"_s, u"03/02/1980"_s, u"2"_s}));
+        QVERIFY(!row.first().isEmpty());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("onFirstTab");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList back{u"customer on board"_s, u"menu"_s, u"stays"_s};
+        QTest::newRow("Te&rug, new reservation on another page")
+            << u"button"_s << true << false << (QStringList{u"names on board"_s} + back + QStringList{u"first tab"_s});
+        QTest::newRow("Te&rug, confirmed reservation") << u"button"_s << false << false << (QStringList{u"names on board"_s} + back);
+        QTest::newRow("close box, new reservation on its first page") << u"close"_s << true << true << back;
+        QTest::newRow("Escape, new reservation on another page") << u"escape"_s << true << false << (back + QStringList{u"first tab"_s});
+    }
+    // Closing gives the board its customer name back, enables "&Reservaties", refills the stays
+    // grid and brings a new reservation back to its first page; "Te&rug" first puts the
+    // registered names on the board. Either way the window is gone afterwards.
+    void closing()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, isNew);
+        QFETCH(bool, onFirstTab);
+        QFETCH(QStringList, expected);
+        QPointer<frmRegisterNext> w = open(isNew, onFirstTab);
+        w->show();
+        w->Form_Activate();
+        QCOMPARE(calls, QStringList{u"blink"_s});
+        calls.clear();
+        QVERIFY(Global::IsFormLoaded(u"frmRegisterNext"_s));
+        if (how == u"button"_s)
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        else if (how == u"escape"_s)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+        QCOMPARE(calls, expected);
+        settle();
+        QVERIFY(w.isNull());
+        QVERIFY(!Global::IsFormLoaded(u"frmRegisterNext"_s));
+    }
+};
+
+QTEST_MAIN(frmRegisterNextTest)
+#include "frmRegisterNext_test.moc"

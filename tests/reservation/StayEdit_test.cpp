@@ -1,0 +1,320 @@
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/ui/CHFGrid.h"
+#include "reservation/ResLineQueries.h"
+#include "reservation/StayEdit.h"
+#include "stays/DialogResult.h"
+#include "stays/modCampLines.h"
+#include "stays/modCampReservations.h"
+#include "stays/ui/GridLines.h"
+#include "core/ui/modCampColumns.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+
+// The marks for the channel sync as "dd/MM type" texts in day order.
+QStringList marks()
+{
+    QStringList out;
+    Recordset rs = gDB->Open(u"SELECT CheckDate, TypeID FROM tblWebCheckDates ORDER BY CheckDate, TypeID"_s);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << rs.Date(u"CheckDate"_s).toString(u"dd/MM "_s) + rs.Text(u"TypeID"_s);
+    return out;
+}
+// The day prices of a stay as "dd/MM price" texts.
+QStringList dayPrices(qint64 rentId)
+{
+    QStringList out;
+    Recordset rs = gDB->Open(u"SELECT [Day], Price FROM tblDayPrice WHERE RentID = :id ORDER BY [Day]"_s, {{u":id"_s, rentId}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << rs.Date(u"Day"_s).toString(u"dd/MM "_s) + QString::number(rs.Dbl(u"Price"_s));
+    return out;
+}
+clsDayPrices flat(const QDate& from, const QDate& to, double price)
+{
+    clsDayPrices out;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        out.append({QDateTime(d, QTime(0, 0)), price, false});
+    return out;
+}
+}
+
+// Editing a line of the stays grid through the stay dialog: which columns go to the dialog, the
+// day prices before and after it, the marks for the channel sync by cage, type and dates, the
+// stay's daily extras following its dates, and a failure leaving everything as it was.
+class StayEditTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    CHFGrid grid;
+    // What the stand-in dialog hands back and what the edit called.
+    DialogResult answer;
+    std::optional<clsDayPrices> handed, held;
+    int dialogs = 0, rentShows = 0, hireShows = 0, reports = 0;
+    bool failSave = false;
+
+    void load(qint64 resId)
+    {
+        grid.SetName(u"HFGridRent"_s);
+        Recordset rs = ResLineQueries::RentLines(*gDB, resId);
+        grid.ShowDataRS(rs, ResLineQueries::RentVisible());
+    }
+    int rowOf(qint64 rentId) const
+    {
+        for (int r = 1; r < grid.Grid().Rows(); ++r)
+            if (grid.Grid().TextMatrix(r, grid.ColIndex(u"ID"_s)) == QString::number(rentId))
+                return r;
+        return -1;
+    }
+    StayEdit::Context context(qint64 resId, bool onGrid)
+    {
+        StayEdit::Context c;
+        c.resId = resId;
+        c.onRentGrid = onGrid;
+        c.headerFrom = at(2026, 12, 20, 12);
+        c.headerTo = at(2026, 12, 23, 12);
+        return c;
+    }
+    StayEdit::Hooks hooks(qint64 resId)
+    {
+        StayEdit::Hooks h;
+        h.runDialog = [this](qint64, qint64, qint64) {
+            ++dialogs;
+            gDialogResult = answer;
+            if (answer.Is(DialogState::New))
+                held = handed;
+        };
+        h.takeDayPrices = [this] {
+            auto t = held;
+            held.reset();
+            return t;
+        };
+        h.saveGrid = [this, resId] {
+            GridLines lines(grid);
+            modCamp::SaveRents(*gDB, resId, lines);
+            if (failSave)
+                throw DbError(DbErr::Generic, u"schijf vol"_s);
+        };
+        h.showRent = [this] { ++rentShows; };
+        h.showHire = [this] { ++hireShows; };
+        h.report = [this](const DbError&) { ++reports; };
+        return h;
+    }
+    bool edit(qint64 resId, int row, const QString& field, bool onGrid = true)
+    {
+        GridLines lines(grid);
+        return StayEdit::BeforeCellEdit(*gDB, lines, row, field, context(resId, onGrid), hooks(resId));
+    }
+    // The dialog's "new" for a stay of cage from..to at 20 a day.
+    void answerNew(qint64 cage, const QDateTime& from, const QDateTime& to)
+    {
+        answer = DialogResult::Outcome(DialogState::New);
+        answer.Set(DialogKey::ItemID, cage);
+        answer.Set(DialogKey::Item, u"Kooi"_s);
+        answer.Set(DialogKey::AnimalCount, 1);
+        answer.Set(DialogKey::DateFrom, from);
+        answer.Set(DialogKey::DateTo, to);
+        const int n = int(from.date().daysTo(to.date())) + 1;
+        answer.Set(DialogKey::Price, 20.0);
+        answer.Set(DialogKey::SubTotal, 20.0 * n);
+        answer.Set(DialogKey::TimeTotal, n);
+        answer.Set(DialogKey::Props, 7);
+        handed = flat(from.date(), to.date(), 20.0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"StayEditTest"_s);
+    }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        answer = DialogResult::Outcome(DialogState::Cancel);
+        handed.reset();
+        held.reset();
+        dialogs = rentShows = hireShows = reports = 0;
+        failSave = false;
+    }
+    void cleanup()
+    {
+        gDialogResult.Clear();
+        env.reset();
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("cage") << u"Name"_s << true;
+        QTest::newRow("animals") << u"AnimalCount"_s << true;
+        QTest::newRow("arrival") << u"DateFrom"_s << true;
+        QTest::newRow("subtotal") << u"SubTotal"_s << true;
+        QTest::newRow("remark") << u"Desc"_s << false;
+        QTest::newRow("type") << u"AnimalType"_s << false;
+        QTest::newRow("meal plan") << u"Pension"_s << false;
+    }
+    // The dialog columns open the dialog (Cancel true); the others are typed in the cell.
+    // Cancelling the dialog changes no stay, no mark and no grid line.
+    void columns()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, dialog);
+        load(f.resOption);
+        const int row = rowOf(f.rentOption);
+        const QString before = grid.Grid().TextMatrix(row, grid.ColIndex(u"DagFrom"_s));
+        QCOMPARE(edit(f.resOption, row, field), dialog);
+        QCOMPARE(dialogs, dialog ? 1 : 0);
+        QCOMPARE(rentShows, 0);
+        QCOMPARE(marks(), QStringList());
+        QCOMPARE(grid.Grid().TextMatrix(row, grid.ColIndex(u"DagFrom"_s)), before);
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).Date(u"DateFrom"_s), at(2026, 12, 20, 12));
+    }
+
+    // Before the dialog a stored stay gets its missing day prices: equal parts of a SubTotal that
+    // is not the list price over every day, first and last included; at list price the days
+    // already there stay as they are.
+    void missingDayPrices()
+    {
+        gDB->Execute(u"DELETE FROM tblDayPrice WHERE RentID = :id AND [Day] > :d"_s, {{u":id"_s, f.rentOption}, {u":d"_s, at(2026, 12, 21)}});
+        gDB->Execute(u"UPDATE tblRents SET SubTotal = 101 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        load(f.resOption);
+        edit(f.resOption, rowOf(f.rentOption), u"SubTotal"_s);
+        QCOMPARE(dayPrices(f.rentOption), (QStringList{u"20/12 20"_s, u"21/12 20"_s, u"22/12 25.25"_s, u"23/12 25.25"_s}));
+
+        qint64 rate = 1;
+        const double list = modCamp::GetFullPrice(at(2026, 12, 20, 12), at(2026, 12, 23, 12), f.cageC1, 1, rate);
+        gDB->Execute(u"UPDATE tblRents SET SubTotal = :p WHERE ID = :id"_s, {{u":p"_s, list}, {u":id"_s, f.rentOption}});
+        load(f.resOption);
+        edit(f.resOption, rowOf(f.rentOption), u"SubTotal"_s);
+        QCOMPARE(dayPrices(f.rentOption), (QStringList{u"20/12 20"_s, u"21/12 20"_s, u"22/12 25.25"_s, u"23/12 25.25"_s}));
+    }
+
+    void marksAndExtras_data()
+    {
+        QTest::addColumn<qint64>("cage");  // 0 C1, 1 C2, 2 K1
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<bool>("partnerDays");
+        QTest::addColumn<QStringList>("expected");  // days of the cat type marked
+        QTest::addColumn<QString>("extraFrom");     // the daily extra's first day afterwards
+        QTest::addColumn<int>("extraDays");
+        QTest::newRow("other cage, same type, same dates") << qint64(1) << at(2026, 12, 20) << at(2026, 12, 23) << false << QStringList{}
+                                                           << u"20/12"_s << 4;
+        QTest::newRow("the same with partner days") << qint64(1) << at(2026, 12, 20) << at(2026, 12, 23) << true
+                                                    << QStringList{u"21/12"_s, u"22/12"_s} << u"20/12"_s << 4;
+        QTest::newRow("other cage type, same dates") << qint64(2) << at(2026, 12, 20) << at(2026, 12, 23) << false
+                                                     << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s} << u"20/12"_s << 4;
+        QTest::newRow("same cage, dates moved") << qint64(0) << at(2026, 12, 21, 12) << at(2026, 12, 26, 12) << false
+                                                << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s, u"24/12"_s, u"25/12"_s}
+                                                << u"21/12"_s << 5;
+        QTest::newRow("other cage type, dates moved") << qint64(2) << at(2026, 12, 22) << at(2026, 12, 24) << false
+                                                      << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s} << u"22/12"_s << 2;
+    }
+    // The stay of C1 from 20/12 to 23/12 (mornings) is changed in the dialog: the line is written
+    // with the handed day prices, the days whose availability changed are marked for the
+    // channels (only the cat type is offered), and its daily extra follows changed dates.
+    void marksAndExtras()
+    {
+        QFETCH(qint64, cage);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(bool, partnerDays);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, extraFrom);
+        QFETCH(int, extraDays);
+        const qint64 cages[] = {f.cageC1, f.cageC2, f.cageK1};
+        gDB->Execute(u"UPDATE tblRents SET DateFrom = :f, DateTo = :t WHERE ID = :id"_s,
+                     {{u":f"_s, at(2026, 12, 20)}, {u":t"_s, at(2026, 12, 23)}, {u":id"_s, f.rentOption}});
+        gDB->Insert(u"tblDates"_s, {{u"ItemID"_s, f.cageC2}, {u"From"_s, at(2026, 12, 21)}, {u"To"_s, at(2026, 12, 22)}});
+        MParams::SetParam(u"WEB_PARTNERDAYS"_s, partnerDays ? u"YES"_s : u"NO"_s);
+        // A daily extra of the stay that began on another day stays where it is.
+        const qint64 otherDay = gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, f.rentOption}, {u"Name1"_s, u"Wandelen"_s},
+                                                            {u"DateFrom"_s, at(2026, 12, 21)}, {u"TimeTotal"_s, 2.0}, {u"Price"_s, 5.0},
+                                                            {u"SubTotal"_s, 10.0}, {u"Props"_s, 16}});
+        load(f.resOption);
+        answerNew(cages[cage], from, to);
+        QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"Name"_s));
+
+        Recordset stay = gDB->Open(u"SELECT ItemID, DateFrom, DateTo, Props FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        QCOMPARE(stay.Long(u"ItemID"_s), cages[cage]);
+        QCOMPARE(stay.Date(u"DateFrom"_s), from);
+        QCOMPARE(stay.Date(u"DateTo"_s), to);
+        QCOMPARE(dayPrices(f.rentOption).size(), int(from.date().daysTo(to.date())) + 1);
+        QCOMPARE(dayPrices(f.rentOption).first(), from.toString(u"dd/MM"_s) + u" 20"_s);
+        QStringList cat;
+        for (const QString& d : expected)
+            cat << d + u" "_s + QString::number(f.typeCats);
+        QCOMPARE(marks(), cat);
+
+        Recordset x = gDB->Open(u"SELECT DateFrom, TimeTotal, SubTotal FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}});
+        QCOMPARE(x.Date(u"DateFrom"_s).toString(u"dd/MM"_s), extraFrom);
+        QCOMPARE(x.Dbl(u"TimeTotal"_s), double(extraDays));
+        QCOMPARE(x.Dbl(u"SubTotal"_s), 3.0 * extraDays);
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, otherDay}}).Date(u"DateFrom"_s), at(2026, 12, 21));
+        QCOMPARE(hireShows, extraFrom == u"20/12"_s ? 0 : 1);
+        QCOMPARE(rentShows, 1);
+        // The line shows the stay's own meal plan (Props 7) as "F" right after the edit.
+        QCOMPARE(grid.Grid().TextMatrix(rowOf(f.rentOption), grid.ColIndex(u"Pension"_s)), u"F"_s);
+    }
+
+    // A new line (the mouse-down lay under the lines): the dialog opens for a new stay with the
+    // header's dates, and its "new" is written at once with its days marked.
+    void newStay()
+    {
+        load(f.resOption);
+        modCamp::AddRentRow(grid);
+        const int row = grid.Grid().Rows() - 1;
+        answerNew(f.cageC2, at(2026, 12, 26, 12), at(2026, 12, 28, 12));
+        StayEdit::Hooks h = hooks(f.resOption);
+        auto dialog = h.runDialog;
+        QDateTime shownFrom;
+        qint64 shownCage = -1;
+        h.runDialog = [&](qint64 res, qint64 item, qint64 rent) {
+            shownFrom = gDialogResult.Date(DialogKey::DateFrom);
+            shownCage = item + rent;
+            dialog(res, item, rent);
+        };
+        GridLines lines(grid);
+        QVERIFY(StayEdit::BeforeCellEdit(*gDB, lines, row, u"Name"_s, context(f.resOption, false), h));
+        QCOMPARE(shownFrom, at(2026, 12, 20, 12));
+        QCOMPARE(shownCage, qint64(0));
+        const qint64 id = gDB->Scalar(u"SELECT ID FROM tblRents WHERE ResID = :r AND ItemID = :c"_s, {{u":r"_s, f.resOption}, {u":c"_s, f.cageC2}}).toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(grid.Grid().TextMatrix(row, grid.ColIndex(u"ID"_s)), QString::number(id));
+        QCOMPARE(dayPrices(id), (QStringList{u"26/12 20"_s, u"27/12 20"_s, u"28/12 20"_s}));
+        const QString t = QString::number(f.typeCats);
+        QCOMPARE(marks(), (QStringList{u"26/12 "_s + t, u"27/12 "_s + t}));
+    }
+
+    // A failure while storing leaves the stay, its day prices, its extras and the marks as they
+    // were; it is reported and the grid is refilled from what is stored.
+    void failureChangesNothing()
+    {
+        const QStringList daysBefore = dayPrices(f.rentOption);
+        load(f.resOption);
+        answerNew(f.cageC1, at(2026, 12, 22, 12), at(2026, 12, 25, 12));
+        failSave = true;
+        QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"DateTo"_s));
+        QCOMPARE(reports, 1);
+        QCOMPARE(rentShows, 1);
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).Date(u"DateFrom"_s), at(2026, 12, 20, 12));
+        QCOMPARE(dayPrices(f.rentOption), daysBefore);
+        QCOMPARE(marks(), QStringList());
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 20));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+};
+
+QTEST_MAIN(StayEditTest)
+#include "StayEdit_test.moc"
