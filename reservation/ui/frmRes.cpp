@@ -1013,6 +1013,8 @@ void frmRes::ShowRegisterNext()
     auto* w = new frmRegisterNext(m_ed.m_ResID, std::move(h), Global::GetMainForm() ? Global::GetMainForm() : this);
     w->setWindowFlag(Qt::Window);
     w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 bool frmRes::SaveCustomer()

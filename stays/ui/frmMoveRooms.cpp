@@ -73,10 +73,15 @@ void frmMoveRooms::Load(const CHFGrid& rents)
     };
     const int nameWidth = widest([](const Line& l) { return l.name; });
     const int countWidth = widest([](const Line& l) { return u" : "_s + l.count + u"P"_s; });
+    int textWidth = 0;
     for (const Line& l : lines) {
         const QString text = pad(l.name, nameWidth) + pad(u" : "_s + l.count + u"P"_s, countWidth) + u"  "_s + l.from + u" -"_s + l.to;
         AddItem(List1, text, l.id, l.ticked);
+        textWidth = qMax(textWidth, fm.horizontalAdvance(text));
     }
+    // The whole line shows: cage, animals and period, beside the tick box.
+    List1->setMinimumWidth(textWidth + fm.height() * 3);
+    adjustSize();
 }
 
 void frmMoveRooms::cmdOK_Click()
