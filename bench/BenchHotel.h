@@ -1,16 +1,30 @@
 #pragma once
 #include "bench/BenchRows.h"
 #include "core/db/Database.h"
+#include "tests/support/TestDb.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <cstdio>
 
 // The generated benchmark hotel: cages in eight types (every fiftieth a separator in the board
 // order), ten customers a cage, stays on every cage for some years ending one year after kCentre
 // (the rest is history), one summer season.
 namespace BenchHotel {
 inline const QDate kCentre(2026, 6, 15);
+
+// Makes the next TestEnv use the engine ("sqlite" or "postgresql"); false, after saying so, when
+// PostgreSQL is asked for without a server.
+inline bool UseEngine(const char* engine)
+{
+    qputenv("TAVO_TEST_ENGINE", engine);
+    if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
+        std::printf("%s: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n", engine);
+        return false;
+    }
+    return true;
+}
 
 // Writes the hotel; answers the number of stays.
 inline int Generate(Database& db, int cageCount = 300, int years = 2)

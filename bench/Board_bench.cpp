@@ -31,7 +31,6 @@
 namespace {
 using BenchHotel::kCentre;
 
-
 // The engine alone: the same statements the board runs, read forward-only into nothing.
 double engineRead(Database& db, const QDate& from, const QDate& to)
 {
@@ -63,11 +62,8 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
 
 void runEngine(const char* engine, int cageCount, int years)
 {
-    qputenv("TAVO_TEST_ENGINE", engine);
-    if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
-        std::printf("%s: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n", engine);
+    if (!BenchHotel::UseEngine(engine))
         return;
-    }
     TestEnv env;
     Database& db = env.db();
     QElapsedTimer gen;

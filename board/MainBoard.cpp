@@ -175,8 +175,7 @@ double CageVatRate(Database& db, qint64 cageId)
         .toDouble();
 }
 
-namespace {
-modCamp::NewStay priced(Database& db, qint64 resId, const StayRequest& s)
+modCamp::NewStay PricedStay(Database& db, qint64 resId, const StayRequest& s)
 {
     modCamp::NewStay stay;
     stay.resId = resId;
@@ -188,22 +187,21 @@ modCamp::NewStay priced(Database& db, qint64 resId, const StayRequest& s)
     stay.dateTo = s.dateTo;
     stay.btw = CageVatRate(db, s.itemId);
     qint64 rate = s.rateTypeId;
-    modCamp::GetFullPrice(s.dateFrom, s.dateTo, s.itemId, stay.animalCount, rate, &stay.dayPrices);
+    modCamp::GetFullPrice(db, s.dateFrom, s.dateTo, s.itemId, stay.animalCount, rate, &stay.dayPrices);
     stay.checkClosed = true;
     return stay;
-}
 }
 
 qint64 ReserveRoom(Database& db, qint64 resId, const StayRequest& s, QString* reason)
 {
-    return modCamp::BookStay(db, priced(db, resId, s), reason);
+    return modCamp::BookStay(db, PricedStay(db, resId, s), reason);
 }
 
 NewReservation MakeReservation(Database& db, const StayRequest& s)
 {
     NewReservation out;
     // Priced before the write lock is taken: the price lists are only read.
-    modCamp::NewStay stay = priced(db, 0, s);
+    modCamp::NewStay stay = PricedStay(db, 0, s);
     TransGuard trans(db, true);
     QString name;
     if (!modCamp::NoDoubleRent(db, 0, s.itemId, s.connectId, name, s.animalTypeId, stay.animalCount, s.dateFrom, s.dateTo, &out.refusal, true))

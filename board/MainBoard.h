@@ -1,5 +1,6 @@
 #pragma once
 #include "stays/clsDayPrice.h"
+#include "stays/modCampReservations.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -112,6 +113,9 @@ struct StayRequest {
 bool IsBookableDay(const QDateTime& halfDay, const QDateTime& now);
 // The VAT rate of the cage's VAT code (0 when it has none). Throws DbError.
 double CageVatRate(Database& db, qint64 cageId);
+// The stay a request gives for reservation resId, priced on db with modCamp::GetFullPrice (its
+// cage's VAT rate, the closing-day check on); nothing is written. Throws DbError.
+modCamp::NewStay PricedStay(Database& db, qint64 resId, const StayRequest& stay);
 // The stay of the board's road for reservation resId: priced with modCamp::GetFullPrice,
 // checked and written with its day prices and channel-sync marks in one write transaction.
 // Answers the new stay's ID, or 0 with reason set when the check refuses it. Throws DbError.

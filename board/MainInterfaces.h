@@ -43,6 +43,9 @@ public:
     virtual void ShowAnimalPic() {}
     virtual void EnableDisableMenus() {}
     virtual void ResyncScboLang() {}
+    // frmRes.SetPrinterIcons: the print buttons show again whether the reservation has messages
+    // waiting to be handed over.
+    virtual void SetPrinterIcons(qint64 /*resId*/) {}
     // The line-grid pop-up ("mnuDetails"): the grid's name is given.
     virtual void NewResDetail(const QString& /*grid*/) {}
     virtual void DeleteResDetail(const QString& /*grid*/) {}

@@ -38,13 +38,27 @@ int stayAimFromParam()
 // Adds the header row; the number is drawn in the same transaction, so a failed insert gives it back.
 qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId)
 {
-    Database& db = Database::Main();
+    QString resNum;
+    const qint64 id = InsertReservation(Database::Main(), custId, dateFrom, dateTo, rateTypeId, &resNum);
+    LogNewReservation(resNum, id);
+    return id;
+}
+}
+
+void LogNewReservation(const QString& resNum, qint64 resId)
+{
+    Global::AppLog(QStringLiteral("New Reservation: %1\t%2\t%3").arg(StayServices::CurrentUser().name, resNum).arg(resId));
+}
+
+qint64 InsertReservation(Database& db, qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId,
+                         QString* resNumOut)
+{
     const int aim = stayAimFromParam();
     const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
     const StayServices::User user = StayServices::CurrentUser();
 
     TransGuard trans(db, true);
-    const QString resNum = modHotel::GetNextNumberText(QStringLiteral("R"), 6);
+    const QString resNum = modHotel::GetNextNumberText(db, QStringLiteral("R"), 6);
     Params values{{QStringLiteral("CustID"), custId},
                   {QStringLiteral("ResNum"), resNum},
                   {QStringLiteral("ResState"), QString(ResState::New)},
@@ -62,9 +76,9 @@ qint64 addReservation(qint64 custId, const QDateTime& dateFrom, const QDateTime&
         values.append({QStringLiteral("RateID"), *rateTypeId});
     const qint64 id = db.Insert(QStringLiteral("tblReservations"), values);
     trans.Commit();
-    Global::AppLog(QStringLiteral("New Reservation: %1\t%2\t%3").arg(user.name, resNum).arg(id));
+    if (resNumOut)
+        *resNumOut = resNum;
     return id;
-}
 }
 
 void CreateNewReservation(qint64& resId, qint64& custId, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 rateTypeId)
@@ -93,13 +107,18 @@ qint64 CreateNewReservationForCustomer(qint64 custId, const QDateTime& dateFrom,
     }
 }
 
+qint64 InsertCustomer(Database& db, bool placeholder)
+{
+    Params values;
+    if (placeholder)
+        values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
+    return db.Insert(QStringLiteral("tblCustomers"), values);
+}
+
 qint64 CreateNewCustomer(bool placeholder)
 {
     try {
-        Params values;
-        if (placeholder)
-            values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
-        return Database::Main().Insert(QStringLiteral("tblCustomers"), values);
+        return InsertCustomer(Database::Main(), placeholder);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("modCamp: CreateNewCustomer"));
         return 0;
@@ -114,6 +133,23 @@ constexpr qint64 kNoDiscount = -9999;
 }
 
 double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
+                    clsDayPrices* dayPrices)
+{
+    Database* db = nullptr;
+    try {
+        db = &Database::Main();
+    } catch (const DbError& e) {
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("modCamp : GetFullPrice"));
+        if (dayPrices)
+            dayPrices->clear();
+        if (rateTypeId < 1)
+            rateTypeId = 1;
+        return 0;
+    }
+    return GetFullPrice(*db, dateFrom, dateTo, roomId, persons, rateTypeId, dayPrices);
+}
+
+double GetFullPrice(Database& dbRef, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
                     clsDayPrices* dayPrices)
 {
     const QDate firstDay = dateFrom.date();
@@ -133,13 +169,7 @@ double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 r
         }
     };
 
-    Database* db = nullptr;
-    try {
-        db = &Database::Main();
-    } catch (const DbError& e) {
-        report(e);
-        return 0;
-    }
+    Database* db = &dbRef;
 
     // A cage that cannot be found is priced as a garage.
     bool garage = true;

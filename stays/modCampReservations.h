@@ -20,18 +20,29 @@ inline constexpr QLatin1String kReasonClosedDay{"SLUITINGSDAG"};
 // resId and custId. resId 0 tells that nothing was made; every error is shown
 // ("modCamp: CreateNewReservation").
 void CreateNewReservation(qint64& resId, qint64& custId, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 rateTypeId);
+// The action log's line for a new reservation ("New Reservation: " user, number and ID).
+void LogNewReservation(const QString& resNum, qint64 resId);
 // The same for a known customer, without a rate type. Answers the new ID, 0 when it failed
 // (the error is shown, "modCamp: CreateNewReservationForCustomer").
 qint64 CreateNewReservationForCustomer(qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo);
 // Adds an empty customer, with the last name "nieuw gast" when it is a placeholder. Answers its
 // ID, 0 when it failed (the error is shown, "modCamp: CreateNewCustomer").
 qint64 CreateNewCustomer(bool placeholder);
+// The same on db inside the caller's transaction, failing with DbError instead of a message.
+qint64 InsertCustomer(Database& db, bool placeholder);
+// The header row of a new reservation on db (state "X", the next "R" number drawn in the same
+// transaction, today's purpose and extras setting, the user at the desk) without the action log
+// line; resNum, when given, gets the number. Throws DbError.
+qint64 InsertReservation(Database& db, qint64 custId, const QDateTime& dateFrom, const QDateTime& dateTo, const qint64* rateTypeId,
+                         QString* resNum = nullptr);
 
 // The price of a stay of cage roomId over the calendar days from dateFrom to dateTo (hours
 // ignored) for persons animals at rate type rateTypeId (below 1 taken and written back as 1).
 // dayPrices, when given, is replaced by one item per day. A read that fails is shown
 // ("modCamp : GetFullPrice") and the day is priced with what was read before.
 double GetFullPrice(const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
+                    clsDayPrices* dayPrices = nullptr);
+double GetFullPrice(Database& db, const QDateTime& dateFrom, const QDateTime& dateTo, qint64 roomId, qint64 persons, qint64& rateTypeId,
                     clsDayPrices* dayPrices = nullptr);
 
 // True when a stay of roomId (and of its linked cage connectId, 0 for none) from dateFrom to

@@ -11,9 +11,11 @@
 namespace modHotel {
 
 
-QString GetNextNumberText(const QString& prefix, int length)
+QString GetNextNumberText(const QString& prefix, int length) { return GetNextNumberText(Database::Main(), prefix, length); }
+
+QString GetNextNumberText(Database& db, const QString& prefix, int length)
 {
-    const qint64 n = modData::GetNextNumber(prefix.toLower() + QStringLiteral("number"));
+    const qint64 n = modData::GetNextNumber(db, prefix.toLower() + QStringLiteral("number"));
     return prefix + QStringLiteral("%1").arg(n, length, 10, QLatin1Char('0'));
 }
 

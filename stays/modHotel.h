@@ -13,6 +13,7 @@ namespace modHotel {
 // "C": cnumber), zero-padded to at least length digits ("R", 6 -> "R000042"). Throws DbError
 // when the pool is unknown or the draw fails.
 QString GetNextNumberText(const QString& prefix, int length);
+QString GetNextNumberText(Database& db, const QString& prefix, int length);
 // Adds a copy of reservation resId for customer custId with a new reservation number, every
 // other field copied as it is, and moves stay rentId into it. Answers the copy's ID, 0 when
 // nothing was made. Runs inside the caller's transaction when there is one.

@@ -4,7 +4,11 @@
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
 #include "board/MainInterfaces.h"
+#include "board/ui/frmAllMessages.h"
 #include "board/ui/frmDateMemo.h"
+#include "board/ui/frmFreeRooms.h"
+#include "board/ui/frmMessages.h"
+#include "board/ui/frmShortMessages.h"
 #include "board/ui/frmResPlaceholder.h"
 #include "core/settings/CDictionary.h"
 #include "core/app/CHelp.h"
@@ -109,6 +113,10 @@ void frmMain::SetDialogRunner(DialogRunner runner) { dialogRunner() = std::move(
 void frmMain::Register()
 {
     MainViews::RegisterMain([] { return static_cast<IMainWindow*>(new frmMain); });
+    MainViews::Register(QStringLiteral("frmMessages"), [](QWidget* parent) { return new frmMessages(parent); });
+    MainViews::Register(QStringLiteral("frmShortMessages"), [](QWidget* parent) { return new frmShortMessages(parent); });
+    MainViews::Register(QStringLiteral("frmAllMessages"), [](QWidget* parent) { return new frmAllMessages(parent); });
+    MainViews::Register(QStringLiteral("frmFreeRooms"), [](QWidget* parent) { return new frmFreeRooms(parent); });
     if (!MainViews::IsRegistered(QString::fromLatin1(MainViews::kReservation)))
         MainViews::Register(QString::fromLatin1(MainViews::kReservation), [](QWidget* parent) { return new frmResPlaceholder(parent); });
 }
@@ -1376,6 +1384,23 @@ void frmMain::openStay(qint64 resId)
         ed->FocusCustomerName();
     }
     HFGridSchema->SetTopRow(top);
+}
+
+void frmMain::ShowMadeReservation(qint64 resId)
+{
+    if (gApp)
+        gApp->ShowObject(QStringLiteral("RESERVATION"));
+    else
+        ShowView(QString::fromLatin1(MainViews::kReservation), true);
+    IReservationEditor* ed = Editor();
+    if (ed)
+        ed->ShowReservation(resId, QStringLiteral("picCust"));
+    const QDateTime arrival = ed ? ed->DateFrom() : QDateTime();
+    if (arrival.isValid() && !m_Schema->DateInSchema(arrival))
+        SchemaShowMove(QStringLiteral("CUSTOM"), QStringLiteral("m"), arrival.date());
+    ShowSchema(0);
+    m_Schema->CollectResIDCells(resId);
+    m_Schema->MakeResIDVisible();
 }
 
 void frmMain::showRefusal(const QString& reason)

@@ -96,6 +96,10 @@ public:
     qint64 ReserveRoom(qint64 lResID, qint64 lItemID, qint64 lConnectID, const QDateTime& dVan, const QDateTime& dTot, int iAnimals,
                        qint64 iAnimalType, qint64 iRate, bool bUpdateSchema);
 
+    // A reservation made elsewhere (the free-cage search) shown in the editor on its customer
+    // page, the board moved to its arrival when that is not on it, its stays marked and in view.
+    void ShowMadeReservation(qint64 resId);
+
     // --- The shell.
     void SetCaption();
     void Toolbar1_ButtonClick(const QString& key);

@@ -1,6 +1,7 @@
 // The main window's pop-up menus on the board and the Ctrl-drag that links a reservation to the
 // one open in the editor.
 #include "board/ui/frmMain.h"
+#include "board/ui/BoardWindowParts.h"
 
 #include "board/BoardPopups.h"
 #include "board/CDSchema.h"
@@ -229,13 +230,7 @@ namespace {
 template <class Body>
 bool menuAction(const QString& handler, Body body)
 {
-    try {
-        body();
-        return true;
-    } catch (const DbError& e) {
-        Global::HandlerError(kWindow, handler, e.number, e.description);
-        return false;
-    }
+    return RunHandler(kWindow, handler, body);
 }
 }
 

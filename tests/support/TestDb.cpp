@@ -324,6 +324,8 @@ TestEnv::~TestEnv()
 
 Database& TestEnv::db() { return m_fresh->db(); }
 
+std::unique_ptr<Database> TestEnv::OpenAnother() const { return m_fresh->OpenAnother(); }
+
 void TestEnv::AnswerMessages(QMessageBox::StandardButton button)
 {
     Msg::SetHandler([button](const Msg::Request& r) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/db/Database.h"
 
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -61,6 +62,8 @@ public:
     explicit TestEnv(bool allTables = true);
     ~TestEnv();
     Database& db();
+    // A second connection to the same database (for tests of two workstations).
+    std::unique_ptr<Database> OpenAnother() const;
     QString dataPath() const { return m_dir.path(); }
     // The answer given to every message box (default: the box's default button).
     void AnswerMessages(QMessageBox::StandardButton button);

@@ -1,0 +1,323 @@
+#include "board/ui/frmMessages.h"
+
+#include "board/ui/BoardWindowParts.h"
+#include "board/MainInterfaces.h"
+#include "board/ui/frmMain.h"
+#include "core/app/Global.h"
+#include "core/app/GlobalApp.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/print/CPrinter.h"
+#include "core/print/modPrint.h"
+#include "core/util/Clock.h"
+#include "core/util/Locale.h"
+#include "stays/modHotelNames.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWindow = u"frmMessages"_s;
+
+QString gridTime(const QDateTime& dt)
+{
+    return dt.isValid() ? BeLocale::Locale().toString(dt, StayMessages::kGridTimeFormat) : QString();
+}
+}  // namespace
+
+frmMessages::frmMessages(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(kWindow);
+    resize(820, 520);
+    DBGrid1 = new QTableWidget(0, ColumnCount, this);
+    DBGrid1->setHorizontalHeaderLabels(
+        {u"ResID"_s, u"RentID"_s, u"Gemaakt"_s, u"Gemaakt door"_s, u"Boodschap"_s, u"Overhandigd"_s, u"Overhandigd door"_s});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnHidden(ColResID, true);
+    DBGrid1->setColumnHidden(ColRentID, true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
+    DBGrid1->setColumnWidth(ColCreated, 110);
+    DBGrid1->setColumnWidth(ColDelivered, 110);
+    // Without a log-in nobody is named: the author columns say nothing.
+    DBGrid1->setColumnHidden(ColCreatedBy, gUser.OneUser());
+    DBGrid1->setColumnHidden(ColDeliveredBy, gUser.OneUser());
+
+    Label2 = new QLabel(u"boodschap"_s, this);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setReadOnly(true);
+    Label1 = new QLabel(u"sjablonen"_s, this);
+    DBList1 = new QListWidget(this);
+    DBList1->setEnabled(false);
+    Check1 = new QCheckBox(u"Enkel bij checkout"_s, this);
+    Check1->setEnabled(false);
+    chkDelivered = new QCheckBox(u"Inclusief overhandigde boodschappen"_s, this);
+    lblPersons = new QLabel(this);
+    lblPersons->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdNew = new QPushButton(u"Nieuw"_s, this);
+    cmdChange = new QPushButton(u"Wijzigen"_s, this);
+    cmdHandOver = new QPushButton(u"Overhandigd"_s, this);
+    cmdDelete = new QPushButton(u"Verwijderen"_s, this);
+    cmdPrint = new QPushButton(u"Afdrukken"_s, this);
+    cmdClose = new QPushButton(u"Sluiten"_s, this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblPersons, 0, 0, 1, 2);
+    grid->addWidget(DBGrid1, 1, 0, 1, 2);
+    grid->addWidget(chkDelivered, 2, 0, 1, 2);
+    auto* text = new QVBoxLayout;
+    text->addWidget(Label2);
+    text->addWidget(Text1);
+    text->addWidget(Check1);
+    grid->addLayout(text, 3, 0);
+    auto* samples = new QVBoxLayout;
+    samples->addWidget(Label1);
+    samples->addWidget(DBList1);
+    grid->addLayout(samples, 3, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setRowStretch(1, 3);
+    grid->setRowStretch(3, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdChange, cmdHandOver, cmdDelete, cmdPrint})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
+    connect(cmdHandOver, &QPushButton::clicked, this, [this] { cmdHandOver_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkDelivered, &QCheckBox::clicked, this, [this] { chkDelivered_Click(); });
+    connect(DBList1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { DBList1_Click(DBList1->row(item)); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!m_loading && row != m_current)
+            MoveTo(row);
+    });
+
+    if (auto* main = qobject_cast<frmMain*>(parent))
+        Load(main->m_MessageResID, main->m_MessageRentID, main->m_MessageRoom);
+}
+
+bool frmMessages::run(const QString& procedure, const std::function<void()>& work) { return RunHandler(kWindow, procedure, work); }
+
+void frmMessages::Load(qint64 resId, qint64 rentId, const QString& room)
+{
+    m_resId = resId;
+    m_rentId = rentId;
+    m_room = room;
+    setWindowTitle(StayMessages::kCaptionPrefix + room);
+    lblPersons->setText(modHotel::GetStayPersonNames(resId, rentId));
+    run(u"Form_Load"_s, [this] {
+        DBList1->clear();
+        for (const StayMessages::Sample& s : StayMessages::Samples(*gDB)) {
+            auto* item = new QListWidgetItem(s.text, DBList1);
+            item->setData(Qt::UserRole, s.text);
+        }
+    });
+    reload(QDateTime());
+}
+
+void frmMessages::reload(const QDateTime& select)
+{
+    run(u"Data2_Reposition"_s, [this] { m_rows = StayMessages::List(*gDB, m_resId, m_rentId, chkDelivered->isChecked()); });
+    m_loading = true;
+    DBGrid1->clearContents();
+    DBGrid1->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const StayMessages::Message& m = m_rows[r];
+        const QStringList cells{QString::number(m.resId),  QString::number(m.rentId), gridTime(m.created), m.createdBy,
+                                m.text.section(u'\n', 0, 0), gridTime(m.delivered),  m.deliveredBy};
+        for (int c = 0; c < ColumnCount; ++c)
+            DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    int row = m_rows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].created == select)
+            row = r;
+    m_loading = false;
+    m_current = -1;
+    MoveTo(row);
+}
+
+void frmMessages::MoveTo(int row)
+{
+    if (m_editing)
+        keepPending();
+    if (!m_rows.isEmpty())
+        row = qBound(0, row, int(m_rows.size()) - 1);
+    else
+        row = -1;
+    m_current = row;
+    m_loading = true;
+    if (row >= 0)
+        DBGrid1->selectRow(row);
+    else
+        DBGrid1->clearSelection();
+    m_loading = false;
+    showCurrent();
+}
+
+void frmMessages::showCurrent()
+{
+    const bool any = m_current >= 0;
+    for (QPushButton* b : {cmdDelete, cmdHandOver, cmdChange, cmdPrint})
+        b->setEnabled(any);
+    setEditing(false);
+    Text1->setPlainText(any ? m_rows[m_current].text : QString());
+    Check1->setChecked(any && m_rows[m_current].atCheckout);
+}
+
+void frmMessages::setEditing(bool on)
+{
+    m_editing = on;
+    Text1->setReadOnly(!on);
+    DBList1->setEnabled(on);
+    Check1->setEnabled(on);
+}
+
+void frmMessages::keepPending()
+{
+    if (!m_editing || m_current < 0)
+        return;
+    StayMessages::Message& m = m_rows[m_current];
+    const QString text = Text1->toPlainText();
+    // A new message still without text is not written; closing the window removes it.
+    if (text.isEmpty() && m.text.isEmpty()) {
+        m_editing = false;
+        return;
+    }
+    if (run(u"Data2_Validate"_s, [&] { StayMessages::StoreText(*gDB, m_resId, m_rentId, m.created, text, Check1->isChecked()); })) {
+        m.text = text;
+        m.atCheckout = Check1->isChecked();
+        if (QTableWidgetItem* cell = DBGrid1->item(m_current, ColMessage))
+            cell->setText(text.section(u'\n', 0, 0));
+    }
+    m_editing = false;
+}
+
+void frmMessages::cmdNew_Click()
+{
+    // A change in progress is saved as its author's change first.
+    if (m_editing && m_current >= 0) {
+        StayMessages::Message& m = m_rows[m_current];
+        const QString text = Text1->toPlainText();
+        if (!text.isEmpty())
+            run(u"cmdNew_Click"_s, [&] {
+                m.created = StayMessages::SaveChange(*gDB, m_resId, m_rentId, m.created, text, Check1->isChecked(), gUser.Name(), Clock::Now());
+            });
+        m_editing = false;
+    }
+    QDateTime created;
+    if (!run(u"cmdNew_Click"_s, [&] { created = StayMessages::Add(*gDB, m_resId, m_rentId, gUser.Name(), Clock::Now()); }))
+        return;
+    reload(created);
+    setEditing(true);
+    Text1->clear();
+    Text1->setFocus();
+}
+
+void frmMessages::cmdChange_Click()
+{
+    if (m_current < 0)
+        return;
+    setEditing(true);
+    QTextCursor c = Text1->textCursor();
+    c.movePosition(QTextCursor::End);
+    Text1->setTextCursor(c);
+    Text1->setFocus();
+}
+
+void frmMessages::DBList1_Click(int row)
+{
+    if (!m_editing || row < 0 || row >= DBList1->count())
+        return;
+    QTextCursor c = Text1->textCursor();
+    int caret = 0;
+    const QString text = StayMessages::InsertSample(Text1->toPlainText(), c.selectionStart(), c.selectionEnd(),
+                                                    DBList1->item(row)->data(Qt::UserRole).toString(), &caret);
+    Text1->setPlainText(text);
+    c = Text1->textCursor();
+    c.setPosition(caret);
+    Text1->setTextCursor(c);
+    Text1->setFocus();
+}
+
+void frmMessages::cmdHandOver_Click() { deliverAndClose(); }
+
+void frmMessages::deliverAndClose()
+{
+    if (m_current < 0)
+        return;
+    keepPending();
+    const StayMessages::Message m = m_rows[m_current];
+    if (run(u"cmdHandOver_Click"_s, [&] { StayMessages::Deliver(*gDB, m_resId, m_rentId, m.created, gUser.Name(), Clock::Now()); }))
+        accept();
+}
+
+void frmMessages::cmdDelete_Click()
+{
+    if (m_current < 0)
+        return;
+    if (Msg::Box(StayMessages::kDeleteQuestion, StayMessages::kDeleteTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning)
+        != QMessageBox::Ok)
+        return;
+    const int row = m_current;
+    const QDateTime created = m_rows[row].created;
+    m_editing = false;
+    if (!run(u"cmdDelete_Click"_s, [&] { StayMessages::Delete(*gDB, m_resId, m_rentId, created); }))
+        return;
+    reload(QDateTime());
+    // The message that took the deleted one's place, or the last one.
+    MoveTo(row);
+}
+
+void frmMessages::chkDelivered_Click()
+{
+    keepPending();
+    reload(m_current >= 0 ? m_rows[m_current].created : QDateTime());
+}
+
+void frmMessages::cmdPrint_Click()
+{
+    if (m_current < 0)
+        return;
+    keepPending();
+    const StayMessages::Message& m = m_rows[m_current];
+    StayMessages::Printed printed{lblPersons->text(), m_room, m.created, StayMessages::CleanText(Text1->toPlainText())};
+    modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
+    StayMessages::Print(Printer(), {printed}, false, Clock::Now());
+    deliverAndClose();
+}
+
+void frmMessages::done(int r)
+{
+    unload();
+    QDialog::done(r);
+}
+
+void frmMessages::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_current >= 0)
+        keepPending();
+    const QDateTime shown = m_current >= 0 ? m_rows[m_current].created : QDateTime();
+    run(u"Form_Unload"_s, [&] { StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, Text1->toPlainText()); });
+    if (auto* main = qobject_cast<frmMain*>(Global::GetMainForm()))
+        if (IReservationEditor* ed = main->Editor())
+            ed->SetPrinterIcons(m_resId);
+}

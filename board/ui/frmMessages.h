@@ -1,0 +1,85 @@
+#pragma once
+#include "board/StayMessages.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <functional>
+
+// The messages of one stay: written, changed, handed over, deleted and printed. Opened modally
+// from the board's pop-up on a stay, whose reservation, stay and cage it takes from the main
+// window when that is its parent.
+class frmMessages : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMessages(QWidget* parent = nullptr);
+
+    // Shows the stay's pending messages (the caption names the cage).
+    void Load(qint64 resId, qint64 rentId, const QString& room);
+
+    // Grid columns.
+    enum Column { ColResID,
+                  ColRentID,
+                  ColCreated,
+                  ColCreatedBy,
+                  ColMessage,
+                  ColDelivered,
+                  ColDeliveredBy,
+                  ColumnCount };
+
+    QTableWidget* DBGrid1;
+    QLabel* Label2;  // "boodschap"
+    QPlainTextEdit* Text1;
+    QLabel* Label1;  // "sjablonen"
+    QListWidget* DBList1;
+    QCheckBox* Check1;
+    QCheckBox* chkDelivered;
+    QLabel* lblPersons;
+    QPushButton* cmdNew;
+    QPushButton* cmdChange;
+    QPushButton* cmdHandOver;
+    QPushButton* cmdDelete;
+    QPushButton* cmdPrint;
+    QPushButton* cmdClose;
+
+    // The handlers, callable without a screen.
+    void cmdNew_Click();
+    void cmdChange_Click();
+    void cmdHandOver_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void chkDelivered_Click();
+    // A sample chosen in the list goes into the text at the caret.
+    void DBList1_Click(int row);
+    // Makes the row the current message (a change in progress is kept first).
+    void MoveTo(int row);
+
+    int CurrentRow() const { return m_current; }
+    const QList<StayMessages::Message>& Rows() const { return m_rows; }
+    bool Editing() const { return m_editing; }
+
+    void done(int r) override;
+
+private:
+    void reload(const QDateTime& select);
+    void showCurrent();
+    void setEditing(bool on);
+    // Writes the change in progress, author and moment kept.
+    void keepPending();
+    void deliverAndClose();
+    void unload();
+    bool run(const QString& procedure, const std::function<void()>& work);
+
+    qint64 m_resId = 0;
+    qint64 m_rentId = 0;
+    QString m_room;
+    QList<StayMessages::Message> m_rows;
+    int m_current = -1;
+    bool m_editing = false;
+    bool m_loading = false;
+    bool m_unloaded = false;
+};

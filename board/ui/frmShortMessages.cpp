@@ -1,0 +1,134 @@
+#include "board/ui/frmShortMessages.h"
+
+#include "board/ui/BoardWindowParts.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWindow = u"frmShortMessages"_s;
+}
+
+frmShortMessages::frmShortMessages(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(kWindow);
+    setWindowTitle(StayMessages::kSamplesCaption);
+    resize(640, 400);
+    DBList1 = new QListWidget(this);
+    Label1 = new QLabel(u"Boodschap"_s, this);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblList = new QLabel(this);
+    cmdNew = new QPushButton(u"Nieuwe boodschap"_s, this);
+    cmdDelete = new QPushButton(u"Wissen boodschap"_s, this);
+    cmdClose = new QPushButton(u"Sluiten"_s, this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblList, 0, 0);
+    grid->addWidget(DBList1, 1, 0);
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(Text1, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNew);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(DBList1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling)
+            DBList1_Click(row);
+    });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    Text1->installEventFilter(this);
+    Fill();
+}
+
+bool frmShortMessages::run(const QString& procedure, const std::function<void()>& work) { return RunHandler(kWindow, procedure, work); }
+
+bool frmShortMessages::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Text1 && e->type() == QEvent::FocusOut)
+        Text1_LostFocus();
+    return QDialog::eventFilter(o, e);
+}
+
+void frmShortMessages::Fill(qint64 select)
+{
+    run(u"Form_Load"_s, [this] { m_samples = StayMessages::Samples(*gDB); });
+    m_filling = true;
+    DBList1->clear();
+    int row = m_samples.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_samples.size(); ++i) {
+        DBList1->addItem(m_samples[i].text.section(u'\n', 0, 0));
+        if (m_samples[i].id == select)
+            row = i;
+    }
+    DBList1->setCurrentRow(row);
+    m_filling = false;
+    DBList1_Click(row);
+}
+
+void frmShortMessages::DBList1_Click(int row)
+{
+    const bool any = row >= 0 && row < m_samples.size();
+    m_id = any ? m_samples[row].id : 0;
+    Text1->setPlainText(any ? m_samples[row].text : QString());
+    cmdDelete->setEnabled(any);
+    lblList->setText(StayMessages::SamplePosition(row, int(m_samples.size())));
+}
+
+void frmShortMessages::Text1_LostFocus()
+{
+    const QString text = Text1->toPlainText();
+    const qint64 id = m_id;
+    // Nothing changed: the list stays as it is (and a click on it keeps its place).
+    for (const StayMessages::Sample& s : m_samples)
+        if (s.id == id && s.text == text)
+            return;
+    if (id == 0 && StayMessages::CleanText(text).isEmpty())
+        return;
+    qint64 kept = 0;
+    if (run(u"Text1_LostFocus"_s, [&] { kept = StayMessages::SaveSample(*gDB, id, text); }))
+        Fill(kept);
+}
+
+void frmShortMessages::cmdNew_Click()
+{
+    Text1_LostFocus();
+    m_filling = true;
+    DBList1->setCurrentRow(-1);
+    m_filling = false;
+    m_id = 0;
+    Text1->clear();
+    cmdDelete->setEnabled(false);
+    Text1->setFocus();
+}
+
+void frmShortMessages::cmdDelete_Click()
+{
+    if (m_id == 0)
+        return;
+    const qint64 id = m_id;
+    if (run(u"cmdDelete_Click"_s, [&] { StayMessages::DeleteSample(*gDB, id); }))
+        Fill();
+}
+
+void frmShortMessages::done(int r)
+{
+    Text1_LostFocus();
+    QDialog::done(r);
+}

@@ -1,0 +1,219 @@
+#include "board/MessageOverview.h"
+#include "board/ui/frmAllMessages.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/util/Clock.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The overview of the stay messages: which are listed for a day or a range, handing over,
+// taking back, deleting and printing them.
+class frmAllMessagesTest : public QObject {
+    Q_OBJECT
+
+    static QDateTime at(int day, int h, int m = 0, int s = 0) { return QDateTime(QDate(2026, 12, day), QTime(h, m, s)); }
+
+    static void addMessage(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& text,
+                           const QDateTime& delivered = QDateTime())
+    {
+        db.Insert(u"tblMessages"_s, {{u"ResID"_s, resId},
+                                     {u"RentID"_s, rentId},
+                                     {u"Created"_s, created},
+                                     {u"CreatedBy"_s, u"Bart"_s},
+                                     {u"Message"_s, text},
+                                     {u"Delivered"_s, delivered.isValid() ? QVariant(delivered) : QVariant()}});
+    }
+    static int count(Database& db, const QString& where = QString())
+    {
+        return db.Scalar(u"SELECT COUNT(*) FROM tblMessages"_s + (where.isEmpty() ? QString() : u" WHERE "_s + where)).toInt();
+    }
+    static QStringList messages(const QList<MessageOverview::Row>& rows)
+    {
+        QStringList out;
+        for (const MessageOverview::Row& r : rows)
+            out << r.message;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // Stays count from the chosen day's morning: one arriving at noon shows from the next day,
+    // one leaving that day still shows; a range takes every stay touching it; in board order.
+    void listed_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDate>("dayTo");
+        QTest::addColumn<bool>("onlyK1");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("listed");
+        const QDate d14(2026, 12, 14), d15(2026, 12, 15), d17(2026, 12, 17), d20(2026, 12, 20), d21(2026, 12, 21);
+        QTest::newRow("arrival at noon not yet") << d14 << QDate() << false << 1 << QStringList();
+        QTest::newRow("the day after") << d15 << QDate() << false << 1 << QStringList{u"K1 open"_s};
+        QTest::newRow("departure day") << d17 << QDate() << false << 3 << QStringList{u"K1 open"_s, u"K1 gegeven"_s};
+        QTest::newRow("handed over only") << d15 << QDate() << false << 2 << QStringList{u"K1 gegeven"_s};
+        QTest::newRow("range in board order") << d15 << d21 << false << 1 << QStringList{u"K1 open"_s, u"C1 open"_s};
+        QTest::newRow("range, one cage") << d15 << d21 << true << 3 << QStringList{u"K1 open"_s, u"K1 gegeven"_s};
+        QTest::newRow("range ending on a noon arrival") << d15 << d20 << false << 1 << QStringList{u"K1 open"_s};
+    }
+    void listed()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QDate, dayTo);
+        QFETCH(bool, onlyK1);
+        QFETCH(int, filter);
+        QFETCH(QStringList, listed);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f.resOption, f.rentOption, at(11, 8), u"C1 open"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"K1 open"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 10), u"K1 gegeven"_s, at(11, 11));
+        const auto rows = MessageOverview::List(env.db(), day, dayTo, onlyK1 ? f.cageK1 : 0, MessageOverview::Filter(filter));
+        QCOMPARE(messages(rows), listed);
+        for (const MessageOverview::Row& r : rows)
+            QCOMPARE(r.cage, r.message.startsWith(u"K1"_s) ? u"Kooi 1"_s : u"Kattenkooi 1"_s);
+    }
+
+    // Two messages of one stay written within one minute stand for each other: hand-over and
+    // take-back touch both, a delete refuses and deletes neither.
+    void twoMessagesOfOneMinute()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 0, 10), u"Eerste"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 0, 50), u"Tweede"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 1, 0), u"Volgende minuut"_s);
+        Clock::SetNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        frmAllMessages w;
+        QCOMPARE(w.windowTitle(), u"Boodschappen overzicht"_s);
+        QCOMPARE(w.Rows().size(), 3);
+        QCOMPARE(w.Grid->item(0, frmAllMessages::ColCreated)->text(), u"11/12/2026 09:00"_s);
+        QVERIFY(w.cmdDeliver->isEnabled() && w.cmdClear->isEnabled() && !w.cmdRevoke->isEnabled());
+
+        env.AnswerMessages(QMessageBox::Yes);
+        w.cmdClear_Click();
+        QCOMPARE(count(env.db()), 3);
+        const Msg::Request refused = Msg::History().last();
+        QCOMPARE(refused.text, u"Er zouden meerdere bookschappen worden gewist,\nGelieve de boodschap cia het Reservatieschema te wissen"_s);
+        QCOMPARE(refused.icon, QMessageBox::Critical);
+        QCOMPARE(Msg::History().at(Msg::History().size() - 2).text, u"Wissen van boodschap!\n\nBen je zeker?"_s);
+
+        // A user name with an apostrophe hands over as any other.
+        gUser.SetName(u"Mieke 't Hooft"_s);
+        w.cmdDeliver_Click();
+        QCOMPARE(count(env.db(), u"DeliveredBy IS NOT NULL"_s), 2);
+        QCOMPARE(env.db().Scalar(u"SELECT MAX(DeliveredBy) FROM tblMessages"_s).toString(), u"Mieke 't Hooft"_s);
+        // The pending filter now lists the next minute's message alone, selected.
+        QCOMPARE(messages(w.Rows()), QStringList{u"Volgende minuut"_s});
+        QCOMPARE(w.SelectedRows(), QList<int>{0});
+
+        w.Option1[2]->setChecked(true);
+        QCOMPARE(w.Rows().size(), 2);
+        QVERIFY(w.cmdRevoke->isEnabled() && !w.cmdDeliver->isEnabled());
+        w.cmdRevoke_Click();
+        QCOMPARE(count(env.db(), u"Delivered IS NULL AND DeliveredBy IS NULL"_s), 3);
+        QVERIFY(w.Rows().isEmpty());
+
+        // One message alone in its minute is deleted.
+        w.Option1[1]->setChecked(true);
+        w.SelectRows(2, 2);
+        w.cmdClear_Click();
+        QCOMPARE(count(env.db()), 2);
+    }
+
+    // Handing over the only pending message empties the list and switches the actions off;
+    // taking back the last row of the handed-over list keeps the new last row selected.
+    void selectionFollowsTheChanges()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"Open"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 10), u"Gegeven 1"_s, at(11, 12));
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 11), u"Gegeven 2"_s, at(11, 12));
+        Clock::SetNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        frmAllMessages w;
+        w.cmdDeliver_Click();
+        QVERIFY(w.Rows().isEmpty());
+        QCOMPARE(w.Grid->rowCount(), 1);
+        for (QPushButton* b : {w.cmdClear, w.cmdDeliver, w.cmdPrint, w.cmdRevoke})
+            QVERIFY(!b->isEnabled());
+
+        w.Option1[2]->setChecked(true);
+        QCOMPARE(w.Rows().size(), 3);
+        w.SelectRows(2, 2);
+        w.cmdRevoke_Click();
+        QCOMPARE(w.Rows().size(), 2);
+        QCOMPARE(w.SelectedRows(), QList<int>{1});
+        QVERIFY(w.cmdRevoke->isEnabled());
+    }
+
+    // The last day never lies before the first: ticking it moves it, moving the first pushes it.
+    void rangeStaysInOrder()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        frmAllMessages w;
+        QVERIFY(!w.DTPicker2Check->isChecked());
+        w.DTPicker1->setDate(QDate(2026, 12, 20));
+        QCOMPARE(w.DTPicker2->date(), QDate(2026, 12, 20));
+        QCOMPARE(w.DTPicker2->minimumDate(), QDate(2026, 12, 20));
+        w.DTPicker2Check->setChecked(true);
+        QCOMPARE(w.DTPicker2->date(), QDate(2026, 12, 20));
+        w.Label1_Click();
+        QCOMPARE(w.DTPicker1->date(), QDate(2026, 12, 12));
+        QCOMPARE(w.Combo1->itemText(0), u"Alle"_s);
+        QCOMPARE(w.Combo1->itemText(1), u"Kooi 1"_s);
+    }
+
+    void print_data()
+    {
+        QTest::addColumn<bool>("handOver");
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("delivered");
+        QTest::newRow("one a page, handed over") << true << false << 3 << 3;
+        QTest::newRow("together, kept") << false << true << 1 << 0;
+    }
+    // The selected messages print one a page or together under one title; with "Ja" they are
+    // handed over (and "Ja" prints one a page).
+    void print()
+    {
+        QFETCH(bool, handOver);
+        QFETCH(bool, together);
+        QFETCH(int, pages);
+        QFETCH(int, delivered);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        PrintCapture capture;
+        for (int i = 0; i < 3; ++i)
+            addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9 + i), u"Bericht nummer %1"_s.arg(i + 1));
+        Clock::SetNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        frmAllMessages w;
+        w.OptionSinglePage[together ? 1 : 0]->setChecked(true);
+        w.OptionConfirm[handOver ? 1 : 0]->setChecked(true);
+        QCOMPARE(w.OptionSinglePage[0]->isChecked(), !together);
+        w.SelectRows(0, 2);
+        w.cmdPrint_Click();
+        const QStringList printed = capture.PdfPages();
+        QCOMPARE(printed.size(), pages);
+        const QString all = printed.join(u'\n');
+        QCOMPARE(all.count(u"Boodschap - Message - Mitteilung"_s), pages);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(all.contains(u"Bericht nummer %1"_s.arg(i)), qPrintable(all));
+        QCOMPARE(count(env.db(), u"Delivered IS NOT NULL"_s), delivered);
+    }
+};
+
+QTEST_MAIN(frmAllMessagesTest)
+#include "frmAllMessages_test.moc"

@@ -1,0 +1,293 @@
+#include "board/StayMessages.h"
+#include "board/ui/frmMessages.h"
+#include "board/ui/frmShortMessages.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/util/Clock.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The messages of a stay: written, changed, handed over, printed, deleted and cleaned up, and the
+// sample texts they are written from.
+class frmMessagesTest : public QObject {
+    Q_OBJECT
+
+    static QDateTime at(int day, int h, int m = 0, int s = 0) { return QDateTime(QDate(2026, 12, day), QTime(h, m, s)); }
+
+    static void addMessage(Database& db, const FixtureHotel& f, const QDateTime& created, const QString& text, const QString& by,
+                           const QDateTime& delivered = QDateTime())
+    {
+        db.Insert(u"tblMessages"_s, {{u"ResID"_s, f.resConfirmed},
+                                     {u"RentID"_s, f.rentConfirmedK1},
+                                     {u"Created"_s, created},
+                                     {u"CreatedBy"_s, by},
+                                     {u"Message"_s, text},
+                                     {u"Delivered"_s, delivered.isValid() ? QVariant(delivered) : QVariant()},
+                                     {u"AtCheckout"_s, false}});
+    }
+
+    static Recordset stored(Database& db, const FixtureHotel& f)
+    {
+        return db.Open(u"SELECT Created, CreatedBy, Message, Delivered, DeliveredBy FROM tblMessages WHERE RentID = :r ORDER BY Created"_s,
+                       {{u":r"_s, f.rentConfirmedK1}});
+    }
+
+    static bool actionsEnabled(const frmMessages& w)
+    {
+        return w.cmdDelete->isEnabled() && w.cmdHandOver->isEnabled() && w.cmdChange->isEnabled() && w.cmdPrint->isEnabled();
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // New, typed with a sample, closed: the text is stored clean; a new message left empty goes,
+    // one of blanks only stays as it was written.
+    void writeWithSampleAndCloseCleansUp()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        env.db().Insert(u"tblShortMessages"_s, {{u"Message"_s, u"Eigenaar belt"_s}});
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        QCOMPARE(w.windowTitle(), u"Boodschappen : Kooi 1"_s);
+        QVERIFY(!actionsEnabled(w));
+        QVERIFY(!w.DBList1->isEnabled());
+
+        w.cmdNew_Click();
+        QCOMPARE(w.Rows().size(), 1);
+        QVERIFY(w.Editing());
+        QVERIFY(!w.Text1->isReadOnly());
+        QVERIFY(w.DBList1->isEnabled() && w.Check1->isEnabled());
+        QCOMPARE(stored(env.db(), f).Text(u"CreatedBy"_s), u"Anna"_s);
+
+        // The sample goes in at the caret, splitting the word, with its line break.
+        w.Text1->setPlainText(u"Voederen"_s);
+        QTextCursor c = w.Text1->textCursor();
+        c.setPosition(4);
+        w.Text1->setTextCursor(c);
+        w.DBList1_Click(0);
+        QCOMPARE(w.Text1->toPlainText(), u"VoedEigenaar belt\neren"_s);
+        QCOMPARE(w.Text1->textCursor().position(), 4 + 14);
+        w.Text1->setPlainText(u"  Eigenaar belt om 10 uur \n\n  \n"_s);
+        w.done(QDialog::Rejected);
+        QCOMPARE(stored(env.db(), f).Text(u"Message"_s), u"Eigenaar belt om 10 uur"_s);
+
+        // A new message left empty and one of blanks only.
+        Clock::SetNow(at(12, 11));
+        frmMessages again;
+        again.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        again.cmdNew_Click();
+        again.Text1->setPlainText(u"   "_s);
+        Clock::SetNow(at(12, 12));
+        again.cmdNew_Click();
+        QCOMPARE(again.Rows().size(), 3);
+        again.done(QDialog::Rejected);
+        Recordset rs = stored(env.db(), f);
+        QCOMPARE(rs.RecordCount(), 2);
+        rs.MoveLast();
+        QCOMPARE(rs.Text(u"Message"_s), u"   "_s);
+    }
+
+    // A change moved away from keeps its author and moment; a change saved by a new message
+    // takes the new author and moment.
+    void changeKeepsOrTakesTheAuthor()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f, at(11, 9), u"Eerste"_s, u"Bart"_s);
+        addMessage(env.db(), f, at(11, 10), u"Tweede"_s, u"Bart"_s);
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        QCOMPARE(w.CurrentRow(), 0);
+        QVERIFY(actionsEnabled(w));
+        QVERIFY(w.Text1->isReadOnly());
+        w.cmdChange_Click();
+        QCOMPARE(w.Text1->textCursor().position(), 6);
+        w.Text1->setPlainText(u"Eerste, aangevuld"_s);
+        w.MoveTo(1);
+        QVERIFY(w.Text1->isReadOnly());
+        Recordset rs = stored(env.db(), f);
+        QCOMPARE(rs.Text(u"Message"_s), u"Eerste, aangevuld"_s);
+        QCOMPARE(rs.Text(u"CreatedBy"_s), u"Bart"_s);
+        QCOMPARE(rs.Date(u"Created"_s), at(11, 9));
+
+        w.cmdChange_Click();
+        w.Text1->setPlainText(u"Tweede, herschreven"_s);
+        w.cmdNew_Click();
+        rs = stored(env.db(), f);
+        QCOMPARE(rs.RecordCount(), 3);
+        rs.MoveNext();
+        QCOMPARE(rs.Text(u"Message"_s), u"Tweede, herschreven"_s);
+        QCOMPARE(rs.Text(u"CreatedBy"_s), u"Anna"_s);
+        QCOMPARE(rs.Date(u"Created"_s), at(12, 10));
+        // The new message, written in the same second, keeps a moment of its own.
+        rs.MoveNext();
+        QCOMPARE(rs.Date(u"Created"_s), at(12, 10, 0, 1));
+        QVERIFY(rs.Text(u"Message"_s).isEmpty());
+    }
+
+    void deleteKeepsThePlace_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("middle: the next takes its place") << 3 << 1 << 1;
+        QTest::newRow("last: the new last") << 3 << 2 << 1;
+        QTest::newRow("only one: nothing left") << 1 << 0 << -1;
+    }
+    void deleteKeepsThePlace()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, row);
+        QFETCH(int, currentAfter);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        for (int i = 0; i < messages; ++i)
+            addMessage(env.db(), f, at(11, 9 + i), u"Bericht %1"_s.arg(i), u"Bart"_s);
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.MoveTo(row);
+        env.AnswerMessages(QMessageBox::Cancel);
+        w.cmdDelete_Click();
+        QCOMPARE(w.Rows().size(), messages);
+        const Msg::Request asked = Msg::History().last();
+        QCOMPARE(asked.text, u"Ben je zeker"_s);
+        QCOMPARE(asked.title, u"Wissen Boodschap"_s);
+        env.AnswerMessages(QMessageBox::Ok);
+        w.cmdDelete_Click();
+        QCOMPARE(w.Rows().size(), messages - 1);
+        QCOMPARE(w.CurrentRow(), currentAfter);
+        QCOMPARE(actionsEnabled(w), currentAfter >= 0);
+        if (currentAfter >= 0)
+            QCOMPARE(w.Text1->toPlainText(), w.Rows()[currentAfter].text);
+    }
+
+    // Printing puts the message on a page under the three-language title and hands it over; the
+    // window closes and the message no longer shows among the pending ones.
+    void printToPdfHandsOver()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        PrintCapture capture;
+        addMessage(env.db(), f, at(11, 9, 30), u"Medicatie om 18 uur"_s, u"Bart"_s);
+        Clock::SetNow(at(13, 8, 15));
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.cmdPrint_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QStringList pages = capture.PdfPages();
+        QCOMPARE(pages.size(), 1);
+        for (const QString& text : {u"Boodschap - Message - Mitteilung"_s, u"13-dec-2026 08:15"_s, u"Kooi 1"_s, u"11-dec-2026 09:30"_s,
+                                    u"Medicatie om 18 uur"_s, w.lblPersons->text()})
+            QVERIFY2(pages[0].contains(text), qPrintable(text + u" in "_s + pages[0]));
+        Recordset rs = stored(env.db(), f);
+        QCOMPARE(rs.Date(u"Delivered"_s), at(13, 8, 15));
+        QCOMPARE(rs.Text(u"DeliveredBy"_s), u"Anna"_s);
+
+        frmMessages again;
+        again.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        QCOMPARE(again.Rows().size(), 0);
+        again.chkDelivered->setChecked(true);
+        again.chkDelivered_Click();
+        QCOMPARE(again.Rows().size(), 1);
+        QCOMPARE(again.DBGrid1->item(0, frmMessages::ColDelivered)->text(), u"13/12/26 08:15"_s);
+    }
+
+    // Esc closes the window as Sluiten does, with the clean-up.
+    void escapeClosesWithTheCleanUp()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        w.cmdNew_Click();
+        QTest::keyClicks(w.Text1, u"Hond"_s);
+        QTest::keyClick(w.Text1, Qt::Key_Return);
+        QTest::keyClicks(w.Text1, u"borstelen"_s);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored(env.db(), f).Text(u"Message"_s), u"Hond\nborstelen"_s);
+    }
+
+    void cleanText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("line breaks and blanks at the end") << u"Bericht \r\n\r\n  \n"_s << u"Bericht"_s;
+        QTest::newRow("blanks only") << u"   "_s << QString();
+        QTest::newRow("inner lines kept") << u"a\n\nb"_s << u"a\n\nb"_s;
+    }
+    void cleanText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, clean);
+        QCOMPARE(StayMessages::CleanText(text), clean);
+    }
+
+    void insertSample_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("caret at the start") << u"tekst"_s << 0 << 0 << u"S\ntekst"_s << 2;
+        QTest::newRow("selection replaced") << u"abcdef"_s << 4 << 1 << u"aS\nef"_s << 3;
+        QTest::newRow("at the end") << u"ab"_s << 2 << 2 << u"abS\n"_s << 4;
+    }
+    void insertSample()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+        int at = -1;
+        QCOMPARE(StayMessages::InsertSample(text, from, to, u"S"_s, &at), result);
+        QCOMPARE(at, caret);
+    }
+
+    // The samples window: a new sample stored on leaving its text, changed, emptied away.
+    void samplesAreKeptClean()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        frmShortMessages w;
+        QCOMPARE(w.windowTitle(), u"Voorbeeld Boodschappen"_s);
+        QCOMPARE(w.lblList->text(), u"Lijst"_s);
+        w.cmdNew_Click();
+        w.Text1->setPlainText(u"Wordt opgehaald \n\n"_s);
+        w.Text1_LostFocus();
+        w.cmdNew_Click();
+        w.Text1->setPlainText(u"Allergisch"_s);
+        w.Text1_LostFocus();
+        QCOMPARE(w.DBList1->count(), 2);
+        QCOMPARE(w.DBList1->item(0)->text(), u"Allergisch"_s);
+        QCOMPARE(w.lblList->text(), u"Lijst (1/2)"_s);
+        w.DBList1->setCurrentRow(1);
+        QCOMPARE(w.Text1->toPlainText(), u"Wordt opgehaald"_s);
+        QCOMPARE(w.lblList->text(), u"Lijst (2/2)"_s);
+        w.Text1->setPlainText(u"  "_s);
+        w.Text1_LostFocus();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), 1);
+        w.cmdDelete_Click();
+        QCOMPARE(w.DBList1->count(), 0);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(frmMessagesTest)
+#include "frmMessages_test.moc"
