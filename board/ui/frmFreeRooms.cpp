@@ -48,15 +48,41 @@ RangeCalendar::RangeCalendar(QWidget* parent) : QCalendarWidget(parent)
     m_first = m_last = m_anchor = selectedDate();
 }
 
+QDate RangeCalendar::DateAt(const QPoint& viewportPos) const
+{
+    const auto* view = findChild<QAbstractItemView*>();
+    const QModelIndex i = view ? view->indexAt(viewportPos) : QModelIndex();
+    bool ok = false;
+    const int dayNumber = i.isValid() && i.row() >= 1 ? i.data().toInt(&ok) : 0;
+    if (!ok || dayNumber < 1)
+        return QDate();
+    // The first rows may show the end of the month before, the last ones the next month's start.
+    QDate month(yearShown(), monthShown(), 1);
+    if (i.row() <= 2 && dayNumber > 20)
+        month = month.addMonths(-1);
+    else if (i.row() >= 4 && dayNumber < 15)
+        month = month.addMonths(1);
+    return QDate(month.year(), month.month(), dayNumber);
+}
+
 bool RangeCalendar::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::MouseButtonPress) {
+    const auto* view = findChild<QAbstractItemView*>();
+    if (view && o == view->viewport()) {
         const auto* me = static_cast<QMouseEvent*>(e);
-        m_dragging = me->button() == Qt::LeftButton;
-        if (!(me->modifiers() & Qt::ShiftModifier))
-            m_anchor = QDate();
-    } else if (e->type() == QEvent::MouseButtonRelease) {
-        m_dragging = false;
+        if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            const QDate d = DateAt(me->position().toPoint());
+            m_dragging = d.isValid();
+            if (d.isValid() && !(me->modifiers() & Qt::ShiftModifier))
+                m_anchor = d;
+        } else if (e->type() == QEvent::MouseMove && m_dragging) {
+            const QDate d = DateAt(me->position().toPoint());
+            if (d.isValid() && m_anchor.isValid())
+                SelectRange(m_anchor, d);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            // The view picks the day under the release only after this: the drag ends after it.
+            QTimer::singleShot(0, this, [this] { m_dragging = false; });
+        }
     }
     return QCalendarWidget::eventFilter(o, e);
 }
@@ -133,6 +159,8 @@ frmFreeRooms::frmFreeRooms(QWidget* parent) : QDialog(parent)
     lblNoRooms->setVisible(false);
     cmdMakeReservation = new QPushButton(u"&Reserveren"_s, this);
     cmdMakeReservation->setEnabled(false);
+    // Enter books the picked cages; Esc closes.
+    cmdMakeReservation->setDefault(true);
     cmdClose = new QPushButton(u"&Sluiten"_s, this);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

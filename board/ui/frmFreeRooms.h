@@ -24,6 +24,8 @@ public:
     // Selects first .. last (in either order, shortened to the longest range).
     void SelectRange(const QDate& first, const QDate& last);
     void SetBoldDays(const QSet<QDate>& days);
+    // The day under a point of the month grid (invalid off the days).
+    QDate DateAt(const QPoint& viewportPos) const;
 
 signals:
     void rangeChanged(const QDate& first, const QDate& last);

@@ -11,6 +11,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QAbstractItemView>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -245,6 +246,41 @@ private slots:
                  5);
     }
 
+    // Dragging over the month view selects the range of days, as a Shift-click does.
+    void dragSelectsARange()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        frmFreeRooms w;
+        w.show();
+        auto* view = w.MonthView1->findChild<QAbstractItemView*>();
+        QVERIFY(view);
+        auto cell = [&](const QDate& d) {
+            for (int r = 1; r < view->model()->rowCount(); ++r)
+                for (int c = 0; c < view->model()->columnCount(); ++c) {
+                    const QPoint p = view->visualRect(view->model()->index(r, c)).center();
+                    if (w.MonthView1->DateAt(p) == d)
+                        return p;
+                }
+            return QPoint(-1, -1);
+        };
+        const QPoint from = cell(day(14)), to = cell(day(18));
+        QVERIFY(from.x() >= 0 && to.x() >= 0);
+        QCOMPARE(w.MonthView1->DateAt(cell(day(30, 11))), day(30, 11));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.MonthView1->First(), day(14));
+        QCOMPARE(w.MonthView1->Last(), day(18));
+        QCOMPARE(w.lblDays->text(), u"5 dagen"_s);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(day(21)));
+        QCOMPARE(w.MonthView1->Last(), day(21));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(day(16)));
+        QCOMPARE(w.MonthView1->First(), day(16));
+        QCOMPARE(w.MonthView1->Last(), day(16));
+    }
+
     // The window: one day searched at opening; an arrival in the past asks first, and Cancel
     // leaves everything as it was; a refusal keeps the window with its lists.
     void windowAsksForThePastAndShowsRefusals()
@@ -282,6 +318,17 @@ private slots:
         QVERIFY(Msg::History().last().text.startsWith(u"DUBBELE RESEVATIE: "_s));
         QCOMPARE(count(db, u"tblReservations"_s), reservations);
         QCOMPARE(w.List1[1]->selectedItems().size(), 1);
+
+        // Enter on the picked cages books them and the window goes.
+        w.show();
+        w.MonthView1->SelectRange(day(28), day(29));
+        w.FillLists();
+        w.List1[1]->setFocus();
+        w.List1[1]->setCurrentRow(0);
+        w.List1[1]->item(0)->setSelected(true);
+        QTest::keyClick(w.List1[1], Qt::Key_Return);
+        QCOMPARE(count(db, u"tblReservations"_s), reservations + 1);
+        QVERIFY(!w.isVisible());
     }
 };
 
