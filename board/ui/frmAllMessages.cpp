@@ -76,9 +76,11 @@ frmAllMessages::frmAllMessages(QWidget* parent) : QDialog(parent)
     for (int c : {ColResID, ColRentID, ColItemID})
         Grid->setColumnHidden(c, true);
     Grid->setColumnWidth(ColEmpty, 250 / kPixelTwips);
-    Grid->setColumnWidth(ColCreated, 1500 / kPixelTwips);
+    // The moments ("dd/mm/yyyy hh:nn") show whole whatever the font.
+    const int stampWidth = std::max(1500 / kPixelTwips, Grid->fontMetrics().horizontalAdvance(u"00/00/0000 00:00"_s) + 16);
+    Grid->setColumnWidth(ColCreated, stampWidth);
     Grid->setColumnWidth(ColPersons, 2000 / kPixelTwips);
-    Grid->setColumnWidth(ColDelivered, 1500 / kPixelTwips);
+    Grid->setColumnWidth(ColDelivered, stampWidth);
     Grid->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
     cmdDeliver = new QPushButton(u"Overhandigd"_s, this);
     cmdRevoke = new QPushButton(u"Terugnemen"_s, this);

@@ -97,6 +97,9 @@ private slots:
         QCOMPARE(w.windowTitle(), u"Boodschappen overzicht"_s);
         QCOMPARE(w.Rows().size(), 3);
         QCOMPARE(w.Grid->item(0, frmAllMessages::ColCreated)->text(), u"11/12/2026 09:00"_s);
+        // The moment shows whole in its column.
+        QVERIFY(w.Grid->columnWidth(frmAllMessages::ColCreated) > w.Grid->fontMetrics().horizontalAdvance(u"11/12/2026 09:00"_s));
+        QCOMPARE(w.Grid->columnWidth(frmAllMessages::ColDelivered), w.Grid->columnWidth(frmAllMessages::ColCreated));
         QVERIFY(w.cmdDeliver->isEnabled() && w.cmdClear->isEnabled() && !w.cmdRevoke->isEnabled());
 
         env.AnswerMessages(QMessageBox::Yes);
