@@ -21,11 +21,8 @@
 namespace {
 void runEngine(const char* engine)
 {
-    qputenv("TAVO_TEST_ENGINE", engine);
-    if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
-        std::printf("%s: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n", engine);
+    if (!BenchHotel::UseEngine(engine))
         return;
-    }
     TestEnv env;
     Database& db = env.db();
     const int stays = BenchHotel::Generate(db);

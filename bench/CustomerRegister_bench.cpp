@@ -2,6 +2,7 @@
 // shown, sorted by last name) and one filter keystroke to the refreshed list.
 #include <QMessageBox>
 
+#include "bench/BenchHotel.h"
 #include "bench/BenchRows.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -43,11 +44,8 @@ void generate(Database& db)
 
 void runEngine(const char* engine)
 {
-    qputenv("TAVO_TEST_ENGINE", engine);
-    if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
-        std::printf("%s: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n", engine);
+    if (!BenchHotel::UseEngine(engine))
         return;
-    }
     TestEnv env;
     Database& db = env.db();
     generate(db);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/Wiring.h"
+#include "bench/BenchHotel.h"
 #include "bench/BenchRows.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -70,11 +71,8 @@ double engineRead(Database& db, qint64 res)
 
 void runEngine(const char* engine)
 {
-    qputenv("TAVO_TEST_ENGINE", engine);
-    if (TestDb::WantsPostgres() && !TestDb::ServerConfigured()) {
-        std::printf("%s: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n", engine);
+    if (!BenchHotel::UseEngine(engine))
         return;
-    }
     TestEnv env;
     Database& db = env.db();
     const FixtureHotel f = FixtureHotel::Build(db);
