@@ -98,23 +98,27 @@ bool ReturnNumber(const QString& pool, const QString& number)
     return ReturnNumber(*gDB, pool, number);
 }
 
+bool IsFactNumberUnique(Database& db, qint64 factNo, qint64 resId, qint64 invoiceId)
+{
+    const qint64 inReservations =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE FactNo = :pFactNo AND (:pResID = 0 OR ID <> :pResID2)"),
+                  {{QStringLiteral(":pFactNo"), factNo}, {QStringLiteral(":pResID"), resId}, {QStringLiteral(":pResID2"), resId}})
+            .toLongLong();
+    if (inReservations > 0)
+        return false;
+    const qint64 inBills = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblInvoices WHERE IFactNo = :pFactNo "
+                                                    "AND (:pInvoiceID = 0 OR InvoiceID <> :pInvoiceID2)"),
+                                     {{QStringLiteral(":pFactNo"), factNo},
+                                      {QStringLiteral(":pInvoiceID"), invoiceId},
+                                      {QStringLiteral(":pInvoiceID2"), invoiceId}})
+                               .toLongLong();
+    return inBills == 0;
+}
+
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)
 {
     try {
-        Database& db = Database::Main();
-        const qint64 inReservations =
-            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE FactNo = :pFactNo AND (:pResID = 0 OR ID <> :pResID2)"),
-                      {{QStringLiteral(":pFactNo"), factNo}, {QStringLiteral(":pResID"), resId}, {QStringLiteral(":pResID2"), resId}})
-                .toLongLong();
-        if (inReservations > 0)
-            return false;
-        const qint64 inBills = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblInvoices WHERE IFactNo = :pFactNo "
-                                                        "AND (:pInvoiceID = 0 OR InvoiceID <> :pInvoiceID2)"),
-                                         {{QStringLiteral(":pFactNo"), factNo},
-                                          {QStringLiteral(":pInvoiceID"), invoiceId},
-                                          {QStringLiteral(":pInvoiceID2"), invoiceId}})
-                                   .toLongLong();
-        return inBills == 0;
+        return IsFactNumberUnique(Database::Main(), factNo, resId, invoiceId);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("modData: IsFactNumberUnique"));
         return false;

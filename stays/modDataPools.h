@@ -32,4 +32,6 @@ bool ReturnNumber(Database& db, const QString& pool, const QString& number);
 // than invoiceId carries it as IFactNo (0 excludes nothing). Shows the error and answers false
 // when it cannot check, so a number still in use is never given back.
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId);
+// The same check on db, inside the caller's transaction; throws DbError when it cannot check.
+bool IsFactNumberUnique(Database& db, qint64 factNo, qint64 resId, qint64 invoiceId);
 }

@@ -292,6 +292,7 @@ void frmRes::build()
     for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum})
         pages->addWidget(p);
     wire();
+    wireTotals();
 }
 
 void frmRes::buildCustomerPage()
@@ -492,31 +493,8 @@ void frmRes::buildOtherPages()
     picConnections = new QWidget(this);
     picConnections->setObjectName(u"picConnections"_s);
 
-    picFac = new QWidget(this);
-    picFac->setObjectName(u"picFac"_s);
-    auto* fac = new QFormLayout(picFac);
-    txtFactNummer = box(picFac, u"txtFactNummer"_s, true);
-    lblFactNummer = new QLabel(u"Factuur Nummer"_s, picFac);
-    lblFactNummer->setObjectName(u"lblFactNummer"_s);
-    fac->addRow(lblFactNummer, txtFactNummer);
-    txtRes10 = box(picFac, u"txtRes_10"_s, true);
-    fac->addRow(u"Betalingsbewijs"_s, txtRes10);
-    cmdClearFactData = new QPushButton(u"Wissen"_s, picFac);
-    cmdClearFactData->setObjectName(u"cmdClearFactData"_s);
-    BrowseFact = new QPushButton(u"..."_s, picFac);
-    BrowseFact->setObjectName(u"BrowseFact"_s);
-    fac->addRow(QString(), row({cmdClearFactData, BrowseFact}));
-
-    picSum = new QWidget(this);
-    picSum->setObjectName(u"picSum"_s);
-    auto* sum = new QFormLayout(picSum);
-    txtRes4 = box(picSum, u"txtRes_4"_s);
-    sum->addRow(u"Korting"_s, txtRes4);
-    txtRes9 = box(picSum, u"txtRes_9"_s);
-    sum->addRow(u"Betalingsbewijs"_s, txtRes9);
-    txtSumRem = box(picSum, u"txtSumRem"_s);
-    txtSumRem->setMaxLength(255);
-    sum->addRow(u"Opmerking"_s, txtSumRem);
+    buildInvoicePage();
+    buildSummaryPage();
 }
 
 void frmRes::wire()
@@ -804,6 +782,10 @@ void frmRes::fillPage(const QString& key)
         ShowHire();
     else if (key == QLatin1String(ResPage::Pay))
         ShowPay();
+    else if (key == QLatin1String(ResPage::Fac))
+        ShowFactData();
+    else if (key == QLatin1String(ResPage::Sum))
+        ShowSummary(true);
 }
 
 void frmRes::ShowReservation(qint64 resId, const QString& tabKey)

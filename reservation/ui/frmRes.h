@@ -2,6 +2,7 @@
 #include "board/MainInterfaces.h"
 #include "core/db/Database.h"
 #include "reservation/ReservationEditor.h"
+#include "reservation/ReservationTotals.h"
 #include "stays/DialogHosts.h"
 #include "stays/clsDayPrice.h"
 
@@ -217,6 +218,51 @@ public:
     QLineEdit* txtRes9 = nullptr;   // txtRes(9): the payment-proof number
     QLineEdit* txtRes10 = nullptr;  // txtRes(10): its copy on the invoice page
     QLineEdit* txtSumRem = nullptr;
+    // txtRes(1) to txtRes(10): the totals; 4, 9 and 10 are the three boxes above.
+    std::array<QLineEdit*, 11> txtRes{};
+    // The bill-to address: Naam, Contact, Adres, PostCode, Stad, Land, Email, BTW, Code10.
+    std::array<QLineEdit*, 9> txtFact{};
+    QLineEdit* txtFactID = nullptr;  // hidden: the linked address
+    QLineEdit* txtFactDate = nullptr;
+    std::array<QCheckBox*, 2> chkPrintDetails{};  // "Plaats reservatie als uitgecheckt (U)", both pages
+    QPushButton* cmdCopyPersGeg = nullptr;
+    QPushButton* cmdFactCopy = nullptr;
+    QPushButton* cmdFactPaste = nullptr;
+    std::array<QPushButton*, 2> cmdFactPrint{};  // 0 the invoice, 1 the full VAT invoice (slip printer)
+    std::array<QLabel*, 2> lblFactUitleg{};
+    QPushButton* cmdPrint = nullptr;          // "&Afdruk Document" (summary page)
+    QPushButton* cmdPreviewResume = nullptr;  // "Preview" (summary page)
+    QPushButton* cmdPreviewFac = nullptr;     // "Preview" (invoice page)
+
+    // --- Summary and invoice pages.
+    // Fills the summary page; refill also reloads the payments grid first.
+    void ShowSummary(bool refill);
+    // Works the derived totals, the VAT and the check-out boxes out from the boxes as they stand.
+    void ShowSummaryEndTotals();
+    // The totals as last shown.
+    const ReservationTotals::Totals& Totals() const { return m_totals; }
+    void ShowFactData();
+    void EnableDisableFacPrintButtons();
+    void BrowseFact_Click();
+    void cmdCopyPersGeg_Click();
+    void cmdClearFactData_Click();
+    void cmdFactCopy_Click();
+    void cmdFactPaste_Click();
+    // The invoice: 0 draws the number (the first time) and prints; 1 the full VAT invoice.
+    void cmdFactPrint_Click(int index);
+    // The invoice page's place prompt ("Sint-Andries 8200 Brugge"): the postcode the user picks
+    // out of the place; nothing when cancelled. Tests replace it.
+    using PlaceSplitter = std::function<std::optional<QString>(const QString& place)>;
+    static void SetPlaceSplitter(PlaceSplitter splitter);
+    // Prints or previews the reservation's document: the summary, or the invoice (bFacturatie)
+    // with its bill-to address; bBTW addresses an invoice without one to the customer.
+    void PrintReservation(bool bFacturatie, bool bBTW, bool bPreview);
+    // The summary print: the check-out when its box is ticked, then the copies after a question.
+    void cmdPrint_Click();
+    // Marks the print buttons while the open reservation has messages not handed over.
+    void SetPrinterIcons(qint64 resId) override;
+    bool PrinterIconsMarked() const { return m_printerIconsMarked; }
+
     // Animal and linked-reservation pages (filled by their own parts).
     QWidget* picAnimal = nullptr;
     QWidget* picConnections = nullptr;
@@ -242,6 +288,14 @@ private:
     void buildHeaderPage();
     void buildLinePages();
     void buildOtherPages();
+    void buildInvoicePage();
+    void buildSummaryPage();
+    void wireTotals();
+    void EnableDisableChkPrintDetails();
+    void DoBrowseFact(qint64 factId);
+    // A print that checks the reservation out: state "U" with its stamp, saved, the stays' check-out
+    // times and the board. Answers whether the state changed.
+    bool CheckOutOnPrint();
     void wire();
     void present();
     void collect();
@@ -258,6 +312,8 @@ private:
     frmMain* mainWindow() const;
 
     ReservationEditor m_ed;
+    ReservationTotals::Totals m_totals;
+    bool m_printerIconsMarked = false;
     // What the stay dialog asks of the editor (rate, state, times, the day prices handed over).
     class StayHost;
     std::unique_ptr<StayHost> m_stayHost;

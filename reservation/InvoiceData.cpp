@@ -1,0 +1,201 @@
+#include "reservation/InvoiceData.h"
+
+#include "core/db/Database.h"
+#include "core/util/modMath.h"
+#include "relations/Customers.h"
+#include "stays/modDataPools.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace InvoiceData {
+
+QString gFacturatieData;
+
+namespace {
+const QString kBufferTag = u"FacturatieData"_s;
+const QChar kSeparator = QChar(0x00BF);
+AddressChooser& chooser()
+{
+    static AddressChooser c;
+    return c;
+}
+}
+
+Page Read(Database& db, qint64 resId)
+{
+    Page p;
+    Recordset rs = db.Open(u"SELECT tblFacturatie.*, tblReservations.FactNo, tblReservations.FactDate "
+                           "FROM tblReservations LEFT JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
+                           "WHERE tblReservations.ID = :pID"_s,
+                           {{u":pID"_s, resId}});
+    if (rs.IsEOF())
+        return p;
+    p.found = true;
+    p.factId = rs.IsNull(u"FactID"_s) ? 0 : rs.Long(u"FactID"_s);
+    const QStringList names{u"Naam"_s, u"Contact"_s, u"Adres"_s, u"PostCode"_s, u"Stad"_s, u"Land"_s, u"Email"_s, u"BTW"_s};
+    for (int i = 0; i < 8; ++i)
+        p.address[size_t(i)] = rs.Text(names[i]);
+    p.code10 = rs.Text(u"Code10"_s);
+    if (!rs.IsNull(u"FactNo"_s))
+        p.factNo = u"%1"_s.arg(rs.Long(u"FactNo"_s), 8, 10, QLatin1Char('0'));
+    p.factDate = modMath::FormatDateDMY(rs.Value(u"FactDate"_s));
+    return p;
+}
+
+Buttons PrintButtons(const Fields& a, const QString& state, bool checkState, bool slipPrinter, bool hasNumber)
+{
+    Buttons b;
+    const bool named = !a[0].isEmpty();
+    const QString st = state.trimmed().toUpper();
+    const bool nameTest = checkState ? named && (st == u"I"_s || st == u"U"_s) : named;
+    const bool placed = !(a[3] + a[4]).isEmpty();
+    b.invoice = slipPrinter || (!a[2].isEmpty() && placed && nameTest);
+    b.vatVisible = slipPrinter;
+    b.vatEnabled = slipPrinter && b.invoice && hasNumber;
+    b.hintsVisible = slipPrinter;
+    return b;
+}
+
+void Link(Database& db, qint64 resId, qint64 factId)
+{
+    if (factId == 0)
+        return;
+    db.Execute(u"UPDATE tblReservations SET FactID = :pFactID WHERE ID = :pID"_s, {{u":pFactID"_s, factId}, {u":pID"_s, resId}});
+}
+
+QString CopyText(const Fields& fields)
+{
+    QString out = kBufferTag;
+    bool any = false;
+    for (const QString& f : fields) {
+        const QString t = f.trimmed();
+        any = any || !t.isEmpty();
+        out += kSeparator + t;
+    }
+    return any ? out : QString();
+}
+
+bool CanPaste(const QString& buffer) { return buffer.contains(kBufferTag); }
+
+std::optional<Fields> PasteText(const QString& buffer)
+{
+    if (!CanPaste(buffer))
+        return std::nullopt;
+    const QStringList parts = buffer.split(kSeparator);
+    if (parts.size() != 9)
+        return std::nullopt;
+    Fields f;
+    for (int i = 0; i < 8; ++i)
+        f[size_t(i)] = parts[i + 1];
+    return f;
+}
+
+std::optional<std::pair<QString, QString>> SplitPlace(const QString& place)
+{
+    const QStringList words = place.split(u' ');
+    if (words.size() != 2 || words[0].isEmpty() || words[1].isEmpty())
+        return std::nullopt;
+    if (modMath::IsNumeric(words[0]))
+        return std::make_pair(words[0], words[1]);
+    if (modMath::IsNumeric(words[1]))
+        return std::make_pair(words[1], words[0]);
+    return std::nullopt;
+}
+
+FromCustomer CheckCustomer(const Customer& c)
+{
+    const QString last = c.lastName.trimmed();
+    if (last.isEmpty() || last.compare(Customers::kPlaceholder, Qt::CaseInsensitive) == 0)
+        return FromCustomer::NoCustomer;
+    if (c.place.trimmed().isEmpty())
+        return FromCustomer::NoPlace;
+    return FromCustomer::Ready;
+}
+
+QString AddressName(const Customer& c) { return c.lastName + u' ' + c.firstName; }
+
+qint64 FindAddress(Database& db, const QString& name)
+{
+    const QVariant id = db.Scalar(u"SELECT FactID FROM tblFacturatie WHERE UPPER(Naam) = UPPER(:pNaam) ORDER BY FactID"_s, {{u":pNaam"_s, name}});
+    return id.isValid() && !id.isNull() ? id.toLongLong() : 0;
+}
+
+qint64 InsertAddress(Database& db, const Customer& c, const QString& postCode, const QString& city, bool capitals)
+{
+    auto caps = [capitals](const QString& t) { return capitals ? t.toUpper() : t; };
+    auto cut = [](const QString& t) { return t.left(255); };
+    return db.Insert(u"tblFacturatie"_s, {{u"Naam"_s, cut(caps(AddressName(c)))},
+                                          {u"Adres"_s, cut(caps(c.street))},
+                                          {u"PostCode"_s, cut(postCode.trimmed().toUpper())},
+                                          {u"Stad"_s, cut(caps(city.trimmed()))},
+                                          {u"Land"_s, cut(c.addressCountry.toUpper())},
+                                          {u"Code10"_s, cut(c.addressCode10.toUpper())},
+                                          {u"Email"_s, cut(c.email)}});
+}
+
+Stored ReadStored(Database& db, qint64 resId)
+{
+    Stored s;
+    Recordset rs = db.Open(u"SELECT FactNo, AccountTimeStamp FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}});
+    if (rs.IsEOF())
+        return s;
+    s.factNo = rs.IsNull(u"FactNo"_s) ? 0 : rs.Long(u"FactNo"_s);
+    s.exported = !rs.IsNull(u"AccountTimeStamp"_s);
+    return s;
+}
+
+void Unlink(Database& db, qint64 resId)
+{
+    db.Execute(u"UPDATE tblReservations SET FactID = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
+}
+
+void UnlinkAndForgetDate(Database& db, qint64 resId)
+{
+    db.Execute(u"UPDATE tblReservations SET FactID = NULL, FactDate = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
+}
+
+bool ClearNumber(Database& db, qint64 resId)
+{
+    TransGuard trans(db, true);
+    const Stored s = ReadStored(db, resId);
+    if (s.exported)
+        return false;
+    db.Execute(u"UPDATE tblReservations SET FactID = NULL, FactNo = NULL, FactDate = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
+    if (s.factNo > 0 && modData::IsFactNumberUnique(db, s.factNo, resId, 0))
+        modData::ReturnNumber(db, QString::fromLatin1(modData::kPoolInvoice), QString::number(s.factNo));
+    trans.Commit();
+    return true;
+}
+
+qint64 EnsureInvoiceNumber(Database& db, qint64 resId, const QDate& today)
+{
+    TransGuard trans(db, true);
+    const Stored s = ReadStored(db, resId);
+    if (s.factNo > 0)
+        return s.factNo;
+    const qint64 n = modData::GetNextNumber(db, QString::fromLatin1(modData::kPoolInvoice));
+    const int changed = db.Execute(u"UPDATE tblReservations SET FactNo = :pFactNo, FactDate = :pDate WHERE ID = :pID"_s,
+                                   {{u":pFactNo"_s, n}, {u":pDate"_s, QDateTime(today, QTime(0, 0))}, {u":pID"_s, resId}});
+    if (changed != 1)
+        throw DbError(DbErr::Generic, u"De reservatie bestaat niet meer; er werd geen factuurnummer gegeven."_s);
+    trans.Commit();
+    return n;
+}
+
+void EnsureInvoiceDate(Database& db, qint64 resId, const QDate& today)
+{
+    db.Execute(u"UPDATE tblReservations SET FactDate = :pDate WHERE ID = :pID AND FactDate IS NULL"_s,
+               {{u":pDate"_s, QDateTime(today, QTime(0, 0))}, {u":pID"_s, resId}});
+}
+
+void SetAddressChooser(AddressChooser c) { chooser() = std::move(c); }
+
+std::optional<qint64> ChooseAddress(qint64 factId)
+{
+    if (!chooser())
+        return std::nullopt;
+    return chooser()(factId);
+}
+}

@@ -1,0 +1,434 @@
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+#include "reservation/InvoiceData.h"
+#include "reservation/ReservationPrint.h"
+#include "reservation/ReservationTotals.h"
+#include "reservation/ui/frmRes.h"
+#include "stays/DocumentPrinting.h"
+#include "stays/modDataPools.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QSettings>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The summary's totals and VAT, the invoice page's address and number, and the print bag: the
+// figures to the cent, the number drawn once and given back only when nobody else carries it.
+class ResTotalsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+
+    QVariant stored(qint64 resId, const QString& field)
+    {
+        return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+    QList<qint64> pool()
+    {
+        QList<qint64> out;
+        for (Recordset rs = gDB->Open(u"SELECT [Number] FROM tblFactNumber ORDER BY [Number]"_s); !rs.IsEOF(); rs.MoveNext())
+            out << rs.Long(u"Number"_s);
+        return out;
+    }
+    qint64 address(const QString& name, const QString& vat = QString())
+    {
+        return gDB->Insert(u"tblFacturatie"_s, {{u"Naam"_s, name}, {u"Adres"_s, u"Markt 1"_s}, {u"PostCode"_s, u"8000"_s},
+                                                 {u"Stad"_s, u"Brugge"_s}, {u"Land"_s, u"BELGIE"_s}, {u"Code10"_s, u"BE"_s}, {u"BTW"_s, vat}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"ResTotalsTest"_s);
+        frmMain::Register();
+        frmRes::Register();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        env->ClearMessages();
+        InvoiceData::gFacturatieData.clear();
+    }
+    void cleanup()
+    {
+        DocumentPrinting::SetPrinter({});
+        DocumentPrinting::SetPreview({});
+        InvoiceData::SetAddressChooser({});
+        frmRes::SetPlaceSplitter({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    void compute_data()
+    {
+        QTest::addColumn<double>("rent");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<double>("hire");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QStringList>("expected");  // discount, rentTotal, toPay, saldo
+        QTest::newRow("paid in full") << 200.0 << u"10"_s << 50.0 << 230.0 << QStringList{u"10"_s, u"180,00"_s, u"230,00"_s, u"0,00"_s};
+        QTest::newRow("typed with a point") << 100.0 << u"12.5"_s << 0.0 << 0.0 << QStringList{u"12,5"_s, u"87,50"_s, u"87,50"_s, u"87,50"_s};
+        QTest::newRow("half a cent rounds away") << 33.33 << u"50"_s << 0.0 << 0.0 << QStringList{u"50"_s, u"16,67"_s, u"16,67"_s, u"16,67"_s};
+        QTest::newRow("cents that float would lose") << 0.1 << u"0"_s << 0.2 << 0.3 << QStringList{u"0"_s, u"0,10"_s, u"0,30"_s, u"0,00"_s};
+        QTest::newRow("overpaid") << 60.0 << u"x"_s << 0.0 << 75.5 << QStringList{u"0"_s, u"60,00"_s, u"60,00"_s, u"-15,50"_s};
+    }
+    void compute()
+    {
+        QFETCH(double, rent);
+        QFETCH(QString, discount);
+        QFETCH(double, hire);
+        QFETCH(double, paid);
+        QFETCH(QStringList, expected);
+        const ReservationTotals::Totals t = ReservationTotals::Compute(rent, discount, hire, paid, 0);
+        QCOMPARE((QStringList{t.discount, t.rentTotal, t.toPay, t.saldo}), expected);
+        QCOMPARE(t.saldoCents <= 0, expected[3] == u"0,00"_s || expected[3].startsWith(u'-'));
+    }
+
+    // 121,00 at 21 % with 10 % discount holds 18,90 VAT; an extra of 10,60 at 6 % holds 0,60.
+    void includedVat()
+    {
+        Database& db = env->db();
+        db.Execute(u"UPDATE tblRents SET SubTotal = 121, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedK1}});
+        db.Execute(u"UPDATE tblRents SET SubTotal = 0, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedG1}});
+        db.Execute(u"DELETE FROM tblHires WHERE ResID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        QCOMPARE(ReservationTotals::IncludedVatCents(db, f.resConfirmed, 10), qint64(1890));
+        db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.itemBrush}, {u"SubTotal"_s, 10.6}, {u"BTW"_s, 6.0}});
+        QCOMPARE(ReservationTotals::IncludedVatCents(db, f.resConfirmed, 10), qint64(1950));
+        QCOMPARE(ReservationTotals::IncludedVatCents(db, 0, 0), qint64(0));
+    }
+
+    void paymentProof_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("formatted");
+        QTest::newRow("letters") << u"12345ab"_s << u"12.345AB"_s;
+        QTest::newRow("point") << u"1.234"_s << u"01.234"_s;
+        QTest::newRow("one digit") << u"7"_s << u"00.007"_s;
+        QTest::newRow("letters first") << u"A12"_s << u"00.000A12"_s;
+        QTest::newRow("blanks") << u" 12 3 "_s << u"00.123"_s;
+        QTest::newRow("empty") << u"  "_s << QString();
+        QTest::newRow("long") << u"1234567"_s << u"1234.567"_s;
+    }
+    void paymentProof()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, formatted);
+        QCOMPARE(ReservationTotals::FormatPaymentProofNumber(typed), formatted);
+    }
+
+    // Check-out is offered once every stay that is not a garage is over by today's midnight.
+    void staysEnded()
+    {
+        Database& db = env->db();
+        const QDate today(2026, 12, 12);
+        QVERIFY(!ReservationTotals::StaysEnded(db, f.resConfirmed, today));
+        QVERIFY(ReservationTotals::StaysEnded(db, f.resCheckedOut, today));
+        QVERIFY(!ReservationTotals::StaysEnded(db, f.resCheckedIn, QDate(2026, 12, 12)));  // leaves tomorrow noon
+        db.Execute(u"UPDATE tblRents SET DateTo = :d WHERE ID = :p"_s, {{u":d"_s, QDateTime(QDate(2026, 12, 11), QTime(12, 0))}, {u":p"_s, f.rentConfirmedK1}});
+        QVERIFY(ReservationTotals::StaysEnded(db, f.resConfirmed, today));  // only the garage runs on
+    }
+
+    // Drawn once and kept; given back only when no other reservation or bill carries it; kept
+    // when exported; left in the pool when the store fails.
+    void invoiceNumber()
+    {
+        Database& db = env->db();
+        const QDate today(2026, 12, 12);
+        const qint64 n = InvoiceData::EnsureInvoiceNumber(db, f.resCheckedIn, today);
+        QVERIFY(n > 0);
+        QCOMPARE(InvoiceData::EnsureInvoiceNumber(db, f.resCheckedIn, today), n);
+        QCOMPARE(modMath::FormatDateDMY(stored(f.resCheckedIn, u"FactDate"_s)), u"12/12/2026"_s);
+        const QList<qint64> before = pool();
+
+        QVERIFY(InvoiceData::ClearNumber(db, f.resCheckedIn));
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QVERIFY(stored(f.resCheckedIn, u"FactDate"_s).isNull());
+        QVERIFY(pool().contains(n));
+        QCOMPARE(InvoiceData::EnsureInvoiceNumber(db, f.resConfirmed, today), n);  // handed out again first
+        QCOMPARE(pool(), before);
+
+        // The checked-out reservation carries FactNo 1; a second carrier does not give it back.
+        db.Execute(u"UPDATE tblReservations SET FactNo = 1 WHERE ID = :p"_s, {{u":p"_s, f.resCheckedIn}});
+        QVERIFY(InvoiceData::ClearNumber(db, f.resCheckedIn));
+        QVERIFY(!pool().contains(1));
+
+        db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :p"_s,
+                   {{u":t"_s, QDateTime(today, QTime(9, 0))}, {u":p"_s, f.resConfirmed}});
+        QVERIFY(!InvoiceData::ClearNumber(db, f.resConfirmed));
+        QCOMPARE(stored(f.resConfirmed, u"FactNo"_s).toLongLong(), n);
+
+        const QList<qint64> kept = pool();
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceData::EnsureInvoiceNumber(db, 987654, today));
+        QCOMPARE(pool(), kept);
+    }
+
+    void printButtons_data()
+    {
+        QTest::addColumn<QStringList>("address");  // Naam, Adres, PostCode, Stad
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("checkState");
+        QTest::addColumn<bool>("slip");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QList<bool>>("expected");  // invoice, vat visible, vat enabled, hints
+        const QStringList full{u"Naam"_s, u"Markt 1"_s, u"8000"_s, u"Brugge"_s};
+        QTest::newRow("confirmed waits for check-in") << full << u"R"_s << true << false << false << QList<bool>{false, false, false, false};
+        QTest::newRow("checked in") << full << u"i"_s << true << false << false << QList<bool>{true, false, false, false};
+        QTest::newRow("no state check") << full << u"R"_s << false << false << false << QList<bool>{true, false, false, false};
+        QTest::newRow("no street") << QStringList{u"Naam"_s, QString(), u"8000"_s, u"Brugge"_s} << u"U"_s << true << false << false
+                                   << QList<bool>{false, false, false, false};
+        QTest::newRow("city alone is a place") << QStringList{u"Naam"_s, u"Markt 1"_s, QString(), u"Brugge"_s} << u"U"_s << true << false
+                                               << false << QList<bool>{true, false, false, false};
+        QTest::newRow("slip without address") << QStringList{QString(), QString(), QString(), QString()} << u"R"_s << true << true << false
+                                              << QList<bool>{true, true, false, true};
+        QTest::newRow("slip with number") << QStringList{QString(), QString(), QString(), QString()} << u"R"_s << true << true << true
+                                          << QList<bool>{true, true, true, true};
+    }
+    void printButtons()
+    {
+        QFETCH(QStringList, address);
+        QFETCH(QString, state);
+        QFETCH(bool, checkState);
+        QFETCH(bool, slip);
+        QFETCH(bool, number);
+        QFETCH(QList<bool>, expected);
+        InvoiceData::Fields a;
+        a[0] = address[0];
+        a[2] = address[1];
+        a[3] = address[2];
+        a[4] = address[3];
+        const InvoiceData::Buttons b = InvoiceData::PrintButtons(a, state, checkState, slip, number);
+        QCOMPARE((QList<bool>{b.invoice, b.vatVisible, b.vatEnabled, b.hintsVisible}), expected);
+    }
+
+    void copyBufferAndPlaces()
+    {
+        InvoiceData::Fields empty;
+        QCOMPARE(InvoiceData::CopyText(empty), QString());
+        InvoiceData::Fields a{u" Naam "_s, u"Contact"_s, u"Adres"_s, u"8000"_s, u"Brugge"_s, u"BELGIE"_s, u"a@b.be"_s, u"0123"_s};
+        const QString text = InvoiceData::CopyText(a);
+        QVERIFY(text.startsWith(u"FacturatieData\u00BFNaam\u00BF"_s));
+        const auto back = InvoiceData::PasteText(text);
+        QVERIFY(back);
+        QCOMPARE((*back)[0], u"Naam"_s);
+        QCOMPARE((*back)[7], u"0123"_s);
+        QVERIFY(!InvoiceData::PasteText(text + u"\u00BFextra"_s));
+        QVERIFY(!InvoiceData::PasteText(u"iets anders"_s));
+
+        using P = std::pair<QString, QString>;
+        QCOMPARE(InvoiceData::SplitPlace(u"8000 Brugge"_s), std::optional<P>(P(u"8000"_s, u"Brugge"_s)));
+        QCOMPARE(InvoiceData::SplitPlace(u"Brugge 8000"_s), std::optional<P>(P(u"8000"_s, u"Brugge"_s)));
+        QVERIFY(!InvoiceData::SplitPlace(u"Sint-Andries 8200 Brugge"_s));
+        QVERIFY(!InvoiceData::SplitPlace(u"Brugge Centrum"_s));
+        QVERIFY(!InvoiceData::SplitPlace(u"8000  Brugge"_s));
+    }
+
+    // A name with an apostrophe is stored and found as it is, without regard to case.
+    void addressFromCustomer()
+    {
+        Database& db = env->db();
+        const InvoiceData::Customer c{u"D'Hondt"_s, u"Els"_s, u"Markt 1"_s, u"8000 Brugge"_s, u"belgie"_s, u"be"_s, u"els@example.be"_s};
+        QCOMPARE(InvoiceData::CheckCustomer(c), InvoiceData::FromCustomer::Ready);
+        QCOMPARE(InvoiceData::CheckCustomer({u"nieuw gast"_s, {}, {}, u"8000 Brugge"_s, {}, {}, {}}), InvoiceData::FromCustomer::NoCustomer);
+        QCOMPARE(InvoiceData::CheckCustomer({u"Peeters"_s, {}, {}, u"  "_s, {}, {}, {}}), InvoiceData::FromCustomer::NoPlace);
+        QCOMPARE(InvoiceData::FindAddress(db, u"D'HONDT ELS"_s), qint64(0));
+        const qint64 id = InvoiceData::InsertAddress(db, c, u" 8000 "_s, u"Brugge"_s, false);
+        QCOMPARE(InvoiceData::FindAddress(db, u"d'hondt els"_s), id);
+        Recordset rs = db.Open(u"SELECT Naam, PostCode, Stad, Land, Code10 FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, id}});
+        QCOMPARE(rs.Text(u"Naam"_s), u"D'Hondt Els"_s);
+        QCOMPARE(rs.Text(u"PostCode"_s), u"8000"_s);
+        QCOMPARE(rs.Text(u"Land"_s), u"BELGIE"_s);
+        QCOMPARE(rs.Text(u"Code10"_s), u"BE"_s);
+    }
+
+    // The invoice's bill-to keys: the linked address (with its VAT number after the country
+    // code), or the customer on the slip printer and for the VAT invoice, else empty.
+    void printBag()
+    {
+        ReservationPrint::Input in;
+        in.lastName = u"JANSSENS"_s;
+        in.firstName = u"PIET"_s;
+        in.street = u"Kerkstraat 1"_s;
+        in.place = u"8000 BRUGGE"_s;
+        in.totals = ReservationTotals::Compute(200, u"10"_s, 50, 100, 3950);
+        in.invoice = true;
+        in.factNo = u"00000007"_s;
+        auto bag = ReservationPrint::MakeBag(in, u"NL"_s);
+        QCOMPARE(bag->Value(u"Language"_s), u"NL"_s);
+        QCOMPARE(bag->Value(u"Name"_s), u"JANSSENS PIET"_s);
+        QCOMPARE(bag->Value(u"CustName"_s), u"PIET JANSSENS"_s);
+        QCOMPARE(bag->Value(u"Discount"_s), u"10 %"_s);
+        QCOMPARE(bag->Value(u"Total"_s), u"180,00"_s);
+        QCOMPARE(bag->Value(u"Saldo"_s), u"130,00"_s);
+        QCOMPARE(bag->Value(u"Fact_Naam"_s), QString());
+        QCOMPARE(bag->Value(u"Fact_Nr"_s), u"00000007"_s);
+
+        in.slipPrinter = true;
+        bag = ReservationPrint::MakeBag(in, u"NL"_s);
+        QCOMPARE(bag->Value(u"Fact_Naam"_s), u"JANSSENS PIET"_s);
+        QCOMPARE(bag->Value(u"Fact_Place"_s), u"8000 BRUGGE"_s);
+
+        in.addressLinked = true;
+        in.address = {u"Firma NV"_s, {}, u"Markt 1"_s, u"8000"_s, u"Brugge"_s, u"BELGIE"_s, {}, u"0123.456.789"_s};
+        in.code10 = u"BE"_s;
+        in.language = u"FR"_s;
+        bag = ReservationPrint::MakeBag(in, u"NL"_s);
+        QCOMPARE(bag->Value(u"Language"_s), u"FR"_s);
+        QCOMPARE(bag->Value(u"Fact_Naam"_s), u"Firma NV"_s);
+        QCOMPARE(bag->Value(u"Fact_Place"_s), u"8000 Brugge"_s);
+        QCOMPARE(bag->Value(u"Fact_BTW"_s), u"BE 0123.456.789"_s);
+
+        QCOMPARE(ReservationPrint::Copies(u"2"_s), 2);
+        QCOMPARE(ReservationPrint::Copies(u"0"_s), 0);
+        QCOMPARE(ReservationPrint::Copies(u"x"_s), 1);
+    }
+
+    // The summary page: the totals of the stored lines, the discount typed with a point, and the
+    // check-out boxes off while a stay runs past today.
+    void summaryPage()
+    {
+        Database& db = env->db();
+        db.Execute(u"UPDATE tblRents SET SubTotal = 121, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedK1}});
+        db.Execute(u"UPDATE tblRents SET SubTotal = 79, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedG1}});
+        db.Execute(u"DELETE FROM tblHires WHERE ResID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        db.Execute(u"DELETE FROM tblPayments WHERE ResID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.itemBrush}, {u"SubTotal"_s, 50.0}, {u"BTW"_s, 0.0}});
+        db.Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"Type"_s, u"Cash"_s}, {u"Total"_s, 30.0}});
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Sum));
+        QCOMPARE(w.SelectedTabKey(), QString::fromLatin1(ResPage::Sum));
+        QCOMPARE(w.txtRes[1]->text(), u"200,00"_s);
+        QCOMPARE(w.txtRes[2]->text(), u"50,00"_s);
+        QCOMPARE(w.txtRes[5]->text(), u"250,00"_s);
+        QCOMPARE(w.txtRes[6]->text(), u"30,00"_s);
+        QCOMPARE(w.txtRes[7]->text(), u"220,00"_s);
+        QCOMPARE(w.txtRes[8]->text(), u"34,71"_s);  // 200 × 21/121
+        QVERIFY(!w.chkPrintDetails[0]->isEnabled());
+        QVERIFY(!w.chkPrintDetails[1]->isChecked());
+
+        w.txtRes[4]->setFocus();
+        w.txtRes[4]->selectAll();
+        QTest::keyClicks(w.txtRes[4], u"12.5"_s);
+        QCOMPARE(w.txtRes[4]->text(), u"12,5"_s);
+        QTest::keyClick(w.txtRes[4], Qt::Key_Return);  // Enter moves on as Tab does
+        QVERIFY(!w.txtRes[4]->hasFocus());
+        QCOMPARE(w.txtRes[3]->text(), u"175,00"_s);
+        QCOMPARE(w.txtRes[7]->text(), u"195,00"_s);
+        QCOMPARE(w.txtRes[8]->text(), u"30,37"_s);
+
+        w.txtRes[9]->setText(u"12345ab"_s);
+        emit w.txtRes[9]->editingFinished();
+        QCOMPARE(w.txtRes[10]->text(), u"12.345AB"_s);
+        w.txtRes[10]->clear();
+        emit w.txtRes[10]->editingFinished();
+        QCOMPARE(w.txtRes[9]->text(), QString());
+        QVERIFY(w.SaveData());
+        QCOMPARE(stored(f.resConfirmed, u"Discount"_s).toDouble(), 12.5);
+    }
+
+    // The invoice page: an address linked through the register, printed twice with one number,
+    // cleared with No (number kept) and with Yes (number given back).
+    void invoicePage()
+    {
+        const qint64 firm = address(u"Firma NV"_s, u"0123.456.789"_s);
+        InvoiceData::SetAddressChooser([firm](qint64) { return std::optional<qint64>(firm); });
+        QStringList printed;
+        DocumentPrinting::SetPrinter([&printed](const DocumentPrinting::Job& job) {
+            QVERIFY(job.isInvoice);
+            printed << gTotals->Value(u"Fact_Nr"_s) + u"|"_s + gTotals->Value(u"Fact_BTW"_s);
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        QVERIFY(!w.cmdFactPrint[0]->isEnabled());  // no address yet
+        w.BrowseFact->click();
+        QCOMPARE(w.txtFact[0]->text(), u"Firma NV"_s);
+        QCOMPARE(stored(f.resCheckedIn, u"FactID"_s).toLongLong(), firm);
+        QVERIFY(w.cmdFactPrint[0]->isEnabled());
+
+        w.cmdFactPrint[0]->click();
+        w.cmdFactPrint[0]->click();
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed[0], printed[1]);
+        QVERIFY(printed[0].endsWith(u"|BE 0123.456.789"_s));
+        const qint64 n = stored(f.resCheckedIn, u"FactNo"_s).toLongLong();
+        QCOMPARE(w.txtFactNummer->text(), u"%1"_s.arg(n, 8, 10, QLatin1Char('0')));
+        QCOMPARE(w.txtFactDate->text(), u"12/12/2026"_s);
+
+        env->AnswerMessages(QMessageBox::No);
+        w.cmdClearFactData->click();
+        QVERIFY(stored(f.resCheckedIn, u"FactID"_s).isNull());
+        QCOMPARE(stored(f.resCheckedIn, u"FactNo"_s).toLongLong(), n);
+        QCOMPARE(w.txtFact[0]->text(), QString());
+        QCOMPARE(w.txtFactNummer->text(), u"%1"_s.arg(n, 8, 10, QLatin1Char('0')));
+
+        env->AnswerMessages(QMessageBox::Yes);
+        w.cmdClearFactData->click();
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QVERIFY(pool().contains(n));
+        QCOMPARE(w.txtFactNummer->text(), QString());
+
+        // Copy and paste carry the address; an empty page leaves "Plakken" off.
+        w.cmdFactCopy->click();
+        QVERIFY(!w.cmdFactPaste->isEnabled());
+    }
+
+    // "Overnemen van Pers. geg.": 8000 Brugge splits without asking, the second press finds the
+    // address made by the first; three words ask for the postcode.
+    void addressFromPersonalData()
+    {
+        Database& db = env->db();
+        const bool capitals = gCapitals;
+        gCapitals = true;
+        auto restore = qScopeGuard([capitals] { gCapitals = capitals; });
+        qint64 offered = -1;
+        InvoiceData::SetAddressChooser([&offered](qint64 id) {
+            offered = id;
+            return std::optional<qint64>(id);
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Fac));
+        w.cmdCopyPersGeg->click();
+        QVERIFY(offered > 0);
+        const qint64 first = offered;
+        Recordset rs = db.Open(u"SELECT Naam, PostCode, Stad FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, first}});
+        QCOMPARE(rs.Text(u"Naam"_s), u"JANSSENS PIET"_s);
+        QCOMPARE(rs.Text(u"PostCode"_s), u"8000"_s);
+        QCOMPARE(rs.Text(u"Stad"_s), u"BRUGGE"_s);
+        QCOMPARE(w.txtFact[0]->text(), u"JANSSENS PIET"_s);
+        w.cmdCopyPersGeg->click();
+        QCOMPARE(offered, first);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblFacturatie"_s).toLongLong(), qint64(1));
+
+        db.Execute(u"UPDATE tblCustomers SET Place = :p, LastName = 'PEETERS2' WHERE ID = :id"_s,
+                   {{u":p"_s, u"Sint-Andries 8200 Brugge"_s}, {u":id"_s, f.custJanssens}});
+        QString asked;
+        frmRes::SetPlaceSplitter([&asked](const QString& place) {
+            asked = place;
+            return std::optional<QString>(u"8200"_s);
+        });
+        w.cmdCopyPersGeg->click();
+        QCOMPARE(asked, u"Sint-Andries 8200 Brugge"_s);
+        rs = db.Open(u"SELECT PostCode, Stad FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, offered}});
+        QCOMPARE(rs.Text(u"PostCode"_s), u"8200"_s);
+        QCOMPARE(rs.Text(u"Stad"_s), u"SINT-ANDRIES BRUGGE"_s);
+    }
+};
+
+QTEST_MAIN(ResTotalsTest)
+#include "ResTotals_test.moc"
