@@ -6,10 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace ReservationPrint {
 
-std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLanguage)
+namespace {
+// The keys of the customer and the reservation every document of the editor carries.
+void addCustomer(clsTotals& bag, const Input& in, const QString& defaultLanguage)
 {
-    auto bag = std::make_unique<clsTotals>();
-    auto add = [&bag](const QString& key, const QString& value) { bag->Add(value, key); };
+    auto add = [&bag](const QString& key, const QString& value) { bag.Add(value, key); };
     add(u"Language"_s, in.language.isEmpty() ? defaultLanguage : in.language);
     add(u"Name"_s, (in.lastName + u' ' + in.firstName).trimmed());
     add(u"CustName"_s, (in.firstName + u' ' + in.lastName).trimmed());
@@ -18,6 +19,14 @@ std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLangua
     add(u"CustCountry"_s, in.country);
     add(u"CustCountryCode"_s, in.countryCode);
     add(u"ReservationNumber"_s, in.resNum);
+}
+}
+
+std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLanguage)
+{
+    auto bag = std::make_unique<clsTotals>();
+    auto add = [&bag](const QString& key, const QString& value) { bag->Add(value, key); };
+    addCustomer(*bag, in, defaultLanguage);
     add(u"ReservationMethod"_s, in.method);
     add(u"DateFrom"_s, in.dateFrom);
     add(u"DateTo"_s, in.dateTo);
@@ -52,6 +61,18 @@ std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLangua
     }
     add(u"Fact_Nr"_s, in.factNo);
     add(u"Fact_Date"_s, in.factDate);
+    return bag;
+}
+
+std::unique_ptr<clsTotals> MakePaymentProofBag(const Input& in, const QString& defaultLanguage, const QString& total, int row)
+{
+    auto bag = std::make_unique<clsTotals>();
+    addCustomer(*bag, in, defaultLanguage);
+    bag->Add(in.dateFrom, u"DateFrom"_s);
+    bag->Add(in.dateTo, u"DateTo"_s);
+    bag->Add(total, u"Total"_s);
+    bag->Add(QString::number(row), u"Row"_s);
+    bag->Add(u"-1"_s, u"Betalingsbewijs"_s);
     return bag;
 }
 

@@ -29,6 +29,10 @@ struct Input {
 // without one and on the slip printer or for the VAT invoice, from the customer; otherwise empty.
 std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLanguage);
 
+// The bag of the payment proof of one payment: the customer and the reservation as above, the
+// payment's amount as "Total", its grid row as "Row" and "Betalingsbewijs" "-1".
+std::unique_ptr<clsTotals> MakePaymentProofBag(const Input& in, const QString& defaultLanguage, const QString& total, int row);
+
 // The number of copies a count parameter asks: its value when numeric (0 prints nothing), else 1.
 int Copies(const QString& param);
 }

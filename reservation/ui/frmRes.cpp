@@ -223,6 +223,10 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
 
 frmRes::~frmRes()
 {
+    // A box that loses the focus while the window goes would run its handler on a window half
+    // taken down (the grids are already gone when the widgets are closed).
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (DialogHosts::Editor() == m_stayHost.get())
         DialogHosts::SetEditor(nullptr);
 }

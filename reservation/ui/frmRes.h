@@ -261,6 +261,10 @@ public:
     void cmdPrint_Click();
     // Marks the print buttons while the open reservation has messages not handed over.
     void SetPrinterIcons(qint64 resId) override;
+    // The payment proof of the payments grid's selected line.
+    void Print1PayDoc();
+    // The Details menu's "&Print": the payment proof when the menu belongs to the payments grid.
+    void PrintResDetail(const QString& grid) override;
     bool PrinterIconsMarked() const { return m_printerIconsMarked; }
 
     // Animal and linked-reservation pages (filled by their own parts).

@@ -582,12 +582,12 @@ bool frmRes::CheckOutOnPrint()
     return true;
 }
 
-void frmRes::PrintReservation(bool bFacturatie, bool bBTW, bool bPreview)
+namespace {
+// The reservation's customer as the documents name and address him.
+void readCustomer(qint64 custId, ReservationPrint::Input& in, const QString& window, const QString& procedure)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ReservationPrint::Input in;
     try {
-        const QVariantMap c = Customers::Read(*gDB, m_ed.m_CustID);
+        const QVariantMap c = Customers::Read(*gDB, custId);
         in.language = c.value(u"Lang"_s).toString();
         in.lastName = c.value(u"LastName"_s).toString();
         in.firstName = c.value(u"FirstName"_s).toString();
@@ -597,8 +597,16 @@ void frmRes::PrintReservation(bool bFacturatie, bool bBTW, bool bPreview)
         in.countryCode = c.value(u"Code10"_s).toString();
     } catch (const DbError& e) {
         // The document is printed with what could be read; an empty field stays empty.
-        Global::HandleError(e.number, e.description, objectName(), u"frmRes: PrintReservation"_s, QString(), Global::ModeLog);
+        Global::HandleError(e.number, e.description, window, procedure, QString(), Global::ModeLog);
     }
+}
+}
+
+void frmRes::PrintReservation(bool bFacturatie, bool bBTW, bool bPreview)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReservationPrint::Input in;
+    readCustomer(m_ed.m_CustID, in, objectName(), u"frmRes: PrintReservation"_s);
     in.resNum = txtResNum->text();
     in.method = txtReservationMethod->text();
     in.dateFrom = modMath::FormatDateDMY(m_ed.header().dateFrom);
@@ -663,4 +671,32 @@ void frmRes::SetPrinterIcons(qint64 resId)
         b->setIcon(marked ? messageMark() : QIcon());
         b->setToolTip(marked ? tip : (b == cmdFactPrint[0] ? u"Factuur afdrukken"_s : QString()));
     }
+}
+
+void frmRes::Print1PayDoc()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReservationPrint::Input in;
+    readCustomer(m_ed.m_CustID, in, objectName(), u"frmRes: Print1PayDoc"_s);
+    in.resNum = txtResNum->text();
+    in.dateFrom = modMath::FormatDateDMY(m_ed.header().dateFrom);
+    in.dateTo = modMath::FormatDateDMY(m_ed.header().dateTo);
+    const int row = gr_Pay->Grid().Row();
+    const int col = gr_Pay->ColIndex(u"Total"_s);
+    gTotals = ReservationPrint::MakePaymentProofBag(in, MParams::GetParam(u"DEFAULT_DOCUMENT_LANGUAGE"_s),
+                                                    col < 0 ? QString() : gr_Pay->Grid().TextMatrix(row, col), row);
+    DocumentPrinting::Job job;
+    job.resId = m_ed.m_ResID;
+    job.pay = GridTextOf(*gr_Pay);
+    job.rent = GridTextOf(*gr_Rent);
+    job.hire = GridTextOf(*gr_Hire);
+    DocumentPrinting::Print(job);
+    gTotals.reset();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmRes::PrintResDetail(const QString& grid)
+{
+    if (grid == u"HFGridPay"_s)
+        Print1PayDoc();
 }

@@ -4,6 +4,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
+#include "core/ui/CHFGrid.h"
 #include "core/util/modMath.h"
 #include "reservation/InvoiceData.h"
 #include "reservation/ReservationPrint.h"
@@ -30,6 +31,13 @@ class ResTotalsTest : public QObject {
     QVariant stored(qint64 resId, const QString& field)
     {
         return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+    static QStringList appLog()
+    {
+        QFile f(gAppLogFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QRegularExpression(u"\\r?\\n"_s), Qt::SkipEmptyParts);
     }
     QList<qint64> pool()
     {
@@ -427,6 +435,79 @@ private slots:
         rs = db.Open(u"SELECT PostCode, Stad FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, offered}});
         QCOMPARE(rs.Text(u"PostCode"_s), u"8200"_s);
         QCOMPARE(rs.Text(u"Stad"_s), u"SINT-ANDRIES BRUGGE"_s);
+    }
+
+    // The summary print: RESUME_COUNT copies after a Yes; the ticked box checks the reservation
+    // out, with one "CheckOut: " line, whatever the answer.
+    void summaryPrint_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("prints");
+        QTest::newRow("two copies") << u"2"_s << true << true << 2;
+        QTest::newRow("none") << u"0"_s << true << false << 0;
+        QTest::newRow("not a number") << u"x"_s << true << false << 1;
+        QTest::newRow("no proof, still out") << u"2"_s << false << true << 0;
+    }
+    void summaryPrint()
+    {
+        QFETCH(QString, count);
+        QFETCH(bool, yes);
+        QFETCH(bool, ticked);
+        QFETCH(int, prints);
+        Database& db = env->db();
+        // Both stays are over: check-out is offered.
+        db.Execute(u"UPDATE tblRents SET DateTo = :d WHERE ResID = :p"_s,
+                   {{u":d"_s, QDateTime(QDate(2026, 12, 11), QTime(12, 0))}, {u":p"_s, f.resConfirmed}});
+        MParams::SetParam(u"RESUME_COUNT"_s, count);
+        int printed = 0;
+        DocumentPrinting::SetPrinter([&printed](const DocumentPrinting::Job& job) {
+            QVERIFY(!job.isInvoice);
+            QCOMPARE(gTotals->Value(u"Name"_s), u"JANSSENS PIET"_s);
+            ++printed;
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Sum));
+        QVERIFY(w.chkPrintDetails[0]->isEnabled());
+        w.chkPrintDetails[0]->setChecked(!ticked);
+        w.chkPrintDetails[0]->click();
+        QCOMPARE(w.chkPrintDetails[1]->isChecked(), ticked);
+        QFile::remove(gAppLogFile);
+        env->AnswerMessages(yes ? QMessageBox::Yes : QMessageBox::No);
+        w.cmdPrint->click();
+        QCOMPARE(printed, prints);
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), ticked ? u"U"_s : u"R"_s);
+        const QStringList log = appLog();
+        QCOMPARE(log.size(), ticked ? 1 : 0);
+        if (ticked)
+            QVERIFY(log.first().endsWith(u" : CheckOut: Anna\tR000001\t%1"_s.arg(f.resConfirmed)));
+    }
+
+    // The Details menu's print: the payment proof of the selected payment, only from the
+    // payments grid.
+    void paymentProofPrint()
+    {
+        QList<QStringList> printed;
+        DocumentPrinting::SetPrinter([&printed](const DocumentPrinting::Job&) {
+            printed << QStringList{gTotals->Value(u"Total"_s), gTotals->Value(u"Row"_s), gTotals->Value(u"Betalingsbewijs"_s),
+                                   gTotals->Value(u"ReservationNumber"_s)};
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Pay));
+        QVERIFY(w.gr_Pay->Grid().Rows() > 1);
+        w.gr_Pay->Grid().SetRow(1);
+        w.PrintResDetail(u"HFGridRent"_s);
+        QVERIFY(printed.isEmpty());
+        w.PrintResDetail(u"HFGridPay"_s);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0][0], w.gr_Pay->Grid().TextMatrix(1, w.gr_Pay->ColIndex(u"Total"_s)));
+        QVERIFY(!printed[0][0].isEmpty());
+        QCOMPARE(printed[0].mid(1), (QStringList{u"1"_s, u"-1"_s, u"R000001"_s}));
     }
 };
 
