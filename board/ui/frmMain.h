@@ -107,6 +107,8 @@ public:
     void Click(const QString& itemName);
     QAction* Action(const QString& itemName) const { return m_actions.value(itemName); }
     QMenu* Menu(const QString& menuName) const { return m_menus.value(menuName); }
+    // Pops a menu up at a screen point (through the test runner when one is set).
+    void PopupMenu(const QString& menuName, const QPoint& globalPos) { popup(menuName, globalPos); }
 
     CDSchema* m_Schema = nullptr;
     qint64 m_lResIDToLink = 0;

@@ -157,10 +157,14 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     gr_Hire->Init(HFGridHire, Text3);
     gr_Pay->Init(HFGridPay, Text4);
     auto edits = [this](CHFGrid* grid, std::function<void(frmRes&, int, bool)> LineDialogs::*which) {
-        connect(grid, &CHFGrid::BeforeCellEdit, this, [this, grid, which](int row, int, bool& cancel) {
+        connect(grid, &CHFGrid::BeforeCellEdit, this, [this, grid, which](int row, int col, bool& cancel) {
             cancel = true;
             if (const auto& dialog = LineDialog().*which)
                 dialog(*this, row, grid->OnGrid);
+            else if (grid == gr_Hire.get())
+                gr_Hire_BeforeCellEdit(row, col, cancel);
+            else
+                gr_Pay_BeforeCellEdit(row, col, cancel);
         });
         grid->View()->viewport()->installEventFilter(this);
     };
@@ -168,6 +172,7 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     gr_Rent->View()->viewport()->installEventFilter(this);
     edits(gr_Hire.get(), &LineDialogs::hire);
     edits(gr_Pay.get(), &LineDialogs::pay);
+    wireLineCommands();
 
     auto& h = m_ed.hooks();
     h.collect = [this] { collect(); };
@@ -514,11 +519,7 @@ void frmRes::wire()
         else
             close();
     });
-    connect(BtnSplit[0], &QPushButton::clicked, this, [this] { SplitReservation(); });
     connect(cmdRegister, &QPushButton::clicked, this, [this] { ShowRegisterNext(); });
-    connect(BtnDelete[0], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridRent"_s); });
-    connect(BtnDelete[1], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridHire"_s); });
-    connect(BtnDelete[2], &QPushButton::clicked, this, [this] { DeleteResDetail(u"HFGridPay"_s); });
     connect(cmdShowRoomsTab, &QPushButton::clicked, this, [this] { ShowTab(QString::fromLatin1(ResPage::Rent)); });
 
     connect(dtDateFrom, &QDateEdit::dateChanged, this, [this] {
@@ -876,7 +877,11 @@ void frmRes::DeleteResDetail(const QString& grid)
         }
         ShowHire();
     } else if (g == gr_Hire.get()) {
-        modCamp::DelHire(*gDB, row, lines);
+        // Call charges and booking costs are deleted with their call record.
+        if (lines.Cell(row, u"HireType"_s).trimmed() != QLatin1String(kHireTypeExtra))
+            deleteCallCharge(row);
+        else
+            modCamp::DelHire(*gDB, row, lines);
     } else {
         modCamp::DelPay(*gDB, row, lines);
     }
@@ -1349,6 +1354,8 @@ void frmRes::VScroll_Change(int value)
 
 bool frmRes::eventFilter(QObject* watched, QEvent* event)
 {
+    if (lineGridEvent(watched, event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress) {
         // Every mouse-down on a grid tells whether it lay on a data line.
         for (CHFGrid* g : {gr_Rent.get(), gr_Hire.get(), gr_Pay.get()}) {
@@ -1356,6 +1363,8 @@ bool frmRes::eventFilter(QObject* watched, QEvent* event)
                 g->OnGrid = g->IsDataRowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
                 if (g == gr_Hire.get())
                     m_bOnHireGrid = g->OnGrid;
+                else if (g == gr_Pay.get())
+                    m_bOnPayGrid = g->OnGrid;
             }
         }
     }

@@ -26,6 +26,7 @@
 #include <optional>
 
 class CHFGrid;
+class QDialog;
 class frmMain;
 class QMdiSubWindow;
 
@@ -101,6 +102,31 @@ public:
     using StayDialogRunner = std::function<void(qint64 resId, qint64 itemId, qint64 rentId)>;
     static void SetStayDialogRunner(StayDialogRunner runner);
     bool m_bOnHireGrid = false;
+    bool m_bOnPayGrid = false;
+
+    // --- The extras and payments grids and the commands on the line grids (frmResLines.cpp).
+    // The grids' requests to edit a cell of the extras or payments grid: the dialog columns go
+    // through the extra or payment dialog (Cancel true); the remark of a line is typed in its cell.
+    // row moves to a line appended for a new extra or payment.
+    void gr_Hire_BeforeCellEdit(int& row, int col, bool& cancel);
+    void gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel);
+    // Starts a new line in the grid named ("HFGridRent", "HFGridHire", "HFGridPay").
+    void NewResDetail(const QString& grid) override;
+    // Appends a blank payment line and answers its row.
+    int AddNewPayment();
+    // The four buttons beside each grid (index 0 stays, 1 extras, 2 payments).
+    void BtnNew_Click(int index);
+    void BtnEdit_Click(int index);
+    void BtnDelete_Click(int index);
+    void BtnSplit_Click(int index);
+    // The right-click pop-up of a line grid: the main window's menu "Details", its items shown as
+    // the grid and the reservation allow.
+    void ShowDetailsPopup(const QString& grid, const QPoint& globalPos);
+    // Tests: replaces the modal show of the extra and payment dialogs (Init done, then shown).
+    using RowDialogRunner = std::function<void(QDialog& dialog)>;
+    static void SetRowDialogRunner(RowDialogRunner runner);
+    // The open balance the payments propose (total less payments, as stored).
+    double OpenBalance() const;
     // Activation and deactivation as the document area reports them (tests call them directly).
     void Form_Activate();
     void Form_Deactivate();
@@ -287,6 +313,9 @@ protected:
     void ShowRegisterNext();
 
 private:
+    void wireLineCommands();
+    bool lineGridEvent(QObject* watched, QEvent* event);
+    void deleteCallCharge(int row);
     void build();
     void buildCustomerPage();
     void buildHeaderPage();

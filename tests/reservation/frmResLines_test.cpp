@@ -1,0 +1,453 @@
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/ui/CHFGrid.h"
+#include "core/util/modMath.h"
+#include "reservation/LineCommands.h"
+#include "reservation/ui/frmRes.h"
+#include "app/Wiring.h"
+#include "stays/DialogResult.h"
+#include "stays/ReservationBalance.h"
+#include "stays/ui/frmGetHire.h"
+#include "stays/ui/frmGetPay.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString k(const char* key) { return QString::fromLatin1(key); }
+QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+}
+
+// The editor's extras and payments edited through their dialogs, the commands beside and over
+// the three line grids, and their keys.
+class frmResLinesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmRes> w;
+    // What the dialogs were handed, one entry per dialog shown.
+    QList<DialogResult> handed;
+
+    static QString cell(CHFGrid& g, int row, const QString& field) { return g.Grid().TextMatrix(row, g.ColIndex(field)); }
+    double balance(qint64 resId) { return ReservationBalance::Of(*gDB, resId); }
+    qint64 count(const QString& sql, qint64 id)
+    {
+        return gDB->Scalar(sql, {{u":p"_s, id}}).toLongLong();
+    }
+    // Each dialog shown answers the next outcome; the dialog's own input is kept in handed.
+    void answer(QList<DialogResult> outcomes)
+    {
+        frmRes::SetRowDialogRunner([this, outcomes](QDialog&) mutable {
+            handed << gDialogResult;
+            gDialogResult = outcomes.isEmpty() ? DialogResult::Outcome(DialogState::Cancel) : outcomes.takeFirst();
+        });
+    }
+    DialogResult extra(qint64 itemId, const QString& text, double price, int count, qint64 props = 0, qint64 forRent = 0,
+                       QLatin1String state = DialogState::New)
+    {
+        DialogResult r = DialogResult::Outcome(state);
+        r.Set(DialogKey::Item, text);
+        r.Set(DialogKey::ItemID, itemId);
+        r.Set(DialogKey::ForRentID, forRent);
+        r.Set(DialogKey::ForItem, forRent ? u"Kattenkooi 1"_s : QString());
+        r.Set(DialogKey::DateFrom, at(2026, 12, 21));
+        r.Set(DialogKey::TimeFrom, at(2026, 12, 21, 10));
+        r.Set(DialogKey::Price, price);
+        r.Set(DialogKey::Aantal, count);
+        r.Set(DialogKey::SubTotal, price * count);
+        r.Set(DialogKey::BTW, 21.0);
+        r.Set(DialogKey::Props, props);
+        r.Set(DialogKey::Desc, QString());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"frmResLinesTest"_s);
+        RegisterLineOperations();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        w = std::make_unique<frmRes>();
+        w->resize(1200, 800);
+        w->show();
+        env->ClearMessages();
+        handed.clear();
+    }
+    void cleanup()
+    {
+        frmRes::SetRowDialogRunner({});
+        frmMain::SetPopupRunner({});
+        w.reset();
+        gDialogResult.Clear();
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // An extra added, changed and deleted through the editor: the grid shows each outcome at
+    // once, the page's save stores it, and what the guest owes follows every step.
+    void extrasFollowTheirDialog()
+    {
+        const double before = balance(f.resOption);
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        QCOMPARE(g.Rows(), 2);
+
+        answer({extra(f.itemBrush, u"Borstelen"_s, 7.5, 2)});
+        QTest::mouseClick(w->BtnNew[1], Qt::LeftButton);
+        QCOMPARE(handed.size(), 1);
+        QVERIFY(handed[0].IsEmpty());  // a new extra goes into the dialog without keys
+        QCOMPARE(g.Grid().Rows(), 4);
+        QCOMPARE(cell(g, 3, u"Art"_s), u"Borstelen"_s);
+        QCOMPARE(cell(g, 3, u"SubTotal"_s), u"15,00"_s);
+        QCOMPARE(cell(g, 3, u"Date_From"_s), u"21/12/2026"_s);
+        QCOMPARE(cell(g, 3, u"HireType"_s), u"H"_s);
+        w->ShowTab(k(ResPage::Pay));  // leaving the page stores it
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption), 3);
+        QCOMPARE(balance(f.resOption), before + 15.0);
+
+        // Changed into a daily extra of the stay: painted as such at once.
+        w->ShowTab(k(ResPage::Hire));
+        int row = 0;
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (cell(g, r, u"SubTotal"_s) == u"15,00"_s)
+                row = r;
+        QVERIFY(row > 0);
+        g.Grid().SetRow(row);
+        answer({extra(f.itemBrush, u"Borstelen"_s, 7.5, 3, 16, f.rentOption)});
+        QTest::mouseClick(w->BtnEdit[1], Qt::LeftButton);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed[1].State(), u"old"_s);
+        QCOMPARE(handed[1].Long(DialogKey::ItemID), f.itemBrush);
+        QCOMPARE(handed[1].Dbl(DialogKey::Price), 7.5);
+        QCOMPARE(cell(g, row, u"SubTotal"_s), u"22,50"_s);
+        QCOMPARE(cell(g, row, u"tblCages.Name"_s), u"Kattenkooi 1"_s);
+        QCOMPARE(g.Grid().CellBackColor(row, 1), CHFGrid::StayExtraColor());
+        w->ShowTab(k(ResPage::Pay));
+        QCOMPARE(balance(f.resOption), before + 22.5);
+
+        // Deleted after the question.
+        w->ShowTab(k(ResPage::Hire));
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (cell(g, r, u"SubTotal"_s) == u"22,50"_s)
+                g.Grid().SetRow(r);
+        env->AnswerMessages(QMessageBox::Yes);
+        QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption), 2);
+        QCOMPARE(balance(f.resOption), before);
+    }
+
+    // A line whose text differs from its catalogue article travels as free text; "OK -> Nieuw"
+    // opens the dialog again for a further line; an extra confirmed without article goes again.
+    void extraLoopAndFreeText()
+    {
+        gDB->Execute(u"UPDATE tblHires SET Name1 = 'Borstelen met shampoo' WHERE ID = :p"_s, {{u":p"_s, f.hireOption}});
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        g.Grid().SetRow(1);
+        answer({extra(0, u"Borstelen met shampoo"_s, 12.5, 1, 0, 0, DialogState::AddNew), extra(f.itemMedicine, u"Medicatie"_s, 3, 2),
+                extra(0, QString(), 0, 0)});
+        QTest::mouseClick(w->BtnEdit[1], Qt::LeftButton);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed[0].Long(DialogKey::ItemID), 0);
+        QCOMPARE(handed[0].Text(DialogKey::Item), u"Borstelen met shampoo"_s);
+        QVERIFY(handed[1].IsEmpty());
+        QCOMPARE(g.Grid().Rows(), 4);
+        QCOMPARE(cell(g, 3, u"Art"_s), u"Medicatie"_s);
+        QCOMPARE(cell(g, 3, u"SubTotal"_s), u"6,00"_s);
+
+        // Confirmed without article: the line is not kept.
+        QTest::mouseClick(w->BtnNew[1], Qt::LeftButton);
+        QCOMPARE(handed.size(), 3);
+        QCOMPARE(g.Grid().Rows(), 4);
+    }
+
+    // Leaving the extra dialog without an outcome removes a line made for it and keeps a stored
+    // one as it was; Escape is a real key in the real dialog.
+    void extraDialogLeft_data()
+    {
+        QTest::addColumn<bool>("newLine");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new line, Escape") << true << u"escape"_s;
+        QTest::newRow("new line, close box") << true << u"close"_s;
+        QTest::newRow("stored line, Escape") << false << u"escape"_s;
+        QTest::newRow("stored line, Annuleren") << false << u"cancel"_s;
+    }
+    void extraDialogLeft()
+    {
+        QFETCH(bool, newLine);
+        QFETCH(QString, how);
+        frmRes::SetRowDialogRunner([how](QDialog& d) {
+            auto& dlg = dynamic_cast<frmGetHire&>(d);
+            dlg.show();
+            if (how == u"escape"_s)
+                QTest::keyClick(dlg.txtRemark, Qt::Key_Escape);
+            else if (how == u"cancel"_s)
+                dlg.cmdCancel->click();
+            else
+                dlg.close();
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        const QString before = cell(g, 1, u"SubTotal"_s);
+        g.Grid().SetRow(1);
+        QTest::mouseClick(newLine ? w->BtnNew[1] : w->BtnEdit[1], Qt::LeftButton);
+        QCOMPARE(g.Grid().Rows(), 3);
+        QCOMPARE(cell(g, 1, u"SubTotal"_s), before);
+        QVERIFY(gDialogResult.IsEmpty());
+    }
+
+    // A call charge is neither opened nor typed in.
+    void callChargeNotEdited()
+    {
+        gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"HireType"_s, u"T"_s}, {u"ItemID"_s, 77}, {u"Name1"_s, u"Telefoon"_s},
+                                    {u"DateFrom"_s, at(2026, 12, 21)}, {u"TimeTotal"_s, 1.0}, {u"Price"_s, 2.0}, {u"SubTotal"_s, 2.0}});
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        int row = 0;
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (cell(g, r, u"HireType"_s) == u"T"_s)
+                row = r;
+        QVERIFY(row > 0);
+        answer({});
+        g.Grid().SetRow(row);
+        QTest::mouseClick(w->BtnEdit[1], Qt::LeftButton);
+        w->m_bOnHireGrid = true;
+        g.Grid().SetCol(g.ColIndex(u"Desc"_s));
+        g.m_Grid_DblClick();
+        QVERIFY(handed.isEmpty());
+        QVERIFY(!g.EditPending());
+    }
+
+    // Payments: a new one proposes what is still owed, "OK -> Nieuw" goes on with the rest,
+    // each is stored at once, and when nothing is owed a new payment says so and leaves no line.
+    void paymentsProposeTheBalance()
+    {
+        const double owed = balance(f.resOption);
+        QVERIFY(owed > 30);
+        QStringList proposed;
+        int shown = 0;
+        frmRes::SetRowDialogRunner([&](QDialog& d) {
+            auto& dlg = dynamic_cast<frmGetPay&>(d);
+            dlg.show();
+            proposed << dlg.txtPrice->text();
+            dlg.cboItem->setEditText(u"CONTANT"_s);
+            if (++shown == 1) {
+                dlg.txtPrice->setText(u"30,00"_s);
+                dlg.cmdOKNew->click();
+            } else {
+                QTest::keyClick(dlg.txtDesc, Qt::Key_Return);
+            }
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        QCOMPARE(proposed, (QStringList{modMath::Format2Dec(owed), modMath::Format2Dec(owed - 30)}));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), 2);
+        QCOMPARE(balance(f.resOption), 0.0);
+        QCOMPARE(w->gr_Pay->Grid().Rows(), 3);
+        QVERIFY(!w->gr_Pay->DataChanged);
+
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        QCOMPARE(shown, 2);
+        QCOMPARE(env->Messages().join(u"|"_s), u"Saldo is 0!"_s);
+        QCOMPARE(w->gr_Pay->Grid().Rows(), 3);
+    }
+
+    // Leaving the payment dialog: a line without amount goes, a payment with one stays.
+    void paymentCancelled()
+    {
+        answer({DialogResult::Outcome(DialogState::Cancel), DialogResult::Outcome(DialogState::Cancel)});
+        w->ShowReservation(f.resConfirmed, k(ResPage::Pay));
+        CHFGrid& g = *w->gr_Pay;
+        QCOMPARE(g.Grid().Rows(), 2);
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        QCOMPARE(g.Grid().Rows(), 2);
+        g.Grid().SetRow(1);
+        QTest::mouseClick(w->BtnEdit[2], Qt::LeftButton);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed[1].Text(DialogKey::Total), u"40,00"_s);
+        QCOMPARE(g.Grid().Rows(), 2);
+        QCOMPARE(cell(g, 1, u"Total"_s), u"40,00"_s);
+    }
+
+    // A payment with a gift voucher marks the voucher used on the payment's day in the same
+    // store as the payment; such a payment is not opened again from the grid.
+    void voucherPayment()
+    {
+        DialogResult r = DialogResult::Outcome(DialogState::New);
+        r.Set(DialogKey::Type, u"CADEAUBON 000002"_s);
+        r.Set(DialogKey::Date, at(2024, 3, 3));
+        r.Set(DialogKey::Total, 25.0);
+        r.Set(DialogKey::BonID, f.voucherOpen);
+        r.Set(DialogKey::ForRentID, 0);
+        r.Set(DialogKey::ForItem, QString());
+        r.Set(DialogKey::Desc, QString());
+        answer({r});
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        Recordset v = gDB->Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :p"_s, {{u":p"_s, f.voucherOpen}});
+        QVERIFY(v.Long(u"CBUsed"_s) != 0);
+        QCOMPARE(v.Date(u"CBUsedDate"_s), at(2024, 3, 3));
+        Recordset p = gDB->Open(u"SELECT Total, BonID FROM tblPayments WHERE ResID = :p"_s, {{u":p"_s, f.resOption}});
+        QCOMPARE(p.Dbl(u"Total"_s), 25.0);
+        QCOMPARE(p.Long(u"BonID"_s), f.voucherOpen);
+
+        CHFGrid& g = *w->gr_Pay;
+        g.Grid().SetRow(1);
+        QTest::mouseClick(w->BtnEdit[2], Qt::LeftButton);
+        QCOMPARE(handed.size(), 1);
+    }
+
+    // The pop-up's items by grid, line, export and balance.
+    void popupItems_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<bool>("onLine");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("deletable");
+        QTest::addColumn<QString>("shown");  // N new, D delete, P print, M move stays, X move extras
+        const QString rent = LineCommands::kRentGrid, hire = LineCommands::kHireGrid, pay = LineCommands::kPayGrid;
+        QTest::newRow("stay line") << rent << true << false << 0.0 << false << 1 << true << u"ND"_s;
+        QTest::newRow("stay with registered animals") << rent << true << false << 0.0 << false << 1 << false << u"N"_s;
+        QTest::newRow("two stays") << rent << true << false << 0.0 << false << 2 << true << u"NDM"_s;
+        QTest::newRow("stays selected, below the lines") << rent << false << false << 0.0 << true << 1 << true << u"NM"_s;
+        QTest::newRow("stays exported") << rent << true << true << 0.0 << true << 3 << true << QString();
+        QTest::newRow("extra line") << hire << true << false << 0.0 << false << 2 << true << u"NDX"_s;
+        QTest::newRow("below the extras") << hire << false << false << 0.0 << false << 2 << true << u"N"_s;
+        QTest::newRow("extras exported") << hire << true << true << 0.0 << false << 2 << true << QString();
+        QTest::newRow("payment line, balance open") << pay << true << false << 12.5 << false << 1 << true << u"NDP"_s;
+        QTest::newRow("payment line, nothing owed") << pay << true << false << 0.00001 << false << 1 << true << u"DP"_s;
+        QTest::newRow("blank payments, nothing owed") << pay << false << false << 0.0 << false << 1 << true << QString();
+        QTest::newRow("payments of an exported reservation") << pay << true << true << -3.0 << false << 1 << true << u"NDP"_s;
+    }
+    void popupItems()
+    {
+        QFETCH(QString, grid);
+        QFETCH(bool, onLine);
+        QFETCH(bool, exported);
+        QFETCH(double, balance);
+        QFETCH(bool, several);
+        QFETCH(int, lines);
+        QFETCH(bool, deletable);
+        QFETCH(QString, shown);
+        LineCommands::PopupState s;
+        s.grid = grid;
+        s.onLine = onLine;
+        s.exported = exported;
+        s.openBalance = balance;
+        s.severalSelected = several;
+        s.dataLines = lines;
+        s.stayDeletable = deletable;
+        const LineCommands::PopupItems p = LineCommands::Popup(s);
+        QString got;
+        got += p.newItem ? u"N"_s : QString();
+        got += p.deleteItem ? u"D"_s : QString();
+        got += p.printItem ? u"P"_s : QString();
+        got += p.moveRooms ? u"M"_s : QString();
+        got += p.moveExtras ? u"X"_s : QString();
+        QCOMPARE(got, shown);
+        QCOMPARE(p.newIsDefault, p.newItem);
+    }
+
+    // A right-click on the payments grid pops the main window's "Details" up for that grid, with
+    // "&Nieuw" only while something is owed.
+    void rightClickPopsTheDetails()
+    {
+        frmMain main;
+        frmRes* ed = new frmRes(&main);
+        QStringList seen;
+        frmMain::SetPopupRunner([&](QMenu& menu) {
+            seen << menu.property("Tag").toString();
+            for (QAction* a : menu.actions())
+                if (a->isVisible())
+                    seen << a->objectName();
+        });
+        ed->resize(1200, 800);
+        ed->show();
+        ed->ShowReservation(f.resCheckedOut, k(ResPage::Pay));
+        QCoreApplication::processEvents();
+        QTableView* view = ed->HFGridPay;
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        QCOMPARE(seen, (QStringList{u"HFGridPay"_s, u"mnuDeleteResDetails"_s, u"mnuPrintResDetails"_s}));
+        delete ed;
+    }
+
+    // Delete in a grid deletes nothing, neither the line nor the cell.
+    void deleteKeyDoesNothing_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("stays") << k(ResPage::Rent);
+        QTest::newRow("extras") << k(ResPage::Hire);
+        QTest::newRow("payments") << k(ResPage::Pay);
+    }
+    void deleteKeyDoesNothing()
+    {
+        QFETCH(QString, page);
+        w->ShowReservation(f.resConfirmed, page);
+        CHFGrid& g = page == k(ResPage::Rent) ? *w->gr_Rent : page == k(ResPage::Hire) ? *w->gr_Hire : *w->gr_Pay;
+        const int rows = g.Grid().Rows();
+        g.Grid().SetRow(1);
+        const QString text = g.Grid().TextMatrix(1, g.Grid().Col());
+        QTest::keyClick(g.View(), Qt::Key_Delete);
+        QCOMPARE(g.Grid().Rows(), rows);
+        QCOMPARE(g.Grid().TextMatrix(1, g.Grid().Col()), text);
+        QVERIFY(env->Messages().isEmpty());
+    }
+
+    // Deleting a call charge marks its call record and removes its extra after the question;
+    // the action line is written only when something changed.
+    void callChargeDeleted_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("Ja") << int(QMessageBox::Yes) << true;
+        QTest::newRow("Nee") << int(QMessageBox::No) << false;
+    }
+    void callChargeDeleted()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, gone);
+        gDB->Insert(u"tblCall"_s, {{u"CallID"_s, 77}, {u"Deleted"_s, 0}});
+        const qint64 hire = gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"HireType"_s, u"T"_s}, {u"ItemID"_s, 77},
+                                                        {u"Name1"_s, u"Telefoon"_s}, {u"DateFrom"_s, at(2026, 12, 21)},
+                                                        {u"TimeFrom"_s, at(2026, 12, 21, 9)}, {u"TimeTotal"_s, 1.0},
+                                                        {u"Price"_s, 2.5}, {u"SubTotal"_s, 2.5}});
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (cell(g, r, u"HireType"_s) == u"T"_s)
+                g.Grid().SetRow(r);
+        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        QFile::remove(gAppLogFile);
+        QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
+        const QString question = env->Messages().value(0);
+        QVERIFY2(question.startsWith(u"Weet u zeker dat dit mag gewist worden ?\nTelefoon\n21/12/2026 09:00\n€ 2,50"_s), qPrintable(question));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ID = :p"_s, hire), gone ? 0 : 1);
+        QCOMPARE(count(u"SELECT COALESCE(Deleted, 0) FROM tblCall WHERE CallID = :p"_s, 77) != 0, gone);
+        QFile log(gAppLogFile);
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QCOMPARE(logged.contains(u"DelHire: Anna\t%1\tTelefoon"_s.arg(f.resOption)), gone);
+    }
+};
+
+QTEST_MAIN(frmResLinesTest)
+#include "frmResLines_test.moc"
