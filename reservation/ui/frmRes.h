@@ -125,8 +125,8 @@ public:
     // Tests: replaces the modal show of the extra and payment dialogs (Init done, then shown).
     using RowDialogRunner = std::function<void(QDialog& dialog)>;
     static void SetRowDialogRunner(RowDialogRunner runner);
-    // The open balance the payments propose (total less payments, as stored).
-    double OpenBalance() const;
+    // The open balance of the summary page (total less payments), refreshed first.
+    double OpenBalance();
     // Activation and deactivation as the document area reports them (tests call them directly).
     void Form_Activate();
     void Form_Deactivate();

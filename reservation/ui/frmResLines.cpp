@@ -16,7 +16,6 @@
 #include "reservation/LineEdits.h"
 #include "core/app/GlobalApp.h"
 #include "stays/DialogResult.h"
-#include "stays/ReservationBalance.h"
 #include "stays/ReservationCodes.h"
 #include "stays/ui/GridLines.h"
 #include "stays/ui/frmGetHire.h"
@@ -100,14 +99,11 @@ bool severalSelected(const CHFGrid& g)
 
 void frmRes::SetRowDialogRunner(RowDialogRunner runner) { rowDialogRunner() = std::move(runner); }
 
-double frmRes::OpenBalance() const
+double frmRes::OpenBalance()
 {
-    try {
-        return ReservationBalance::Of(*gDB, m_ed.m_ResID);
-    } catch (const DbError& e) {
-        Global::HandlerError(u"frmRes"_s, u"OpenBalance"_s, e.number, e.description);
-        return 0;
-    }
+    // The summary page's balance, refreshed from the grids as they stand.
+    ShowSummary(false);
+    return modMath::NzDouble(txtRes[7]->text());
 }
 
 void frmRes::wireLineCommands()
@@ -245,6 +241,7 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
     hooks.afterStore = [this] {
         if (frmMain* m = mainWindow())
             m->ShowSchema(0);
+        ShowSummary(false);
     };
     hooks.report = [](const DbError& e) {
         Msg::Box(u"De betaling werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Pay_BeforeCellEdit"_s,
