@@ -117,9 +117,11 @@ void frmRes::SetPlaceSplitter(PlaceSplitter splitter) { placeSplitter() = std::m
 
 void frmRes::buildSummaryPage()
 {
+    // Two columns, so that the page fits under the board: the figures on the left, the
+    // payment proof, the remark, the check-out box and the prints on the right.
     picSum = new QWidget(this);
     picSum->setObjectName(u"picSum"_s);
-    auto* outer = new QVBoxLayout(picSum);
+    auto* outer = new QHBoxLayout(picSum);
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
     int r = 0;
@@ -137,21 +139,26 @@ void frmRes::buildSummaryPage()
     add(5, u"te Betalen"_s);
     add(6, u"Ontvangen"_s);
     add(7, u"Saldo"_s);
+    grid->setRowStretch(r, 1);
+
+    auto* right = new QGridLayout;
+    outer->addSpacing(24);
+    outer->addLayout(right, 1);
+    r = 0;
     txtRes[9] = amountBox(picSum, u"txtRes_9"_s, false);
     txtRes[9]->setAlignment(Qt::AlignLeft);
     txtRes[9]->setMaximumWidth(200);
     txtRes[9]->setToolTip(u"BTW Briefje Formaat 00.000A(A..)"_s);
-    grid->addWidget(caption(u"nr Betalingsbewijs"_s, picSum), r, 0);
-    grid->addWidget(txtRes[9], r++, 1);
+    right->addWidget(caption(u"nr Betalingsbewijs"_s, picSum), r, 0);
+    right->addWidget(txtRes[9], r++, 1);
     txtSumRem = new QLineEdit(picSum);
     txtSumRem->setObjectName(u"txtSumRem"_s);
     txtSumRem->setMaxLength(255);
-    grid->addWidget(caption(u"Opmerkingen"_s, picSum), r, 0);
-    grid->addWidget(txtSumRem, r++, 1, 1, 2);
+    right->addWidget(caption(u"Opmerkingen"_s, picSum), r, 0);
+    right->addWidget(txtSumRem, r++, 1);
     chkPrintDetails[0] = new QCheckBox(kCheckoutCaption, picSum);
     chkPrintDetails[0]->setObjectName(u"chkPrintDetails_0"_s);
-    grid->addWidget(chkPrintDetails[0], r++, 1, 1, 2);
-    grid->setColumnStretch(2, 1);
+    right->addWidget(chkPrintDetails[0], r++, 1);
     cmdPrint = new QPushButton(u"&Afdruk Document"_s, picSum);
     cmdPrint->setObjectName(u"cmdPrint"_s);
     cmdPreviewResume = new QPushButton(u"Preview"_s, picSum);
@@ -160,19 +167,22 @@ void frmRes::buildSummaryPage()
     prints->addWidget(cmdPrint);
     prints->addWidget(cmdPreviewResume);
     prints->addStretch(1);
-    outer->addLayout(prints);
-    outer->addStretch(1);
+    right->addLayout(prints, r++, 1);
+    right->setRowStretch(r, 1);
+    right->setColumnStretch(1, 1);
     txtRes4 = txtRes[4];
     txtRes9 = txtRes[9];
 }
 
 void frmRes::buildInvoicePage()
 {
+    // The bill-to address on the left; number, date, payment proof, check-out box and the
+    // buttons on the right.
     picFac = new QWidget(this);
     picFac->setObjectName(u"picFac"_s);
-    auto* outer = new QVBoxLayout(picFac);
+    auto* outer = new QHBoxLayout(picFac);
     auto* grid = new QGridLayout;
-    outer->addLayout(grid);
+    outer->addLayout(grid, 1);
     const QStringList captions{u"Naam"_s, u"Contact"_s, u"Adres"_s, u"PostCode"_s, u"Stad"_s, u"Land"_s, u"E-Mail"_s, u"BTW"_s};
     for (int i = 0; i < 9; ++i) {
         txtFact[size_t(i)] = new QLineEdit(picFac);
@@ -181,19 +191,19 @@ void frmRes::buildInvoicePage()
     }
     int r = 0;
     for (int i = 0; i < 8; ++i) {
+        grid->addWidget(caption(captions[i], picFac), r, 0);
         if (i == 5) {
             // The country: its code, then its name.
             txtFact[8]->setMaximumWidth(60);
-            grid->addWidget(caption(captions[i], picFac), r, 0);
             auto* l = new QHBoxLayout;
             l->addWidget(txtFact[8]);
             l->addWidget(txtFact[5]);
             grid->addLayout(l, r++, 1);
             continue;
         }
-        grid->addWidget(caption(captions[i], picFac), r, 0);
         grid->addWidget(txtFact[size_t(i)], r++, 1);
     }
+    grid->setRowStretch(r, 1);
     txtFactID = new QLineEdit(picFac);
     txtFactID->setObjectName(u"txtFactID"_s);
     txtFactID->hide();
@@ -203,29 +213,34 @@ void frmRes::buildInvoicePage()
     BrowseFact->setMaximumWidth(40);
     grid->addWidget(BrowseFact, 0, 2);
 
+    auto* right = new QGridLayout;
+    outer->addSpacing(24);
+    outer->addLayout(right, 1);
+    r = 0;
     txtFactNummer = new QLineEdit(picFac);
     txtFactNummer->setObjectName(u"txtFactNummer"_s);
     txtFactNummer->setReadOnly(true);
+    txtFactNummer->setMaximumWidth(200);
     lblFactNummer = caption(u"Factuur Nummer"_s, picFac);
     lblFactNummer->setObjectName(u"lblFactNummer"_s);
-    grid->addWidget(lblFactNummer, r, 0);
-    grid->addWidget(txtFactNummer, r++, 1);
+    right->addWidget(lblFactNummer, r, 0);
+    right->addWidget(txtFactNummer, r++, 1);
     txtFactDate = new QLineEdit(picFac);
     txtFactDate->setObjectName(u"txtFactDate"_s);
     txtFactDate->setReadOnly(true);
-    grid->addWidget(caption(u"Factuur Datum"_s, picFac), r, 0);
-    grid->addWidget(txtFactDate, r++, 1);
+    txtFactDate->setMaximumWidth(200);
+    right->addWidget(caption(u"Factuur Datum"_s, picFac), r, 0);
+    right->addWidget(txtFactDate, r++, 1);
     txtRes[10] = amountBox(picFac, u"txtRes_10"_s, false);
     txtRes[10]->setAlignment(Qt::AlignLeft);
     txtRes[10]->setMaximumWidth(200);
     txtRes[10]->setToolTip(u"BTW Briefje Formaat 00.000A(A..)"_s);
-    grid->addWidget(caption(u"nr Betalingsbewijs"_s, picFac), r, 0);
-    grid->addWidget(txtRes[10], r++, 1);
+    right->addWidget(caption(u"nr Betalingsbewijs"_s, picFac), r, 0);
+    right->addWidget(txtRes[10], r++, 1);
     txtRes10 = txtRes[10];
     chkPrintDetails[1] = new QCheckBox(kCheckoutCaption, picFac);
     chkPrintDetails[1]->setObjectName(u"chkPrintDetails_1"_s);
-    grid->addWidget(chkPrintDetails[1], r++, 1);
-    grid->setColumnStretch(1, 1);
+    right->addWidget(chkPrintDetails[1], r++, 1);
 
     auto button = [this](const QString& text, const QString& name) {
         auto* b = new QPushButton(text, picFac);
@@ -241,21 +256,25 @@ void frmRes::buildInvoicePage()
     cmdFactPrint[1] = button(u"BTW Afdrukken"_s, u"cmdFactPrint_1"_s);
     cmdFactPrint[1]->setToolTip(u"BTW Afdrukken"_s);
     cmdPreviewFac = button(u"Preview"_s, u"cmdPreviewFac"_s);
-    auto* buttons = new QHBoxLayout;
+    auto* addressButtons = new QHBoxLayout;
     for (QPushButton* b : {cmdCopyPersGeg, cmdFactCopy, cmdFactPaste, cmdClearFactData})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdPreviewFac);
+        addressButtons->addWidget(b);
+    addressButtons->addStretch(1);
+    right->addLayout(addressButtons, r++, 0, 1, 2);
+    auto* prints = new QHBoxLayout;
+    prints->addWidget(cmdPreviewFac);
     for (QPushButton* b : cmdFactPrint)
-        buttons->addWidget(b);
-    outer->addLayout(buttons);
+        prints->addWidget(b);
+    prints->addStretch(1);
+    right->addLayout(prints, r++, 0, 1, 2);
     lblFactUitleg[0] = new QLabel(u"Zijn er géén facturatie gegevens ingevuld,"_s, picFac);
     lblFactUitleg[1] = new QLabel(u"dan worden de persoonsgegevens gebruikt"_s, picFac);
     for (QLabel* l : lblFactUitleg) {
         l->hide();
-        outer->addWidget(l);
+        right->addWidget(l, r++, 0, 1, 2);
     }
-    outer->addStretch(1);
+    right->setRowStretch(r, 1);
+    right->setColumnStretch(1, 1);
 }
 
 void frmRes::wireTotals()
