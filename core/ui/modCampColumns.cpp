@@ -235,9 +235,10 @@ bool measure(const QWidget* frm, const Entry& e, double& width)
         return true;
     case WidthRule::DateHalfDay:
         // The stays grid's dates carry " AM" or " PM"; measured in the regular weight whatever
-        // the window's own font is, which stays as it was.
+        // the window's own font is, which stays as it was. The cell keeps a margin on both
+        // sides and the grid line, so the text needs room beyond its own advance not to wrap.
         font.setBold(false);
-        width = (QFontMetrics(font).horizontalAdvance(sampleDate() + QStringLiteral(" AM")) + 6) * tpp;
+        width = (QFontMetrics(font).horizontalAdvance(sampleDate() + QStringLiteral(" PM")) + 14) * tpp;
         return true;
     case WidthRule::TwentyX:
         width = QFontMetrics(font).horizontalAdvance(QString(20, QLatin1Char('x')) + QLatin1Char(' ')) * tpp;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -83,6 +84,9 @@ frmPreview::frmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     m_buttons->setExclusive(true);
     resize(700, 900);
     sizePage();
+    // Esc puts the preview away, as it does every window the desk opens on top.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 frmPreview::~frmPreview() = default;

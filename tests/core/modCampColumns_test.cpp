@@ -118,7 +118,11 @@ private slots:
         modCamp::GetColumnCaption(&form, QStringLiteral("DateTo"), bold, f);
         QVERIFY(form.font().bold());
         QCOMPARE(bold, regular);
-        QCOMPARE(regular, (fm.horizontalAdvance(QStringLiteral("31/12/2000 AM")) + 6) * tpp);
+        // A grid cell keeps the style's text margin on both sides and a grid line: the widest
+        // half-day date still fits on one line.
+        const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        for (const char* text : {"31/12/2000 AM", "15/12/2026 PM", "28/08/2028 PM"})
+            QVERIFY2(regular >= (fm.horizontalAdvance(QString::fromLatin1(text)) + 2 * margin + 1) * tpp, text);
 
         // Without a window to measure on, a measured width stays as it came in.
         w = 321;

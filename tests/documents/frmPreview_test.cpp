@@ -105,6 +105,15 @@ private slots:
         QVERIFY(previews().contains(latest));
         QCOMPARE(latest->PageCount(), 1);
         QCOMPARE(latest->ButtonKeys(), QStringList{u"_0"_s});
+
+        // Esc closes the preview in front.
+        latest->show();
+        latest->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(latest));
+        QPointer<frmPreview> guard(latest);
+        QTest::keyClick(latest, Qt::Key_Escape);
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(previews().size(), 1);
     }
 
     void slipInvoiceHasNoPreview()
