@@ -173,6 +173,7 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     edits(gr_Hire.get(), &LineDialogs::hire);
     edits(gr_Pay.get(), &LineDialogs::pay);
     wireLineCommands();
+    buildConnectionsPage();
 
     auto& h = m_ed.hooks();
     h.collect = [this] { collect(); };
@@ -791,6 +792,8 @@ void frmRes::fillPage(const QString& key)
         ShowFactData();
     else if (key == QLatin1String(ResPage::Sum))
         ShowSummary(true);
+    else if (key == QLatin1String(ResPage::Connections))
+        ShowConnectionsTab();
 }
 
 void frmRes::ShowReservation(qint64 resId, const QString& tabKey)
@@ -1354,7 +1357,7 @@ void frmRes::VScroll_Change(int value)
 
 bool frmRes::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lineGridEvent(watched, event))
+    if (lineGridEvent(watched, event) || connectionsEvent(watched, event))
         return true;
     if (event->type() == QEvent::MouseButtonPress) {
         // Every mouse-down on a grid tells whether it lay on a data line.

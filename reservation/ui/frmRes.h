@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QPointer>
@@ -127,6 +128,26 @@ public:
     static void SetRowDialogRunner(RowDialogRunner runner);
     // The open balance of the summary page (total less payments), refreshed first.
     double OpenBalance();
+
+    // --- The linked reservations page (frmResConnections.cpp).
+    // Links reservation lResID to the open reservation's group (asking first when it is in a
+    // group already); takes reservation pResID out of it (a group of one is dissolved).
+    void MakeConnection(qint64 lResID) override;
+    void RemoveConnection(qint64 pResID) override;
+    void ShowConnectionsTab();
+    void ShowConnections();
+    void cmdConnectFirms_Click();
+    void cmdClearConnections_Click();
+    void cmdMergeReservations_Click();
+    void HFGridConnections_DblClick(int row);
+    void HFGridConnections_RightClick(int row, const QPoint& globalPos);
+    // The group number of the open reservation, 0 when it is linked to none.
+    qint64 m_lConnectID = 0;
+    QTableWidget* HFGridConnections = nullptr;
+    QLabel* PicTrash = nullptr;
+    QPushButton* cmdConnectFirms = nullptr;
+    QPushButton* cmdClearConnections = nullptr;
+    QPushButton* cmdMergeReservations = nullptr;
     // Activation and deactivation as the document area reports them (tests call them directly).
     void Form_Activate();
     void Form_Deactivate();
@@ -316,6 +337,8 @@ private:
     void wireLineCommands();
     bool lineGridEvent(QObject* watched, QEvent* event);
     void deleteCallCharge(int row);
+    void buildConnectionsPage();
+    bool connectionsEvent(QObject* watched, QEvent* event);
     void build();
     void buildCustomerPage();
     void buildHeaderPage();

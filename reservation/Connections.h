@@ -1,0 +1,61 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class Database;
+
+// Linked reservations: reservations that share a group number (tblReservations.ConnectID, 0 for
+// none; the numbers are drawn from tblConnectIDs). The editor lists the group's cages, links and
+// unlinks reservations, links those of the same firm over the same days, dissolves the group and
+// merges the whole group into the open reservation. Every function throws DbError; the ones that
+// write do so all or nothing.
+namespace Connections {
+
+// One line of the group's list: a cage of one of the group's reservations.
+struct Line {
+    qint64 resId = 0;
+    QString text;  // the cage; for another reservation its number, ": " and the cage
+    QColor back, fore;  // the reservation's colours on the board
+};
+
+// The group number of a reservation; 0 when it is in none or does not exist.
+qint64 GroupOf(Database& db, qint64 resId);
+// The cages of the group's reservations, by reservation and board order; garages and cages
+// without a place on the board are left out. openResNum names the open reservation.
+QList<Line> GroupLines(Database& db, qint64 group, const QString& openResNum);
+// True when a reservation of the group has an invoice number (the group cannot be merged).
+bool AnyInvoiced(Database& db, qint64 group);
+
+// Takes a reservation out of its group; a group left with one member is dissolved.
+void LeaveGroup(Database& db, qint64 resId);
+// Links reservation otherId to the group of the open reservation, taking it out of its own group
+// first (leaveOld; the caller asked), and making a group when the open one has none. Answers the
+// open reservation's group number.
+qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld);
+// Takes reservation resId out of the open reservation's group; when one member is left the group
+// is dissolved. Answers the open reservation's group number afterwards (0 when dissolved).
+qint64 Unlink(Database& db, qint64 openResId, qint64 resId);
+
+// The other reservations of firm firmId whose period overlaps from .. to (the departure day
+// itself not counted).
+QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDate& from, const QDate& to);
+// Links the reservations given, whatever group they were in, and the open one into the open
+// reservation's group (made when there is none). Answers its number.
+qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others);
+// Unlinks every member of the group and deletes its number.
+void Dissolve(Database& db, qint64 group);
+// Moves the stays, extras, guest registrations and payments of every other reservation of the
+// open reservation's group to the open one, gives their numbers back, deletes them and lets the
+// open reservation's period cover all its stays. Refuses (DbError) a group with an invoiced member.
+void Merge(Database& db, qint64 openResId);
+
+// Texts of the page.
+inline const QString kBreakQuestion = QStringLiteral("Bestaande koppeling verbreken?");
+inline const QString kBreakTitle = QStringLiteral("Toevoegen koppeling");
+inline const QString kNoFirms = QStringLiteral("Geen overkomstige firma's gevonden");
+inline const QString kFirmsTitle = QStringLiteral("Connect Firma's");
+inline const QString kMergeQuestion = QStringLiteral("Ben je zeker?");
+inline const QString kMergeTitle = QStringLiteral("Samenvoegen Reservaties");
+}
