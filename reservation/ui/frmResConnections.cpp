@@ -41,9 +41,11 @@ void reportError(const DbError& e, const QString& handler)
 
 void frmRes::buildConnectionsPage()
 {
+    // Three columns, so the page fits under the board: making links, removing them, the group.
     auto* grid = new QGridLayout(picConnections);
-    auto* left = new QVBoxLayout;
-    auto label = [this](const QString& text, bool bold = false) {
+    auto* make = new QVBoxLayout;
+    auto* remove = new QVBoxLayout;
+    auto label = [this](QVBoxLayout* column, const QString& text, bool bold = false) {
         auto* l = new QLabel(text, picConnections);
         l->setWordWrap(true);
         if (bold) {
@@ -51,29 +53,27 @@ void frmRes::buildConnectionsPage()
             f.setBold(true);
             l->setFont(f);
         }
+        column->addWidget(l);
         return l;
     };
-    QLabel* lblKoppel = label(u"Koppelingen aanmaken"_s, true);
-    lblKoppel->setObjectName(u"lblKoppel"_s);
-    left->addWidget(lblKoppel);
-    left->addWidget(label(u"Sleep met Ctrl-toets en linker-muistoets ingedrukt een kooi (reservatie) uit het rooster van de reservaties naar het rooster hiernaast."_s));
-    left->addWidget(label(u"of"_s));
-    left->addWidget(label(u"Klik met de rechter-muistoetoes op een kooi in het reservatie rooster en kies het submenu koppelen."_s));
+    label(make, u"Koppelingen aanmaken"_s, true)->setObjectName(u"lblKoppel"_s);
+    label(make, u"Sleep met Ctrl-toets en linker-muistoets ingedrukt een kooi (reservatie) uit het rooster van de reservaties naar het rooster hiernaast."_s);
+    label(make, u"of"_s);
+    label(make, u"Klik met de rechter-muistoetoes op een kooi in het reservatie rooster en kies het submenu koppelen."_s);
     cmdConnectFirms = new QPushButton(u"op basis van Firma"_s, picConnections);
     cmdConnectFirms->setObjectName(u"cmdConnectFirms"_s);
     cmdConnectFirms->setToolTip(u"Reservaties van dezelfde firma koppelen"_s);
-    left->addWidget(cmdConnectFirms);
-    QLabel* label2 = label(u"Koppelingen verwijderen"_s, true);
-    label2->setObjectName(u"Label2"_s);
-    left->addWidget(label2);
-    left->addWidget(label(u"Sleep met de linker-muistoets een kooi(reservatie) uit het nevenstaande rooster naar de vuilbak."_s));
-    left->addWidget(label(u"of"_s));
-    left->addWidget(label(u"Klik met de rechter-muistoetoes op een kooi in het rooster en kies het submenu ontkoppelen."_s));
+    make->addWidget(cmdConnectFirms);
+    label(make, u"Kooien van dezelfde reservatie zijn automatisch met elkaar gekoppeld!"_s);
+    make->addStretch();
+    label(remove, u"Koppelingen verwijderen"_s, true)->setObjectName(u"Label2"_s);
+    label(remove, u"Sleep met de linker-muistoets een kooi(reservatie) uit het nevenstaande rooster naar de vuilbak."_s);
+    label(remove, u"of"_s);
+    label(remove, u"Klik met de rechter-muistoetoes op een kooi in het rooster en kies het submenu ontkoppelen."_s);
     cmdClearConnections = new QPushButton(u"wis Alle koppelingen"_s, picConnections);
     cmdClearConnections->setObjectName(u"cmdClearConnections"_s);
-    left->addWidget(cmdClearConnections);
-    left->addWidget(label(u"Kooien van dezelfde reservatie zijn automatisch met elkaar gekoppeld!"_s));
-    left->addStretch();
+    remove->addWidget(cmdClearConnections);
+    remove->addStretch();
 
     HFGridConnections = new QTableWidget(1, 2, picConnections);
     HFGridConnections->setObjectName(u"HFGridConnections"_s);
@@ -97,12 +97,15 @@ void frmRes::buildConnectionsPage()
     cmdMergeReservations->setObjectName(u"cmdMergeReservations"_s);
     cmdMergeReservations->setEnabled(false);
 
-    grid->addLayout(left, 0, 0, 3, 1);
-    grid->addWidget(HFGridConnections, 0, 1);
-    grid->addWidget(PicTrash, 0, 2, Qt::AlignTop);
-    grid->addWidget(cmdMergeReservations, 1, 1);
+    grid->addLayout(make, 0, 0, 2, 1);
+    grid->addLayout(remove, 0, 1, 2, 1);
+    grid->addWidget(cmdMergeReservations, 0, 2);
+    grid->addWidget(HFGridConnections, 1, 2);
+    grid->addWidget(PicTrash, 1, 3, Qt::AlignTop);
     grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 3);
+    grid->setRowStretch(1, 1);
 
     connect(cmdConnectFirms, &QPushButton::clicked, this, [this] { cmdConnectFirms_Click(); });
     connect(cmdClearConnections, &QPushButton::clicked, this, [this] { cmdClearConnections_Click(); });
