@@ -184,6 +184,9 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.enableStateButtons = [this] {
         cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
         cmdDoNext->setEnabled(m_ed.CanGoNext());
+        m_life.EnableDisableReservationChangeAndPrintButtons();
+        if (m_life.LastButtons().clearOptionDate)
+            setDate(dtOptDate, QDate());
     };
     h.cleanUpEmpty = [this] { CleanUpEmptyReservation(); };
     h.collectBoardCells = [this](qint64 id) {
@@ -299,6 +302,7 @@ void frmRes::build()
     buildHeaderPage();
     buildLinePages();
     buildOtherPages();
+    buildLifeCycle();
     for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum})
         pages->addWidget(p);
     wire();
@@ -1016,8 +1020,6 @@ bool frmRes::SaveCustomer()
     // The customer page writes its fields here once it is built; until then there is nothing to save.
     return true;
 }
-
-void frmRes::CleanUpEmptyReservation() {}
 
 void frmRes::ClearResData() { m_ed.ClearResData(); }
 

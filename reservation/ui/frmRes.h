@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "reservation/ReservationEditor.h"
 #include "reservation/ReservationTotals.h"
+#include "reservation/ResLifeCycle.h"
 #include "stays/DialogHosts.h"
 #include "stays/clsDayPrice.h"
 
@@ -188,6 +189,20 @@ public:
     };
     static LineDialogs& LineDialog();
 
+    // --- The life cycle: state buttons, check-in, check-out, the state prompt and the deletion.
+    ResLifeCycle& LifeCycle() { return m_life; }
+    void EnableDisableReservationChangeAndPrintButtons();
+    void cmdPrintPoliceDoc_Click(int index);
+    void labResState_DblClick();
+    void cmdDelete_Click();
+    QPushButton* cmdConfirmRes = nullptr;
+    QPushButton* cmdOption = nullptr;
+    QPushButton* cmdCancelRes = nullptr;
+    QPushButton* cmdNoShow = nullptr;
+    std::array<QPushButton*, 3> cmdPrintPoliceDoc{};
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdCheckout = nullptr;
+
     // --- Controls (names as the program has always called them).
     QLabel* lblCust = nullptr;
     QTabBar* TabStrip1 = nullptr;
@@ -352,6 +367,12 @@ private:
     // A print that checks the reservation out: state "U" with its stamp, saved, the stays' check-out
     // times and the board. Answers whether the state changed.
     bool CheckOutOnPrint();
+    void buildLifeCycle();
+    // Runs a life-cycle action on what the window shows and shows the header afterwards.
+    void lifeCycle(const std::function<void()>& action);
+    void applyLifeCycleButtons(const ResLifeCycle::Buttons& b);
+    // A customer column as the customer page shows it (the stored row until the page has a box).
+    QString customerField(const QString& column) const;
     void wire();
     void present();
     void collect();
@@ -370,6 +391,7 @@ private:
     ReservationEditor m_ed;
     ReservationTotals::Totals m_totals;
     bool m_printerIconsMarked = false;
+    ResLifeCycle m_life{m_ed};
     // What the stay dialog asks of the editor (rate, state, times, the day prices handed over).
     class StayHost;
     std::unique_ptr<StayHost> m_stayHost;

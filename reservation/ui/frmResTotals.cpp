@@ -596,6 +596,7 @@ bool frmRes::CheckOutOnPrint()
         txtUserCode->setText(gUser.UserCode());
     collect();
     SaveResStateAndNumber();
+    m_life.SetRentsCheckOutTime();
     if (frmMain* m = mainWindow())
         m->m_Schema->CellsSetCustomerName(lblCustomer->text().trimmed(), labResState->text());
     return true;

@@ -1,0 +1,511 @@
+#include "reservation/ResLifeCycle.h"
+
+#include "core/app/CUser.h"
+#include "core/app/Global.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "core/util/modMath.h"
+#include "reservation/ReservationEditor.h"
+#include "stays/ReservationCodes.h"
+#include "stays/modCampDeleteReservation.h"
+#include "stays/modDataPools.h"
+#include "stays/modHotel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kCheckInNext = u"&Check In vervolg #1"_s;
+// The day part of a time of day as the stays keep it.
+const QDate kTimeDay(1899, 12, 30);
+
+QDateTime timeOfDay(const QTime& t) { return QDateTime(kTimeDay, QTime(t.hour(), t.minute(), t.second())); }
+}
+
+// --- The button rule ---------------------------------------------------------------------------------
+
+QString ResLifeCycle::CheckInNextCaption(qint64 registered, qint64 expected)
+{
+    QString caption = kCheckInNext;
+    return caption.replace(u"#1"_s, u"\n%1 / %2"_s.arg(registered).arg(expected));
+}
+
+ResLifeCycle::Buttons ResLifeCycle::ButtonRule(const ButtonInput& in)
+{
+    Buttons b;
+    const QString s = in.state;
+    b.clearOptionDate = true;
+    if (s == ResState::New) {
+        b.confirmRes = b.cancelRes = b.option = b.noShow = true;
+    } else if (s == ResState::Option) {
+        b.confirmRes = b.cancelRes = b.optionPrint = b.eMailOption = true;
+        b.clearOptionDate = false;
+    } else if (s == ResState::Confirmed) {
+        b.confirmPrint = b.eMail = b.cancelRes = b.noShow = true;
+    } else if (s == ResState::NoShow) {
+        b.confirmRes = b.cancelRes = true;
+    } else if (s == ResState::Cancelled) {
+        b.cancelPrint = b.eMailCancel = true;
+        b.checkInPermitted = false;
+    } else if (s == ResState::CheckedIn || s == ResState::CheckedOut) {
+        b.checkInPermitted = false;
+    } else {
+        b.clearOptionDate = false;
+    }
+
+    if (in.page == QLatin1String(ResPage::Cust)) {
+        b.customerPage = true;
+        if ((in.registered == 0 && s != ResState::CheckedIn) || in.expected < 1) {
+            b.deleteEnabled = !in.accountingExported;
+        } else {
+            b.showCheckInNext = true;
+            b.checkInNextCaption = CheckInNextCaption(in.registered, in.expected);
+        }
+        const QString last = in.lastName.trimmed();
+        b.checkIn = in.hasStays && b.checkInPermitted && !last.isEmpty() && last.compare(kPlaceholderCustomer, Qt::CaseInsensitive) != 0
+                    && in.dateFrom.isValid() && in.dateFrom <= in.now;
+    }
+    if (b.noShow)
+        b.noShow = in.dateFrom.isValid() && in.dateFrom.date() <= in.now.date();
+    if (!modMath::IsEmailAddress(in.email))
+        b.eMail = b.eMailCancel = b.eMailOption = false;
+    return b;
+}
+
+// --- The editor's reservation --------------------------------------------------------------------------
+
+ResLifeCycle::ResLifeCycle(ReservationEditor& editor) : m_ed(editor) {}
+
+QString ResLifeCycle::state() const { return m_ed.header().resState; }
+QString ResLifeCycle::resNum() const { return m_ed.header().resNum; }
+QString ResLifeCycle::id() const { return QString::number(m_ed.m_ResID); }
+
+void ResLifeCycle::report(const QString& procedure, const DbError& e)
+{
+    if (m_hooks.report)
+        m_hooks.report(procedure, e);
+    else
+        Global::LogDbError(e, u"frmRes: "_s + procedure);
+}
+
+void ResLifeCycle::Log(const QString& word, const QStringList& fields)
+{
+    QString line = word + gUser.Name();
+    for (const QString& f : fields)
+        line += u'\t' + f;
+    Global::AppLog(line);
+}
+
+void ResLifeCycle::stamp()
+{
+    ResHeader& h = m_ed.header();
+    h.stateChangeDate = modMath::NzString(Clock::Now());
+    if (!gUser.OneUser())
+        h.userCode = gUser.UserCode();
+}
+
+void ResLifeCycle::setState(const QString& s) { m_ed.header().resState = s; }
+
+void ResLifeCycle::save()
+{
+    // The window shows the header first, so the save that reads the window keeps what was set.
+    if (m_ed.hooks().present)
+        m_ed.hooks().present();
+    try {
+        m_ed.SaveResStateAndNumber();
+    } catch (const DbError& e) {
+        report(u"SaveResStateAndNumber"_s, e);
+    }
+}
+
+void ResLifeCycle::boardName()
+{
+    if (!m_hooks.boardName)
+        return;
+    const QString last = m_hooks.lastName ? m_hooks.lastName() : QString();
+    const QString first = m_hooks.firstName ? m_hooks.firstName() : QString();
+    m_hooks.boardName(last + u' ' + first, state());
+}
+
+bool ResLifeCycle::HasStays(Database& db, qint64 resId)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}).toLongLong() > 0;
+}
+
+qint64 ResLifeCycle::RegisteredAnimals(Database& db, qint64 resId)
+{
+    return db
+        .Scalar(u"SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink INNER JOIN tblRents ON tblRentAnimalLink.RentID = tblRents.ID "
+                "WHERE tblRents.ResID = :pResID"_s,
+                {{u":pResID"_s, resId}})
+        .toLongLong();
+}
+
+void ResLifeCycle::EnableDisableReservationChangeAndPrintButtons()
+{
+    const QString page = m_ed.SelectedTabKey();
+    if (page == QLatin1String(ResPage::Res) && m_hooks.showCustomer)
+        m_hooks.showCustomer();
+    ButtonInput in;
+    in.state = state();
+    in.page = page;
+    in.accountingExported = m_ed.m_bAccountingExported;
+    in.lastName = m_hooks.lastName ? m_hooks.lastName() : QString();
+    in.email = m_hooks.email ? m_hooks.email() : QString();
+    in.dateFrom = m_ed.header().dateFrom;
+    in.now = Clock::Now();
+    if (page == QLatin1String(ResPage::Cust) && m_ed.m_ResID != 0) {
+        try {
+            in.hasStays = HasStays(m_ed.db(), m_ed.m_ResID);
+            in.registered = RegisteredAnimals(m_ed.db(), m_ed.m_ResID);
+        } catch (const DbError& e) {
+            report(u"EnableDisableReservationChangeAndPrintButtons"_s, e);
+        }
+        in.expected = m_ed.GetAnimalCountForPolice(m_ed.m_ResID);
+    }
+    m_buttons = ButtonRule(in);
+    if (m_buttons.clearOptionDate)
+        m_ed.header().optionDate = QDate();
+    if (m_hooks.applyButtons)
+        m_hooks.applyButtons(m_buttons);
+}
+
+// --- State changes ---------------------------------------------------------------------------------------
+
+void ResLifeCycle::cmdConfirmRes_Click()
+{
+    if (m_hooks.showCustomer)
+        m_hooks.showCustomer();
+    const bool changed = state() != ResState::Confirmed;
+    setState(QString(ResState::Confirmed));
+    EnableDisableReservationChangeAndPrintButtons();
+    stamp();
+    save();
+    boardName();
+    if (changed)
+        Log(u"Confirm: "_s, {resNum(), id()});
+}
+
+void ResLifeCycle::cmdOption_Click()
+{
+    const bool changed = state() != ResState::Option;
+    setState(QString(ResState::Option));
+    EnableDisableReservationChangeAndPrintButtons();
+    stamp();
+    save();
+    boardName();
+    if (changed)
+        Log(u"Option: "_s, {resNum(), id()});
+}
+
+void ResLifeCycle::cmdCancelRes_Click()
+{
+    if (m_hooks.askYesNo && !m_hooks.askYesNo(u"Weet u zeker dat de reservatie mag geannuleerd worden ?"_s, u"Annulatie"_s))
+        return;
+    doCancelReservation();
+}
+
+void ResLifeCycle::doCancelReservation()
+{
+    const bool changed = state() != ResState::Cancelled;
+    ResHeader& h = m_ed.header();
+    try {
+        h.cancelNum = modHotel::GetNextNumberText(m_ed.db(), u"C"_s, 6);
+    } catch (const DbError& e) {
+        report(u"DoCancelReservation"_s, e);
+        return;
+    }
+    setState(QString(ResState::Cancelled));
+    EnableDisableReservationChangeAndPrintButtons();
+    stamp();
+    save();
+    try {
+        DeleteStaysAndExtras(m_ed.db(), m_ed.m_ResID);
+    } catch (const DbError& e) {
+        report(u"DoCancelReservation"_s, e);
+        return;
+    }
+    if (m_hooks.refreshStays)
+        m_hooks.refreshStays();
+    if (m_hooks.redrawBoard)
+        m_hooks.redrawBoard();
+    h.resRemark = u"Annulatie: "_s + Clock::Today().toString(u"dd/MM/yy"_s) + u' ' + h.resRemark;
+    if (m_ed.hooks().present)
+        m_ed.hooks().present();
+    if (changed)
+        Log(u"Annulatie: "_s, {h.cancelNum, resNum(), id()});
+}
+
+void ResLifeCycle::cmdNoShow_Click()
+{
+    const bool already = state() == ResState::NoShow;
+    if (!already) {
+        if (m_hooks.runNoShow && !m_hooks.runNoShow(m_ed.m_ResID))
+            return;
+        if (m_hooks.refreshStays)
+            m_hooks.refreshStays();
+        if (m_hooks.redrawBoard)
+            m_hooks.redrawBoard();
+    }
+    setState(QString(ResState::NoShow));
+    EnableDisableReservationChangeAndPrintButtons();
+    stamp();
+    save();
+    boardName();
+    if (!already)
+        Log(u"NoShow: "_s, {resNum(), id()});
+}
+
+void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
+{
+    if (index == 2) {
+        if (state() == ResState::CheckedIn) {
+            if (m_hooks.selectAnimalsPage)
+                m_hooks.selectAnimalsPage();
+        } else if (m_ed.header().dateFrom.isValid() && m_ed.header().dateFrom <= Clock::Now()) {
+            cmdPrintPoliceDoc_Click(1);
+            return;
+        }
+        EnableDisableReservationChangeAndPrintButtons();
+        return;
+    }
+    const bool changed = state() != ResState::CheckedIn;
+    setState(QString(ResState::CheckedIn));
+    if (changed) {
+        stamp();
+        ResHeader& h = m_ed.header();
+        if (!h.timeFrom.isValid()) {
+            const QDate day = h.dateFrom.isValid() ? h.dateFrom.date() : Clock::Today();
+            const QTime t = Clock::Now().time();
+            h.timeFrom = QDateTime(day, QTime(t.hour(), t.minute()));
+        }
+        save();
+        if (m_hooks.updatePoliceNames)
+            m_hooks.updatePoliceNames();
+        boardName();
+        Log(u"CheckIn: "_s, {resNum(), id()});
+    }
+    EnableDisableReservationChangeAndPrintButtons();
+}
+
+void ResLifeCycle::cmdCheckout_Click()
+{
+    const bool changed = state() != ResState::CheckedOut;
+    if (changed) {
+        setState(QString(ResState::CheckedOut));
+        stamp();
+        save();
+        SetRentsCheckOutTime();
+        boardName();
+    }
+    EnableDisableReservationChangeAndPrintButtons();
+    if (changed)
+        Log(u"CheckOut: "_s, {resNum(), id()});
+}
+
+void ResLifeCycle::SetRentsCheckOutTime()
+{
+    QString checkOut = MParams::GetParam(u"CHECK_OUT"_s).trimmed();
+    if (checkOut.isEmpty())
+        checkOut = u"10:30"_s;
+    try {
+        SetRentsCheckOutTime(m_ed.db(), m_ed.m_ResID, Clock::Now(), checkOut);
+    } catch (const DbError& e) {
+        report(u"SetRentsCheckOutTime"_s, e);
+    }
+    if (m_hooks.refreshStays)
+        m_hooks.refreshStays();
+}
+
+void ResLifeCycle::SetRentsCheckOutTime(Database& db, qint64 resId, const QDateTime& now, const QString& checkOut)
+{
+    const QTime t = QTime::fromString(checkOut.trimmed(), u"H:mm"_s);
+    if (!t.isValid())
+        return;
+    const QDateTime today(now.date(), QTime(0, 0));
+    TransGuard guard(db);
+    db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ResID = :pResID AND TimeTo IS NULL AND DateTo = :pDateTo"_s,
+               {{u":pTimeTo"_s, timeOfDay(now.time())}, {u":pResID"_s, resId}, {u":pDateTo"_s, today}});
+    db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ResID = :pResID AND TimeTo IS NULL AND DateTo < :pDateTo"_s,
+               {{u":pTimeTo"_s, timeOfDay(t)}, {u":pResID"_s, resId}, {u":pDateTo"_s, today}});
+    guard.Commit();
+}
+
+void ResLifeCycle::labResState_DblClick()
+{
+    if (m_ed.m_bAccountingExported)
+        return;
+    if (m_hooks.askPassword && !m_hooks.askPassword())
+        return;
+    const QString old = state();
+    const QString chosen = m_hooks.askState ? m_hooks.askState(old.toUpper()) : QString();
+    if (chosen.isEmpty()) {
+        EnableDisableReservationChangeAndPrintButtons();
+        return;
+    }
+    if (chosen == old) {
+        boardName();
+        EnableDisableReservationChangeAndPrintButtons();
+        return;
+    }
+    ResHeader& h = m_ed.header();
+    setState(chosen);
+    h.stateChangeDate = modMath::NzString(Clock::Now());
+    try {
+        if (old == ResState::CheckedIn) {
+            h.timeFrom = QDateTime();
+            ClearStayTimes(m_ed.db(), m_ed.m_ResID, true, true);
+        } else if (old == ResState::CheckedOut) {
+            ClearStayTimes(m_ed.db(), m_ed.m_ResID, chosen != ResState::CheckedIn, true);
+        }
+    } catch (const DbError& e) {
+        report(u"labResState_DblClick"_s, e);
+    }
+    if ((old == ResState::CheckedIn || old == ResState::CheckedOut) && m_hooks.refreshStays)
+        m_hooks.refreshStays();
+    if (chosen == ResState::Confirmed) {
+        if (!gUser.OneUser()) {
+            h.resPerson = gUser.Name();
+            h.userCode = gUser.UserCode();
+        }
+        save();
+    } else if (chosen == ResState::New || chosen == ResState::Option || chosen == ResState::NoShow) {
+        h.timeFrom = QDateTime();
+        save();
+    } else if (chosen == ResState::Cancelled) {
+        h.timeFrom = QDateTime();
+        doCancelReservation();
+    } else {
+        save();
+    }
+    boardName();
+    EnableDisableReservationChangeAndPrintButtons();
+    Log(u"ChangeState: "_s, {old + u"=>"_s + chosen, resNum(), id()});
+}
+
+void ResLifeCycle::ClearStayTimes(Database& db, qint64 resId, bool checkIn, bool checkOut)
+{
+    if (!checkIn && !checkOut)
+        return;
+    QString set;
+    if (checkIn)
+        set = u"TimeFrom = NULL"_s;
+    if (checkOut)
+        set += (set.isEmpty() ? u""_s : u", "_s) + u"TimeTo = NULL"_s;
+    db.Execute(u"UPDATE tblRents SET "_s + set + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}});
+}
+
+void ResLifeCycle::DeleteStaysAndExtras(Database& db, qint64 resId)
+{
+    const Params res{{u":pResID"_s, resId}};
+    TransGuard guard(db, true);
+    Recordset stays = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"_s, res);
+    for (; !stays.IsEOF(); stays.MoveNext())
+        modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));
+    // The day prices and animal links go with their stay.
+    db.Execute(u"DELETE FROM tblRents WHERE ResID = :pResID"_s, res);
+    db.Execute(u"DELETE FROM tblHires WHERE ResID = :pResID"_s, res);
+    guard.Commit();
+}
+
+// --- Deleting ---------------------------------------------------------------------------------------------
+
+bool ResLifeCycle::cmdDelete_Click()
+{
+    if (m_hooks.askPassword && !m_hooks.askPassword())
+        return false;
+    ResHeader& h = m_ed.header();
+    const QString method = h.registrationType.trimmed();
+    if (!ResHeaderDb::ChannelNumber(method).isEmpty() && m_hooks.askOkCancel
+        && !m_hooks.askOkCancel(u"WEB reservaties worden bij voorkeur via de WEB-interface gewist\nAls dit niet kan, en enkel dan mag U met 'OK' bevestigen"_s,
+                                QCoreApplication::applicationName() + u" Wissen reservatie"_s))
+        return false;
+    h.stateChangeDate = modMath::NzString(Clock::Now());
+    const qint64 resId = m_ed.m_ResID;
+    const QString num = h.resNum;
+    const QString last = m_hooks.lastName ? m_hooks.lastName() : QString();
+    const QString from = modMath::NzString(h.dateFrom), to = modMath::NzString(h.dateTo);
+    // The number goes back to its pool inside DeleteReservation, once the delete committed.
+    try {
+        modCamp::DeleteReservation(m_ed.db(), resId, num);
+    } catch (const DbError& e) {
+        report(u"cmdDelete_Click"_s, e);
+        return false;
+    }
+    Log(u"DelRes: "_s, {QString::number(resId), num, last, from, to});
+    m_ed.m_ResID = 0;
+    h.resNum.clear();
+    if (m_ed.hooks().present)
+        m_ed.hooks().present();
+    if (m_hooks.redrawBoard)
+        m_hooks.redrawBoard();
+    m_ed.m_bSkipSaveOnUnload = true;
+    CleanUpEmptyReservation();
+    if (m_ed.hooks().showReports)
+        m_ed.hooks().showReports();
+    return true;
+}
+
+bool ResLifeCycle::IsEmptyReservation(Database& db, qint64 resId)
+{
+    const Params res{{u":pResID"_s, resId}};
+    const qint64 n = db.Scalar(u"SELECT (SELECT COUNT(*) FROM tblRents WHERE ResID = :pResID) "
+                               "+ (SELECT COUNT(*) FROM tblHires WHERE ResID = :pResID AND SubTotal > 0) "
+                               "+ (SELECT COUNT(*) FROM tblPayments WHERE ResID = :pResID AND Total > 0)"_s,
+                               res)
+                         .toLongLong();
+    return n == 0;
+}
+
+bool ResLifeCycle::DeleteEmptyReservation(Database& db, qint64 resId)
+{
+    const Params res{{u":pResID"_s, resId}};
+    QString num;
+    {
+        TransGuard guard(db, true);
+        if (!IsEmptyReservation(db, resId))
+            return false;
+        Recordset rs = db.Open(u"SELECT CustID, ResNum FROM tblReservations WHERE ID = :pResID"_s, res);
+        if (rs.IsEOF())
+            return false;
+        const qint64 custId = rs.Long(u"CustID"_s);
+        num = rs.Text(u"ResNum"_s);
+        db.Execute(u"DELETE FROM tblPayments WHERE ResID = :pResID"_s, res);
+        db.Execute(u"DELETE FROM tblHires WHERE ResID = :pResID"_s, res);
+        const Params cust{{u":pCustID"_s, custId}, {u":pResID"_s, resId}};
+        const qint64 others =
+            db.Scalar(u"SELECT (SELECT COUNT(*) FROM tblReservations WHERE CustID = :pCustID AND ID <> :pResID) "
+                      "+ (SELECT COUNT(*) FROM tblAnimals WHERE OwnerID = :pCustID)"_s,
+                      cust)
+                .toLongLong();
+        if (custId != 0 && others == 0)
+            db.Execute(u"DELETE FROM tblCustomers WHERE ID = :pCustID"_s, {{u":pCustID"_s, custId}});
+        db.Execute(u"DELETE FROM tblReservations WHERE ID = :pResID"_s, res);
+        guard.Commit();
+    }
+    // Only a committed delete frees the number, and only when no reservation still carries it.
+    if (num.size() > 1 && modMath::NzLong(num.mid(1)) != 0
+        && db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE ResNum = :pResNum"_s, {{u":pResNum"_s, num}}).toLongLong() == 0)
+        modData::ReturnNumber(db, QString::fromLatin1(modData::kPoolReservation), QString::number(modMath::NzLong(num.mid(1))));
+    return true;
+}
+
+void ResLifeCycle::CleanUpEmptyReservation()
+{
+    if (m_ed.m_ResID == 0)
+        return;
+    const QString last = (m_hooks.lastName ? m_hooks.lastName() : QString()).trimmed();
+    const QString first = (m_hooks.firstName ? m_hooks.firstName() : QString()).trimmed();
+    if (last != kPlaceholderCustomer && !(last.isEmpty() && first.isEmpty()))
+        return;
+    try {
+        if (!DeleteEmptyReservation(m_ed.db(), m_ed.m_ResID))
+            return;
+    } catch (const DbError& e) {
+        report(u"CleanUpEmptyReservation"_s, e);
+        return;
+    }
+    m_ed.m_ResID = 0;
+    if (m_ed.hooks().showReports)
+        m_ed.hooks().showReports();
+}

@@ -1,0 +1,435 @@
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "core/util/modMath.h"
+#include "reservation/ReservationEditor.h"
+#include "reservation/ResLifeCycle.h"
+#include "stays/ReservationCodes.h"
+#include "stays/modCampNoShow.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString k(const char* key) { return QString::fromLatin1(key); }
+using B = ResLifeCycle::Buttons;
+}
+
+// The reservation's life cycle without the window: the button rule, every state change with
+// what it stores and logs, the cancellation and no-show, the state prompt, the deletion and the
+// removal of an empty reservation.
+class ResLifeCycleTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<ReservationEditor> ed;
+    std::unique_ptr<ResLifeCycle> life;
+    bool password = true;
+    bool yes = true;
+    QString stateAnswer;
+    QString lastName = u"JANSSENS"_s;
+    QStringList board;
+
+    Database& db() { return env->db(); }
+    QVariant stored(qint64 resId, const QString& field)
+    {
+        return db().Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+    qint64 count(const QString& sql, qint64 id)
+    {
+        return db().Scalar(sql, {{u":p"_s, id}}).toLongLong();
+    }
+    // The action-log lines after the date and " : ".
+    QStringList logLines()
+    {
+        QFile file(gAppLogFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString& l : QString::fromUtf8(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts))
+            lines << l.section(u" : "_s, 1);
+        return lines;
+    }
+    void open(qint64 resId)
+    {
+        ed->ShowReservation(resId, QString());
+        QFile::remove(gAppLogFile);
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(db());
+        MParams::LoadParams();
+        gUser.SetName(u"Anna"_s);
+        ed = std::make_unique<ReservationEditor>(db());
+        life = std::make_unique<ResLifeCycle>(*ed);
+        password = true;
+        yes = true;
+        stateAnswer.clear();
+        lastName = u"JANSSENS"_s;
+        board.clear();
+        auto& h = life->hooks();
+        h.lastName = [this] { return lastName; };
+        h.firstName = [] { return u"PIET"_s; };
+        h.email = [] { return u"piet@example.be"_s; };
+        h.askPassword = [this] { return password; };
+        h.askYesNo = [this](const QString&, const QString&) { return yes; };
+        h.askOkCancel = [this](const QString&, const QString&) { return yes; };
+        h.askState = [this](const QString&) { return stateAnswer; };
+        h.boardName = [this](const QString& name, const QString& state) { board << name + u'|' + state; };
+        h.report = [](const QString& procedure, const DbError& e) { QFAIL(qPrintable(procedure + u": "_s + e.description)); };
+    }
+    void cleanup()
+    {
+        life.reset();
+        ed.reset();
+        env.reset();
+    }
+
+    void buttonRule_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("enabled");  // the state and letter buttons that are on
+        QTest::addColumn<bool>("checkIn");
+        QTest::addColumn<bool>("clearsOption");
+        QTest::newRow("new") << "X" << "confirm cancel option noshow" << true << true;
+        QTest::newRow("option") << "O" << "confirm cancel optionPrint eMailOption" << true << false;
+        QTest::newRow("confirmed") << "R" << "confirmPrint eMail cancel noshow" << true << true;
+        QTest::newRow("no-show") << "N" << "confirm cancel" << true << true;
+        QTest::newRow("cancelled") << "C" << "cancelPrint eMailCancel" << false << true;
+        QTest::newRow("checked in") << "I" << "" << false << true;
+        QTest::newRow("checked out") << "U" << "" << false << true;
+        QTest::newRow("unknown letter") << "Z" << "" << true << false;
+    }
+    void buttonRule()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, enabled);
+        QFETCH(bool, checkIn);
+        QFETCH(bool, clearsOption);
+        ResLifeCycle::ButtonInput in;
+        in.state = state;
+        in.page = k(ResPage::Cust);
+        in.hasStays = true;
+        in.expected = 1;
+        in.lastName = u"JANSSENS"_s;
+        in.email = u"a@b.be"_s;
+        in.now = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+        in.dateFrom = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
+        const B b = ResLifeCycle::ButtonRule(in);
+        const QStringList on = enabled.split(u' ', Qt::SkipEmptyParts);
+        const std::pair<const char*, bool> all[] = {{"confirm", b.confirmRes}, {"cancel", b.cancelRes}, {"option", b.option},
+                                                    {"noshow", b.noShow}, {"confirmPrint", b.confirmPrint}, {"eMail", b.eMail},
+                                                    {"cancelPrint", b.cancelPrint}, {"eMailCancel", b.eMailCancel},
+                                                    {"optionPrint", b.optionPrint}, {"eMailOption", b.eMailOption}};
+        for (const auto& [name, value] : all)
+            QVERIFY2(value == on.contains(QString::fromLatin1(name)), name);
+        QCOMPARE(b.checkIn, checkIn);
+        QCOMPARE(b.clearOptionDate, clearsOption);
+    }
+
+    // The conditions besides the state: the first day for the no-show and the check-in, the
+    // placeholder customer, the e-mail address, the animals registered for the delete button.
+    void buttonRuleConditions()
+    {
+        ResLifeCycle::ButtonInput in;
+        in.state = u"R"_s;
+        in.page = k(ResPage::Cust);
+        in.hasStays = true;
+        in.expected = 2;
+        in.registered = 1;
+        in.lastName = u"JANSSENS"_s;
+        in.email = u"a@b.be"_s;
+        in.now = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+        in.dateFrom = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
+        B b = ResLifeCycle::ButtonRule(in);
+        QVERIFY(b.noShow);    // the first day is today
+        QVERIFY(!b.checkIn);  // but it starts this afternoon
+        QVERIFY(b.showCheckInNext);
+        QCOMPARE(b.checkInNextCaption, u"&Check In vervolg \n1 / 2"_s);
+        QVERIFY(!b.deleteEnabled.has_value());
+
+        in.dateFrom = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+        in.registered = 0;
+        in.email = u"a@bbe"_s;
+        b = ResLifeCycle::ButtonRule(in);
+        QVERIFY(!b.noShow);
+        QVERIFY(!b.eMail);
+        QVERIFY(b.confirmPrint);
+        QCOMPARE(b.deleteEnabled, std::optional<bool>(true));
+        in.accountingExported = true;
+        QCOMPARE(ResLifeCycle::ButtonRule(in).deleteEnabled, std::optional<bool>(false));
+
+        in.dateFrom = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
+        in.lastName = u"Nieuw Gast"_s;
+        QVERIFY(!ResLifeCycle::ButtonRule(in).checkIn);
+        in.lastName = u"JANSSENS"_s;
+        QVERIFY(ResLifeCycle::ButtonRule(in).checkIn);
+        in.hasStays = false;
+        QVERIFY(!ResLifeCycle::ButtonRule(in).checkIn);
+        // Off the customer page the page's buttons are left alone.
+        in.page = k(ResPage::Res);
+        QVERIFY(!ResLifeCycle::ButtonRule(in).customerPage);
+    }
+
+    // Each state change stores the state, the stamp and the user's code at once and logs one
+    // line with the user's name, only when the state really changed.
+    void stateChanges_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reservation");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("line");  // "" for none; %1 the number, %2 the ID
+        QTest::newRow("confirm an option") << "confirm" << "option" << "R" << "Confirm: Anna\t%1\t%2";
+        QTest::newRow("confirm again") << "confirm" << "confirmed" << "R" << "";
+        QTest::newRow("option") << "option" << "confirmed" << "O" << "Option: Anna\t%1\t%2";
+        QTest::newRow("check in") << "checkin" << "confirmed" << "I" << "CheckIn: Anna\t%1\t%2";
+        QTest::newRow("check in again") << "checkin" << "checkedIn" << "I" << "";
+        QTest::newRow("check out") << "checkout" << "checkedIn" << "U" << "CheckOut: Anna\t%1\t%2";
+    }
+    void stateChanges()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reservation);
+        QFETCH(QString, state);
+        QFETCH(QString, line);
+        const qint64 id = reservation == u"option"_s ? f.resOption : reservation == u"confirmed"_s ? f.resConfirmed : f.resCheckedIn;
+        open(id);
+        const QString num = ed->header().resNum;
+        const QVariant stampBefore = stored(id, u"StateChangeDate"_s);
+        if (action == u"confirm"_s)
+            life->cmdConfirmRes_Click();
+        else if (action == u"option"_s)
+            life->cmdOption_Click();
+        else if (action == u"checkin"_s)
+            life->cmdPrintPoliceDoc_Click(0);
+        else
+            life->cmdCheckout_Click();
+        QCOMPARE(stored(id, u"ResState"_s).toString(), state);
+        if (line.isEmpty()) {
+            QVERIFY(logLines().isEmpty());
+            return;
+        }
+        QCOMPARE(logLines(), QStringList{line.arg(num).arg(id)});
+        QCOMPARE(modMath::NzDate(stored(id, u"StateChangeDate"_s)), Clock::Now());
+        QVERIFY(stampBefore != stored(id, u"StateChangeDate"_s));
+        QCOMPARE(stored(id, u"UserCode"_s).toString(), gUser.UserCode());
+        QVERIFY(board.last().endsWith(u'|' + state));
+    }
+
+    // Confirming an option empties its end date; checking in stamps an empty arrival time.
+    void confirmClearsOptionDateAndCheckInStampsArrival()
+    {
+        open(f.resOption);
+        ed->header().optionDate = QDate(2026, 12, 15);
+        life->cmdConfirmRes_Click();
+        QVERIFY(!ed->header().optionDate.isValid());
+        ed->header().timeFrom = QDateTime();
+        life->cmdPrintPoliceDoc_Click(1);
+        QCOMPARE(ed->header().timeFrom.time(), QTime(10, 0));
+    }
+
+    // Cancelling draws a cancellation number, deletes the stays with their day prices and
+    // animal links and the extras, marks the stays' days for the channels, keeps the payments,
+    // puts a remark in front and logs; No changes nothing.
+    void cancellation()
+    {
+        open(f.resOption);
+        yes = false;
+        life->cmdCancelRes_Click();
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), u"O"_s);
+        QVERIFY(logLines().isEmpty());
+
+        yes = true;
+        const qint64 marksBefore = count(u"SELECT COUNT(*) FROM tblWebCheckDates WHERE :p = :p"_s, 0);
+        ed->header().resRemark = u"kat"_s;
+        life->cmdCancelRes_Click();
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), u"C"_s);
+        const QString cancelNum = stored(f.resOption, u"CancelNum"_s).toString();
+        QVERIFY(cancelNum.startsWith(u'C') && cancelNum.size() == 7);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :p"_s, f.rentOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :p"_s, f.rentOption), 0);
+        QVERIFY(count(u"SELECT COUNT(*) FROM tblWebCheckDates WHERE :p = :p"_s, 0) > marksBefore);
+        QCOMPARE(ed->header().resRemark, u"Annulatie: 12/12/26 kat"_s);
+        QCOMPARE(logLines(), QStringList{u"Annulatie: Anna\t%1\t%2\t%3"_s.arg(cancelNum, ed->header().resNum).arg(f.resOption)});
+
+        // A second run through the state prompt draws another number and writes no "Annulatie" line.
+        stateAnswer = u"X"_s;
+        life->labResState_DblClick();
+        stateAnswer = u"C"_s;
+        QFile::remove(gAppLogFile);
+        life->labResState_DblClick();
+        QVERIFY(stored(f.resOption, u"CancelNum"_s).toString() != cancelNum);
+        QCOMPARE(logLines(), QStringList{u"ChangeState: Anna\tX=>C\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resOption)});
+        QVERIFY(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resConfirmed) > 0);
+    }
+
+    // The no-show: a cancelled dialog changes nothing; otherwise the garage stay goes, the
+    // first-day stays keep one day, and the state, stamp and line follow.
+    void noShow()
+    {
+        open(f.resConfirmed);
+        life->hooks().runNoShow = [](qint64) { return false; };
+        life->cmdNoShow_Click();
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"R"_s);
+        QVERIFY(logLines().isEmpty());
+
+        life->hooks().runNoShow = [this](qint64 resId) {
+            modCamp::MarkNoShow(db(), resId, modCamp::NoShowStays(db(), resId), {});
+            return true;
+        };
+        life->cmdNoShow_Click();
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"N"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :p"_s, f.rentConfirmedG1), 0);
+        QCOMPARE(count(u"SELECT TimeTotal FROM tblRents WHERE ID = :p"_s, f.rentConfirmedK1), 1);
+        QCOMPARE(logLines(), QStringList{u"NoShow: Anna\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resConfirmed)});
+        // Already a no-show: stamped again, no dialog and no line.
+        QFile::remove(gAppLogFile);
+        life->hooks().runNoShow = [](qint64) -> bool { QTest::qFail("no dialog expected", __FILE__, __LINE__); return false; };
+        life->cmdNoShow_Click();
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // Check-out times: now for stays ending today, CHECK_OUT for stays ended earlier, nothing
+    // for a stay ending this afternoon or one that has a time; a parameter that is no time
+    // writes nothing.
+    void checkOutTimes()
+    {
+        const QDateTime now(QDate(2026, 12, 12), QTime(10, 15));
+        auto stay = [this](const QDateTime& to, const QVariant& timeTo) {
+            return db().Insert(u"tblRents"_s, {{u"ResID"_s, f.resCheckedIn}, {u"ItemID"_s, f.cageK1}, {u"DateFrom"_s, to.addDays(-2)}, {u"DateTo"_s, to}, {u"TimeTo"_s, timeTo}});
+        };
+        const qint64 today = stay(QDateTime(QDate(2026, 12, 12), QTime(0, 0)), {});
+        const qint64 earlier = stay(QDateTime(QDate(2026, 12, 11), QTime(12, 0)), {});
+        const qint64 afternoon = stay(QDateTime(QDate(2026, 12, 12), QTime(12, 0)), {});
+        const qint64 hasOne = stay(QDateTime(QDate(2026, 12, 10), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(9, 0)));
+        auto timeTo = [this](qint64 id) { return db().Open(u"SELECT TimeTo FROM tblRents WHERE ID = :p"_s, {{u":p"_s, id}}).Date(u"TimeTo"_s).time(); };
+
+        ResLifeCycle::SetRentsCheckOutTime(db(), f.resCheckedIn, now, u"geen"_s);
+        QVERIFY(!timeTo(today).isValid());
+        ResLifeCycle::SetRentsCheckOutTime(db(), f.resCheckedIn, now, u"11:00"_s);
+        QCOMPARE(timeTo(today), QTime(10, 15));
+        QCOMPARE(timeTo(earlier), QTime(11, 0));
+        QVERIFY(!timeTo(afternoon).isValid());
+        QCOMPARE(timeTo(hasOne), QTime(9, 0));
+    }
+
+    // Leaving "I" or "U" through the state prompt undoes the stays' times: back to "I" keeps
+    // the check-in times, anything else empties both. A refused password changes nothing.
+    void statePromptUndoesTimes()
+    {
+        const QDateTime in(QDate(1899, 12, 30), QTime(14, 0)), out(QDate(1899, 12, 30), QTime(10, 0));
+        db().Execute(u"UPDATE tblRents SET TimeFrom = :pIn, TimeTo = :pOut WHERE ID = :p"_s, {{u":pIn"_s, in}, {u":pOut"_s, out}, {u":p"_s, f.rentCheckedOut}});
+        open(f.resCheckedOut);
+        password = false;
+        stateAnswer = u"I"_s;
+        life->labResState_DblClick();
+        QCOMPARE(stored(f.resCheckedOut, u"ResState"_s).toString(), u"U"_s);
+
+        password = true;
+        life->labResState_DblClick();
+        auto times = [this] { return db().Open(u"SELECT TimeFrom, TimeTo FROM tblRents WHERE ID = :p"_s, {{u":p"_s, f.rentCheckedOut}}); };
+        QCOMPARE(stored(f.resCheckedOut, u"ResState"_s).toString(), u"I"_s);
+        QCOMPARE(times().Date(u"TimeFrom"_s).time(), QTime(14, 0));
+        QVERIFY(times().Value(u"TimeTo"_s).isNull());
+        QCOMPARE(logLines(), QStringList{u"ChangeState: Anna\tU=>I\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resCheckedOut)});
+
+        stateAnswer = u"R"_s;
+        life->labResState_DblClick();
+        QVERIFY(times().Value(u"TimeFrom"_s).isNull());
+        QCOMPARE(stored(f.resCheckedOut, u"ResPerson"_s).toString(), u"Anna"_s);
+        // Cancelled prompt: no line.
+        QFile::remove(gAppLogFile);
+        stateAnswer.clear();
+        life->labResState_DblClick();
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(stored(f.resCheckedOut, u"ResState"_s).toString(), u"R"_s);
+    }
+
+    // Deleting: behind the password; a channel booking asks first; the reservation goes with
+    // its stays, its number goes back to the pool and the line names the user.
+    void deletion()
+    {
+        open(f.resOption);
+        password = false;
+        QVERIFY(!life->cmdDelete_Click());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
+
+        password = true;
+        ed->header().registrationType = u"WEB Booking 4711"_s;
+        yes = false;
+        QVERIFY(!life->cmdDelete_Click());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
+
+        yes = true;
+        const QString num = ed->header().resNum;
+        QVERIFY(life->cmdDelete_Click());
+        QCOMPARE(ed->m_ResID, 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM rnumber WHERE Number = :p"_s, num.mid(1).toLongLong()), 1);
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(u"DelRes: Anna\t%1\t%2\tJANSSENS\t"_s.arg(f.resOption).arg(num)));
+    }
+
+    // The prefix alone is no channel booking: no question.
+    void deletionOfMethodPrefixAlone()
+    {
+        open(f.resOption);
+        ed->header().registrationType = u"WEB Booking "_s;
+        yes = false;
+        QVERIFY(life->cmdDelete_Click());
+    }
+
+    // Clean-up of an empty reservation of a placeholder customer: gone with its extras and
+    // payments of 0, its number back in the pool; a payment above 0 keeps it; a customer that
+    // another reservation uses stays.
+    void cleanUp_data()
+    {
+        QTest::addColumn<double>("payment");
+        QTest::addColumn<bool>("sharedCustomer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("extra of 0") << 0.0 << false << true;
+        QTest::newRow("payment of 5") << 5.0 << false << false;
+        QTest::newRow("customer used elsewhere") << 0.0 << true << true;
+    }
+    void cleanUp()
+    {
+        QFETCH(double, payment);
+        QFETCH(bool, sharedCustomer);
+        QFETCH(bool, removed);
+        const qint64 cust = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, QString(kPlaceholderCustomer)}});
+        const qint64 res = db().Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResNum"_s, u"R000077"_s}, {u"ResState"_s, u"X"_s}});
+        db().Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"SubTotal"_s, 0.0}, {u"Name1"_s, u"borstel"_s}});
+        db().Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Total"_s, payment}});
+        if (sharedCustomer)
+            db().Execute(u"UPDATE tblReservations SET CustID = :c WHERE ID = :p"_s, {{u":c"_s, cust}, {u":p"_s, f.resOption}});
+        open(res);
+        // A real customer on the page: nothing happens.
+        life->CleanUpEmptyReservation();
+        QCOMPARE(ed->m_ResID, res);
+        lastName = QString(kPlaceholderCustomer);
+        life->CleanUpEmptyReservation();
+        QCOMPARE(ed->m_ResID == 0, removed);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, res), removed ? 0 : 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, res), removed ? 0 : 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, cust), removed && !sharedCustomer ? 0 : 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM rnumber WHERE Number = :p"_s, 77), removed ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(ResLifeCycleTest)
+#include "ResLifeCycle_test.moc"
