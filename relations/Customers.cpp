@@ -208,6 +208,8 @@ std::optional<Country> CountryByCode(Database& db, const QString& start) { retur
 
 std::optional<Country> CountryByName(Database& db, const QString& start) { return country(db, u"Name"_s, start); }
 
+std::optional<Country> CountryByNat(Database& db, const QString& start) { return country(db, u"Nat"_s, start); }
+
 std::optional<QString> PlaceByName(Database& db, const QString& start)
 {
     const QVariant v = db.Scalar(u"SELECT Name FROM tblPlaces WHERE "_s + db.CiLike(u"Name"_s, u":p"_s) + u" ORDER BY Name"_s,
@@ -228,6 +230,48 @@ QString PlacesChooserSql(bool byPostcode)
     const QString municipality = u"SUBSTR(tblPlaces.Name, LENGTH(COALESCE(tblPlaces.Postcode, '')) + 1)"_s;
     return u"SELECT tblPlaces.Name, tblPlaces.Postcode, "_s + municipality + u" AS Gemeente FROM tblPlaces ORDER BY "_s +
            (byPostcode ? u"tblPlaces.Name"_s : municipality);
+}
+
+std::optional<BoxChooser> ChooserOfBox(int box, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    BoxChooser c;
+    switch (box) {
+    case 2:
+    case 3:
+    case 12:
+    case 13:
+        c.subject = box == 2 || box == 3 ? u"COUNTRY"_s : u"ADRESCOUNTRY"_s;
+        c.sql = CountriesChooserSql();
+        c.returned = u"Code10,Name,Nat"_s;
+        c.shown = u"Code10,Name,"_s;
+        if (!text.isEmpty()) {
+            const bool byCode = box == 2 || box == 12;
+            c.findField = byCode ? u"Code10"_s : u"Name"_s;
+            c.findText = byCode ? text.left(2) : text;
+        }
+        return c;
+    case 5: {
+        const bool byPostcode = StartsWithPostcode(text);
+        c.subject = u"PLACE"_s;
+        c.sql = PlacesChooserSql(byPostcode);
+        c.returned = u"Name"_s;
+        c.shown = u"Name,"_s;
+        c.findField = byPostcode ? u"Name"_s : u"Gemeente"_s;
+        c.findText = byPostcode ? text : u" "_s + text;
+        return c;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> ChosenValue(const QVariantMap& values, const char* name)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return it.value().toString().toUpper();
+    return std::nullopt;
 }
 
 bool StartsWithPostcode(const QString& text)

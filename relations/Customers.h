@@ -67,6 +67,7 @@ struct Country {
 };
 std::optional<Country> CountryByCode(Database& db, const QString& start);
 std::optional<Country> CountryByName(Database& db, const QString& start);
+std::optional<Country> CountryByNat(Database& db, const QString& start);
 // A place ("8000 BRUGGE") found by the start of its name.
 std::optional<QString> PlaceByName(Database& db, const QString& start);
 // The look-up list of the countries for the chooser, one row per code, name and nationality.
@@ -74,6 +75,16 @@ QString CountriesChooserSql();
 // The look-up list of the places: in name order when a postcode was typed, else in order of the
 // municipality (the column "Gemeente", which begins with a blank).
 QString PlacesChooserSql(bool byPostcode);
+// The pick-a-row list a customer box opens (F4 or its picture): the countries for the
+// nationality code and country (2, 3: subject "COUNTRY") and the address country code and
+// country (12, 13: "ADRESCOUNTRY"), the places for the place box (5: "PLACE"), each starting on
+// the row that begins with what was typed. nullopt for a box without a list.
+struct BoxChooser {
+    QString subject, sql, returned, shown, findField, findText;
+};
+std::optional<BoxChooser> ChooserOfBox(int box, const QString& typed);
+// A field the pick-a-row list handed back (its name in any case), in capitals; nullopt when absent.
+std::optional<QString> ChosenValue(const QVariantMap& values, const char* name);
 // True when the text starts with a number other than 0 (a postcode was typed).
 bool StartsWithPostcode(const QString& text);
 

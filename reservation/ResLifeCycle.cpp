@@ -12,6 +12,8 @@
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -629,12 +629,7 @@ void frmSearchCustomer::cmdAnimals_Click()
 
 void frmSearchCustomer::ReturnResult(const QString& callSubject, const QVariantMap& values)
 {
-    auto value = [&values](const char* name) -> std::optional<QString> {
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return it.value().toString().toUpper();
-        return std::nullopt;
-    };
+    auto value = [&values](const char* name) { return Customers::ChosenValue(values, name); };
     auto set = [this](int box, const std::optional<QString>& v) {
         if (v)
             txtCust[box]->setText(*v);
@@ -684,37 +679,10 @@ void frmSearchCustomer::OpenChooser(int box, bool fromPicture)
         SkipNextActivation();
     if (!m_chooser)
         m_chooser = new frmGetDataValue(this);
-    const QString text = e->text().trimmed();
-    QString subject, sql, returned, shown, findField, findText;
-    switch (box) {
-    case 2:
-    case 3:
-    case 12:
-    case 13:
-        subject = box == 2 || box == 3 ? u"COUNTRY"_s : u"ADRESCOUNTRY"_s;
-        sql = Customers::CountriesChooserSql();
-        returned = u"Code10,Name,Nat"_s;
-        shown = u"Code10,Name,"_s;
-        if (!text.isEmpty()) {
-            const bool byCode = box == 2 || box == 12;
-            findField = byCode ? u"Code10"_s : u"Name"_s;
-            findText = byCode ? text.left(2) : text;
-        }
-        break;
-    case 5: {
-        const bool byPostcode = Customers::StartsWithPostcode(text);
-        subject = u"PLACE"_s;
-        sql = Customers::PlacesChooserSql(byPostcode);
-        returned = u"Name"_s;
-        shown = u"Name,"_s;
-        findField = byPostcode ? u"Name"_s : u"Gemeente"_s;
-        findText = byPostcode ? text : u" "_s + text;
-        break;
-    }
-    default:
+    const auto c = Customers::ChooserOfBox(box, e->text());
+    if (!c)
         return;
-    }
-    m_chooser->Init(this, subject, sql, returned, shown, findField, findText);
+    m_chooser->Init(this, c->subject, c->sql, c->returned, c->shown, c->findField, c->findText);
 }
 
 void frmSearchCustomer::openGridCountryChooser(const QString& f, const QString& typed)

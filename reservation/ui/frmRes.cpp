@@ -314,9 +314,6 @@ void frmRes::buildCustomerPage()
     picCust = new QWidget(this);
     picCust->setObjectName(u"picCust"_s);
     auto* form = new QFormLayout(picCust);
-    lblCustomer = new QLabel(picCust);
-    lblCustomer->setObjectName(u"lblCustomer"_s);
-    form->addRow(u"Klant"_s, lblCustomer);
     dtDateFrom = new QDateEdit(picCust);
     dtDateFrom->setObjectName(u"dtDateFrom"_s);
     dtDateTo = new QDateEdit(picCust);
@@ -347,6 +344,7 @@ void frmRes::buildCustomerPage()
     cmdShowRoomsTab = new QPushButton(u"&Kamers"_s, picCust);
     cmdShowRoomsTab->setObjectName(u"cmdShowRoomsTab"_s);
     form->addRow(QString(), cmdShowRoomsTab);
+    buildCustomerBoxes();
 }
 
 void frmRes::buildHeaderPage()
@@ -1015,26 +1013,9 @@ void frmRes::ShowRegisterNext()
     w->activateWindow();
 }
 
-bool frmRes::SaveCustomer()
-{
-    // The customer page writes its fields here once it is built; until then there is nothing to save.
-    return true;
-}
-
 void frmRes::ClearResData() { m_ed.ClearResData(); }
 
-void frmRes::FocusCustomerName() { picCust->setFocus(); }
-
-void frmRes::ShowCustomer()
-{
-    try {
-        Recordset rs = gDB->Open(u"SELECT LastName, FirstName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, m_ed.m_CustID}});
-        lblCustomer->setText(rs.IsEOF() ? QString() : (rs.Text(u"LastName"_s) + u" "_s + rs.Text(u"FirstName"_s)).trimmed());
-    } catch (const DbError& e) {
-        Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowCustomer"_s, QString(), Global::ModeDialogAndLog);
-    }
-    RefreshResCaption();
-}
+void frmRes::FocusCustomerName() { txtCust[0]->setFocus(); }
 
 // --- The line grids --------------------------------------------------------------------------------
 
@@ -1159,7 +1140,8 @@ void frmRes::SaveResStateAndNumber()
 void frmRes::ReturnResult(const QString& callSubject, const QVariantMap& values)
 {
     collect();
-    m_ed.ReturnResult(callSubject, values);
+    if (!m_ed.ReturnResult(callSubject, values))
+        customerReturnResult(callSubject, values);
 }
 
 // --- Pickers of the header -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "board/MainInterfaces.h"
 #include "core/db/Database.h"
 #include "reservation/ReservationEditor.h"
+#include "reservation/CustomerPage.h"
 #include "reservation/ReservationTotals.h"
 #include "reservation/ResLifeCycle.h"
 #include "stays/DialogHosts.h"
@@ -24,10 +25,13 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
 class CHFGrid;
+class Supercombo;
+class clsEIdCard;
 class QDialog;
 class frmMain;
 class QMdiSubWindow;
@@ -189,6 +193,20 @@ public:
     };
     static LineDialogs& LineDialog();
 
+    // --- The customer page.
+    // The customer choice (the picture beside the name, "Zoek klant", F4 on the names).
+    void img10_Click();
+    // "&e-ID": reads the identity card into the customer.
+    void cmdReadeID_Click();
+    // Leaving a customer box: its look-up, the board name, the buttons.
+    void txtCust_LostFocus(int index);
+    // F4 or the picture beside a box.
+    void txtCust_Picker(int index);
+    void txtCust_DblClick(int index);
+    void ResyncScboLang() override;
+    // The last name, a blank and the first name as last written to the board.
+    QString m_sCustomerName;
+
     // --- The life cycle: state buttons, check-in, check-out, the state prompt and the deletion.
     ResLifeCycle& LifeCycle() { return m_life; }
     void EnableDisableReservationChangeAndPrintButtons();
@@ -214,7 +232,14 @@ public:
     QPushButton* cmdClose = nullptr;
     // Customer page.
     QWidget* picCust = nullptr;
-    QLabel* lblCustomer = nullptr;
+    // The customer's boxes by index (txtCust(i)), their pickers img1(i), the language, the
+    // customer choice and the identity card.
+    std::map<int, QLineEdit*> txtCust;
+    std::map<int, QToolButton*> img1;
+    QToolButton* img10 = nullptr;
+    QPushButton* cmdSearchCustomer = nullptr;
+    QPushButton* cmdReadeID = nullptr;
+    Supercombo* scboLang = nullptr;
     QPushButton* cmdShowRoomsTab = nullptr;
     QDateEdit* dtDateFrom = nullptr;
     QDateEdit* dtDateTo = nullptr;
@@ -368,6 +393,13 @@ private:
     // times and the board. Answers whether the state changed.
     bool CheckOutOnPrint();
     void buildLifeCycle();
+    void buildCustomerBoxes();
+    void FillLanguageCombo();
+    CustomerPage::Fields customerFields() const;
+    void showCustomerFields(const CustomerPage::Fields& f);
+    bool customerReturnResult(const QString& subject, const QVariantMap& values);
+    void boardCustomerName();
+    void applyCard(const clsEIdCard& card);
     // Runs a life-cycle action on what the window shows and shows the header afterwards.
     void lifeCycle(const std::function<void()>& action);
     void applyLifeCycleButtons(const ResLifeCycle::Buttons& b);

@@ -80,7 +80,7 @@ void frmRes::buildLifeCycle()
 
     cmdCheckout = button(picSum, u"cmdCheckout"_s, u"Checkout"_s);
     if (auto* box = qobject_cast<QBoxLayout*>(picSum->layout()))
-        box->addWidget(cmdCheckout, 0, Qt::AlignLeft);
+        box->addWidget(cmdCheckout, 0, Qt::AlignLeft | Qt::AlignBottom);
     else if (auto* form = qobject_cast<QFormLayout*>(picSum->layout()))
         form->addRow(QString(), cmdCheckout);
 

@@ -1,9 +1,11 @@
 // The editor's summary page "Sa&menvatting" and invoice page "Fa&cturatie": the totals with
 // the discount and the VAT, the bill-to address, the invoice number and the invoice prints.
 #include "reservation/ui/frmRes.h"
+#include "reservation/ui/frmSplitPlace.h"
 
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -480,8 +482,8 @@ void frmRes::cmdCopyPersGeg_Click()
             std::optional<QString> picked;
             if (placeSplitter())
                 picked = placeSplitter()(place);
-            else
-                picked = Msg::Input(u"Welk deel van \"%1\" is de postcode?"_s.arg(place), title);
+            else if (QString code, rest; frmSplitPlace::Ask(Global::GetMainForm() ? Global::GetMainForm() : this, place, code, rest))
+                picked = code;
             if (!picked)
                 return;
             postCode = picked->trimmed();
@@ -597,8 +599,7 @@ bool frmRes::CheckOutOnPrint()
     collect();
     SaveResStateAndNumber();
     m_life.SetRentsCheckOutTime();
-    if (frmMain* m = mainWindow())
-        m->m_Schema->CellsSetCustomerName(lblCustomer->text().trimmed(), labResState->text());
+    boardCustomerName();
     return true;
 }
 

@@ -1,0 +1,281 @@
+#include "reservation/CustomerPage.h"
+
+#include "core/db/Database.h"
+#include "relations/Customers.h"
+#include "relations/EIdCard.h"
+#include "relations/clsSoundex.h"
+#include "stays/ReservationCodes.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CustomerPage {
+
+const QList<Box>& Boxes()
+{
+    static const QList<Box> boxes{{1, u"FirstName"_s, 20}, {0, u"LastName"_s, 30}, {7, u"Street"_s, 120}, {4, u"Nat"_s, 15},
+                                  {5, u"Place"_s, 255}, {3, u"Country"_s, 80}, {9, u"EMail"_s, 120}, {2, u"Code10"_s, 10},
+                                  {10, u"Telephone"_s, 60}, {19, u"GSM"_s, 25}, {12, u"AdresCode10"_s, 10},
+                                  {13, u"AdresCountry"_s, 80}, {18, u"NationalNumber"_s, 20}, {20, u"Remarks"_s, 255}};
+    return boxes;
+}
+
+std::optional<Box> BoxOf(int index)
+{
+    for (const Box& b : Boxes())
+        if (b.index == index)
+            return b;
+    return std::nullopt;
+}
+
+std::optional<Fields> Load(Database& db, qint64 custId)
+{
+    Recordset rs = db.Open(u"SELECT * FROM tblCustomers WHERE ID = :pCustID"_s, {{u":pCustID"_s, custId}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    Fields f;
+    for (const Box& b : Boxes())
+        f[b.column] = rs.Text(b.column);
+    f[kLang] = rs.Text(kLang);
+    return f;
+}
+
+QString LanguageToSave(const QString& lastName, const QString& comboText, const QString& defaultLanguage)
+{
+    if (lastName == kPlaceholderCustomer || lastName.isEmpty())
+        return QString();
+    return comboText.isEmpty() ? defaultLanguage : comboText;
+}
+
+qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage)
+{
+    Params values;
+    for (const Box& b : Boxes())
+        values.append({b.column, fields.value(b.column).left(b.maxLength)});
+    values.append({kLang, LanguageToSave(fields.value(u"LastName"_s), fields.value(kLang), defaultLanguage)});
+    TransGuard guard(db, true);
+    const bool exists = custId != 0
+                        && db.Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :pCustID"_s, {{u":pCustID"_s, custId}}).toLongLong() > 0;
+    if (exists)
+        db.Update(u"tblCustomers"_s, u"ID"_s, custId, values);
+    else
+        custId = db.Insert(u"tblCustomers"_s, values);
+    if (resId != 0)
+        db.Execute(u"UPDATE tblReservations SET CustID = :pCustID WHERE ID = :pResID"_s, {{u":pCustID"_s, custId}, {u":pResID"_s, resId}});
+    guard.Commit();
+    return custId;
+}
+
+namespace {
+void fillNationality(Fields& f, const Customers::Country& c)
+{
+    f[u"Code10"_s] = c.code10;
+    f[u"Country"_s] = c.name;
+    f[u"Nat"_s] = c.nat.isEmpty() ? c.name : c.nat;
+}
+void fillAddressCountry(Fields& f, const Customers::Country& c)
+{
+    f[u"AdresCode10"_s] = c.code10;
+    f[u"AdresCountry"_s] = c.name;
+}
+}
+
+bool AfterNationalityCode(Database& db, Fields& f)
+{
+    const QString code = f.value(u"Code10"_s).trimmed();
+    if (code.isEmpty())
+        return false;
+    if (const auto c = Customers::CountryByCode(db, code)) {
+        fillNationality(f, *c);
+        return true;
+    }
+    if (f.value(u"Country"_s).trimmed().isEmpty() && !f.value(u"Nat"_s).isEmpty()) {
+        f[u"Nat"_s].clear();
+        return true;
+    }
+    return false;
+}
+
+bool AfterNationalityCountry(Database& db, Fields& f)
+{
+    const QString name = f.value(u"Country"_s).trimmed();
+    if (name.isEmpty()) {
+        if (f.value(u"Code10"_s).trimmed().isEmpty() && !f.value(u"Nat"_s).isEmpty()) {
+            f[u"Nat"_s].clear();
+            return true;
+        }
+        return false;
+    }
+    if (const auto c = Customers::CountryByName(db, name))
+        fillNationality(f, *c);
+    else
+        f[u"Nat"_s] = name;
+    return true;
+}
+
+bool AfterNationality(Database& db, Fields& f)
+{
+    const QString nat = f.value(u"Nat"_s).trimmed();
+    if (nat.isEmpty())
+        return false;
+    const auto c = Customers::CountryByNat(db, nat);
+    if (!c)
+        return false;
+    f[u"Code10"_s] = c->code10;
+    f[u"Country"_s] = c->name;
+    f[u"Nat"_s] = c->nat;
+    return true;
+}
+
+bool AfterPlace(Database& db, Fields& f)
+{
+    const QString place = f.value(u"Place"_s).trimmed();
+    if (place.isEmpty())
+        return false;
+    const auto found = Customers::PlaceByName(db, place);
+    if (!found)
+        return false;
+    f[u"Place"_s] = *found;
+    return true;
+}
+
+bool AfterAddressCode(Database& db, Fields& f)
+{
+    const QString code = f.value(u"AdresCode10"_s).trimmed();
+    if (code.isEmpty())
+        return false;
+    const auto c = Customers::CountryByCode(db, code);
+    if (c)
+        fillAddressCountry(f, *c);
+    return c.has_value();
+}
+
+bool AfterAddressCountry(Database& db, Fields& f)
+{
+    const QString name = f.value(u"AdresCountry"_s).trimmed();
+    if (name.isEmpty())
+        return false;
+    const auto c = Customers::CountryByName(db, name);
+    if (c)
+        fillAddressCountry(f, *c);
+    return c.has_value();
+}
+
+namespace {
+// Deletes a customer that no reservation and no animal refers to any more.
+void deleteWhenUnused(Database& db, qint64 custId)
+{
+    if (custId != 0 && Customers::ReservationCount(db, custId) == 0 && Customers::AnimalCount(db, custId) == 0)
+        db.Execute(u"DELETE FROM tblCustomers WHERE ID = :pCustID"_s, {{u":pCustID"_s, custId}});
+}
+void link(Database& db, qint64 resId, qint64 custId)
+{
+    db.Execute(u"UPDATE tblReservations SET CustID = :pCustID WHERE ID = :pResID"_s, {{u":pCustID"_s, custId}, {u":pResID"_s, resId}});
+}
+}
+
+void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen)
+{
+    TransGuard guard(db, true);
+    link(db, resId, chosen);
+    if (oldIsPlaceholder && oldCustId != chosen)
+        deleteWhenUnused(db, oldCustId);
+    db.Execute(u"UPDATE tblAnimals SET OwnerID = :pOwnerID WHERE AnimalID IN (SELECT tblRentAnimalLink.AnimalID FROM tblRentAnimalLink "
+               "INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID WHERE tblRents.ResID = :pResID)"_s,
+               {{u":pOwnerID"_s, chosen}, {u":pResID"_s, resId}});
+    guard.Commit();
+}
+
+QString CardSummary(const clsEIdCard& c)
+{
+    const QList<QPair<QString, QString>> lines{{u"Naam: "_s, c.sCustName},
+                                               {u"Vooraam: "_s, c.sCustFirstName},
+                                               {u"Straat: "_s, c.sCustStreet},
+                                               {u"Postcode: "_s, c.sCustPostCode},
+                                               {u"Land: "_s, c.sCustCountry},
+                                               {u"Geboren te : "_s, c.sCustPlaceBirth},
+                                               {u"Geboren op : "_s, c.sCustDateBirth},
+                                               {u"Nationaliteit: "_s, c.sCustNat},
+                                               {u"Kaart-nr : "_s, c.sCardNumber},
+                                               {u"Rijksregister : "_s, c.sCustIDCard},
+                                               {u"Plaats uitgifte : "_s, c.sCustPlaceCardIssue}};
+    QStringList text;
+    for (const auto& [caption, value] : lines)
+        text << caption + value;
+    return text.join(u'\n') + u"\n\n"_s;
+}
+
+qint64 CardHolder(Database& db, const clsEIdCard& card)
+{
+    if (card.sCardNumber.isEmpty())
+        return 0;
+    Recordset rs = card.sCustIDCard.isEmpty()
+                       ? db.Open(u"SELECT ID FROM tblCustomers WHERE Code10 = :pNat AND PCard = :pCard ORDER BY ID"_s,
+                                 {{u":pNat"_s, card.sCustNat}, {u":pCard"_s, card.sCardNumber}})
+                       : db.Open(u"SELECT ID FROM tblCustomers WHERE Code10 = :pNat AND NationalNumber = :pNumber ORDER BY ID"_s,
+                                 {{u":pNat"_s, card.sCustNat}, {u":pNumber"_s, card.sCustIDCard}});
+    return rs.IsEOF() ? 0 : rs.Long(u"ID"_s);
+}
+
+CardFacts Facts(const QString& pageLast, const QString& pageFirst, const clsEIdCard& card, bool onFile, qint64 reservations)
+{
+    CardFacts f;
+    f.onFile = onFile;
+    f.n = reservations;
+    const QString both = pageLast + pageFirst;
+    const bool sameAsCard = pageLast.compare(card.sCustName, Qt::CaseInsensitive) == 0 && pageFirst.compare(card.sCustFirstName, Qt::CaseInsensitive) == 0;
+    f.otherName = !both.isEmpty() && both.compare(kPlaceholderCustomer, Qt::CaseInsensitive) != 0 && !sameAsCard;
+    const clsSoundex s;
+    f.alike = s.Soundex(pageLast) == s.Soundex(card.sCustName) && s.SoundexFirstWord(pageFirst) == s.SoundexFirstWord(card.sCustFirstName);
+    return f;
+}
+
+CardAction Decide(const CardFacts& f)
+{
+    if (f.onFile) {
+        if (!f.otherName)
+            return CardAction::ReplaceByHolder;
+        if (f.n <= 1)
+            return f.alike ? CardAction::UseHolder : CardAction::AskAdjust;
+        return f.alike ? CardAction::AskAdjust : CardAction::AskOverwrite;
+    }
+    if (!f.otherName || (f.alike && f.n == 1))
+        return CardAction::TakeOver;
+    return f.alike ? CardAction::AskAdjust : CardAction::AskOverwrite;
+}
+
+QString CardQuestion(const QString& summary, CardAction ask, qint64 n)
+{
+    const QString line = ask == CardAction::AskOverwrite ? u"Klantgegevens OVERSCHRIJVEN (JA)"_s : u"Klantgegevens aanpassen (JA)"_s;
+    return summary + line + u"\n       "_s + QString::number(n) + u" Reservaties\nof NIEUWE klant (NEEN)?"_s;
+}
+
+void ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder)
+{
+    TransGuard guard(db, true);
+    link(db, resId, holder);
+    if (oldCustId != holder)
+        deleteWhenUnused(db, oldCustId);
+    guard.Commit();
+}
+
+void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f)
+{
+    auto cap = [capitals](const QString& s) { return capitals ? s.toUpper() : s; };
+    if (!card.sCustName.isEmpty())
+        f[u"LastName"_s] = cap(card.sCustName);
+    if (!card.sCustFirstName.isEmpty())
+        f[u"FirstName"_s] = cap(card.sCustFirstName);
+    if (!card.sCustNat.isEmpty())
+        f[u"Code10"_s] = card.sCustNat.toUpper();
+    AfterNationalityCode(db, f);
+    if (!card.sCustStreet.isEmpty())
+        f[u"Street"_s] = cap(card.sCustStreet);
+    if (!card.sCustPostCode.isEmpty() || !card.sCustGemente.isEmpty())
+        f[u"Place"_s] = cap((card.sCustPostCode + u' ' + card.sCustGemente).trimmed());
+    if (!card.sCustCountry.isEmpty())
+        f[u"AdresCode10"_s] = card.sCustCountry.toUpper();
+    AfterAddressCode(db, f);
+    if (!card.sCustIDCard.isEmpty())
+        f[u"NationalNumber"_s] = card.sCustIDCard;
+}
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+class Database;
+class clsEIdCard;
+
+// The customer page of the reservation editor without its window: the boxes and the columns
+// of tblCustomers they show, the show and the save, the look-ups when a box is left, the choice
+// of another customer and the reading of an identity card into the customer.
+namespace CustomerPage {
+
+// A box of the page: its index (txtCust(i)), the column it shows and its longest text.
+struct Box {
+    int index;
+    QString column;
+    int maxLength;
+};
+// Every box, in the order the page fills and saves them.
+const QList<Box>& Boxes();
+// The box of a column ("" column: none).
+std::optional<Box> BoxOf(int index);
+inline const QString kLang = QStringLiteral("Lang");
+
+// The page's texts by column (the language under "Lang").
+using Fields = QMap<QString, QString>;
+
+// The customer row as the page shows it; nullopt when there is none. Throws DbError.
+std::optional<Fields> Load(Database& db, qint64 custId);
+// The language written for the page: empty for the placeholder or a customer without last
+// name, else the combo's text or, when that is empty, defaultLanguage.
+QString LanguageToSave(const QString& lastName, const QString& comboText, const QString& defaultLanguage);
+// Writes the page into customer custId (adding the row when it does not exist) and links
+// reservation resId to it, in one transaction. Answers the customer's ID. Throws DbError.
+qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage);
+
+// --- Leaving a box: the look-ups fill the boxes around it as tblCountries and tblPlaces hold
+// them. Each answers whether it changed something. Throw DbError.
+bool AfterNationalityCode(Database& db, Fields& f);     // box 2
+bool AfterNationalityCountry(Database& db, Fields& f);  // box 3
+bool AfterNationality(Database& db, Fields& f);         // box 4
+bool AfterPlace(Database& db, Fields& f);               // box 5
+bool AfterAddressCode(Database& db, Fields& f);         // box 12
+bool AfterAddressCountry(Database& db, Fields& f);      // box 13
+
+// The customer choice: the page's placeholder customer deleted (when nothing else refers to
+// it), the reservation linked to chosen and chosen made the owner of every animal in its
+// stays; one transaction. Throws DbError.
+void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen);
+
+// --- The identity card.
+// The card summary shown above the questions.
+QString CardSummary(const clsEIdCard& card);
+// The holder's customer record by nationality and national number (or card number when the
+// card has no national number); 0 when the card number is empty or no record is found.
+qint64 CardHolder(Database& db, const clsEIdCard& card);
+// The facts the decision is made on.
+struct CardFacts {
+    bool onFile = false;
+    bool otherName = false;  // the page shows another person than the card holder
+    bool alike = false;      // the names sound alike
+    qint64 n = 0;            // reservations of the page's customer
+};
+CardFacts Facts(const QString& pageLast, const QString& pageFirst, const clsEIdCard& card, bool onFile, qint64 reservations);
+enum class CardAction {
+    ReplaceByHolder,  // on file, same person: the page's customer gives way to the holder's record
+    UseHolder,        // on file: the holder's record, then the card taken over
+    TakeOver,         // the card into the page's customer
+    AskAdjust,        // "Klantgegevens aanpassen (JA)"
+    AskOverwrite      // "Klantgegevens OVERSCHRIJVEN (JA)"
+};
+CardAction Decide(const CardFacts& facts);
+// The question: summary, question line, n and "of NIEUWE klant (NEEN)?".
+QString CardQuestion(const QString& summary, CardAction ask, qint64 n);
+// The page's customer gives way to the holder's record: the reservation is linked to holder and
+// the old customer deleted when no other reservation or animal refers to it. One transaction.
+// Throws DbError.
+void ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder);
+// The card's values into the page (each only when the card has one), names in capitals when
+// capitals is set, then the nationality and address country looked up. Throws DbError.
+void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f);
+}

@@ -1,0 +1,243 @@
+#include "core/db/Database.h"
+#include "relations/EIdCard.h"
+#include "reservation/CustomerPage.h"
+#include "stays/ReservationCodes.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using CustomerPage::CardAction;
+
+Q_DECLARE_METATYPE(CardAction)
+
+// The customer page's rules: show and save, the look-ups, the customer choice, and the identity
+// card's decision with what each of its paths stores.
+class CustomerPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+
+    Database& db() { return env->db(); }
+    qint64 count(const QString& sql, qint64 id) { return db().Scalar(sql, {{u":p"_s, id}}).toLongLong(); }
+    qint64 custOf(qint64 resId) { return count(u"SELECT CustID FROM tblReservations WHERE ID = :p"_s, resId); }
+    bool exists(qint64 custId) { return count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, custId) == 1; }
+    // A new reservation with its placeholder customer.
+    std::pair<qint64, qint64> placeholderReservation()
+    {
+        const qint64 cust = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, QString(kPlaceholderCustomer)}});
+        const qint64 res = db().Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResNum"_s, u"R000050"_s}, {u"ResState"_s, u"X"_s}});
+        return {res, cust};
+    }
+    static clsEIdCard card(const QString& last = u"Janssens"_s, const QString& first = u"Piet"_s)
+    {
+        clsEIdCard c;
+        c.sCustName = last;
+        c.sCustFirstName = first;
+        c.sCustNat = u"Belg"_s;
+        c.sCustIDCard = u"70010112345"_s;
+        c.sCardNumber = u"591234567890"_s;
+        c.sCustStreet = u"Kerkstraat 12"_s;
+        c.sCustPostCode = u"9000"_s;
+        c.sCustGemente = u"Gent"_s;
+        c.sCustCountry = u"BE"_s;
+        return c;
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(db());
+        db().Execute(u"DELETE FROM tblCountries"_s);
+        for (const auto& [code, name, nat] : {std::tuple{"BE", "BELGIE", "Belg"}, std::tuple{"NL", "NEDERLAND", "Nederlander"},
+                                               std::tuple{"FR", "FRANKRIJK", ""}})
+            db().Insert(u"tblCountries"_s, {{u"Code10"_s, QString::fromLatin1(code)}, {u"Name"_s, QString::fromLatin1(name)}, {u"Nat"_s, QString::fromLatin1(nat)}});
+    }
+    void cleanup() { env.reset(); }
+
+    void decide_data()
+    {
+        QTest::addColumn<bool>("onFile");
+        QTest::addColumn<bool>("otherName");
+        QTest::addColumn<bool>("alike");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<CardAction>("action");
+        QTest::newRow("on file, same person") << true << false << false << 5 << CardAction::ReplaceByHolder;
+        QTest::newRow("on file, alike, one reservation") << true << true << true << 1 << CardAction::UseHolder;
+        QTest::newRow("on file, alike, none") << true << true << true << 0 << CardAction::UseHolder;
+        QTest::newRow("on file, not alike, one") << true << true << false << 1 << CardAction::AskAdjust;
+        QTest::newRow("on file, alike, two") << true << true << true << 2 << CardAction::AskAdjust;
+        QTest::newRow("on file, not alike, two") << true << true << false << 2 << CardAction::AskOverwrite;
+        QTest::newRow("new, same person") << false << false << false << 3 << CardAction::TakeOver;
+        QTest::newRow("new, alike, one") << false << true << true << 1 << CardAction::TakeOver;
+        QTest::newRow("new, alike, none") << false << true << true << 0 << CardAction::AskAdjust;
+        QTest::newRow("new, alike, two") << false << true << true << 2 << CardAction::AskAdjust;
+        QTest::newRow("new, not alike") << false << true << false << 1 << CardAction::AskOverwrite;
+    }
+    void decide()
+    {
+        QFETCH(bool, onFile);
+        QFETCH(bool, otherName);
+        QFETCH(bool, alike);
+        QFETCH(int, n);
+        QFETCH(CardAction, action);
+        QCOMPARE(CustomerPage::Decide({onFile, otherName, alike, n}), action);
+    }
+
+    void facts_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("otherName");
+        QTest::addColumn<bool>("alike");
+        QTest::newRow("placeholder") << "Nieuw Gast" << "" << false << false;
+        QTest::newRow("empty page") << "" << "" << false << false;
+        QTest::newRow("same, other case") << "JANSSENS" << "PIET" << false << true;
+        QTest::newRow("sounds alike") << "JANSENS" << "PIETER" << true << false;
+        QTest::newRow("first word alike") << "JANSSENS" << "PIET KAREL" << true << true;
+        QTest::newRow("someone else") << "PEETERS" << "AN" << true << false;
+    }
+    void facts()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(bool, otherName);
+        QFETCH(bool, alike);
+        const auto facts = CustomerPage::Facts(last, first, card(), false, 0);
+        QCOMPARE(facts.otherName, otherName);
+        QCOMPARE(facts.alike, alike);
+    }
+
+    // The holder on file by nationality and national number, or by card number when the card
+    // has none; the card's values are bound, so a quote finds nobody.
+    void cardHolder()
+    {
+        const qint64 holder = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"JANSSENS"_s}, {u"Code10"_s, u"BELG"_s}, {u"NationalNumber"_s, u"70010112345"_s}, {u"PCard"_s, u"591234567890"_s}});
+        clsEIdCard c = card();
+        QCOMPARE(CustomerPage::CardHolder(db(), c), holder);
+        c.sCustIDCard.clear();
+        QCOMPARE(CustomerPage::CardHolder(db(), c), holder);
+        c.sCardNumber = u"x' OR '1'='1"_s;
+        QCOMPARE(CustomerPage::CardHolder(db(), c), 0);
+        c = card();
+        c.sCustIDCard = u"x' OR NationalNumber <> '"_s;
+        QCOMPARE(CustomerPage::CardHolder(db(), c), 0);
+        c = card();
+        c.sCardNumber.clear();
+        QCOMPARE(CustomerPage::CardHolder(db(), c), 0);
+    }
+
+    // The page's customer gives way to the holder: a placeholder goes, a customer that another
+    // reservation still uses stays and only the link moves.
+    void replaceByHolder()
+    {
+        const qint64 holder = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"JANSSENS"_s}});
+        auto [res, placeholder] = placeholderReservation();
+        CustomerPage::ReplaceByHolder(db(), res, placeholder, holder);
+        QCOMPARE(custOf(res), holder);
+        QVERIFY(!exists(placeholder));
+
+        CustomerPage::ReplaceByHolder(db(), f.resOption, f.custJanssens, holder);
+        QCOMPARE(custOf(f.resOption), holder);
+        QVERIFY(exists(f.custJanssens));  // the confirmed reservation is still his
+    }
+
+    // Choosing a customer: the placeholder row goes, the reservation and its animals follow.
+    void chooseCustomer()
+    {
+        auto [res, placeholder] = placeholderReservation();
+        db().Execute(u"UPDATE tblRents SET ResID = :r WHERE ID = :p"_s, {{u":r"_s, res}, {u":p"_s, f.rentOption}});
+        CustomerPage::ChooseCustomer(db(), res, placeholder, true, f.custPeeters);
+        QCOMPARE(custOf(res), f.custPeeters);
+        QVERIFY(!exists(placeholder));
+        QCOMPARE(count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, f.catMinou), f.custPeeters);
+        // A real customer is not deleted when another one is chosen.
+        CustomerPage::ChooseCustomer(db(), res, f.custPeeters, false, f.custDupont);
+        QVERIFY(exists(f.custPeeters));
+    }
+
+    // Save and show: every box round trip, the language rule, a new row when the customer is
+    // gone, the reservation linked.
+    void saveAndLoad()
+    {
+        CustomerPage::Fields page;
+        for (const auto& b : CustomerPage::Boxes())
+            page[b.column] = b.column.left(b.maxLength);
+        page[u"LastName"_s] = u"PEETERS"_s;
+        page[CustomerPage::kLang] = QString();
+        const qint64 id = CustomerPage::Save(db(), 0, f.resOption, page, u"NL"_s);
+        QVERIFY(id > 0);
+        QCOMPARE(custOf(f.resOption), id);
+        auto loaded = CustomerPage::Load(db(), id);
+        QVERIFY(loaded);
+        page[CustomerPage::kLang] = u"NL"_s;
+        QCOMPARE(*loaded, page);
+
+        page[u"LastName"_s] = QString(kPlaceholderCustomer);
+        page[CustomerPage::kLang] = u"FR"_s;
+        QCOMPARE(CustomerPage::Save(db(), id, f.resOption, page, u"NL"_s), id);
+        QCOMPARE(CustomerPage::Load(db(), id)->value(CustomerPage::kLang), QString());
+        QVERIFY(!CustomerPage::Load(db(), 999999));
+    }
+
+    // Leaving the nationality and country boxes fills the others as the table holds them.
+    void lookups()
+    {
+        CustomerPage::Fields f1{{u"Code10"_s, u"be"_s}};
+        QVERIFY(CustomerPage::AfterNationalityCode(db(), f1));
+        QCOMPARE(f1.value(u"Code10"_s), u"BE"_s);
+        QCOMPARE(f1.value(u"Country"_s), u"BELGIE"_s);
+        QCOMPARE(f1.value(u"Nat"_s), u"Belg"_s);
+        CustomerPage::Fields f2{{u"Country"_s, u"FRANK"_s}};
+        CustomerPage::AfterNationalityCountry(db(), f2);
+        QCOMPARE(f2.value(u"Nat"_s), u"FRANKRIJK"_s);  // no nationality word: the name
+        CustomerPage::Fields f3{{u"Country"_s, u"ATLANTIS"_s}};
+        CustomerPage::AfterNationalityCountry(db(), f3);
+        QCOMPARE(f3.value(u"Nat"_s), u"ATLANTIS"_s);
+        CustomerPage::Fields f4{{u"Code10"_s, u"XX"_s}, {u"Nat"_s, u"oud"_s}};
+        CustomerPage::AfterNationalityCode(db(), f4);
+        QCOMPARE(f4.value(u"Nat"_s), QString());
+        CustomerPage::Fields f5{{u"AdresCountry"_s, u"neder"_s}};
+        QVERIFY(CustomerPage::AfterAddressCountry(db(), f5));
+        QCOMPARE(f5.value(u"AdresCode10"_s), u"NL"_s);
+        CustomerPage::Fields f6{{u"Nat"_s, u"Nederl"_s}};
+        QVERIFY(CustomerPage::AfterNationality(db(), f6));
+        QCOMPARE(f6.value(u"Country"_s), u"NEDERLAND"_s);
+    }
+
+    // The card into the page: names in capitals when asked, place from postcode and
+    // municipality, nationality and address country looked up, boxes the card lacks kept.
+    void takeOverCard()
+    {
+        CustomerPage::Fields page{{u"Telephone"_s, u"09 123"_s}, {u"Remarks"_s, u"vaste klant"_s}};
+        clsEIdCard c = card();
+        c.sCustNat = u"be"_s;
+        CustomerPage::TakeOverCard(db(), c, true, page);
+        QCOMPARE(page.value(u"LastName"_s), u"JANSSENS"_s);
+        QCOMPARE(page.value(u"FirstName"_s), u"PIET"_s);
+        QCOMPARE(page.value(u"Street"_s), u"KERKSTRAAT 12"_s);
+        QCOMPARE(page.value(u"Place"_s), u"9000 GENT"_s);
+        QCOMPARE(page.value(u"Code10"_s), u"BE"_s);
+        QCOMPARE(page.value(u"Nat"_s), u"Belg"_s);
+        QCOMPARE(page.value(u"AdresCountry"_s), u"BELGIE"_s);
+        QCOMPARE(page.value(u"NationalNumber"_s), u"70010112345"_s);
+        QCOMPARE(page.value(u"Telephone"_s), u"09 123"_s);
+        CustomerPage::Fields plain;
+        CustomerPage::TakeOverCard(db(), c, false, plain);
+        QCOMPARE(plain.value(u"LastName"_s), u"Janssens"_s);
+    }
+
+    void question()
+    {
+        const QString q = CustomerPage::CardQuestion(u"S\n\n"_s, CardAction::AskOverwrite, 3);
+        QCOMPARE(q, u"S\n\nKlantgegevens OVERSCHRIJVEN (JA)\n       3 Reservaties\nof NIEUWE klant (NEEN)?"_s);
+        QVERIFY(CustomerPage::CardSummary(card()).startsWith(u"Naam: Janssens\nVooraam: Piet\nStraat: Kerkstraat 12\n"_s));
+    }
+};
+
+QTEST_MAIN(CustomerPageTest)
+#include "CustomerPage_test.moc"

@@ -1,0 +1,255 @@
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/ui/frmPassword.h"
+#include "relations/Pickers.h"
+#include "reservation/ui/frmChangeRoomCode.h"
+#include "reservation/ui/frmRes.h"
+#include "reservation/ui/frmSplitPlace.h"
+#include "stays/ReservationCodes.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/FakeCardReader.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The editor's customer page and life-cycle buttons in the window: the identity card read
+// through a fake reader, the customer choice, the state buttons and the keys.
+class frmResCustomerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmRes> w;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+    Database& db() { return env->db(); }
+    qint64 count(const QString& sql, qint64 id) { return db().Scalar(sql, {{u":p"_s, id}}).toLongLong(); }
+    qint64 custOf(qint64 resId) { return count(u"SELECT CustID FROM tblReservations WHERE ID = :p"_s, resId); }
+    QString text(qint64 custId, const QString& column)
+    {
+        return db().Scalar(u"SELECT "_s + column + u" FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, custId}}).toString();
+    }
+    std::pair<qint64, qint64> placeholderReservation()
+    {
+        const qint64 cust = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, QString(kPlaceholderCustomer)}});
+        const qint64 res = db().Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResNum"_s, u"R000050"_s}, {u"ResState"_s, u"X"_s}});
+        return {res, cust};
+    }
+    QStringList messages()
+    {
+        QStringList out;
+        for (const auto& r : Msg::History())
+            out << r.text;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"frmResCustomerTest"_s);
+        frmMain::Register();
+        frmRes::Register();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        w = std::make_unique<frmRes>();
+        w->resize(1200, 800);
+        answer = QMessageBox::Yes;
+        Msg::SetHandler([this](const Msg::Request& r) {
+            Msg::Answer a;
+            a.button = r.buttons.testFlag(answer) ? answer : (r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok);
+            return a;
+        });
+        Msg::ClearHistory();
+    }
+    void cleanup()
+    {
+        w.reset();
+        frmPassword::SetModalRunner({});
+        frmChangeRoomCode::SetModalRunner({});
+        Pickers::SetCustomerChooser({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // No reader and no card: the message says so and nothing changes.
+    void readerMissing_data()
+    {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no reader") << false << "PCSC Error=0X80100009: \nGeen kaartlezer";
+        QTest::newRow("no card") << true << "PCSC Error=0X8010000C: \nGeen id-kaart";
+    }
+    void readerMissing()
+    {
+        QFETCH(bool, reader);
+        QFETCH(QString, message);
+        FakeCardReaderInUse use(reader ? FakeCardReader::NoCard() : FakeCardReader::NoReader());
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        const QString before = w->txtCust[0]->text();
+        w->cmdReadeID->click();
+        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(Msg::History().last().title, u"frmRes: cmdReadeID_Click"_s);
+        QCOMPARE(w->txtCust[0]->text(), before);
+        QCOMPARE(custOf(f.resOption), f.custJanssens);
+    }
+
+    // A placeholder reservation: a holder on file takes its place (the placeholder row goes);
+    // a holder not on file fills the placeholder row, which keeps its ID.
+    void cardForPlaceholder_data()
+    {
+        QTest::addColumn<bool>("onFile");
+        QTest::newRow("on file") << true;
+        QTest::newRow("not on file") << false;
+    }
+    void cardForPlaceholder()
+    {
+        QFETCH(bool, onFile);
+        if (onFile)
+            db().Execute(u"UPDATE tblCustomers SET Code10 = 'BELG', NationalNumber = '70010112345' WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+        auto [res, placeholder] = placeholderReservation();
+        FakeCardReaderInUse use{FakeCardReader()};
+        w->ShowReservation(res, u"picCust"_s);
+        QCOMPARE(w->txtCust[0]->text(), QString(kPlaceholderCustomer));
+        w->cmdReadeID->click();
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'|')));
+        const qint64 cust = custOf(res);
+        QCOMPARE(cust, onFile ? f.custJanssens : placeholder);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, placeholder), onFile ? 0 : 1);
+        QCOMPARE(text(cust, u"LastName"_s).toUpper(), u"JANSSENS"_s);
+        QCOMPARE(text(cust, u"NationalNumber"_s), u"70010112345"_s);
+        QCOMPARE(text(cust, u"Place"_s).toUpper(), u"9000 GENT"_s);
+        QCOMPARE(w->Editor().m_CustID, cust);
+    }
+
+    // Another name on the page, the holder not on file: the question; No makes a new customer
+    // that keeps the page's phone and e-mail but not its remarks; Cancel changes nothing.
+    void cardForAnotherCustomer_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("No: a new customer") << int(QMessageBox::No);
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+        QTest::newRow("Yes: the page's customer") << int(QMessageBox::Yes);
+    }
+    void cardForAnotherCustomer()
+    {
+        QFETCH(int, button);
+        answer = QMessageBox::StandardButton(button);
+        db().Execute(u"UPDATE tblCustomers SET Telephone = '09 111', EMail = 'x@y.be', Remarks = 'let op' WHERE ID = :p"_s, {{u":p"_s, f.custPeeters}});
+        FakeCardReaderInUse use{FakeCardReader()};
+        w->ShowReservation(f.resCancelled, u"picCust"_s);
+        w->cmdReadeID->click();
+        QCOMPARE(Msg::History().size(), 1);
+        QVERIFY(Msg::History().first().text.contains(u"Klantgegevens OVERSCHRIJVEN (JA)"_s));
+        QCOMPARE(Msg::History().first().title, u"Lezen Identiteitskaart"_s);
+        const qint64 cust = custOf(f.resCancelled);
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(cust, f.custPeeters);
+            QCOMPARE(text(cust, u"LastName"_s), u"PEETERS"_s);
+            return;
+        }
+        QCOMPARE(cust == f.custPeeters, answer == QMessageBox::Yes);
+        QCOMPARE(text(cust, u"LastName"_s).toUpper(), u"JANSSENS"_s);
+        QCOMPARE(text(cust, u"Telephone"_s), u"09 111"_s);
+        QCOMPARE(text(cust, u"EMail"_s), u"x@y.be"_s);
+        QCOMPARE(text(cust, u"Remarks"_s), answer == QMessageBox::No ? QString() : u"let op"_s);
+        QCOMPARE(text(f.custPeeters, u"LastName"_s).toUpper(), answer == QMessageBox::No ? u"PEETERS"_s : u"JANSSENS"_s);
+    }
+
+    // The customer choice replaces the placeholder; a cancelled choice changes nothing.
+    void customerChoice()
+    {
+        auto [res, placeholder] = placeholderReservation();
+        w->ShowReservation(res, u"picCust"_s);
+        Pickers::SetCustomerChooser([](const QString&, qint64) { return std::optional<qint64>(); });
+        w->cmdSearchCustomer->click();
+        QCOMPARE(custOf(res), placeholder);
+        Pickers::SetCustomerChooser([this](const QString& last, qint64 id) {
+            return last.isEmpty() && id == 0 ? std::optional<qint64>(f.custDupont) : std::nullopt;
+        });
+        w->cmdSearchCustomer->click();
+        QCOMPARE(custOf(res), f.custDupont);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, placeholder), 0);
+        QCOMPARE(w->txtCust[0]->text(), text(f.custDupont, u"LastName"_s));
+    }
+
+    // What is typed is saved when the page is left; Enter moves on to the next box.
+    void typedAndSaved()
+    {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        w->txtCust[10]->setFocus();
+        QVERIFY(w->txtCust[10]->hasFocus());
+        QTest::keyClicks(w->txtCust[10], u"0470 11 22 33"_s);
+        QTest::keyClick(w->txtCust[10], Qt::Key_Return);
+        QVERIFY(!w->txtCust[10]->hasFocus());
+        w->txtCust[2]->setText(u"nl"_s);
+        w->txtCust_LostFocus(2);
+        QVERIFY(w->SaveData());
+        QVERIFY(text(f.custJanssens, u"Telephone"_s).endsWith(u"0470 11 22 33"_s));
+    }
+
+    // The state buttons of the header page and the state prompt behind the label.
+    void stateButtons()
+    {
+        w->ShowReservation(f.resOption, u"picRes"_s);
+        QVERIFY(w->cmdConfirmRes->isEnabled());
+        QVERIFY(!w->cmdOption->isEnabled());
+        w->cmdConfirmRes->click();
+        QCOMPARE(w->labResState->text(), u"R"_s);
+        QCOMPARE(db().Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toString(), u"R"_s);
+        QVERIFY(!w->cmdConfirmRes->isEnabled());
+        QVERIFY(w->cmdCancelRes->isEnabled());
+
+        frmPassword::SetModalRunner([](frmPassword& p) {
+            p.txtPassword->setText(u"murk"_s);
+            p.cmdOK_Click();
+        });
+        frmChangeRoomCode::SetModalRunner([](frmChangeRoomCode& d) {
+            d.SetState(u"O"_s);
+            d.accept();
+        });
+        w->labResState_DblClick();
+        QCOMPARE(w->labResState->text(), u"O"_s);
+    }
+
+    void splitPlace()
+    {
+        QString postcode, city;
+        frmSplitPlace::Split(u"B-9000 GENT"_s, 0, 6, postcode, city);
+        QCOMPARE(postcode, u"B-9000"_s);
+        QCOMPARE(city, u"GENT"_s);
+        frmSplitPlace::SetModalRunner([](frmSplitPlace& d) {
+            QCOMPARE(d.Text1->text(), u"GENT 9000"_s);
+            d.show();
+            d.Text1->setSelection(5, 4);
+            QTest::keyClick(d.Text1, Qt::Key_Return);
+        });
+        QVERIFY(frmSplitPlace::Ask(nullptr, u"GENT 9000"_s, postcode, city));
+        QCOMPARE(postcode, u"9000"_s);
+        QCOMPARE(city, u"GENT"_s);
+        frmSplitPlace::SetModalRunner([](frmSplitPlace& d) {
+            d.show();
+            QTest::keyClick(d.Text1, Qt::Key_Escape);
+        });
+        QVERIFY(!frmSplitPlace::Ask(nullptr, u"GENT 9000"_s, postcode, city));
+        frmSplitPlace::SetModalRunner({});
+    }
+};
+
+QTEST_MAIN(frmResCustomerTest)
+#include "frmResCustomer_test.moc"
