@@ -43,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -303,8 +304,15 @@ void frmRes::build()
     buildLinePages();
     buildOtherPages();
     buildLifeCycle();
-    for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum})
-        pages->addWidget(p);
+    // Each page scrolls on its own when the editor below the board is lower than the page.
+    for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum}) {
+        auto* scroll = new QScrollArea(pages);
+        scroll->setObjectName(p->objectName() + u"_scroll"_s);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(p);
+        pages->addWidget(scroll);
+    }
     wire();
     wireTotals();
 }
@@ -758,8 +766,19 @@ void frmRes::TabStrip1_Click(int index)
 
 void frmRes::raisePage(const QString& key)
 {
-    if (QWidget* p = pages->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly))
-        pages->setCurrentWidget(p);
+    for (int i = 0; i < pages->count(); ++i) {
+        auto* scroll = qobject_cast<QScrollArea*>(pages->widget(i));
+        if (scroll && scroll->widget() && scroll->widget()->objectName() == key) {
+            pages->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+QWidget* frmRes::CurrentPage() const
+{
+    auto* scroll = qobject_cast<QScrollArea*>(pages->currentWidget());
+    return scroll ? scroll->widget() : nullptr;
 }
 
 void frmRes::ShowTab(const QString& tabKey)
@@ -1335,7 +1354,7 @@ void frmRes::VScroll_Change(int value)
 {
     // The pages move up by the scrolled twips.
     pages->setContentsMargins(0, value / kTwipsPerPixel, 0, 0);
-    if (QWidget* p = pages->currentWidget())
+    if (QWidget* p = CurrentPage())
         p->setFocus();
 }
 

@@ -321,6 +321,9 @@ public:
     QPushButton* cmdPreviewResume = nullptr;  // "Preview" (summary page)
     QPushButton* cmdPreviewFac = nullptr;     // "Preview" (invoice page)
 
+    // The page in front (each page lies in its own scroll area).
+    QWidget* CurrentPage() const;
+
     // --- Summary and invoice pages.
     // Fills the summary page; refill also reloads the payments grid first.
     void ShowSummary(bool refill);

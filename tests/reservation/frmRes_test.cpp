@@ -411,7 +411,7 @@ private slots:
         QVERIFY(!w->cmdDoPrev->isEnabled());
         QTest::mouseClick(w->cmdDoNext, Qt::LeftButton);
         QCOMPARE(w->SelectedTabKey(), k(ResPage::Res));
-        QCOMPARE(w->pages->currentWidget(), w->picRes);
+        QCOMPARE(w->CurrentPage(), w->picRes);
         QVERIFY(w->cmdDoPrev->isEnabled());
         int picked = 0;
         frmRes::Chooser().method = [&](const QString&, QString& method) {
