@@ -1,0 +1,241 @@
+#include "core/util/OfficePackage.h"
+
+#include "core/util/XmlTree.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A template package larger than this is refused rather than read into memory.
+constexpr qint64 MaxPackageBytes = 256LL * 1024 * 1024;
+
+QString partKey(const QString& name) { return name.startsWith(u'/') ? name.mid(1) : name; }
+
+// Template main content types and the document types they become.
+const QList<std::pair<QString, QString>>& templateTypes()
+{
+    static const QList<std::pair<QString, QString>> t{
+        {u"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"_s,
+         u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"_s},
+        {u"application/vnd.ms-word.template.macroEnabledTemplate.main+xml"_s,
+         u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"_s},
+        {u"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"_s,
+         u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"_s},
+        {u"application/vnd.ms-excel.template.macroEnabled.main+xml"_s,
+         u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"_s},
+    };
+    return t;
+}
+}
+
+bool OfficePackage::fail(const QString& text)
+{
+    m_error = text;
+    return false;
+}
+
+bool OfficePackage::Open(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(u"Het bestand %1 kan niet gelezen worden: %2"_s.arg(path, f.errorString()));
+    if (f.size() > MaxPackageBytes)
+        return fail(u"Het bestand %1 is te groot."_s.arg(path));
+    return OpenData(f.readAll());
+}
+
+bool OfficePackage::OpenData(const QByteArray& zipBytes)
+{
+    m_parts.clear();
+    m_error.clear();
+    QByteArray copy = zipBytes;
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return fail(u"Het bestand is geen geldig Office-bestand (zip-fout %1)."_s.arg(zip.getZipError()));
+    qint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (name.endsWith(u'/'))
+            continue;
+        QuaZipFile part(&zip);
+        if (!part.open(QIODevice::ReadOnly))
+            return fail(u"Het deel %1 kan niet gelezen worden (zip-fout %2)."_s.arg(name).arg(part.getZipError()));
+        QByteArray bytes;
+        char chunk[65536];
+        for (qint64 n; (n = part.read(chunk, sizeof chunk)) > 0;) {
+            total += n;
+            if (total > MaxPackageBytes)
+                return fail(u"Het bestand is te groot."_s);
+            bytes.append(chunk, n);
+        }
+        part.close();
+        if (part.getZipError() != UNZ_OK)
+            return fail(u"Het deel %1 is beschadigd (zip-fout %2)."_s.arg(name).arg(part.getZipError()));
+        m_parts.append({name, bytes});
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK)
+        return fail(u"Het bestand is geen geldig Office-bestand (zip-fout %1)."_s.arg(zip.getZipError()));
+    if (indexOf(QString::fromLatin1(ContentTypesPart)) < 0)
+        return fail(u"Het bestand is geen Office-bestand: [Content_Types].xml ontbreekt."_s);
+    return true;
+}
+
+QByteArray OfficePackage::Data() const
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    QList<const Entry*> order;
+    const int ct = indexOf(QString::fromLatin1(ContentTypesPart));
+    if (ct >= 0)
+        order << &m_parts[ct];
+    for (int i = 0; i < m_parts.size(); ++i)
+        if (i != ct)
+            order << &m_parts[i];
+    for (const Entry* e : order) {
+        QuaZipFile part(&zip);
+        QuaZipNewInfo info(e->name);
+        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!part.open(QIODevice::WriteOnly, info) || part.write(e->bytes) != e->bytes.size())
+            return {};
+        part.close();
+        if (part.getZipError() != ZIP_OK)
+            return {};
+    }
+    zip.close();
+    if (zip.getZipError() != ZIP_OK)
+        return {};
+    return out;
+}
+
+bool OfficePackage::SaveAs(const QString& path)
+{
+    const QByteArray bytes = Data();
+    if (bytes.isEmpty())
+        return fail(u"Het bestand %1 kan niet samengesteld worden."_s.arg(path));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return fail(u"Het bestand %1 kan niet geschreven worden: %2"_s.arg(path, f.errorString()));
+    return true;
+}
+
+int OfficePackage::indexOf(const QString& name) const
+{
+    const QString key = partKey(name);
+    for (int i = 0; i < m_parts.size(); ++i)
+        if (m_parts[i].name == key)
+            return i;
+    return -1;
+}
+
+QStringList OfficePackage::Parts() const
+{
+    QStringList names;
+    for (const Entry& e : m_parts)
+        names << e.name;
+    return names;
+}
+
+bool OfficePackage::HasPart(const QString& name) const { return indexOf(name) >= 0; }
+
+QByteArray OfficePackage::Part(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QByteArray() : m_parts[i].bytes;
+}
+
+void OfficePackage::SetPart(const QString& name, const QByteArray& bytes)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        m_parts.append({partKey(name), bytes});
+    else
+        m_parts[i].bytes = bytes;
+}
+
+void OfficePackage::RemovePart(const QString& name)
+{
+    const int i = indexOf(name);
+    if (i >= 0)
+        m_parts.removeAt(i);
+}
+
+QString OfficePackage::ContentType(const QString& name) const
+{
+    XmlTree types;
+    if (!types.Parse(Part(QString::fromLatin1(ContentTypesPart))))
+        return {};
+    const QString wanted = u'/' + partKey(name);
+    const QString ext = name.section(u'.', -1).toLower();
+    QString fallback;
+    for (const XmlNode* n : types.Root()->Children()) {
+        if (n->LocalName() == u"Override" && n->Attribute(u"PartName"_s).compare(wanted, Qt::CaseInsensitive) == 0)
+            return n->Attribute(u"ContentType"_s);
+        if (n->LocalName() == u"Default" && n->Attribute(u"Extension"_s).toLower() == ext)
+            fallback = n->Attribute(u"ContentType"_s);
+    }
+    return fallback;
+}
+
+void OfficePackage::SetContentType(const QString& name, const QString& type)
+{
+    XmlTree types;
+    if (!types.Parse(Part(QString::fromLatin1(ContentTypesPart))))
+        return;
+    const QString wanted = u'/' + partKey(name);
+    XmlNode* root = types.Root();
+    for (XmlNode* n : root->Children())
+        if (n->LocalName() == u"Override" && n->Attribute(u"PartName"_s).compare(wanted, Qt::CaseInsensitive) == 0) {
+            n->SetAttribute(u"ContentType"_s, type);
+            SetPart(QString::fromLatin1(ContentTypesPart), types.Serialize());
+            return;
+        }
+    XmlNode* o = root->AppendElement(u"Override"_s);
+    o->SetAttribute(u"PartName"_s, wanted);
+    o->SetAttribute(u"ContentType"_s, type);
+    SetPart(QString::fromLatin1(ContentTypesPart), types.Serialize());
+}
+
+void OfficePackage::MakeDocument()
+{
+    XmlTree types;
+    if (!types.Parse(Part(QString::fromLatin1(ContentTypesPart))))
+        return;
+    bool changed = false;
+    for (XmlNode* n : types.Root()->Children()) {
+        if (n->LocalName() != u"Override")
+            continue;
+        for (const auto& [from, to] : templateTypes())
+            if (n->Attribute(u"ContentType"_s) == from) {
+                n->SetAttribute(u"ContentType"_s, to);
+                changed = true;
+            }
+    }
+    if (changed)
+        SetPart(QString::fromLatin1(ContentTypesPart), types.Serialize());
+}
+
+bool OfficePackage::IsWellFormedXml(const QByteArray& xml, QString* error)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        r.readNext();
+    if (r.hasError()) {
+        if (error)
+            *error = u"%1 (regel %2)"_s.arg(r.errorString()).arg(r.lineNumber());
+        return false;
+    }
+    return true;
+}
