@@ -11,6 +11,8 @@
 #include "documents/DocumentsSchema.h"
 #include "documents/modPrintDocument.h"
 #include "documents/ui/modPreview.h"
+#include "documents/WordLetters.h"
+#include "documents/ui/LetterWindows.h"
 #include "invoicing/InvoicingSchema.h"
 #include "invoicing/ui/frmInvoiceLayout.h"
 #include "core/app/MainViews.h"
@@ -56,6 +58,8 @@ void RegisterAll()
     MasterWindows::Register();
     documents::RegisterPrinting();
     documents::RegisterPreview();
+    documents::RegisterLetters();
+    documents::RegisterLetterWindows();
     MainViews::Register(QStringLiteral("frmInvoiceLayout"), [](QWidget* parent) { return new frmInvoiceLayout(parent); });
     RelationWindows::Register();
 }

@@ -9,9 +9,27 @@ Writer& writer()
     static Writer w;
     return w;
 }
+
+DocumentsWindow& documentsWindow()
+{
+    static DocumentsWindow w;
+    return w;
+}
 }
 
 void SetWriter(Writer w) { writer() = std::move(w); }
+
+void SetDocumentsWindow(DocumentsWindow w) { documentsWindow() = std::move(w); }
+
+void ShowDocuments(qint64 resId, const QString& resNum, QWidget* parent)
+{
+    if (documentsWindow()) {
+        documentsWindow()(resId, resNum, parent);
+        return;
+    }
+    Msg::Box(QStringLiteral("Het documentenvenster is nog niet ingebouwd."), QStringLiteral("Documenten"), QMessageBox::Ok,
+             QMessageBox::Information);
+}
 
 bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data)
 {

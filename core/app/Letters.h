@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // Writing a letter from its template (the documents folder builds it and plugs it in at start-up).
 // Windows below the documents folder write their letters through here.
 namespace Letters {
@@ -18,4 +20,10 @@ void SetWriter(Writer writer);
 // The plugged-in writer; until one is plugged in the user is told that letters cannot be
 // written yet, and false is answered.
 bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data);
+
+// The documents window of a reservation (its ID and number), plugged in the same way; until
+// then the user is told it is not there yet.
+using DocumentsWindow = std::function<void(qint64 resId, const QString& resNum, QWidget* parent)>;
+void SetDocumentsWindow(DocumentsWindow window);
+void ShowDocuments(qint64 resId, const QString& resNum, QWidget* parent);
 }

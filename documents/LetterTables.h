@@ -1,0 +1,37 @@
+#pragma once
+#include "core/settings/clsParam.h"
+#include "documents/LetterData.h"
+#include "documents/LetterTable.h"
+
+class DocxLetter;
+
+// The tables of the letters: the stays of a reservation with their prices, its other extras,
+// its stays as a plain list, its animals and a customer's history. The builders answer the
+// tables; the routines named after the markers put them into a letter (doc may be null: then
+// only the total is worked out).
+namespace modHotel {
+// The marker the room tables look for (without regard to case).
+inline constexpr char RoomTableMarker[] = "RoomDetailsTableparam";
+
+// The priced room table (and the extras table when the reservation asks for the detail) at the
+// room marker; answers the total of its lines and extras. With a discount the letter's
+// "DiscountTotalParam" becomes the discount-included text, moved to the end of the data.
+double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data);
+// The extras not tied to a stay as a table; answers their sum (0 and no rows when none).
+double GetHireDetailsTableParam1bis(qint64 resId, LetterTable& table);
+// One table per reservation of the customer (Key: reservation ID, Value: its number) under its
+// number; answers the grand total. Without a room marker nothing is inserted and 0 answered.
+double GetHistoryTableParam(DocxLetter* doc, const QList<clsParam>& reservations);
+// The stays of the reservation one per row, without merging.
+void GetRoomListTableParam(DocxLetter* doc, qint64 resId);
+// The animals of the reservation's stays, with the columns DOC_LAYOUT asks for.
+void GetAnimalDetailsTableParam(DocxLetter* doc, qint64 resId);
+
+// The builders behind them.
+LetterTable RoomDetailsTable(qint64 resId, double discount, double& total);
+LetterTable HistoryTable(qint64 resId, const QString& resNum, double& total);
+LetterTable RoomListTable(qint64 resId);
+LetterTable AnimalDetailsTable(qint64 resId, int docLayout);
+// DOC_LAYOUT as a number; 0 when empty or not a number.
+int DocLayout();
+}

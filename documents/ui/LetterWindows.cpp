@@ -1,0 +1,22 @@
+#include "documents/ui/LetterWindows.h"
+
+#include "core/app/Letters.h"
+#include "core/app/MainViews.h"
+#include "documents/ui/frmAnimalColumns.h"
+#include "documents/ui/frmDocuments.h"
+
+using namespace Qt::StringLiterals;
+
+namespace documents {
+void RegisterLetterWindows()
+{
+    MainViews::Register(u"frmAnimalColumns"_s, [](QWidget* parent) { return new frmAnimalColumns(parent); });
+    Letters::SetDocumentsWindow([](qint64 resId, const QString& resNum, QWidget* parent) {
+        auto* w = new frmDocuments(parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Init(resId, resNum);
+        w->show();
+        w->raise();
+    });
+}
+}

@@ -1,0 +1,236 @@
+#include "documents/ui/frmDocuments.h"
+
+#include "core/app/DesktopOpen.h"
+#include "core/app/Global.h"
+#include "core/app/MessageService.h"
+#include "core/db/modTempDB.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString programName()
+{
+    const QString n = QCoreApplication::applicationName();
+    return n.isEmpty() ? u"TavoDierenHotel"_s : n;
+}
+}
+
+frmDocuments::frmDocuments(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"frmDocuments"_s);
+    setWindowTitle(u"Documenten"_s);
+    resize(420, 360);
+    auto* layout = new QVBoxLayout(this);
+    menuBar = new QMenuBar(this);
+    mnuNew = menuBar->addMenu(u"&Nieuw"_s);
+    mnuNew->setObjectName(u"mnuNew"_s);
+    mnuOpen = menuBar->addAction(u"&Openen"_s);
+    mnuOpen->setObjectName(u"mnuOpen"_s);
+    mnuRemove = menuBar->addAction(u"&Verwijderen"_s);
+    mnuRemove->setObjectName(u"mnuRemove"_s);
+    mnuAdd = menuBar->addAction(u"&Toevoegen"_s);
+    mnuAdd->setObjectName(u"mnuAdd"_s);
+    mnuClose = menuBar->addAction(u"&Sluiten"_s);
+    mnuClose->setObjectName(u"mnuClose"_s);
+    layout->setMenuBar(menuBar);
+    List1 = new QListWidget(this);
+    List1->setObjectName(u"List1"_s);
+    List1->setSortingEnabled(true);
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(List1);
+    auto* separator = mnuNew->addAction(u"-"_s);
+    separator->setVisible(false);
+    mnuTemplate << separator;
+    mnuNew->menuAction()->setVisible(false);
+    connect(mnuOpen, &QAction::triggered, this, &frmDocuments::OpenSelected);
+    connect(mnuRemove, &QAction::triggered, this, &frmDocuments::cmdDelete_Click);
+    connect(mnuAdd, &QAction::triggered, this, &frmDocuments::chooseFiles);
+    connect(mnuClose, &QAction::triggered, this, &frmDocuments::CloseWindow);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (item)
+            openEntry(item->text());
+    });
+}
+
+void frmDocuments::Init(qint64 resId, const QString& resNum)
+{
+    m_resId = resId;
+    m_folder = ReservationDocuments::FolderFor(resNum);
+    setWindowTitle(resNum.isEmpty() ? u"Documenten"_s : u"Documenten - "_s + resNum);
+    RefreshList();
+    m_templates = clsTemplates::Entries(resId);
+    for (const clsTemplates& t : std::as_const(m_templates)) {
+        QAction* a = mnuNew->addAction(t.Caption());
+        a->setObjectName(u"mnuTemplate_%1"_s.arg(t.Index));
+        a->setData(t.TemplatePath);
+        const int index = t.Index;
+        connect(a, &QAction::triggered, this, [this, index] { mnuTemplate_Click(index); });
+        mnuTemplate << a;
+    }
+    // A template file without an entry (a per-cage template on a reservation without coded
+    // cages) still shows the menu.
+    mnuNew->menuAction()->setVisible(!QDir(clsTemplates::TemplateFolder()).entryList({u"*.dot*"_s}, QDir::Files).isEmpty());
+}
+
+void frmDocuments::RefreshList()
+{
+    List1->clear();
+    List1->addItems(ReservationDocuments::ListFiles(m_folder));
+}
+
+void frmDocuments::mnuTemplate_Click(int index)
+{
+    for (clsTemplates& t : m_templates)
+        if (t.Index == index) {
+            QStringList names;
+            for (int i = 0; i < List1->count(); ++i)
+                names << List1->item(i)->text();
+            const QString made = t.PrintDoc(names);
+            if (!made.isEmpty() && List1->findItems(made, Qt::MatchFixedString).isEmpty())
+                List1->addItem(made);
+            return;
+        }
+}
+
+void frmDocuments::openEntry(const QString& name)
+{
+    if (m_folder.isEmpty() || name.isEmpty())
+        return;
+    if (!DesktopOpen::OpenFile(QDir(m_folder).filePath(name)))
+        Msg::Info(u"Het document \"%1\" kan niet geopend worden."_s.arg(name), windowTitle());
+}
+
+void frmDocuments::OpenSelected()
+{
+    if (List1->count() == 0)
+        return;
+    if (List1->count() == 1) {
+        openEntry(List1->item(0)->text());
+        return;
+    }
+    for (QListWidgetItem* item : List1->selectedItems())
+        openEntry(item->text());
+}
+
+void frmDocuments::cmdDelete_Click()
+{
+    if (List1->count() == 0)
+        return;
+    const auto remove = [this](QListWidgetItem* item) {
+        if (!ReservationDocuments::DeleteFile(m_folder, item->text())) {
+            Global::HandlerError(windowTitle(), u"cmdDelete_Click"_s, 0,
+                                 u"Het document \"%1\" kan niet gewist worden."_s.arg(item->text()));
+            return false;
+        }
+        delete item;
+        return true;
+    };
+    const auto question = [](const QString& name) { return u"Wissen document :\r\n"_s + name + u"\r\nBen je zeker?"_s; };
+    if (List1->count() == 1) {
+        QListWidgetItem* item = List1->item(0);
+        if (Msg::Box(question(item->text()), programName(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
+            == QMessageBox::Ok)
+            remove(item);
+        return;
+    }
+    for (;;) {
+        const QList<QListWidgetItem*> selected = List1->selectedItems();
+        if (selected.isEmpty())
+            return;
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < List1->count() && !item; ++i)
+            if (List1->item(i)->isSelected())
+                item = List1->item(i);
+        const auto answer = Msg::Box(question(item->text()), programName(),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
+        if (answer == QMessageBox::Yes) {
+            // A file that cannot go is deselected, so the loop ends.
+            if (!remove(item))
+                item->setSelected(false);
+        } else if (answer == QMessageBox::No) {
+            item->setSelected(false);
+        } else {
+            return;
+        }
+    }
+}
+
+void frmDocuments::chooseFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, u"Kies het toe te voegen bestand"_s, modTempDB::GetSpecialFolder(modTempDB::CSIDL_PERSONAL),
+        u"All Files (*.*);;Text Files (*.txt *.doc *.docx);;Outlook Files (*.msg *.htm *.html);;"
+        "Picture Files (*.bmp *.dib *.gif *.jpg *.wmf *.emf)"_s);
+    if (!files.isEmpty())
+        AddDocuments(files);
+}
+
+void frmDocuments::AddDocuments(const QStringList& files)
+{
+    if (files.isEmpty() || m_folder.isEmpty())
+        return;
+    QStringList failed;
+    const QStringList copied = ReservationDocuments::AddFiles(m_folder, files, &failed);
+    for (const QString& name : copied) {
+        bool present = false;
+        for (int i = 0; i < List1->count() && !present; ++i)
+            present = List1->item(i)->text().toUpper() == name.toUpper();
+        if (!present)
+            List1->addItem(name);
+    }
+    if (!failed.isEmpty())
+        Msg::Info(u"Deze bestanden konden niet toegevoegd worden:\r\n"_s + failed.join(u"\r\n"_s), windowTitle());
+    if (copied.isEmpty())
+        return;
+    if (Msg::Box(u"Originelen wissen?"_s, programName(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                 QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    for (const QString& source : files) {
+        const QFileInfo copy(QDir(m_folder).filePath(QFileInfo(source).fileName()));
+        if (copy.exists() && copy.absoluteFilePath() != QFileInfo(source).absoluteFilePath())
+            QFile::remove(source);
+    }
+}
+
+void frmDocuments::CloseWindow()
+{
+    if (List1->count() == 0)
+        ReservationDocuments::RemoveWhenEmpty(m_folder);
+    m_closing = true;
+    close();
+}
+
+void frmDocuments::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing && List1->count() == 0)
+        ReservationDocuments::RemoveWhenEmpty(m_folder);
+    QDialog::closeEvent(event);
+}
+
+void frmDocuments::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (List1->currentItem())
+            openEntry(List1->currentItem()->text());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CloseWindow();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        cmdDelete_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,280 @@
+#include "core/app/DesktopOpen.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/OfficePackage.h"
+#include "documents/DocxLetter.h"
+#include "documents/LetterTemplates.h"
+#include "documents/ReservationDocuments.h"
+#include "documents/ui/frmAnimalColumns.h"
+#include "documents/ui/frmDocuments.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/LetterFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A legacy text form field with its template text.
+QString formField(const QString& name, const QString& shown)
+{
+    return u"<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\""_s + name
+        + u"\"/><w:enabled/><w:textInput/></w:ffData></w:fldChar></w:r>"
+          "<w:r><w:instrText xml:space=\"preserve\"> FORMTEXT </w:instrText></w:r>"
+          "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>"_s
+        + shown + u"</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"_s;
+}
+
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+QStringList items(const QListWidget* list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t << list->item(i)->text();
+    return t;
+}
+}
+
+// The reservation's documents folder, the templates that make new documents, and the windows
+// "Documenten" and "Documenten Layout".
+class ReservationDocumentsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<DesktopRecorder> desktop;
+
+    QString templates() const { return clsTemplates::TemplateFolder(); }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        desktop = std::make_unique<DesktopRecorder>(QDir(env->dataPath()).filePath(u"Mijn documenten"_s));
+        MParams::LoadParams();
+    }
+    void cleanup()
+    {
+        desktop.reset();
+        env.reset();
+    }
+
+    // A reservation number never leads out of the documents folder.
+    void folderStaysInside_data()
+    {
+        QTest::addColumn<QString>("resNum");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"R000001"_s << u"R000001"_s;
+        QTest::newRow("parent") << u"../../etc"_s << u".._.._etc"_s;
+        QTest::newRow("only dots") << u".."_s << u"_"_s;
+        QTest::newRow("absolute") << u"/tmp/x"_s << u"_tmp_x"_s;
+        QTest::newRow("windows") << u"C:\\R1?*"_s << u"C__R1__"_s;
+    }
+    void folderStaysInside()
+    {
+        QFETCH(QString, resNum);
+        QFETCH(QString, name);
+        const QString folder = ReservationDocuments::FolderFor(resNum);
+        QCOMPARE(QFileInfo(folder).fileName(), name);
+        QCOMPARE(QFileInfo(folder).absolutePath(), QDir(ReservationDocuments::DocumentsRoot()).absolutePath());
+        QVERIFY(ReservationDocuments::FolderFor(u"  "_s).isEmpty());
+    }
+
+    void templateEntries()
+    {
+        WriteDocxTemplate(QDir(templates()).filePath(u"Contract.dotx"_s), QString());
+        WriteDocxTemplate(QDir(templates()).filePath(u"Contract_fr.dotx"_s), QString());
+        WriteDocxTemplate(QDir(templates()).filePath(u"Kennelkaart_K.dotx"_s), QString());
+        touch(QDir(templates()).filePath(u"leesmij.txt"_s));
+        QStringList captions;
+        for (const clsTemplates& t : clsTemplates::Entries(f.resConfirmed))
+            captions << t.Caption();
+        QCOMPARE(captions, (QStringList{u"Contract"_s, u"Contract_fr"_s, u"K1_Kennelkaart"_s, u"G1_Kennelkaart"_s}));
+        const QList<clsTemplates> entries = clsTemplates::Entries(f.resConfirmed);
+        QCOMPARE(entries[2].RentID, f.rentConfirmedK1);
+        QCOMPARE(entries[3].Index, 4);
+        // Cages without a code give no per-cage entry.
+        env->db().Execute(u"UPDATE tblCages SET Code = '' WHERE ID = :id"_s, {{u":id"_s, f.cageC1}});
+        captions.clear();
+        for (const clsTemplates& t : clsTemplates::Entries(f.resOption))
+            captions << t.Caption();
+        QCOMPARE(captions, (QStringList{u"Contract"_s, u"Contract_fr"_s}));
+    }
+
+    void uniqueNames()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(clsTemplates::GetUniqueFileName(dir.path(), u"Contract"_s), u"Contract"_s);
+        touch(QDir(dir.path()).filePath(u"Contract.docx"_s));
+        QCOMPARE(clsTemplates::GetUniqueFileName(dir.path(), u"Contract"_s), u"Contract(1)"_s);
+        touch(QDir(dir.path()).filePath(u"Contract(1).docx"_s));
+        QCOMPARE(clsTemplates::GetUniqueFileName(dir.path(), u"Contract"_s), u"Contract(2)"_s);
+        touch(QDir(dir.path()).filePath(u"Contract(7 kopie).pdf"_s));
+        QCOMPARE(clsTemplates::GetUniqueFileName(dir.path(), u"Contract"_s), u"Contract(8)"_s);
+    }
+
+    // Form fields are filled from the reservation, its customer and the stay; a card field and
+    // an unknown one keep their template text (the unknown one is logged).
+    void formFieldsFilled()
+    {
+        env->db().Execute(u"UPDATE tblReservations SET CCNum = :c, ResRemark = :r WHERE ID = :id"_s,
+                          {{u":c"_s, u"4111111111111111"_s}, {u":r"_s, u"Voer meegebracht"_s}, {u":id"_s, f.resConfirmed}});
+        env->db().Insert(u"tblPolice"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"SequenceNumber"_s, 1},
+                                          {u"Name"_s, u"JANSSENS"_s}, {u"GivenNames"_s, u"Piet"_s}});
+        WriteDocxTemplate(QDir(templates()).filePath(u"Kaart_K.dotx"_s),
+                      u"<w:p>"_s + formField(u"Last_Name0001"_s, u"naam"_s) + u"</w:p><w:p>"_s + formField(u"CCNum0001"_s, u"kaart"_s)
+                          + u"</w:p><w:p>"_s + formField(u"Bestaat_niet0001"_s, u"vrij"_s) + u"</w:p><w:p>"_s
+                          + formField(u"RoomCode0001"_s, u"code"_s) + formField(u"Date_From0001"_s, u"van"_s) + u"</w:p><w:p>"_s
+                          + formField(u"Reserv._Rem.0001"_s, u"opm"_s) + formField(u"GuestList0001"_s, u"gasten"_s) + u"</w:p><w:p>"_s
+                          + formField(u"DayPriceList0001"_s, u"prijzen"_s) + u"</w:p>"_s);
+        QList<clsTemplates> entries = clsTemplates::Entries(f.resConfirmed);
+        QCOMPARE(entries.size(), 2);
+        QStringList list;
+        QCOMPARE(entries[0].PrintDoc(list), u"K1_Kaart.docx"_s);
+        QCOMPARE(list, QStringList{u"K1_Kaart.docx"_s});
+        const QString path = QDir(ReservationDocuments::FolderFor(u"R000001"_s)).filePath(u"K1_Kaart.docx"_s);
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(path).toString()});
+        DocxLetter doc;
+        QVERIFY(doc.Open(path));
+        const QStringList lines = doc.PlainText().split(u'\n');
+        QCOMPARE(lines.mid(0, 5), (QStringList{u"JANSSENS"_s, u"kaart"_s, u"vrij"_s, u"K114/12/2026"_s, u"Voer meegebrachtJANSSENS Piet"_s}));
+        QVERIFY2(lines.contains(u"Datum | Prijs"_s) && lines.contains(u"14/12/2026 | €\u00A020,00"_s), qPrintable(lines.join(u'\n')));
+        QFile log(gErrLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"Field: BESTAAT NIET"_s));
+        // A second one gets the next free name.
+        QCOMPARE(entries[0].PrintDoc(list), u"K1_Kaart(1).docx"_s);
+    }
+
+    void documentsWindow()
+    {
+        const QString folder = ReservationDocuments::FolderFor(u"R000001"_s);
+        QTemporaryDir outside;
+        const QString scan = QDir(outside.path()).filePath(u"scan.pdf"_s);
+        touch(scan);
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        QCOMPARE(w.windowTitle(), u"Documenten - R000001"_s);
+        QVERIFY(!w.mnuNew->menuAction()->isVisible());  // no templates
+        QCOMPARE(w.List1->count(), 0);
+
+        // Adding the same file twice copies it again and lists it once; the originals stay on No.
+        env->AnswerMessages(QMessageBox::No);
+        w.AddDocuments({scan});
+        w.AddDocuments({scan});
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        QVERIFY(QFile::exists(scan));
+        QVERIFY(QFile::exists(QDir(folder).filePath(u"scan.pdf"_s)));
+
+        // Enter opens the current document.
+        w.List1->setCurrentRow(0);
+        QTest::keyClick(&w, Qt::Key_Return);
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(QDir(folder).filePath(u"scan.pdf"_s)).toString()});
+
+        // Deleting asks first; Cancel keeps it, OK deletes it.
+        env->AnswerMessages(QMessageBox::Cancel);
+        w.cmdDelete_Click();
+        QCOMPARE(w.List1->count(), 1);
+        QVERIFY(env->Messages().last().startsWith(u"Wissen document :\r\nscan.pdf\r\nBen je zeker?"_s));
+        env->AnswerMessages(QMessageBox::Ok);
+        w.cmdDelete_Click();
+        QCOMPARE(w.List1->count(), 0);
+        QVERIFY(!QFile::exists(QDir(folder).filePath(u"scan.pdf"_s)));
+
+        // Closing with an empty list removes the folder.
+        w.CloseWindow();
+        QVERIFY(!QDir(folder).exists());
+    }
+
+    void documentsWindowMakesFromTemplates()
+    {
+        WriteDocxTemplate(QDir(templates()).filePath(u"Contract.dotx"_s), u"<w:p>"_s + formField(u"BoekingsNummer0001"_s, u"nr"_s) + u"</w:p>"_s);
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        QVERIFY(w.mnuNew->menuAction()->isVisible());
+        QCOMPARE(w.mnuTemplate.size(), 2);
+        QCOMPARE(w.mnuTemplate[1]->text(), u"Contract"_s);
+        w.mnuTemplate[1]->trigger();
+        w.mnuTemplate[1]->trigger();
+        QCOMPARE(items(w.List1), (QStringList{u"Contract(1).docx"_s, u"Contract.docx"_s}));
+        // Several selected: Yes deletes, No keeps and deselects.
+        w.List1->selectAll();
+        env->AnswerMessages(QMessageBox::Yes);
+        w.cmdDelete_Click();
+        QCOMPARE(w.List1->count(), 0);
+        // Escape closes as "Sluiten" does.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!QDir(ReservationDocuments::FolderFor(u"R000001"_s)).exists());
+    }
+
+    void layoutDialog_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("none") << QString() << QList<bool>{false, false, false, false, false} << false;
+        QTest::newRow("6") << u"6"_s << QList<bool>{true, true, false, false, false} << false;
+        QTest::newRow("63") << u"63"_s << QList<bool>{true, true, true, true, true} << true;
+        QTest::newRow("text") << u"abc"_s << QList<bool>{false, false, false, false, false} << false;
+    }
+    void layoutDialog()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QList<bool>, ticked);
+        QFETCH(bool, window);
+        if (!stored.isEmpty())
+            MParams::SetParam(u"DOC_LAYOUT"_s, stored);
+        frmAnimalColumns dlg;
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), u"Documenten Layout"_s);
+        QCOMPARE(dlg.Label1->text(), u"AnimalDetailsTableParam"_s);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(dlg.Check1[size_t(i)]->isChecked(), ticked[i]);
+        QCOMPARE(dlg.Option1[1]->isChecked(), window);
+        QCOMPARE(dlg.Option1[0]->isChecked(), !window);
+        // The name column cannot be switched off.
+        QTest::mouseClick(dlg.Check2, Qt::LeftButton);
+        QVERIFY(dlg.Check2->isChecked());
+    }
+
+    void layoutDialogStores()
+    {
+        MParams::SetParam(u"DOC_LAYOUT"_s, u"6"_s);
+        frmAnimalColumns dlg;
+        dlg.Check1[1]->setChecked(false);
+        dlg.Check1[3]->setChecked(true);
+        dlg.Option1[1]->setChecked(true);
+        dlg.cmdClose->click();
+        QCOMPARE(MParams::GetParam(u"DOC_LAYOUT"_s), u"6"_s);
+        frmAnimalColumns again;
+        again.show();
+        again.Check1[1]->setChecked(false);
+        again.Check1[3]->setChecked(true);
+        again.Option1[1]->setChecked(true);
+        QTest::keyClick(&again, Qt::Key_Return);
+        QCOMPARE(MParams::GetParam(u"DOC_LAYOUT"_s), u"19"_s);
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(env->db().Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :n"_s, {{u":n"_s, u"DOC_LAYOUT"_s}}).toString(), u"19"_s);
+    }
+};
+
+QTEST_MAIN(ReservationDocumentsTest)
+#include "ReservationDocuments_test.moc"

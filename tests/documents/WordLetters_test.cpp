@@ -1,0 +1,372 @@
+#include "core/app/DesktopOpen.h"
+#include "core/app/Globals.h"
+#include "core/app/Letters.h"
+#include "core/db/Database.h"
+#include "core/settings/CDictionary.h"
+#include "core/settings/GlobalCompany.h"
+#include "core/settings/MParams.h"
+#include "core/util/OfficePackage.h"
+#include "core/util/XmlTree.h"
+#include "documents/DocxLetter.h"
+#include "documents/LetterData.h"
+#include "documents/LetterTables.h"
+#include "documents/LetterTemplates.h"
+#include "documents/RtfLetter.h"
+#include "documents/WordLetters.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/LetterFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString money(const QString& amount) { return u"€\u00A0"_s + amount; }
+
+// A template whose body is the given WordprocessingML paragraphs.
+
+QString para(const QString& text) { return u"<w:p><w:r><w:t xml:space=\"preserve\">"_s + text + u"</w:t></w:r></w:p>"_s; }
+
+// Checks that the file is a whole package: every XML part well-formed, the content types there
+// and the main part a document (not a template).
+void checkValidDocx(const QString& path)
+{
+    OfficePackage pkg;
+    QVERIFY2(pkg.Open(path), qPrintable(pkg.ErrorText()));
+    QCOMPARE(pkg.Parts().first(), u"[Content_Types].xml"_s);
+    for (const QString& part : pkg.Parts()) {
+        QString error;
+        QVERIFY2(OfficePackage::IsWellFormedXml(pkg.Part(part), &error), qPrintable(part + u": "_s + error));
+    }
+    QCOMPARE(pkg.ContentType(u"word/document.xml"_s),
+             u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"_s);
+}
+
+QString textOf(const QString& path)
+{
+    DocxLetter doc;
+    if (!doc.Open(path))
+        return u"<"_s + doc.ErrorText() + u">"_s;
+    return doc.PlainText();
+}
+
+QStringList leftPlaceholders(const QString& text)
+{
+    static const QRegularExpression re(u"\\w+Param(eter)?\\b|\\bLang\\b"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList left;
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        left << it.next().captured();
+    return left;
+}
+}
+
+// Letters: the letter data of a reservation or customer, the templates found in the customer's
+// language, placeholders and tables filled into .docx and .rtf, and the letter handed on.
+class WordLettersTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<DesktopRecorder> desktop;
+    CDictionary dictionary;
+
+    QString docs() const { return modHotel::LetterTemplateFolder(); }
+    QString out(const QString& name) const { return QDir(DesktopOpen::DocumentsFolder()).filePath(name); }
+    void setParam(const char* key, const QString& value) { MParams::SetParam(QString::fromLatin1(key), value); }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        desktop = std::make_unique<DesktopRecorder>(QDir(env->dataPath()).filePath(u"Mijn documenten"_s));
+        MParams::LoadParams();
+        gDictionary = &dictionary;
+        dictionary.SetLanguageCode(u"NL"_s);
+        gCompanyEmail = u"info@blauwekat.be"_s;
+        gCompanyBankAccount = u"001-1234567-89 IBAN BE12 0011 2345 6789"_s;
+        QDir().mkpath(docs());
+        setParam("ADVANCE", u"50"_s);
+        setParam("CHECK_IN", u"14:30"_s);
+        setParam("CHECK_OUT", u"10:30"_s);
+    }
+    void cleanup()
+    {
+        gDictionary = nullptr;
+        gDiscount = 0;
+        desktop.reset();
+        env.reset();
+    }
+
+    // Every kind is written from our own templates: nothing of a placeholder is left, the values
+    // and the tables stand where their markers were, and the file is a whole package.
+    void everyKindFromTheShippedTemplates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("confirmation") << u"CONFIRM"_s << u"bevestiging.docx"_s
+                                      << QStringList{u"Bevestiging van reservatie R000001"_s, u"Beste PIET,"_s,
+                                                     u"1 | Hondenkooi | 1 | 14/12\u00A0-\u00A017/12 | "_s + money(u"80,00"_s) + u" | 4 | "_s + money(u"80,00"_s),
+                                                     u"Totaal te betalen: "_s + money(u"112,00"_s),
+                                                     u"Reeds betaald: "_s + money(u"40,00"_s),
+                                                     u"Gevraagd voorschot: "_s + money(u"56,00"_s) + u", te storten op rekening 001-1234567-89 met vermelding van R000001."_s,
+                                                     u"Naam"_s, u"Max"_s, u"info@blauwekat.be"_s};
+        QTest::newRow("option") << u"OPTION"_s << u"bevestiging.docx"_s
+                                << QStringList{u"Optie op reservatie R000003"_s, u"Minou"_s,
+                                               u"1 | Kattenkooi\u000A+ Medicatie | 1 | 20/12\u00A0-\u00A023/12 | "_s + money(u"92,00"_s)
+                                                   + u" | 4 | "_s + money(u"92,00"_s)};
+        QTest::newRow("cancellation") << u"CANCEL"_s << u"annulatie.docx"_s
+                                      << QStringList{u"Annulering van reservatie R000001"_s,
+                                                     u"Hondenkooi | 1 | 14/12\u00A0-\u00A017/12 | "_s + money(u"20,00"_s) + u" | 4 | "_s + money(u"80,00"_s)};
+        QTest::newRow("history") << u"HISTORY"_s << u"history.docx"_s
+                                 << QStringList{u"Overzicht van uw verblijven"_s, u"R000001"_s, u"R000003 (Optie)"_s,
+                                                u"Totaal | "_s + money(u"112,00"_s), u"Totaal van alle verblijven: "_s + money(u"204,00"_s)};
+        QTest::newRow("gift voucher") << u"GIFT"_s << u"CadeauBon.docx"_s
+                                      << QStringList{u"Cadeaubon 000002"_s, u"Marie"_s, u"en Jan"_s, u"Waarde: "_s + money(u"50,00"_s)};
+    }
+    void everyKindFromTheShippedTemplates()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        QList<clsParam> data;
+        qint64 resId = kind == u"OPTION" ? f.resOption : f.resConfirmed;
+        if (kind == u"HISTORY") {
+            resId = 0;
+            data = {{QString::number(f.resConfirmed), u"R000001"_s}, {QString::number(f.resOption), u"R000003"_s}};
+        } else if (kind == u"GIFT") {
+            resId = 0;
+            data = {{u"CBNbrParam"_s, u"000002"_s}, {u"CBValueParam"_s, money(u"50,00"_s)}, {u"CBDueDateParam"_s, u"01/01/2027"_s},
+                    {u"CBNameParam"_s, u"Marie\r\nen Jan"_s}, {u"Lang"_s, u"nl"_s}};
+        }
+        QVERIFY(modHotel::OpenLetterFile(resId, kind == u"GIFT" ? 0 : f.custJanssens, kind, QString(), data));
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(file)).toString()});
+        checkValidDocx(out(file));
+        const QString text = textOf(out(file));
+        QCOMPARE(leftPlaceholders(text), QStringList());
+        const QStringList lines = text.split(u'\n');
+        for (const QString& e : expected)
+            QVERIFY2(lines.contains(e) || text.contains(e), qPrintable(e + u"\n---\n"_s + text));
+    }
+
+    // The reservation data: every placeholder in order, and the values the Part's examples name.
+    void letterDataOfAReservation()
+    {
+        env->db().Execute(u"UPDATE tblReservations SET Discount = 10, UserCode = 'JD', StateChangeDate = :d WHERE ID = :id"_s,
+                          {{u":d"_s, QDateTime(QDate(2024, 3, 3), QTime())}, {u":id"_s, f.resConfirmed}});
+        env->db().Execute(u"UPDATE tblRents SET SubTotal = 50 WHERE ResID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        setParam("ADVANCE", u"30"_s);
+        setParam("CONFIRM_NUMBER_PREFIX", u"W"_s);
+        const LetterData d = modHotel::LoadLetterData(f.resConfirmed, f.custJanssens);
+        QCOMPARE(d.Count(), 32);
+        QCOMPARE(d.Items().first().ID, u"Lang"_s);
+        QCOMPARE(d.Value(u"Lang"_s), u"NL"_s);
+        QCOMPARE(dictionary.LanguageCode(), u"NL"_s);
+        QCOMPARE(d.Value(u"CustomerNameParam"_s), u"PIET JANSSENS"_s);
+        QCOMPARE(d.Value(u"DateFromParam"_s), u"Maandag 14/12/2026"_s);
+        QCOMPARE(d.Value(u"TimeFromParam"_s), u"14:30"_s);  // afternoon arrival: CHECK_IN
+        QCOMPARE(d.Value(u"TimeToParam"_s), u"14:30"_s);    // afternoon departure too
+        QCOMPARE(d.Value(u"TotalToPayParam"_s), money(u"90,00"_s));
+        QCOMPARE(d.Value(u"VoorschotParam"_s), money(u"30,00"_s));  // on the total without discount
+        QCOMPARE(d.Value(u"BetaaldVoorschotParam"_s), money(u"40,00"_s));
+        QCOMPARE(d.Value(u"DiscountTotalParam"_s), u"Discount \\tab 10 %"_s);
+        QCOMPARE(gDiscount, 10.0);
+        QCOMPARE(d.Value(u"SpecialNumberParam"_s), u"WJD240303000001"_s);
+        QCOMPARE(d.Value(u"BankAccountParam"_s), u"001-1234567-89"_s);
+        QCOMPARE(d.Value(u"NumberOfNightsParam"_s), u"4"_s);
+        QVERIFY(d.Contains(u"AnimalDetailsTableParam"_s));
+        QStringList order;
+        for (const CTable& item : d.Items())
+            order << item.ID;
+        QVERIFY(order.indexOf(u"BetaaldVoorschotParam"_s) < order.indexOf(u"VoorschotParam"_s));
+        QVERIFY(order.indexOf(u"RoomDetailsTableParam"_s) < order.indexOf(u"TotalToPayParam"_s));
+
+        const LetterData shortData = modHotel::LoadLetterDataShort(f.custDupont);
+        QCOMPARE(shortData.Count(), 31);
+        QVERIFY(!shortData.Contains(u"AnimalDetailsTableParam"_s));
+        QCOMPARE(shortData.Value(u"Lang"_s), u"EN"_s);
+        QCOMPARE(shortData.Value(u"TimeFromParam"_s), u"14:30"_s);
+        QCOMPARE(shortData.Value(u"TimeToParam"_s), u"10:30"_s);
+        QCOMPARE(shortData.Value(u"TotalToPayParam"_s), QString());
+
+        // A customer without language gets Dutch; the stored date text without long dates.
+        env->db().Execute(u"UPDATE tblCustomers SET Lang = '  ' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
+        setParam("NO_LONG_DATE_TEMPLATE", u"YES"_s);
+        const LetterData plain = modHotel::LoadLetterData(f.resConfirmed, f.custJanssens);
+        QCOMPARE(plain.Value(u"Lang"_s), u"nl"_s);
+        QCOMPARE(plain.Value(u"DateFromParam"_s), u"14/12/2026 12:00:00"_s);
+    }
+
+    void amountRules()
+    {
+        // Extras not tied to a stay count only with the parameter exactly ON or YES.
+        const double base = modHotel::GetReservationTotal(f.resOption, 0);
+        QCOMPARE(base, 92.0);  // 80 for the stay and 12 for its daily extra
+        setParam("PARAM_ADD_EXTRA_COSTS_TO_DOC", u"yes"_s);
+        QCOMPARE(modHotel::GetReservationTotal(f.resOption, 0), 92.0);
+        setParam("PARAM_ADD_EXTRA_COSTS_TO_DOC", u"YES"_s);
+        QCOMPARE(modHotel::GetReservationTotal(f.resOption, 0), 104.5);
+        // A payment on the afternoon arrival day counts as paid before arrival.
+        env->db().Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"Type"_s, u"CONTANT"_s},
+                                            {u"Date"_s, QDateTime(QDate(2026, 12, 14), QTime(9, 0))}, {u"Total"_s, 5.0}});
+        QCOMPARE(modHotel::GetPaidBeforeArrival(f.resConfirmed), 45.0);
+        // The bank account as a Dutch customer reads it.
+        env->db().Execute(u"UPDATE tblCustomers SET AdresCode10 = 'NL' WHERE ID = :id"_s, {{u":id"_s, f.custDupont}});
+        QCOMPARE(modHotel::GetBankAccountText(0, f.custDupont), u"IBAN BE12 0011 2345 6789"_s);
+        QCOMPARE(modHotel::GetBankAccountText(0, 999999), u"001-1234567-89"_s);
+    }
+
+    // Word splits text over runs at will: a placeholder in three runs is still found, the value
+    // takes the first run's place and format; "Lang" is replaced only as a whole word; a longer
+    // placeholder is filled before the shorter one inside it; " \tab " becomes a tab.
+    void placeholdersInWordText()
+    {
+        WriteDocxTemplate(QDir(docs()).filePath(u"be_temp_nl.dotx"_s),
+                      u"<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Beste Cust</w:t></w:r><w:r><w:t>First</w:t></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:t>NameParam,</w:t></w:r></w:p>"_s
+                          + para(u"Taal: Lang; belangrijk en LANG."_s) + para(u"Betaald: BetaaldVoorschotParam, gevraagd: VoorschotParam"_s)
+                          + para(u"DiscountTotalParam"_s)
+                          + u"<w:p><w:r><w:instrText xml:space=\"preserve\"> FILENAME ReservationNumberParam </w:instrText></w:r></w:p>"_s);
+        env->db().Execute(u"UPDATE tblReservations SET Discount = 10 WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        const QString path = out(u"bevestiging.docx"_s);
+        checkValidDocx(path);
+        const QStringList lines = textOf(path).split(u'\n');
+        QCOMPARE(lines.value(0), u"Beste PIET,"_s);
+        QCOMPARE(lines.value(1), u"Taal: NL; belangrijk en NL."_s);
+        QCOMPARE(lines.value(2), u"Betaald: "_s + money(u"40,00"_s) + u", gevraagd: "_s + money(u"56,00"_s));
+        // Without a room marker the room table still sets the discount text, with its tab.
+        QCOMPARE(lines.value(3), u"\t Discount 10 % inbegrepen"_s);
+        OfficePackage pkg;
+        QVERIFY(pkg.Open(path));
+        const QByteArray xml = pkg.Part(u"word/document.xml"_s);
+        QVERIFY(xml.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Beste PIET</w:t></w:r>"));
+        QVERIFY(xml.contains("FILENAME R000001"));
+        QVERIFY(xml.contains("<w:tab/>"));
+    }
+
+    // The tables of a reservation: equal stays merged with their count, a discount already in
+    // the prices, the extras detail after the rooms, the animal columns of DOC_LAYOUT.
+    void tables()
+    {
+        // A second K-type stay with the same price merges into the first row.
+        env->db().Execute(u"DELETE FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedG1}});
+        const qint64 rent2 = env->db().Insert(u"tblRents"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.cageK2},
+                                                               {u"DateFrom"_s, QDateTime(QDate(2026, 12, 15), QTime(12, 0))},
+                                                               {u"DateTo"_s, QDateTime(QDate(2026, 12, 15), QTime(12, 0))},
+                                                               {u"AnimalCount"_s, 1}, {u"TimeTotal"_s, 1}, {u"Price"_s, 80.0},
+                                                               {u"SubTotal"_s, 80.0}});
+        QVERIFY(rent2 > 0);
+        double total = 0;
+        const LetterTable rooms = modHotel::RoomDetailsTable(f.resConfirmed, 0, total);
+        QCOMPARE(rooms.rows.size(), 2);
+        QCOMPARE(rooms.RowTexts(1), (QStringList{u"2"_s, u"Hondenkooi"_s, u"1"_s, u"14/12\u00A0-\u00A017/12"_s, money(u"80,00"_s), u"4"_s, money(u"160,00"_s)}));
+        QCOMPARE(total, 160.0);
+        QCOMPARE(rooms.widths, (QList<int>{50, 80, 60, 80, 80, 50, 70}));
+
+        // A same-day stay shows one date and one day; a discount lowers the row prices.
+        env->db().Execute(u"DELETE FROM tblRents WHERE ID <> :id AND ResID = :res"_s, {{u":id"_s, rent2}, {u":res"_s, f.resConfirmed}});
+        total = 0;
+        const LetterTable one = modHotel::RoomDetailsTable(f.resConfirmed, 10, total);
+        QCOMPARE(one.RowTexts(1), (QStringList{u"1"_s, u"Hondenkooi"_s, u"1"_s, u"15/12"_s, money(u"72,00"_s), u"1"_s, money(u"72,00"_s)}));
+        QCOMPARE(total, 72.0);
+
+        // Price heading with and without meals.
+        setParam("BREAKFAST", u"NO"_s);
+        total = 0;
+        QCOMPARE(modHotel::RoomDetailsTable(f.resConfirmed, 0, total).rows[0][4].text, u"Prijs"_s);
+
+        // The extras detail: the extras not tied to a stay, with their grand total.
+        LetterTable extras;
+        QCOMPARE(modHotel::GetHireDetailsTableParam1bis(f.resOption, extras), 12.5);
+        QCOMPARE(extras.RowTexts(1), (QStringList{u"1"_s, u"Borstelen"_s, money(u"12,50"_s), money(u"12,50"_s)}));
+        QCOMPARE(extras.rows.last().first().span, 3);
+
+        // Animal columns: names only, or all five fitted to the window; no chip shows "?".
+        QCOMPARE(modHotel::AnimalDetailsTable(f.resOption, 0).RowTexts(1), QStringList{u"Minou"_s});
+        const LetterTable all = modHotel::AnimalDetailsTable(f.resOption, 63);
+        QCOMPARE(all.fit, LetterTable::FitWindow);
+        QCOMPARE(all.RowTexts(0), (QStringList{u"Naam"_s, u"Type"_s, u"Ras"_s, u"Sex"_s, u"Chip"_s, u"Medicijnen"_s}));
+        QCOMPARE(all.RowTexts(1).mid(0, 5), (QStringList{u"Minou"_s, u"Kat"_s, u"Siamees"_s, u"V"_s, u"?"_s}));
+        QCOMPARE(modHotel::AnimalDetailsTable(f.resCheckedIn, 16 + 8).RowTexts(1), (QStringList{u"Rex"_s, u"M"_s, u"?"_s}));
+    }
+
+    // The template of the letter's language, else of the default language; a missing one is
+    // named in the message and no letter is made.
+    void templateSearch()
+    {
+        LetterTemplates::InstallDefaults(docs());
+        setParam("DEFAULT_DOCUMENT_LANGUAGE", u"NL"_s);
+        QString missing;
+        QCOMPARE(QFileInfo(modHotel::FindLetterTemplate(u"CANCEL"_s, u"fr"_s, u"nl"_s, QString(), &missing)).fileName(), u"an_temp_nl.dotx"_s);
+        WriteDocxTemplate(QDir(docs()).filePath(u"AN_TEMP_FR.docx"_s), para(u"x"_s));
+        QCOMPARE(QFileInfo(modHotel::FindLetterTemplate(u"CANCEL"_s, u"fr"_s, u"nl"_s, QString())).fileName(), u"AN_TEMP_FR.docx"_s);
+        QVERIFY(QFile::remove(QDir(docs()).filePath(u"gift_temp_nl.dotx"_s)));
+        QVERIFY(modHotel::FindLetterTemplate(u"GIFT"_s, u"fr"_s, u"de"_s, QString(), &missing).isEmpty());
+        QCOMPARE(missing, u"gift_temp"_s);
+        // The writer says so and writes nothing (our own gift template is not put back: the
+        // hotel has templates of that kind... here, a gift template in another language).
+        WriteDocxTemplate(QDir(docs()).filePath(u"gift_temp_de.docx"_s), para(u"x"_s));
+        QVERIFY(!modHotel::OpenLetterFile(0, 0, u"GIFT"_s, QString(), {{u"Lang"_s, u"fr"_s}}));
+        QCOMPARE(env->Messages(), QStringList{u"Sjabloon 'gift_temp' niet gevonden!"_s});
+        QVERIFY(desktop->opened.isEmpty());
+    }
+
+    // Rich Text: placeholders only in the text (never in control words or the font table),
+    // values written as RTF, the tables' markers gone.
+    void richTextLetter()
+    {
+        const QString rtf = u"{\\rtf1\\ansi{\\fonttbl{\\f0 Lang Sans;}}\\lang1043\\f0 Beste Cust{\\b FirstName}Param,\\par "
+                            "belangrijk: Lang\\par RoomDetailsTableParam Totaal TotalToPayParam\\par}"_s;
+        QFile file(QDir(docs()).filePath(u"be_temp_nl.rtf"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rtf.toLatin1());
+        file.close();
+        env->db().Execute(u"UPDATE tblCustomers SET FirstName = :n WHERE ID = :id"_s, {{u":n"_s, u"Zoë {x} \\ y"_s}, {u":id"_s, f.custJanssens}});
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        QFile written(out(u"bevestiging.rtf"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString result = QString::fromLatin1(written.readAll());
+        QVERIFY2(result.contains(u"\\lang1043\\f0 Beste Zo\\u235? \\{x\\} \\\\ y{\\b },\\par "_s), qPrintable(result));
+        QVERIFY2(result.contains(u"{\\f0 Lang Sans;}"_s), qPrintable(result));
+        QVERIFY2(result.contains(u"belangrijk: NL\\par  Totaal "_s + RtfLetter::Escape(money(u"112,00"_s))), qPrintable(result));
+        QCOMPARE(RtfLetter::Escape(u"a{b}\\c\té\r\nz\u20AC"_s), u"a\\{b\\}\\\\c\\tab \\u233?\\line z\\u8364?"_s);
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(u"bevestiging.rtf"_s)).toString()});
+    }
+
+    // With an address the letter goes to the mail client as an attachment of a new mail to that
+    // address; a bad address is refused and the letter opened.
+    void mailedLetter_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("mailed");
+        QTest::newRow("plain") << u"piet.janssens+hotel@example.be"_s << true;
+        QTest::newRow("two addresses") << u"piet@example.be,evil@example.com"_s << false;
+        QTest::newRow("option") << u"--attach=/etc/passwd@x.be"_s << false;
+        QTest::newRow("query") << u"piet@example.be?bcc=x@y.be"_s << false;
+    }
+    void mailedLetter()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, mailed);
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, address, {}));
+        const QString path = out(u"bevestiging.docx"_s);
+        if (mailed) {
+            QCOMPARE(desktop->opened, QStringList{u"xdg-email --attach "_s + path + u" mailto:"_s + address});
+            QVERIFY(env->Messages().isEmpty());
+        } else {
+            QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(path).toString()});
+            QCOMPARE(env->Messages().size(), 1);
+            QVERIFY(env->Messages().first().contains(u"geen geldig adres"_s));
+        }
+        QVERIFY(!DesktopOpen::MailUrl(u"piet@example.be"_s).toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(WordLettersTest)
+#include "WordLetters_test.moc"
