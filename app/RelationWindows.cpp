@@ -12,6 +12,8 @@
 #include "invoicing/ui/frmFactuurList.h"
 #include "relations/ui/frmAgencyList.h"
 #include "reservation/InvoiceData.h"
+#include "relations/ui/frmAnimal.h"
+#include "relations/ui/frmSearchAnimal.h"
 #include "relations/ui/frmSearchCustomer.h"
 #include "relations/ui/frmVeterinarianList.h"
 #include "reservation/ui/frmRes.h"
@@ -66,6 +68,33 @@ std::optional<Pickers::Veterinarian> chooseVeterinarian(const QString& search)
         return std::nullopt;
     return Pickers::Veterinarian{w.ChosenID(), w.ChosenName()};
 }
+
+std::optional<qint64> chooseAnimal(qint64 ownerId, const QList<qint64>& excluded)
+{
+    frmSearchAnimal w(Global::GetMainForm());
+    w.Init(ownerId, excluded);
+    if (w.exec() != QDialog::Accepted || w.m_gID == 0)
+        return std::nullopt;
+    return w.m_gID;
+}
+
+// The customer register's "Dieren": the customer's animals; the one taken over opens on its card.
+void showAnimals(QWidget* owner, qint64 custId)
+{
+    qint64 chosen = 0;
+    {
+        frmSearchAnimal w(owner);
+        w.Init(custId);
+        if (w.exec() != QDialog::Accepted)
+            return;
+        chosen = w.m_gID;
+    }
+    if (chosen == 0)
+        return;
+    frmAnimal card(owner);
+    card.SetMode(1);
+    card.SetAnimalID(chosen);
+}
 }
 
 void OpenReservation(qint64 resId)
@@ -111,6 +140,7 @@ void Register()
         return w;
     });
     InvoiceData::SetAddressChooser(chooseInvoiceAddress);
+    Pickers::SetAnimalChooser(chooseAnimal);
     // The editor's header picks its agency and veterinarian here.
     frmRes::Chooser().agency = [](const QString& search, QString& name, QString& korting) {
         const std::optional<Pickers::Agency> a = Pickers::ChooseAgency(search);
@@ -131,6 +161,7 @@ void Register()
 
     frmSearchCustomer::Hooks& h = frmSearchCustomer::Hook();
     h.openReservation = OpenReservation;
+    h.animals = showAnimals;
     h.editorCustomer = [] {
         IReservationEditor* ed = editor();
         return ed && ed->ResID() != 0 ? ed->CustID() : qint64(0);

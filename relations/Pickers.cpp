@@ -6,6 +6,7 @@ struct Choosers {
     CustomerChooser customer;
     AgencyChooser agency;
     VeterinarianChooser veterinarian;
+    AnimalChooser animal;
 };
 Choosers& choosers()
 {
@@ -17,6 +18,7 @@ Choosers& choosers()
 void SetCustomerChooser(CustomerChooser f) { choosers().customer = std::move(f); }
 void SetAgencyChooser(AgencyChooser f) { choosers().agency = std::move(f); }
 void SetVeterinarianChooser(VeterinarianChooser f) { choosers().veterinarian = std::move(f); }
+void SetAnimalChooser(AnimalChooser f) { choosers().animal = std::move(f); }
 
 std::optional<qint64> ChooseCustomer(const QString& lastName, qint64 custId)
 {
@@ -31,5 +33,12 @@ std::optional<Agency> ChooseAgency(const QString& search)
 std::optional<Veterinarian> ChooseVeterinarian(const QString& search)
 {
     return choosers().veterinarian ? choosers().veterinarian(search) : std::nullopt;
+}
+}
+
+namespace Pickers {
+std::optional<qint64> ChooseAnimal(qint64 ownerId, const QList<qint64>& excluded)
+{
+    return choosers().animal ? choosers().animal(ownerId, excluded) : std::nullopt;
 }
 }

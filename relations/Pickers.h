@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,11 +26,17 @@ struct Veterinarian {
 // The veterinarian register as a chooser (only active veterinarians can be chosen).
 using VeterinarianChooser = std::function<std::optional<Veterinarian>(const QString& search)>;
 
+// The animal search as a chooser: the owner's animals (0: every owner's) less the excluded ones.
+// The chosen animal's ID; nullopt when the search was cancelled.
+using AnimalChooser = std::function<std::optional<qint64>(qint64 ownerId, const QList<qint64>& excluded)>;
+
 void SetCustomerChooser(CustomerChooser f);
 void SetAgencyChooser(AgencyChooser f);
 void SetVeterinarianChooser(VeterinarianChooser f);
+void SetAnimalChooser(AnimalChooser f);
 
 std::optional<qint64> ChooseCustomer(const QString& lastName, qint64 custId);
 std::optional<Agency> ChooseAgency(const QString& search);
 std::optional<Veterinarian> ChooseVeterinarian(const QString& search);
+std::optional<qint64> ChooseAnimal(qint64 ownerId, const QList<qint64>& excluded);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/SqlDialect.h"
 #include "relations/clsAnimalData.h"
 
 #include <QString>
@@ -30,6 +31,12 @@ public:
     // race or height of 0 is stored as Null. OriginalAnimalData is left as it was. Throws DbError.
     void SaveUpdateAnimal();
     void SetOriginalToBlank() { OriginalAnimalData.SetBlank(); }
+
+    // Reads an animal's row into d as LoadData does (the own-food flag left as it is); false when
+    // there is no row (d unchanged). Throws DbError.
+    static bool ReadRecord(Database& db, qint64 animalId, clsAnimalData& d);
+    // Every stored column of a record as bound values (a type, race or height of 0 as Null).
+    static Params RecordValues(const clsAnimalData& d);
 
     // How many stays the animal is linked to. Throws DbError.
     static int LinkCount(Database& db, qint64 animalId);

@@ -226,7 +226,8 @@ QList<KeyedList::Term> frmFilterList::terms() const
 
 bool frmFilterList::Filter()
 {
-    const bool set = m_list->SetFilter(terms());
+    const bool base = FilterBase(false);
+    const bool set = m_list->SetFilter(terms()) || base;
     cmdSearch[1]->setEnabled(set);
     RefreshList();
     m_waitingKey = 0;
@@ -235,6 +236,7 @@ bool frmFilterList::Filter()
 
 void frmFilterList::ClearFilter()
 {
+    FilterBase(true);
     cmdSearch[1]->setEnabled(false);
     for (QLineEdit* box : txtZoek)
         box->clear();

@@ -161,6 +161,9 @@ protected:
     // Asked before a tab changes; false keeps the page.
     virtual bool TabChanging(const QString& /*from*/, const QString& /*to*/) { return true; }
     virtual void TabChanged(const QString& /*key*/) {}
+    // Asked as "Filter" (clearing false) or "Wis Filter " (true) begins: a window may set the
+    // list's base condition anew; answers whether that condition counts as a filter.
+    virtual bool FilterBase(bool /*clearing*/) { return false; }
     // A double-click on a row (the base takes it over in choice mode).
     virtual void RowDoubleClicked(int row);
     // Before the window goes (Sluiten, the close box, a take-over): pending edits written.

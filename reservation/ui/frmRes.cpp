@@ -1,5 +1,7 @@
 #include "reservation/ui/frmRes.h"
 
+#include "reservation/ui/AnimalPage.h"
+
 #include "board/BoardPopups.h"
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
@@ -182,6 +184,7 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.raisePage = [this](const QString& k) { raisePage(k); };
     h.fillPage = [this](const QString& k) { fillPage(k); };
     h.savePage = [this](const QString& k) { return savePage(k); };
+    h.saveAnimal = [this] { animalPage->SaveOnHeaderSave(); };
     h.enableStateButtons = [this] {
         cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
         cmdDoNext->setEnabled(m_ed.CanGoNext());
@@ -510,6 +513,8 @@ void frmRes::buildOtherPages()
 {
     picAnimal = new QWidget(this);
     picAnimal->setObjectName(u"picAnimal"_s);
+    animalPage = new AnimalPage(m_ed, picAnimal);
+    (new QVBoxLayout(picAnimal))->addWidget(animalPage);
     picConnections = new QWidget(this);
     picConnections->setObjectName(u"picConnections"_s);
 
@@ -815,7 +820,11 @@ void frmRes::fillPage(const QString& key)
         ShowSummary(true);
     else if (key == QLatin1String(ResPage::Connections))
         ShowConnectionsTab();
+    else if (key == QLatin1String(ResPage::Animal))
+        ShowAnimalPic();
 }
+
+void frmRes::ShowAnimalPic() { animalPage->ShowAnimalPic(); }
 
 void frmRes::ShowReservation(qint64 resId, const QString& tabKey)
 {

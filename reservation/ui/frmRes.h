@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class AnimalPage;
 class CHFGrid;
 class Supercombo;
 class clsEIdCard;
@@ -68,6 +69,7 @@ public:
     void EnableDisableMenus() override;
     void ShowCustomer() override;
     void ShowSelectedTabData() override;
+    void ShowAnimalPic() override;
     void ShowRent(bool withFocus) override;
     void ShowHire() override;
     void ShowPay() override;
@@ -359,6 +361,7 @@ public:
 
     // Animal and linked-reservation pages (filled by their own parts).
     QWidget* picAnimal = nullptr;
+    AnimalPage* animalPage = nullptr;  // the animal page's content
     QWidget* picConnections = nullptr;
 
     std::unique_ptr<CHFGrid> gr_Rent, gr_Hire, gr_Pay;

@@ -1,0 +1,72 @@
+#include "reservation/StayAnimals.h"
+
+#include "core/db/Database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StayAnimals {
+QString StayKey(qint64 rentId) { return QString::number(rentId) + u"ID"_s; }
+
+QString AnimalKey(int ownFood, qint64 animalId) { return QString::number(ownFood != 0 ? 1 : 0) + u"A"_s + QString::number(animalId); }
+
+QString StayText(const clsItemsInReservation& item)
+{
+    return item.RoomName + u"  "_s + item.DateFrom.toString(u"dd/MM"_s) + u"-"_s + item.DateTo.toString(u"dd/MM"_s) + u"   "_s
+           + item.AnimalType;
+}
+
+bool IsStayKey(const QString& key) { return key.contains(u"ID"_s); }
+
+bool IsAnimalKey(const QString& key) { return !key.isEmpty() && !IsStayKey(key); }
+
+qint64 LeadingNumber(const QString& key)
+{
+    int n = 0;
+    while (n < key.size() && key.at(n).isDigit())
+        ++n;
+    return key.left(n).toLongLong();
+}
+
+qint64 AnimalIdOfKey(const QString& key) { return LeadingNumber(key.mid(2)); }
+
+int OwnFoodOfKey(const QString& key) { return key.startsWith(u'1') ? 1 : 0; }
+
+QList<Stay> Tree(Database& db, const QList<clsItemsInReservation>& items)
+{
+    QList<Stay> tree;
+    for (const clsItemsInReservation& item : items) {
+        Stay s{item, StayKey(item.RentID), StayText(item), {}};
+        Recordset rs = db.Open(u"SELECT tblRentAnimalLink.RentID, tblRentAnimalLink.AnimalID, tblRentAnimalLink.OwnFood, tblAnimals.AnimalName "
+                               "FROM tblAnimals INNER JOIN tblRentAnimalLink ON tblAnimals.AnimalID = tblRentAnimalLink.AnimalID "
+                               "WHERE tblRentAnimalLink.RentID = :pRentID ORDER BY tblAnimals.AnimalID"_s,
+                               {{u":pRentID"_s, item.RentID}});
+        for (; !rs.IsEOF() && s.children.size() < item.AnimalCount; rs.MoveNext()) {
+            const QString name = rs.Text(u"AnimalName"_s);
+            s.children.append({AnimalKey(rs.Bool(u"OwnFood"_s) ? 1 : 0, rs.Long(u"AnimalID"_s)), name.isEmpty() ? u"???"_s : name, true});
+        }
+        while (s.children.size() < item.AnimalCount)
+            s.children.append({QString(), item.AnimalType, false});
+        tree.append(s);
+    }
+    return tree;
+}
+
+void SaveLink(Database& db, qint64 rentId, qint64 animalId, int ownFood)
+{
+    const int n = db.Execute(u"UPDATE tblRentAnimalLink SET OwnFood = :pOwnFood WHERE RentID = :pRentID AND AnimalID = :pAnimalID"_s,
+                             {{u":pOwnFood"_s, ownFood != 0}, {u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}});
+    if (n == 0)
+        InsertLink(db, rentId, animalId, ownFood);
+}
+
+void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood)
+{
+    db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, rentId}, {u"AnimalID"_s, animalId}, {u"OwnFood"_s, ownFood != 0}});
+}
+
+void DeleteLink(Database& db, qint64 rentId, qint64 animalId)
+{
+    db.Execute(u"DELETE FROM tblRentAnimalLink WHERE RentID = :pRentID AND AnimalID = :pAnimalID"_s,
+               {{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}});
+}
+}

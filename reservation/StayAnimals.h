@@ -1,0 +1,49 @@
+#pragma once
+#include "relations/clsItemsInReservation.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+// The animals of the open reservation's stays as the editor's animal page shows them: a tree
+// of the stays, under each the animals linked to it and the places still open, and the links
+// the page writes. A node's key tells what it is: a stay "<RentID>ID", an animal
+// "<own food digit>A<AnimalID>", an open place "".
+namespace StayAnimals {
+struct Node {
+    QString key;
+    QString text;
+    bool ticked = false;
+};
+struct Stay {
+    clsItemsInReservation item;
+    QString key;
+    QString text;
+    QList<Node> children;
+};
+
+QString StayKey(qint64 rentId);
+QString AnimalKey(int ownFood, qint64 animalId);
+// "K1  14/12-17/12   Hond": the cage, the period as days and months, the stay's animal type.
+QString StayText(const clsItemsInReservation& item);
+bool IsStayKey(const QString& key);
+bool IsAnimalKey(const QString& key);
+// The number a key begins with (a stay's RentID); 0 when none.
+qint64 LeadingNumber(const QString& key);
+// An animal key's AnimalID (from its third character) and own-food digit.
+qint64 AnimalIdOfKey(const QString& key);
+int OwnFoodOfKey(const QString& key);
+
+// The tree: per stay its linked animals (ticked, "???" for a nameless one), at most as many as
+// the stay is booked for, then open places named after the stay's animal type until the stay
+// has that many children. Throws DbError.
+QList<Stay> Tree(Database& db, const QList<clsItemsInReservation>& items);
+
+// Writes the own-food flag of a stay's link, adding the link when there is none. Throws DbError.
+void SaveLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
+// Adds a link (whether or not the pair is linked already). Throws DbError.
+void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
+// Removes the links of an animal with a stay. Throws DbError.
+void DeleteLink(Database& db, qint64 rentId, qint64 animalId);
+}

@@ -1,0 +1,383 @@
+#include "reservation/ui/AnimalPage.h"
+
+#include "core/app/Global.h"
+#include "core/app/GlobalApp.h"
+#include "core/app/MessageService.h"
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
+#include "relations/Pickers.h"
+#include "relations/clsAnimals.h"
+#include "relations/ui/AnimalForm.h"
+#include "reservation/ReservationEditor.h"
+#include "reservation/StayAnimals.h"
+#include "reservation/ui/frmDeleteAnimalData.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kWindow = u"frmRes"_s;
+
+AnimalPage::DialogRunner& dialogRunner()
+{
+    static AnimalPage::DialogRunner r;
+    return r;
+}
+AnimalPage::SuiteCardExporter& exporter()
+{
+    static AnimalPage::SuiteCardExporter e;
+    return e;
+}
+QString dbMessage(const DbError& e) { return u"%1: %2"_s.arg(e.number).arg(e.description); }
+}
+
+void AnimalPage::SetDialogRunner(DialogRunner runner) { dialogRunner() = std::move(runner); }
+void AnimalPage::SetSuiteCardExporter(SuiteCardExporter e) { exporter() = std::move(e); }
+
+AnimalPage::AnimalPage(ReservationEditor& editor, QWidget* parent) : QWidget(parent), m_ed(editor)
+{
+    setObjectName(u"AnimalPage"_s);
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(u"Kooi"_s, this));
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(u"TreeView1"_s);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    left->addWidget(TreeView1);
+    outer->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    AnimalForm::Options o;
+    Form = new AnimalForm(o, this);
+    Form->SetWindowName(kWindow);
+    right->addWidget(Form, 1);
+    auto* buttons = new QHBoxLayout;
+    cmdSearchAnimal = new QPushButton(u"&Zoeken"_s, this);
+    cmdSearchAnimal->setObjectName(u"cmdSearchAnimal"_s);
+    cmdDeleteAnimal = new QPushButton(u"Wissen"_s, this);
+    cmdDeleteAnimal->setObjectName(u"cmdDeleteAnimal"_s);
+    cmdResetAnimal = new QPushButton(u"Reset"_s, this);
+    cmdResetAnimal->setObjectName(u"cmdResetAnimal"_s);
+    cmdSuiteCard = new QPushButton(this);
+    cmdSuiteCard->setObjectName(u"cmdSuiteCard"_s);
+    cmdSuiteCard->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cmdSuiteCard->setToolTip(u"Suitekaart"_s);
+    for (QPushButton* b : {cmdSearchAnimal, cmdDeleteAnimal, cmdResetAnimal, cmdSuiteCard}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    right->addLayout(buttons);
+    outer->addLayout(right, 3);
+
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (!m_building && current && current != m_CurrentNode)
+            TreeView1_NodeClick(current);
+    });
+    // The check marks carry nothing of their own: a click on one acts as a click on its node.
+    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
+        if (m_building)
+            return;
+        m_building = true;
+        node->setCheckState(0, StayAnimals::IsAnimalKey(NodeKey(node)) ? Qt::Checked : Qt::Unchecked);
+        m_building = false;
+        TreeView1->setCurrentItem(node);
+    });
+    connect(Form, &AnimalForm::changesChanged, this, [this] { LockAnimalFields(false); });
+    connect(cmdSearchAnimal, &QPushButton::clicked, this, [this] { cmdSearchAnimal_Click(); });
+    connect(cmdDeleteAnimal, &QPushButton::clicked, this, [this] { cmdDeleteAnimal_Click(); });
+    connect(cmdResetAnimal, &QPushButton::clicked, this, [this] { cmdResetAnimal_Click(); });
+    connect(cmdSuiteCard, &QPushButton::clicked, this, [this] { cmdSuiteCard_Click(); });
+    ClearAnimalFields();
+    cmdSearchAnimal->setEnabled(false);
+    LockAnimalFields(true);
+}
+
+AnimalPage::~AnimalPage() = default;
+
+QString AnimalPage::NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, Qt::UserRole).toString() : QString(); }
+
+void AnimalPage::setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked)
+{
+    const bool was = m_building;
+    m_building = true;
+    node->setData(0, Qt::UserRole, key);
+    node->setText(0, text);
+    if (node->parent())
+        node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    m_building = was;
+}
+
+qint64 AnimalPage::stayOf(const QTreeWidgetItem* node) const
+{
+    return node && node->parent() ? StayAnimals::LeadingNumber(NodeKey(node->parent())) : 0;
+}
+
+QString AnimalPage::stayAnimalType(qint64 rentId) const
+{
+    for (const clsItemsInReservation& i : m_ed.m_cItemsInReservation)
+        if (i.RentID == rentId)
+            return i.AnimalType;
+    return QString();
+}
+
+void AnimalPage::ShowAnimalPic()
+{
+    QCoreApplication::processEvents();
+    cmdSuiteCard->setVisible(static_cast<bool>(exporter()));
+    if (Form->TabStripAnimal)
+        Form->PicAnimalTab->setCurrentIndex(Form->TabStripAnimal->currentIndex());
+    m_ed.GetAnimalCountForPolice(m_ed.m_ResID);
+    LoadAnimalTree();
+    QCoreApplication::processEvents();
+    Form->FillTypes();
+}
+
+void AnimalPage::LoadAnimalTree()
+{
+    m_building = true;
+    TreeView1->clear();
+    m_CurrentNode = nullptr;
+    m_building = false;
+    ClearAnimalFields();
+    cmdSearchAnimal->setEnabled(false);
+    try {
+        const QList<StayAnimals::Stay> tree = StayAnimals::Tree(m_ed.db(), m_ed.m_cItemsInReservation);
+        m_building = true;
+        for (const StayAnimals::Stay& s : tree) {
+            auto* top = new QTreeWidgetItem(TreeView1);
+            setNode(top, s.key, s.text, false);
+            for (const StayAnimals::Node& n : s.children)
+                setNode(new QTreeWidgetItem(top), n.key, n.text, n.ticked);
+            top->setExpanded(true);
+        }
+        TreeView1->setCurrentItem(nullptr);
+        m_building = false;
+    } catch (const DbError& e) {
+        m_building = false;
+        Msg::Box(dbMessage(e), kWindow + u": LoadAnimalTree"_s);
+    }
+    LockAnimalFields(true);
+}
+
+void AnimalPage::ClearAnimalFields()
+{
+    Form->ClearFields();
+    cmdDeleteAnimal->setEnabled(false);
+    cmdResetAnimal->setEnabled(false);
+    if (m_CurrentAnimal)
+        m_CurrentAnimal->SetOriginalToBlank();
+}
+
+void AnimalPage::LockAnimalFields(bool lock)
+{
+    if (!lock)
+        cmdResetAnimal->setEnabled(Form->Changes().Any());
+    Form->LockFields(lock);
+}
+
+void AnimalPage::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    try {
+        if (Form->Changes().Any() && m_CurrentNode) {
+            SaveAnimalData();
+            if (m_CurrentNode->text(0).isEmpty())
+                m_CurrentNode->setText(0, u"???"_s);
+        }
+        const QString key = NodeKey(node);
+        if (!node->parent()) {
+            ClearAnimalFields();
+            cmdSearchAnimal->setEnabled(false);
+            m_CurrentNode = nullptr;
+            LockAnimalFields(true);
+            return;
+        }
+        m_CurrentNode = node;
+        m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
+        const qint64 id = StayAnimals::IsAnimalKey(key) ? StayAnimals::AnimalIdOfKey(key) : 0;
+        m_CurrentAnimal->LoadData(id);
+        m_CurrentAnimalID = id;
+        clsAnimalData& current = m_CurrentAnimal->AnimalData();
+        clsAnimalData& loaded = m_CurrentAnimal->OriginalAnimalData;
+        if (StayAnimals::IsAnimalKey(key)) {
+            current.AnimalOwnFood = loaded.AnimalOwnFood = StayAnimals::OwnFoodOfKey(key);
+            cmdDeleteAnimal->setEnabled(true);
+        } else {
+            current.AnimalOwnFood = loaded.AnimalOwnFood = 0;
+            cmdDeleteAnimal->setEnabled(false);
+            if (MParams::GetParam(QString::fromLatin1(ParamKey::CAGE_UNIQUE_ANIMALTYPE)) == u"YES"_s) {
+                const qint64 rentId = stayOf(node);
+                for (const clsItemsInReservation& i : m_ed.m_cItemsInReservation)
+                    if (i.RentID == rentId)
+                        current.AnimalTypeID = loaded.AnimalTypeID = i.AnimalTypeID;
+            }
+        }
+        ShowAnimalData();
+        cmdSearchAnimal->setEnabled(true);
+        LockAnimalFields(false);
+    } catch (const DbError& e) {
+        Msg::Box(dbMessage(e), kWindow + u": TreeView1_NodeClick"_s);
+    }
+}
+
+void AnimalPage::ShowAnimalData()
+{
+    if (!m_CurrentAnimal)
+        return;
+    Form->ShowAnimal(m_CurrentAnimal->OriginalAnimalData, m_CurrentAnimalID != 0);
+    cmdResetAnimal->setEnabled(false);
+}
+
+void AnimalPage::SaveAnimalData()
+{
+    if (!m_CurrentAnimal || !m_CurrentNode)
+        return;
+    clsAnimalData& d = m_CurrentAnimal->AnimalData();
+    Form->ReadInto(d, true);
+    d.OwnerID = m_ed.m_CustID;
+    try {
+        m_CurrentAnimal->SaveUpdateAnimal();
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
+    }
+    // A record that could not be stored has no key to link.
+    if (d.AnimalID != 0) {
+        setNode(m_CurrentNode, StayAnimals::AnimalKey(d.AnimalOwnFood, d.AnimalID), d.AnimalName, true);
+        SaveAnimalLink();
+    }
+    cmdResetAnimal->setEnabled(false);
+    cmdDeleteAnimal->setEnabled(d.AnimalID != 0);
+    // What was stored is what the fields are compared with from now on.
+    Form->Changes().Clear();
+}
+
+void AnimalPage::SaveAnimalLink()
+{
+    const QString key = NodeKey(m_CurrentNode);
+    if (!m_CurrentNode || !StayAnimals::IsAnimalKey(key))
+        return;
+    try {
+        StayAnimals::SaveLink(m_ed.db(), stayOf(m_CurrentNode), StayAnimals::AnimalIdOfKey(key), StayAnimals::OwnFoodOfKey(key));
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + u": SaveAnimalLink"_s);
+    }
+}
+
+void AnimalPage::SaveOnHeaderSave()
+{
+    if (!m_CurrentNode)
+        return;
+    if (Form->Changes().Any())
+        SaveAnimalData();
+    SaveAnimalLink();
+    m_CurrentNode = nullptr;
+    // The fields stay in view but take no more edits until a node is clicked again: an edit
+    // typed now would belong to no node and be lost.
+    cmdSearchAnimal->setEnabled(false);
+    cmdDeleteAnimal->setEnabled(false);
+    cmdResetAnimal->setEnabled(false);
+    Form->LockFields(true);
+}
+
+void AnimalPage::cmdSearchAnimal_Click()
+{
+    if (!m_CurrentNode || !m_CurrentAnimal)
+        return;
+    QList<qint64> shown;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* stay = TreeView1->topLevelItem(i);
+        for (int c = 0; c < stay->childCount(); ++c)
+            if (const QString k = NodeKey(stay->child(c)); StayAnimals::IsAnimalKey(k))
+                shown << StayAnimals::AnimalIdOfKey(k);
+    }
+    const std::optional<qint64> chosen = Pickers::ChooseAnimal(m_ed.m_CustID, shown);
+    if (!chosen || !m_CurrentNode)
+        return;
+    const qint64 rentId = stayOf(m_CurrentNode);
+    const QString key = NodeKey(m_CurrentNode);
+    try {
+        if (StayAnimals::IsAnimalKey(key))
+            StayAnimals::DeleteLink(m_ed.db(), rentId, StayAnimals::AnimalIdOfKey(key));
+        m_CurrentAnimal->LoadData(*chosen);
+        ShowAnimalData();
+        const int ownFood = m_CurrentAnimal->AnimalData().AnimalOwnFood;
+        setNode(m_CurrentNode, StayAnimals::AnimalKey(ownFood, *chosen), m_CurrentAnimal->AnimalData().AnimalName, true);
+        StayAnimals::InsertLink(m_ed.db(), rentId, *chosen, ownFood);
+    } catch (const DbError& e) {
+        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSearchAnimal_Click"_s);
+    }
+    cmdDeleteAnimal->setEnabled(false);
+}
+
+void AnimalPage::cmdDeleteAnimal_Click()
+{
+    if (!m_CurrentNode)
+        return;
+    const qint64 rentId = stayOf(m_CurrentNode);
+    const QString key = NodeKey(m_CurrentNode);
+    int links = 0;
+    try {
+        if (StayAnimals::IsAnimalKey(key))
+            links = clsAnimals::LinkCount(m_ed.db(), StayAnimals::AnimalIdOfKey(key));
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + u": cmdDeleteAnimal_Click"_s);
+        links = 2;  // unknown: the record is not offered for deletion
+    }
+    frmDeleteAnimalData dlg(Global::GetMainForm() ? Global::GetMainForm() : window());
+    dlg.Init(m_CurrentNode->parent()->text(0), m_CurrentNode->text(0), links);
+    if (dialogRunner())
+        dialogRunner()(dlg);
+    else
+        dlg.exec();
+    if (dlg.result() != QDialog::Accepted || dlg.m_Clearmode == 0 || !m_CurrentNode)
+        return;
+    try {
+        if (StayAnimals::IsAnimalKey(key)) {
+            const qint64 animalId = StayAnimals::AnimalIdOfKey(key);
+            if (dlg.m_Clearmode == 1)
+                StayAnimals::DeleteLink(m_ed.db(), rentId, animalId);
+            else if (dlg.m_Clearmode == 2)
+                clsAnimals::DeleteAnimal(m_ed.db(), animalId);
+        }
+    } catch (const DbError& e) {
+        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdDeleteAnimal_Click"_s);
+        return;
+    }
+    setNode(m_CurrentNode, QString(), stayAnimalType(rentId), false);
+    // The place is empty now: what is typed next is a new animal, never the one taken out.
+    m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
+    ClearAnimalFields();
+}
+
+void AnimalPage::cmdResetAnimal_Click()
+{
+    ShowAnimalData();
+    cmdResetAnimal->setEnabled(false);
+}
+
+void AnimalPage::cmdSuiteCard_Click()
+{
+    if (m_CurrentAnimalID == 0) {
+        Msg::Box(u"Geen dier geselecteerd of nog data ingegeven!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    if (m_CurrentNode) {
+        if (Form->Changes().Any())
+            SaveAnimalData();
+        SaveAnimalLink();
+        m_CurrentNode = nullptr;
+    }
+    if (exporter())
+        exporter()(m_ed.m_ResID, m_CurrentAnimalID);
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class AnimalForm;
+class QDialog;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReservationEditor;
+class clsAnimals;
+
+// The editor's animal page: the reservation's stays as a tree with, under each, its animals and
+// the places still open; the fields of the animal (or open place) clicked, saved when another
+// node is clicked, when the editor saves its header and before the suite card; picking an
+// existing animal for a place; taking an animal out of a stay or deleting it.
+class AnimalPage : public QWidget {
+    Q_OBJECT
+public:
+    AnimalPage(ReservationEditor& editor, QWidget* parent = nullptr);
+    ~AnimalPage() override;
+
+    // Rebuilds the list of the reservation's stays and the tree (no node current afterwards;
+    // unsaved edits of the node current before are dropped) and fills the type list.
+    void ShowAnimalPic();
+    // The header save's part: the current node's pending edits and its link written; no node
+    // current afterwards. Errors are logged, never shown.
+    void SaveOnHeaderSave();
+
+    // --- The user's actions (tests call them too).
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void cmdSearchAnimal_Click();
+    void cmdDeleteAnimal_Click();
+    void cmdResetAnimal_Click();
+    void cmdSuiteCard_Click();
+
+    // Tests: replaces the modal showing of the delete dialog (frmDeleteAnimalData).
+    using DialogRunner = std::function<void(QDialog&)>;
+    static void SetDialogRunner(DialogRunner runner);
+    // The suite card of a reservation's animal; without one the button is hidden.
+    using SuiteCardExporter = std::function<void(qint64 resId, qint64 animalId)>;
+    static void SetSuiteCardExporter(SuiteCardExporter exporter);
+
+    QTreeWidgetItem* CurrentNode() const { return m_CurrentNode; }
+    qint64 CurrentAnimalID() const { return m_CurrentAnimalID; }
+    clsAnimals* CurrentAnimal() const { return m_CurrentAnimal.get(); }
+    // A node's key ("57ID", "1A12", "").
+    static QString NodeKey(const QTreeWidgetItem* node);
+
+    // --- Controls.
+    QTreeWidget* TreeView1 = nullptr;
+    AnimalForm* Form = nullptr;
+    QPushButton* cmdSearchAnimal = nullptr;
+    QPushButton* cmdDeleteAnimal = nullptr;
+    QPushButton* cmdResetAnimal = nullptr;
+    QPushButton* cmdSuiteCard = nullptr;
+
+private:
+    void LoadAnimalTree();
+    void ClearAnimalFields();
+    void LockAnimalFields(bool lock);
+    void ShowAnimalData();
+    void SaveAnimalData();
+    void SaveAnimalLink();
+    void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
+    qint64 stayOf(const QTreeWidgetItem* node) const;
+    QString stayAnimalType(qint64 rentId) const;
+
+    ReservationEditor& m_ed;
+    QTreeWidgetItem* m_CurrentNode = nullptr;
+    std::unique_ptr<clsAnimals> m_CurrentAnimal;
+    qint64 m_CurrentAnimalID = 0;
+    bool m_building = false;
+};

@@ -1,0 +1,255 @@
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/ui/Supercombo.h"
+#include "relations/Pickers.h"
+#include "relations/clsAnimals.h"
+#include "relations/ui/AnimalForm.h"
+#include "reservation/ui/AnimalPage.h"
+#include "reservation/ui/frmDeleteAnimalData.h"
+#include "reservation/ui/frmRes.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString k(const char* key) { return QString::fromLatin1(key); }
+QVariant animal(qint64 id, const QString& field)
+{
+    return gDB->Scalar(u"SELECT "_s + field + u" FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, id}});
+}
+int links(qint64 rentId, qint64 animalId)
+{
+    return gDB->Scalar(u"SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :r AND AnimalID = :a"_s, {{u":r"_s, rentId}, {u":a"_s, animalId}})
+        .toInt();
+}
+}
+
+// The editor's animal page: the tree of stays and places, the save of an edited animal with its
+// owner and link, reset, the search that replaces a link, the two ways of "Wissen".
+class AnimalPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<frmRes> w;
+    AnimalPage* page = nullptr;
+
+    QTreeWidgetItem* stayNode(int i) const { return page->TreeView1->topLevelItem(i); }
+    QTreeWidgetItem* child(int stay, int i) const { return stayNode(stay)->child(i); }
+    void open(qint64 resId)
+    {
+        w->ShowReservation(resId, k(ResPage::Animal));
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Animal));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"AnimalPageTest"_s);
+    }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        // The confirmed reservation's dog cage is booked for two animals, one of them linked (Max).
+        env->db().Execute(u"UPDATE tblRents SET AnimalCount = 2 WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}});
+        w = std::make_unique<frmRes>();
+        w->resize(1200, 800);
+        page = w->animalPage;
+        env->ClearMessages();
+    }
+    void cleanup()
+    {
+        w.reset();
+        Pickers::SetAnimalChooser({});
+        AnimalPage::SetDialogRunner({});
+        gUser.LogOut();
+        env.reset();
+    }
+
+    // A stay booked for two animals with one linked shows the animal (ticked) and one open place
+    // named after the stay's animal type; the garage is not listed.
+    void treeOfStays()
+    {
+        open(f.resConfirmed);
+        QCOMPARE(page->TreeView1->topLevelItemCount(), 1);
+        const QString type = w->Editor().m_cItemsInReservation.value(0).AnimalType;
+        QVERIFY(!type.isEmpty());
+        QCOMPARE(stayNode(0)->text(0), w->Editor().m_cItemsInReservation.value(0).RoomName + u"  14/12-17/12   "_s + type);
+        QCOMPARE(AnimalPage::NodeKey(stayNode(0)), QString::number(f.rentConfirmedK1) + u"ID"_s);
+        QCOMPARE(stayNode(0)->childCount(), 2);
+        QCOMPARE(child(0, 0)->text(0), u"Max"_s);
+        QCOMPARE(AnimalPage::NodeKey(child(0, 0)), u"0A"_s + QString::number(f.dogMax));
+        QCOMPARE(child(0, 0)->checkState(0), Qt::Checked);
+        QCOMPARE(child(0, 1)->text(0), type);
+        QVERIFY(AnimalPage::NodeKey(child(0, 1)).isEmpty());
+        QCOMPARE(child(0, 1)->checkState(0), Qt::Unchecked);
+        QVERIFY(!page->cmdSearchAnimal->isEnabled());
+        QVERIFY(!page->Form->txtName->isEnabled());
+
+        // A click on the animal shows it; a click on the stay empties and locks the fields.
+        page->TreeView1_NodeClick(child(0, 0));
+        QCOMPARE(page->Form->txtName->text(), u"Max"_s);
+        QCOMPARE(page->Form->cboAnimalRace->Text(), u"Labrador"_s);
+        QVERIFY(page->Form->optMale->isChecked());
+        QVERIFY(page->cmdDeleteAnimal->isEnabled() && page->cmdSearchAnimal->isEnabled() && !page->cmdResetAnimal->isEnabled());
+        page->TreeView1_NodeClick(stayNode(0));
+        QVERIFY(page->Form->txtName->text().isEmpty());
+        QVERIFY(!page->Form->txtName->isEnabled());
+        QVERIFY(!page->CurrentNode());
+    }
+
+    // Edits are kept when another node is clicked (owner = the reservation's customer, own food
+    // in the link); Reset shows the stored values again; an open place filled in and left by a
+    // tab change becomes a new animal with its link; a vaccination name without date is dropped.
+    void editsAreSaved()
+    {
+        open(f.resConfirmed);
+        env->db().Execute(u"UPDATE tblAnimals SET OwnerID = :o WHERE AnimalID = :id"_s, {{u":o"_s, f.custDupont}, {u":id"_s, f.dogMax}});
+        page->TreeView1_NodeClick(child(0, 0));
+        QTest::keyClicks(page->Form->txtName, u"je"_s);
+        QVERIFY(page->cmdResetAnimal->isEnabled());
+        page->cmdResetAnimal->click();
+        QCOMPARE(page->Form->txtName->text(), u"Max"_s);
+        QVERIFY(!page->cmdResetAnimal->isEnabled());
+
+        QTest::keyClicks(page->Form->txtColor, u"zwart"_s);
+        page->Form->chkOwnFood->click();
+        page->TreeView1_NodeClick(child(0, 1));
+        QCOMPARE(animal(f.dogMax, u"AnimalColor"_s).toString(), u"zwart"_s);
+        QCOMPARE(animal(f.dogMax, u"OwnerID"_s).toLongLong(), f.custJanssens);
+        QCOMPARE(gDB->Scalar(u"SELECT OwnFood FROM tblRentAnimalLink WHERE RentID = :r AND AnimalID = :a"_s,
+                             {{u":r"_s, f.rentConfirmedK1}, {u":a"_s, f.dogMax}}).toInt(), 1);
+        QCOMPARE(AnimalPage::NodeKey(child(0, 0)), u"1A"_s + QString::number(f.dogMax));
+
+        // The open place is current now: fill it in and leave the page.
+        QVERIFY(page->Form->txtName->isEnabled());
+        QTest::keyClicks(page->Form->txtName, u"Bello"_s);
+        page->Form->optFemale->click();
+        page->Form->TabStripAnimal->setCurrentIndex(0);
+        QTest::keyClicks(page->Form->txtVaccination[1], u"Kennelhoest"_s);
+        page->Form->DTPickerVaccination[0]->SetDate(QDate(2026, 3, 1));
+        QTest::keyClicks(page->Form->txtVaccination[0], u"DHP"_s);
+        w->ShowTab(k(ResPage::Hire));
+        const qint64 bello = gDB->Scalar(u"SELECT AnimalID FROM tblAnimals WHERE AnimalName = 'Bello'"_s).toLongLong();
+        QVERIFY(bello != 0);
+        QCOMPARE(links(f.rentConfirmedK1, bello), 1);
+        QCOMPARE(animal(bello, u"OwnerID"_s).toLongLong(), f.custJanssens);
+        QCOMPARE(animal(bello, u"AnimalSex"_s).toInt(), 0);
+        QVERIFY(animal(bello, u"AnimalVaccination1"_s).toString().endsWith(u"DHP"_s));
+        QVERIFY(animal(bello, u"AnimalVaccination2"_s).toString().isEmpty());
+        QVERIFY(animal(bello, u"AnimalVaccinationDate2"_s).isNull());
+        QCOMPARE(AnimalPage::NodeKey(child(0, 1)), u"0A"_s + QString::number(bello));
+        QCOMPARE(child(0, 1)->text(0), u"Bello"_s);
+        QVERIFY(!page->CurrentNode());
+    }
+
+    // "&Zoeken" offers the customer's animals less those in the tree and replaces the place's
+    // link with the chosen animal; a cancelled search changes nothing.
+    void searchReplacesLink()
+    {
+        open(f.resConfirmed);
+        qint64 owner = -1;
+        QList<qint64> excluded;
+        std::optional<qint64> answer;
+        Pickers::SetAnimalChooser([&](qint64 o, const QList<qint64>& ex) {
+            owner = o;
+            excluded = ex;
+            return answer;
+        });
+        page->TreeView1_NodeClick(child(0, 0));
+        page->cmdSearchAnimal_Click();
+        QCOMPARE(owner, f.custJanssens);
+        QCOMPARE(excluded, QList<qint64>{f.dogMax});
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 1);
+
+        answer = f.catMinou;
+        page->cmdSearchAnimal_Click();
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 0);
+        QCOMPARE(links(f.rentConfirmedK1, f.catMinou), 1);
+        QCOMPARE(child(0, 0)->text(0), u"Minou"_s);
+        QCOMPARE(page->Form->txtName->text(), u"Minou"_s);
+        QCOMPARE(AnimalPage::NodeKey(child(0, 0)), u"0A"_s + QString::number(f.catMinou));
+    }
+
+    // "Wissen": the link only, or the animal itself; the second is not offered for an animal in
+    // two stays. The place left behind takes a new animal, never the one removed.
+    void deleteLinkOrAnimal()
+    {
+        open(f.resConfirmed);
+        int linkCountSeen = -1;
+        int button = 1;
+        AnimalPage::SetDialogRunner([&](QDialog& d) {
+            auto& dlg = static_cast<frmDeleteAnimalData&>(d);
+            linkCountSeen = dlg.cmdClearAnimal->isEnabled() ? 1 : 2;
+            QVERIFY(dlg.Label1->text().endsWith(u"\nMax"_s));
+            (button == 1 ? dlg.cmdClearLink : button == 2 ? dlg.cmdClearAnimal : dlg.cmdCancel)->click();
+        });
+        gDB->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentCheckedOut}, {u"AnimalID"_s, f.dogMax}, {u"OwnFood"_s, 0}});
+        page->TreeView1_NodeClick(child(0, 0));
+        button = 0;
+        page->cmdDeleteAnimal_Click();
+        QCOMPARE(linkCountSeen, 2);
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 1);
+
+        button = 1;
+        page->cmdDeleteAnimal_Click();
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 0);
+        QCOMPARE(animal(f.dogMax, u"AnimalName"_s).toString(), u"Max"_s);
+        QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
+        QCOMPARE(page->CurrentNode(), child(0, 0));
+        QTest::keyClicks(page->Form->txtName, u"Nieuw"_s);
+        page->TreeView1_NodeClick(stayNode(0));
+        QCOMPARE(animal(f.dogMax, u"AnimalName"_s).toString(), u"Max"_s);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals WHERE AnimalName = 'Nieuw'"_s).toInt(), 1);
+
+        // Minou is linked to one stay only: its record may go.
+        open(f.resOption);
+        page->ShowAnimalPic();
+        page->TreeView1_NodeClick(child(0, 0));
+        AnimalPage::SetDialogRunner([&](QDialog& d) {
+            auto& dlg = static_cast<frmDeleteAnimalData&>(d);
+            QVERIFY(dlg.cmdClearAnimal->isEnabled());
+            dlg.cmdClearAnimal->click();
+        });
+        page->cmdDeleteAnimal_Click();
+        QVERIFY(animal(f.catMinou, u"AnimalID"_s).isNull());
+        QCOMPARE(links(f.rentOption, f.catMinou), 0);
+    }
+
+    // With CAGE_UNIQUE_ANIMALTYPE an open place takes its own stay's animal type, also in a
+    // later stay; the suite card asks for an animal first.
+    void openPlaceTypeAndSuiteCard()
+    {
+        MParams::SetParam(u"CAGE_UNIQUE_ANIMALTYPE"_s, u"YES"_s);
+        gDB->Execute(u"UPDATE tblRents SET AnimalCount = 2 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        gDB->Execute(u"UPDATE tblRents SET ResID = :r WHERE ID = :id"_s, {{u":r"_s, f.resConfirmed}, {u":id"_s, f.rentOption}});
+        open(f.resConfirmed);
+        QCOMPARE(page->TreeView1->topLevelItemCount(), 2);
+        page->TreeView1_NodeClick(child(1, 1));
+        QCOMPARE(page->Form->cboAnimalType->Key().toLongLong(), f.catType);
+        page->TreeView1_NodeClick(child(0, 1));
+        QCOMPARE(page->Form->cboAnimalType->Key().toLongLong(), f.dogType);
+
+        AnimalPage::SetSuiteCardExporter([](qint64, qint64) { QFAIL("no card without an animal"); });
+        page->cmdSuiteCard_Click();
+        QCOMPARE(env->Messages().last(), u"Geen dier geselecteerd of nog data ingegeven!"_s);
+        AnimalPage::SetSuiteCardExporter({});
+    }
+};
+
+QTEST_MAIN(AnimalPageTest)
+#include "AnimalPage_test.moc"
