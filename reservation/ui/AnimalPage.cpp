@@ -10,6 +10,7 @@
 #include "relations/ui/AnimalForm.h"
 #include "reservation/ReservationEditor.h"
 #include "reservation/StayAnimals.h"
+#include "reservation/SuiteCard.h"
 #include "reservation/ui/frmDeleteAnimalData.h"
 
 #include <QApplication>
@@ -133,7 +134,6 @@ QString AnimalPage::stayAnimalType(qint64 rentId) const
 void AnimalPage::ShowAnimalPic()
 {
     QCoreApplication::processEvents();
-    cmdSuiteCard->setVisible(static_cast<bool>(exporter()));
     if (Form->TabStripAnimal)
         Form->PicAnimalTab->setCurrentIndex(Form->TabStripAnimal->currentIndex());
     m_ed.GetAnimalCountForPolice(m_ed.m_ResID);
@@ -380,4 +380,6 @@ void AnimalPage::cmdSuiteCard_Click()
     }
     if (exporter())
         exporter()(m_ed.m_ResID, m_CurrentAnimalID);
+    else
+        SuiteCard::Export(m_ed.db(), m_ed.m_ResID, m_CurrentAnimalID);
 }

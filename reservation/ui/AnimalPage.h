@@ -39,7 +39,7 @@ public:
     // Tests: replaces the modal showing of the delete dialog (frmDeleteAnimalData).
     using DialogRunner = std::function<void(QDialog&)>;
     static void SetDialogRunner(DialogRunner runner);
-    // The suite card of a reservation's animal; without one the button is hidden.
+    // Tests: replaces the suite card's export (SuiteCard::Export).
     using SuiteCardExporter = std::function<void(qint64 resId, qint64 animalId)>;
     static void SetSuiteCardExporter(SuiteCardExporter exporter);
 

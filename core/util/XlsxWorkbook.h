@@ -1,0 +1,91 @@
+#pragma once
+#include "core/util/OfficePackage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+class XmlNode;
+class XmlTree;
+
+// A spreadsheet workbook (.xlsx, or a template .xltx) opened from its package to fill cells
+// through the workbook's defined names and to save it as a new ordinary workbook. Only the parts
+// it needs are read: the workbook (sheets, defined names), the sheets' cells and the shared
+// strings; every other part (styles, drawings, macros) is carried over untouched and nothing of
+// it is ever run.
+class XlsxWorkbook {
+public:
+    // A failure with a Dutch text for the user.
+    struct Error : std::runtime_error {
+        explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text(text) {}
+        QString text;
+    };
+
+    struct DefinedName {
+        QString name;
+        QString ref;          // as written: "Blad1!$B$3", "'Mijn blad'!$B$3:$C$4", "#REF!"
+        int localSheet = -1;  // the sheet (index) a sheet-level name belongs to; -1 workbook-level
+    };
+
+    // Reads a workbook package. Throws Error when the file cannot be read or holds no workbook.
+    static XlsxWorkbook Open(const QString& path);
+    // Reads a workbook from a package already open. Throws Error.
+    static XlsxWorkbook FromPackage(const OfficePackage& package);
+    XlsxWorkbook(XlsxWorkbook&&) noexcept;
+    XlsxWorkbook& operator=(XlsxWorkbook&&) noexcept;
+    ~XlsxWorkbook();
+
+    QStringList SheetNames() const;
+    QList<DefinedName> DefinedNames() const;
+    // Adds a workbook-level name.
+    void AddDefinedName(const QString& name, const QString& ref);
+    // Removes every name of that name; answers whether one went.
+    bool RemoveDefinedName(const QString& name);
+
+    // A reference's sheet and first cell ("'Mijn blad'!$B$3:$C$4" -> "Mijn blad", "B3"); false for a
+    // broken reference (#REF!), one without a sheet or not a cell.
+    static bool SplitRef(const QString& ref, QString& sheet, QString& cell);
+    // A sheet-qualified absolute reference ("TavoData!$B$5"), the sheet quoted when it must be.
+    static QString MakeRef(const QString& sheet, int column, int row);
+
+    // Writes a value into a cell of a sheet: a text (inline, control characters removed), a whole
+    // or decimal number, a yes/no, a date or date-time (as a date serial; the cell's own number
+    // format shows it), or an invalid QVariant to empty the cell. A formula in the cell goes; its
+    // style stays. Throws Error for an unknown sheet or cell.
+    void SetCell(const QString& sheet, const QString& cell, const QVariant& value);
+    // A cell's value as stored: text, double, bool, or an invalid QVariant when empty.
+    QVariant Cell(const QString& sheet, const QString& cell) const;
+    // The number of the last row of a column that holds a value; 0 when none.
+    int LastRow(const QString& sheet, int column) const;
+
+    // Saves as an ordinary workbook (a template becomes a workbook; the formula chain is dropped so
+    // the application rebuilds it, and formulas are calculated on opening). Throws Error.
+    void SaveAs(const QString& path) const;
+    // The package as it would be saved.
+    OfficePackage Package() const;
+
+    // The date serial of a day and time (1 = 1900-01-01 as spreadsheets count).
+    static double DateSerial(const QDateTime& dt);
+    // "B3" -> column 2, row 3; false when it is no cell.
+    static bool ParseCell(const QString& cell, int& column, int& row);
+    static QString ColumnName(int column);
+
+private:
+    XlsxWorkbook();
+    QString sheetPart(const QString& sheet) const;
+    XmlTree& sheetTree(const QString& sheet) const;
+
+    OfficePackage m_package;
+    std::unique_ptr<XmlTree> m_workbook;
+    QString m_workbookPart;
+    QStringList m_sheets;
+    QMap<QString, QString> m_sheetParts;  // sheet name -> part name
+    mutable std::map<QString, std::unique_ptr<XmlTree>> m_sheetTrees;  // read when first used
+    QStringList m_shared;
+};

@@ -1,0 +1,178 @@
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/util/XlsxWorkbook.h"
+#include "reservation/SuiteCard.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QVariant field(const QList<SuiteCard::Field>& fields, const QString& name)
+{
+    for (const SuiteCard::Field& f : fields)
+        if (f.name == name)
+            return f.value;
+    return {};
+}
+// The cell a defined name of the workbook points at.
+QVariant named(const XlsxWorkbook& wb, const QString& name)
+{
+    for (const XlsxWorkbook::DefinedName& n : wb.DefinedNames()) {
+        QString sheet, cell;
+        if (n.name == name && XlsxWorkbook::SplitRef(n.ref, sheet, cell))
+            return wb.Cell(sheet, cell);
+    }
+    return u"<no name>"_s;
+}
+}
+
+// The suite card: its data row, the shipped template filled and read back, names listed on the
+// data sheet, and the export that saves and opens the workbook.
+class SuiteCardTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = FixtureHotel::Build(env->db());
+        env->db().Execute(u"UPDATE tblAnimals SET AnimalRemarks = :r, AnimalAltitude = 55 WHERE AnimalID = :id"_s,
+                          {{u":r"_s, u"Bijt soms\r\nNiet aaien"_s}, {u":id"_s, f.dogMax}});
+        env->ClearMessages();
+    }
+    void cleanup()
+    {
+        SuiteCard::SetOpener({});
+        env.reset();
+    }
+
+    // The row of an animal of the reservation; none for an animal without a stay in it.
+    void data()
+    {
+        const auto row = SuiteCard::Data(env->db(), f.resConfirmed, f.dogMax);
+        QVERIFY(row);
+        QCOMPARE(row->size(), 29);
+        QCOMPARE(row->first().name, u"ResNum"_s);
+        QCOMPARE(row->last().name, u"KooiType"_s);
+        QCOMPARE(field(*row, u"AnimalName"_s).toString(), u"Max"_s);
+        QCOMPARE(field(*row, u"Kooi"_s).toString(), u"Kooi 1"_s);
+        QCOMPARE(field(*row, u"DateFrom"_s).toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        QCOMPARE(field(*row, u"AnimalSex"_s).toBool(), true);
+        QCOMPARE(field(*row, u"AnimalAltitude"_s).toLongLong(), 55);
+        QVERIFY(!field(*row, u"AnimalVaccinationDate1"_s).isValid());
+        QVERIFY(!SuiteCard::Data(env->db(), f.resConfirmed, f.catMinou));
+    }
+
+    // The program's own template filled from the row, saved as a workbook that opens again with
+    // every name's cell holding its value.
+    void shippedTemplateFilled()
+    {
+        const QString templ = SuiteCard::EnsureTemplate(dir.filePath(u"docs"_s));
+        QVERIFY(!templ.isEmpty());
+        QCOMPARE(SuiteCard::FindTemplate(dir.filePath(u"docs"_s)), templ);
+        XlsxWorkbook wb = XlsxWorkbook::Open(templ);
+        QCOMPARE(wb.DefinedNames().size(), 29);
+        const auto row = SuiteCard::Data(env->db(), f.resConfirmed, f.dogMax);
+        QVERIFY(SuiteCard::Fill(wb, *row).isEmpty());
+        const QString out = dir.filePath(u"kaart.xlsx"_s);
+        wb.SaveAs(out);
+
+        const XlsxWorkbook back = XlsxWorkbook::Open(out);
+        QCOMPARE(named(back, u"AnimalName"_s).toString(), u"Max"_s);
+        QCOMPARE(named(back, u"Kooi"_s).toString(), u"Kooi 1"_s);
+        QCOMPARE(named(back, u"AnimalRemarks"_s).toString(), u"Bijt soms\nNiet aaien"_s);
+        QCOMPARE(named(back, u"AnimalAltitude"_s).toDouble(), 55.0);
+        QCOMPARE(named(back, u"AnimalSex"_s).toBool(), true);
+        QCOMPARE(named(back, u"DateFrom"_s).toDouble(), XlsxWorkbook::DateSerial(QDateTime(QDate(2026, 12, 14), QTime(12, 0))));
+        QCOMPARE(named(back, u"DateFrom"_s).toDouble(), 46370.5);
+        QVERIFY(!named(back, u"AnimalVaccination1"_s).isValid());
+        QVERIFY(back.Package().Part(u"[Content_Types].xml"_s).contains("spreadsheetml.sheet.main+xml"));
+    }
+
+    // A hotel's template: a name for a field the card does not have, a broken name, and a data
+    // sheet that lists the fields without a name (after what it holds already).
+    void namesListedOnDataSheet()
+    {
+        // Made from the shipped card: most names taken away, one renamed, a list begun.
+        QString templ;
+        {
+            XlsxWorkbook made = XlsxWorkbook::Open(SuiteCard::EnsureTemplate(dir.filePath(u"docs"_s)));
+            for (const XlsxWorkbook::DefinedName& n : made.DefinedNames())
+                made.RemoveDefinedName(n.name);
+            made.AddDefinedName(u"AnimalName"_s, u"Suitekaart!$A$1"_s);
+            made.AddDefinedName(u"Kooi"_s, u"Suitekaart!$B$2"_s);
+            made.AddDefinedName(u"Onbekend"_s, u"Suitekaart!$C$3"_s);
+            made.AddDefinedName(u"AnimalColor"_s, u"Suitekaart!#REF!"_s);
+            made.SetCell(u"TavoData"_s, u"A1"_s, u"Velden"_s);
+            made.SetCell(u"TavoData"_s, u"A2"_s, u"ResNum"_s);
+            templ = dir.filePath(u"eigen.xlsx"_s);
+            made.SaveAs(templ);
+        }
+        XlsxWorkbook wb = XlsxWorkbook::Open(templ);
+        const auto row = SuiteCard::Data(env->db(), f.resConfirmed, f.dogMax);
+        QVERIFY(SuiteCard::Fill(wb, *row).isEmpty());
+        QCOMPARE(wb.Cell(u"Suitekaart"_s, u"A1"_s).toString(), u"Max"_s);
+        QCOMPARE(wb.Cell(u"Suitekaart"_s, u"B2"_s).toString(), u"Kooi 1"_s);
+        QVERIFY(!wb.Cell(u"Suitekaart"_s, u"C3"_s).isValid());
+        // ResNum stood in the list already; FirstName is the first field added, in row 3.
+        QCOMPARE(wb.Cell(u"TavoData"_s, u"A2"_s).toString(), u"ResNum"_s);
+        QCOMPARE(wb.Cell(u"TavoData"_s, u"A3"_s).toString(), u"FirstName"_s);
+        QCOMPARE(wb.Cell(u"TavoData"_s, u"A4"_s).toString(), u"LastName"_s);
+        QVERIFY(!wb.Cell(u"TavoData"_s, u"B3"_s).isValid());
+        QCOMPARE(wb.LastRow(u"TavoData"_s, 1), 2 + 29 - 3);
+        bool chipNamed = false;
+        for (const XlsxWorkbook::DefinedName& n : wb.DefinedNames())
+            if (n.name == u"AnimalChip"_s) {
+                QString sheet, cell;
+                QVERIFY(XlsxWorkbook::SplitRef(n.ref, sheet, cell));
+                QCOMPARE(sheet, u"TavoData"_s);
+                QCOMPARE(wb.Cell(sheet, u"A"_s + cell.mid(1)).toString(), u"AnimalChip"_s);
+                chipNamed = true;
+            }
+        QVERIFY(chipNamed);
+
+        // The next card fills the names the first one added.
+        wb.SaveAs(dir.filePath(u"eigen2.xlsx"_s));
+        XlsxWorkbook second = XlsxWorkbook::Open(dir.filePath(u"eigen2.xlsx"_s));
+        QVERIFY(SuiteCard::Fill(second, *row).isEmpty());
+        QCOMPARE(named(second, u"AnimalChip"_s).toString(), u"981000000000001"_s);
+    }
+
+    // The button's road: the workbook saved and opened with the user's application; an animal
+    // without a stay in the reservation is refused with the message.
+    void exportOpensWorkbook()
+    {
+        const QString base = gBasePath;
+        gBasePath = dir.path();
+        QString opened;
+        SuiteCard::SetOpener([&opened](const QString& path) {
+            opened = path;
+            return true;
+        });
+        const QString written = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(opened, written);
+        QVERIFY(QFileInfo(written).dir().absolutePath() == QDir(SuiteCard::OutputFolder()).absolutePath());
+        QCOMPARE(named(XlsxWorkbook::Open(written), u"AnimalName"_s).toString(), u"Max"_s);
+        QVERIFY(QFile::exists(dir.filePath(u"docs/SuiteKaart.xlsx"_s)));
+        QFile::remove(written);
+
+        opened.clear();
+        QVERIFY(SuiteCard::Export(env->db(), f.resConfirmed, f.catMinou).isEmpty());
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(env->Messages().last(), u"Onvoldoende gegevens om de Suitekaart te kunnen opmaken"_s);
+        gBasePath = base;
+    }
+};
+
+QTEST_MAIN(SuiteCardTest)
+#include "SuiteCard_test.moc"
