@@ -342,10 +342,6 @@ public:
     void cmdFactPaste_Click();
     // The invoice: 0 draws the number (the first time) and prints; 1 the full VAT invoice.
     void cmdFactPrint_Click(int index);
-    // The invoice page's place prompt ("Sint-Andries 8200 Brugge"): the postcode the user picks
-    // out of the place; nothing when cancelled. Tests replace it.
-    using PlaceSplitter = std::function<std::optional<QString>(const QString& place)>;
-    static void SetPlaceSplitter(PlaceSplitter splitter);
     // Prints or previews the reservation's document: the summary, or the invoice (bFacturatie)
     // with its bill-to address; bBTW addresses an invoice without one to the customer.
     void PrintReservation(bool bFacturatie, bool bBTW, bool bPreview);
@@ -398,6 +394,8 @@ private:
     // A print that checks the reservation out: state "U" with its stamp, saved, the stays' check-out
     // times and the board. Answers whether the state changed.
     bool CheckOutOnPrint();
+    // "Checkout" is offered unless checked out, when the check-out boxes are.
+    void EnableCheckout();
     void buildLifeCycle();
     void buildCustomerBoxes();
     void FillLanguageCombo();

@@ -182,7 +182,12 @@ void frmRes::applyLifeCycleButtons(const ResLifeCycle::Buttons& b)
         cmdPrintPoliceDoc[0]->setEnabled(b.checkIn);
         cmdPrintPoliceDoc[1]->setEnabled(b.checkIn);
     }
-    // Otherwise the check-out follows the invoice page's check-out box.
+    EnableCheckout();
+}
+
+void frmRes::EnableCheckout()
+{
+    // Off while checked out; otherwise the check-out follows the invoice page's check-out box.
     cmdCheckout->setEnabled(m_ed.m_ResID != 0 && m_ed.header().resState != ResState::CheckedOut
                             && (!chkPrintDetails[1] || chkPrintDetails[1]->isEnabled()));
 }

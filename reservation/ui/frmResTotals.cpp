@@ -36,11 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kCheckoutCaption = u"Plaats reservatie als uitgecheckt (U)"_s;
 
-frmRes::PlaceSplitter& placeSplitter()
-{
-    static frmRes::PlaceSplitter s;
-    return s;
-}
 
 QLineEdit* amountBox(QWidget* parent, const QString& name, bool readOnly = true)
 {
@@ -115,7 +110,6 @@ QLabel* caption(const QString& text, QWidget* parent)
 }
 }
 
-void frmRes::SetPlaceSplitter(PlaceSplitter splitter) { placeSplitter() = std::move(splitter); }
 
 void frmRes::buildSummaryPage()
 {
@@ -385,9 +379,7 @@ void frmRes::EnableDisableChkPrintDetails()
             c->setChecked(false);
         c->setEnabled(offered);
     }
-    // The life cycle's check-out button, where the summary page carries one.
-    if (auto* checkout = findChild<QPushButton*>(u"cmdCheckout"_s))
-        checkout->setEnabled(labResState->text() != u"U"_s && chkPrintDetails[1]->isEnabled());
+    EnableCheckout();
 }
 
 // --- Invoice data ---------------------------------------------------------------------------------
@@ -479,15 +471,8 @@ void frmRes::cmdCopyPersGeg_Click()
             postCode = split->first;
             city = split->second;
         } else {
-            std::optional<QString> picked;
-            if (placeSplitter())
-                picked = placeSplitter()(place);
-            else if (QString code, rest; frmSplitPlace::Ask(Global::GetMainForm() ? Global::GetMainForm() : this, place, code, rest))
-                picked = code;
-            if (!picked)
+            if (!frmSplitPlace::Ask(Global::GetMainForm() ? Global::GetMainForm() : this, place, postCode, city))
                 return;
-            postCode = picked->trimmed();
-            city = QString(place).remove(postCode).simplified();
         }
         const qint64 factId = InvoiceData::InsertAddress(*gDB, cust, postCode, city, gCapitals);
         DoBrowseFact(factId);

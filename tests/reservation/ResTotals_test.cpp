@@ -10,6 +10,7 @@
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
 #include "reservation/ui/frmRes.h"
+#include "reservation/ui/frmSplitPlace.h"
 #include "stays/DocumentPrinting.h"
 #include "stays/modDataPools.h"
 #include "tests/support/DeskFixture.h"
@@ -73,7 +74,7 @@ private slots:
         DocumentPrinting::SetPrinter({});
         DocumentPrinting::SetPreview({});
         InvoiceData::SetAddressChooser({});
-        frmRes::SetPlaceSplitter({});
+        frmSplitPlace::SetModalRunner({});
         gUser.LogOut();
         env.reset();
     }
@@ -426,9 +427,10 @@ private slots:
         db.Execute(u"UPDATE tblCustomers SET Place = :p, LastName = 'PEETERS2' WHERE ID = :id"_s,
                    {{u":p"_s, u"Sint-Andries 8200 Brugge"_s}, {u":id"_s, f.custJanssens}});
         QString asked;
-        frmRes::SetPlaceSplitter([&asked](const QString& place) {
-            asked = place;
-            return std::optional<QString>(u"8200"_s);
+        frmSplitPlace::SetModalRunner([&asked](frmSplitPlace& d) {
+            asked = d.Text1->text();
+            d.Text1->setSelection(int(asked.indexOf(u"8200"_s)), 4);
+            d.accept();
         });
         w.cmdCopyPersGeg->click();
         QCOMPARE(asked, u"Sint-Andries 8200 Brugge"_s);
