@@ -50,11 +50,13 @@ QString existing(const QDir& dir, const QStringList& files, const QString& name)
 }
 
 // Hands the finished letter on: to the mail client with the address, else to the word processor.
-void deliver(const QString& path, const QString& email)
+// Answers whether it went as asked: with an address, only when the mail client took it.
+bool deliver(const QString& path, const QString& email)
 {
-    if (!email.trimmed().isEmpty()) {
+    const bool mail = !email.trimmed().isEmpty();
+    if (mail) {
         if (DesktopOpen::MailFile(email.trimmed(), path))
-            return;
+            return true;
         if (!DesktopOpen::IsPlainAddress(email.trimmed()))
             Msg::Info(u"Het e-mailadres \"%1\" is geen geldig adres: de brief wordt geopend zonder e-mail."_s.arg(email.trimmed()),
                       u"Brieven"_s);
@@ -65,6 +67,7 @@ void deliver(const QString& path, const QString& email)
         Msg::Info(u"De brief is geschreven in %1, maar kon niet geopend worden: er is geen programma voor dit bestandstype."_s
                       .arg(QDir::toNativeSeparators(path)),
                   u"Brieven"_s);
+    return !mail;
 }
 
 bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, LetterData& data,
@@ -263,8 +266,7 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
         const bool ok = rtf ? fillRtf(templatePath, letter, outPath) : fillDocx(templatePath, kind, resId, letter, history, outPath);
         if (!ok)
             return false;
-        deliver(outPath, email);
-        return true;
+        return deliver(outPath, email);
     } catch (const DbError& e) {
         Global::HandleError(e.number, e.description, u"modHotel"_s, kProcedure, outputName, Global::ModeDialogAndLog);
     } catch (const std::exception& e) {

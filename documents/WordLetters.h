@@ -13,7 +13,8 @@ namespace modHotel {
 // otherwise the mail client gets a new mail to that address with the letter attached. data:
 // for "HISTORY" the customer's reservations (Key: ID, Value: number); for other kinds the
 // placeholders when the caller brings its own ("Lang" included), else empty. Answers whether a
-// letter was written; tells the user what went wrong.
+// letter was written and, with an address, handed to the mail client (a letter that could not be
+// mailed is opened instead, and false is answered); tells the user what went wrong.
 bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data);
 // "A" when the reservation has more than one stay or spans more than one day (and when that
 // cannot be read), else "".

@@ -98,6 +98,11 @@ void ResLifeCycle::Log(const QString& word, const QStringList& fields)
     Global::AppLog(line);
 }
 
+QString ResLifeCycle::DatedRemark(const QString& word, const QString& remarks)
+{
+    return word + Clock::Today().toString(u"dd/MM/yy"_s) + u' ' + remarks;
+}
+
 void ResLifeCycle::stamp()
 {
     ResHeader& h = m_ed.header();
@@ -231,7 +236,7 @@ void ResLifeCycle::doCancelReservation()
         m_hooks.refreshStays();
     if (m_hooks.redrawBoard)
         m_hooks.redrawBoard();
-    h.resRemark = u"Annulatie: "_s + Clock::Today().toString(u"dd/MM/yy"_s) + u' ' + h.resRemark;
+    h.resRemark = DatedRemark(u"Annulatie: "_s, h.resRemark);
     if (m_ed.hooks().present)
         m_ed.hooks().present();
     if (changed)

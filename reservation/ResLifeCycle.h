@@ -115,6 +115,8 @@ public:
     static qint64 RegisteredAnimals(Database& db, qint64 resId);
     // The action-log line: action word, the user's name, then the fields each after a TAB.
     static void Log(const QString& word, const QStringList& fields);
+    // The reservation remarks with a dated word in front: the word, today as "dd/mm/yy" and a blank.
+    static QString DatedRemark(const QString& word, const QString& remarks);
 
 private:
     void stamp();

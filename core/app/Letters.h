@@ -13,7 +13,7 @@ namespace Letters {
 
 // Writes the letter of a kind ("HISTORY", "CONFIRM", ...) for a reservation (0: none) and a
 // customer, for an e-mail address or on paper, with the kind's own data; answers whether a
-// letter was written. It reports its own failures.
+// letter was written and, for an address, handed to the mail client. It reports its own failures.
 using Writer = std::function<bool(qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data)>;
 void SetWriter(Writer writer);
 

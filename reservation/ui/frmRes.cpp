@@ -1,4 +1,5 @@
 #include "reservation/ui/frmRes.h"
+#include "core/ui/WheelGuard.h"
 
 #include "reservation/ui/AnimalPage.h"
 
@@ -316,6 +317,7 @@ void frmRes::build()
         scroll->setWidget(p);
         pages->addWidget(scroll);
     }
+    WheelGuard::Install(pages);
     wire();
     wireTotals();
 }

@@ -36,6 +36,7 @@ class clsEIdCard;
 class QDialog;
 class frmMain;
 class QMdiSubWindow;
+class QGridLayout;
 
 // The reservation editor: one reservation at a time, spread over the pages of its tab strip,
 // in the main window's document area. The rules live in ReservationEditor; this window shows
@@ -355,6 +356,21 @@ public:
     void PrintResDetail(const QString& grid) override;
     bool PrinterIconsMarked() const { return m_printerIconsMarked; }
 
+    // --- Letters and e-mails of the header page (frmResLetters.cpp).
+    // The letter of a kind ("CONFIRM", "OPTION", "CANCEL") made from its template and opened in
+    // the word processor, or handed to a new e-mail to the customer's address.
+    void PrintLetter(const QString& kind);
+    void EMailLetter(const QString& kind);
+    // "Gerelateerde documenten": the documents folder of the open reservation.
+    void cmdDocuments_Click();
+    QPushButton* cmdConfirmPrint = nullptr;
+    QPushButton* cmdOptionPrint = nullptr;
+    QPushButton* cmdCancelPrint = nullptr;
+    QPushButton* cmdEMail = nullptr;
+    QPushButton* cmdEMailOption = nullptr;
+    QPushButton* cmdEMailCancel = nullptr;
+    QPushButton* cmdDocuments = nullptr;
+
     // Animal and linked-reservation pages (filled by their own parts).
     QWidget* picAnimal = nullptr;
     AnimalPage* animalPage = nullptr;  // the animal page's content
@@ -397,6 +413,8 @@ private:
     // "Checkout" is offered unless checked out, when the check-out boxes are.
     void EnableCheckout();
     void buildLifeCycle();
+    // The letter buttons under the state buttons (row 1 of their grid) and the documents button.
+    void buildLetters(QGridLayout* states);
     void buildCustomerBoxes();
     void FillLanguageCombo();
     CustomerPage::Fields customerFields() const;
@@ -427,6 +445,8 @@ private:
     ReservationEditor m_ed;
     ReservationTotals::Totals m_totals;
     bool m_printerIconsMarked = false;
+    // Set while a letter or e-mail is being made: a second click then does nothing.
+    bool m_bLetterBusy = false;
     ResLifeCycle m_life{m_ed};
     // What the stay dialog asks of the editor (rate, state, times, the day prices handed over).
     class StayHost;

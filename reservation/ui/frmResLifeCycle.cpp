@@ -54,12 +54,14 @@ void frmRes::buildLifeCycle()
     cmdOption = button(picRes, u"cmdOption"_s, u"OPTIE"_s);
     cmdCancelRes = button(picRes, u"cmdCancelRes"_s, u"ANNULATIE"_s);
     cmdNoShow = button(picRes, u"cmdNoShow"_s, u"NIET OPGEDAAGD"_s);
-    auto* states = new QHBoxLayout;
+    auto* states = new QGridLayout;
+    int col = 0;
     for (QPushButton* b : {cmdConfirmRes, cmdOption, cmdCancelRes, cmdNoShow})
-        states->addWidget(b);
-    states->addStretch();
+        states->addWidget(b, 0, col++);
+    states->setColumnStretch(5, 1);
     if (auto* grid = qobject_cast<QGridLayout*>(picRes->layout()))
         grid->addLayout(states, grid->rowCount(), 0, 1, grid->columnCount());
+    buildLetters(states);
     labResState->setToolTip(u"Dubbelklik om de status te wijzigen"_s);
     labResState->installEventFilter(new StateLabelFilter(this, [this] { labResState_DblClick(); }));
 

@@ -354,7 +354,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, mailed);
-        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, address, {}));
+        QCOMPARE(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, address, {}), mailed);
         const QString path = out(u"bevestiging.docx"_s);
         if (mailed) {
             QCOMPARE(desktop->opened, QStringList{u"xdg-email --attach "_s + path + u" mailto:"_s + address});

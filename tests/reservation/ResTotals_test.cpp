@@ -1,6 +1,7 @@
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
+#include "core/app/Letters.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
@@ -32,13 +33,6 @@ class ResTotalsTest : public QObject {
     QVariant stored(qint64 resId, const QString& field)
     {
         return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
-    }
-    static QStringList appLog()
-    {
-        QFile f(gAppLogFile);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QRegularExpression(u"\\r?\\n"_s), Qt::SkipEmptyParts);
     }
     QList<qint64> pool()
     {
@@ -75,6 +69,8 @@ private slots:
         DocumentPrinting::SetPreview({});
         InvoiceData::SetAddressChooser({});
         frmSplitPlace::SetModalRunner({});
+        Letters::SetWriter({});
+        Letters::SetDocumentsWindow({});
         gUser.LogOut();
         env.reset();
     }
@@ -439,6 +435,90 @@ private slots:
         QCOMPARE(rs.Text(u"Stad"_s), u"SINT-ANDRIES BRUGGE"_s);
     }
 
+    // The header's letters: a confirmation stores state and numbers first, an option the whole
+    // header; each makes one letter of its kind on paper.
+    void lettersOnPaper()
+    {
+        QStringList made;
+        frmRes* seen = nullptr;
+        Letters::SetWriter([&](qint64 resId, qint64 custId, const QString& kind, const QString& email, const QList<clsParam>& data) {
+            made << u"%1 %2 %3 [%4] %5"_s.arg(resId).arg(custId).arg(kind, email).arg(data.size());
+            if (kind == u"OPTION")
+                made << stored(f.resOption, u"OptionDate"_s).toDate().toString(Qt::ISODate);
+            if (seen && kind == u"CONFIRM") {
+                // A click while the letter is being made does nothing.
+                seen->cmdConfirmPrint->click();
+                seen->cmdEMail->click();
+            }
+            return true;
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resOption, QString::fromLatin1(ResPage::Res));
+        QVERIFY(w.cmdOptionPrint->isEnabled());
+        QVERIFY(!w.cmdConfirmPrint->isEnabled());
+        w.dtOptDate->setDate(QDate(2026, 12, 18));
+        w.cmdOptionPrint->click();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        QVERIFY(w.cmdConfirmPrint->isEnabled() && w.cmdEMail->isEnabled());
+        seen = &w;
+        env->db().Execute(u"UPDATE tblReservations SET ResState = 'O' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        w.cmdConfirmPrint->click();
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"R"_s);
+        QCOMPARE(made, (QStringList{u"%1 %2 OPTION [] 0"_s.arg(f.resOption).arg(f.custJanssens), u"2026-12-18"_s,
+                                    u"%1 %2 CONFIRM [] 0"_s.arg(f.resConfirmed).arg(f.custJanssens)}));
+        QVERIFY(env->Messages().isEmpty());
+    }
+
+    // The e-mails: only to a valid address; once the letter went out, a dated word stands in
+    // front of the stored remarks.
+    void lettersByEMail_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("sent") << u"piet@example.be"_s << true << u"bevestiging email: 12/12/26 Eerste keer"_s;
+        QTest::newRow("no template") << u"piet@example.be"_s << false << u"Eerste keer"_s;
+        QTest::newRow("not an address") << u"piet.example.be"_s << true << u"Eerste keer"_s;
+    }
+    void lettersByEMail()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, written);
+        QFETCH(QString, remark);
+        Database& db = env->db();
+        db.Execute(u"UPDATE tblCustomers SET EMail = :e WHERE ID = :p"_s, {{u":e"_s, address}, {u":p"_s, f.custJanssens}});
+        db.Execute(u"UPDATE tblReservations SET ResRemark = 'Eerste keer' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        QStringList mails;
+        Letters::SetWriter([&](qint64, qint64, const QString& kind, const QString& email, const QList<clsParam>&) {
+            mails << kind + u' ' + email;
+            return written;
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        w.cmdEMail->setEnabled(true);  // enabled by the address as the page was opened
+        w.cmdEMail->click();
+        const bool valid = address.contains(u'@');
+        QCOMPARE(mails, valid ? QStringList{u"CONFIRM "_s + address} : QStringList());
+        QCOMPARE(env->Messages(), valid ? QStringList() : QStringList{u"E-Mail adres is niet correct !\n\n"_s + address});
+        QCOMPARE(stored(f.resConfirmed, u"ResRemark"_s).toString(), remark);
+        QCOMPARE(w.txtResRem->text(), remark);
+    }
+
+    // "Gerelateerde documenten" opens the documents window of the open reservation.
+    void documentsOfTheReservation()
+    {
+        QString opened;
+        Letters::SetDocumentsWindow([&opened](qint64 resId, const QString& resNum, QWidget*) { opened = u"%1 %2"_s.arg(resId).arg(resNum); });
+        frmRes w;
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        w.cmdDocuments->click();
+        QCOMPARE(opened, u"%1 R000001"_s.arg(f.resConfirmed));
+    }
+
     // The summary print: RESUME_COUNT copies after a Yes; the ticked box checks the reservation
     // out, with one "CheckOut: " line, whatever the answer.
     void summaryPrint_data()
@@ -482,7 +562,7 @@ private slots:
         w.cmdPrint->click();
         QCOMPARE(printed, prints);
         QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), ticked ? u"U"_s : u"R"_s);
-        const QStringList log = appLog();
+        const QStringList log = TestEnv::AppLogLines();
         QCOMPARE(log.size(), ticked ? 1 : 0);
         if (ticked)
             QVERIFY(log.first().endsWith(u" : CheckOut: Anna\tR000001\t%1"_s.arg(f.resConfirmed)));

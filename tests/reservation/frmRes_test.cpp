@@ -17,6 +17,7 @@
 #include "reservation/ui/frmRes.h"
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/NewReservationAnswer.h"
 #include "tests/support/TestDb.h"
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
@@ -25,6 +26,10 @@
 #include "stays/DialogHosts.h"
 #include "stays/DialogResult.h"
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPushButton>
 
 #include <QSettings>
@@ -92,17 +97,7 @@ private slots:
     void roadFromTheBoard()
     {
         int shown = 0;
-        frmMain::SetDialogRunner([&shown](QDialog& d) {
-            auto* dlg = qobject_cast<frmNewReservation*>(&d);
-            if (!dlg || ++shown > 1) {
-                d.reject();
-                return;
-            }
-            dlg->txtDagen->setText(u"3"_s);
-            dlg->cboAMPM->setCurrentIndex(0);
-            dlg->txtNumAnimals->setText(u"1"_s);
-            dlg->cmdYes->click();
-        });
+        AnswerNewReservation(u"3"_s, u"1"_s, &shown);
         auto main = std::make_unique<frmMain>();
         main->resize(1400, 900);
         const int row = main->m_Schema->RowIndex(f.cageC1);
@@ -428,6 +423,35 @@ private slots:
         QCOMPARE(w->txtResCCName->text(), u"PIET"_s);
         QTest::keyClicks(w->txtTelVakantie, u"04a70"_s);
         QCOMPARE(w->txtTelVakantie->text(), u"0470"_s);
+        w->hide();
+    }
+
+    // The wheel over a low header page scrolls the page; the pension box under the pointer keeps
+    // its value until it has the focus.
+    void wheelScrollsThePage()
+    {
+        w->resize(1000, 260);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->ShowReservation(f.resOption, k(ResPage::Res));
+        auto* scroll = qobject_cast<QScrollArea*>(w->CurrentPage()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const int pension = w->cboPension->currentIndex();
+        auto wheel = [this] {
+            const QPointF at(w->cboPension->rect().center());
+            QWheelEvent e(at, w->cboPension->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the mouse: only such a wheel travels on to the parents.
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(w->cboPension, &e);
+        };
+        w->txtResRem->setFocus();
+        wheel();
+        QCOMPARE(w->cboPension->currentIndex(), pension);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        w->cboPension->setFocus();
+        wheel();
+        QVERIFY(w->cboPension->currentIndex() != pension);
         w->hide();
     }
 

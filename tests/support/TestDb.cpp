@@ -346,3 +346,11 @@ QStringList TestEnv::Messages() const
 }
 
 void TestEnv::ClearMessages() { Msg::ClearHistory(); }
+
+QStringList TestEnv::AppLogLines()
+{
+    QFile file(gAppLogFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+}

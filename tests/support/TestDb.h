@@ -69,6 +69,8 @@ public:
     void AnswerMessages(QMessageBox::StandardButton button);
     // The text of every message shown since the start (or the last ClearMessages).
     QStringList Messages() const;
+    // The lines of the action log, whole ("date : word ...").
+    static QStringList AppLogLines();
     void ClearMessages();
 
 private:

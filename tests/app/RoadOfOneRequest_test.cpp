@@ -1,0 +1,141 @@
+#include "app/Wiring.h"
+#include "board/CDSchema.h"
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/print/modPrint.h"
+#include "core/settings/GlobalCompany.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+#include "documents/DocxLetter.h"
+#include "relations/Pickers.h"
+#include "reservation/ui/frmRes.h"
+#include "tests/support/DeskFixture.h"
+#include "tests/support/LetterFixture.h"
+#include "tests/support/NewReservationAnswer.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QSettings>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// One request from the board to the letter, with the program wired as at start-up: the
+// double-click on a free half day, the new-reservation dialog, the editor on the priced stay, the
+// customer chosen, the save, the confirmation, its document printed to PDF and its letter.
+class RoadOfOneRequestTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    FixtureHotel f;
+    std::unique_ptr<PrintCapture> capture;
+    std::unique_ptr<DesktopRecorder> desktop;
+
+    QVariant stored(qint64 resId, const QString& field)
+    {
+        return gDB->Scalar(u"SELECT "_s + field + u" FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, resId}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        DeskFixture::IsolateSettings(u"RoadOfOneRequestTest"_s);
+        RegisterAll();
+    }
+    void cleanupTestCase() { QSettings().clear(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        f = DeskFixture::AtTheDesk(env->db());
+        capture = std::make_unique<PrintCapture>(
+            QList<PrintCapture::FakePrinter>{PrintCapture::FakePrinter(u"Kantoor"_s, DeviceMetrics::A4(600, false, 4.2), false, {}, true)},
+            u"Kantoor"_s);
+        modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
+        desktop = std::make_unique<DesktopRecorder>(QDir(env->dataPath()).filePath(u"Mijn documenten"_s));
+        gCompanyName = u"Dierenhotel De Blauwe Kat"_s;
+        gSlipPrinter = false;
+        MParams::SetParam(u"RESUME_COUNT"_s, u"1"_s);
+        env->ClearMessages();
+    }
+    void cleanup()
+    {
+        frmMain::SetDialogRunner({});
+        Pickers::SetCustomerChooser({});
+        modPrint::DeleteSetting(u"PrinterInvoice"_s, u"DeviceName"_s);
+        desktop.reset();
+        capture.reset();
+        gUser.LogOut();
+        env.reset();
+    }
+
+    void fromTheBoardToTheLetter()
+    {
+        // 1-4: the double-click, the dialog (three days, one cat), the editor on the priced stay.
+        int shown = 0;
+        AnswerNewReservation(u"3"_s, u"1"_s, &shown);
+        auto main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        main->show();
+        const QDateTime day(QDate(2026, 12, 28), QTime(0, 0));
+        main->HFGridSchema_DblClick(main->m_Schema->RowIndex(f.cageC1), main->m_Schema->ColIndex(day));
+        frmMain::SetDialogRunner({});
+        QCOMPARE(shown, 1);
+        auto* ed = dynamic_cast<frmRes*>(main->Editor());
+        QVERIFY(ed);
+        const qint64 id = ed->ResID();
+        QVERIFY(id != 0);
+        const qint64 placeholder = ed->CustID();
+        const QString resNum = stored(id, u"ResNum"_s).toString();
+        QVERIFY(!resNum.isEmpty());
+        const double stay = gDB->Scalar(u"SELECT SUM(SubTotal) FROM tblRents WHERE ResID = :p"_s, {{u":p"_s, id}}).toDouble();
+        QVERIFY(stay > 0);
+        const QString amount = modMath::Format2Dec(stay);
+
+        // 5-6: the customer chosen in place of the placeholder, then saved.
+        Pickers::SetCustomerChooser([this](const QString&, qint64) { return std::optional<qint64>(f.custJanssens); });
+        ed->cmdSearchCustomer->click();
+        QCOMPARE(stored(id, u"CustID"_s).toLongLong(), f.custJanssens);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, placeholder}}).toInt(), 0);
+        QVERIFY(ed->SaveData());
+
+        // 7: confirmed, with its log line.
+        ed->ShowTab(QString::fromLatin1(ResPage::Res));
+        QFile::remove(gAppLogFile);
+        ed->cmdConfirmRes->click();
+        QCOMPARE(stored(id, u"ResState"_s).toString(), u"R"_s);
+        const QStringList log = TestEnv::AppLogLines();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].endsWith(u" : Confirm: Anna\t%1\t%2"_s.arg(resNum).arg(id)), qPrintable(log[0]));
+
+        // The document printed: the summary, to PDF, after "Yes" to the question.
+        ed->ShowTab(QString::fromLatin1(ResPage::Sum));
+        QCOMPARE(ed->txtRes[5]->text(), amount);
+        env->AnswerMessages(QMessageBox::Yes);
+        ed->cmdPrint->click();
+        const QStringList pages = capture->PdfPages();
+        QCOMPARE(pages.size(), 1);
+        const QString pdf = pages[0].simplified().replace(QChar(0x00A0), u' ');
+        for (const QString& shown : {u"JANSSENS PIET"_s, resNum, u"€ "_s + amount})
+            QVERIFY2(pdf.contains(shown), qPrintable(shown + u"\n---\n"_s + pdf));
+
+        // The confirmation letter, made from the program's own template and opened.
+        ed->ShowTab(QString::fromLatin1(ResPage::Res));
+        QVERIFY(ed->cmdConfirmPrint->isEnabled());
+        ed->cmdConfirmPrint->click();
+        const QString letterPath = QDir(DesktopOpen::DocumentsFolder()).filePath(u"bevestiging.docx"_s);
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(letterPath).toString()});
+        DocxLetter letter;
+        QVERIFY(letter.Open(letterPath));
+        const QString text = letter.PlainText().replace(QChar(0x00A0), u' ');
+        for (const QString& shown : {u"Beste PIET,"_s, u"Bevestiging van reservatie "_s + resNum, u"Totaal te betalen: € "_s + amount})
+            QVERIFY2(text.contains(shown), qPrintable(shown + u"\n---\n"_s + text));
+        QVERIFY2(env->Messages().size() == 1, qPrintable(env->Messages().join(u'|')));  // the print question
+        main->CloseAllViews();
+    }
+};
+
+QTEST_MAIN(RoadOfOneRequestTest)
+#include "RoadOfOneRequest_test.moc"
