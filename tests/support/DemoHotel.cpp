@@ -1,4 +1,5 @@
 #include "tests/support/DemoHotel.h"
+#include "core/settings/MParams.h"
 
 #include "core/app/Globals.h"
 #include "core/db/Schema.h"
@@ -65,6 +66,14 @@ FixtureHotel Fill(Database& db, const QDate& today, const QStringList& countryFo
         Clock::SetNow(QDateTime(kFixtureToday, QTime(10, 0)));
         f = FixtureHotel::Build(db);
         Clock::SetNow({});
+        // The hotel's own details, as its documents and letters show them.
+        const std::pair<const char*, QString> company[] = {
+            {ParamKeys::PARAM_COMPANY_NAME, u"Dierenhotel De Blauwe Kat"_s}, {ParamKeys::PARAM_COMPANY_ADDRESS1, u"Dorpsstraat 10"_s},
+            {ParamKeys::PARAM_COMPANY_ADDRESS2, u"9800 Deinze"_s},          {ParamKeys::PARAM_COMPANY_NUMBER, u"0999.888.777"_s},
+            {ParamKeys::PARAM_COMPANY_TEL, u"09 123 45 67"_s},              {ParamKeys::PARAM_COMPANY_EMAIL, u"info@blauwekat.be"_s},
+            {ParamKeys::PARAM_COMPANY_WEBSITE, u"www.blauwekat.be"_s},      {ParamKeys::PARAM_COMPANY_BANK_ACCOUNT, u"BE12 3456 7890 1234"_s}};
+        for (const auto& [key, value] : company)
+            MParams::SetParam(QString::fromLatin1(key), value);
         // Without users the program starts without log-in and with every right.
         db.Execute(u"DELETE FROM tblUserRights"_s);
         db.Execute(u"DELETE FROM tblUsers"_s);
