@@ -1,6 +1,7 @@
 // Fills a fresh SQLite database in <base>/data with the test hotel (cages, prices, customers and
 // reservations in every state), its days moved so that the hotel's "today" is the real today.
-// Usage: tavo-demo-fill <base folder>. A folder that already holds a database is left alone.
+// Usage: tavo-demo-fill <base folder> [--demo-settings]. A folder that already holds a database is
+// left alone. --demo-settings: the settings in use belong to the demo; its letters folder is set.
 #include "app/Wiring.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -12,16 +13,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "gebruik: tavo-demo-fill <basismap>\n");
+        std::fprintf(stderr, "gebruik: tavo-demo-fill <basismap> [--demo-settings]\n");
         return 2;
     }
     const QString base = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (argc > 2 && qstrcmp(argv[2], "--demo-settings") == 0) {
+        // The settings in use are the demo's own (scripts/run --demo points XDG_CONFIG_HOME into
+        // the demo folder): its letters go to a folder beside its database, not among the
+        // user's own documents.
+        QCoreApplication::setOrganizationName(QStringLiteral("TavoDierenHotel"));
+        QCoreApplication::setApplicationName(QStringLiteral("TavoDierenHotel"));
+        QSettings settings;
+        if (settings.value(QStringLiteral("Paths/DocumentsPath")).toString().isEmpty())
+            settings.setValue(QStringLiteral("Paths/DocumentsPath"), QDir(base).filePath(QStringLiteral("Documenten")));
+    }
     const QString dataDir = QDir(base).filePath(QStringLiteral("data"));
     const QString file = QDir(dataDir).filePath(QString::fromLatin1(kDatabaseFileName));
     if (QFile::exists(file)) {

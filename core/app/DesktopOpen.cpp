@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -39,7 +40,10 @@ void SetLauncher(Launcher l) { launcher() = std::move(l); }
 
 QString DocumentsFolder()
 {
-    return documentsOverride().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : documentsOverride();
+    if (!documentsOverride().isEmpty())
+        return documentsOverride();
+    const QString configured = QSettings().value(u"Paths/DocumentsPath"_s).toString().trimmed();
+    return configured.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : configured;
 }
 
 void SetDocumentsFolder(const QString& folder) { documentsOverride() = folder; }

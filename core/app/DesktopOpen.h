@@ -16,8 +16,8 @@ struct Launcher {
 // Replaces the launcher (tests); an empty member falls back to the desktop's own.
 void SetLauncher(Launcher launcher);
 
-// The user's documents folder, where letters are written; tests point it elsewhere (empty: the
-// desktop's own again).
+// The folder letters are written to: the setting "Paths/DocumentsPath" when given, else the
+// user's documents folder. Tests point it elsewhere (empty: back to the above).
 QString DocumentsFolder();
 void SetDocumentsFolder(const QString& folder);
 

@@ -18,6 +18,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -365,6 +367,18 @@ private slots:
             QVERIFY(env->Messages().first().contains(u"geen geldig adres"_s));
         }
         QVERIFY(!DesktopOpen::MailUrl(u"piet@example.be"_s).toString().isEmpty());
+    }
+
+    // Letters go to the folder the settings name (the demo's own), else to the documents folder.
+    void lettersFolderFromTheSettings()
+    {
+        DesktopOpen::SetDocumentsFolder(QString());
+        QSettings().remove(u"Paths/DocumentsPath"_s);
+        QCOMPARE(modHotel::LetterOutputFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString folder = QDir(env->dataPath()).filePath(u"Documenten"_s);
+        QSettings().setValue(u"Paths/DocumentsPath"_s, folder);
+        QCOMPARE(modHotel::LetterOutputFolder(), folder);
+        QSettings().remove(u"Paths/DocumentsPath"_s);
     }
 };
 
