@@ -15,10 +15,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The busy flag and the hourglass for the time a letter is being made; both undone on every way out.
+// The busy flag and the hourglass for the time a letter is being made; both undone on every way
+// out. The window may be closed while the screen repaints: its flag is then left alone.
 class LetterBusy {
 public:
-    explicit LetterBusy(bool& flag) : m_flag(flag)
+    LetterBusy(QObject* window, bool& flag) : m_window(window), m_flag(flag)
     {
         m_flag = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -26,12 +27,14 @@ public:
     ~LetterBusy()
     {
         QApplication::restoreOverrideCursor();
-        m_flag = false;
+        if (m_window)
+            m_flag = false;
     }
     LetterBusy(const LetterBusy&) = delete;
     LetterBusy& operator=(const LetterBusy&) = delete;
 
 private:
+    QPointer<QObject> m_window;
     bool& m_flag;
 };
 
@@ -89,7 +92,7 @@ void frmRes::PrintLetter(const QString& kind)
 {
     if (m_bLetterBusy)
         return;
-    LetterBusy busy(m_bLetterBusy);
+    LetterBusy busy(this, m_bLetterBusy);
     // The letter reads the reservation as stored: a confirmation its state and numbers, an
     // option the whole header (its end date); a cancellation was stored by the cancel itself.
     if (kind == u"CONFIRM")
@@ -103,8 +106,8 @@ void frmRes::EMailLetter(const QString& kind)
 {
     if (m_bLetterBusy)
         return;
+    LetterBusy busy(this, m_bLetterBusy);
     QPointer<frmRes> self(this);
-    LetterBusy busy(m_bLetterBusy);
     if (kind == u"OPTION") {
         SaveData();
         QApplication::processEvents();
