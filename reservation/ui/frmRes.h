@@ -37,6 +37,7 @@ class QDialog;
 class frmMain;
 class QMdiSubWindow;
 class QGridLayout;
+class QPlainTextEdit;
 
 // The reservation editor: one reservation at a time, spread over the pages of its tab strip,
 // in the main window's document area. The rules live in ReservationEditor; this window shows
@@ -238,6 +239,9 @@ public:
     // The customer's boxes by index (txtCust(i)), their pickers img1(i), the language, the
     // customer choice and the identity card.
     std::map<int, QLineEdit*> txtCust;
+    // The remarks (txtCust(20)) typed over several lines; the box of index 20 stays hidden behind
+    // it and carries the text as the other boxes carry theirs.
+    QPlainTextEdit* txtCustRemarks = nullptr;
     std::map<int, QToolButton*> img1;
     QToolButton* img10 = nullptr;
     QPushButton* cmdSearchCustomer = nullptr;

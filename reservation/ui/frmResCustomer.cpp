@@ -25,6 +25,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -117,8 +118,33 @@ void frmRes::buildCustomerBoxes()
     txtCust[9]->setStyleSheet(u"color: blue;"_s);
     txtCust[9]->setToolTip(u"Tweemaal klikken aan open nieuwe e-mail !"_s);
     txtCust[18]->setToolTip(u"Identiteitskaart nummer"_s);
+    txtCust[18]->setPlaceholderText(u"Identiteitskaart nummer"_s);
     txtCust[20]->setToolTip(u"Opmerkingen"_s);
     txtCust[4]->hide();
+    txtCustRemarks = new QPlainTextEdit(group);
+    txtCustRemarks->setObjectName(u"txtCustRemarks"_s);
+    txtCustRemarks->setToolTip(u"Opmerkingen"_s);
+    txtCustRemarks->setPlaceholderText(u"Opmerkingen"_s);
+    txtCustRemarks->setTabChangesFocus(true);
+    txtCustRemarks->setFixedHeight(txtCustRemarks->fontMetrics().lineSpacing() * 3 + 12);
+    txtCust[20]->hide();
+    connect(txtCustRemarks, &QPlainTextEdit::textChanged, this, [this] {
+        QString t = txtCustRemarks->toPlainText();
+        if (t.size() > txtCust[20]->maxLength()) {
+            t.truncate(txtCust[20]->maxLength());
+            const QSignalBlocker quiet(txtCustRemarks);
+            txtCustRemarks->setPlainText(t);
+            txtCustRemarks->moveCursor(QTextCursor::End);
+        }
+        if (txtCust[20]->text() != t)
+            txtCust[20]->setText(t);
+    });
+    connect(txtCust[20], &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (txtCustRemarks->toPlainText() != QString(t).replace(u"\r\n"_s, u"\n"_s)) {
+            const QSignalBlocker quiet(txtCustRemarks);
+            txtCustRemarks->setPlainText(t);
+        }
+    });
 
     img10 = new QToolButton(group);
     img10->setObjectName(u"img10"_s);
@@ -180,7 +206,7 @@ void frmRes::buildCustomerBoxes()
     ++r;
     grid->addWidget(txtCust[18], r, 0, 1, 4);
     ++r;
-    grid->addWidget(txtCust[20], r, 0, 1, 7);
+    grid->addWidget(txtCustRemarks, r, 0, 1, 7);
 
     if (auto* form = qobject_cast<QFormLayout*>(picCust->layout()))
         form->insertRow(0, group);

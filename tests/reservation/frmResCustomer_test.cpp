@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -201,6 +202,21 @@ private slots:
         w->txtCust_LostFocus(2);
         QVERIFY(w->SaveData());
         QVERIFY(text(f.custJanssens, u"Telephone"_s).endsWith(u"0470 11 22 33"_s));
+        // The remarks take several lines: Enter starts a new one, Tab leaves the box.
+        db().Execute(u"UPDATE tblCustomers SET Remarks = :r WHERE ID = :p"_s, {{u":r"_s, u"eerste\r\ntweede"_s}, {u":p"_s, f.custJanssens}});
+        w->ShowCustomer();
+        QCOMPARE(w->txtCustRemarks->toPlainText(), u"eerste\ntweede"_s);
+        w->txtCustRemarks->setFocus();
+        w->txtCustRemarks->moveCursor(QTextCursor::End);
+        QTest::keyClick(w->txtCustRemarks, Qt::Key_Return);
+        QTest::keyClicks(w->txtCustRemarks, u"sleutel bij buren"_s);
+        QTest::keyClick(w->txtCustRemarks, Qt::Key_Tab);
+        QVERIFY(!w->txtCustRemarks->hasFocus());
+        QVERIFY(w->SaveData());
+        QCOMPARE(text(f.custJanssens, u"Remarks"_s), u"eerste\ntweede\nsleutel bij buren"_s);
+        // No more than the column holds.
+        w->txtCustRemarks->setPlainText(QString(300, u'x'));
+        QCOMPARE(w->txtCust[20]->text().size(), 255);
     }
 
     // The state buttons of the header page and the state prompt behind the label.
