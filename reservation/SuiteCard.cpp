@@ -1,5 +1,6 @@
 #include "reservation/SuiteCard.h"
 
+#include "core/app/DesktopOpen.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -8,11 +9,9 @@
 #include "core/util/XlsxWorkbook.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -42,11 +41,6 @@ const Column kColumns[] = {{"ResNum", Kind::Text},           {"FirstName", Kind:
                            {"OwnFood", Kind::Bool},          {"Kooi", Kind::Text},
                            {"KooiType", Kind::Text}};
 
-SuiteCard::Opener& opener()
-{
-    static SuiteCard::Opener o = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    return o;
-}
 
 // A file name part from data: letters, digits, '-' and '_' only.
 QString safePart(const QString& s)
@@ -288,7 +282,6 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
     return problems;
 }
 
-void SetOpener(Opener o) { opener() = std::move(o); }
 
 QString OutputFolder()
 {
@@ -332,7 +325,7 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
         name += u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s) + u".xlsx"_s;
         const QString path = out.filePath(name);
         wb.SaveAs(path);
-        if (!opener()(path))
+        if (!DesktopOpen::OpenFile(path))
             Msg::Box(u"De suitekaart is bewaard als %1, maar kon niet geopend worden."_s.arg(QDir::toNativeSeparators(path)), kTitle);
         return path;
     } catch (const XlsxWorkbook::Error& e) {

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <optional>
 
 class Database;
@@ -42,10 +41,6 @@ QString EnsureTemplate(const QString& docsFolder);
 // by the next card). Answers the problems met (one per field that could not be written); the
 // other fields are still written.
 QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields);
-
-// Opens a finished file with the user's application (tests put their own in).
-using Opener = std::function<bool(const QString& path)>;
-void SetOpener(Opener opener);
 
 // The suite card button: the data read, the template found (the status bar's message panel
 // shows where it is looked for), filled, saved under the temporary folder and opened. Tells the

@@ -36,7 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kCheckoutCaption = u"Plaats reservatie als uitgecheckt (U)"_s;
 
-
 QLineEdit* amountBox(QWidget* parent, const QString& name, bool readOnly = true)
 {
     auto* e = new QLineEdit(parent);
@@ -109,7 +108,6 @@ QLabel* caption(const QString& text, QWidget* parent)
     return l;
 }
 }
-
 
 void frmRes::buildSummaryPage()
 {

@@ -3,6 +3,7 @@
 #include "core/util/XlsxWorkbook.h"
 #include "reservation/SuiteCard.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/LetterFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -49,11 +50,7 @@ private slots:
                           {{u":r"_s, u"Bijt soms\r\nNiet aaien"_s}, {u":id"_s, f.dogMax}});
         env->ClearMessages();
     }
-    void cleanup()
-    {
-        SuiteCard::SetOpener({});
-        env.reset();
-    }
+    void cleanup() { env.reset(); }
 
     // The row of an animal of the reservation; none for an animal without a stay in it.
     void data()
@@ -153,22 +150,18 @@ private slots:
     {
         const QString base = gBasePath;
         gBasePath = dir.path();
-        QString opened;
-        SuiteCard::SetOpener([&opened](const QString& path) {
-            opened = path;
-            return true;
-        });
+        DesktopRecorder desktop(dir.filePath(u"Documenten"_s));
         const QString written = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
         QVERIFY(!written.isEmpty());
-        QCOMPARE(opened, written);
+        QCOMPARE(desktop.opened, QStringList{QUrl::fromLocalFile(written).toString()});
         QVERIFY(QFileInfo(written).dir().absolutePath() == QDir(SuiteCard::OutputFolder()).absolutePath());
         QCOMPARE(named(XlsxWorkbook::Open(written), u"AnimalName"_s).toString(), u"Max"_s);
         QVERIFY(QFile::exists(dir.filePath(u"docs/SuiteKaart.xlsx"_s)));
         QFile::remove(written);
 
-        opened.clear();
+        desktop.opened.clear();
         QVERIFY(SuiteCard::Export(env->db(), f.resConfirmed, f.catMinou).isEmpty());
-        QVERIFY(opened.isEmpty());
+        QVERIFY(desktop.opened.isEmpty());
         QCOMPARE(env->Messages().last(), u"Onvoldoende gegevens om de Suitekaart te kunnen opmaken"_s);
         gBasePath = base;
     }
