@@ -476,9 +476,12 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     double limit = bottomLimit();
     if (m_BankLine)
         limit = qMin(limit, m_p.Height() - m_Layout.Twips(8)) - 2 * h;
-    if (m_p.CurrentY() + lines * h + extra <= limit)
+    // The page number takes the line above the limit: rows keep clear of it, whatever the
+    // font's line height.
+    const double numberTop = limit - h;
+    if (m_p.CurrentY() + lines * h + extra <= numberTop)
         return;
-    m_p.SetCurrentY(limit - h);
+    m_p.SetCurrentY(numberTop);
     PrintAligned(u"-"_s + QString::number(m_Page) + u"-"_s, u"C"_s, m_p.Width() / 2, false);
     ++m_Page;
     m_p.NewPage();
@@ -497,6 +500,9 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     m_p.SetCurrentX(0);
     m_p.SetCurrentY(top);
     PrintHeader(true);
+    // An empty line under the header's rule, as on the first page: rows, totals and the VAT box
+    // never touch it.
+    m_p.Print();
 }
 
 void DocumentRun::sectionTitle(const QString& title, bool checkBreak)

@@ -1,5 +1,6 @@
 #include "core/print/PrintFonts.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <optional>
 
@@ -16,13 +17,23 @@ const QFontMetricsF& metrics(const QFont& font)
     }
     return *fm;
 }
+
+// Fonts that live in a printer only; on the page they become their nearest system font.
+QString systemFamily(const QString& family)
+{
+    if (family.compare(u"FontA11", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Courier New");
+    return family;
+}
 }
 
 QFont Make(const QString& family, double pointSize, bool bold, bool italic, bool underline)
 {
     QFont f;
     if (!family.isEmpty())
-        f.setFamily(family);
+        f.setFamily(systemFamily(family));
+    if (f.family() == u"Courier New")
+        f.setStyleHint(QFont::Monospace);
     f.setPixelSize(qMax(1, qRound(pointSize * 20.0)));
     f.setBold(bold);
     f.setItalic(italic);
@@ -41,4 +52,6 @@ double TextWidth(const QFont& font, const QString& text)
 double LineHeight(const QFont& font) { return metrics(font).height(); }
 
 double Ascent(const QFont& font) { return metrics(font).ascent(); }
+
+QString Resolved(const QString& family) { return QFontInfo(Make(family, 10)).family(); }
 }

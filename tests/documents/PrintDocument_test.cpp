@@ -275,6 +275,59 @@ private slots:
         QVERIFY(!hasLine(pages[0], u"Te betalen"_s));
     }
 
+    // Wherever the break falls (every count of extras over two pages), each page's number stands
+    // below every row of its page, the last page keeps the bank line's band free, and on a
+    // continuation page what follows the header (rows, or the totals with the VAT box) keeps at
+    // least half a line below the header's rule.
+    void pageFlowKeepsTheFooterFree()
+    {
+        for (int extras = 40; extras <= 100; ++extras) {
+            if (capture->Recording())
+                capture->Recording()->Clear();
+            DocumentFixture f = DocumentFixture::Reservation();
+            f.AddExtras(extras);
+            const RecordingSurface* rec = record(f);
+            const QString where = u"%1 extras, "_s.arg(extras);
+            QVERIFY(rec->Pages() >= 2);
+            const QList<RecordingSurface::Op> ops = rec->Ops();
+            for (int page = 1; page <= rec->Pages(); ++page) {
+                const QString number = u"-"_s + QString::number(page) + u"-"_s;
+                qsizetype mark = -1, bank = -1, vervolg = -1;
+                for (qsizetype i = 0; i < ops.size(); ++i) {
+                    if (ops[i].page != page || ops[i].kind != RecordingSurface::Op::Text)
+                        continue;
+                    if (ops[i].text == number)
+                        mark = i;
+                    else if (ops[i].text.startsWith(u"Bank: "_s))
+                        bank = i;
+                    else if (ops[i].text == u"Vervolg"_s)
+                        vervolg = i;
+                }
+                const qsizetype foot = page == rec->Pages() ? bank : mark;
+                QVERIFY2(foot >= 0, qPrintable(where + number));
+                QVERIFY2(page < rec->Pages() || mark < 0, qPrintable(where + number));
+                for (qsizetype i = 0; i < ops.size(); ++i) {
+                    const QRectF r = ops[i].rect.normalized();
+                    if (ops[i].page == page && i != foot && ops[i].kind != RecordingSurface::Op::Line)
+                        QVERIFY2(r.bottom() <= ops[foot].rect.top() + 0.5,
+                                 qPrintable(where + u"\"%1\" reaches %2 on page %3, foot at %4"_s.arg(ops[i].text).arg(r.bottom()).arg(page).arg(ops[foot].rect.top())));
+                }
+                if (page == 1)
+                    continue;
+                QVERIFY2(vervolg >= 0, qPrintable(where + number));
+                qsizetype rule = vervolg + 1;
+                while (rule < ops.size() && ops[rule].kind != RecordingSurface::Op::Line)
+                    ++rule;
+                QVERIFY(rule < ops.size() && ops[rule].page == page);
+                const double gap = ops[vervolg].rect.height() / 2;
+                for (qsizetype i = rule + 1; i < ops.size() && ops[i].page == page; ++i)
+                    if (i != foot && i != mark)
+                        QVERIFY2(ops[i].rect.normalized().top() >= ops[rule].rect.top() + gap - 0.5,
+                                 qPrintable(where + u"\"%1\" at %2 on page %3, header rule at %4"_s.arg(ops[i].text).arg(ops[i].rect.normalized().top()).arg(page).arg(ops[rule].rect.top())));
+            }
+        }
+    }
+
     // The totals open with a double rule, 0.3 text heights apart, above the first total.
     void totalsUnderADoubleRule()
     {

@@ -2,9 +2,13 @@
 
 #include "core/print/CPrinter.h"
 #include "core/print/PdfSurface.h"
+#include "core/print/PrintFonts.h"
 
 #include <QFile>
+#include <QDebug>
 #include <QProcess>
+
+using namespace Qt::StringLiterals;
 
 class FakeCatalog : public PrinterCatalog {
 public:
@@ -60,6 +64,13 @@ private:
 
 PrintCapture::PrintCapture(QList<FakePrinter> printers, const QString& defaultName)
 {
+    // Page flow depends on the fonts' metrics: the log says which fonts this machine drew with.
+    static const bool reported = [] {
+        for (const QString& family : {u"Arial"_s, u"Courier New"_s, u"FontA11"_s})
+            qInfo().noquote() << u"Lettertype %1: %2"_s.arg(family, PrintFonts::Resolved(family));
+        return true;
+    }();
+    Q_UNUSED(reported);
     m_answer = PdfPath();
     Printer().KillDoc();
     Printer().SetSurface(nullptr);
