@@ -57,9 +57,21 @@ void DocumentRun::addressBlock(const QString& heading, const QStringList& lines)
     m_p.Print();
     m_p.Print();
     m_p.SetFontSize(11);
+    // A long street or place wraps under itself instead of running off the paper.
+    const double right = m_Right + textWidth(u"XX"_s);
     for (const QString& line : lines)
-        PrintAligned(line, u"L"_s, x, true);
+        printLineWrapped(line, x, right);
     m_p.SetFontSize(10);
+}
+
+void DocumentRun::printLineWrapped(const QString& text, double left, double right)
+{
+    if (left + textWidth(text + u"  "_s) <= right) {
+        PrintAligned(text, u"L"_s, left, true);
+        return;
+    }
+    PrintWrapped(text, left, right, true, QString());
+    m_p.Print();
 }
 
 void DocumentRun::PrintInvoiceAddress()
@@ -90,7 +102,7 @@ void DocumentRun::PrintLetterhead()
     m_p.SetCurrentY(m_Layout.Twips(0));
     for (int bit = 0; bit < 8; ++bit)
         if ((m_Layout.mask >> bit) & 1)
-            PrintAligned(lines[bit], u"L"_s, m_Layout.Twips(1), true);
+            printLineWrapped(lines[bit], m_Layout.Twips(1), m_Right + textWidth(u"XX"_s));
     const double below = m_p.CurrentY() + textHeight();
     const double t5 = m_Layout.Twips(5);
     m_BodyTop = t5 > below ? t5 : below;
@@ -167,12 +179,17 @@ void DocumentRun::PrintHeader(bool continuation)
         PrintAligned(label, u"L"_s, t4, false);
         PrintAligned(value, u"L"_s, tab, endLine);
     };
+    // A long name wraps under itself before the amounts' right edge.
+    auto labelledName = [&](const QString& label, const QString& value) {
+        PrintAligned(label, u"L"_s, t4, false);
+        printLineWrapped(value, tab, m_Right);
+    };
     if (m_FromBill) {
-        labelled(word(u"REKENING"_s, u"Rekening"_s), bag(DocKey::Name), true);
+        labelledName(word(u"REKENING"_s, u"Rekening"_s), bag(DocKey::Name));
         labelled(word(u"DATE"_s, u"Datum"_s), today, true);
     } else {
         labelled(word(u"DATE"_s, u"Datum"_s), today, true);
-        labelled(word(u"NAME"_s, u"Naam"_s), bag(DocKey::Name), true);
+        labelledName(word(u"NAME"_s, u"Naam"_s), bag(DocKey::Name));
     }
     labelled(word(u"RESERVATION_TOTAL"_s, u"Periode"_s),
              dateText(bag(DocKey::DateFrom), u"d/M/yyyy"_s) + u"-"_s + dateText(bag(DocKey::DateTo), u"d/M/yyyy"_s), false);

@@ -356,8 +356,9 @@ void DocumentRun::bookVat(double rate, double amount, bool print)
     m_VatSums[i] += amount;
     if (!m_VatLetters.split(u',').contains(code))
         m_VatLetters += u',' + code;
+    // One blank between the amount and its letter, so they never read as one word.
     if (print)
-        PrintAligned(code + u' ', u"L"_s, m_Right, true);
+        PrintAligned(code + u' ', u"L"_s, m_Right + textWidth(u" "_s), true);
 }
 
 QList<DocumentRun::VatRow> DocumentRun::VatRows() const

@@ -98,6 +98,8 @@ private:
     void choosePrinter(bool slip);
     // The invoice printer's trays and duplex setting from this workstation's settings.
     void readTrays(bool canDuplex);
+    // The text from left on a line of its own, wrapped under itself when it passes right.
+    void printLineWrapped(const QString& text, double left, double right);
     void addressBlock(const QString& heading, const QStringList& lines);
     void printLogo();
     bool abandoned() const;
@@ -114,6 +116,8 @@ private:
     double discountPercent() const;
     double bottomLimit();
     double staysTitle();  // the title; answers the width of the name column
+    // Prints (or measures) the occupants of a stay at their column; answers as PrintWrapped.
+    int printOccupant(const QString& occupant, double nameWidth, const QString& dates, bool doPrint);
     void printStaysGrid();
     void printStaysDayPrices();
     void printLine(const QString& dates, const QString& count, const QString& price, const QString& amount,

@@ -48,12 +48,21 @@ void DocumentRun::printLine(const QString& dates, const QString& count, const QS
 
 double DocumentRun::staysTitle()
 {
-    sectionTitle(word(u"ROOMS"_s, u"kooien"_s), false);
+    sectionTitle(word(u"ROOMS"_s, u"Kooien"_s), false);
     // Occupants start at one column right of the longest cage name and three blanks.
     double width = 0;
     for (int r = m_job.rent.FixedRows(); r < m_job.rent.Rows(); ++r)
         width = qMax(width, textWidth(word(m_job.rent.Text(r, u"Name"_s)) + u"   "_s));
     return width;
+}
+
+int DocumentRun::printOccupant(const QString& occupant, double nameWidth, const QString& dates, bool doPrint)
+{
+    // The animals' names wrap before the dates column; the dates stand on their last line.
+    const double left = m_Layout.Twips(4) + nameWidth;
+    if (doPrint)
+        m_p.SetCurrentX(left);
+    return PrintWrapped(occupant, left, m_DatesRight, doPrint, dates.isEmpty() ? u"XXXXXXXXXX"_s : dates);
 }
 
 void DocumentRun::PrintStays()
@@ -73,17 +82,18 @@ void DocumentRun::printStaysGrid()
     const double nameWidth = staysTitle();
     QSet<QString> cages;
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        CheckPageBreak(1);
+        const QDate from = cellDate(g.Text(r, u"DagFrom"_s)), to = cellDate(g.Text(r, u"DagTo"_s));
+        const QString dates = from == to ? shortDate(from) : shortDate(from) + u"-"_s + shortDate(to);
+        const QString occupant = g.Text(r, u"NameOccupant"_s);
+        const bool guest = m_ShowGuest && !occupant.isEmpty();
+        CheckPageBreak(guest ? printOccupant(occupant, nameWidth, dates, false) + 1 : 1);
         const QString cage = g.Text(r, u"itemid"_s);
         if (!cages.contains(cage)) {
             cages.insert(cage);
             PrintAligned(word(g.Text(r, u"Name"_s)), u"L"_s, t4, false);
         }
-        const QString occupant = g.Text(r, u"NameOccupant"_s);
-        if (m_ShowGuest && !occupant.isEmpty())
-            PrintAligned(occupant, u"L"_s, t4 + nameWidth, false);
-        const QDate from = cellDate(g.Text(r, u"DagFrom"_s)), to = cellDate(g.Text(r, u"DagTo"_s));
-        const QString dates = from == to ? shortDate(from) : shortDate(from) + u"-"_s + shortDate(to);
+        if (guest)
+            printOccupant(occupant, nameWidth, dates, true);
         const QString rate = g.Text(r, u"BTW"_s);
         printLine(dates, g.Text(r, u"TimeTotal"_s), g.Text(r, u"Price"_s), g.Text(r, u"SubTotal"_s), cellNumber(rate),
                   cellNumber(g.Text(r, u"SubTotal"_s)) * (1 - m_Discount), !rate.trimmed().isEmpty());
@@ -141,15 +151,16 @@ void DocumentRun::printStaysDayPrices()
             n.first = rs.Date(u"DateFrom"_s).date();
             n.end = rs.Date(u"DateTo"_s).date();
         }
-        CheckPageBreak(1);
         if (!open) {
+            CheckPageBreak(m_ShowGuest ? printOccupant(n.occupant, nameWidth, QString(), false) + 1 : 1);
             PrintAligned(word(n.name), u"L"_s, t4, false);
             if (m_ShowGuest)
-                PrintAligned(n.occupant, u"L"_s, t4 + nameWidth, false);
+                printOccupant(n.occupant, nameWidth, QString(), true);
             run = n;
             open = true;
             continue;
         }
+        CheckPageBreak(1);
         const bool continues = n.cage == run.cage && n.price == run.price && n.first == run.end
                                && (!m_ShowGuest || n.occupant == run.occupant);
         if (continues) {
@@ -159,10 +170,13 @@ void DocumentRun::printStaysDayPrices()
         printRunLine();
         const bool otherCage = n.cage != run.cage;
         run = n;
+        const bool guest = m_ShowGuest && !n.occupant.isEmpty();
+        if (guest)
+            CheckPageBreak(printOccupant(n.occupant, nameWidth, QString(), false) + 1);
         if (otherCage)
             PrintAligned(word(n.name), u"L"_s, t4, false);
-        if (m_ShowGuest && !n.occupant.isEmpty())
-            PrintAligned(n.occupant, u"L"_s, t4 + nameWidth, false);
+        if (guest)
+            printOccupant(n.occupant, nameWidth, QString(), true);
     }
     if (open)
         printRunLine();
@@ -172,7 +186,7 @@ void DocumentRun::PrintExtras()
 {
     const GridText& g = m_job.hire;
     const double t4 = m_Layout.Twips(4);
-    sectionTitle(m_FromBill ? QString() : word(u"EXTRAS"_s, u"andere rekeningen"_s), true);
+    sectionTitle(m_FromBill ? QString() : word(u"EXTRAS"_s, u"Andere rekeningen"_s), true);
     // The extras grid of the editor names the stay's cage "tblCages.Name"; older callers
     // "tblCages_1.Name".
     const QString cageField = g.HasColumn(u"tblCages_1.Name"_s) ? u"tblCages_1.Name"_s : u"tblCages.Name"_s;

@@ -146,7 +146,7 @@ LetterData build(const Recordset& rs, bool reservation, qint64 resId, qint64 cus
         gDiscount = discount;
         if (discount == 0)
             return QString();
-        return dictionaryText(u"DISCOUNT"_s, u"Discount"_s) + u" \\tab "_s + QLocale().toString(discount) + u" %"_s;
+        return dictionaryText(u"DISCOUNT"_s, u"Korting"_s) + u" \\tab "_s + QLocale().toString(discount) + u" %"_s;
     });
     add("BoekingskostParam", [] { return QString(); });
     add(LetterKeys::TotalToPay, [&] {

@@ -111,7 +111,7 @@ LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const Q
     t.rows.append(QList<LetterCell>{heading(u"AANTAL"_s, u"Aantal"_s, LetterCell::Centre), heading(u"KOOI"_s, cageHeading),
                    heading(u"AANTAL DIEREN"_s, u"Aantal dieren"_s, LetterCell::Centre),
                    heading(u"AANKOMST–VERTREK"_s, u"Aankomst–vertrek"_s, LetterCell::Centre),
-                   blankHeading(LetterCell::Centre), heading(u"DAGEN"_s, u"dagen"_s, LetterCell::Centre),
+                   blankHeading(LetterCell::Centre), heading(u"DAGEN"_s, u"Dagen"_s, LetterCell::Centre),
                    heading(u"TOTAAL"_s, u"Totaal"_s, LetterCell::Right)});
     t.rows[0][4].text = priceHeading();
     for (const auto& r : rooms.Rooms()) {
@@ -155,7 +155,7 @@ double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data)
     QList<LetterTable> tables{RoomDetailsTable(resId, discount, total)};
     if (gDiscount != 0) {
         data.Remove(QString::fromLatin1(LetterKeys::DiscountTotal));
-        data.Add(QString::fromLatin1(LetterKeys::DiscountTotal), u" \t "_s + word(u"DISCOUNT"_s, u"Discount"_s) + u' '
+        data.Add(QString::fromLatin1(LetterKeys::DiscountTotal), u" \t "_s + word(u"DISCOUNT"_s, u"Korting"_s) + u' '
                      + percent(gDiscount) + u" % "_s + word(u"INBEGREPEN"_s, u"inbegrepen"_s));
     }
     if (res.Bool(u"ExtraDetail"_s)) {
@@ -211,7 +211,7 @@ LetterTable HistoryTable(qint64 resId, const QString& resNum, double& total)
         t.caption += u" ("_s + word(u"OPTIE"_s, u"Optie"_s) + u')';
     QString label = word(u"TOTAAL"_s, u"Totaal"_s);
     if (discount != 0)
-        label += u" ("_s + word(u"DISCOUNT"_s, u"Discount"_s) + u' ' + percent(discount) + u" % "_s
+        label += u" ("_s + word(u"DISCOUNT"_s, u"Korting"_s) + u' ' + percent(discount) + u" % "_s
             + word(u"INBEGREPEN"_s, u"inbegrepen"_s) + u')';
     LetterCell l = cell(label, LetterCell::Right);
     l.span = 6;

@@ -129,17 +129,17 @@ private slots:
         const QStringList totals{u"Te betalen .*€ 106,50$"_s, u"Betaald .*€ 50,00$"_s, u"Saldo .*€ 56,50$"_s};
         QTest::newRow("reservation document")
             << false << false << u"22,50"_s << u"0"_s
-            << (QStringList{u"^Klantenadres :$"_s, u"^Jan Janssens$"_s, u"Reservatie : R000123 \\(Telefoon\\)"_s, u"-- kooien --"_s,
+            << (QStringList{u"^Klantenadres :$"_s, u"^Jan Janssens$"_s, u"Reservatie : R000123 \\(Telefoon\\)"_s, u"-- Kooien --"_s,
                             u"Hondenkooi .*17/12/2026 3 20,00 60,00"_s, u"Borstelen .*15/12/26 1 12,50 12,50"_s,
-                            u"-- andere rekeningen --"_s, u"-- Betalingen --"_s, u"CONTANT voorschot 12/12/26 € 50,00"_s,
+                            u"-- Andere rekeningen --"_s, u"-- Betalingen --"_s, u"CONTANT voorschot 12/12/26 € 50,00"_s,
                             u"Totaal kooien .*€ 84,00"_s, u"Totaal andere rekeningen .*€ 22,50"_s, u"Bank: BE12 3456 7890 1234"_s}
                 << totals)
             << QStringList{u"Factuur :"_s, u"Facturatieadres"_s, u"Basis BTW"_s, u"^België$"_s};
         QTest::newRow("invoice")
             << true << false << u"22,50"_s << u"0"_s
             << (QStringList{u"^Facturatieadres :$"_s, u"^Janssens BV$"_s, u"^t.a.v. Jan$"_s, u"BTW-nr klant : BE0123456789 .*Datum : 17/12/2026"_s,
-                            u"Reservatie : R000123 \\(Telefoon\\) .*Factuur : 00040000"_s, u"Basis BTW"_s, u"Hondenkooi .*60,00 ?A"_s,
-                            u"Garage .*24,00 ?B"_s, u"Dierenhotel De Blauwe Kat"_s, u"BTW: BE 0999.888.777"_s}
+                            u"Reservatie : R000123 \\(Telefoon\\) .*Factuur : 00040000"_s, u"Basis BTW"_s, u"Hondenkooi .*60,00 A"_s,
+                            u"Garage .*24,00 B"_s, u"Dierenhotel De Blauwe Kat"_s, u"BTW: BE 0999.888.777"_s}
                 << totals)
             << QStringList{u"Creditnota"_s, u"Klantenadres"_s};
         QTest::newRow("credit note")
@@ -148,11 +148,11 @@ private slots:
         QTest::newRow("bill")
             << false << true << u"22,50"_s << u"0"_s
             << QStringList{u"^Adres :$"_s, u"^Rekening .*Jan Janssens$"_s, u"^Periode .*-$"_s, u"Totaal .*€ 22,50"_s, u"Borstelen"_s}
-            << QStringList{u"Reservatie"_s, u"-- kooien --"_s, u"-- andere rekeningen --"_s, u"Hondenkooi"_s};
+            << QStringList{u"Reservatie"_s, u"-- Kooien --"_s, u"-- Andere rekeningen --"_s, u"Hondenkooi"_s};
         QTest::newRow("payment proof")
             << false << false << u"22,50"_s << u"7"_s
             << QStringList{u"^Betalingsbewijs$"_s, u"-- Betalingen --"_s, u"CONTANT .*voorschot"_s, u"€ 50,00$"_s}
-            << QStringList{u"Te betalen"_s, u"Klantenadres"_s, u"-- kooien --"_s};
+            << QStringList{u"Te betalen"_s, u"Klantenadres"_s, u"-- Kooien --"_s};
     }
     void kindsToPdf()
     {
@@ -328,6 +328,70 @@ private slots:
         }
     }
 
+    // Texts as long as the editors take them (street 120 and place 255 characters, a long name,
+    // many animals on one stay) wrap under themselves inside the page; no word is lost.
+    void longTextsWrapInsideThePage_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::newRow("reservation document") << false;
+        QTest::newRow("invoice") << true;
+    }
+    void longTextsWrapInsideThePage()
+    {
+        QFETCH(bool, invoice);
+        const auto words = [](const QString& first, int length) {
+            QString t = first;
+            for (int i = 1; t.size() < length; ++i)
+                t += u" Woord%1"_s.arg(i);
+            return t.left(length).trimmed();
+        };
+        const QString street = words(u"Grote Steenweg"_s, 120), place = words(u"9800 Deinze"_s, 255);
+        const QString name = words(u"Jan-Willem"_s, 110), animals = words(u"Max"_s, 150);
+        QCOMPARE(street.size(), 120);
+        MParams::SetParam(u"FACT_GUEST"_s, u"YES"_s);
+        struct Reset {
+            ~Reset() { MParams::SetParam(u"FACT_GUEST"_s, u"NO"_s); }
+        } reset;
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.job.isInvoice = invoice;
+        f.Set(invoice ? u"Fact_Adres"_s : u"CustAdres"_s, street);
+        f.Set(invoice ? u"Fact_Place"_s : u"CustPlace"_s, place);
+        f.Set(u"Name"_s, name);
+        f.job.rent = GridText(DocumentFixture::RentFields(),
+                              {{u"1"_s, u"Hondenkooi"_s, u"11"_s, animals, u"14/12/2026 PM"_s, u"17/12/2026 PM"_s, u"3"_s,
+                                u"20,00"_s, u"60,00"_s, u"21"_s}});
+        const RecordingSurface* rec = record(f);
+        const double width = DeviceMetrics::A4(600, false, 4.2).PrintableWidthTwips();
+        QString all;
+        for (const auto& op : rec->Texts()) {
+            QVERIFY2(op.rect.right() <= width, qPrintable(op.text + u" %1 %2"_s.arg(op.rect.right()).arg(width)));
+            all += op.text;
+        }
+        all = all.simplified().remove(u' ');
+        for (const QString& text : {street, place, name, animals})
+            QVERIFY2(all.contains(QString(text).remove(u' ')), qPrintable(text));
+        // The dates and amounts of the stay stand on the animals' last line, beside no other text.
+        const auto* amount = rec->FindText(u"60,00"_s);
+        QVERIFY(amount);
+        for (const auto& op : rec->Texts())
+            if (qAbs(op.rect.top() - amount->rect.top()) < 1 && op.rect.left() < amount->rect.left())
+                QVERIFY2(op.rect.right() <= amount->rect.left(), qPrintable(op.text));
+    }
+
+    // A Dutch document speaks Dutch only: section titles and totals with capitals, "Korting" for
+    // the discount.
+    void dutchCaptions()
+    {
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.Set(u"Discount"_s, u"10 %"_s);
+        const QStringList pages = printPdf(f);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(hasLine(pages[0], u"^Korting .*10 %$"_s), qPrintable(pages[0]));
+        QVERIFY2(!pages[0].contains(u"Discount"_s, Qt::CaseInsensitive), qPrintable(pages[0]));
+        QVERIFY2(!hasLine(pages[0], u"-- [a-z]"_s), qPrintable(pages[0]));
+        QVERIFY2(hasLine(pages[0], u"^-- Kooien --$"_s) && hasLine(pages[0], u"^-- Andere rekeningen --$"_s), qPrintable(pages[0]));
+    }
+
     // The totals open with a double rule, 0.3 text heights apart, above the first total.
     void totalsUnderADoubleRule()
     {
@@ -412,7 +476,7 @@ private slots:
         rec->Clear();
         rec = record(f);
         QVERIFY(!rec->FindText(u"Bank: BE12 3456 7890 1234"_s));
-        const auto* title = rec->FindText(u"-- kooien --"_s);
+        const auto* title = rec->FindText(u"-- Kooien --"_s);
         QVERIFY(title);
         QCOMPARE(qRound(title->rect.left()), 1701);
         // The body starts at 10,2 cm: the header's first line lies there.
@@ -581,7 +645,7 @@ private slots:
         QVERIFY(near(rightAt(money(u"22,50"_s)), w - 850.5, (0.07 + 13.95) * 567));
         QVERIFY(near(rightAt(money(u"106,50"_s)), w - 850.5, (0.07 + 16.1) * 567));
         QVERIFY(!rec->FindText(u"Te betalen :"_s));
-        QVERIFY(!rec->FindText(u"-- kooien --"_s));
+        QVERIFY(!rec->FindText(u"-- Kooien --"_s));
     }
 };
 

@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(d.Value(u"TotalToPayParam"_s), money(u"90,00"_s));
         QCOMPARE(d.Value(u"VoorschotParam"_s), money(u"30,00"_s));  // on the total without discount
         QCOMPARE(d.Value(u"BetaaldVoorschotParam"_s), money(u"40,00"_s));
-        QCOMPARE(d.Value(u"DiscountTotalParam"_s), u"Discount \\tab 10 %"_s);
+        QCOMPARE(d.Value(u"DiscountTotalParam"_s), u"Korting \\tab 10 %"_s);
         QCOMPARE(gDiscount, 10.0);
         QCOMPARE(d.Value(u"SpecialNumberParam"_s), u"WJD240303000001"_s);
         QCOMPARE(d.Value(u"BankAccountParam"_s), u"001-1234567-89"_s);
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(lines.value(1), u"Taal: NL; belangrijk en NL."_s);
         QCOMPARE(lines.value(2), u"Betaald: "_s + money(u"40,00"_s) + u", gevraagd: "_s + money(u"56,00"_s));
         // Without a room marker the room table still sets the discount text, with its tab.
-        QCOMPARE(lines.value(3), u"\t Discount 10 % inbegrepen"_s);
+        QCOMPARE(lines.value(3), u"\t Korting 10 % inbegrepen"_s);
         OfficePackage pkg;
         QVERIFY(pkg.Open(path));
         const QByteArray xml = pkg.Part(u"word/document.xml"_s);
