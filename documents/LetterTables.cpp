@@ -78,14 +78,17 @@ Recordset open(const QString& sql, const Params& params, const QString& procedur
 clsRooms roomLines(qint64 resId, double discount, const QString& animals, const QString& procedure)
 {
     clsRooms rooms;
-    Recordset rs = open(u"SELECT S.ID, T.Type, S.DateFrom, S.DateTo, S.SubTotal AS Prijs, "_s + animals
-                            + u" AS AnimalCount FROM (tblRents S INNER JOIN tblCages C ON S.ItemID = C.ID) "
-                              "LEFT JOIN tblCageTypes T ON C.CageTypeID = T.CageTypeID "
-                              "WHERE S.ResID = :pResID ORDER BY S.DateFrom, T.Type, S.ID"_s,
+    // The cages as the board lists them; a cage without a type (a garage) by its own name.
+    Recordset rs = open(u"SELECT S.ID, T.Type, C.Name AS CageName, S.DateFrom, S.DateTo, S.SubTotal AS Prijs, "_s + animals
+                            + u" AS AnimalCount FROM ((tblRents S INNER JOIN tblCages C ON S.ItemID = C.ID) "
+                              "LEFT JOIN tblCageTypes T ON C.CageTypeID = T.CageTypeID) "
+                              "LEFT JOIN tblCagesSequence Q ON Q.ItemsID = S.ItemID "
+                              "WHERE S.ResID = :pResID ORDER BY COALESCE(Q.Sequence, 999999), S.DateFrom, S.ID"_s,
                         {{u":pResID"_s, resId}}, procedure);
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         auto room = std::make_unique<clsRoom>();
-        room->Init(name(rs.Text(u"Type"_s)), rs.Date(u"DateFrom"_s), rs.Date(u"DateTo"_s), rs.Dbl(u"Prijs"_s),
+        const QString type = rs.Text(u"Type"_s).trimmed();
+        room->Init(name(type.isEmpty() ? rs.Text(u"CageName"_s) : type), rs.Date(u"DateFrom"_s), rs.Date(u"DateTo"_s), rs.Dbl(u"Prijs"_s),
                    long(rs.Long(u"AnimalCount"_s)), 0);
         room->SetDiscount(discount);
         Recordset ex = open(u"SELECT Name1, SubTotal FROM tblHires WHERE ForRentID = :pRentID AND (Props / 16) % 2 = 1 "
@@ -222,16 +225,17 @@ LetterTable HistoryTable(qint64 resId, const QString& resNum, double& total)
 
 double GetHistoryTableParam(DocxLetter* doc, const QList<clsParam>& reservations)
 {
-    if (!doc)
-        return 0;
-    doc->RemoveFirst(QString::fromLatin1(LetterKeys::DiscountTotal));
-    if (!doc->Contains(QString::fromLatin1(RoomTableMarker)))
-        return 0;
+    if (doc) {
+        doc->RemoveFirst(QString::fromLatin1(LetterKeys::DiscountTotal));
+        if (!doc->Contains(QString::fromLatin1(RoomTableMarker)))
+            return 0;
+    }
     double total = 0;
     QList<LetterTable> tables;
     for (const clsParam& r : reservations)
         tables << HistoryTable(r.Key.toLongLong(), r.Value, total);
-    doc->InsertTables(QString::fromLatin1(RoomTableMarker), tables);
+    if (doc)
+        doc->InsertTables(QString::fromLatin1(RoomTableMarker), tables);
     return total;
 }
 
@@ -246,8 +250,9 @@ LetterTable RoomListTable(qint64 resId)
     t.rows[0][3].text = priceHeading();
     Recordset rs = open(u"SELECT CASE WHEN TRIM(COALESCE(C.[Desc], '')) = '' THEN C.Name ELSE C.[Desc] END AS CageName, "
                         "R.RCRES, S.AnimalCount, S.DateFrom, S.DateTo, S.TimeTotal, S.Price, S.SubTotal "
-                        "FROM (tblRents S INNER JOIN tblCages C ON S.ItemID = C.ID) INNER JOIN tblReservations R ON S.ResID = R.ID "
-                        "WHERE S.ResID = :pResID ORDER BY S.DateFrom, S.DateTo, 1"_s,
+                        "FROM ((tblRents S INNER JOIN tblCages C ON S.ItemID = C.ID) INNER JOIN tblReservations R ON S.ResID = R.ID) "
+                        "LEFT JOIN tblCagesSequence Q ON Q.ItemsID = S.ItemID "
+                        "WHERE S.ResID = :pResID ORDER BY COALESCE(Q.Sequence, 999999), S.DateFrom, S.DateTo, 1"_s,
                         {{u":pResID"_s, resId}}, u"GetRoomListTableParam"_s);
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         const qint64 animals = rs.Long(u"AnimalCount"_s);

@@ -20,7 +20,8 @@ double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data)
 // The extras not tied to a stay as a table; answers their sum (0 and no rows when none).
 double GetHireDetailsTableParam1bis(qint64 resId, LetterTable& table);
 // One table per reservation of the customer (Key: reservation ID, Value: its number) under its
-// number; answers the grand total. Without a room marker nothing is inserted and 0 answered.
+// number; answers the grand total. Without a room marker nothing is inserted and 0 answered;
+// without a document (a Rich Text letter) only the grand total is worked out.
 double GetHistoryTableParam(DocxLetter* doc, const QList<clsParam>& reservations);
 // The stays of the reservation one per row, without merging.
 void GetRoomListTableParam(DocxLetter* doc, qint64 resId);

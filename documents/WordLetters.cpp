@@ -70,6 +70,30 @@ bool deliver(const QString& path, const QString& email)
     return !mail;
 }
 
+// The room tables of the letter at their marker (doc null: a Rich Text letter, which gets no
+// tables); the priced and history tables set the letter's total to their own, so a .docx and a
+// .rtf letter of one reservation show the same "TotalToPayParam".
+void roomTables(DocxLetter* doc, const QString& kind, qint64 resId, LetterData& data, const QList<clsParam>& history)
+{
+    double total = 0;
+    if (kind == u"REJECT") {
+        // The channel booking's rooms come with the channel import; until then no table.
+        if (doc)
+            doc->RemoveFirst(QString::fromLatin1(RoomTableMarker));
+        return;
+    }
+    if (priced(kind)) {
+        total = GetRoomDetailsTableParam(doc, resId, data);
+    } else if (kind == u"HISTORY") {
+        total = GetHistoryTableParam(doc, history);
+    } else {
+        GetRoomListTableParam(doc, resId);
+        return;
+    }
+    if (CTable* t = data.Find(QString::fromLatin1(LetterKeys::TotalToPay)))
+        t->Name = MParams::FormatCurrency(total);
+}
+
 bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, LetterData& data,
               const QList<clsParam>& history, const QString& outPath)
 {
@@ -85,20 +109,7 @@ bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, Le
         if (item.ID == QLatin1String(LetterKeys::AnimalTable)) {
             GetAnimalDetailsTableParam(&doc, resId);
         } else if (item.ID == QLatin1String(LetterKeys::RoomTable)) {
-            if (kind == u"REJECT") {
-                // The channel booking's rooms come with the channel import; until then no table.
-                doc.RemoveFirst(QString::fromLatin1(RoomTableMarker));
-            } else if (priced(kind)) {
-                const double total = GetRoomDetailsTableParam(&doc, resId, data);
-                if (CTable* t = data.Find(QString::fromLatin1(LetterKeys::TotalToPay)))
-                    t->Name = MParams::FormatCurrency(total);
-            } else if (kind == u"HISTORY") {
-                const double total = GetHistoryTableParam(&doc, history);
-                if (CTable* t = data.Find(QString::fromLatin1(LetterKeys::TotalToPay)))
-                    t->Name = MParams::FormatCurrency(total);
-            } else {
-                GetRoomListTableParam(&doc, resId);
-            }
+            roomTables(&doc, kind, resId, data, history);
         } else {
             QString value = item.Name;
             if (item.ID == QLatin1String(LetterKeys::GiftName))
@@ -114,7 +125,8 @@ bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, Le
     return true;
 }
 
-bool fillRtf(const QString& templatePath, const LetterData& data, const QString& outPath)
+bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, LetterData& data,
+             const QList<clsParam>& history, const QString& outPath)
 {
     QFile in(templatePath);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -125,6 +137,8 @@ bool fillRtf(const QString& templatePath, const LetterData& data, const QString&
     QString rtf = QString::fromLatin1(in.readAll());
     if (rtf.isEmpty())
         return false;
+    if (data.Contains(QString::fromLatin1(LetterKeys::RoomTable)))
+        roomTables(nullptr, kind, resId, data, history);
     for (const CTable& item : data.Items()) {
         QString value = item.Name;
         value.replace(u" \\tab "_s, u"\t"_s);
@@ -263,7 +277,7 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
         QDir().mkpath(folder);
         const bool rtf = templatePath.endsWith(u".rtf"_s, Qt::CaseInsensitive);
         const QString outPath = QDir(folder).filePath(outputName + (rtf ? u".rtf"_s : u".docx"_s));
-        const bool ok = rtf ? fillRtf(templatePath, letter, outPath) : fillDocx(templatePath, kind, resId, letter, history, outPath);
+        const bool ok = rtf ? fillRtf(templatePath, kind, resId, letter, history, outPath) : fillDocx(templatePath, kind, resId, letter, history, outPath);
         if (!ok)
             return false;
         return deliver(outPath, email);

@@ -298,6 +298,29 @@ private slots:
         QCOMPARE(modHotel::AnimalDetailsTable(f.resCheckedIn, 16 + 8).RowTexts(1), (QStringList{u"Rex"_s, u"M"_s, u"?"_s}));
     }
 
+    // The room tables list the stays as the board lists their cages, and name a garage (a cage
+    // without a cage type) by its own name.
+    void roomTablesInBoardOrder_data()
+    {
+        QTest::addColumn<int>("garagePlace");
+        QTest::addColumn<QStringList>("cages");
+        QTest::newRow("garage on top of the board") << 0 << QStringList{u"Garage 1"_s, u"Hondenkooi"_s};
+        QTest::newRow("garage at the bottom") << 99 << QStringList{u"Hondenkooi"_s, u"Garage 1"_s};
+    }
+    void roomTablesInBoardOrder()
+    {
+        QFETCH(int, garagePlace);
+        QFETCH(QStringList, cages);
+        env->db().Execute(u"UPDATE tblCagesSequence SET Sequence = :p WHERE ItemsID = :id"_s, {{u":p"_s, garagePlace}, {u":id"_s, f.cageG1}});
+        double total = 0;
+        const LetterTable priced = modHotel::RoomDetailsTable(f.resConfirmed, 0, total);
+        QCOMPARE(priced.rows.size(), 3);
+        QCOMPARE((QStringList{priced.rows[1][1].text, priced.rows[2][1].text}), cages);
+        const LetterTable list = modHotel::RoomListTable(f.resConfirmed);
+        QCOMPARE(list.rows.size(), 3);
+        QCOMPARE(list.rows[1][0].text.startsWith(u"Garage"_s), garagePlace == 0);
+    }
+
     // The template of the letter's language, else of the default language; a missing one is
     // named in the message and no letter is made.
     void templateSearch()
@@ -339,6 +362,50 @@ private slots:
         QVERIFY2(result.contains(u"belangrijk: NL\\par  Totaal "_s + RtfLetter::Escape(money(u"112,00"_s))), qPrintable(result));
         QCOMPARE(RtfLetter::Escape(u"a{b}\\c\té\r\nz\u20AC"_s), u"a\\{b\\}\\\\c\\tab \\u233?\\line z\\u8364?"_s);
         QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(u"bevestiging.rtf"_s)).toString()});
+    }
+
+    // One reservation gives one total in a .docx and in a .rtf letter, with a discount and the
+    // extras detail (both worked out as the room table does); the history letter's total is
+    // filled in .rtf as in .docx.
+    void sameTotalInDocxAndRtf_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("confirmation") << u"CONFIRM"_s << u"be_temp_nl"_s << u"bevestiging"_s << money(u"96,50"_s);
+        QTest::newRow("history") << u"HISTORY"_s << u"hy_temp_nl"_s << u"history"_s << money(u"196,00"_s);
+    }
+    void sameTotalInDocxAndRtf()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, prefix);
+        QFETCH(QString, output);
+        QFETCH(QString, total);
+        env->db().Execute(u"UPDATE tblReservations SET Discount = 10, ExtraDetail = :y WHERE ID = :id"_s,
+                          {{u":y"_s, true}, {u":id"_s, f.resOption}});
+        const QList<clsParam> history{{QString::number(f.resConfirmed), u"R000001"_s}, {QString::number(f.resOption), u"R000003"_s}};
+        const qint64 res = kind == u"HISTORY" ? 0 : f.resOption;
+        const qint64 cust = kind == u"HISTORY" ? f.custJanssens : 0;
+        const QList<clsParam> data = kind == u"HISTORY" ? history : QList<clsParam>{};
+
+        WriteDocxTemplate(QDir(docs()).filePath(prefix + u".dotx"_s), para(u"RoomDetailsTableParam"_s) + para(u"Totaal te betalen: TotalToPayParam"_s));
+        QVERIFY(modHotel::OpenLetterFile(res, cust, kind, QString(), data));
+        const QStringList docx = textOf(out(output + u".docx"_s)).split(u'\n');
+        QVERIFY(QFile::remove(QDir(docs()).filePath(prefix + u".dotx"_s)));
+
+        QFile rtfTemplate(QDir(docs()).filePath(prefix + u".rtf"_s));
+        QVERIFY(rtfTemplate.open(QIODevice::WriteOnly));
+        rtfTemplate.write("{\\rtf1\\ansi RoomDetailsTableParam\\par Totaal te betalen: TotalToPayParam\\par}");
+        rtfTemplate.close();
+        QVERIFY(modHotel::OpenLetterFile(res, cust, kind, QString(), data));
+        QFile written(out(output + u".rtf"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString rtf = QString::fromLatin1(written.readAll());
+
+        const QString line = u"Totaal te betalen: "_s + total;
+        QVERIFY2(docx.contains(line), qPrintable(docx.join(u'\n')));
+        QVERIFY2(rtf.contains(RtfLetter::Escape(line)), qPrintable(rtf));
     }
 
     // With an address the letter goes to the mail client as an attachment of a new mail to that
