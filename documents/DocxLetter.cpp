@@ -312,7 +312,17 @@ void DocxLetter::insertTable(XmlNode* parent, int index, const LetterTable& tabl
         attr(b, u"color"_s, u"auto"_s);
     }
     attr(newElement(pr, -1, u"tblLayout"_s), u"type"_s, table.fit == LetterTable::FitNone ? u"fixed"_s : u"autofit"_s);
-    const auto twips = [&](int column) { return table.widths.value(column) > 0 ? table.widths.value(column) * 20 : 1440; };
+    // A table fitted to the window shares what its fixed columns leave of the text width out
+    // over its columns without a width; elsewhere such a column starts an inch wide.
+    int loose = 0, fixed = 0;
+    for (int c = 0; c < table.Columns(); ++c) {
+        if (table.widths.value(c) > 0)
+            fixed += table.widths.value(c) * 20;
+        else
+            ++loose;
+    }
+    const int share = table.fit == LetterTable::FitWindow && loose > 0 ? qMax(720, (textWidthTwips() - fixed) / loose) : 1440;
+    const auto twips = [&](int column) { return table.widths.value(column) > 0 ? table.widths.value(column) * 20 : share; };
     XmlNode* grid = newElement(tbl, -1, u"tblGrid"_s);
     for (int c = 0; c < table.Columns(); ++c)
         attr(newElement(grid, -1, u"gridCol"_s), u"w"_s, QString::number(twips(c)));
@@ -343,6 +353,30 @@ void DocxLetter::insertTable(XmlNode* parent, int index, const LetterTable& tabl
                 fillRun(newElement(p, -1, u"r"_s), cell.text);
         }
     }
+}
+
+int DocxLetter::textWidthTwips() const
+{
+    // The body's last section with a page size: page width less the left and right margins.
+    int width = 11906 - 2 * 1417;
+    if (m_parts.empty())
+        return width;
+    const XmlNode* section = nullptr;
+    for (const XmlNode* s : m_parts.front()->tree.Root()->Descendants(W, u"sectPr"_s))
+        if (s->Child(u"pgSz"_s))
+            section = s;
+    if (!section)
+        return width;
+    const XmlNode* size = section->Child(u"pgSz"_s);
+    const XmlNode* margins = section->Child(u"pgMar"_s);
+    bool ok = false;
+    const int page = size ? size->Attribute(q(u"w"_s)).toInt(&ok) : 0;
+    if (!ok || page <= 0)
+        return width;
+    const int left = margins ? margins->Attribute(q(u"left"_s)).toInt() : 0;
+    const int right = margins ? margins->Attribute(q(u"right"_s)).toInt() : 0;
+    width = page - left - right;
+    return width > 720 ? width : 11906 - 2 * 1417;
 }
 
 QStringList DocxLetter::FormFieldNames() const
@@ -395,6 +429,7 @@ void DocxLetter::FillFormFields(const std::function<FieldValue(const QString& na
             current.result << r;
         }
     }
+    QList<XmlNode*> emptied;  // paragraphs of fields that became tables
     for (const Field& f : fields) {
         const FieldValue v = fill(f.name);
         if (!v.set)
@@ -421,9 +456,17 @@ void DocxLetter::FillFormFields(const std::function<FieldValue(const QString& na
                 const QString marker = u"\u0002"_s;
                 insertParagraph(p->Parent(), p->IndexInParent() + 1, marker);
                 InsertTables(marker, v.tables);
+                if (!emptied.contains(p))
+                    emptied << p;
             }
         }
     }
+    // A field's paragraph that holds nothing else now gives its place to the table, so no empty
+    // line stands above it.
+    for (XmlNode* p : std::as_const(emptied))
+        if (paragraphText(p).trimmed().isEmpty() && p->Descendants(W, u"drawing"_s).isEmpty()
+            && p->Descendants(W, u"pict"_s).isEmpty())
+            p->Remove();
 }
 
 QString DocxLetter::PlainText() const

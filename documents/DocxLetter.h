@@ -56,6 +56,8 @@ private:
     QString q(const QString& local) const;
     XmlNode* newElement(XmlNode* parent, int index, const QString& local);
     void insertTable(XmlNode* parent, int index, const LetterTable& table);
+    // The width the body's text takes on the page, in twips.
+    int textWidthTwips() const;
     void insertParagraph(XmlNode* parent, int index, const QString& text);
     void fillRun(XmlNode* run, const QString& text);
     // Splits a text element at tabs and line breaks into Word's tab and break elements.

@@ -229,6 +229,21 @@ double GetPaidBeforeArrival(qint64 resId)
                  resId, u"GetPaidBeforeArrival"_s);
 }
 
+void AddHotelLines(LetterData& data)
+{
+    const auto labelled = [](const QString& code, const QString& value) {
+        return value.trimmed().isEmpty() ? QString() : dictionaryText(code, code) + u": "_s + value.trimmed();
+    };
+    const QList<QPair<QString, QString>> lines{
+        {u"HotelNameParam"_s, gCompanyName},        {u"HotelAddress1Param"_s, gCompanyAddress1},
+        {u"HotelAddress2Param"_s, gCompanyAddress2}, {u"HotelTelParam"_s, gCompanyTel},
+        {u"HotelEmailParam"_s, gCompanyEmail},      {u"HotelVatParam"_s, labelled(u"BTW"_s, gCompanyNumber)},
+        {u"HotelBankParam"_s, labelled(u"Bank"_s, gCompanyBankAccount)}};
+    for (const auto& [placeholder, value] : lines)
+        if (!data.Contains(placeholder))
+            data.Add(placeholder, value.trimmed());
+}
+
 bool AddExtraCostsToDoc()
 {
     const QString v = MParams::GetParam(QString::fromLatin1(LetterKeys::PARAM_ADD_EXTRA_COSTS_TO_DOC));

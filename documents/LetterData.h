@@ -53,6 +53,11 @@ double GetReservationTotal(qint64 resId, double discountPercent);
 double GetAdvance(qint64 resId);
 // The payments dated before the arrival.
 double GetPaidBeforeArrival(qint64 resId);
+// The hotel's letterhead from the company settings, added to a letter's data where the data
+// lacks them: "HotelNameParam", "HotelAddress1Param", "HotelAddress2Param", "HotelTelParam",
+// "HotelEmailParam", "HotelVatParam" (the dictionary's "BTW" and the number) and
+// "HotelBankParam" (the dictionary's "Bank" and the account); empty where the setting is.
+void AddHotelLines(LetterData& data);
 // Whether PARAM_ADD_EXTRA_COSTS_TO_DOC is exactly "ON" or "YES".
 bool AddExtraCostsToDoc();
 // The company's bank account as this customer reads it: the national part for a Belgian

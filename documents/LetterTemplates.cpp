@@ -16,15 +16,22 @@ struct Default {
     QStringList paragraphs;
 };
 
+// The hotel's letterhead at the top of every letter; the data fills it from the company settings.
+QStringList letterhead()
+{
+    return {u"# HotelNameParam"_s, u"HotelAddress1Param"_s, u"HotelAddress2Param"_s, u"HotelTelParam"_s,
+            u"HotelEmailParam"_s, u"HotelVatParam"_s, u"HotelBankParam"_s, QString(), QString()};
+}
+
 QStringList addressBlock()
 {
-    return {u"CustomerNameParam"_s, u"CustomerStreetParam"_s, u"CustomerCityParam"_s, u"CustomerCountryParam"_s, QString(),
+    return letterhead() + QStringList{u"CustomerNameParam"_s, u"CustomerStreetParam"_s, u"CustomerCityParam"_s, u"CustomerCountryParam"_s, QString(),
             u"Datum: DateNowParam"_s, QString()};
 }
 
 QList<Default> defaults()
 {
-    const QStringList closing{QString(), u"Met vriendelijke groeten,"_s, QString(), u"Het dierenhotel"_s, u"EMailOfParam"_s};
+    const QStringList closing{QString(), u"Met vriendelijke groeten,"_s, QString(), u"HotelNameParam"_s, u"EMailOfParam"_s};
     QList<Default> d;
     d.append({"be_temp_", addressBlock() + QStringList{
         u"# Bevestiging van reservatie ReservationNumberParam"_s, QString(),
@@ -58,11 +65,12 @@ QList<Default> defaults()
         u"Hieronder vindt u de verblijven van uw dieren in ons dierenhotel."_s, QString(),
         u"RoomDetailsTableParam"_s, QString(),
         u"Totaal van alle verblijven: TotalToPayParam"_s} + closing});
-    d.append({"gift_temp_", QStringList{
+    d.append({"gift_temp_", letterhead() + QStringList{
         u"# Cadeaubon CBNbrParam"_s, QString(),
         u"Deze cadeaubon is aangeboden aan:"_s, u"CBNameParam"_s, QString(),
         u"Waarde: CBValueParam"_s, u"Geldig tot en met: CBDueDateParam"_s, QString(),
-        u"De bon is in te ruilen bij een verblijf in ons dierenhotel."_s, QString(), u"Met vriendelijke groeten,"_s}});
+        u"De bon is in te ruilen bij een verblijf in ons dierenhotel."_s, QString(), u"Met vriendelijke groeten,"_s, QString(),
+        u"HotelNameParam"_s}});
     return d;
 }
 }

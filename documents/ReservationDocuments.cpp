@@ -236,7 +236,7 @@ DocxLetter::FieldValue clsTemplates::SetFormFieldValue(const QString& fieldName)
         v.text = guests().join(u", "_s);
     } else if (key == u"GUESTLIST T") {
         LetterTable t;
-        t.fit = LetterTable::FitContent;
+        t.fit = LetterTable::FitWindow;  // the width of the page, the names one per row
         t.widths = {0};
         for (const QString& n : guests())
             t.rows.append(QList<LetterCell>{LetterCell{n}});

@@ -263,6 +263,7 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
             letter = LoadLetterData(resId, custId);
         }
         const QString ll = letter.Value(QString::fromLatin1(LetterKeys::Lang)).toLower();
+        AddHotelLines(letter);
 
         LetterTemplates::InstallDefaults(LetterTemplateFolder());
         const QString suffix = kind.endsWith(u"_F"_s) ? GetStayKindSuffix(resId) : QString();

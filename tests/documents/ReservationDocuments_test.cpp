@@ -77,6 +77,30 @@ private slots:
         env.reset();
     }
 
+    // The guest list as a table takes the text width of the page, one name a row, in the place
+    // of its field: no empty paragraph stays above it.
+    void guestListTableFillsTheWidth()
+    {
+        for (const auto& [name, given] : {std::pair{u"JANSSENS"_s, u"Piet"_s}, std::pair{u"PEETERS"_s, u"An"_s}})
+            env->db().Insert(u"tblPolice"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"SequenceNumber"_s, 1},
+                                              {u"Name"_s, name}, {u"GivenNames"_s, given}});
+        WriteDocxTemplate(QDir(templates()).filePath(u"Gasten_K.dotx"_s),
+                          u"<w:p><w:r><w:t>Gasten:</w:t></w:r></w:p><w:p>"_s + formField(u"GuestList_T0001"_s, u"gasten"_s)
+                              + u"</w:p><w:p><w:r><w:t>Einde</w:t></w:r></w:p>"_s
+                              + u"<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
+                                "<w:pgMar w:left=\"1000\" w:right=\"838\"/></w:sectPr></w:pPr></w:p>"_s);
+        QStringList list;
+        const QString made = clsTemplates::Entries(f.resConfirmed).first().PrintDoc(list);
+        DocxLetter doc;
+        QVERIFY(doc.Open(QDir(ReservationDocuments::FolderFor(u"R000001"_s)).filePath(made)));
+        QCOMPARE(doc.PlainText().split(u'\n').mid(0, 4), (QStringList{u"Gasten:"_s, u"JANSSENS Piet"_s, u"PEETERS An"_s, u"Einde"_s}));
+        OfficePackage pkg;
+        QVERIFY(pkg.Open(QDir(ReservationDocuments::FolderFor(u"R000001"_s)).filePath(made)));
+        const QString xml = QString::fromUtf8(pkg.Part(u"word/document.xml"_s));
+        QVERIFY2(xml.contains(u"<w:tblW w:w=\"5000\" w:type=\"pct\"/>"_s), qPrintable(xml));
+        QVERIFY2(xml.contains(u"<w:gridCol w:w=\"15000\"/>"_s), qPrintable(xml));
+    }
+
     // A reservation number never leads out of the documents folder.
     void folderStaysInside_data()
     {

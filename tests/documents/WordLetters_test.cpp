@@ -88,6 +88,11 @@ private slots:
         MParams::LoadParams();
         gDictionary = &dictionary;
         dictionary.SetLanguageCode(u"NL"_s);
+        gCompanyName = u"Dierenhotel De Blauwe Kat"_s;
+        gCompanyAddress1 = u"Dorpsstraat 10"_s;
+        gCompanyAddress2 = u"9800 Deinze"_s;
+        gCompanyTel = u"tel. 09 123 45 67"_s;
+        gCompanyNumber = u"BE 0999.888.777"_s;
         gCompanyEmail = u"info@blauwekat.be"_s;
         gCompanyBankAccount = u"001-1234567-89 IBAN BE12 0011 2345 6789"_s;
         QDir().mkpath(docs());
@@ -154,6 +159,14 @@ private slots:
         const QStringList lines = text.split(u'\n');
         for (const QString& e : expected)
             QVERIFY2(lines.contains(e) || text.contains(e), qPrintable(e + u"\n---\n"_s + text));
+        // Each letter carries the hotel's letterhead from the company settings and is signed
+        // with the hotel's name.
+        QCOMPARE(lines.value(0), gCompanyName);
+        for (const QString& l : {gCompanyAddress1, gCompanyAddress2, gCompanyTel, gCompanyEmail, u"BTW: "_s + gCompanyNumber,
+                                 u"Bank: "_s + gCompanyBankAccount})
+            QVERIFY2(lines.mid(0, 8).contains(l), qPrintable(l + u"\n---\n"_s + text));
+        const qsizetype greeting = lines.indexOf(u"Met vriendelijke groeten,"_s);
+        QVERIFY2(greeting > 0 && lines.mid(greeting).contains(gCompanyName), qPrintable(text));
     }
 
     // The reservation data: every placeholder in order, and the values the Part's examples name.
