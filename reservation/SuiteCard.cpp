@@ -42,6 +42,34 @@ const Column kColumns[] = {{"ResNum", Kind::Text},           {"FirstName", Kind:
                            {"KooiType", Kind::Text}};
 
 
+// A wrapping cell's row grows to show the whole text: its lines worked out from the column's
+// width in characters (word by word), 15 points a line.
+void growForText(XlsxWorkbook& wb, const QString& sheet, const QString& cell, const QString& text)
+{
+    int column = 0, row = 0;
+    if (text.isEmpty() || !XlsxWorkbook::ParseCell(cell, column, row) || !wb.CellWraps(sheet, cell))
+        return;
+    const int room = std::max(1, int(wb.ColumnWidth(sheet, column) * 1.1));
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        int used = 0;
+        ++lines;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const int need = int(word.size()) + (used > 0 ? 1 : 0);
+            if (used > 0 && used + need > room) {
+                ++lines;
+                used = 0;
+            }
+            used += used > 0 ? need : int(word.size());
+            while (used > room) {  // a word longer than the line breaks inside itself
+                ++lines;
+                used -= room;
+            }
+        }
+    }
+    wb.GrowRow(sheet, row, lines * 15.0);
+}
+
 // A file name part from data: letters, digits, '-' and '_' only.
 QString safePart(const QString& s)
 {
@@ -213,18 +241,20 @@ QString EnsureTemplate(const QString& docsFolder)
                       "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
                       "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
                       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                      "<cellXfs count=\"8\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-                      "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+                      "<cellXfs count=\"8\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+                      "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyAlignment=\"1\"><alignment vertical=\"top\"/></xf>"
                       "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-                      "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\"/></xf>"
-                      "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\"/></xf>"
-                      "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\"/></xf>"
-                      "<xf numFmtId=\"167\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\"/></xf>"
+                      "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>"
+                      "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>"
+                      "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>"
+                      "<xf numFmtId=\"167\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\"/></xf>"
                       "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
                       "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>"_s.arg(ns)).toUtf8());
     p.SetPart(u"xl/worksheets/sheet1.xml"_s,
-              (head + u"<worksheet xmlns=\"%1\"><cols><col min=\"1\" max=\"1\" width=\"22\" customWidth=\"1\"/>"
-                      "<col min=\"2\" max=\"3\" width=\"32\" customWidth=\"1\"/></cols><sheetData>%2</sheetData></worksheet>"_s.arg(ns, rows)).toUtf8());
+              (head + u"<worksheet xmlns=\"%1\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><cols><col min=\"1\" max=\"1\" width=\"22\" customWidth=\"1\"/>"
+                      "<col min=\"2\" max=\"3\" width=\"32\" customWidth=\"1\"/></cols><sheetData>%2</sheetData>"
+                      "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/>"
+                      "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"1\"/></worksheet>"_s.arg(ns, rows)).toUtf8());
     p.SetPart(u"xl/worksheets/sheet2.xml"_s, (head + u"<worksheet xmlns=\"%1\"><sheetData/></worksheet>"_s.arg(ns)).toUtf8());
     const QString path = QDir(docsFolder).filePath(u"SuiteKaart.xlsx"_s);
     if (!p.SaveAs(path))
@@ -240,6 +270,7 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
     int listLength = 0;
     if (hasData)
         listLength = std::max(1, wb.LastRow(kDataSheet, 1));
+    QStringList cardSheets;
     for (const Field& f : fields) {
         QString sheet, cell;
         bool found = false;
@@ -257,6 +288,10 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
                 if (v.typeId() == QMetaType::QString)
                     v = v.toString().replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
                 wb.SetCell(sheet, cell, v);
+                if (v.typeId() == QMetaType::QString)
+                    growForText(wb, sheet, cell, v.toString());
+                if (sheet != kDataSheet && !cardSheets.contains(sheet))
+                    cardSheets << sheet;
             } else if (hasData) {
                 bool listed = false;
                 int free = 0;
@@ -277,6 +312,14 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
             }
         } catch (const XlsxWorkbook::Error& e) {
             problems << f.name + u": "_s + e.text;
+        }
+    }
+    // The card is one page for the staff, whatever the template's own print set-up says.
+    for (const QString& sheet : std::as_const(cardSheets)) {
+        try {
+            wb.FitToOnePage(sheet);
+        } catch (const XlsxWorkbook::Error& e) {
+            problems << sheet + u": "_s + e.text;
         }
     }
     return problems;

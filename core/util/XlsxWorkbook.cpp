@@ -187,6 +187,8 @@ XlsxWorkbook XlsxWorkbook::FromPackage(const OfficePackage& package)
         for (const XmlNode* r : children(d->Root(), u"Relationship"_s)) {
             const QString target = resolve(folderOf(w.m_workbookPart), r->Attribute(u"Target"_s));
             targets.insert(r->Attribute(u"Id"_s), target);
+            if (r->Attribute(u"Type"_s).endsWith(u"/styles"_s) && package.HasPart(target))
+                w.m_stylesPart = target;
             if (r->Attribute(u"Type"_s).endsWith(u"/sharedStrings"_s) && package.HasPart(target)) {
                 const auto sst = parse(package.Part(target), target);
                 for (const XmlNode* si : children(sst->Root(), u"si"_s))
@@ -398,6 +400,140 @@ int XlsxWorkbook::LastRow(const QString& sheet, int column) const
 }
 
 // --- Saving -------------------------------------------------------------------------------------
+
+namespace {
+XmlNode* rowNode(XmlNode* data, int row)
+{
+    for (XmlNode* e : children(data, u"row"_s))
+        if (e->Attribute(u"r"_s).toInt() == row)
+            return e;
+    return nullptr;
+}
+
+// Inserts a sheet element before the first child that must follow it (the worksheet's order).
+XmlNode* sheetElement(XmlNode* root, const QString& local, const QStringList& after)
+{
+    if (XmlNode* e = root->Child(local))
+        return e;
+    int at = -1;
+    for (XmlNode* c : root->Children())
+        if (c->IsElement() && after.contains(c->LocalName())) {
+            at = c->IndexInParent();
+            break;
+        }
+    return newElement(root, at, local);
+}
+}
+
+bool XlsxWorkbook::CellWraps(const QString& sheet, const QString& cell) const
+{
+    int col = 0, row = 0;
+    if (m_stylesPart.isEmpty() || !ParseCell(cell, col, row))
+        return false;
+    const XmlNode* r = rowNode(sheetTree(sheet).Root()->Child(u"sheetData"_s), row);
+    QString style;
+    for (const XmlNode* c : children(r, u"c"_s)) {
+        int ec = 0, er = 0;
+        if (ParseCell(c->Attribute(u"r"_s), ec, er) && ec == col)
+            style = c->Attribute(u"s"_s);
+    }
+    if (style.isEmpty() && r && r->Attribute(u"customFormat"_s) == u"1")
+        style = r->Attribute(u"s"_s);
+    bool ok = false;
+    const int index = style.toInt(&ok);
+    if (!ok)
+        return false;
+    const auto styles = parse(m_package.Part(m_stylesPart), m_stylesPart);
+    const QList<XmlNode*> xfs = children(styles->Root()->Child(u"cellXfs"_s), u"xf"_s);
+    if (index < 0 || index >= xfs.size())
+        return false;
+    const XmlNode* alignment = xfs[index]->Child(u"alignment"_s);
+    return alignment && (alignment->Attribute(u"wrapText"_s) == u"1" || alignment->Attribute(u"wrapText"_s) == u"true");
+}
+
+double XlsxWorkbook::ColumnWidth(const QString& sheet, int column) const
+{
+    const XmlNode* root = sheetTree(sheet).Root();
+    for (const XmlNode* c : children(root->Child(u"cols"_s), u"col"_s))
+        if (c->Attribute(u"min"_s).toInt() <= column && column <= c->Attribute(u"max"_s).toInt()) {
+            bool ok = false;
+            const double w = c->Attribute(u"width"_s).toDouble(&ok);
+            if (ok && w > 0)
+                return w;
+        }
+    if (const XmlNode* f = root->Child(u"sheetFormatPr"_s)) {
+        bool ok = false;
+        const double w = f->Attribute(u"defaultColWidth"_s).toDouble(&ok);
+        if (ok && w > 0)
+            return w;
+    }
+    return 8.43;
+}
+
+double XlsxWorkbook::RowHeight(const QString& sheet, int row) const
+{
+    const XmlNode* root = sheetTree(sheet).Root();
+    bool ok = false;
+    if (const XmlNode* r = rowNode(root->Child(u"sheetData"_s), row)) {
+        const double h = r->Attribute(u"ht"_s).toDouble(&ok);
+        if (ok && h > 0)
+            return h;
+    }
+    if (const XmlNode* f = root->Child(u"sheetFormatPr"_s)) {
+        const double h = f->Attribute(u"defaultRowHeight"_s).toDouble(&ok);
+        if (ok && h > 0)
+            return h;
+    }
+    return 15;
+}
+
+void XlsxWorkbook::GrowRow(const QString& sheet, int row, double points)
+{
+    if (points <= RowHeight(sheet, row))
+        return;
+    XmlNode* r = rowNode(sheetTree(sheet).Root()->Child(u"sheetData"_s), row);
+    if (!r)
+        return;
+    r->SetAttribute(u"ht"_s, QString::number(points, 'g', 6));
+    r->SetAttribute(u"customHeight"_s, u"1"_s);
+}
+
+void XlsxWorkbook::FitToOnePage(const QString& sheet)
+{
+    if (!m_sheetParts.contains(sheet))
+        throw Error(u"Het werkblad \"%1\" bestaat niet."_s.arg(sheet));
+    XmlNode* root = sheetTree(sheet).Root();
+    // Elements in the order the worksheet keeps them.
+    const QStringList afterSheetPr{u"dimension"_s, u"sheetViews"_s, u"sheetFormatPr"_s, u"cols"_s, u"sheetData"_s};
+    XmlNode* pr = sheetElement(root, u"sheetPr"_s, afterSheetPr);
+    XmlNode* fit = pr->Child(u"pageSetUpPr"_s);
+    if (!fit) {
+        // pageSetUpPr follows tabColor and outlinePr.
+        int at = -1;
+        const QList<XmlNode*> kids = pr->Children();
+        for (XmlNode* c : kids)
+            if (c->IsElement() && c->LocalName() != u"tabColor" && c->LocalName() != u"outlinePr") {
+                at = c->IndexInParent();
+                break;
+            }
+        fit = newElement(pr, at, u"pageSetUpPr"_s);
+    }
+    fit->SetAttribute(u"fitToPage"_s, u"1"_s);
+    const QStringList afterPageSetup{u"headerFooter"_s, u"rowBreaks"_s, u"colBreaks"_s, u"customProperties"_s, u"cellWatches"_s,
+                                     u"ignoredErrors"_s, u"smartTags"_s, u"drawing"_s, u"legacyDrawing"_s, u"legacyDrawingHF"_s,
+                                     u"picture"_s, u"oleObjects"_s, u"controls"_s, u"webPublishItems"_s, u"tableParts"_s, u"extLst"_s};
+    if (!root->Child(u"pageMargins"_s)) {
+        XmlNode* m = sheetElement(root, u"pageMargins"_s, QStringList{u"pageSetup"_s} + afterPageSetup);
+        for (const auto& [side, inches] : {std::pair{u"left"_s, u"0.5"_s}, {u"right"_s, u"0.5"_s}, {u"top"_s, u"0.6"_s},
+                                           {u"bottom"_s, u"0.6"_s}, {u"header"_s, u"0.3"_s}, {u"footer"_s, u"0.3"_s}})
+            m->SetAttribute(side, inches);
+    }
+    XmlNode* setup = sheetElement(root, u"pageSetup"_s, afterPageSetup);
+    if (setup->Attribute(u"paperSize"_s).isEmpty())
+        setup->SetAttribute(u"paperSize"_s, u"9"_s);
+    setup->SetAttribute(u"fitToWidth"_s, u"1"_s);
+    setup->SetAttribute(u"fitToHeight"_s, u"1"_s);
+}
 
 OfficePackage XlsxWorkbook::Package() const
 {

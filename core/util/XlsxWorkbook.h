@@ -64,6 +64,17 @@ public:
     // The number of the last row of a column that holds a value; 0 when none.
     int LastRow(const QString& sheet, int column) const;
 
+    // Whether the cell's style wraps its text (false for a cell without style or styles).
+    bool CellWraps(const QString& sheet, const QString& cell) const;
+    // A column's width in characters: its own, else the sheet's default, else 8.43.
+    double ColumnWidth(const QString& sheet, int column) const;
+    // A row's height in points (its own, else the sheet's default, else 15); at least `points`
+    // after GrowRow, which sets it as the row's own height when it was lower.
+    double RowHeight(const QString& sheet, int row) const;
+    void GrowRow(const QString& sheet, int row, double points);
+    // Prints the sheet on one page: fitted to one page wide and one page high. Throws Error.
+    void FitToOnePage(const QString& sheet);
+
     // Saves as an ordinary workbook (a template becomes a workbook; the formula chain is dropped so
     // the application rebuilds it, and formulas are calculated on opening). Throws Error.
     void SaveAs(const QString& path) const;
@@ -88,4 +99,5 @@ private:
     QMap<QString, QString> m_sheetParts;  // sheet name -> part name
     mutable std::map<QString, std::unique_ptr<XmlTree>> m_sheetTrees;  // read when first used
     QStringList m_shared;
+    QString m_stylesPart;  // "" when the workbook has no styles
 };

@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +94,47 @@ private slots:
         QCOMPARE(named(back, u"DateFrom"_s).toDouble(), 46370.5);
         QVERIFY(!named(back, u"AnimalVaccination1"_s).isValid());
         QVERIFY(back.Package().Part(u"[Content_Types].xml"_s).contains("spreadsheetml.sheet.main+xml"));
+    }
+
+    // The card as a spreadsheet program prints it, read back by an independent reader: one page
+    // (fit to page), each label top-aligned like its value, a long street and long remarks
+    // wrapped inside their cells with their rows grown.
+    void cardPrintsOnOnePage()
+    {
+        QString remarks;
+        for (int i = 1; remarks.size() < 400; ++i)
+            remarks += u"Krijgt zijn pil om %1 uur met wat kaas erbij, "_s.arg(i);
+        QString street = u"Grote Steenweg"_s;
+        for (int i = 1; street.size() < 120; ++i)
+            street += u" deel%1"_s.arg(i);
+        street = street.left(120);
+        env->db().Execute(u"UPDATE tblAnimals SET AnimalRemarks = :r WHERE AnimalID = :id"_s, {{u":r"_s, remarks}, {u":id"_s, f.dogMax}});
+        env->db().Execute(u"UPDATE tblCustomers SET Street = :s WHERE ID = :id"_s, {{u":s"_s, street}, {u":id"_s, f.custJanssens}});
+        XlsxWorkbook wb = XlsxWorkbook::Open(SuiteCard::EnsureTemplate(dir.filePath(u"docs"_s)));
+        QVERIFY(SuiteCard::Fill(wb, *SuiteCard::Data(env->db(), f.resConfirmed, f.dogMax)).isEmpty());
+        const QString out = dir.filePath(u"kaart-print.xlsx"_s);
+        wb.SaveAs(out);
+
+        QProcess py;
+        py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1])['Suitekaart']\n"
+                                                   "p = ws.page_setup\n"
+                                                   "print(ws.sheet_properties.pageSetUpPr.fitToPage, p.fitToWidth, p.fitToHeight)\n"
+                                                   "for c in ('A5', 'B5', 'A30', 'B30'):\n"
+                                                   "    print(c, ws[c].alignment.vertical, ws[c].alignment.wrap_text)\n"
+                                                   "print(ws.row_dimensions[5].height, ws.row_dimensions[30].height)\n"_s,
+                                     out});
+        QVERIFY(py.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+        QVERIFY2(py.exitCode() == 0 && lines.size() == 6, qPrintable(QString::fromUtf8(py.readAllStandardError()) + lines.join(u'|')));
+        QCOMPARE(lines[0], u"True 1 1"_s);
+        QCOMPARE(lines[1], u"A5 top None"_s);
+        QCOMPARE(lines[2], u"B5 top True"_s);
+        QCOMPARE(lines[3], u"A30 top None"_s);
+        QCOMPARE(lines[4], u"B30 top True"_s);
+        const QStringList heights = lines[5].split(u' ');
+        // 120 characters in a column of 32: four lines; 400 characters: at least twelve.
+        QVERIFY2(heights.value(0).toDouble() >= 4 * 15 && heights.value(1).toDouble() >= 12 * 15, qPrintable(lines[5]));
     }
 
     // A hotel's template: a name for a field the card does not have, a broken name, and a data
