@@ -246,7 +246,11 @@ DocxLetter::FieldValue clsTemplates::SetFormFieldValue(const QString& fieldName)
         LetterTable t;
         t.fit = LetterTable::FitContent;
         t.widths = {0, 0};
-        t.rows.append(QList<LetterCell>{LetterCell{u"Datum"_s}, LetterCell{u"Prijs"_s}});
+        // The headings in the template's language, Dutch where the dictionary lacks them.
+        const auto heading = [](const QString& code, const QString& dutch) {
+            return LetterCell{gDictionary ? gDictionary->Text(code, dutch) : dutch};
+        };
+        t.rows.append(QList<LetterCell>{heading(u"DATE"_s, u"Datum"_s), heading(u"PRIJS"_s, u"Prijs"_s)});
         Recordset& days = m_records->dayPrices;
         for (days.MoveFirst(); !days.IsEOF(); days.MoveNext())
             t.rows.append(QList<LetterCell>{LetterCell{modMath::FormatDateDMY(days.Date(u"Day"_s))},
