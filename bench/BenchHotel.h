@@ -26,22 +26,23 @@ inline bool UseEngine(const char* engine)
     return true;
 }
 
-// Writes the hotel; answers the number of stays.
-inline int Generate(Database& db, int cageCount = 300, int years = 2)
+// Writes the hotel; answers the number of stays. Its keys start after idBase, so it can stand
+// beside the rows of a fixture made first.
+inline int Generate(Database& db, int cageCount = 300, int years = 2, int idBase = 0)
 {
     QRandomGenerator rng(42);
     TransGuard guard(db);
     std::vector<QVariantList> types, cages, seq, customers, reservations, stays, periods;
-    for (int t = 1; t <= 8; ++t) types.push_back({t, QStringLiteral("Type %1").arg(t)});
+    for (int t = 1; t <= 8; ++t) types.push_back({idBase + t, QStringLiteral("Type %1").arg(t)});
     insertMany(db, QStringLiteral("tblCageTypes"), {QStringLiteral("CageTypeID"), QStringLiteral("Type")}, types);
     for (int c = 1; c <= cageCount; ++c) {
-        cages.push_back({c, QStringLiteral("K%1").arg(c, cageCount < 1000 ? 3 : 4, 10, QLatin1Char('0')), QStringLiteral("K%1").arg(c), 1 + c % 8, 1});
-        seq.push_back({c % 50 == 0 ? 0 : c, c});
+        cages.push_back({idBase + c, QStringLiteral("K%1").arg(c, cageCount < 1000 ? 3 : 4, 10, QLatin1Char('0')), QStringLiteral("K%1").arg(c), idBase + 1 + c % 8, 1});
+        seq.push_back({c % 50 == 0 ? 0 : idBase + c, c});
     }
     insertMany(db, QStringLiteral("tblCages"), {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("CageTypeID"), QStringLiteral("ActiveID")}, cages);
     insertMany(db, QStringLiteral("tblCagesSequence"), {QStringLiteral("ItemsID"), QStringLiteral("Sequence")}, seq);
     const int customerCount = 10 * cageCount;
-    for (int i = 1; i <= customerCount; ++i) customers.push_back({i, QStringLiteral("Klant%1").arg(i), QStringLiteral("Voornaam")});
+    for (int i = 1; i <= customerCount; ++i) customers.push_back({idBase + i, QStringLiteral("Klant%1").arg(i), QStringLiteral("Voornaam")});
     insertMany(db, QStringLiteral("tblCustomers"), {QStringLiteral("ID"), QStringLiteral("LastName"), QStringLiteral("FirstName")}, customers);
     const char* states[] = {"R", "O", "I", "U", "X"};
     int res = 0, rent = 0;
@@ -51,10 +52,10 @@ inline int Generate(Database& db, int cageCount = 300, int years = 2)
         while (d < end) {
             const int nights = 2 + int(rng.bounded(11));
             ++res;
-            reservations.push_back({res, 1 + int(rng.bounded(customerCount)), QString::fromLatin1(states[rng.bounded(5)])});
+            reservations.push_back({idBase + res, idBase + 1 + int(rng.bounded(customerCount)), QString::fromLatin1(states[rng.bounded(5)])});
             const bool pmIn = rng.bounded(2), pmOut = rng.bounded(2);
             ++rent;
-            stays.push_back({rent, res, c, QDateTime(d, QTime(pmIn ? 12 : 0, 0)), QDateTime(d.addDays(nights), QTime(pmOut ? 12 : 0, 0))});
+            stays.push_back({idBase + rent, idBase + res, idBase + c, QDateTime(d, QTime(pmIn ? 12 : 0, 0)), QDateTime(d.addDays(nights), QTime(pmOut ? 12 : 0, 0))});
             d = d.addDays(nights + int(rng.bounded(3)));
         }
     }

@@ -88,7 +88,7 @@ void runEngine(const char* engine)
         w.DBGrid1->viewport()->repaint();
     };
     const double narrowMs = timeMs(7, narrow);
-    std::printf("%s: %d customers; open %.1f ms (aim < 200); filter keystroke %.1f ms for about %d rows (aim < 50); "
+    std::printf("%s: %d customers; open %.1f ms (aim < 200); filter keystroke %.1f ms for about %d rows (aim <= 30); "
                 "narrow filter %.1f ms for %d rows\n",
                 engine, kCustomers, openMs, keyMs, found, narrowMs, w.List().Count());
 }

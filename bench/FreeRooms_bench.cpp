@@ -2,7 +2,7 @@
 // two months and to make the window's lists of them, against the engine's own read of the same
 // rows (the same statement read forward-only into nothing), on SQLite and (when TAVO_PGHOST is
 // set) PostgreSQL.
-//   FreeRooms_bench                 300 cages, 2 years
+//   FreeRooms_bench                 300 cages, 2 and 10 years (aim: under 20 ms whatever the history)
 //   FreeRooms_bench <cages> <years> another hotel
 #include "bench/BenchHotel.h"
 #include "bench/BenchRows.h"
@@ -56,7 +56,7 @@ void runEngine(const char* engine, int cageCount, int years)
         const double engineMs = timeMs(9, [&] { readForward(db, {sql}, values); });
         std::printf("%s: %s (%s to %s): %d free cages listed in %d summary lines\n", engine, c.name,
                     qPrintable(c.first.toString(Qt::ISODate)), qPrintable(c.last.toString(Qt::ISODate)), listed, types);
-        std::printf("%s: search %.1f ms (aim < 100), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, searchMs, engineMs,
+        std::printf("%s: search %.1f ms (aim <= 20), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, searchMs, engineMs,
                     searchMs / engineMs);
     }
 }
@@ -67,16 +67,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    int cages = 300, years = 2;
+    QList<QPair<int, int>> hotels{{300, 2}, {300, 10}};
     if (argc >= 3) {
-        cages = std::atoi(argv[1]);
-        years = std::atoi(argv[2]);
-        if (cages < 1 || years < 1) {
+        hotels = {{std::atoi(argv[1]), std::atoi(argv[2])}};
+        if (hotels[0].first < 1 || hotels[0].second < 1) {
             std::fprintf(stderr, "usage: FreeRooms_bench [<cages> <years>]\n");
             return 2;
         }
     }
-    runEngine("sqlite", cages, years);
-    runEngine("postgresql", cages, years);
+    for (const auto& [cages, years] : hotels) {
+        runEngine("sqlite", cages, years);
+        runEngine("postgresql", cages, years);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Opening and saving one large reservation in the editor (50 stays, 200 extras, 50 payments),
-// on both engines, beside the engine's own read of the same rows.
+// in a hotel with ten years of history (300 cages), on both engines, beside the engine's own read
+// of the same rows. Aims: open at most 30 ms and 3 times the engine's read; save under 50 ms.
 #include <QMessageBox>
 
 #include "app/Wiring.h"
@@ -77,6 +78,9 @@ void runEngine(const char* engine)
     Database& db = env.db();
     const FixtureHotel f = FixtureHotel::Build(db);
     const qint64 res = generate(db, f);
+    // Ten years of other reservations beside it, keyed after the fixture's rows.
+    const int history = BenchHotel::Generate(db, 300, 10, 1000000);
+    std::printf("\n%s: %d stays of history on 300 cages\n", engine, history);
     frmRes w;
     w.resize(1200, 800);
     w.show();
@@ -102,7 +106,7 @@ void runEngine(const char* engine)
     const double saveMs = *std::max_element(saves.begin(), saves.end());
     engineRead(db, res);
     const double engineMs = timeMs(9, [&] { engineRead(db, res); });
-    std::printf("%s: open %.1f ms (aim < 50), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, openMs, engineMs, openMs / engineMs);
+    std::printf("%s: open %.1f ms (aim <= 30), engine read %.1f ms, ratio %.2f (aim <= 3)\n", engine, openMs, engineMs, openMs / engineMs);
     std::printf("%s: save of the slowest line page %.1f ms (aim < 50), line saves plugged in: %s\n", engine, saveMs,
                 LineSaves::RentSave() && LineSaves::HireSave() && LineSaves::PaySave() ? "yes" : "no");
     w.hide();

@@ -1,8 +1,9 @@
 // Start-up to a usable main window on a hotel of 300 cages and 20,000 customers with five and
 // with ten years of stays (about 100,000 and 200,000 reservations): the whole start-up of the
-// program (database opened and checked, parameters, clean-up of placeholder customers, the main
-// window built with its board while hidden, shown with its menus and the reports view) without
-// the splash pauses. Aim: under one second for both. SQLite, the engine of a single workstation.
+// program (database opened, parameters, clean-up of placeholder customers, the saved queries
+// checked, the main window built with its board while hidden, shown with its menus and the
+// reports view) without the splash pauses. Aim: at most 250 ms whatever the history, on SQLite
+// and (when TAVO_PGHOST is set, as for the tests) on PostgreSQL.
 #include "bench/BenchRows.h"
 #include "app/Wiring.h"
 #include "core/app/MainViews.h"
@@ -15,6 +16,7 @@
 #include "core/db/Schema.h"
 #include "core/ui/frmLogin.h"
 #include "core/db/mDbUpdate.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,20 +69,28 @@ int generate(Database& db, const QDate& today, int years)
     return res;
 }
 
-// Makes the database of a hotel with years of stays in a folder of its own and times five
-// start-ups on it; answers the first (the one a receptionist waits for).
-double timeStartups(int years)
+constexpr double kAimMs = 250;
+
+// Makes the database of a hotel with years of stays (a file in a folder of its own, or a schema
+// of its own on the server) and times five start-ups on it; answers the first (the one a
+// receptionist waits for).
+double timeStartups(bool server, int years)
 {
+    const char* engine = server ? "postgresql" : "sqlite";
     QTemporaryDir dir;
     const QString base = dir.path();
     const QString file = QDir(base).filePath(QStringLiteral("data/") + QString::fromLatin1(kDatabaseFileName));
     QDir().mkpath(QFileInfo(file).path());
+    const QString schema = QStringLiteral("startbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(years);
+    auto openDb = [server, schema](const QString& sqliteFile) {
+        return server ? Database::OpenPostgres(TestDb::ServerConfig(schema)) : Database::OpenSqlite(sqliteFile);
+    };
 
     int reservations = 0;
     QElapsedTimer gen;
     gen.start();
     {
-        std::unique_ptr<Database> db = Database::OpenSqlite(file);
+        std::unique_ptr<Database> db = openDb(file);
         gDB = db.get();
         const bool fresh = mDbUpdate::IsNewDatabase(*db);
         Schema::Ensure(*db);
@@ -90,7 +100,7 @@ double timeStartups(int years)
         reservations = generate(*db, Clock::Today(), years);
         gDB = nullptr;
     }
-    std::printf("%d years: generated %d reservations with one stay each on %d cages in %.1f s\n", years, reservations, kCages,
+    std::printf("%s, %d years: generated %d reservations with one stay each on %d cages in %.1f s\n", engine, years, reservations, kCages,
                 gen.elapsed() / 1000.0);
 
     std::vector<double> runs;
@@ -99,7 +109,8 @@ double timeStartups(int years)
         o.basePath = base;
         o.showSplash = false;
         o.singleInstance = false;
-        o.openDatabase = [](const QString& sqliteFile) { return Database::OpenSqlite(sqliteFile); };
+        o.dialect = server ? &SqlDialect::Postgres() : &SqlDialect::Sqlite();
+        o.openDatabase = openDb;
         QElapsedTimer clock;
         clock.start();
         const Global::StartReport report = Global::RunStartup(o);
@@ -115,14 +126,13 @@ double timeStartups(int years)
             gApp->MainForm()->Widget()->close();
         QApplication::processEvents();
     }
-    std::printf(
-        "%d years: start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: under 1000 ms)\n", years, runs.front(),
-        [&] {
-            std::vector<double> rest(runs.begin() + 1, runs.end());
-            std::sort(rest.begin(), rest.end());
-            return rest[rest.size() / 2];
-        }(),
-        runs.size() - 1);
+    std::vector<double> rest(runs.begin() + 1, runs.end());
+    std::printf("%s, %d years: start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: at most %.0f ms)\n", engine,
+                years, runs.front(), median(rest), rest.size(), kAimMs);
+    if (server) {
+        std::unique_ptr<Database> db = Database::OpenPostgres(TestDb::ServerConfig());
+        db->Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(db->QuoteIdentifier(schema)));
+    }
     return runs.front();
 }
 }  // namespace
@@ -141,7 +151,13 @@ int main(int argc, char* argv[])
     RegisterAll();
     frmLogin::RegisterStartHooks();
     bool fast = true;
-    for (int years : {5, 10})
-        fast = timeStartups(years) < 1000 && fast;
+    for (bool server : {false, true}) {
+        if (server && !TestDb::ServerConfigured()) {
+            std::printf("postgresql: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n");
+            continue;
+        }
+        for (int years : {5, 10})
+            fast = timeStartups(server, years) <= kAimMs && fast;
+    }
     return fast ? 0 : 1;
 }
