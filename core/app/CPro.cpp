@@ -241,12 +241,9 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             buildNewDatabase(gDatabasePath, open, reached);
             built = true;
         }
+        // Opening checks the file's start; every page is checked with each backup (the daily one
+        // too), which reads the whole file and would make the start as slow as the history is long.
         std::unique_ptr<Database> db = open(gDatabasePath);
-        const QString damage = db->Dialect().QuickCheck(*db);
-        if (!damage.isEmpty())
-            throw DbError(DbErr::CannotOpen, QStringLiteral("De databank '%1' is beschadigd (%2). Het programma werkt er niet op verder; "
-                                                            "zet een backup terug.")
-                                                 .arg(QDir::toNativeSeparators(db->Path()), damage));
         const QString path = server ? db->Path() : gDatabasePath;
         DbConfig::SetMain(std::move(db));
         gDatabasePath = path;

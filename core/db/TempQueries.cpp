@@ -6,6 +6,8 @@
 #include "core/db/modTempDB.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <functional>
 
@@ -328,12 +330,19 @@ const QueryDef* find(const QString& name)
     return nullptr;
 }
 
-// Runs a query once with empty parameters, so a text that no longer fits the tables is found at start.
-void check(Database& db, const QueryDef& q)
+// Prepares a query without running it, so a text that no longer fits the tables (a missing table
+// or field) is found at start at no cost, whatever the rows it would read. Throws DbError.
+void prepareOnly(Database& db, const QString& sql)
 {
-    const QString sql = q.text(db);
-    db.Open(sql, bindFor(sql, {}));
+    QSqlQuery q(db.Handle());
+    if (q.prepare(db.PrepareSql(sql)))
+        return;
+    const QSqlError e = q.lastError();
+    const QString text = e.databaseText().trimmed();
+    throw DbError(db.Dialect().MapError(e), text.isEmpty() ? e.text().trimmed() : text, sql);
 }
+
+void check(Database& db, const QueryDef& q) { prepareOnly(db, q.text(db)); }
 }  // namespace
 
 QStringList QueryNames()
@@ -343,6 +352,8 @@ QStringList QueryNames()
         names << QString::fromLatin1(q.name);
     return names;
 }
+
+void CheckQuery(Database& db, const QString& name) { prepareOnly(db, QueryText(db, name)); }
 
 QString QueryText(const Database& db, const QString& name)
 {
@@ -438,7 +449,7 @@ void AddStatQueriesToTempDB(Database& db)
     try {
         // qryStat writes; its select part is the last link of the chain checked here.
         for (const char* name : {"qryStatPre1", "qryStatPre2", "qryStatPre3"})
-            modTempDB::OpenQuery(db, QString::fromLatin1(name));
+            modTempDB::CheckQuery(db, QString::fromLatin1(name));
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddStatQueriesToTempDB"));
     }

@@ -65,6 +65,8 @@ inline constexpr int CSIDL_PERSONAL = 5;
 QStringList QueryNames();
 // The SQL text of a saved query for db's engine; empty for an unknown name.
 QString QueryText(const Database& db, const QString& name);
+// Prepares a saved query without running it: throws DbError when it no longer fits the tables.
+void CheckQuery(Database& db, const QString& name);
 // Runs a saved query with its parameters (names with or without ":"); throws DbError.
 Recordset OpenQuery(Database& db, const QString& name, const Params& params = {});
 // Runs an action query (qryStat); throws DbError, also when tblStats exists already.

@@ -64,6 +64,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLaundry")));
     }
 
+    // The saved queries are checked at start without being run; one that no longer fits the
+    // tables is told.
+    void savedQueryThatNoLongerFitsIsTold()
+    {
+        TestEnv env;
+        env.db().Execute(QStringLiteral("DROP TABLE tblWEBRoomTypes"));
+        modTempDB::CreateTempDatabase();
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().startsWith(QStringLiteral("3078:")), qPrintable(env.Messages().first()));
+    }
+
     void cleaningListOfADay_data()
     {
         QTest::addColumn<QVariant>("list");
