@@ -257,6 +257,34 @@ QString DbDateText(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
+namespace {
+// "yyyy-MM-dd HH:mm:ss" (or with a T), exactly; invalid for anything else.
+QDateTime parseStoredForm(const QString& s)
+{
+    if (s.size() < 19)
+        return {};
+    const QChar* c = s.constData();
+    int n[6] = {};
+    static constexpr int kStart[6] = {0, 5, 8, 11, 14, 17};
+    static constexpr int kLength[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = kStart[f]; i < kStart[f] + kLength[f]; ++i) {
+            const char16_t d = c[i].unicode();
+            if (d < u'0' || d > u'9')
+                return {};
+            n[f] = n[f] * 10 + (d - u'0');
+        }
+    }
+    if (c[4] != u'-' || c[7] != u'-' || (c[10] != u' ' && c[10] != u'T') || c[13] != u':' || c[16] != u':')
+        return {};
+    const QDate date(n[0], n[1], n[2]);
+    const QTime time(n[3], n[4], n[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+}  // namespace
+
 QDateTime DbParseDate(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
@@ -270,6 +298,10 @@ QDateTime DbParseDate(const QVariant& v)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
+    // The stored form is read digit by digit: the general parser is many times slower, which shows
+    // wherever years of stays are listed. Anything else goes the general way.
+    if (const QDateTime dt = parseStoredForm(s); dt.isValid())
+        return dt;
     QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));

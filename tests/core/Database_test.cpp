@@ -406,6 +406,33 @@ private slots:
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 2);
     }
 
+    // The stored form is read back as it was written; other forms as the general reader reads them.
+    void storedDatesAreReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("want");
+        const QDateTime noon(QDate(2026, 3, 29), QTime(12, 0));
+        QTest::newRow("stored form") << "2026-03-29 12:00:00" << noon;
+        QTest::newRow("with T") << "2026-03-29T12:00:00" << noon;
+        QTest::newRow("fraction and spaces") << "  2026-03-29 12:00:00.250 " << noon;
+        QTest::newRow("night of the clock change") << "2026-03-29 02:30:00" << QDateTime(QDate(2026, 3, 29), QTime(2, 30));
+        QTest::newRow("date only") << "2026-03-29" << QDateTime(QDate(2026, 3, 29), QTime(0, 0));
+        QTest::newRow("hour out of range: the day") << "2026-03-29 25:00:00" << QDateTime(QDate(2026, 3, 29), QTime(0, 0));
+        QTest::newRow("no such day") << "2026-02-30 12:00:00" << QDateTime();
+        QTest::newRow("letters") << "2026-0a-29 12:00:00" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+
+    void storedDatesAreReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, want);
+        const QDateTime got = DbParseDate(text);
+        QCOMPARE(got.isValid(), want.isValid());
+        if (want.isValid())
+            QCOMPARE(got, want);
+    }
+
     // The server cuts the connection: outside a transaction the next statement works on a new
     // connection; inside one, the transaction is reported as failed and rolled back, never redone.
     // The user is told once when it breaks and once when it is back.
