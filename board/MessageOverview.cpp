@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "masterdata/modHouse.h"
+#include "stays/StayRange.h"
 #include "stays/modHotelNames.h"
 
 using namespace Qt::StringLiterals;
@@ -42,13 +43,18 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
                   "FROM ((tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
                   "INNER JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID) "
                   "INNER JOIN tblMessages ON tblRents.ID = tblMessages.RentID "
-                  "WHERE tblRents.DateFrom <= :pLast AND tblRents.DateTo >= :pFirst AND (:pRoom1 = 0 OR tblRents.ItemID = :pRoom2)"_s;
+                  "WHERE tblRents.DateFrom <= :pLast AND tblRents.DateFrom >= :pEarliest AND tblRents.DateTo >= :pFirst "
+                  "AND (:pRoom1 = 0 OR tblRents.ItemID = :pRoom2)"_s;
     if (filter == Filter::Pending)
         sql += u" AND tblMessages.Delivered IS NULL"_s;
     else if (filter == Filter::Delivered)
         sql += u" AND tblMessages.Delivered IS NOT NULL"_s;
     sql += u" ORDER BY tblCagesSequence.Sequence, tblMessages.Created"_s;
-    Recordset rs = db.Open(sql, {{u":pLast"_s, last}, {u":pFirst"_s, first}, {u":pRoom1"_s, cageId}, {u":pRoom2"_s, cageId}});
+    Recordset rs = db.Open(sql, {{u":pLast"_s, last},
+                                    {u":pEarliest"_s, StayRange::EarliestStart(db, first)},
+                                    {u":pFirst"_s, first},
+                                    {u":pRoom1"_s, cageId},
+                                    {u":pRoom2"_s, cageId}});
     QList<Row> out;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         Row r;
@@ -59,9 +65,14 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
         r.message = rs.Text(u"Message"_s);
         r.delivered = rs.Date(u"Delivered"_s);
         r.itemId = rs.Long(u"ItemID"_s);
-        r.persons = modHotel::GetStayPersonNames(r.resId, r.rentId);
         out << r;
     }
+    QList<qint64> stays;
+    for (const Row& r : out)
+        stays << r.rentId;
+    const QHash<qint64, QString> names = modHotel::StayPersonNames(db, stays);
+    for (Row& r : out)
+        r.persons = names.value(r.rentId);
     return out;
 }
 

@@ -33,7 +33,8 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
             u"SELECT tblRents.ID, tblRents.ItemID, tblCages.Name AS CageName, tblCages.Code, tblCages_1.Name AS LinkName, "
             "tblRents.AnimalCount, tblRents.DateFrom, tblRents.DateTo, tblRents.NameOccupant, "
             "CASE WHEN tblAnimalTypes.AnimalTypeID IS NOT NULL THEN tblAnimalTypes.AnimalTypeID ELSE tblAnimalTypes_1.AnimalTypeID END AS AnimalTypeID, "
-            "CASE WHEN tblAnimalTypes.AnimalType IS NOT NULL THEN tblAnimalTypes.AnimalType ELSE tblAnimalTypes_1.AnimalType END AS AnimalType "
+            "CASE WHEN tblAnimalTypes.AnimalType IS NOT NULL THEN tblAnimalTypes.AnimalType ELSE tblAnimalTypes_1.AnimalType END AS AnimalType, "
+            "(SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink WHERE tblRentAnimalLink.RentID = tblRents.ID) AS RegisteredAnimals "
             "FROM (((tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
             "LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID) "
             "LEFT JOIN tblCages AS tblCages_1 ON tblRents.LinkItemID = tblCages_1.ID) "
@@ -55,19 +56,11 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
             it.NameOccupant = rs.Text(u"NameOccupant"_s);
             it.AnimalTypeID = rs.Long(u"AnimalTypeID"_s);
             it.AnimalType = rs.Text(u"AnimalType"_s);
+            it.RegisterdAnimalCount = rs.Long(u"RegisteredAnimals"_s);
+            out.animalTotal += it.AnimalCount;
             work.append(it);
         }
     });
-
-    for (clsItemsInReservation& it : work) {
-        step([&] {
-            it.RegisterdAnimalCount = db.Scalar(u"SELECT COUNT(tblRentAnimalLink.AnimalID) AS AantalVanAnimalID FROM tblRentAnimalLink "
-                                                "WHERE tblRentAnimalLink.RentID = :pRentID"_s,
-                                                {{u":pRentID"_s, it.RentID}})
-                                          .toLongLong();
-        });
-        out.animalTotal += it.AnimalCount;
-    }
 
     step([&] {
         QHash<qint64, qint64> places;

@@ -84,6 +84,16 @@ private slots:
         QCOMPARE(modHotel::GetStayPersonNames(res, withPeople), QStringLiteral("Aerts Bob\r\nAerts Cas"));
         QCOMPARE(modHotel::GetStayPersonNames(res, withOccupant), QStringLiteral("Rex\r\nBello"));
         QCOMPARE(modHotel::GetStayPersonNames(res, bare), QStringLiteral("Peeters An"));
+        // Many stays at once, in lists longer than one statement holds: the same names per stay.
+        QList<qint64> many;
+        for (int i = 0; i < 600; ++i)
+            many << 1000000 + i;
+        many << withPeople << bare << withOccupant << withPeople;
+        const QHash<qint64, QString> names = modHotel::StayPersonNames(db, many);
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.value(withPeople), QStringLiteral("Aerts Bob\r\nAerts Cas"));
+        QCOMPARE(names.value(withOccupant), QStringLiteral("Rex\r\nBello"));
+        QCOMPARE(names.value(bare), QStringLiteral("Peeters An"));
     }
 };
 
