@@ -11,6 +11,8 @@
 #include <utility>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace mDbUpdate {
 
 namespace {
@@ -225,22 +227,29 @@ void RegisterStartHooks()
 QString CagesUsedSql(const Database& db)
 {
     // Stays overlap by their half days; blocked, closing and out-of-order periods by whole days.
-    const QString toDay = db.DateOnly(QStringLiteral("P.DT"));
-    const QString fromDay = db.DateOnly(QStringLiteral("P.DF"));
-    return QStringLiteral(
-               "SELECT X.ItemID FROM (SELECT CAST(:pDateFrom AS TEXT) AS DF, CAST(:pDateTo AS TEXT) AS DT, "
-               "CAST(:pCurrentRentID AS INTEGER) AS Cur, CAST(:pNoLifeTime AS INTEGER) AS NoLife, "
-               "CAST(:pClosedIncluded AS INTEGER) AS Closed) P INNER JOIN ("
-               "SELECT R.ItemID AS ItemID, R.DateFrom AS F, R.DateTo AS T, R.ID AS RentID, 0 AS Kind FROM tblRents R "
-               "UNION ALL SELECT R.LinkItemID, R.DateFrom, R.DateTo, R.ID, 0 FROM tblRents R "
-               "UNION ALL SELECT D.ItemID, D.[From], D.[To], 0, 1 FROM tblDates D "
-               "UNION ALL SELECT C.ID, CD.[From], CD.[To], 0, 2 FROM tblClosedDates CD CROSS JOIN tblCages C "
-               "UNION ALL SELECT O.ItemID, O.[From], O.[To], 0, 3 FROM tblOutOfOrder O) X "
-               "ON (X.Kind = 0 AND X.F < P.DT AND X.T > P.DF AND X.RentID <> P.Cur) "
-               "OR (X.Kind > 0 AND X.F <= %1 AND X.T >= %2 AND (X.Kind <> 1 OR P.NoLife <> 0) AND (X.Kind <> 2 OR P.Closed <> 0)) "
-               // Stays without a linked cage must not put a NULL in the list: "NOT IN" would then match no cage at all.
-               "WHERE X.ItemID IS NOT NULL AND X.ItemID <> 0")
-        .arg(toDay, fromDay);
+    // A stay that reaches the period cannot have begun longer before it than the longest stay
+    // lasts (read from the index on the stays' length, written as that index holds it), so both
+    // kinds of stay are read through the index on their start, whatever the years of history.
+    const QString longest = u"(SELECT MAX("_s + db.DayNumber(u"DateTo"_s) + u" - "_s + db.DayNumber(u"DateFrom"_s) + u") FROM tblRents)"_s;
+    const QString earliest = db.AddDays(db.DateOnly(u"P.DF"_s), u"-COALESCE("_s + longest + u", 0) - 1"_s);
+    const QString stays = u"FROM Q CROSS JOIN tblRents R WHERE R.DateFrom < Q.DT AND R.DateFrom >= Q.Earliest AND R.DateTo > Q.DF "
+                          "AND R.ID <> Q.Cur AND %1 IS NOT NULL AND %1 <> 0"_s;
+    const QString period = u"%1.[From] <= Q.ToDay AND %1.[To] >= Q.FromDay"_s;
+    // Cages that are no cage must not put a NULL in the list: "NOT IN" would then match no cage at all.
+    return u"WITH P AS (SELECT CAST(:pDateFrom AS TEXT) AS DF, CAST(:pDateTo AS TEXT) AS DT, "
+           "CAST(:pCurrentRentID AS INTEGER) AS Cur, CAST(:pNoLifeTime AS INTEGER) AS NoLife, "
+           "CAST(:pClosedIncluded AS INTEGER) AS Closed), "
+           "Q AS (SELECT P.DF AS DF, P.DT AS DT, P.Cur AS Cur, P.NoLife AS NoLife, P.Closed AS Closed, "_s
+           + db.DateOnly(u"P.DF"_s) + u" AS FromDay, "_s + db.DateOnly(u"P.DT"_s) + u" AS ToDay, "_s + earliest
+           + u" AS Earliest FROM P) "
+             "SELECT R.ItemID AS ItemID "_s
+           + stays.arg(u"R.ItemID"_s) + u" UNION ALL SELECT R.LinkItemID "_s + stays.arg(u"R.LinkItemID"_s)
+           + u" UNION ALL SELECT D.ItemID FROM Q CROSS JOIN tblDates D WHERE Q.NoLife <> 0 AND "_s + period.arg(u"D"_s)
+           + u" AND D.ItemID IS NOT NULL AND D.ItemID <> 0"
+             " UNION ALL SELECT C.ID FROM Q CROSS JOIN tblClosedDates CD CROSS JOIN tblCages C WHERE Q.Closed <> 0 AND "_s
+           + period.arg(u"CD"_s) + u" AND C.ID <> 0"
+                                   " UNION ALL SELECT O.ItemID FROM Q CROSS JOIN tblOutOfOrder O WHERE "_s
+           + period.arg(u"O"_s) + u" AND O.ItemID IS NOT NULL AND O.ItemID <> 0"_s;
 }
 
 QString LaundrySql(const Database& db)
