@@ -96,6 +96,11 @@ void SqliteDialect::StartSession(Database& db) const
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
+    // Years of stays outgrow the engine's default page cache of 2 MB: the board's month would be
+    // read back from the file page by page at every refresh. A larger cache and a memory map of
+    // the file keep what was read at hand.
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
 }
 
 int SqliteDialect::MapError(const QSqlError& e) const
