@@ -20,6 +20,7 @@
 #include "masterdata/modHotelChangedDays.h"
 #include "app/MasterWindows.h"
 #include "app/RelationWindows.h"
+#include "app/ChannelWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
@@ -62,6 +63,7 @@ void RegisterAll()
     documents::RegisterLetterWindows();
     MainViews::Register(QStringLiteral("frmInvoiceLayout"), [](QWidget* parent) { return new frmInvoiceLayout(parent); });
     RelationWindows::Register();
+    ChannelWindows::Register();
 }
 
 void RegisterLineOperations()

@@ -1,0 +1,293 @@
+#include "channels/StardekkFetch.h"
+
+#include "channels/ChannelParams.h"
+#include "channels/ChannelXml.h"
+#include "channels/FetchSupport.h"
+#include "channels/XmlFiles.h"
+#include "channels/clsReservation.h"
+#include "core/app/Global.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "core/util/modMathCrypto.h"
+
+#include <QFile>
+
+namespace StardekkFetch {
+namespace {
+constexpr int kTimeoutSeconds = 200;
+const QString kPage404 = QStringLiteral("The page you are looking for might have been removed, had its name changed, or is temporarily unavailable.");
+
+NotFoundHook& notFoundHook()
+{
+    static NotFoundHook hook;
+    return hook;
+}
+
+QString windowName(Caller caller) { return caller == Caller::Window ? QStringLiteral("frmWebReservations") : QStringLiteral("frmMain"); }
+
+// A message kept until the answer's transaction is over.
+struct Later {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
+{
+    XmlNodePtr status = ChannelXml::First(booking, QStringLiteral("status"));
+    if (!status)
+        return XmlFiles::kNew;
+    const QString text = ChannelXml::Text(status);
+    if (text == QLatin1String("new"))
+        return XmlFiles::kNew;
+    if (text == QLatin1String("modified"))
+        return XmlFiles::kModified;
+    if (text == QLatin1String("cancelled") || text == QLatin1String("deleted"))
+        return XmlFiles::kCancelledAtChannel;
+    later << Later{QStringLiteral("unknown ReservationStatus Stadekk: ") + FetchSupport::Shown(text)};
+    if (caller == Caller::Timer)
+        Global::LogStartupError(QStringLiteral("frmMain:GetFromStardekk\tStatus : ") + FetchSupport::Shown(text));
+    return XmlFiles::kNew;
+}
+
+// Writes the booking's file (without card number or code) and its row; answers false when the
+// file could not be written.
+bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state, bool& wroteRow)
+{
+    ChannelXmlDoc doc = ChannelXsl::Transform(booking, ChannelXsl::Identity);
+    if (!doc.IsLoaded())
+        return false;
+    XmlNodePtr customer = ChannelXml::First(booking, QStringLiteral("customer"));
+    const QString number = ChannelXml::FirstText(customer, QStringLiteral("cc_number"));
+    const QString code = ChannelXml::FirstText(customer, QStringLiteral("cc_cvc"));
+    const QString type = ChannelXml::FirstText(customer, QStringLiteral("cc_type"));
+    const QString name = ChannelXml::FirstText(customer, QStringLiteral("cc_name"));
+    const QDateTime expiry = ChannelText::Date(ChannelXml::FirstText(customer, QStringLiteral("cc_expiration_date")));
+    ChannelXml::ReplaceTexts(doc.Root(), QStringLiteral("cc_number"), QString());
+    ChannelXml::ReplaceTexts(doc.Root(), QStringLiteral("cc_cvc"), QString());
+    const QString path = XmlFiles::PathOf(fileName);
+    if (path.isEmpty() || !doc.Save(path))
+        return false;
+    if (XmlFiles::SetState(db, fileName, state) == 0)
+        XmlFiles::Insert(db, fileName, number, code, type, expiry, name);
+    wroteRow = true;
+    return true;
+}
+
+void listWaiting(Database& db, Outcome& out, Caller caller)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE State <> 1 AND State <> -2 AND ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
+                           {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(XmlFiles::kStardekkPrefix), false) + QLatin1Char('%')}});
+    QStringList files;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        files << rs.Text(QStringLiteral("FileName"));
+    for (const QString& f : files) {
+        out.waiting << f;
+        const QString path = XmlFiles::PathOf(f);
+        if (!path.isEmpty() && QFile::exists(path))
+            continue;
+        Msg::Box(QStringLiteral("file ") + f + QStringLiteral(" terug ophalen!!!"), QStringLiteral("Get From STARDEKK"));
+        const QString id = XmlFiles::IdOf(f);
+        if (id.isEmpty())
+            continue;
+        const Outcome again = GetFromStardekk(db, id, caller);
+        out.removed << again.removed;
+        if (again.stored)
+            out.stored = true;
+    }
+    for (const QString& r : out.removed)
+        out.waiting.removeAll(r);
+}
+
+void bookingNotFound(Database& db, const QString& id, Outcome& out)
+{
+    if (notFoundHook())
+        notFoundHook()(id);
+    const QString file = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), id);
+    XmlFiles::Remove(db, file);
+    db.Execute(QStringLiteral("UPDATE tblReservations SET RegistrationType = '' WHERE RegistrationType = :pLink"),
+               {{QStringLiteral(":pLink"), QStringLiteral("WEB Stardekk ") + id}});
+    out.notFound = true;
+    out.removed << file;
+    Msg::Box(QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), QMessageBox::Ok, QMessageBox::Warning);
+    Global::AppLog(QStringLiteral("GetFromStardekk, BookingNumber:") + id + QStringLiteral(" not found on WEB "));
+}
+}  // namespace
+
+void SetNotFoundHook(NotFoundHook hook) { notFoundHook() = std::move(hook); }
+
+QString RequestXml(const QString& hotelId, const QString& login, const QString& password, const QString& id)
+{
+    QString x = QStringLiteral("<request><logis_id>") + hotelId.toHtmlEscaped() + QStringLiteral("</logis_id><username>") + login.toHtmlEscaped()
+                + QStringLiteral("</username><password>") + password.toHtmlEscaped();
+    if (!id.isEmpty())
+        return x + QStringLiteral("</password><id>") + id.toHtmlEscaped() + QStringLiteral("</id></request>");
+    return x + QStringLiteral("</password></request>");
+}
+
+Merge MergeRule(int status, std::optional<int> current, const QString& fileName)
+{
+    const QString overwrite = current ? QStringLiteral("GetFromStardekk, attemp to overwrite State %1 with %2\t%3").arg(*current).arg(status).arg(fileName) : QString();
+    if (status == XmlFiles::kNew) {
+        if (!current || *current == XmlFiles::kNew)
+            return {Merge::Store, XmlFiles::kNew, {}};
+        if (*current == XmlFiles::kModified)
+            return {Merge::Store, XmlFiles::kModified, {}};
+        if (*current == XmlFiles::kReserved || *current == XmlFiles::kCancelledAtChannel || *current == XmlFiles::kCancelled)
+            return {Merge::Refuse, 0, overwrite};
+    } else if (status == XmlFiles::kModified) {
+        if (!current)
+            return {Merge::Store, XmlFiles::kNew, QStringLiteral("GetFromStardekk, modify of unknown Web-Reservation ") + fileName};
+        if (*current == XmlFiles::kNew)
+            return {Merge::Store, XmlFiles::kNew, {}};
+        if (*current == XmlFiles::kReserved || *current == XmlFiles::kModified)
+            return {Merge::Store, XmlFiles::kModified, {}};
+        if (*current == XmlFiles::kCancelledAtChannel || *current == XmlFiles::kCancelled)
+            return {Merge::Refuse, 0, overwrite};
+    } else if (status == XmlFiles::kCancelledAtChannel) {
+        if (!current)
+            return {Merge::DeleteFile, 0, QStringLiteral("GetFromStardekk, removal of unknown Web-Reservation ") + fileName + QStringLiteral(" by Cancelation")};
+        if (*current == XmlFiles::kNew)
+            return {Merge::DeleteRowAndFile, 0,
+                    QStringLiteral("GetFromStardekk, removal of not processed Web-Reservation ") + fileName + QStringLiteral(" by Cancelation")};
+        if (*current == XmlFiles::kReserved || *current == XmlFiles::kModified || *current == XmlFiles::kCancelledAtChannel)
+            return {Merge::Store, XmlFiles::kCancelledAtChannel, {}};
+        if (*current == XmlFiles::kCancelled)
+            return {Merge::DeleteFile, 0, {}};
+    }
+    return {Merge::DeleteFile, 0, {}};
+}
+
+Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
+{
+    Outcome out;
+    ChannelXmlDoc doc;
+    if (!doc.Parse(answer)) {
+        out.failed = true;
+        const bool page404 = answer.contains("HTTP Error 404");
+        if (caller == Caller::Window) {
+            if (page404)
+                Msg::Box(kPage404);
+            else
+                Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), QMessageBox::Ok, QMessageBox::Critical);
+            Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + QString::number(doc.ErrorCode()) + QStringLiteral(" / ") + doc.ErrorReason());
+        } else {
+            Global::LogStartupError(QStringLiteral("frmMain:GetFromStardekk\t")
+                                    + (page404 ? QStringLiteral("HTTP Error 404") : QString::number(doc.ErrorCode()) + QStringLiteral(" / ") + doc.ErrorReason()));
+        }
+        return out;
+    }
+    XmlNodePtr list = ChannelXml::First(doc.Root(), QStringLiteral("reservations"));
+    if (list) {
+        out.answered = true;
+        const QList<XmlNodePtr> bookings = ChannelXml::Children(list);
+        if (bookings.isEmpty() && !id.isEmpty() && caller == Caller::Window) {
+            bookingNotFound(db, id, out);
+            return out;
+        }
+        // One transaction for the answer's rows: a failure leaves the rows as they were (the
+        // files written are rewritten by the next fetch), and a long answer is merged at once.
+        QList<Later> later;
+        QList<QPair<XmlNodePtr, QString>> toRead;
+        TransGuard guard(db, true);
+        for (XmlNodePtr booking : bookings) {
+            const QString bookingId = ChannelXml::FirstText(booking, QStringLiteral("id")).trimmed();
+            const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), bookingId);
+            if (fileName.isEmpty()) {
+                Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
+                continue;
+            }
+            const int status = channelStatus(booking, caller, later);
+            const auto row = XmlFiles::Find(db, fileName);
+            const Merge m = MergeRule(status, row ? std::optional<int>(row->state) : std::nullopt, fileName);
+            if (!m.logLine.isEmpty())
+                Global::LogStartupError(m.logLine);
+            if (m.action != Merge::Store) {
+                if (m.action == Merge::DeleteRowAndFile) {
+                    XmlFiles::Remove(db, fileName);
+                    out.removed << fileName;
+                }
+                XmlFiles::RemoveFile(fileName);
+                continue;
+            }
+            bool wroteRow = false;
+            if (!store(db, booking, fileName, m.state, wroteRow)) {
+                Global::LogStartupError(QStringLiteral("GetFromStardekk, kan bestand niet schrijven\t") + fileName);
+                if (caller == Caller::Window)
+                    later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QMessageBox::Critical};
+                continue;
+            }
+            if (m.state == XmlFiles::kNew || m.state == XmlFiles::kModified)
+                toRead.append({booking, bookingId});
+            out.stored = true;
+        }
+        guard.Commit();
+        for (const Later& l : later)
+            Msg::Box(l.text, QString(), QMessageBox::Ok, l.icon);
+        // Each stored booking read once now, so that an element the reader does not know is told
+        // at fetch time.
+        for (const auto& [booking, bookingId] : toRead) {
+            clsReservation check(db);
+            check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
+            check.BookingNumber = bookingId;
+            check.Load(booking);
+        }
+        if (caller == Caller::Timer)
+            MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_LAST_GET), Clock::Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    }
+    if (caller == Caller::Window && id.isEmpty())
+        listWaiting(db, out, caller);
+    return out;
+}
+
+Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const ChannelHttp::Progress& progress)
+{
+    FetchSupport::BusyCursor busy;
+    Outcome out;
+    const QString title = windowName(caller) + QStringLiteral(": GetFromStardekk");
+    try {
+        if (!id.isEmpty() && !XmlFiles::IsValidId(id)) {
+            Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(id) + QLatin1Char('\''));
+            out.failed = true;
+            return out;
+        }
+        QString reason;
+        const QUrl url = ChannelHttp::BuildUrl(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_SERVER)), QStringLiteral("/reservations.asp"),
+                                               RequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_HOTELID)),
+                                                          ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_LOGIN)),
+                                                          ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_PASSWORD)), id),
+                                               &reason);
+        if (url.isEmpty()) {
+            out.failed = true;
+            if (caller == Caller::Window)
+                Msg::Box(reason, title, QMessageBox::Ok, QMessageBox::Critical);
+            else
+                Global::LogStartupError(QStringLiteral("frmMain:Stardekk_Sync\t") + reason);
+            return out;
+        }
+        const ChannelHttp::Reply reply = ChannelHttp::Get(url, kTimeoutSeconds, progress);
+        if (!reply.ok) {
+            out.failed = true;
+            if (caller == Caller::Window)
+                Msg::Box(reply.stateText, title, QMessageBox::Ok, QMessageBox::Critical);
+            Global::LogStartupError(windowName(caller) + QStringLiteral(":Stardekk_Sync\t") + reply.stateText);
+            return out;
+        }
+        return ReadAnswer(db, reply.body, caller, id);
+    } catch (const DbError& e) {
+        out.failed = true;
+        if (caller == Caller::Window)
+            Msg::Box(QString::number(e.number) + QStringLiteral(": ") + e.description, title);
+        else
+            Global::LogDbError(e, QStringLiteral("frmMain: GetFromStardekk"));
+    } catch (const modMath::CryptError& e) {
+        out.failed = true;
+        const QString text = QStringLiteral("Versleutelen van de kaartgegevens mislukt: ") + QString::fromUtf8(e.what());
+        if (caller == Caller::Window)
+            Msg::Box(text, title, QMessageBox::Ok, QMessageBox::Critical);
+        Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + text);
+    }
+    return out;
+}
+}  // namespace StardekkFetch

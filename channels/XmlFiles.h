@@ -1,0 +1,54 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// The stored channel bookings: one file per booking in the xml folder and its tblXmlFiles row.
+// States of a row: 0 new, 2 modified, 1 made into a reservation, -1 cancelled at the channel,
+// -2 cancellation carried out here.
+namespace XmlFiles {
+inline constexpr int kNew = 0;
+inline constexpr int kModified = 2;
+inline constexpr int kReserved = 1;
+inline constexpr int kCancelledAtChannel = -1;
+inline constexpr int kCancelled = -2;
+
+inline constexpr char kStardekkPrefix[] = "SD_";
+inline constexpr char kBookingPrefix[] = "BOOKING_";
+inline constexpr char kHotelsNlPrefix[] = "HNL_";
+
+// True for an id or booking number a channel may send: 1 to 40 letters, digits, "_" or "-".
+// Anything else never reaches a file name, a query or a path.
+bool IsValidId(const QString& id);
+// prefix + id + ".xml"; "" when the id is not valid.
+QString FileName(const QString& prefix, const QString& id);
+// The id in a stored file name (between the prefix and ".xml"); "" when it is none of ours.
+QString IdOf(const QString& fileName);
+// The xml folder of the program (made when missing).
+QString Folder();
+// The full path of a stored file; "" when the name would leave the xml folder or is no booking
+// file name of ours.
+QString PathOf(const QString& fileName);
+
+struct Row {
+    int state = 0;
+    int prevState = 0;
+    qint64 resId = 0;
+    QString cc, cvc, ccType, ccName;  // cc and cvc as stored (sealed)
+    QDateTime ccDate;
+};
+// The row of a file, or none.
+std::optional<Row> Find(Database& db, const QString& fileName);
+// PrevState = State, State = state, Timestamp = now; answers the rows changed (0: no row).
+int SetState(Database& db, const QString& fileName, int state);
+// Inserts a new row (state 0) with the card data sealed. Throws DbError (a duplicate file name
+// among them) and modMath::CryptError.
+void Insert(Database& db, const QString& fileName, const QString& cardNumber = {}, const QString& cardCode = {},
+            const QString& cardType = {}, const QDateTime& cardDate = {}, const QString& cardName = {});
+// Deletes the row of a file.
+void Remove(Database& db, const QString& fileName);
+// Deletes the stored file when present.
+void RemoveFile(const QString& fileName);
+}

@@ -1,0 +1,510 @@
+#include "channels/clsReservation.h"
+
+#include "channels/ChannelParams.h"
+#include "channels/XmlFiles.h"
+#include "core/app/Global.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
+#include "core/util/modMath.h"
+#include "core/util/modMathCrypto.h"
+
+namespace {
+const QString kTitle = QStringLiteral("clsReservation: !!!");
+bool is(const QString& a, const char* b) { return a == QLatin1String(b); }
+}  // namespace
+
+clsReservation::clsReservation(Database& db) : m_db(db) {}
+
+void clsReservation::unknown(const QString& name)
+{
+    const QString shown = name.left(60);
+    Msg::Box(QStringLiteral("Unknown XMLObj '") + shown + QLatin1Char('\''), kTitle);
+    Global::LogStartupError(QStringLiteral("Load Reservations-XML ") + HotelID + QStringLiteral("\tUnknown XMLObj '") + shown + QLatin1Char('\''));
+}
+
+void clsReservation::convertError(const QString& what)
+{
+    Msg::Box(QStringLiteral("13: Type mismatch (") + what.left(60) + QLatin1Char(')'), QStringLiteral("clsReservation: Load"));
+}
+
+void clsReservation::addRemark(const QString& text)
+{
+    Remarks = Remarks.isEmpty() ? text : Remarks + QLatin1Char('\n') + text;
+}
+
+void clsReservation::addRoom(const QString& key, std::shared_ptr<clsReservationRooms> room)
+{
+    if (Room(key)) {
+        convertError(key);
+        return;
+    }
+    m_rooms.emplace_back(key, std::move(room));
+}
+
+clsReservationRooms* clsReservation::Room(const QString& key) const
+{
+    for (const auto& [k, r] : m_rooms)
+        if (k == key)
+            return r.get();
+    return nullptr;
+}
+
+void clsReservation::Load(XmlNodePtr node)
+{
+    m_rooms.clear();
+    m_extras.clear();
+    m_roomCounter = 0;
+    Lang = QStringLiteral("EN");
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString name = ChannelXml::LocalName(c).toLower();
+        const QString text = ChannelXml::Text(c);
+        if (is(name, "general")) {
+            readGeneral(c);
+        } else if (is(name, "bookingdetails")) {
+            readDetails(c);
+        } else if (is(name, "personal") || is(name, "customer")) {
+            readPersonal(c);
+        } else if (is(name, "creditcard")) {
+            readCard(c);
+        } else if (is(name, "extras")) {
+            for (XmlNodePtr e : ChannelXml::Children(c)) {
+                clsReservationExtras x;
+                x.Load(e);
+                m_extras << x;
+            }
+        } else if (is(name, "status")) {
+            Status = text;
+        } else if (is(name, "id")) {
+            BookingNumber = text.trimmed();
+        } else if (is(name, "commissionamount")) {
+            bool ok = false;
+            const double v = ChannelText::Amount(text, &ok);
+            if (ok)
+                Commission = v;
+            else if (!text.trimmed().isEmpty())
+                convertError(name);
+        } else if (is(name, "date")) {
+            const QDateTime d = ChannelText::Date(text);
+            if (d.isValid())
+                m_bookingDate = d;
+        } else if (is(name, "time")) {
+            const QDateTime t = ChannelText::Date(text);
+            if (t.isValid() && m_bookingDate.isValid())
+                m_bookingDate.setTime(t.time());
+        } else if (is(name, "arrival_time")) {
+            const QDateTime t = ChannelText::Date(text);
+            if (t.isValid())
+                m_arrivalTime = t;
+        } else if (is(name, "nightlyrates") || is(name, "logis_id") || is(name, "totalprice") || is(name, "currencycode") || is(name, "hotel_id")) {
+            // known, not used
+        } else if (is(name, "room")) {
+            readBookingRoom(c);
+        } else if (is(name, "accommodation")) {
+            readAccommodation(c);
+        } else {
+            unknown(ChannelXml::LocalName(c));
+        }
+    }
+    cardFromRow();
+}
+
+void clsReservation::readGeneral(XmlNodePtr node)
+{
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        if (is(n, "remarks")) {
+            Remarks = text;
+            continue;
+        }
+        if (!is(n, "arrivaldate") && !is(n, "departuredate") && !is(n, "arrivaltime"))
+            continue;
+        if (text.trimmed().isEmpty())
+            continue;
+        const QDateTime d = ChannelText::Date(text);
+        if (!d.isValid()) {
+            convertError(n);
+            continue;
+        }
+        if (is(n, "arrivaldate"))
+            Arrivaldate = d;
+        else if (is(n, "departuredate"))
+            Departuredate = d;
+        else
+            m_arrivalTime = d;
+    }
+}
+
+void clsReservation::readDetails(XmlNodePtr node)
+{
+    auto room = std::make_shared<clsReservationRooms>();
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        const auto date = [&](QDateTime& target) {
+            if (text.trimmed().isEmpty())
+                return;
+            const QDateTime d = ChannelText::Date(text);
+            if (d.isValid())
+                target = d;
+            else
+                convertError(n);
+        };
+        if (is(n, "bookingNumber"))
+            BookingNumber = text.trimmed();
+        else if (is(n, "arrivalDate"))
+            date(Arrivaldate);
+        else if (is(n, "departureDate"))
+            date(Departuredate);
+        else if (is(n, "arrivaltime"))
+            date(m_arrivalTime);
+        else if (is(n, "numberOfRooms"))
+            m_roomCounter = modMath::NzLong(ChannelText::Amount(text));
+        else if (is(n, "bookingDate"))
+            date(m_bookingDate);
+        else if (is(n, "personsPerRoom"))
+            room->SetAdults(text);
+        else if (is(n, "totalPricePerRoom"))
+            room->SetTotalPrice(text);
+        else if (is(n, "roomType"))
+            room->RoomType = text;
+        else if (is(n, "commisionAmount") || is(n, "commissionAmount"))
+            Commission = ChannelText::Amount(text);
+    }
+    addRoom(QStringLiteral("R1"), room);
+    // A booking of several rooms: identical rooms (a channel's count is capped at a sane number).
+    const int count = std::min(m_roomCounter, 99);
+    for (int n = 2; n <= count; ++n) {
+        auto copy = std::make_shared<clsReservationRooms>();
+        copy->Copy(*room);
+        addRoom(QStringLiteral("R") + QString::number(n), copy);
+    }
+}
+
+void clsReservation::readPersonal(XmlNodePtr node)
+{
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        if (is(n, "name") || is(n, "last_name")) {
+            Name = text;
+        } else if (is(n, "first_name")) {
+            FirstName = text;
+        } else if (is(n, "address") || is(n, "homeAddress")) {
+            Address = text;
+        } else if (is(n, "zipcode") || is(n, "zip")) {
+            Zipcode = text;
+        } else if (is(n, "city")) {
+            City = text;
+        } else if (is(n, "country")) {
+            Country = text;
+        } else if (is(n, "countrycode")) {
+            const QVariant v = m_db.Scalar(QStringLiteral("SELECT Name FROM tblCountries WHERE Code10 = :pCode"), {{QStringLiteral(":pCode"), text}});
+            Country = v.isValid() && !v.toString().isEmpty() ? v.toString() : text;
+        } else if (is(n, "company")) {
+            m_company = text;
+        } else if (is(n, "phone") || is(n, "telephone")) {
+            Phone = text;
+        } else if (is(n, "fax")) {
+            Fax = text;
+        } else if (is(n, "email") || is(n, "emailAddress")) {
+            Email = text;
+        } else if (is(n, "lang")) {
+            Lang = text.trimmed().toUpper();
+            if (Lang == QLatin1String("UK"))
+                Lang = QStringLiteral("EN");
+        } else if (is(n, "creditCardType")) {
+            CCType = text;
+            CCowner = Name;
+        } else if (is(n, "creditCardNumber") || is(n, "cc_number")) {
+            m_ccNumber = text;
+        } else if (is(n, "creditCardExpiry") || is(n, "cc_expiration_date")) {
+            const QDateTime d = ChannelText::Date(text);
+            if (d.isValid())
+                CCExpireDate = d;
+        } else if (is(n, "cc_type")) {
+            CCType = text;
+        } else if (is(n, "cc_name")) {
+            CCowner = text;
+        } else if (is(n, "cc_cvc")) {
+            m_ccCode = text;
+        } else if (is(n, "remarks")) {
+            addRemark(text);
+        } else if (is(n, "notify")) {
+            addRemark(QStringLiteral("Confirm by ") + text + QLatin1Char('!'));
+        }
+    }
+}
+
+void clsReservation::readCard(XmlNodePtr node)
+{
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        if (is(n, "type")) {
+            CCType = text;
+        } else if (is(n, "owner")) {
+            CCowner = text;
+        } else if (is(n, "number")) {
+            m_ccNumber = text;
+        } else if (is(n, "cvccode")) {
+            m_ccCode = text;
+        } else if (is(n, "expiredate") && !text.trimmed().isEmpty()) {
+            const QDateTime d = ChannelText::Date(text);
+            if (d.isValid())
+                CCExpireDate = d;
+            else
+                convertError(n);
+        }
+    }
+}
+
+void clsReservation::roomDates(clsReservationRooms& room, const QString& name, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const QDateTime d = ChannelText::Date(text);
+    if (!d.isValid()) {
+        convertError(name);
+        return;
+    }
+    if (is(name, "arrival_date")) {
+        room.Arrivaldate = d;
+        Arrivaldate = Arrivaldate.isValid() ? modMath::MinOf(Arrivaldate, d) : d;
+    } else {
+        room.Departuredate = d;
+        Departuredate = Departuredate.isValid() ? modMath::MaxOf(Departuredate, d) : d;
+    }
+}
+
+void clsReservation::readBookingRoom(XmlNodePtr node)
+{
+    auto room = std::make_shared<clsReservationRooms>();
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        if (is(n, "name")) {
+            if (room->RoomType.isEmpty())
+                room->RoomType = text;
+        } else if (is(n, "id")) {
+            ++m_roomCounter;
+        } else if (is(n, "guest_name")) {
+            room->Guest = text;
+        } else if (is(n, "arrival_date") || is(n, "departure_date")) {
+            roomDates(*room, n, text);
+        } else if (is(n, "numberofguests")) {
+            room->SetAdults(text);
+        } else if (is(n, "totalprice")) {
+            room->SetTotalPrice(text);
+        } else if (is(n, "remarks")) {
+            room->Remarks = text;
+        }
+    }
+    addRoom(QStringLiteral("R") + QString::number(m_roomCounter), room);
+}
+
+void clsReservation::readAccommodation(XmlNodePtr node)
+{
+    auto room = std::make_shared<clsReservationRooms>();
+    bool spread = false;
+    for (XmlNodePtr c : ChannelXml::Children(node)) {
+        const QString n = ChannelXml::LocalName(c);
+        const QString text = ChannelXml::Text(c);
+        if (is(n, "id")) {
+            room->RoomID = modMath::NzLong(ChannelText::Amount(text));
+            const QVariant type = m_db.Scalar(QStringLiteral("SELECT T.Type FROM tblCageTypes T INNER JOIN tblWEBRoomTypes W ON T.Stardekk = W.RoomType "
+                                                             "WHERE W.ProviderRoomID = :pID ORDER BY T.CageTypeID"),
+                                              {{QStringLiteral(":pID"), text.trimmed()}});
+            if (type.isValid() && !type.toString().isEmpty())
+                room->RoomType = type.toString();
+            ++m_roomCounter;
+        } else if (is(n, "name")) {
+            if (room->RoomType.isEmpty())
+                room->RoomType = text;
+        } else if (is(n, "guest_name")) {
+            room->Guest = text;
+        } else if (is(n, "arrival_date") || is(n, "departure_date")) {
+            roomDates(*room, n, text);
+        } else if (is(n, "arrival_time")) {
+            const QDateTime t = ChannelText::Date(text);
+            if (t.isValid())
+                m_arrivalTime = t;
+        } else if (is(n, "numberofguests") || is(n, "numberofadults")) {
+            room->SetAdults(text);
+        } else if (is(n, "numberofjuniors")) {
+            room->SetChildren(text);
+        } else if (is(n, "numberofbabies")) {
+            room->SetBabies(text);
+        } else if (is(n, "totalprice")) {
+            room->SetTotalPrice(text);
+        } else if (is(n, "remarks")) {
+            room->Remarks = text;
+        } else if (is(n, "price")) {
+            if (!text.trimmed().isEmpty()) {
+                clsDayPrice p;
+                p.Price = clsDayPrice::Currency(ChannelText::Amount(text));
+                p.Web = true;
+                for (const QString& a : ChannelXml::AttributeNames(c)) {
+                    const QString v = ChannelXml::Attribute(c, a);
+                    if (is(a, "date")) {
+                        const QDateTime d = ChannelText::Date(v);
+                        if (d.isValid())
+                            p.Datum = QDateTime(d.date(), QTime(0, 0));
+                        else
+                            convertError(a);
+                    } else if (is(a, "rate_id")) {
+                        room->Rate = modMath::NzLong(ChannelText::Amount(v));
+                    } else {
+                        Msg::Box(QStringLiteral("Unknown Attribute 'accommodation:price:") + a.left(60) + QLatin1Char('\''), kTitle);
+                    }
+                }
+                room->DayPrices << p;
+            } else if (!spread) {
+                spread = true;
+                // The room's total spread over its nights, as far as it was read.
+                if (room->Arrivaldate.isValid() && room->Departuredate.isValid()) {
+                    const qint64 nights = room->Arrivaldate.date().daysTo(room->Departuredate.date());
+                    for (qint64 k = 0; k < nights && k < 3660; ++k) {
+                        clsDayPrice p;
+                        p.Datum = QDateTime(room->Arrivaldate.date().addDays(k), QTime(0, 0));
+                        p.Price = clsDayPrice::Currency(room->TotalPrice / double(nights));
+                        p.Web = true;
+                        room->DayPrices << p;
+                    }
+                }
+            }
+        }
+    }
+    addRoom(QStringLiteral("R") + QString::number(m_roomCounter), room);
+}
+
+QString clsReservation::FileName() const
+{
+    const char* prefix = HotelID == QLatin1String(ChannelNames::Booking)    ? XmlFiles::kBookingPrefix
+                         : HotelID == QLatin1String(ChannelNames::HotelsNl) ? XmlFiles::kHotelsNlPrefix
+                                                                            : XmlFiles::kStardekkPrefix;
+    return XmlFiles::FileName(QString::fromLatin1(prefix), BookingNumber);
+}
+
+void clsReservation::cardFromRow()
+{
+    // Stored files hold no card number or code ("DEL" or nothing in its place); the row has them.
+    const QString number = m_ccNumber.trimmed();
+    if (!number.isEmpty() && number.compare(QLatin1String("DEL"), Qt::CaseInsensitive) != 0 && !m_ccCode.trimmed().isEmpty())
+        return;
+    const QString file = FileName();
+    if (file.isEmpty())
+        return;
+    try {
+        const auto row = XmlFiles::Find(m_db, file);
+        if (!row)
+            return;
+        if (number.isEmpty() || number.compare(QLatin1String("DEL"), Qt::CaseInsensitive) == 0)
+            m_ccNumber = modMath::GetCardNumber(row->cc);
+        if (m_ccCode.trimmed().isEmpty())
+            m_ccCode = modMath::DecryptText(row->cvc);
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("clsReservation: Load"));
+    }
+}
+
+QTime clsReservation::Arrivaltime() const { return m_arrivalTime.isValid() ? m_arrivalTime.time() : QTime(); }
+
+QString clsReservation::CCNumber() const
+{
+    QString digits;
+    for (QChar c : m_ccNumber)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+QString clsReservation::CCCode() const { return m_ccCode.trimmed().left(4); }
+
+double clsReservation::TotalPrice() const
+{
+    double sum = 0;
+    for (const auto& [k, r] : m_rooms)
+        sum += r->TotalPrice;
+    return clsDayPrice::Currency(sum);
+}
+
+QString clsReservation::TotalPersons(bool shortForm) const
+{
+    struct Words {
+        const char* lang;
+        const char *a, *c;
+        const char *adult, *adults, *child, *children, *baby, *babies;
+    };
+    static const Words table[] = {
+        {"NL", "V ", "K ", " Volwassene,", " Volwassenen,", " Kind,", " Kinderen,", " Baby,", " Babies,"},
+        {"EN", "A ", "C ", " Adult,", " Adults,", " Child,", " Children,", " Baby,", " Babies,"},
+        {"FR", "A ", "E ", " Adulte,", " Adultes,", " Enfant,", " Enfant,", " Bébé,", " Bébés,"},
+        {"DE", "E ", "K ", " Erwachse,", " Erwachsen,", " Kind,", " Kinder,", " Baby,", " Babys,"},
+    };
+    const Words* w = nullptr;
+    for (const Words& t : table)
+        if (Lang == QLatin1String(t.lang))
+            w = &t;
+    if (!w)
+        return {};
+    qint64 a = 0, c = 0, b = 0;
+    for (const auto& [k, r] : m_rooms) {
+        a += r->Adults;
+        c += r->Children;
+        b += r->Babies;
+    }
+    QString s;
+    if (shortForm) {
+        s = QString::number(a) + QString::fromUtf8(w->a) + QString::number(c) + QString::fromUtf8(w->c) + QString::number(b) + QStringLiteral("B,");
+    } else {
+        if (a)
+            s += QString::number(a) + QString::fromUtf8(a == 1 ? w->adult : w->adults);
+        if (c)
+            s += QString::number(c) + QString::fromUtf8(c == 1 ? w->child : w->children);
+        if (b)
+            s += QString::number(b) + QString::fromUtf8(b == 1 ? w->baby : w->babies);
+    }
+    s.chop(1);
+    return s;
+}
+
+bool clsReservation::AllRoomsReserved() const
+{
+    int with = 0;
+    for (const auto& [k, r] : m_rooms)
+        if (r->RoomID != 0)
+            ++with;
+    return with == RoomCount();
+}
+
+QList<clsReservation::RoomGroup> clsReservation::RoomTypesCount() const
+{
+    QList<RoomGroup> groups;
+    for (const auto& [k, r] : m_rooms) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const RoomGroup& g) { return g.ItemID == r->RoomID; });
+        if (it != groups.end())
+            ++it->x;
+        else
+            groups << RoomGroup{r->RoomID, r->RoomType, 1};
+    }
+    return groups;
+}
+
+Recordset clsReservation::ShowRooms(const QString& sType, bool bAllRooms, qint64 roomId) const
+{
+    Params p{{QStringLiteral(":DagVan"), Arrivaldate.date().toString(QStringLiteral("yyyy-MM-dd"))},
+             {QStringLiteral(":DagTot"), Departuredate.date().toString(QStringLiteral("yyyy-MM-dd"))},
+             {QStringLiteral(":RoomType"), bAllRooms ? QStringLiteral("*") : sType}};
+    QStringList taken;
+    for (const auto& [k, r] : m_rooms)
+        if (r->RoomID != 0 && r->RoomID != roomId) {
+            const QString name = QStringLiteral(":pTaken") + QString::number(taken.size());
+            taken << name;
+            p.append({name, r->RoomID});
+        }
+    QString sql = sSQLRooms();
+    if (!taken.isEmpty())
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") Q WHERE Q.ID NOT IN (") + taken.join(QLatin1Char(',')) + QLatin1Char(')');
+    return m_db.Open(sql, p);
+}

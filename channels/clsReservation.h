@@ -1,0 +1,101 @@
+#pragma once
+#include "channels/ChannelXml.h"
+#include "channels/clsReservationRooms.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <memory>
+#include <vector>
+
+class Database;
+class Recordset;
+
+// A channel booking read from its file: guest, card, dates, rooms and extras. One reader takes
+// the vocabularies of all three channels (channel manager, Booking.com, Hotels.nl).
+class clsReservation {
+public:
+    // A group of rooms for the import window's tabs: the rooms sharing one RoomID.
+    struct RoomGroup {
+        qint64 ItemID = 0;  // the RoomID
+        QString Text;       // the RoomType of the group's first room
+        int x = 0;          // how many rooms
+    };
+
+    explicit clsReservation(Database& db);
+
+    bool ExcludePartner = false;
+    // The free-cage query (parameters :DagVan, :DagTot as "yyyy-mm-dd", :RoomType "*" for all),
+    // and its variant that also leaves out partner dates.
+    void SetSQLRooms(const QString& sql) { m_sqlRooms = sql; }
+    void SetSQLRoomsNoPartner(const QString& sql) { m_sqlRoomsNoPartner = sql; }
+    QString sSQLRooms() const { return ExcludePartner ? m_sqlRoomsNoPartner : m_sqlRooms; }
+    QString sSQLRoomsNoPartner() const { return m_sqlRoomsNoPartner; }
+
+    // The channel: "Stardekk", "Booking" or "Hotels.nl"; set before Load.
+    QString HotelID;
+    // Reads a booking element. Rooms and extras start empty and Lang "EN"; BookingNumber is kept
+    // unless the element carries one. Unknown elements are told and logged; reading goes on.
+    void Load(XmlNodePtr node);
+
+    double Commission = 0;
+    QString Status = QStringLiteral("new");
+    QString Name, FirstName;
+    QString Lang = QStringLiteral("EN");
+    QString Address, Zipcode, City, Country, Phone, Fax, Email;
+    QDateTime Arrivaldate, Departuredate;
+    // The expected arrival time of day; invalid when none was given.
+    QTime Arrivaltime() const;
+    QString Remarks;
+    QString CCType, CCowner;
+    // The card number, digits only.
+    QString CCNumber() const;
+    // The card code: the first 4 characters of the trimmed code.
+    QString CCCode() const;
+    QDateTime CCExpireDate;
+    // The rooms keyed "R1", "R2", ... in the order added.
+    const std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>>& Rooms() const { return m_rooms; }
+    clsReservationRooms* Room(const QString& key) const;
+    const QList<clsReservationExtras>& Extras() const { return m_extras; }
+    QString BookingNumber;
+    int RoomCount() const { return static_cast<int>(m_rooms.size()); }
+    // The booking's price: the sum of its rooms' totals.
+    double TotalPrice() const;
+    // Persons of all rooms: short "2A 0C 1B" or long "2 Adults, 1 Child" by Lang; "" for another
+    // language.
+    QString TotalPersons(bool shortForm) const;
+    // Every room has a cage.
+    bool AllRoomsReserved() const;
+    QList<RoomGroup> RoomTypesCount() const;
+    // The free cages for one room of the booking (sType, or every type with bAllRooms); the cages
+    // chosen for its other rooms are left out. Throws DbError.
+    Recordset ShowRooms(const QString& sType, bool bAllRooms, qint64 roomId) const;
+
+    // The file the booking is stored in, by channel and booking number ("" when not valid).
+    QString FileName() const;
+
+private:
+    void readGeneral(XmlNodePtr node);
+    void readDetails(XmlNodePtr node);
+    void readPersonal(XmlNodePtr node);
+    void readCard(XmlNodePtr node);
+    void readBookingRoom(XmlNodePtr node);
+    void readAccommodation(XmlNodePtr node);
+    void roomDates(clsReservationRooms& room, const QString& name, const QString& text);
+    void addRemark(const QString& text);
+    void unknown(const QString& name);
+    void convertError(const QString& what);
+    void cardFromRow();
+    void addRoom(const QString& key, std::shared_ptr<clsReservationRooms> room);
+
+    Database& m_db;
+    QString m_sqlRooms, m_sqlRoomsNoPartner;
+    QString m_ccNumber, m_ccCode;  // as read
+    QString m_company;
+    QDateTime m_bookingDate;
+    QDateTime m_arrivalTime;  // as read: a time of day or a whole date-time
+    int m_roomCounter = 0;
+    std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>> m_rooms;
+    QList<clsReservationExtras> m_extras;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include "channels/ChannelXml.h"
+#include "stays/clsDayPrice.h"
+
+#include <QDateTime>
+#include <QString>
+
+class Database;
+
+// One room of a channel booking.
+class clsReservationRooms {
+public:
+    clsDayPrices DayPrices;  // the channel's day prices, in the order read
+
+    // Reads one room from the children of node ("type", "adults", "children"/"juniors", "babies",
+    // "rate"/"prijs"); RoomID becomes 0.
+    void Load(Database& db, XmlNodePtr node);
+    QString Remarks;
+    QString Guest;
+    QString RoomType;   // the booked type: a cage-type name or the channel's room name
+    QString GivenType;  // the type of the cage chosen for it
+    qint32 Adults = 0, Children = 0, Babies = 0;
+    // Counts are written as text: the whole number in it (0 when none).
+    void SetAdults(const QString& text);
+    void SetChildren(const QString& text);
+    void SetBabies(const QString& text);
+    // TotalPrice = the amount in text (point or comma as decimal sign).
+    void SetTotalPrice(const QString& text);
+    double TotalPrice = 0;
+    qint32 Rate = 0;
+    // While read: the channel's room id (channel manager); once shown: the chosen cage, 0 for none.
+    qint64 RoomID = 0;
+    QDateTime Arrivaldate, Departuredate;
+    // Copies persons, given type, rate, room id and type; not dates, guest, remarks or prices.
+    void Copy(const clsReservationRooms& source);
+};
+
+// One booked extra: name and price as found in the file.
+class clsReservationExtras {
+public:
+    void Load(XmlNodePtr node);
+    QString Name;
+    QString Price;
+};
+
+namespace ChannelText {
+// An amount sent by a channel, with a point or a comma as decimal sign; ok false when it is none.
+double Amount(const QString& text, bool* ok = nullptr);
+// A date or date-time sent by a channel ("yyyy-mm-dd", with a time or "T", or "dd/mm/yyyy");
+// invalid when it is none.
+QDateTime Date(const QString& text);
+}

@@ -1,0 +1,242 @@
+#include "channels/StardekkFetch.h"
+#include "channels/XmlFiles.h"
+#include "channels/clsReservation.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMathCrypto.h"
+#include "tests/support/ChannelFixture.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+using StardekkFetch::Caller;
+
+namespace {
+const QString kPath = u"/plugins/reservations.asp"_s;
+
+QByteArray booking(const QString& id, const QString& status, const QString& card = u"4111 1111 1111 1111"_s)
+{
+    QString s = u"<reservation><id>"_s + id + u"</id>"_s;
+    if (!status.isEmpty())
+        s += u"<status>"_s + status + u"</status>"_s;
+    s += u"<customer><last_name>Claes</last_name><cc_number>"_s + card + u"</cc_number><cc_cvc>321</cc_cvc><cc_type>VISA</cc_type>"
+         "<cc_name>A CLAES</cc_name><cc_expiration_date>2028-05-31</cc_expiration_date></customer>"
+         "<accommodation><id>101</id><arrival_date>2026-12-20</arrival_date><departure_date>2026-12-23</departure_date>"
+         "<totalprice>90.00</totalprice><price/></accommodation></reservation>"_s;
+    return s.toUtf8();
+}
+
+QByteArray answer(const QList<QByteArray>& bookings)
+{
+    QByteArray a = "<?xml version=\"1.0\"?><answer><reservations>";
+    for (const QByteArray& b : bookings)
+        a += b;
+    return a + "</reservations></answer>";
+}
+
+QString path(const QString& file) { return QDir(XmlFiles::Folder()).filePath(file); }
+
+void setRow(Database& db, const QString& file, int state)
+{
+    XmlFiles::Insert(db, file);
+    db.Execute(u"UPDATE tblXmlFiles SET State = :s WHERE FileName = :f"_s, {{u":s"_s, state}, {u":f"_s, file}});
+}
+}  // namespace
+
+class StardekkFetchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        TAVO_REQUIRE_CHANNEL_CERTS();
+    }
+
+    // The fetch of all waiting bookings asks the channel manager with the logins, stores each
+    // booking and records when it fetched; the password shows up in no log.
+    void fetchAllRequestAndStore()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        FakeChannelServer server(ChannelFixture::Certs());
+        ChannelFixture::PointAt(server);
+        server.SetAnswer(kPath, answer({booking(u"A1"_s, u"new"_s)}));
+        const StardekkFetch::Outcome out = StardekkFetch::GetFromStardekk(env.db(), QString(), Caller::Timer);
+        QCOMPARE(server.Requests().size(), 1);
+        QCOMPARE(server.Requests().first().path, kPath);
+        QCOMPARE(server.Requests().first().xml, u"<request><logis_id>H</logis_id><username>U</username><password>P</password></request>"_s);
+        QVERIFY(out.stored);
+        QVERIFY(QFile::exists(path(u"SD_A1.xml"_s)));
+        QCOMPARE(XmlFiles::Find(env.db(), u"SD_A1.xml"_s)->state, 0);
+        QCOMPARE(MParams::GetParam(u"WEB_LAST_GET"_s), u"12/12/2026 10:00:00"_s);
+
+        server.SetAnswer(kPath, "<html>HTTP Error 500</html", 500);
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_PASSWORD, u"Geheim&1"_s);
+        QVERIFY(!StardekkFetch::GetFromStardekk(env.db(), QString(), Caller::Timer).stored);
+        QCOMPARE(server.Requests().last().xml, u"<request><logis_id>H</logis_id><username>U</username><password>Geheim&amp;1</password></request>"_s);
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u"frmMain:GetFromStardekk\t"_s));
+        QVERIFY(!ChannelFixture::ErrLog(env.dataPath()).contains(u"Geheim"_s));
+    }
+
+    // The card number and code never reach the stored file; the row holds them sealed, and the
+    // reader of the file finds them there.
+    void cardOnlyInRowSealed()
+    {
+        TestEnv env;
+        StardekkFetch::ReadAnswer(env.db(), answer({booking(u"C7"_s, u"new"_s)}), Caller::Timer, QString());
+        const QByteArray file = ChannelFixture::ReadFile(path(u"SD_C7.xml"_s));
+        QVERIFY(file.contains("<last_name>Claes</last_name>"));
+        QVERIFY(!file.contains("4111"));
+        QVERIFY(!file.contains("321"));
+        const auto row = XmlFiles::Find(env.db(), u"SD_C7.xml"_s);
+        QVERIFY(row);
+        QVERIFY(modMath::IsEncrypted(row->cc));
+        QVERIFY(modMath::IsEncrypted(row->cvc));
+        QCOMPARE(modMath::GetCardNumber(row->cc), u"4111 1111 1111 1111"_s);
+        QCOMPARE(modMath::DecryptText(row->cvc), u"321"_s);
+        QCOMPARE(row->ccType, u"VISA"_s);
+        QCOMPARE(row->ccDate.date(), QDate(2028, 5, 31));
+        ChannelXmlDoc doc;
+        QVERIFY(doc.Parse(file));
+        clsReservation r(env.db());
+        r.HotelID = u"Stardekk"_s;
+        r.Load(doc.Root());
+        QCOMPARE(r.CCNumber(), u"4111111111111111"_s);
+        QCOMPARE(r.CCCode(), u"321"_s);
+    }
+
+    void merge_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("current");  // -9: no row
+        QTest::addColumn<int>("state");    // -9: no row after
+        QTest::addColumn<int>("prevState");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("new, no row") << u"new"_s << -9 << 0 << 0 << true << QString();
+        QTest::newRow("new over 2") << u"new"_s << 2 << 2 << 2 << true << QString();
+        QTest::newRow("new over 1 refused") << u"new"_s << 1 << 1 << 0 << false << u"GetFromStardekk, attemp to overwrite State 1 with 0\tSD_M1.xml"_s;
+        QTest::newRow("new over -2 refused") << u"new"_s << -2 << -2 << 0 << false << u"attemp to overwrite State -2 with 0"_s;
+        QTest::newRow("modified, no row") << u"modified"_s << -9 << 0 << 0 << true << u"GetFromStardekk, modify of unknown Web-Reservation SD_M1.xml"_s;
+        QTest::newRow("modified over 0") << u"modified"_s << 0 << 0 << 0 << true << QString();
+        QTest::newRow("modified over 1") << u"modified"_s << 1 << 2 << 1 << true << QString();
+        QTest::newRow("modified over -1 refused") << u"modified"_s << -1 << -1 << 0 << false << u"attemp to overwrite State -1 with 2"_s;
+        QTest::newRow("cancelled, no row") << u"cancelled"_s << -9 << -9 << 0 << false << u"removal of unknown Web-Reservation SD_M1.xml by Cancelation"_s;
+        QTest::newRow("cancelled over 0") << u"cancelled"_s << 0 << -9 << 0 << false << u"removal of not processed Web-Reservation SD_M1.xml by Cancelation"_s;
+        QTest::newRow("deleted over 1") << u"deleted"_s << 1 << -1 << 1 << true << QString();
+        QTest::newRow("cancelled over -2") << u"cancelled"_s << -2 << -2 << 0 << false << QString();
+        QTest::newRow("no status counts as new") << QString() << -9 << 0 << 0 << true << QString();
+    }
+    // The channel's status merged with the stored state: what is stored, what the row says after,
+    // and the error-log line.
+    void merge()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, current);
+        QFETCH(int, state);
+        QFETCH(int, prevState);
+        QFETCH(bool, file);
+        QFETCH(QString, log);
+        TestEnv env;
+        const QString name = u"SD_M1.xml"_s;
+        if (current != -9)
+            setRow(env.db(), name, current);
+        // A file left from before: a refusal or removal deletes it.
+        if (current != -9) {
+            QFile f(path(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<old/>");
+        }
+        StardekkFetch::ReadAnswer(env.db(), answer({booking(u"M1"_s, status)}), Caller::Timer, QString());
+        const auto row = XmlFiles::Find(env.db(), name);
+        QCOMPARE(row ? row->state : -9, state);
+        if (row && state != current)
+            QCOMPARE(row->prevState, prevState);
+        QCOMPARE(QFile::exists(path(name)) && ChannelFixture::ReadFile(path(name)) != "<old/>", file);
+        const QString errLog = ChannelFixture::ErrLog(env.dataPath());
+        if (log.isEmpty())
+            QVERIFY2(!errLog.contains(u"GetFromStardekk"_s), qPrintable(errLog));
+        else
+            QVERIFY2(errLog.contains(log), qPrintable(errLog));
+    }
+
+    // A fetch by id that finds nothing removes the row and the reservation's channel link and
+    // tells the user; the same answer to a fetch of all changes nothing.
+    void bookingNotFound()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        FakeChannelServer server(ChannelFixture::Certs());
+        ChannelFixture::PointAt(server);
+        setRow(env.db(), u"SD_N9.xml"_s, 1);
+        env.db().Execute(u"UPDATE tblReservations SET RegistrationType = 'WEB Stardekk N9' WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        server.SetAnswer(kPath, "<reservations />");
+        StardekkFetch::GetFromStardekk(env.db(), QString(), Caller::Window);
+        QVERIFY(XmlFiles::Find(env.db(), u"SD_N9.xml"_s));
+        QString hooked;
+        StardekkFetch::SetNotFoundHook([&](const QString& id) { hooked = id; });
+        const StardekkFetch::Outcome out = StardekkFetch::GetFromStardekk(env.db(), u"N9"_s, Caller::Window);
+        StardekkFetch::SetNotFoundHook({});
+        QCOMPARE(server.Requests().last().xml, u"<request><logis_id>H</logis_id><username>U</username><password>P</password><id>N9</id></request>"_s);
+        QVERIFY(out.notFound);
+        QCOMPARE(hooked, u"N9"_s);
+        QVERIFY(!XmlFiles::Find(env.db(), u"SD_N9.xml"_s));
+        QCOMPARE(env.db().Scalar(u"SELECT RegistrationType FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}}).toString(), QString());
+        QCOMPARE(env.Messages().last(), u"Boeking N9 niet terug gevonden !!!"_s);
+        QVERIFY(TestEnv::AppLogLines().last().endsWith(u" : GetFromStardekk, BookingNumber:N9 not found on WEB "_s));
+    }
+
+    // Ids that could leave the xml folder or change a statement are logged and skipped; the
+    // bookings around them are stored.
+    void hostileIdsSkipped()
+    {
+        TestEnv env;
+        const int before = env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt();
+        StardekkFetch::ReadAnswer(env.db(),
+                                  answer({booking(u"../x"_s, u"new"_s), booking(u"1' OR '1"_s, u"new"_s), booking(QString(40 + 1, u'a'), u"new"_s),
+                                          booking(u"ok-1_B"_s, u"new"_s)}),
+                                  Caller::Timer, QString());
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), before + 1);
+        QVERIFY(XmlFiles::Find(env.db(), u"SD_ok-1_B.xml"_s));
+        QVERIFY(!QFile::exists(QDir(XmlFiles::Folder()).filePath(u"../x.xml"_s)));
+        QVERIFY(!QFile::exists(QDir(XmlFiles::Folder()).filePath(u"SD_../x.xml"_s)));
+        const QString errLog = ChannelFixture::ErrLog(env.dataPath());
+        QCOMPARE(errLog.count(u"ongeldig boekingsnummer overgeslagen"_s), 3);
+        QCOMPARE(XmlFiles::PathOf(u"SD_../x.xml"_s), QString());
+        // A fetch by such an id asks nothing.
+        QVERIFY(StardekkFetch::GetFromStardekk(env.db(), u"../x"_s, Caller::Window).failed);
+    }
+
+    // The window lists the waiting files; a listed row whose file was deleted is fetched again.
+    void listingFetchesMissingFileAgain()
+    {
+        TestEnv env;
+        FakeChannelServer server(ChannelFixture::Certs());
+        ChannelFixture::PointAt(server);
+        setRow(env.db(), u"SD_L1.xml"_s, 0);
+        setRow(env.db(), u"SD_L2.xml"_s, 1);
+        server.SetHandler([](const FakeChannelServer::Request& r) {
+            if (r.xml.contains(u"<id>L1</id>"_s))
+                return FakeChannelServer::Answer{200, answer({booking(u"L1"_s, u"new"_s)})};
+            return FakeChannelServer::Answer{200, "<reservations/>"};
+        });
+        const StardekkFetch::Outcome out = StardekkFetch::GetFromStardekk(env.db(), QString(), Caller::Window);
+        QCOMPARE(out.waiting, QStringList{u"SD_L1.xml"_s});
+        QVERIFY(env.Messages().contains(u"file SD_L1.xml terug ophalen!!!"_s));
+        QCOMPARE(server.Requests().size(), 2);
+        QVERIFY(QFile::exists(path(u"SD_L1.xml"_s)));
+    }
+
+    // An answer that is no XML: the 404 page's message, or the parser's code and reason.
+    void answerNoXml()
+    {
+        TestEnv env;
+        StardekkFetch::ReadAnswer(env.db(), "<html>HTTP Error 404</html", Caller::Window, QString());
+        QCOMPARE(env.Messages().last(), u"The page you are looking for might have been removed, had its name changed, or is temporarily unavailable."_s);
+        StardekkFetch::ReadAnswer(env.db(), "garbage", Caller::Window, QString());
+        QVERIFY(env.Messages().last().contains(u": "_s));
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u" : GetFromStardekk\t"_s));
+    }
+};
+
+QTEST_MAIN(StardekkFetchTest)
+#include "StardekkFetch_test.moc"

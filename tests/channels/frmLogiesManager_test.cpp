@@ -1,0 +1,144 @@
+#include "channels/ChannelParams.h"
+#include "channels/ui/frmLogiesManager.h"
+#include "core/app/MessageService.h"
+#include "core/db/modBackup.h"
+#include "core/settings/MParams.h"
+#include "core/util/modMathCrypto.h"
+#include "tests/support/ChannelFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QVariant stored(Database& db, const QString& key) { return db.Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :k"_s, {{u":k"_s, key}}); }
+}
+
+class frmLogiesManagerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { frmLogiesManager::SetTimerSwitch({}); }
+
+    // The channel manager's page: typed values saved trimmed, the password sealed in the table
+    // and masked on screen; Enter moves on, the interval takes digits only.
+    void channelManagerPageSaved()
+    {
+        TestEnv env;
+        frmLogiesManager w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), u"Verbindings Parameters WEB"_s);
+        QCOMPARE(w.TabStrip1->tabText(0), u"Star&dekk"_s);
+        QCOMPARE(w.txtStardekk[2]->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.txtStardekk[3]->echoMode(), QLineEdit::Password);
+        w.txtStardekk[1]->setFocus();
+        QTest::keyClicks(w.txtStardekk[1], u" hotel1 "_s);
+        QTest::keyClick(w.txtStardekk[1], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtStardekk[2]));
+        QTest::keyClicks(w.txtStardekk[2], u"s3cret"_s);
+        QTest::keyClicks(w.txtStardekk[3], u"s3cret"_s);
+        QTest::keyClicks(w.txtStardekk[5], u"1x5"_s);
+        QCOMPARE(w.txtStardekk[5]->text(), u"15"_s);
+        w.txtStardekk[6]->setText(u"https://kanaal.example/plugins"_s);
+        w.cmdOK[0]->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(env.db(), u"STARDEKK_LOGIN"_s).toString(), u"hotel1"_s);
+        QCOMPARE(stored(env.db(), u"STARDEKK_INTERVAL"_s).toString(), u"15"_s);
+        const QString sealed = stored(env.db(), u"STARDEKK_PASSWORD"_s).toString();
+        QVERIFY(modMath::IsEncrypted(sealed));
+        QCOMPARE(ChannelParams::Value(u"STARDEKK_PASSWORD"_s), u"s3cret"_s);
+        // Shown again in clear in its (masked) box.
+        frmLogiesManager again;
+        QCOMPARE(again.txtStardekk[2]->text(), u"s3cret"_s);
+        QCOMPARE(again.txtStardekk[3]->text(), u"s3cret"_s);
+    }
+
+    // Different passwords: the message, nothing saved, the focus in the password box; a key that
+    // has no row shows empty and "Ok" adds it.
+    void mismatchRefusedMissingKeyAdded()
+    {
+        TestEnv env;
+        frmLogiesManager w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.TabStrip1->setCurrentIndex(1);
+        QVERIFY(w.txtHotels_nl[1]->text().isEmpty());
+        w.txtHotels_nl[1]->setText(u"nl-login"_s);
+        w.txtHotels_nl[2]->setText(u"a"_s);
+        w.txtHotels_nl[3]->setText(u"b"_s);
+        w.cmdOK[1]->click();
+        QCOMPARE(env.Messages(), QStringList{u"Paswoorden komen niet overeen!"_s});
+        QCOMPARE(Msg::History().last().title, modBackup::ProgramName());
+        QCOMPARE(Msg::History().last().icon, QMessageBox::Critical);
+        QVERIFY(!stored(env.db(), u"HOTELS_NL_LOGIN"_s).isValid());
+        QVERIFY(w.txtHotels_nl[2]->hasFocus());
+        w.txtHotels_nl[3]->setText(u"a"_s);
+        w.cmdOK[1]->click();
+        QCOMPARE(stored(env.db(), u"HOTELS_NL_LOGIN"_s).toString(), u"nl-login"_s);
+    }
+
+    // Booking.com: a stored XML password saves at once (the confirmations start equal); a wrong
+    // confirmation is emptied with its own message.
+    void bookingPageConfirmations()
+    {
+        TestEnv env;
+        ChannelFixture::SetChannelParam(ChannelKeys::BOOKING_XML_PASSWORD, u"xmlpw"_s);
+        ChannelFixture::SetChannelParam(ChannelKeys::BOOKING_PASSWORD, u"respw"_s);
+        {
+            frmLogiesManager w;
+            w.TabStrip1->setCurrentIndex(2);
+            QCOMPARE(w.txtBooking[6]->text(), u"xmlpw"_s);
+            QVERIFY(w.txtBooking[0]->isReadOnly());
+            w.cmdOK[2]->click();
+            QVERIFY(env.Messages().isEmpty());
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        frmLogiesManager w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.TabStrip1->setCurrentIndex(2);
+        w.txtBooking[5]->setText(u"new"_s);
+        w.cmdOK[2]->click();
+        QCOMPARE(env.Messages().last(), u"XML Paswoorden komen niet overeen!"_s);
+        QVERIFY(w.txtBooking[6]->text().isEmpty());
+        QVERIFY(w.txtBooking[5]->hasFocus());
+        QCOMPARE(ChannelParams::Value(u"BOOKING_XML_PASSWORD"_s), u"xmlpw"_s);
+        // "Annuleren" shows the stored values again.
+        w.cmdCancel[2]->click();
+        QCOMPARE(w.txtBooking[5]->text(), u"xmlpw"_s);
+        QCOMPARE(w.txtBooking[6]->text(), u"xmlpw"_s);
+    }
+
+    // "Deze computer ..." fills the station; "Sluiten" switches the timers by the stations.
+    void closeSwitchesTimers()
+    {
+        TestEnv env;
+        bool booking = true, stardekk = false;
+        frmLogiesManager::SetTimerSwitch([&](bool b, bool s) {
+            booking = b;
+            stardekk = s;
+        });
+        frmLogiesManager w;
+        w.cmdThisPC[0]->click();
+        QCOMPARE(w.txtStardekk[0]->text(), ChannelParams::ComputerName());
+        QVERIFY(!w.cmdThisPC[0]->isEnabled());
+        w.txtStardekk[2]->clear();
+        w.txtStardekk[3]->clear();
+        w.cmdOK[0]->click();
+        frmLogiesManager w2;
+        w2.cmdClose->click();
+        QVERIFY(stardekk);
+        QVERIFY(!booking);
+        QCOMPARE(MParams::GetParam(u"STARDEKK_STATION"_s), ChannelParams::ComputerName());
+    }
+};
+
+QTEST_MAIN(frmLogiesManagerTest)
+#include "frmLogiesManager_test.moc"
