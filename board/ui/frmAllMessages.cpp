@@ -1,5 +1,6 @@
 #include "board/ui/frmAllMessages.h"
 
+#include "core/ui/DateBox.h"
 #include "board/ui/BoardWindowParts.h"
 #include "board/MainInterfaces.h"
 #include "board/StayMessages.h"
@@ -45,10 +46,10 @@ frmAllMessages::frmAllMessages(QWidget* parent) : QDialog(parent)
 
     Label1 = new ClickLabel(u"Datum van"_s, this, [this] { Label1_Click(); });
     Label1->setToolTip(u"Zet 'Datum van' op vandaag"_s);
-    DTPicker1 = new QDateEdit(this);
+    DTPicker1 = new DateBox(this);
     Label3 = new QLabel(u"Datum tot"_s, this);
     DTPicker2Check = new QCheckBox(this);
-    DTPicker2 = new QDateEdit(this);
+    DTPicker2 = new DateBox(this);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(u"dd/MM/yyyy"_s);

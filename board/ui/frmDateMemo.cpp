@@ -1,5 +1,6 @@
 #include "board/ui/frmDateMemo.h"
 
+#include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
@@ -31,7 +32,7 @@ frmDateMemo::frmDateMemo(QWidget* parent) : QDialog(parent)
     Text1 = new QPlainTextEdit(this);
     Label3 = new QLabel(QStringLiteral("Nieuwe datum"), this);
     DTPicker1Check = new QCheckBox(this);
-    DTPicker1 = new QDateEdit(this);
+    DTPicker1 = new DateBox(this);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cmdAdd[0] = new QPushButton(QStringLiteral("Toevoegen Memo"), this);

@@ -1,5 +1,6 @@
 #include "core/ui/frmDatePeriod.h"
 
+#include "core/ui/DateBox.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -21,8 +22,8 @@ frmDatePeriod::frmDatePeriod(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("DAGEN"));
     auto* frame = new QGroupBox(this);
     auto* form = new QFormLayout(frame);
-    dtFrom = new QDateEdit(this);
-    dtTo = new QDateEdit(this);
+    dtFrom = new DateBox(this);
+    dtTo = new DateBox(this);
     for (QDateEdit* d : {dtFrom, dtTo}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,5 +1,6 @@
 #include "masterdata/ui/frmClosedDays.h"
 
+#include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
@@ -25,8 +26,8 @@ frmDatePeriodRoom::frmDatePeriodRoom(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDatePeriodRoom"));
     cboItemRef = new QComboBox(this);
-    dtFrom = new QDateEdit(this);
-    dtTo = new QDateEdit(this);
+    dtFrom = new DateBox(this);
+    dtTo = new DateBox(this);
     for (QDateEdit* d : {dtFrom, dtTo}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

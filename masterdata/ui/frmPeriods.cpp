@@ -1,5 +1,6 @@
 #include "masterdata/ui/frmPeriods.h"
 
+#include "core/ui/DateBox.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -27,8 +28,8 @@ frmPeriods::frmPeriods(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Speciale periodes"));
     List1 = new QListWidget(this);
     txtNaam = new QLineEdit(this);
-    DTPFrom = new QDateEdit(this);
-    DTPTo = new QDateEdit(this);
+    DTPFrom = new DateBox(this);
+    DTPTo = new DateBox(this);
     chkFrom = new QCheckBox(this);
     chkTo = new QCheckBox(this);
     for (QDateEdit* d : {DTPFrom, DTPTo}) {

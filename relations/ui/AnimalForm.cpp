@@ -25,10 +25,8 @@ using namespace Qt::StringLiterals;
 
 // --- NullDateEdit -------------------------------------------------------------------------------
 
-NullDateEdit::NullDateEdit(QWidget* parent) : QDateEdit(parent)
+NullDateEdit::NullDateEdit(QWidget* parent) : DateBox(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(u"dd/MM/yyyy"_s);
     setMinimumDate(QDate(1900, 1, 1));
     setSpecialValueText(u" "_s);
     setDate(minimumDate());
@@ -40,14 +38,11 @@ void NullDateEdit::SetDate(const QDate& d) { setDate(d.isValid() && d > minimumD
 
 void NullDateEdit::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && lineEdit()->selectedText() == lineEdit()->text()) {
+    if (!Typing() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && lineEdit()->selectedText() == lineEdit()->text()) {
         SetDate(QDate());
         return;
     }
-    // An empty box takes a typed date from today on.
-    if (Date().isNull() && e->text().size() == 1 && e->text().at(0).isDigit())
-        setDate(QDate::currentDate());
-    QDateEdit::keyPressEvent(e);
+    DateBox::keyPressEvent(e);
 }
 
 // --- AnimalForm ---------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 #include "relations/AnimalEdit.h"
 
-#include <QDateEdit>
+#include "core/ui/DateBox.h"
+
 #include <QWidget>
 #include <array>
 
@@ -16,7 +17,7 @@ class Supercombo;
 
 // A date box that may be empty: its lowest date stands for "no date" and shows blank; Delete or
 // Backspace on a selected date empties it.
-class NullDateEdit : public QDateEdit {
+class NullDateEdit : public DateBox {
     Q_OBJECT
 public:
     explicit NullDateEdit(QWidget* parent = nullptr);

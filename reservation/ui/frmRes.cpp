@@ -1,4 +1,6 @@
 #include "reservation/ui/frmRes.h"
+
+#include "core/ui/DateBox.h"
 #include "core/ui/WheelGuard.h"
 
 #include "reservation/ui/AnimalPage.h"
@@ -327,9 +329,9 @@ void frmRes::buildCustomerPage()
     picCust = new QWidget(this);
     picCust->setObjectName(u"picCust"_s);
     auto* form = new QFormLayout(picCust);
-    dtDateFrom = new QDateEdit(picCust);
+    dtDateFrom = new DateBox(picCust);
     dtDateFrom->setObjectName(u"dtDateFrom"_s);
-    dtDateTo = new QDateEdit(picCust);
+    dtDateTo = new DateBox(picCust);
     dtDateTo->setObjectName(u"dtDateTo"_s);
     prepareDateBox(dtDateFrom);
     prepareDateBox(dtDateTo);
@@ -384,9 +386,9 @@ void frmRes::buildHeaderPage()
     add(u"Naam Persoon reservatie"_s, row({txtPersonName, txtUserCode}));
     add(u"Status gewijzigd"_s, row({txtStateChangeDate}), 2);
     ++r;
-    dtResDate = new QDateEdit(picRes);
+    dtResDate = new DateBox(picRes);
     dtResDate->setObjectName(u"dtResDate"_s);
-    dtOptDate = new QDateEdit(picRes);
+    dtOptDate = new DateBox(picRes);
     dtOptDate->setObjectName(u"dtOptDate"_s);
     prepareDateBox(dtResDate);
     prepareDateBox(dtOptDate);
@@ -402,7 +404,7 @@ void frmRes::buildHeaderPage()
     txtResCCCVC = box(picRes, u"txtResCCCVC"_s);
     txtResCCCVC->setToolTip(u"Card verification code (CVC)"_s);
     txtResCCCVC->setMaxLength(8);
-    dtCCDate = new QDateEdit(picRes);
+    dtCCDate = new DateBox(picRes);
     dtCCDate->setObjectName(u"dtCCDate"_s);
     prepareDateBox(dtCCDate);
     grid->addWidget(labCCNum, r, 0);

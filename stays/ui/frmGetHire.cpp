@@ -1,5 +1,6 @@
 #include "stays/ui/frmGetHire.h"
 
+#include "core/ui/DateBox.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -56,7 +57,7 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     Combo1 = new QComboBox(this);
     labRoom->setBuddy(Combo1);
     chkAlert = new QCheckBox(QStringLiteral("met m&aning"), this);
-    dtDStart = new QDateEdit(this);
+    dtDStart = new DateBox(this);
     dtDStart->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtDStart->setCalendarPopup(true);
     dtTStart = new QTimeEdit(this);

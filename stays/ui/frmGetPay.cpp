@@ -1,5 +1,6 @@
 #include "stays/ui/frmGetPay.h"
 
+#include "core/ui/DateBox.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -33,7 +34,7 @@ frmGetPay::frmGetPay(QWidget* parent) : RowDialog(parent)
     cboItem = new QComboBox(this);
     cboItem->setEditable(true);
     cboItem->setInsertPolicy(QComboBox::NoInsert);
-    dtDStart = new QDateEdit(this);
+    dtDStart = new DateBox(this);
     dtDStart->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtDStart->setCalendarPopup(true);
     txtPrice = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "stays/ui/frmGetRent.h"
 
+#include "core/ui/DateBox.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -58,8 +59,8 @@ frmGetRent::frmGetRent(QWidget* parent) : RowDialog(parent)
     cboItem = new QComboBox(this);
     cboAnimalType = new QComboBox(this);
     cboCommunicatingCage = new QComboBox(this);
-    dtDStart = new QDateEdit(this);
-    dtDEnd = new QDateEdit(this);
+    dtDStart = new DateBox(this);
+    dtDEnd = new DateBox(this);
     for (QDateEdit* d : {dtDStart, dtDEnd}) {
         d->setDisplayFormat(QStringLiteral("ddd dd/MM/yyyy"));
         d->setCalendarPopup(true);

@@ -1,5 +1,6 @@
 #include "core/app/MessageService.h"
 #include "core/settings/MParams.h"
+#include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "stays/DialogResult.h"
 #include "stays/ui/frmGetPay.h"
@@ -63,6 +64,28 @@ private slots:
             QCOMPARE(r.Long(DialogKey::BonID), 0);
             QCOMPARE(r.Text(DialogKey::Desc), t("Voorschot"));
         }
+    }
+
+    // A payment date typed over the shown one, then Tab: the payment is dated as typed.
+    void typedDateThenTab()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(t("OVERSCHRIJVING"), 40);
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, f.payAdvance);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.dtDStart->setFocus();
+        QTest::keyClicks(dlg.dtDStart, t("13/12"));
+        QTest::keyClick(dlg.dtDStart, Qt::Key_Tab);
+        QVERIFY(!dlg.dtDStart->hasFocus());
+        QCOMPARE(dlg.dtDStart->date(), QDate(Clock::Today().year(), 12, 13));
+        dlg.dtDStart->setFocus();
+        QTest::keyClick(dlg.dtDStart, Qt::Key_Tab);  // leaving again keeps it
+        QCOMPARE(dlg.dtDStart->date(), QDate(Clock::Today().year(), 12, 13));
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Date(DialogKey::Date).date(), QDate(Clock::Today().year(), 12, 13));
     }
 
     // The confirmed reservation: K1 80,00 and G1 32,00, 40,00 paid on the whole.
