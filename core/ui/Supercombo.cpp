@@ -101,6 +101,8 @@ Supercombo::Supercombo(QWidget* parent) : QWidget(parent)
     setSizePolicy(Combo1->sizePolicy());
     Combo1->lineEdit()->installEventFilter(this);
     Combo1->installEventFilter(this);
+    // While the list is dropped down it holds the keyboard: typed text still goes to the box.
+    Combo1->view()->installEventFilter(this);
     connect(Combo1->lineEdit(), &QLineEdit::textChanged, this, &Supercombo::onTextChanged);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { emit Click(); });
 }
@@ -288,6 +290,7 @@ void Supercombo::complete(const QString& text)
     QLineEdit* le = Combo1->lineEdit();
     const int caret = le->cursorPosition();
     m_completing = true;
+    const bool moved = Combo1->currentIndex() != found;
     setIndexKeepingText(found);
     SetText(Combo1->itemText(found));
     m_completing = false;
@@ -295,6 +298,9 @@ void Supercombo::complete(const QString& text)
     le->setSelection(caret, len - caret);
     if (found > 5 && Combo1->view())
         Combo1->view()->scrollTo(Combo1->model()->index(found - 5, 0), QAbstractItemView::PositionAtTop);
+    // The completed item is chosen as a click on it would choose it.
+    if (moved)
+        emit Click();
 }
 
 void Supercombo::lostFocus()
@@ -311,6 +317,24 @@ void Supercombo::lostFocus()
 bool Supercombo::eventFilter(QObject* watched, QEvent* event)
 {
     QLineEdit* le = Combo1->lineEdit();
+    if (watched == Combo1->view() && event->type() == QEvent::KeyPress) {
+        // The dropped-down list passes typed text, Backspace, Delete and Tab to the box; it keeps
+        // the keys that move in the list and Enter and Esc.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint()
+                           && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const int k = ke->key();
+        if (typed || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+            Combo1->hidePopup();
+            QKeyEvent copy(ke->type(), k, ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab)
+                QApplication::sendEvent(Combo1, &copy);
+            else
+                QApplication::sendEvent(le, &copy);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != le && watched != Combo1)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

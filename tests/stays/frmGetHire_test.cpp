@@ -10,6 +10,8 @@
 #include "tests/support/RowDialogClosing.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -140,6 +142,39 @@ private slots:
         dlg.cmdOK->click();
         QCOMPARE(gDialogResult.Long(DialogKey::Props), 48 + 64);
         QCOMPARE(gDialogResult.Dbl(DialogKey::SubTotal), 9.0);
+    }
+
+    // Typed as at the desk: the box takes the focus, its list drops down and holds the keyboard;
+    // "bor" completes to Borstelen, Tab takes it with its price.
+    void typedItemCompletesWithItsPrice()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = DialogResult::Input();
+        frmGetHire dlg;
+        dlg.Init(f.resConfirmed);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.Supercombo1->Combo1->lineEdit()->setFocus();
+        if (!QApplication::activePopupWidget())
+            dlg.Supercombo1->Combo1->showPopup();  // as the box's focus does on a desktop
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        auto target = [] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        };
+        QTest::keyClicks(target(), t("bor"));
+        QCOMPARE(dlg.Supercombo1->Text(), t("Borstelen"));
+        QTest::keyClick(target(), Qt::Key_Tab);
+        QCOMPARE(dlg.Supercombo1->Text(), t("Borstelen"));
+        QCOMPARE(dlg.Supercombo1->Key().toLongLong(), f.itemBrush);
+        QVERIFY(!dlg.Supercombo1->Combo1->lineEdit()->hasFocus());
+        QCOMPARE(dlg.cboPrice->currentText(), t("12,50"));
+        QCOMPARE(dlg.txtSubTotaal->text(), t("12,50"));
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Long(DialogKey::ItemID), f.itemBrush);
+        QCOMPARE(gDialogResult.Text(DialogKey::Item), t("Borstelen"));
+        QCOMPARE(gDialogResult.Dbl(DialogKey::SubTotal), 12.5);
     }
 
     void freeTextAndTheFreeArticleQuestion_data()
