@@ -128,6 +128,9 @@ void MasterGrid::Fill(Recordset& rs, const QString& visibleColumns, const QStrin
         }
         addKey(rs.IsNull(idField) ? QString() : rs.Text(idField), r);
     }
+    // An empty list offers one empty row to type into: it starts as a new row does.
+    if (r == 1)
+        newRowValues(1);
 }
 
 QString MasterGrid::TextMatrix(int row, int col) const

@@ -103,6 +103,14 @@ bool ComboGridDelegate::eventFilter(QObject* object, QEvent* event)
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Tab goes on to the next cell the user may edit, never into a read-only or tick column.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const int row = m_owner.m_editRow, col = m_owner.m_editCol;
+            const bool back = key == Qt::Key_Backtab || (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+            Close(editor, true);
+            m_owner.tabFrom(row, col, !back);
+            return true;
+        }
         // Enter writes the editor back at once (the item views' own handling waits a turn).
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Close(editor, true);
@@ -452,10 +460,56 @@ void clsComboGrid::moveFrom(int row, int col, int key)
     SetCurrent(r, c);
 }
 
+bool clsComboGrid::editable(int row, int col)
+{
+    if (!m_view || ReadOnly || col < 2 || col >= m_cells.ColCount() || m_view->isColumnHidden(col - 1))
+        return false;
+    bool cancel = false;
+    emit BeforeCellEdit(row, col, cancel);
+    return !cancel;
+}
+
+void clsComboGrid::tabFrom(int row, int col, bool forward)
+{
+    if (m_view)
+        m_view->setFocus();
+    const int cols = m_cells.ColCount();
+    const int rows = m_cells.RowCount();
+    int r = row, c = col;
+    for (;;) {
+        c += forward ? 1 : -1;
+        if (c >= cols) {
+            if (r + 1 >= rows)
+                break;
+            ++r;
+            c = 2;
+        } else if (c < 2) {
+            if (r - 1 < 1)
+                break;
+            --r;
+            c = cols - 1;
+        }
+        if (editable(r, c)) {
+            SetCurrent(r, c);
+            DoEdit(32);
+            return;
+        }
+    }
+    // Nothing further to edit: the cell left stays current.
+    SetCurrent(row, col);
+}
+
 bool clsComboGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::ControlModifier)) {
+            const int row = Row(), col = Col();
+            if (row > 0 && col > 0) {
+                tabFrom(row, col, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
         if (key->key() == Qt::Key_Delete) {
             const int row = Row(), col = Col();
             if (!ReadOnly && row > 0 && col > 1) {

@@ -140,6 +140,10 @@ private:
     void storeEditor(QWidget* editor);
     void editorClosed(QWidget* editor);
     void moveFrom(int row, int col, int key);
+    // Tab and Shift+Tab: on to the next (previous) cell the user may edit, its editor opened.
+    void tabFrom(int row, int col, bool forward);
+    // True when a click on the cell would open an editor on it.
+    bool editable(int row, int col);
     QString choiceField(int col) const;
 
     MasterGrid m_cells;

@@ -137,6 +137,51 @@ private slots:
         again.SelectTab(u"sequence"_s);
         QCOMPARE(again.m_Lines.first().name, u"Familiekooi"_s);
     }
+
+    // The first cage of a new hotel, typed into the empty list with Tab between the boxes: each
+    // value lands in its own column (Tab passes over "Actief"), and the cage is saved active.
+    void firstCageTypedWithTab()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        LogIn(db);
+        frmCageSequence w;
+        w.show();
+        clsComboGrid& g = *w.gr_Rooms;
+        QCOMPARE(g.Text(1, u"ActiveID"_s), u"1"_s);
+        g.SetCurrent(1, g.ColIndex(u"Name"_s));
+        g.Grid()->setFocus();
+        QTest::keyClicks(g.Grid(), u"K"_s);  // the first letter opens the editor, the rest goes in it
+        QVERIFY(g.Editor());
+        QTest::keyClicks(g.Editor(), u"ooi A"_s);
+        QTest::keyClick(g.Editor(), Qt::Key_Tab);
+        QCOMPARE(g.Col(), g.ColIndex(u"Code"_s));
+        QTest::keyClicks(g.Editor(), u"a1"_s);
+        QTest::keyClick(g.Editor(), Qt::Key_Tab);
+        QCOMPARE(g.Col(), g.ColIndex(u"Persons"_s));
+        QTest::keyClicks(g.Editor(), u"2"_s);
+        QTest::keyClick(g.Editor(), Qt::Key_Tab);
+        QCOMPARE(g.Col(), g.ColIndex(u"MaxPersons"_s));
+        QTest::keyClick(g.Editor(), Qt::Key_Backtab);
+        QCOMPARE(g.Col(), g.ColIndex(u"Persons"_s));
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+        // Tab never opens the tick column: from the type it goes on to the animal type.
+        g.SetCurrent(1, g.ColIndex(u"Type"_s));
+        QTest::keyClick(g.Grid(), Qt::Key_Tab);
+        QCOMPARE(g.Col(), g.ColIndex(u"AnimalType"_s));
+        QCOMPARE(g.Text(1, u"SingleReservation"_s), MasterGrid::kTicked);
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+        w.cmdClose->click();
+
+        Recordset rs = db.Open(u"SELECT Name, Code, Persons, MaxPersons, ActiveID, SingleReservation FROM tblCages"_s);
+        QVERIFY(!rs.IsEOF());
+        QCOMPARE(rs.Text(u"Name"_s), u"Kooi A"_s);
+        QCOMPARE(rs.Text(u"Code"_s), u"A1"_s);
+        QCOMPARE(rs.Long(u"Persons"_s), 2);
+        QCOMPARE(rs.Long(u"MaxPersons"_s), 2);
+        QCOMPARE(rs.Long(u"ActiveID"_s), 1);
+        QCOMPARE(rs.Long(u"SingleReservation"_s), 1);
+    }
 };
 
 QTEST_MAIN(frmCageSequenceTest)
