@@ -257,7 +257,14 @@ bool UpdateCheck(Database& db, bool onlyUser)
     AddGlobalParam(QString::fromLatin1(ParamKey::ROOM_BTW_G), QStringLiteral("A"), QString());
 
     const auto params = dbUpdates().constFind(QString::fromLatin1(kParamsRow));
-    if (params == dbUpdates().constEnd() || params.value() != AppVersion::Text())
+    // A catalogue that lacks entries of this program (written by an earlier build of the same
+    // version) is written again as well.
+    bool incomplete = false;
+    ignoreErrors([&] {
+        incomplete = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toLongLong()
+                     < static_cast<qint64>(ParamCatalog::Entries().size());
+    });
+    if (params == dbUpdates().constEnd() || params.value() != AppVersion::Text() || incomplete)
         RunParamCatalog(db);
 
     ignoreErrors([&] { Global::LoadParams(); });

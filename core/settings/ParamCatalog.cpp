@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
+#include "core/settings/MParams.h"
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -82,6 +83,25 @@ const std::vector<HotelParamEntry>& Entries()
         {131, ParamKey::CHECK_OUT, "Algemeen", HotelParamType::TimeOfDay, "10:30", "Check uit tot", ""},
         {132, ParamKey::ALLOWCLOSED, "Speciaal", HotelParamType::YesNo, "YES", "Verblijf van dieren op sluitingsdagen toestaan",
          "Check-in voordien en Check-out nadien toestaan"},
+        // The hotel's own identity: the main window's caption, document headings and letters.
+        {140, ParamKeys::PARAM_COMPANY_NAME, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Naam van het hotel",
+         "Naam in de titelbalk, op documenten, facturen en brieven."},
+        {141, ParamKeys::PARAM_COMPANY_ADDRESS1, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Adres: straat en nummer", ""},
+        {142, ParamKeys::PARAM_COMPANY_ADDRESS2, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Adres: postcode en gemeente", ""},
+        {143, ParamKeys::PARAM_COMPANY_NUMBER, "Bedrijfsgegevens", HotelParamType::FreeText, "", "BTW-nummer",
+         "Ondernemingsnummer zonder 'BE' (vb.: 0123.456.789).\r\nOp documenten staat 'BE ' ervoor."},
+        {144, ParamKeys::PARAM_COMPANY_TEL, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Telefoon",
+         "Zonder 'tel' komt 'tel. ' ervoor op documenten."},
+        {145, ParamKeys::PARAM_COMPANY_FAX, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Fax",
+         "Zonder 'fax' komt 'fax. ' ervoor op documenten."},
+        {146, ParamKeys::PARAM_COMPANY_EMAIL, "Bedrijfsgegevens", HotelParamType::FreeText, "", "E-mail", ""},
+        {147, ParamKeys::PARAM_COMPANY_WEBSITE, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Website", ""},
+        {148, ParamKeys::PARAM_COMPANY_BANK_ACCOUNT, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Bankrekening",
+         "Rekeningnummer (IBAN) op facturen en documenten."},
+        {149, ParamKeys::PARAM_STAT_GEMENTE, "Bedrijfsgegevens", HotelParamType::FreeText, "", "Gemeente (statistiek)",
+         "Gemeente van het logies voor de toerismestatistiek."},
+        {150, ParamKeys::PARAM_STAT_NIS_CODE, "Bedrijfsgegevens", HotelParamType::FreeText, "", "NIS-code (statistiek)",
+         "NIS-code van de gemeente voor de toerismestatistiek."},
     };
     return entries;
 }

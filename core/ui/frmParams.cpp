@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
 #include "core/app/Rights.h"
 
@@ -402,6 +403,8 @@ void frmParams::Finish()
     m_closed = true;
     SaveCurrent();
     MParams::LoadParams();
+    // The hotel's own data reach the caption and the next document at once.
+    Global::LoadCompanyInfo();
 }
 
 void frmParams::showEvent(QShowEvent* e)

@@ -86,9 +86,21 @@ frmInvoiceLayout::frmInvoiceLayout(QWidget* parent) : QDialog(parent)
         return std::pair{box, grid};
     };
     auto [hotel, hotelGrid] = frame(u"Hotelgegevens"_s, {{0, u"Van boven (cm)"_s}, {1, u"Van links (cm)"_s}});
-    const QString captions[InvoiceLayout::kChecks] = {gCompanyName,  gCompanyAddress1, gCompanyAddress2, gCompanyTel, gCompanyFax,
-                                                      gCompanyEmail, gCompanyWebsite,  dictionaryText(u"BTW"_s) + u": "_s + gCompanyNumber,
-                                                      dictionaryText(u"BANK"_s) + u": "_s + gCompanyBankAccount};
+    // A box whose company value is still empty says what it stands for and where it is entered.
+    const auto shown = [](const QString& value, const QString& what) {
+        return value.trimmed().isEmpty() ? what + u" (nog leeg: Parameters, Bedrijfsgegevens)"_s : value;
+    };
+    const bool noNumber = gCompanyNumber.trimmed().compare(u"BE"_s, Qt::CaseInsensitive) == 0 || gCompanyNumber.trimmed().isEmpty();
+    const QString captions[InvoiceLayout::kChecks] = {
+        shown(gCompanyName, u"Naam"_s),
+        shown(gCompanyAddress1, u"Adres: straat"_s),
+        shown(gCompanyAddress2, u"Adres: gemeente"_s),
+        shown(gCompanyTel, u"Telefoon"_s),
+        shown(gCompanyFax, u"Fax"_s),
+        shown(gCompanyEmail, u"E-mail"_s),
+        shown(gCompanyWebsite, u"Website"_s),
+        dictionaryText(u"BTW"_s) + u": "_s + (noNumber ? u"(nog leeg: Parameters, Bedrijfsgegevens)"_s : gCompanyNumber),
+        dictionaryText(u"BANK"_s) + u": "_s + shown(gCompanyBankAccount, QString()).trimmed()};
     for (int i = 0; i < InvoiceLayout::kChecks; ++i) {
         Check1[size_t(i)] = new QCheckBox(captions[i], this);
         Check1[size_t(i)]->setObjectName(u"Check1_%1"_s.arg(i));

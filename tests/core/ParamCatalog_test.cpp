@@ -47,9 +47,9 @@ private slots:
         mDbUpdate::RunParamCatalog(env.db());
         Database& db = env.db();
 
-        QCOMPARE(ParamCatalog::Entries().size(), size_t(39));
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 39);
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams")).toInt(), 39);
+        QCOMPARE(ParamCatalog::Entries().size(), size_t(50));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 50);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams")).toInt(), 50);
         for (const HotelParamEntry& e : ParamCatalog::Entries()) {
             const Params key = {{QStringLiteral(":k"), QString::fromLatin1(e.key)}};
             QCOMPARE(db.Scalar(QStringLiteral("SELECT HotelParamsID FROM tblHotelParams WHERE HotelParamText = :k"), key).toInt(), e.id);
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(value(db, QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'OLD_KEY'")), QStringLiteral("x"));
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams WHERE HotelParamsID = 16")).toInt(), 0);
         QCOMPARE(value(db, QStringLiteral("SELECT HotelParamText FROM tblHotelParams WHERE HotelParamsID = 9")), QStringLiteral("LAUNDRY_REFRESH_DAYS"));
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 39);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 50);
         QCOMPARE(value(db, QStringLiteral("SELECT RightDescription FROM tblRights WHERE RightID = 1")), QStringLiteral("Wijzigen Prijzen/Kamers"));
         QCOMPARE(value(db, QStringLiteral("SELECT state FROM dbUpdate WHERE id = 'params'")), AppVersion::Text());
         QVERIFY(env.Messages().isEmpty());

@@ -1,9 +1,12 @@
+#include "core/app/CUser.h"
 #include "core/app/Globals.h"
+#include "core/settings/ParamCatalog.h"
 #include "core/db/Database.h"
 #include "core/print/CPrinter.h"
 #include "core/print/modPrint.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
+#include "core/ui/frmParams.h"
 #include "core/util/modMath.h"
 #include "core/print/RecordingSurface.h"
 #include "documents/DocumentRun.h"
@@ -16,6 +19,7 @@
 #include "core/app/MessageService.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
@@ -488,6 +492,39 @@ private slots:
         QVERIFY(footer);
         QCOMPARE(footer->fontSize, 5.0);
         QVERIFY(rec->FindText(u"Open "_s));
+    }
+
+    // A new hotel types its own data into the parameter window: the next document's heading
+    // carries them.
+    void companyDataFromTheParameterWindow()
+    {
+        mDbUpdate::RunParamCatalog(env->db());
+        MParams::LoadParams();
+        Global::LoadCompanyInfo();
+        QCOMPARE(gCompanyName, QString());
+        gUser.MultiUser();
+        {
+            frmParams w;
+            const std::pair<const char*, QString> typed[] = {{"_140", u"Hondenpension Pluim"_s},
+                                                             {"_143", u"0123.456.789"_s},
+                                                             {"_144", u"051 11 22 33"_s},
+                                                             {"_148", u"BE68 5390 0754 7034"_s}};
+            for (const auto& [node, text] : typed) {
+                w.NodeClick(QString::fromLatin1(node));
+                QVERIFY(w.Text1->isVisibleTo(&w));
+                w.Text1->clear();
+                QTest::keyClicks(w.Text1, text);
+            }
+            w.cmdClose_Click();
+        }
+        gUser = CUser();
+        QCOMPARE(gCompanyName, u"Hondenpension Pluim"_s);
+        DocumentFixture f = DocumentFixture::Reservation();
+        RecordingSurface* rec = record(f);
+        QVERIFY(rec->FindText(u"Hondenpension Pluim"_s));
+        QVERIFY(rec->FindText(u"BTW: BE 0123.456.789"_s));
+        QVERIFY(rec->FindText(u"tel. 051 11 22 33"_s));
+        QVERIFY(rec->FindText(u"Bank: BE68 5390 0754 7034"_s));
     }
 
     // Two trays: simplex switches to the following pages' tray at the first page break, duplex
