@@ -1,5 +1,6 @@
 #include "core/ui/frmLogin.h"
 
+#include "core/settings/FallbackPasswords.h"
 #include "core/app/CPro.h"
 #include "core/app/CUser.h"
 #include "core/db/Database.h"
@@ -365,8 +366,7 @@ void frmLogin::cmdOK_Click()
                 txtPassword[1]->setFocus();
                 return;
             }
-            const bool right = modMath::ConstantTimeEquals(password, modMath::AdminFallbackPassword())
-                               || modMath::VerifyPassword(password, stored);
+            const bool right = FallbackPasswords::AdminMatches(password) || modMath::VerifyPassword(password, stored);
             if (!right) {
                 Fail(QStringLiteral("Paswoord foutief!"), txtPassword[0]);
                 Global::AppLog(QStringLiteral("Log in: beheerder\tLogin Failed"));

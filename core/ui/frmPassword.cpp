@@ -1,5 +1,6 @@
 #include "core/ui/frmPassword.h"
 
+#include "core/settings/FallbackPasswords.h"
 #include "core/app/MessageService.h"
 #include "core/util/modMathCrypto.h"
 
@@ -55,8 +56,7 @@ void frmPassword::SetModalRunner(std::function<void(frmPassword&)> runner)
 
 void frmPassword::cmdOK_Click()
 {
-    const QString typed = txtPassword->text().trimmed().toUpper();
-    m_succeeded = modMath::ConstantTimeEquals(typed, modMath::CardViewPassword().toUpper());
+    m_succeeded = FallbackPasswords::CardViewMatches(txtPassword->text());
     if (m_succeeded) {
         accept();
         return;

@@ -5,8 +5,12 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/settings/FallbackPasswords.h"
+#include "core/util/modMathCrypto.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,6 +84,19 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent)
         row2->addWidget(b);
     grid->addLayout(row1, 5, 0, 1, 4);
     grid->addLayout(row2, 6, 0, 1, 4);
+    // The passwords the program knows without a user: the administrator alone changes them.
+    cmdFallback[0] = new QPushButton(QStringLiteral("Noodpaswoord beheerder..."), this);
+    cmdFallback[0]->setToolTip(QStringLiteral("Het paswoord dat de beheerder altijd toelaat. Wijzig het ingebouwde paswoord meteen."));
+    cmdFallback[1] = new QPushButton(QStringLiteral("Paswoord kaartnummers..."), this);
+    cmdFallback[1]->setToolTip(QStringLiteral("Het paswoord dat kaartnummers leesbaar toont. Wijzig het ingebouwde paswoord meteen."));
+    auto* row3 = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        cmdFallback[i]->setVisible(gUser.IsAdmin());
+        connect(cmdFallback[i], &QPushButton::clicked, this, [this, i] { cmdFallback_Click(i); });
+        row3->addWidget(cmdFallback[i]);
+    }
+    row3->addStretch();
+    grid->addLayout(row3, 7, 0, 1, 4);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
@@ -424,4 +441,69 @@ bool frmUsers::eventFilter(QObject* watched, QEvent* e)
             if (watched == box && !box->isReadOnly())
                 box->setText(box->text().trimmed());
     return QDialog::eventFilter(watched, e);
+}
+
+namespace {
+frmUsers::PasswordAsker& passwordAsker()
+{
+    static frmUsers::PasswordAsker asker;
+    return asker;
+}
+
+std::optional<QString> askNewPassword(QWidget* parent, const QString& title)
+{
+    QDialog dlg(parent);
+    dlg.setWindowTitle(title);
+    auto* form = new QFormLayout(&dlg);
+    QLineEdit* boxes[2];
+    for (QLineEdit*& box : boxes) {
+        box = new QLineEdit(&dlg);
+        box->setEchoMode(QLineEdit::Password);
+    }
+    form->addRow(QStringLiteral("Nieuw paswoord"), boxes[0]);
+    form->addRow(QStringLiteral("Bevestig paswoord"), boxes[1]);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuleren"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        if (boxes[0]->text() == boxes[1]->text())
+            return boxes[0]->text();
+        Msg::Box(QStringLiteral("De twee paswoorden verschillen."), title, QMessageBox::Ok, QMessageBox::Critical);
+        for (QLineEdit* box : boxes)
+            box->clear();
+        boxes[0]->setFocus();
+    }
+}
+}
+
+void frmUsers::SetPasswordAsker(PasswordAsker asker) { passwordAsker() = std::move(asker); }
+
+void frmUsers::cmdFallback_Click(int index)
+{
+    if (!gUser.IsAdmin())
+        return;
+    const QString title = index == 0 ? QStringLiteral("Noodpaswoord beheerder") : QStringLiteral("Paswoord kaartnummers");
+    const std::optional<QString> typed = passwordAsker() ? passwordAsker()(this, title) : askNewPassword(this, title);
+    if (!typed)
+        return;
+    if (typed->trimmed().isEmpty()) {
+        Msg::Box(QStringLiteral("Een leeg paswoord is niet toegelaten."), title, QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    bool stored = false;
+    try {
+        stored = index == 0 ? FallbackPasswords::SetAdmin(*typed) : FallbackPasswords::SetCardView(*typed);
+    } catch (const modMath::CryptError&) {
+        stored = false;
+    }
+    if (!stored) {
+        Msg::Box(QStringLiteral("Het paswoord kon niet bewaard worden."), title, QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    Global::AppLog(index == 0 ? QStringLiteral("Noodpaswoord beheerder gewijzigd") : QStringLiteral("Paswoord kaartnummers gewijzigd"));
+    Msg::Box(QStringLiteral("Het nieuwe paswoord is bewaard."), title);
 }

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QHash>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,12 @@ public:
     void cmdDelete_Click(int index);
     void cmdMove_Click(int index);
     void cmdClose_Click();
+    // "Noodpaswoord beheerder" (0) and "Paswoord kaartnummers" (1), for the administrator only:
+    // asks the new password twice and stores it.
+    void cmdFallback_Click(int index);
+    // Asks a new password (typed twice); nullopt when cancelled. Tests put their own in place.
+    using PasswordAsker = std::function<std::optional<QString>(QWidget* parent, const QString& title)>;
+    static void SetPasswordAsker(PasswordAsker asker);
     // Ticks or unticks the list entry at row (as a click on its box does).
     void SetTick(int row, bool ticked);
 
@@ -47,6 +55,7 @@ public:
     QPushButton* cmdDelete[2] = {nullptr, nullptr};
     QPushButton* cmdMove[2] = {nullptr, nullptr};
     QPushButton* cmdClose = nullptr;
+    QPushButton* cmdFallback[2] = {nullptr, nullptr};
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

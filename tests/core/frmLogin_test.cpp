@@ -2,6 +2,7 @@
 #include "core/app/CUser.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmPassword.h"
+#include "core/ui/frmUsers.h"
 #include "core/app/MessageService.h"
 #include "core/util/modMathCrypto.h"
 #include "tests/support/UserFixture.h"
@@ -292,6 +293,55 @@ private slots:
         QCOMPARE(UserHash(env, an), annaBefore);
         QVERIFY(modMath::VerifyPassword(QStringLiteral("kies"), UserHash(env, x)));
         QCOMPARE(gUser.UserID(), x);
+    }
+
+    // The administrator changes both built-in passwords in the users window: each is stored as a
+    // salted hash, and from then on only the new one is accepted.
+    void changedFallbackPasswords()
+    {
+        TestEnv env(false);
+        Setup(env);
+        env.db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'"),
+                         {{":p", modMath::HashPassword(QStringLiteral("geheim"))}});
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        gUser.MultiUser();
+        QString answer;
+        frmUsers::SetPasswordAsker([&](QWidget*, const QString&) { return std::optional<QString>(answer); });
+        {
+            frmUsers users;
+            QVERIFY(!users.cmdFallback[0]->isHidden());
+            answer = QStringLiteral("Nood-2027");
+            users.cmdFallback_Click(0);
+            answer = QStringLiteral("kijk");
+            users.cmdFallback_Click(1);
+        }
+        frmUsers::SetPasswordAsker({});
+        for (const char* name : {"ADMIN_FALLBACK_PASSWORD", "CARD_VIEW_PASSWORD"}) {
+            const QString stored = env.db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :n"),
+                                                   {{":n", QString::fromLatin1(name)}}).toString();
+            QVERIFY2(modMath::IsPasswordHash(stored), name);
+        }
+        gUser = CUser();
+
+        const auto logIn = [&](const QString& password) {
+            frmLogin w;
+            Type(w, QStringLiteral("beheerder"), password);
+            w.cmdOK_Click();
+            const bool ok = w.Succeeded();
+            gUser = CUser();
+            return ok;
+        };
+        QVERIFY(!logIn(QStringLiteral("Qu%pelia?K")));
+        QVERIFY(logIn(QStringLiteral("Nood-2027")));
+        QVERIFY(logIn(QStringLiteral("geheim")));  // his own password still works
+        const auto view = [](const QString& password) {
+            frmPassword w;
+            w.txtPassword->setText(password);
+            w.cmdOK_Click();
+            return w.Succeeded();
+        };
+        QVERIFY(!view(QStringLiteral("murk")));
+        QVERIFY(view(QStringLiteral(" KIJK ")));
     }
 
     void viewPassword_data()
