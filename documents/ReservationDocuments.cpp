@@ -323,7 +323,10 @@ QString clsTemplates::PrintDoc(QStringList& list)
         Global::HandleError(0, doc.ErrorText(), u"clsTemplates"_s, u"clsTemplates: PrintDoc"_s, path, Global::ModeDialogAndLog);
         return {};
     }
-    DesktopOpen::OpenFile(path);
+    if (!DesktopOpen::OpenFile(path))
+        Msg::Info(u"Het document is geschreven in %1, maar kon niet geopend worden: er is geen programma voor dit bestandstype."_s
+                      .arg(QDir::toNativeSeparators(path)),
+                  u"Druk"_s);
     if (!list.contains(name))
         list << name;
     return name;

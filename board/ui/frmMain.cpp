@@ -1,5 +1,7 @@
 #include "board/ui/frmMain.h"
 
+#include "core/ui/DateBox.h"
+#include "core/ui/WindowPlacement.h"
 #include "board/BoardPrint.h"
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
@@ -45,6 +47,8 @@
 #include <QDesktopServices>
 #include <algorithm>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSplitter>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -133,6 +137,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildBoard();
     buildTimers();
     wireHandlers();
+    // The size, place and maximised state of the last session (the program fits a first
+    // window to the screen when it shows it).
+    WindowPlacement::Restore(this, kWindow);
 
     Global::SetStatusSink([this](const QString& message, const QString& state) {
         SetStatusPanel(QStringLiteral("MESS"), message);
@@ -264,7 +271,7 @@ void frmMain::buildToolbar()
     button(QStringLiteral("MOVERIGHT"), QStringLiteral("Schema 1 Maand rechts"), QStyle::SP_ArrowRight);
     button(QStringLiteral("CALENDAR"), QStringLiteral("Ga naar Vandaag"), QStyle::SP_BrowserReload);
 
-    dtDate = new QDateEdit(Toolbar1);
+    dtDate = new DateBox(Toolbar1);
     dtDate->setObjectName(QStringLiteral("dtDate"));
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -321,10 +328,10 @@ void frmMain::buildStatusBar()
 
 void frmMain::buildBoard()
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* central = new QSplitter(Qt::Vertical, this);
+    central->setObjectName(QStringLiteral("splitBoard"));
+    central->setChildrenCollapsible(false);
+    splitBoard = central;
     picSchema = new QWidget(central);
     picSchema->setObjectName(QStringLiteral("picSchema"));
     auto* boardLayout = new QVBoxLayout(picSchema);
@@ -339,11 +346,19 @@ void frmMain::buildBoard()
     cmdPrintSchema->setStyleSheet(QStringLiteral("background-color: rgb(0, 192, 0);"));
     cmdPrintSchema->move(0, 0);
     connect(cmdPrintSchema, &QPushButton::clicked, this, [this] { cmdPrintSchema_Click(); });
-    layout->addWidget(picSchema);
+    central->addWidget(picSchema);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
-    layout->addWidget(MdiArea, 1);
+    central->addWidget(MdiArea);
+    central->setStretchFactor(0, 0);
+    central->setStretchFactor(1, 1);
     setCentralWidget(central);
+    // A dragged border is the user's choice of the board's height, kept for the next start.
+    m_userBoardPx = QSettings().value(QStringLiteral("Windows/frmMain/BoardHeight"), 0).toInt();
+    connect(central, &QSplitter::splitterMoved, this, [this](int pos) {
+        m_userBoardPx = qMax(px(kMinBoardTwips) / 2, pos);
+        QSettings().setValue(QStringLiteral("Windows/frmMain/BoardHeight"), m_userBoardPx);
+    });
 
     // Every double-click on the grid comes here, the header rows and name column included.
     HFGridSchema->viewport()->installEventFilter(this);
@@ -481,6 +496,7 @@ void frmMain::closeEvent(QCloseEvent* e)
         return;
     }
     m_closing = true;
+    WindowPlacement::Save(this, kWindow);
     // The close box, menu Exit and the compaction command commit what is open.
     Global::QueryUnload(true);
     Global::Unload(this);
@@ -496,11 +512,28 @@ void frmMain::resizeEvent(QResizeEvent* e)
 void frmMain::MDIForm_Resize()
 {
     m_targetHeight = qMax(kMinBoardTwips, twips(height()) - kBoardMarginTwips);
+    if (m_userBoardPx > 0)
+        m_targetHeight = twips(m_userBoardPx);
     if (gAutoBoardHeight)
         SetGridProperHeight();
-    else if (picSchema->height() != px(m_targetHeight))
-        picSchema->setFixedHeight(px(m_targetHeight));
+    else
+        setBoardHeight(px(m_targetHeight),
+                       m_Schema && m_Schema->Rows() > CDSchema::FixedRows
+                           ? px(m_Schema->RowHeightTwips(CDSchema::FixedRows) * m_Schema->Rows() + 85) + 1
+                           : QWIDGETSIZE_MAX);
     placePrintButton();
+}
+
+void frmMain::setBoardHeight(int height, int most)
+{
+    // The board never takes more than its rows need; the views below take the rest.
+    picSchema->setMaximumHeight(most);
+    const int total = splitBoard->height();
+    const int board = qMin(height, most);
+    QList<int> sizes = splitBoard->sizes();
+    if (sizes.size() == 2 && sizes[0] == board)
+        return;
+    splitBoard->setSizes({board, qMax(1, total - board)});
 }
 
 void frmMain::placePrintButton()
@@ -519,7 +552,7 @@ void frmMain::SetGridProperHeight()
         return;
     const int rowsTwips = m_Schema->RowHeightTwips(CDSchema::FixedRows) * qMax(1, m_Schema->Rows()) + 85;
     const int target = qMin(qMax(kMinBoardTwips, m_targetHeight), rowsTwips);
-    picSchema->setFixedHeight(px(target) + 1);
+    setBoardHeight(px(target) + 1, px(rowsTwips) + 1);
 }
 
 void frmMain::SetCaption() { setWindowTitle(gCompanyName + QLatin1Char(' ')); }
@@ -814,6 +847,7 @@ void frmMain::wireHandlers()
             frmParams dlg(this);
             runModal(dlg);
         }
+        SetCaption();
         EnableDisableMenus();
         if (IReservationEditor* ed = Editor())
             ed->EnableDisableMenus();

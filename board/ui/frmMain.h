@@ -24,6 +24,7 @@ struct CPItem;
 class IReportsView;
 class IReservationEditor;
 class QMdiArea;
+class QSplitter;
 class QMenu;
 class frmNewReservation;
 
@@ -158,6 +159,8 @@ public:
     QTimer* BookingTimer = nullptr;
     QTimer* StardekkTimer = nullptr;
     QMdiArea* MdiArea = nullptr;
+    // The board above, the editor and the other views below; the user drags the border between.
+    QSplitter* splitBoard = nullptr;
 
     // What the refresh timer counts.
     const MainBoard::RefreshCountdown& RefreshCount() const { return m_refresh; }
@@ -205,6 +208,9 @@ private:
     void showMonthLabels();
     void setPrintButtonCaption();
     void placePrintButton();
+    // Puts the border between the board and the views below: the board height (pixels), never
+    // more than most.
+    void setBoardHeight(int height, int most);
     void showCleaningMarks();
     // Opens a window of another folder by name: modal (owned by this window) or modeless.
     QWidget* openWindow(const QString& name, bool modal, const QVariantMap& init = {}, bool* stillLoaded = nullptr);
@@ -241,6 +247,7 @@ private:
     QPointer<frmBackupError> m_backupError;
     int m_bookingTicks = 0;
     int m_targetHeight = 0;
+    int m_userBoardPx = 0;  // the board height the user dragged to (pixels), 0 when none
     bool m_compact = false;
     bool m_closing = false;
     bool m_blinkWasOn = false;

@@ -101,6 +101,12 @@ frmMessages::frmMessages(QWidget* parent) : QDialog(parent)
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkDelivered, &QCheckBox::clicked, this, [this] { chkDelivered_Click(); });
+    // The list shows the message being typed at once, not only after it was left.
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_editing && m_current >= 0)
+            if (QTableWidgetItem* cell = DBGrid1->item(m_current, ColMessage))
+                cell->setText(Text1->toPlainText().section(u'\n', 0, 0));
+    });
     connect(DBList1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { DBList1_Click(DBList1->row(item)); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_loading && row != m_current)

@@ -566,6 +566,25 @@ bool frmFilterList::eventFilter(QObject* watched, QEvent* e)
             Filter();
             return true;
         }
+        // Down from a search box enters the list; Enter in the list takes its row, as a
+        // double-click does.
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && watched->property("tag").isValid() && m_model->rowCount() > 0) {
+            if (TabStrip1->currentIndex() != 0 && !m_pageKeys.isEmpty())
+                SelectTab(m_pageKeys[0]);
+            DBGrid1->setFocus(Qt::TabFocusReason);
+            if (!DBGrid1->currentIndex().isValid()) {
+                int col = 0;
+                while (col < m_model->columnCount() - 1 && DBGrid1->isColumnHidden(col))
+                    ++col;
+                DBGrid1->setCurrentIndex(m_model->index(0, col));
+            }
+            return true;
+        }
+        if (watched == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && DBGrid1->currentIndex().isValid()) {
+            RowDoubleClicked(DBGrid1->currentIndex().row());
+            return true;
+        }
     }
     if (watched == DBGrid1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex at = DBGrid1->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());

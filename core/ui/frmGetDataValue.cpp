@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -86,6 +87,10 @@ void frmGetDataValue::Init(QObject* callObject, const QString& callSubject, cons
     m_formatGrid = formatGridString;
     m_findField = findField;
     m_findText = findText;
+    // The box the user asked the list for holds the focus (the "..." buttons take none).
+    QWidget* anchor = QApplication::focusWidget();
+    if (anchor && (anchor == this || isAncestorOf(anchor)))
+        anchor = nullptr;
     try {
         load();
         FormatGridColumns();
@@ -93,10 +98,25 @@ void frmGetDataValue::Init(QObject* callObject, const QString& callSubject, cons
         if (main && parentWidget() != main)
             setParent(main, windowFlags());
         show();
-        // Placed once shown, when the window frame is known.
-        if (main) {
-            const QRect g = main->frameGeometry();
-            move(g.left() + g.width() - frameGeometry().width(), g.top());
+        raise();
+        activateWindow();
+        // Placed once shown, when the window frame is known: under its box, else at the main
+        // window's right edge; always on the screen.
+        QPoint at;
+        if (anchor)
+            at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        else if (main)
+            at = QPoint(main->frameGeometry().right() - frameGeometry().width(), main->frameGeometry().top());
+        if (anchor || main) {
+            if (const QScreen* screen = anchor ? anchor->screen() : main->screen()) {
+                const QRect area = screen->availableGeometry();
+                const QSize outer = frameGeometry().size();
+                if (anchor && at.y() + outer.height() > area.bottom())
+                    at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - outer.height());
+                at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - outer.width())));
+                at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - outer.height())));
+            }
+            move(at);
         }
         findFirst();
         DBGrid1->setFocus();
@@ -201,7 +221,12 @@ void frmGetDataValue::FormatGridColumns()
         total += widths[i];
     }
     const int extra = qRound(750 / modCamp::TwipsPerPixel(this));
-    DBGrid1->resize(total + extra, DBGrid1->height() > 0 ? DBGrid1->height() : 240);
+    // Tall enough to read a dozen rows at once (fewer when the list is short).
+    const int rowsShown = qBound(4, m_model->rowCount(), 14);
+    const int height = DBGrid1->horizontalHeader()->sizeHint().height() + rowsShown * DBGrid1->verticalHeader()->defaultSectionSize()
+                       + 2 * DBGrid1->frameWidth() + 2;
+    DBGrid1->resize(qMax(total + extra, 200), height);
+    Label1->resize(DBGrid1->width(), Label1->sizeHint().height());
     Frame1->resize(DBGrid1->x() * 2 + DBGrid1->width(), DBGrid1->y() + DBGrid1->height() + DBGrid1->x());
     resize(Frame1->x() * 2 + Frame1->width(), Frame1->y() * 2 + Frame1->height());
 }

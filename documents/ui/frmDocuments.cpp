@@ -106,7 +106,9 @@ void frmDocuments::openEntry(const QString& name)
     if (m_folder.isEmpty() || name.isEmpty())
         return;
     if (!DesktopOpen::OpenFile(QDir(m_folder).filePath(name)))
-        Msg::Info(u"Het document \"%1\" kan niet geopend worden."_s.arg(name), windowTitle());
+        Msg::Info(u"Het document \"%1\" kan niet geopend worden: er is geen programma voor dit bestandstype.\nHet staat in %2."_s
+                      .arg(name, QDir::toNativeSeparators(m_folder)),
+                  windowTitle());
 }
 
 void frmDocuments::OpenSelected()

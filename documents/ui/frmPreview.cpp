@@ -82,7 +82,7 @@ frmPreview::frmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     Picture2->viewport()->installEventFilter(this);
     m_buttons = new QActionGroup(this);
     m_buttons->setExclusive(true);
-    resize(700, 900);
+    resize(720, 700);
     sizePage();
     // Esc puts the preview away, as it does every window the desk opens on top.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -170,8 +170,15 @@ bool frmPreview::eventFilter(QObject* watched, QEvent* event)
 
 void frmPreview::sizePage()
 {
-    // One and a half times the viewport's height, as wide as A4 is at that height.
+    // One and a half times the viewport's height, as wide as A4 is at that height; never wider
+    // than the viewport, so the page's right edge (the amounts) is always in sight.
     const int viewport = qMax(100, Picture2->viewport()->height());
-    const int height = int(std::lround(1.5 * viewport));
-    m_page->resize(int(std::lround(height / std::sqrt(2.0))), height);
+    int height = int(std::lround(1.5 * viewport));
+    int width = int(std::lround(height / std::sqrt(2.0)));
+    const int room = qMax(100, Picture2->viewport()->width());
+    if (width > room) {
+        width = room;
+        height = int(std::lround(width * std::sqrt(2.0)));
+    }
+    m_page->resize(width, height);
 }

@@ -210,7 +210,12 @@ void frmRes::buildCustomerBoxes()
 
     if (auto* form = qobject_cast<QFormLayout*>(picCust->layout()))
         form->insertRow(0, group);
-    setTabOrder(txtCust[0], txtCust[1]);
+    // Tab follows the boxes as they stand: name, address, language, nationality, contact, then
+    // the card number and the remarks.
+    const QList<QWidget*> order = {txtCust[0], txtCust[1], txtCust[7], txtCust[5], txtCust[12], txtCust[13], scboLang->Combo1,
+                                   txtCust[2], txtCust[3], txtCust[10], txtCust[19], txtCust[9], txtCust[18], txtCustRemarks};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(img10, &QToolButton::clicked, this, [this] { img10_Click(); });
     connect(cmdSearchCustomer, &QPushButton::clicked, this, [this] { img10_Click(); });
@@ -422,14 +427,14 @@ void frmRes::img10_Click()
 
 void frmRes::cmdReadeID_Click()
 {
-    const QString title = kWindowName + u": cmdReadeID_Click"_s;
+    const QString title = u"Identiteitskaart lezen"_s;
     if (m_ed.m_CustID == 0) {
         for (int i = 0; i < 5 && m_ed.m_CustID == 0; ++i) {
             SaveCustomer();
             QCoreApplication::processEvents();
         }
         if (m_ed.m_CustID == 0) {
-            Msg::Box(u"Fout bij aanmaken van Customer-Record!"_s, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"De klant kon niet bewaard worden: de kaart wordt niet gelezen."_s, title, QMessageBox::Ok, QMessageBox::Critical);
             return;
         }
     }
@@ -439,11 +444,12 @@ void frmRes::cmdReadeID_Click()
         reader.ReadEId();
     } catch (const EIdError& e) {
         QApplication::restoreOverrideCursor();
-        QString text = u"%1: %2"_s.arg(e.number).arg(e.description);
+        // The reader's own code goes below the message, for whoever helps the desk.
+        QString text = u"De identiteitskaart kon niet gelezen worden.\n(%1: %2)"_s.arg(e.number).arg(e.description);
         if (e.description == u"PCSC Error=0X80100009"_s)
-            text = e.description + u": \nGeen kaartlezer"_s;
+            text = u"Geen kaartlezer gevonden.\nSluit een kaartlezer aan en probeer opnieuw.\n("_s + e.description + u")"_s;
         else if (e.description == u"PCSC Error=0X8010000C"_s)
-            text = e.description + u": \nGeen id-kaart"_s;
+            text = u"Geen id-kaart in de kaartlezer.\nSteek de kaart in de lezer en probeer opnieuw.\n("_s + e.description + u")"_s;
         Msg::Box(text, title, QMessageBox::Ok, QMessageBox::Critical);
         return;
     }

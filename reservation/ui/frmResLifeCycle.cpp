@@ -149,11 +149,18 @@ QString frmRes::customerField(const QString& column) const
 
 void frmRes::lifeCycle(const std::function<void()>& action)
 {
+    const QWidget* before = QApplication::focusWidget();
     collect();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     action();
     QApplication::restoreOverrideCursor();
     present();
+    // A state button switches itself off; the focus would slide on to the next button, which may
+    // be "Wissen Reservatie". It goes to the page tabs instead, where Enter or Space does nothing.
+    QWidget* focus = QApplication::focusWidget();
+    auto* button = qobject_cast<QPushButton*>(focus);
+    if (button && button != before && isAncestorOf(button) && (button == cmdDelete || !button->isEnabled()) && TabStrip1)
+        TabStrip1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmRes::EnableDisableReservationChangeAndPrintButtons()

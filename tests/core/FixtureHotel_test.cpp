@@ -107,6 +107,10 @@ private slots:
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblRents r INNER JOIN tblReservations v ON v.ID = r.ResID WHERE v.ResState = 'C'")), qint64(0));
         QVERIFY(count(db, s("SELECT COUNT(*) FROM tblCountries")) > 200);
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblUsers")), qint64(0));
+        // The board, the stay dialog and the free-cage search agree: every active cage has a place.
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblCages c WHERE c.ActiveID > 0 AND NOT EXISTS "
+                             "(SELECT 1 FROM tblCagesSequence q WHERE q.ItemsID = c.ID AND q.Sequence <> 999)")),
+                 qint64(0));
         QCOMPARE(DbParseDate(db.Scalar(s("SELECT DateFrom FROM tblHires WHERE ID = :id"), {{s(":id"), f.hireCheckedOut}})).date(),
                  QDate(2026, 12, 3).addDays(moved));
         QCOMPARE(DbParseDate(db.Scalar(s("SELECT DateFrom FROM tblRents WHERE ID = :id"), {{s(":id"), f.rentCheckedIn}})).date(),

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -57,7 +58,10 @@ private slots:
         QVERIFY(!dlg.DBGrid1->isColumnHidden(2));
         QVERIFY(!dlg.DBGrid1->isColumnHidden(3));
         QCOMPARE(dlg.Label1->text().toLower(), QStringLiteral("name"));
-        QCOMPARE(dlg.frameGeometry().right(), main.frameGeometry().right());
+        // At the main window's right edge, on the screen.
+        QVERIFY(dlg.frameGeometry().right() <= main.frameGeometry().right());
+        QVERIFY(dlg.frameGeometry().right() >= qMin(main.frameGeometry().right(), dlg.screen()->availableGeometry().right()) - 2);
+        QVERIFY(dlg.screen()->availableGeometry().contains(dlg.frameGeometry().topLeft()));
 
         dlg.SetCurrentRow(1);
         QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);

@@ -61,8 +61,8 @@ private slots:
         for (const auto& r : rows) {
             QCOMPARE(r.code.size(), 2);
             QVERIFY(!r.name.isEmpty());
-            belgium |= r.code == QLatin1String("BE") && r.name == QLatin1String("Belgium");
-            bolivia |= r.code == QLatin1String("BO") && r.name == QLatin1String("Bolivia, Plurinational State of");
+            belgium |= r.code == QLatin1String("BE") && r.name == QStringLiteral("België");
+            bolivia |= r.code == QLatin1String("BO") && r.name == QLatin1String("Bolivia, Multinationale Staat");
         }
         QVERIFY(belgium && bolivia);
     }

@@ -86,6 +86,30 @@ private slots:
         }
     }
 
+    // By keyboard alone: a search text, Enter, Down into the list, Enter takes its customer.
+    void keyboardOnly()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        const qint64 second = addCustomer(env.db(), u"JANSSENS"_s, u"ZOE"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), 0, false);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.txtZoek[0]->setFocus();
+        QTest::keyClicks(w.txtZoek[0], u"janssens"_s);
+        QTest::keyClick(w.txtZoek[0], Qt::Key_Return);
+        QCOMPARE(w.List().Count(), 2);
+        QTest::keyClick(w.txtZoek[0], Qt::Key_Down);
+        QVERIFY(w.DBGrid1->hasFocus());
+        const qint64 chosen = w.CurrentKey();
+        QVERIFY(chosen == second || chosen == f.custJanssens);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.m_gID, chosen);
+    }
+
     // The main window opens it by name with its arguments as properties; "Nieuwe klant" makes an
     // empty customer and hands it back.
     void openedByNameAndNewCustomer()

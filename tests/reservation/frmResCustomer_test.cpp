@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/ui/Supercombo.h"
 #include "core/ui/frmPassword.h"
 #include "relations/Pickers.h"
 #include "reservation/ui/frmChangeRoomCode.h"
@@ -13,6 +14,7 @@
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -90,8 +92,8 @@ private slots:
     {
         QTest::addColumn<bool>("reader");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no reader") << false << "PCSC Error=0X80100009: \nGeen kaartlezer";
-        QTest::newRow("no card") << true << "PCSC Error=0X8010000C: \nGeen id-kaart";
+        QTest::newRow("no reader") << false << "Geen kaartlezer gevonden.\nSluit een kaartlezer aan en probeer opnieuw.\n(PCSC Error=0X80100009)";
+        QTest::newRow("no card") << true << "Geen id-kaart in de kaartlezer.\nSteek de kaart in de lezer en probeer opnieuw.\n(PCSC Error=0X8010000C)";
     }
     void readerMissing()
     {
@@ -102,7 +104,7 @@ private slots:
         const QString before = w->txtCust[0]->text();
         w->cmdReadeID->click();
         QCOMPARE(messages(), QStringList{message});
-        QCOMPARE(Msg::History().last().title, u"frmRes: cmdReadeID_Click"_s);
+        QCOMPARE(Msg::History().last().title, u"Identiteitskaart lezen"_s);
         QCOMPARE(w->txtCust[0]->text(), before);
         QCOMPARE(custOf(f.resOption), f.custJanssens);
     }
@@ -241,6 +243,41 @@ private slots:
         });
         w->labResState_DblClick();
         QCOMPARE(w->labResState->text(), u"O"_s);
+    }
+
+    // A state button pressed by keyboard switches itself off: the focus goes to the page tabs,
+    // not on to the next button, so a second Space changes nothing.
+    void focusAfterStateButton()
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->ShowReservation(f.resOption, u"picRes"_s);
+        QVERIFY(w->cmdConfirmRes->isEnabled());
+        w->cmdConfirmRes->setFocus();
+        QTest::keyClick(w->cmdConfirmRes, Qt::Key_Space);
+        QCOMPARE(w->labResState->text(), u"R"_s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->TabStrip1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w->labResState->text(), u"R"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
+    }
+
+    // Tab walks the customer page as its boxes stand.
+    void customerTabOrder()
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        const QList<QWidget*> expected = {w->txtCust[1], w->txtCust[7], w->txtCust[5], w->txtCust[12], w->txtCust[13], w->scboLang->Combo1,
+                                          w->txtCust[2], w->txtCust[3], w->txtCust[10], w->txtCust[19], w->txtCust[9]};
+        w->txtCust[0]->setFocus();
+        QList<QWidget*> walked;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            walked << (at && at->parentWidget() == w->scboLang->Combo1 ? w->scboLang->Combo1 : at);
+        }
+        QCOMPARE(walked, expected);
     }
 
     void splitPlace()

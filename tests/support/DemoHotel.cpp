@@ -66,6 +66,9 @@ FixtureHotel Fill(Database& db, const QDate& today, const QStringList& countryFo
         Clock::SetNow(QDateTime(kFixtureToday, QTime(10, 0)));
         f = FixtureHotel::Build(db);
         Clock::SetNow({});
+        // Every active cage of the demo has its place in the board order (the fixture keeps one
+        // without, for the tests of that case).
+        mDbUpdate::AutoFilltblCagesSequence();
         // The hotel's own details, as its documents and letters show them.
         const std::pair<const char*, QString> company[] = {
             {ParamKeys::PARAM_COMPANY_NAME, u"Dierenhotel De Blauwe Kat"_s}, {ParamKeys::PARAM_COMPANY_ADDRESS1, u"Dorpsstraat 10"_s},
