@@ -155,11 +155,11 @@ void frmRes::lifeCycle(const std::function<void()>& action)
     action();
     QApplication::restoreOverrideCursor();
     present();
-    // A state button switches itself off; the focus would slide on to the next button, which may
-    // be "Wissen Reservatie". It goes to the page tabs instead, where Enter or Space does nothing.
+    // A state button switches itself off; the focus would slide on to the next button, such as
+    // "ANNULATIE" or "Wissen Reservatie". It goes to the page tabs instead, where Space does nothing.
     QWidget* focus = QApplication::focusWidget();
     auto* button = qobject_cast<QPushButton*>(focus);
-    if (button && button != before && isAncestorOf(button) && (button == cmdDelete || !button->isEnabled()) && TabStrip1)
+    if (button && button != before && isAncestorOf(button) && TabStrip1)
         TabStrip1->setFocus(Qt::OtherFocusReason);
 }
 
