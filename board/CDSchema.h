@@ -86,6 +86,7 @@ class CDSchema : public QObject {
 public:
     static constexpr int FixedRows = 3;
     static constexpr int FixedCols = 3;
+    static constexpr int NameCol = 2;  // the last fixed column, the only one shown
     static constexpr int NameColTwips = 1800;
     static constexpr int WeekColTwips = 1000;
     static constexpr int MonthColTwips = 260;

@@ -96,6 +96,15 @@ void BoardView::SelectRange(int row1, int col, int row2)
     viewport()->update();
 }
 
+void BoardView::SetCurrentCell(int row, int col)
+{
+    m_curRow = row;
+    m_curCol = col;
+    m_selRow1 = m_selRow2 = m_selCol = -1;
+    emit CurrentCellChanged(row, col);
+    viewport()->update();
+}
+
 int BoardView::colX(int col) const
 {
     if (col == 2) return 0;
@@ -375,13 +384,9 @@ void BoardView::mousePressEvent(QMouseEvent* e)
 {
     int row, col;
     if (!CellAt(e->position().toPoint(), row, col)) return;
-    if (row >= CDSchema::FixedRows && col >= CDSchema::FixedCols && e->button() == Qt::LeftButton) {
-        m_curRow = row;
-        m_curCol = col;
-        m_selRow1 = m_selRow2 = m_selCol = -1;
-        emit CurrentCellChanged(row, col);
-        viewport()->update();
-    }
+    // Either button moves the current cell first, so that a pop-up speaks of the clicked cell.
+    const bool button = e->button() == Qt::LeftButton || e->button() == Qt::RightButton;
+    if (row >= CDSchema::FixedRows && col >= CDSchema::NameCol && button) SetCurrentCell(row, col);
     emit CellPressed(row, col, e->button(), e->globalPosition().toPoint());
 }
 

@@ -38,6 +38,8 @@ public:
     void Render(QPainter& p, const QSize& size) const;
     int CurrentRow() const { return m_curRow; }
     int CurrentCol() const { return m_curCol; }
+    // Makes one cell current (a body cell or a cage name) and drops the column selection.
+    void SetCurrentCell(int row, int col);
     // The small pictures of the board (list 2 or 3, picture number).
     static QPixmap Picture(int list, int index);
 

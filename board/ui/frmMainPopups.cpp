@@ -260,6 +260,7 @@ void frmMain::mnuClean_Click()
 {
     if (m_cleaningCage == 0)
         return;
+    HFGridSchema->SetCurrentCell(m_cleaningRow, CDSchema::NameCol);
     if (menuAction(u"mnuClean_Click"_s, [this] { MainBoard::MarkCleaned(*gDB, m_cleaningCage, Clock::Now()); })) {
         m_cleaning.insert(m_cleaningCage, false);
         m_Schema->SetNamePicture(m_cleaningRow, false);
@@ -270,6 +271,7 @@ void frmMain::mnuToClean_Click()
 {
     if (m_cleaningCage == 0)
         return;
+    HFGridSchema->SetCurrentCell(m_cleaningRow, CDSchema::NameCol);
     if (menuAction(u"mnuToClean_Click"_s, [this] { BoardPopups::MarkToClean(*gDB, m_cleaningCage); })) {
         m_cleaning.insert(m_cleaningCage, true);
         m_Schema->SetNamePicture(m_cleaningRow, true);

@@ -2,6 +2,7 @@
 #include "board/CDSchema.h"
 #include "board/MainBoard.h"
 #include "board/MainInterfaces.h"
+#include "board/ui/BoardView.h"
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
@@ -131,7 +132,30 @@ private slots:
         QCOMPARE(shownItems, QStringList{u"mnuMessages"_s});
     }
 
-    // The cleaning pop-up: only with ROOM_CLEANING "YES", and it turns the mark over.
+    // A right press makes the cell under the mouse current before the pop-up shows, on a stay
+    // and on a cage name alike.
+    void rightClickMakesCellCurrent()
+    {
+        w->show();
+        BoardView* view = w->HFGridSchema;
+        view->SetTopRow(CDSchema::FixedRows);
+        const int row = w->m_Schema->RowIndex(f.cageK1), col = w->m_Schema->ColIndex(at(2026, 12, 15));
+        view->SetLeftCol(col - 2);
+        const QRect cell = view->CellRect(row, col);
+        QVERIFY(!cell.isNull());
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell.center());
+        QCOMPARE(poppedMenu, u"mnuSchema"_s);
+        QCOMPARE(view->CurrentRow(), row);
+        QCOMPARE(view->CurrentCol(), col);
+
+        poppedMenu.clear();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->CellRect(row, CDSchema::NameCol).center());
+        QCOMPARE(view->CurrentRow(), row);
+        QCOMPARE(view->CurrentCol(), CDSchema::NameCol);
+    }
+
+    // The cleaning pop-up: only with ROOM_CLEANING "YES", and it turns the mark over; either
+    // choice makes the cage's name the current cell.
     void cleaningPopup()
     {
         const int row = w->m_Schema->RowIndex(f.cageK1);
@@ -148,6 +172,9 @@ private slots:
         QCOMPARE(shownItems, QStringList{u"mnuClean"_s});
         QCOMPARE(BoardPopups::CleaningState(*gDB, f.cageK1), std::optional(false));
         QCOMPARE(w->m_Schema->Picture(row, 2).index, 0);
+        QCOMPARE(w->HFGridSchema->CurrentRow(), row);
+        QCOMPARE(w->HFGridSchema->CurrentCol(), CDSchema::NameCol);
+        w->HFGridSchema->SetCurrentCell(CDSchema::FixedRows, CDSchema::FixedCols);
 
         choose = u"mnuToClean"_s;
         shownItems.clear();
@@ -155,6 +182,7 @@ private slots:
         QCOMPARE(shownItems, QStringList{u"mnuToClean"_s});
         QCOMPARE(BoardPopups::CleaningState(*gDB, f.cageK1), std::optional(true));
         QCOMPARE(w->m_Schema->Picture(row, 2).index, 5);
+        QCOMPARE(w->HFGridSchema->CurrentRow(), row);
     }
 
     // While the editor shows its linked reservations, a reservation already linked to the open
