@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/clsToolTip.h"
+#include "core/ui/WindowPlace.h"
 #include "core/ui/modCampColumns.h"
 
 #include <QApplication>
@@ -458,20 +459,7 @@ void frmFilterList::RestoreLayout()
             DBGrid1->setColumnWidth(c, static_cast<int>(std::max(kMinColumnTwips, twips) / tpp));
     }
     s.endGroup();
-    s.beginGroup(objectName());
-    const int h = s.value(u"Height"_s, 0).toInt(), w = s.value(u"Width"_s, 0).toInt();
-    if (h > 0 && w > 0)
-        resize(static_cast<int>(w / tpp), static_cast<int>(h / tpp));
-    if (m_keepsPlace) {
-        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect();
-        const int top = s.value(u"Top"_s, 0).toInt(), left = s.value(u"Left"_s, 0).toInt();
-        QPoint at = pos();
-        if (top > 0 && top < screen.height() * tpp - 1500)
-            at.setY(static_cast<int>(top / tpp));
-        if (left > 0 && left < screen.width() * tpp - 1500)
-            at.setX(static_cast<int>(left / tpp));
-        move(at);
-    }
+    WindowPlace::Restore(*this, objectName(), WindowPlace::Height | WindowPlace::Width | (m_keepsPlace ? WindowPlace::Place : 0));
 }
 
 void frmFilterList::SaveLayout()
@@ -483,15 +471,7 @@ void frmFilterList::SaveLayout()
         if (!DBGrid1->isColumnHidden(c))
             s.setValue(u"col_"_s + m_model->Caption(c), static_cast<int>(DBGrid1->columnWidth(c) * tpp));
     s.endGroup();
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
-        return;
-    s.beginGroup(objectName());
-    s.setValue(u"Height"_s, static_cast<int>(height() * tpp));
-    s.setValue(u"Width"_s, static_cast<int>(width() * tpp));
-    if (m_keepsPlace) {
-        s.setValue(u"Top"_s, static_cast<int>(y() * tpp));
-        s.setValue(u"Left"_s, static_cast<int>(x() * tpp));
-    }
+    WindowPlace::Save(*this, objectName(), WindowPlace::Height | WindowPlace::Width | (m_keepsPlace ? WindowPlace::Place : 0));
 }
 
 void frmFilterList::ShowError(const QString& step, int number, const QString& description) const

@@ -7,6 +7,7 @@
 #include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
+#include "core/ui/WindowPlace.h"
 #include "core/ui/modForms.h"
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
@@ -463,6 +464,20 @@ void frmCageSequence::cmdClose_Click()
     accept();
 }
 
+namespace {
+// The window keeps its width; its height and place come back from the last session.
+constexpr int kKeptPlace = WindowPlace::Height | WindowPlace::Place;
+}
+
+void frmCageSequence::showEvent(QShowEvent* event)
+{
+    if (!m_Placed) {
+        m_Placed = true;
+        WindowPlace::Restore(*this, kWindow, kKeptPlace);
+    }
+    QDialog::showEvent(event);
+}
+
 void frmCageSequence::done(int result)
 {
     if (!m_Closed) {
@@ -480,6 +495,7 @@ void frmCageSequence::done(int result)
         } catch (const DbError& e) {
             Global::HandlerError(kWindow, u"Form_Unload"_s, e.number, e.description);
         }
+        WindowPlace::Save(*this, kWindow, kKeptPlace);
     }
     QDialog::done(result);
 }

@@ -61,6 +61,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Saves the list; false (the message shown) when it stored nothing.
@@ -74,4 +75,5 @@ private:
     bool m_KeepList = false;
     bool m_Switching = false;
     bool m_Closed = false;
+    bool m_Placed = false;
 };

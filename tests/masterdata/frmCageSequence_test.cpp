@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -181,6 +182,30 @@ private slots:
         QCOMPARE(rs.Long(u"MaxPersons"_s), 2);
         QCOMPARE(rs.Long(u"ActiveID"_s), 1);
         QCOMPARE(rs.Long(u"SingleReservation"_s), 1);
+    }
+
+    // Closed by its close box, the window comes back at its height and place next time; its
+    // width stays the one it opens with.
+    void keepsHeightAndPlace()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        QSettings().remove(u"frmCageSequence"_s);
+        int width = 0;
+        {
+            frmCageSequence w;
+            w.show();
+            width = w.width();
+            w.resize(width + 80, 620);
+            w.move(140, 90);
+            w.close();
+        }
+        frmCageSequence again;
+        again.show();
+        QCOMPARE(again.height(), 620);
+        QCOMPARE(again.width(), width);
+        QCOMPARE(again.pos(), QPoint(140, 90));
     }
 };
 
