@@ -906,6 +906,7 @@ void frmRes::DeleteResDetail(const QString& grid)
             return;
         if (gr_Rent->DataChanged)
             SaveRent();
+        GetAnimalCountForPolice(m_ed.m_ResID);
         ShowHideDateControls();
         if (frmMain* m = mainWindow()) {
             m->ShowSchema(0);

@@ -518,9 +518,14 @@ private slots:
         QCOMPARE(w->txtDateTo->text().right(10), u"24/12/2026"_s);
 
         modCamp::SetRemoveExtraChooser([](const modCamp::StayToDelete&) { return std::optional(modCamp::StayExtrasChoice{}); });
+        w->GetAnimalCountForPolice(f.resOption);
+        QCOMPARE(w->Editor().m_cItemsInReservation.size(), 1);
         g.Grid().SetRow(1);
         w->DeleteResDetail(u"HFGridRent"_s);
         QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, {{u":p"_s, f.resOption}}).toInt(), 0);
+        // The animals are counted again at once, not at the next pop-up.
+        QVERIFY(w->Editor().m_cItemsInReservation.isEmpty());
+        QVERIFY(w->Editor().m_bNoStays);
         // An extra the choice did not name stays on the reservation without a stay.
         QCOMPARE(gDB->Scalar(u"SELECT ForRentID FROM tblHires WHERE ID = :p"_s, {{u":p"_s, f.hireDaily}}).toInt(), 0);
         modCamp::SetRemoveExtraChooser({});
