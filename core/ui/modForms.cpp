@@ -20,7 +20,8 @@ int swallowWithBeep()
 
 class NumericFilter : public QObject {
 public:
-    NumericFilter(QLineEdit* le, int mode, bool allowNegative) : QObject(le), m_mode(mode), m_negative(allowNegative) {}
+    NumericFilter(QLineEdit* le, int mode, std::function<bool()> allowNegative)
+        : QObject(le), m_mode(mode), m_negative(std::move(allowNegative)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -41,7 +42,7 @@ protected:
         // they move the focus, close the window or edit, and are never typed into the field.
         if (key < 32 || key == 127)
             return false;
-        const int use = FilterNumericKey(key, m_mode, le, m_negative);
+        const int use = FilterNumericKey(key, m_mode, le, m_negative && m_negative());
         if (use == key)
             return false;
         if (use != 0)
@@ -51,7 +52,7 @@ protected:
 
 private:
     int m_mode;
-    bool m_negative;
+    std::function<bool()> m_negative;
 };
 }
 
@@ -94,8 +95,13 @@ int FilterNumericKey(int keyAscii, int mode, const QLineEdit* control, bool allo
 
 void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative)
 {
+    InstallNumericFilter(control, mode, [allowNegative] { return allowNegative; });
+}
+
+void InstallNumericFilter(QLineEdit* control, int mode, std::function<bool()> allowNegative)
+{
     if (control)
-        control->installEventFilter(new NumericFilter(control, mode, allowNegative));
+        control->installEventFilter(new NumericFilter(control, mode, std::move(allowNegative)));
 }
 
 bool MoveFocusOnKey(QWidget* form, QEvent* event)

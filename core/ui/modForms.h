@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <functional>
 #include <QString>
 
 #include "core/util/modFormsText.h"
@@ -26,6 +27,8 @@ QChar DecimalSeparator();
 // Puts FilterNumericKey on a line edit's typed characters; shortcuts with Ctrl or Alt and the
 // control keys (Tab, Shift+Tab, Esc, Enter, Backspace, Delete) pass as they are.
 void InstallNumericFilter(QLineEdit* control, int mode, bool allowNegative = false);
+// The same, asking allowNegative at each key, for a window whose rule may change while it lives.
+void InstallNumericFilter(QLineEdit* control, int mode, std::function<bool()> allowNegative);
 
 // Moves the focus of form on a key press as Tab would: Enter and arrow down to the next control,
 // arrow up to the previous one. Answers whether the event was such a key (and is used up).

@@ -113,8 +113,10 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     txtPrice->setVisible(false);
     txtDagen->setVisible(false);
     chkAllDays->setVisible(!m_billMode);
-    modForms::InstallNumericFilter(txtPrice, modForms::Decimal, m_negativeAllowed);
-    modForms::InstallNumericFilter(cboPrice->lineEdit(), modForms::Decimal, m_negativeAllowed);
+    // The filters ask at each key: the rule is read again each time the dialog shows.
+    const auto negativeAllowed = [this] { return m_negativeAllowed; };
+    modForms::InstallNumericFilter(txtPrice, modForms::Decimal, negativeAllowed);
+    modForms::InstallNumericFilter(cboPrice->lineEdit(), modForms::Decimal, negativeAllowed);
     modForms::InstallNumericFilter(txtAantal, modForms::WholeNumber);
     try {
         if (gDB)

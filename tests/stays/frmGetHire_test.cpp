@@ -248,6 +248,33 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
+    // The minus sign follows NEGATIVE_PRICES as it reads when the dialog shows, also in a dialog
+    // that stays loaded between two openings.
+    void negativePricesReadAtEachOpening()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        MParams::SetParam(QStringLiteral("NEGATIVE_PRICES"), QStringLiteral("NO"));
+        gDialogResult = DialogResult::Input();
+        gDialogResult.Set(DialogKey::Item, t("Wandeling"));
+        frmGetHire dlg;
+        dlg.Init(f.resOption);
+        dlg.show();
+        dlg.txtPrice->clear();
+        QTest::keyClicks(dlg.txtPrice, t("-5"));
+        QCOMPARE(dlg.txtPrice->text(), t("5"));
+        dlg.hide();
+
+        MParams::SetParam(QStringLiteral("NEGATIVE_PRICES"), QStringLiteral("YES"));
+        dlg.Init(f.resOption);
+        dlg.show();
+        for (QLineEdit* box : {dlg.txtPrice, dlg.cboPrice->lineEdit()}) {
+            box->clear();
+            QTest::keyClicks(box, t("-5"));
+            QCOMPARE(box->text(), t("-5"));
+        }
+    }
+
     void billMode()
     {
         DialogHotel h;
