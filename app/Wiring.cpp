@@ -17,7 +17,6 @@
 #include "invoicing/ui/frmInvoiceLayout.h"
 #include "core/app/MainViews.h"
 #include "masterdata/MasterdataSchema.h"
-#include "masterdata/modHotelChangedDays.h"
 #include "app/MasterWindows.h"
 #include "app/RelationWindows.h"
 #include "app/ChannelWindows.h"
@@ -52,7 +51,6 @@ void RegisterAll()
     DeclareAllSchemas();
     CoreWindows::Register();
     mDbUpdate::RegisterStartHooks();
-    modHotel::RegisterCoreHook();
     frmMain::Register();
     frmRes::Register();
     RegisterLineOperations();

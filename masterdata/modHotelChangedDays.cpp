@@ -2,7 +2,6 @@
 
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
-#include "core/db/WebCheckDates.h"
 #include "core/util/Clock.h"
 
 namespace modHotel {
@@ -83,14 +82,4 @@ void MarkWebCheckDates(Database& db, qint64 cageId, const QDateTime& first, int&
     }
     trans.Commit();
 }
-
-void RegisterCoreHook()
-{
-    WebCheckDates::Register([](qint64 cageId, const QDate& firstDay, int days, bool allCageTypes) {
-        if (!gDB)
-            throw DbError(DbErr::CannotOpen, QStringLiteral("De database is niet geopend."));
-        MarkWebCheckDates(*gDB, cageId, QDateTime(firstDay, QTime(0, 0)), days, allCageTypes);
-    });
-}
-
 }

@@ -1,6 +1,5 @@
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
-#include "core/db/WebCheckDates.h"
 #include "stays/modHotel.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -88,20 +87,6 @@ private slots:
         QCOMPARE(::marks(), (QStringList{"13/12 1", "13/12 2", "14/12 1", "14/12 2"}));
         QCOMPARE(stampOf(13, kennel), later);
         QCOMPARE(stampOf(14, cattery), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
-    }
-
-    // The core's dialogs reach the marking through the callback registered at start-up.
-    void coreDialogsMarkThroughTheRegisteredHook()
-    {
-        TestEnv env;
-        const qint64 kennel = cageType(QStringLiteral("Kennel"), QStringLiteral("BK1"));
-        cage(QStringLiteral("K1"), QStringLiteral("K1"), kennel);
-        WebCheckDates::Register({});
-        QVERIFY(!WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
-        modHotel::RegisterCoreHook();
-        QVERIFY(WebCheckDates::Mark(0, QDate(2026, 12, 13), 2, true));
-        QCOMPARE(::marks(), (QStringList{"13/12 1", "14/12 1"}));
-        WebCheckDates::Register({});
     }
 
     void copyReservation()
