@@ -83,6 +83,18 @@ bool MasterGrid::DigitsOnly(const QString& field) const
     return false;
 }
 
+QString MasterGrid::Caption(const QString& field, const QString& catalogueCaption) const
+{
+    if (m_host == GridHost::Rooms) {
+        const QString f = field.toLower();
+        if (f == u"type"_s)
+            return u"Kooitype"_s;
+        if (f == u"animaltype"_s)
+            return u"Diertype"_s;
+    }
+    return catalogueCaption;
+}
+
 void MasterGrid::Clear()
 {
     m_cols = 2;

@@ -41,6 +41,9 @@ public:
     // The fields whose text box is right-aligned, and whose keys are digits only.
     bool RightAligned(const QString& field) const;
     bool DigitsOnly(const QString& field) const;
+    // The caption above a field's column: the catalogue's, except where one grid shows two
+    // fields the catalogue captions alike (the cage list's cage type and animal type).
+    QString Caption(const QString& field, const QString& catalogueCaption) const;
 
     // True after any edit, added or removed row; the saves clear it.
     bool DataChanged = false;

@@ -256,13 +256,14 @@ void clsComboGrid::applyColumns()
         double width = -1;
         QString format;
         QString field = m_cells.TextMatrix(0, c);
-        const QString caption = field.isEmpty() ? QString() : modCamp::GetColumnCaption(m_form, field, width, format);
+        const QString caption = field.isEmpty() ? QString() : m_cells.Caption(field, modCamp::GetColumnCaption(m_form, field, width, format));
         m_captions.insert(c, caption);
         const bool hidden = c == 1 || !m_cells.Visible(c) || width == 0;
         m_view->setColumnHidden(c - 1, hidden);
         if (!hidden) {
+            // The catalogue's width, but never narrower than the caption needs.
             if (width > 0)
-                m_view->setColumnWidth(c - 1, qRound(qMax(width, 500.0) / tpp));
+                m_view->setColumnWidth(c - 1, qMax(qRound(qMax(width, 500.0) / tpp), m_view->horizontalHeader()->sectionSizeHint(c - 1)));
             else
                 m_view->resizeColumnToContents(c - 1);
         }

@@ -97,6 +97,8 @@ frmSearchCustomer::frmSearchCustomer(QWidget* parent)
     // The countries are chosen in the look-up list, not typed.
     Model()->SetReadOnlyColumns({List().ColumnIndex(u"AdresCountry"_s), List().ColumnIndex(u"Country"_s)});
     FormatGrid({u"ID"_s, u"AdresCode10"_s, u"Code10"_s, u"Nat"_s});
+    // Both countries are "Land" to the catalogue; the second is the nationality, as on the card.
+    Model()->SetCaption(List().ColumnIndex(u"Country"_s), u"Nationaliteit"_s);
     applyMode();
 }
 
