@@ -86,6 +86,11 @@ void frmData2::Form_Activate()
     try {
         m_countries->Load(QStringLiteral("SELECT * FROM tblCountries ORDER BY Name"));
         m_languages->Load(QStringLiteral("SELECT * FROM tblLanguage ORDER BY Code"));
+        // The keys and codes are short: their columns leave the room to the names.
+        for (int c : {0, 1, 2, 3, 5})
+            DBGrid1->resizeColumnToContents(c);
+        for (int c : {0, 1})
+            DBGrid2->resizeColumnToContents(c);
     } catch (const DbError& e) {
         Global::HandlerError(QStringLiteral("frmData2"), QStringLiteral("Form_Activate"), e.number, e.description);
     }
