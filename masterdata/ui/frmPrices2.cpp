@@ -83,6 +83,13 @@ frmPrices2::frmPrices2(QWidget* parent) : QDialog(parent)
         connect(DBGrid1[i], &QTableWidget::itemChanged, this, [this, i](QTableWidgetItem* item) { cellChanged(i, item); });
     }
     DBGrid1[2]->setItemDelegateForColumn(1, new AmountDelegate(m_NegativePrices, this));
+    // Codes, rates and the default mark are short: they take what they show, the name the rest,
+    // so every column stands in view.
+    for (int c : {0, 3})
+        DBGrid1[1]->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    DBGrid1[1]->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c : {0, 2})
+        DBGrid1[2]->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     cmdClose = new QPushButton(u"&Sluiten"_s, this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
