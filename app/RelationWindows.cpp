@@ -9,9 +9,7 @@
 #include "core/app/MainViews.h"
 #include "core/db/Database.h"
 #include "relations/Pickers.h"
-#include "invoicing/ui/frmFactuurList.h"
 #include "relations/ui/frmAgencyList.h"
-#include "reservation/InvoiceData.h"
 #include "relations/ui/frmAnimal.h"
 #include "relations/ui/frmSearchAnimal.h"
 #include "relations/ui/frmSearchCustomer.h"
@@ -48,16 +46,6 @@ std::optional<Pickers::Agency> chooseAgency(const QString& search)
     if (w.exec() != QDialog::Accepted)
         return std::nullopt;
     return Pickers::Agency{w.ChosenName(), w.ChosenKorting()};
-}
-
-// The invoice page's address choice: the register on the linked address, choice mode.
-std::optional<qint64> chooseInvoiceAddress(qint64 factId)
-{
-    frmFactuurList w(Global::GetMainForm());
-    w.Init(factId, false);
-    if (w.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return w.ChosenID();
 }
 
 std::optional<Pickers::Veterinarian> chooseVeterinarian(const QString& search)
@@ -134,12 +122,6 @@ void Register()
     Pickers::SetCustomerChooser(chooseCustomer);
     Pickers::SetAgencyChooser(chooseAgency);
     Pickers::SetVeterinarianChooser(chooseVeterinarian);
-    MainViews::Register(u"frmFactuurList"_s, [](QWidget* parent) {
-        auto* w = new frmFactuurList(parent);
-        w->Init(0, true);
-        return w;
-    });
-    InvoiceData::SetAddressChooser(chooseInvoiceAddress);
     Pickers::SetAnimalChooser(chooseAnimal);
     // The editor's header picks its agency and veterinarian here.
     frmRes::Chooser().agency = [](const QString& search, QString& name, QString& korting) {

@@ -14,12 +14,12 @@
 #include "documents/WordLetters.h"
 #include "documents/ui/LetterWindows.h"
 #include "invoicing/InvoicingSchema.h"
-#include "invoicing/ui/frmInvoiceLayout.h"
 #include "core/app/MainViews.h"
 #include "masterdata/MasterdataSchema.h"
 #include "app/MasterWindows.h"
 #include "app/RelationWindows.h"
 #include "app/ChannelWindows.h"
+#include "app/InvoicingWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
@@ -59,9 +59,9 @@ void RegisterAll()
     documents::RegisterPreview();
     documents::RegisterLetters();
     documents::RegisterLetterWindows();
-    MainViews::Register(QStringLiteral("frmInvoiceLayout"), [](QWidget* parent) { return new frmInvoiceLayout(parent); });
     RelationWindows::Register();
     ChannelWindows::Register();
+    InvoicingWindows::Register();
 }
 
 void RegisterLineOperations()

@@ -91,6 +91,15 @@ public:
     virtual void ReturnResult(const QString& /*callSubject*/, const QVariantMap& /*values*/) {}
 };
 
+// A window whose line grids use the main window's Details menu in place of the reservation
+// editor's while it is open (the bill window "frmInvoice"): the grid's name is given.
+class IDetailsWindow {
+public:
+    virtual ~IDetailsWindow() = default;
+    virtual void NewResDetail(const QString& grid) = 0;
+    virtual void DeleteResDetail(const QString& grid) = 0;
+};
+
 // The report window "frmReports".
 class IReportsView {
 public:

@@ -878,14 +878,26 @@ void frmMain::wireHandlers()
     });
     // Pop-up menus of the editor's and the bill window's line grids.
     const auto grid = [this] { return m_menus.value(QStringLiteral("mnuDetails"))->property("Tag").toString(); };
-    on("mnuNewResDetails", [this, grid] {
-        if (IReservationEditor* ed = Editor()) {
+    // While a bill window is open the Details menu works on its grids.
+    const auto bill = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmInvoice") && top->isVisible())
+                if (auto* d = dynamic_cast<IDetailsWindow*>(top))
+                    return d;
+        return static_cast<IDetailsWindow*>(nullptr);
+    };
+    on("mnuNewResDetails", [this, grid, bill] {
+        if (IDetailsWindow* b = bill()) {
+            b->NewResDetail(grid());
+        } else if (IReservationEditor* ed = Editor()) {
             ed->ShowCustomer();
             ed->NewResDetail(grid());
         }
     });
-    on("mnuDeleteResDetails", [this, grid] {
-        if (IReservationEditor* ed = Editor())
+    on("mnuDeleteResDetails", [this, grid, bill] {
+        if (IDetailsWindow* b = bill())
+            b->DeleteResDetail(grid());
+        else if (IReservationEditor* ed = Editor())
             ed->DeleteResDetail(grid());
     });
     on("mnuPrintResDetails", [this, grid] {

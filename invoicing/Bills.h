@@ -1,0 +1,110 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "core/db/Database.h"
+
+class ILineGrid;
+
+// The separate bills (tblInvoices) without their windows: the bill row with its address, its
+// numbers, totals and VAT, its lines (tblInvoiceList) and payments (tblInvoicePayments), the bill
+// list's number filter, and the move of a reservation's extras onto a new bill. Functions that
+// read or write throw DbError; every function that writes more than one row does it in one
+// transaction.
+namespace Bills {
+// The window whose presence puts the extra and payment dialogs in bill mode.
+inline constexpr char kWindow[] = "frmInvoice";
+
+// A number as the bill shows it: eight digits ("00000012"); "" for 0.
+QString Number8(qint64 number);
+
+struct Bill {
+    bool found = false;
+    qint64 invoiceId = 0;
+    qint64 invoiceNbr = 0;
+    qint64 factId = 0;
+    // Naam, Contact, Adres, PostCode, Stad, Land, Email, BTW, Code10 of the address.
+    QString naam, contact, adres, postCode, stad, land, email, btw, code10;
+    qint64 factNo = 0;  // 0 before the first invoice print
+    QDate factDate;
+    QString lang;
+    QString desc;
+    bool exported = false;  // taken by the accounting export
+};
+Bill Read(Database& db, qint64 invoiceId);
+// Makes the row of a new bill once its first address is chosen; answers the InvoiceID.
+qint64 Create(Database& db, qint64 invoiceNbr, qint64 factId, const QDate& today);
+void SetAddress(Database& db, qint64 invoiceId, qint64 factId);
+// The bill went to the accounting package; a bill without a row is not exported.
+bool IsExported(Database& db, qint64 invoiceId);
+// The remark (at most the field's length the window allows) and the document language.
+void SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang);
+
+// The bill's invoice number, drawn from the invoice pool with today as invoice date the first
+// time; a bill that has one keeps it (and its date). Draw and store are one transaction: when
+// the store fails the number is back in its pool.
+qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
+// Deletes the bill with its lines and payments. Its invoice number goes back to the pool when no
+// reservation and no other bill carries it. The bill number is not given back. An exported bill
+// is refused (DbError).
+void Delete(Database& db, qint64 invoiceId);
+
+// The summary: the lines' amounts, the payments, and the VAT the amounts hold (each line's amount
+// times its stored rate over 100 plus the rate); vat is "" for a bill without lines.
+struct Totals {
+    double total = 0;
+    double paid = 0;
+    double saldo = 0;  // total less paid, both to the cent
+    QString vat;
+};
+Totals Summary(Database& db, qint64 invoiceId);
+// How many copies a copies parameter asks: its whole number, at least 1 ("", "0", "x": 1).
+int Copies(const QString& parameter);
+// The VAT number as the print shows it: "" without one, the number alone without a country code,
+// else the code, a blank and the number.
+QString PrintedVat(const QString& code10, const QString& btw);
+
+// The lines grid's query (key "ID") and its shown columns; the same for the payments.
+QString LinesSql();
+QString LinesVisible();
+QString PaymentsSql();
+QString PaymentsVisible();
+// Stores the lines grid when it is marked changed: a line without amount is deleted, the others
+// written (the remark cut at 75 characters) with their new ID in the grid. All or nothing; the
+// mark is cleared after a store.
+void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid);
+// Stores every payment row: one without amount is deleted (or never stored). A voucher the last
+// payment was made with (bonId, 0 none) is marked used on paidOn in the same transaction.
+void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId = 0, const QDate& paidOn = {});
+void DeleteLine(Database& db, qint64 lineId);
+void DeletePayment(Database& db, qint64 paymentId);
+// The line of the action log for a deleted line or payment (without the date in front).
+QString DeletedLineLog(const QString& user, int row, qint64 invoiceId, qint64 itemId);
+QString DeletedPaymentLog(const QString& user, int row, qint64 invoiceId, const QString& date, const QString& amount);
+
+// The bill list's "Nr" box: "F12" an invoice number, "N12" a bill number, "12" either. The
+// condition on the list's columns with its bound values; error is the message for a text that is
+// no number (and sql is empty then). An empty box gives no condition and no error.
+struct NrFilter {
+    QString sql;
+    Params params;
+    QString error;
+};
+NrFilter NrCondition(const QString& typed);
+// The bill of a bill number; 0 when none exists (the number can go back to its pool).
+qint64 BillOfNumber(Database& db, qint64 invoiceNbr);
+
+// An extra of a reservation that can move onto a bill (hire types "H" and "T"), with its text.
+struct MovableExtra {
+    qint64 id = 0;
+    QString text;
+};
+QList<MovableExtra> MovableExtras(Database& db, qint64 resId);
+// Moves the extras onto a new bill of the "KASSA" address (made on first use) with a bill number
+// from its pool, today as its date and lang as its language: the bill, its lines and the removal
+// of the extras in one transaction. Answers the new InvoiceID. On a failure nothing of it remains
+// and the number is back in its pool. Extras not of the reservation are refused.
+qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today);
+}

@@ -1,0 +1,409 @@
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/ui/CHFGrid.h"
+#include "core/ui/frmPassword.h"
+#include "core/util/Clock.h"
+#include "core/util/modMath.h"
+#include "core/util/modMathCrypto.h"
+#include "invoicing/Bills.h"
+#include "invoicing/ui/frmInvoice.h"
+#include "invoicing/ui/frmInvoiceList.h"
+#include "invoicing/ui/frmMoveExtra.h"
+#include "stays/DialogResult.h"
+#include "stays/DocumentPrinting.h"
+#include "stays/clsTotals.h"
+#include "stays/modDataPools.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class BillsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    int printed = 0;
+    QStringList printedNumbers;
+
+    Database& db() { return env->db(); }
+    qint64 count(const QString& sql, const Params& p = {}) { return db().Scalar(sql, p).toLongLong(); }
+    qint64 address(const QString& name)
+    {
+        return db().Insert(u"tblFacturatie"_s, {{u"Naam"_s, name}, {u"Adres"_s, u"Markt 1"_s}, {u"PostCode"_s, u"8000"_s},
+                                                {u"Stad"_s, u"BRUGGE"_s}, {u"Active"_s, 1}});
+    }
+    qint64 bill(qint64 nbr, const QVariant& factNo = {}, const QString& name = u"KLANT"_s)
+    {
+        const qint64 id = Bills::Create(db(), nbr, address(name), Clock::Today());
+        if (factNo.isValid())
+            db().Execute(u"UPDATE tblInvoices SET IFactNo = :pNo WHERE InvoiceID = :pID"_s, {{u":pNo"_s, factNo}, {u":pID"_s, id}});
+        return id;
+    }
+    void line(qint64 invoiceId, double amount, double rate)
+    {
+        db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, invoiceId}, {u"ItemID"_s, 0}, {u"Name1"_s, u"Shampoo"_s}, {u"Aantal"_s, 1.0},
+                                          {u"Price"_s, amount}, {u"SubTotal"_s, amount}, {u"BTW"_s, rate}});
+    }
+    void payment(qint64 invoiceId, double amount)
+    {
+        db().Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, invoiceId}, {u"Type"_s, u"CASH"_s}, {u"Payment"_s, amount}});
+    }
+    // The next number a pool hands out, without drawing it.
+    qint64 nextOf(const char* pool)
+    {
+        auto other = env->OpenAnother();
+        TransGuard t(*other, true);
+        return modData::GetNextNumber(*other, QString::fromLatin1(pool));  // rolled back with t
+    }
+    // A statement of the tables that fails, per engine.
+    void failOn(const QString& table, const QString& event)
+    {
+        if (TestDb::WantsPostgres()) {
+            db().Execute(u"CREATE OR REPLACE FUNCTION tavo_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'geweigerd'; END $$ LANGUAGE plpgsql"_s);
+            db().Execute(u"CREATE TRIGGER tavo_refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION tavo_refuse()"_s.arg(event, table));
+        } else {
+            db().Execute(u"CREATE TRIGGER tavo_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'geweigerd'); END"_s.arg(event, table));
+        }
+    }
+    void stopFailing(const QString& table)
+    {
+        db().Execute(TestDb::WantsPostgres() ? u"DROP TRIGGER tavo_refuse ON %1"_s.arg(table) : u"DROP TRIGGER tavo_refuse"_s);
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        printed = 0;
+        printedNumbers.clear();
+        DocumentPrinting::SetPrinter([this](const DocumentPrinting::Job& job) {
+            ++printed;
+            QVERIFY(job.fromBill);
+            printedNumbers << (gTotals ? gTotals->Value(u"Fact_Nr"_s) + u'|' + gTotals->Value(u"Fact_Date"_s) : QString());
+        });
+        frmPassword::SetModalRunner([](frmPassword& p) {
+            p.txtPassword->setText(modMath::CardViewPassword());
+            p.cmdOK_Click();
+        });
+    }
+    void cleanup()
+    {
+        DocumentPrinting::SetPrinter(nullptr);
+        frmPassword::SetModalRunner(nullptr);
+        frmInvoice::Hook() = {};
+        frmInvoiceList::SetBillRunner(nullptr);
+        env.reset();
+    }
+
+    // "Nieuw" closed without an address leaves no bill and gives the number back, so the next
+    // "Nieuw" gets the same number; choosing an address makes the bill with it.
+    void newBillWithoutAddressLeavesNothing()
+    {
+        const qint64 factId = address(u"FIRMA"_s);
+        QList<qint64> numbers;
+        bool choose = false;
+        frmInvoice::Hook().chooseAddress = [&](qint64) { return std::optional<qint64>(factId); };
+        frmInvoiceList::SetBillRunner([&](frmInvoice& b) {
+            numbers << b.m_INumber;
+            QCOMPARE(b.txtInvoiceNbr->text(), Bills::Number8(b.m_INumber));
+            QVERIFY(!b.BtnNew[0]->isEnabled());
+            if (choose)
+                QTest::mouseClick(b.BrowseFact, Qt::LeftButton);
+            b.cmdDoFinish_Click();
+        });
+        frmInvoiceList list;
+        list.show();
+        list.cmdNew_Click();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
+        choose = true;
+        list.cmdNew_Click();
+        QCOMPARE(numbers.size(), 2);
+        QCOMPARE(numbers[0], numbers[1]);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices WHERE InvoiceNbr = :pN AND IFactID = :pF"_s,
+                       {{u":pN"_s, numbers[1]}, {u":pF"_s, factId}}),
+                 1);
+        QCOMPARE(list.List().Count(), 1);
+        QCOMPARE(nextOf(modData::kPoolBill), numbers[1] + 1);
+        // "Bewerken" on an empty filter result opens nothing.
+        list.txtZoek[0]->setText(u"niemand"_s);
+        list.Filter();
+        numbers.clear();
+        list.cmdEdit_Click();
+        QVERIFY(numbers.isEmpty());
+    }
+
+    void copies_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("0") << "0" << 1;
+        QTest::newRow("x") << "x" << 1;
+    }
+    // Invoice prints: INVOICE_COUNT copies; the number drawn once, with one date kept on every
+    // reprint.
+    void copies()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, copies);
+        MParams::SetParam(u"INVOICE_COUNT"_s, value);
+        const qint64 id = bill(1);
+        line(id, 121, 21);
+        const qint64 expected = nextOf(modData::kPoolInvoice);
+        frmInvoice w;
+        w.Init(id);
+        QVERIFY(w.cmdFactPrint[1]->isEnabled());
+        QTest::mouseClick(w.cmdFactPrint[1], Qt::LeftButton);
+        QCOMPARE(printed, copies);
+        Clock::SetNow(Clock::Now().addDays(3));
+        w.cmdFactPrint_Click(1);
+        QCOMPARE(printed, 2 * copies);
+        const Bills::Bill b = Bills::Read(db(), id);
+        QCOMPARE(b.factNo, expected);
+        QCOMPARE(b.factDate, Clock::Today().addDays(-3));
+        printedNumbers.removeDuplicates();
+        QCOMPARE(printedNumbers, QStringList{Bills::Number8(expected) + u'|' + b.factDate.toString(u"dd/MM/yyyy"_s)});
+        QCOMPARE(nextOf(modData::kPoolInvoice), expected + 1);
+    }
+
+    // A store that fails after the draw leaves the number in its pool: no gap.
+    void failingStoreGivesTheNumberBack()
+    {
+        const qint64 id = bill(1);
+        const qint64 next = nextOf(modData::kPoolInvoice);
+        failOn(u"tblInvoices"_s, u"UPDATE"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::EnsureInvoiceNumber(db(), id, Clock::Today()));
+        stopFailing(u"tblInvoices"_s);
+        QCOMPARE(nextOf(modData::kPoolInvoice), next);
+        QCOMPARE(Bills::Read(db(), id).factNo, qint64(0));
+    }
+
+    // The summary's VAT comes from the rates stored on the lines (121 at 21 % holds 21,00).
+    void summaryAndVat()
+    {
+        const qint64 id = bill(1);
+        frmInvoice w;
+        w.Init(id);
+        w.ShowSummary(true);
+        QVERIFY(w.txtRes[8]->text().isEmpty());
+        line(id, 121, 21);
+        line(id, 10.6, 6);
+        payment(id, 100);
+        w.ShowSummary(true);
+        QCOMPARE(w.txtRes[2]->text(), u"131,60"_s);
+        QCOMPARE(w.txtRes[8]->text(), u"21,60"_s);
+        QCOMPARE(w.txtRes[5]->text(), u"131,60"_s);
+        QCOMPARE(w.txtRes[6]->text(), u"100,00"_s);
+        QCOMPARE(w.txtRes[7]->text(), u"31,60"_s);
+    }
+
+    // "Wissen" asks (an invoiced bill), takes the password and deletes the bill with its lines
+    // and payments; its invoice number goes back unless a reservation carries it too.
+    void deleteTakesLinesAndPayments()
+    {
+        const FixtureHotel h = FixtureHotel::Build(db());
+        const qint64 usedNo = count(u"SELECT FactNo FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, h.resCheckedOut}});
+        QVERIFY(usedNo > 0);
+        const qint64 id = bill(1, 40);
+        const qint64 shared = bill(2, usedNo);
+        for (qint64 b : {id, shared}) {
+            line(b, 10, 21);
+            payment(b, 10);
+        }
+        env->AnswerMessages(QMessageBox::Ok);
+        for (qint64 b : {id, shared}) {
+            frmInvoice w;
+            w.Init(b);
+            QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+            QCOMPARE(w.m_InvoiceID, qint64(0));
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = 40"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = :pN"_s, {{u":pN"_s, usedNo}}), 0);
+    }
+
+    // An exported bill keeps its address and lines; payments stay open; it cannot be deleted.
+    void exportedBillIsLocked()
+    {
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        db().Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pT WHERE InvoiceID = :pID"_s, {{u":pT"_s, Clock::Now()}, {u":pID"_s, id}});
+        frmInvoice w;
+        w.Init(id);
+        QVERIFY(w.m_bAccountingExported);
+        QVERIFY(DialogHosts::BillOpen());
+        QVERIFY(DialogHosts::Bill()->AccountingExported());
+        for (QPushButton* b : {w.cmdClearFactData, w.BrowseFact, w.BtnNew[0], w.BtnDelete[0]})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(w.BtnNew[1]->isEnabled());
+        QVERIFY(w.cmdFactPrint[1]->isEnabled());
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), id));
+        w.SelectTab(u"picHire"_s);
+        bool cancel = false;
+        w.m_bOnHireGrid = true;
+        w.gr_Hire_BeforeCellEdit(1, w.gr_Hire->ColIndex(u"Desc"_s), cancel);
+        QVERIFY(cancel);
+    }
+
+    // Lines and payments through the dialogs: a new line stored with its amount, "OK -> Nieuw"
+    // opening the dialog again; a payment proposing the open balance; "Saldo is 0!" when nothing
+    // is owed.
+    void linesAndPaymentsThroughTheDialogs()
+    {
+        const qint64 id = bill(1);
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(u"picHire"_s);
+        int opened = 0;
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            ++opened;
+            DialogResult out = DialogResult::Outcome(opened == 1 ? DialogState::AddNew : DialogState::New);
+            out.Set(DialogKey::Item, opened == 1 ? u"Shampoo"_s : u"Borstel"_s);
+            out.Set(DialogKey::ItemID, 0);
+            out.Set(DialogKey::DateFrom, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+            out.Set(DialogKey::Price, 17.75);
+            out.Set(DialogKey::Aantal, 2);
+            out.Set(DialogKey::SubTotal, 35.5);
+            out.Set(DialogKey::BTW, 21.0);
+            out.Set(DialogKey::Desc, QString(80, u'x'));
+            gDialogResult = out;
+        };
+        QTest::mouseClick(w.BtnNew[0], Qt::LeftButton);
+        QCOMPARE(opened, 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID AND SubTotal = 35.5"_s, {{u":pID"_s, id}}), 2);
+        QCOMPARE(db().Scalar(u"SELECT [Desc] FROM tblInvoiceList WHERE InvoiceID = :pID ORDER BY ID LIMIT 1"_s, {{u":pID"_s, id}}).toString().size(),
+                 75);
+        // Cancelling a new line leaves no row.
+        frmInvoice::Hook().runRowDialog = [](QDialog&) { gDialogResult = DialogResult::Outcome(DialogState::Cancel); };
+        const int rows = w.gr_Hire->Grid().Rows();
+        w.BtnNew_Click(0);
+        QCOMPARE(w.gr_Hire->Grid().Rows(), rows);
+
+        w.SelectTab(u"picPay"_s);
+        QString proposed;
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            proposed = gDialogResult.Text(DialogKey::Total);
+            DialogResult out = DialogResult::Outcome(DialogState::New);
+            out.Set(DialogKey::Type, u"CASH"_s);
+            out.Set(DialogKey::Date, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+            out.Set(DialogKey::Total, 71.0);
+            gDialogResult = out;
+        };
+        w.BtnNew_Click(1);
+        QCOMPARE(modMath::NzDouble(proposed), 71.0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+        QCOMPARE(w.txtRes[7]->text(), u"0,00"_s);
+        env->ClearMessages();
+        proposed.clear();
+        w.BtnNew_Click(1);
+        QVERIFY(proposed.isEmpty());
+        QVERIFY(env->Messages().contains(u"Saldo is 0!"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+
+        // Deleting a stored payment asks first and writes the action log.
+        env->AnswerMessages(QMessageBox::Yes);
+        w.DeletePayLine(1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"DelPay: "_s));
+    }
+
+    void nrFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("numbers");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("F12: invoice 12") << "F12" << QList<qint64>{3} << false;
+        QTest::newRow("N12: bill 12") << "n12" << QList<qint64>{12} << false;
+        QTest::newRow("12: either") << " 12 " << QList<qint64>{3, 12} << false;
+        QTest::newRow("letters") << "x" << QList<qint64>{3, 7, 12} << true;
+        QTest::newRow("F and letters") << "F1'2" << QList<qint64>{3, 7, 12} << true;
+    }
+    void nrFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, numbers);
+        QFETCH(bool, message);
+        bill(12, 5);
+        bill(3, 12);
+        bill(7);
+        frmInvoiceList w;
+        w.show();
+        env->ClearMessages();
+        w.txtZoek[3]->setText(typed);
+        QTest::keyClick(w.txtZoek[3], Qt::Key_Return);
+        QCOMPARE(!env->Messages().isEmpty(), message);
+        QList<qint64> shown;
+        for (int r = 0; r < w.List().Count(); ++r)
+            shown << w.List().Value(r, u"InvoiceNbr"_s).toLongLong();
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, numbers);
+    }
+
+    // Moving two of three extras makes one KASSA bill with two lines of the extras' amounts and
+    // leaves the third; the second move reuses KASSA. A failure leaves everything as it was.
+    void moveExtras()
+    {
+        const FixtureHotel h = FixtureHotel::Build(db());
+        const qint64 third = db().Insert(u"tblHires"_s, {{u"ResID"_s, h.resOption}, {u"ItemID"_s, h.itemBrush}, {u"HireType"_s, u"H"_s},
+                                                        {u"Name1"_s, u"Kammen"_s}, {u"TimeTotal"_s, 1.0}, {u"Price"_s, 4.0}, {u"SubTotal"_s, 4.0},
+                                                        {u"BTW"_s, 21.0}});
+        const qint64 nextBill = nextOf(modData::kPoolBill);
+        failOn(u"tblInvoiceList"_s, u"INSERT"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::MoveExtras(db(), h.resOption, {h.hireOption, h.hireDaily}, u"NL"_s, Clock::Today()));
+        stopFailing(u"tblInvoiceList"_s);
+        QCOMPARE(nextOf(modData::kPoolBill), nextBill);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :pR"_s, {{u":pR"_s, h.resOption}}), 3);
+
+        frmMoveExtra w;
+        w.Init(h.resOption, u"NL"_s);
+        qint64 opened = 0;
+        frmMoveExtra::AfterMove() = [&](qint64, qint64 invoiceId) { opened = invoiceId; };
+        QVERIFY(w.FillList());
+        QCOMPARE(w.List1->count(), 3);
+        env->ClearMessages();
+        w.cmdOK_Click();
+        QCOMPARE(env->Messages(), QStringList{u"Gelieve een rij te selecteren, en probeer opnieuw !"_s});
+        for (int i = 0; i < w.List1->count(); ++i)
+            if (w.List1->item(i)->data(Qt::UserRole).toLongLong() != third)
+                w.List1->item(i)->setCheckState(Qt::Checked);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        frmMoveExtra::AfterMove() = nullptr;
+        QVERIFY(opened != 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, opened}}), 2);
+        QCOMPARE(db().Scalar(u"SELECT SUM(SubTotal) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, opened}}).toDouble(), 24.5);
+        QCOMPARE(db().Scalar(u"SELECT Aantal FROM tblInvoiceList WHERE InvoiceID = :pID AND RH = 'H' AND Name1 = 'Medicatie'"_s,
+                             {{u":pID"_s, opened}})
+                     .toDouble(),
+                 4.0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :pR"_s, {{u":pR"_s, h.resOption}}), 1);
+        const Bills::Bill b = Bills::Read(db(), opened);
+        QCOMPARE(b.naam, u"KASSA"_s);
+        QCOMPARE(b.invoiceNbr, nextBill);
+        QCOMPARE(db().Scalar(u"SELECT IOldResID FROM tblInvoices WHERE InvoiceID = :pID"_s, {{u":pID"_s, opened}}).toLongLong(), h.resOption);
+        const qint64 again = Bills::MoveExtras(db(), h.resOption, {third}, u"NL"_s, Clock::Today());
+        QCOMPARE(Bills::Read(db(), again).factId, b.factId);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblFacturatie WHERE Naam = 'KASSA'"_s), 1);
+
+        // Nothing left to move: the message, and the window closes.
+        frmMoveExtra none;
+        none.Init(h.resOption, u"NL"_s);
+        env->ClearMessages();
+        QVERIFY(!none.FillList());
+        QCOMPARE(env->Messages(), QStringList{u"Er zijn Géén Extra's te verplaatsen!"_s});
+    }
+};
+
+QTEST_MAIN(BillsTest)
+#include "Bills_test.moc"
