@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <unordered_map>
 
 namespace {
 
@@ -111,6 +112,60 @@ QString nextConnectionName()
 }
 
 // Tells a statement that returns rows from one that does not, for the savepoint wrapper.
+
+// A second handle on the same statement and its result (copies share them).
+QSqlQuery share(const QSqlQuery& query)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QSqlQuery copy(query);
+    QT_WARNING_POP
+    return copy;
+}
+
+// The prepared statements a server connection keeps, by their text, with the names bound on their
+// first run (a later run that leaves one out binds it to Null, as a fresh statement would have it).
+// A server parses and plans a statement once, and each prepare or drop would cost a round trip.
+struct KeptStatements {
+    struct Entry {
+        QSqlQuery query;
+        QStringList names;
+        quint64 used = 0;
+    };
+    // Enough for every statement of a working day; texts made anew each time (lists of ids of
+    // varying length) push the least used out.
+    static constexpr size_t kMax = 256;
+    std::unordered_map<QString, Entry> entries;
+    quint64 clock = 0;
+    // The engine refused a kept statement whose tables changed shape: run it once more, prepared anew.
+    bool replan = false;
+    QString stale;
+
+    Entry& Add(const QString& text, const QSqlQuery& query)
+    {
+        if (entries.size() >= kMax) {
+            auto oldest = entries.begin();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->second.used < oldest->second.used)
+                    oldest = it;
+            entries.erase(oldest);
+        }
+        Entry& e = entries[text];
+        e.query = share(query);
+        e.used = ++clock;
+        return e;
+    }
+};
+
+// Per connection; dropped when it closes or is made again.
+std::unordered_map<const Database*, KeptStatements>& keptStatements()
+{
+    // Never destroyed: a connection still open at exit keeps its statements until the process ends.
+    static auto* all = new std::unordered_map<const Database*, KeptStatements>;
+    return *all;
+}
+
+void dropKeptStatements(const Database* db) { keptStatements().erase(db); }
 }  // namespace
 
 namespace DbErr {
@@ -440,9 +495,11 @@ void Database::Close()
                     m_transLevel = 0;
                 }
             }
+            dropKeptStatements(this);
             q.close();
         }
     }
+    dropKeptStatements(this);
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
     if (gDB == this)
@@ -468,7 +525,9 @@ void Database::EnsureConnected(const QString& sql)
         throw DbError(DbErr::ConnectionLost,
                       QStringLiteral("De verbinding met de databaseserver is verbroken: de lopende bewerking is teruggedraaid en niet bewaard."),
                       sql);
-    // Outside a transaction nothing is pending: a new connection with the session's settings.
+    // Outside a transaction nothing is pending: a new connection with the session's settings. The
+    // kept statements went with the old one.
+    dropKeptStatements(this);
     QSqlDatabase h = Handle();
     h.close();
     if (!h.open())
@@ -543,16 +602,38 @@ QString Database::PrepareSql(const QString& sql) const
 
 void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& params, bool forward)
 {
-    q.setForwardOnly(forward);
     const QString prepared = PrepareSql(sql);
+    KeptStatements::Entry* kept = nullptr;
     bool ok = true;
+    q.setForwardOnly(forward);
     if (params.isEmpty()) {
         ok = q.exec(prepared);
     } else {
-        ok = q.prepare(prepared);
+        if (!m_dialect->HasFile()) {
+            // A server keeps the statement: q then shares the kept one.
+            KeptStatements& statements = keptStatements()[this];
+            auto found = statements.entries.find(prepared);
+            if (found != statements.entries.end()) {
+                kept = &found->second;
+                kept->used = ++statements.clock;
+                q = share(kept->query);
+            } else if ((ok = q.prepare(prepared))) {
+                kept = &statements.Add(prepared, q);
+                for (const auto& [name, value] : params)
+                    kept->names << (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name);
+            }
+        } else {
+            ok = q.prepare(prepared);
+        }
         if (ok) {
-            for (const auto& [name, value] : params)
-                q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, bindable(value));
+            QStringList unbound = kept ? kept->names : QStringList();
+            for (const auto& [name, value] : params) {
+                const QString mark = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+                q.bindValue(mark, bindable(value));
+                unbound.removeAll(mark);
+            }
+            for (const QString& mark : unbound)
+                q.bindValue(mark, QVariant());
             ok = q.exec();
         }
     }
@@ -562,6 +643,12 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         if (text.isEmpty())
             text = e.text().trimmed();
         int number = m_dialect->MapError(e);
+        // A kept statement whose tables changed shape is refused once: it is prepared anew.
+        if (kept && text.contains(QLatin1String("cached plan must not change result type"))) {
+            KeptStatements& statements = keptStatements()[this];
+            statements.replan = true;
+            statements.stale = prepared;
+        }
         // The driver closes a server connection once it saw it break; later statements then fail
         // without a server error of their own.
         if (number == DbErr::Generic && !m_dialect->HasFile() && !Handle().isOpen())
@@ -626,24 +713,37 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
         // Where a failed statement spoils the whole transaction, a savepoint around each statement
         // keeps the transaction usable after an error the caller chooses to ignore.
         const bool guard = m_dialect->FailureSpoilsTransaction() && m_transLevel > 0;
-        QSqlQuery sp(Handle());
-        if (guard)
-            sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
-        QSqlQuery q(Handle());
-        try {
-            auto result = body(q);
+        for (int run = 1;; ++run) {
+            QSqlQuery sp(Handle());
             if (guard)
-                sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
-            return result;
-        } catch (const DbError& e) {
-            // The rollback first: the engine refuses to drop the prepared statement while the
-            // transaction is spoilt, and the statement would stay behind for the connection's life.
-            if (guard)
-                sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
-            q = QSqlQuery();
-            if (e.number == DbErr::ConnectionLost)
-                ConnectionBroke(sql);
-            throw;
+                sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
+            QSqlQuery q(Handle());
+            if (!m_dialect->HasFile())
+                keptStatements()[this].replan = false;
+            try {
+                auto result = body(q);
+                if (guard)
+                    sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
+                return result;
+            } catch (const DbError& e) {
+                // The rollback first: the engine refuses to drop the prepared statement while the
+                // transaction is spoilt, and the statement would stay behind for the connection's life.
+                if (guard)
+                    sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
+                q = QSqlQuery();
+                if (e.number == DbErr::ConnectionLost)
+                    ConnectionBroke(sql);
+                bool replan = false;
+                if (!m_dialect->HasFile()) {
+                    KeptStatements& statements = keptStatements()[this];
+                    replan = statements.replan;
+                    if (replan)
+                        statements.entries.erase(statements.stale);
+                }
+                if (replan && run == 1)
+                    continue;
+                throw;
+            }
         }
     });
 }
@@ -652,7 +752,9 @@ int Database::Execute(const QString& sql, const Params& params)
 {
     return WithRetry(sql, [&](QSqlQuery& q) {
         PrepareAndRun(q, sql, params, true);
-        return q.numRowsAffected();
+        const int affected = q.numRowsAffected();
+        q.finish();
+        return affected;
     });
 }
 
@@ -673,6 +775,7 @@ Recordset Database::Open(const QString& sql, const Params& params)
                 row << q.value(i);
             rows.push_back(std::move(row));
         }
+        q.finish();
         return Recordset(std::move(names), std::move(rows));
     });
 }

@@ -402,8 +402,39 @@ private slots:
             db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("after")}});
             tx.Commit();
         }
-        QCOMPARE(prepared(), before);
+        // The server keeps each statement once, however often it failed: the insert and the row insert.
+        QCOMPARE(prepared(), server ? before + 2 : before);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 2);
+    }
+
+    // A statement kept for its next run still answers after its table changed shape, in and
+    // outside a transaction.
+    void keptStatementFollowsTheTable()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("a")}, {QStringLiteral("Title"), QStringLiteral("eerste")}});
+        const QString sql = QStringLiteral("SELECT * FROM tblNotes WHERE Code = :c");
+        const Params a{{QStringLiteral(":c"), QStringLiteral("a")}};
+        QVERIFY(!db.Open(sql, a).HasField(QStringLiteral("Extra")));
+        db.Execute(QStringLiteral("ALTER TABLE tblNotes ADD COLUMN Extra TEXT"));
+        QVERIFY(db.Open(sql, a).HasField(QStringLiteral("Extra")));
+        {
+            TransGuard tx(db, true);
+            db.Execute(QStringLiteral("ALTER TABLE tblNotes ADD COLUMN Other TEXT"));
+            Recordset rs = db.Open(sql, a);
+            QVERIFY(rs.HasField(QStringLiteral("Other")));
+            QCOMPARE(rs.Text(QStringLiteral("Title")), QStringLiteral("eerste"));
+            db.Execute(QStringLiteral("UPDATE tblNotes SET Other = :o WHERE Code = :c"), {{QStringLiteral(":o"), QStringLiteral("x")}, {QStringLiteral(":c"), QStringLiteral("a")}});
+            tx.Commit();
+        }
+        QCOMPARE(db.Open(sql, a).Text(QStringLiteral("Other")), QStringLiteral("x"));
+        // A name left out is Null, as on a statement prepared anew.
+        const QString either = QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE Code = :c OR Title = :t");
+        QCOMPARE(db.Scalar(either, {{QStringLiteral(":c"), QStringLiteral("z")}, {QStringLiteral(":t"), QStringLiteral("eerste")}}).toInt(), 1);
+        QCOMPARE(db.Scalar(either, {{QStringLiteral(":c"), QStringLiteral("z")}}).toInt(), 0);
     }
 
     // The stored form is read back as it was written; other forms as the general reader reads them.
