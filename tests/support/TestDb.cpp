@@ -159,9 +159,10 @@ QString& keptSchema()
     return name;
 }
 
-// The connection that made the kept schema and empties it between the cases. It stays open for
-// the whole process, so the server has its catalogue and functions at hand (a new connection
-// would look them all up again). Closed by dropKeptAtExit.
+// The connection that made the kept schema, empties it between the cases and serves every case.
+// It stays open for the whole process, so the server has its catalogue, functions and the
+// prepared statements at hand (a new connection would look them all up again). Closed by
+// dropKeptAtExit.
 Database*& keeper()
 {
     static Database* db = nullptr;
@@ -220,6 +221,9 @@ bool resetKeptSchema()
     try {
         while (db.TransLevel() > 0)
             db.Rollback();
+        // What the last case left on the connection: its temporary tables and its locks.
+        db.Execute(u"DISCARD TEMP"_s);
+        db.Scalar(u"SELECT pg_advisory_unlock_all()"_s);
         if (db.Scalar(u"SELECT %1.tavo_reset()"_s.arg(db.QuoteIdentifier(keepName(schema)))).toBool())
             return true;
         dropSchemas(db, {schema, keepName(schema)});
@@ -235,13 +239,14 @@ Fresh::Fresh()
 {
     if (WantsPostgres()) {
         m_schema = newSchemaName();
-        m_db = Database::OpenPostgres(ServerConfig(m_schema));
+        m_own = Database::OpenPostgres(ServerConfig(m_schema));
     } else {
         m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
-        m_db = Database::OpenSqlite(m_path);
+        m_own = Database::OpenSqlite(m_path);
         // A test database need not survive a power cut; not waiting for the disk keeps tests quick.
-        m_db->Execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        m_own->Execute(QStringLiteral("PRAGMA synchronous=OFF"));
     }
+    m_db = m_own.get();
 }
 
 Fresh::Fresh(Kept)
@@ -250,7 +255,7 @@ Fresh::Fresh(Kept)
         makeKeptSchema();
     m_schema = keptSchema();
     m_kept = true;
-    m_db = Database::OpenPostgres(ServerConfig(m_schema));
+    m_db = keeper();
 }
 
 std::unique_ptr<Fresh> Fresh::WithAllTables()
@@ -275,9 +280,10 @@ Fresh::~Fresh()
             qWarning("Test schema %s not cleaned up: %s", qPrintable(m_schema), qPrintable(e.description));
         }
     }
-    if (gDB == m_db.get())
+    if (gDB == m_db)
         gDB = nullptr;
-    m_db.reset();
+    m_db = nullptr;
+    m_own.reset();
 }
 
 std::unique_ptr<Database> Fresh::OpenAnother() const

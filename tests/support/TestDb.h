@@ -25,7 +25,9 @@ public:
     // A database with every subsystem's tables and first rows, as a new database gets them (the
     // declarations are made anew). On PostgreSQL the tables are made once per test process and
     // each later call empties them: rows deleted, first rows written again, identity counters
-    // back where they stood. A case that changed the tables themselves gets them made anew.
+    // back where they stood, the connection's temporary tables and locks gone. A case that
+    // changed the tables themselves gets them made anew. The cases share one connection, as a
+    // workstation's day does, so the statements it prepared serve every case.
     static std::unique_ptr<Fresh> WithAllTables();
     Database& db() { return *m_db; }
     // A second connection to the same database (for lock tests). SQLite needs a file for that,
@@ -40,7 +42,8 @@ private:
     QString m_path;
     QString m_schema;
     bool m_kept = false;  // the process's schema with every table: emptied, never dropped, by the next case
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Database> m_own;
+    Database* m_db = nullptr;  // m_own, or the process's connection to its kept schema
 };
 }
 
