@@ -7,6 +7,7 @@
 #include "core/db/modTempDB.h"
 
 #include <QAtomicInt>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
@@ -157,15 +158,36 @@ struct KeptStatements {
     }
 };
 
-// Per connection; dropped when it closes or is made again.
-std::unordered_map<const Database*, KeptStatements>& keptStatements()
+// Per connection; dropped when it closes or is made again. Connections of other threads (a
+// second workstation in a test) find theirs under a lock; each uses its own alone.
+struct KeptByConnection {
+    QMutex lock;
+    std::unordered_map<const Database*, KeptStatements> all;
+};
+
+KeptByConnection& keptByConnection()
 {
     // Never destroyed: a connection still open at exit keeps its statements until the process ends.
-    static auto* all = new std::unordered_map<const Database*, KeptStatements>;
-    return *all;
+    static auto* kept = new KeptByConnection;
+    return *kept;
 }
 
-void dropKeptStatements(const Database* db) { keptStatements().erase(db); }
+KeptStatements& keptStatements(const Database* db)
+{
+    KeptByConnection& k = keptByConnection();
+    QMutexLocker locker(&k.lock);
+    return k.all[db];
+}
+
+void dropKeptStatements(const Database* db)
+{
+    KeptByConnection& k = keptByConnection();
+    std::unordered_map<const Database*, KeptStatements>::node_type gone;
+    {
+        QMutexLocker locker(&k.lock);
+        gone = k.all.extract(db);
+    }
+}
 }  // namespace
 
 namespace DbErr {
@@ -611,7 +633,7 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
     } else {
         if (!m_dialect->HasFile()) {
             // A server keeps the statement: q then shares the kept one.
-            KeptStatements& statements = keptStatements()[this];
+            KeptStatements& statements = keptStatements(this);
             auto found = statements.entries.find(prepared);
             if (found != statements.entries.end()) {
                 kept = &found->second;
@@ -645,7 +667,7 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         int number = m_dialect->MapError(e);
         // A kept statement whose tables changed shape is refused once: it is prepared anew.
         if (kept && text.contains(QLatin1String("cached plan must not change result type"))) {
-            KeptStatements& statements = keptStatements()[this];
+            KeptStatements& statements = keptStatements(this);
             statements.replan = true;
             statements.stale = prepared;
         }
@@ -719,7 +741,7 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
                 sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
             QSqlQuery q(Handle());
             if (!m_dialect->HasFile())
-                keptStatements()[this].replan = false;
+                keptStatements(this).replan = false;
             try {
                 auto result = body(q);
                 if (guard)
@@ -735,7 +757,7 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
                     ConnectionBroke(sql);
                 bool replan = false;
                 if (!m_dialect->HasFile()) {
-                    KeptStatements& statements = keptStatements()[this];
+                    KeptStatements& statements = keptStatements(this);
                     replan = statements.replan;
                     if (replan)
                         statements.entries.erase(statements.stale);
