@@ -85,7 +85,7 @@ void showAnimals(QWidget* owner, qint64 custId)
 }
 }
 
-void OpenReservation(qint64 resId)
+void OpenReservation(qint64 resId, const QString& tabKey)
 {
     try {
         if (IReservationEditor* ed = editor(); ed && ed->ResID() != 0 && ed->ResID() != resId && !ed->SaveData())
@@ -106,7 +106,7 @@ void OpenReservation(qint64 resId)
             m->ShowView(QString::fromLatin1(MainViews::kReservation), true);
         }
         if (IReservationEditor* ed = editor())
-            ed->ShowReservation(resId, u"picCust"_s);
+            ed->ShowReservation(resId, tabKey);
         if (m && m->m_Schema)
             m->m_Schema->MakeResIDVisible();
     } catch (const DbError& e) {
@@ -142,7 +142,7 @@ void Register()
     };
 
     frmSearchCustomer::Hooks& h = frmSearchCustomer::Hook();
-    h.openReservation = OpenReservation;
+    h.openReservation = [](qint64 resId) { OpenReservation(resId); };
     h.animals = showAnimals;
     h.editorCustomer = [] {
         IReservationEditor* ed = editor();

@@ -20,6 +20,7 @@
 #include "app/RelationWindows.h"
 #include "app/ChannelWindows.h"
 #include "app/InvoicingWindows.h"
+#include "app/ReportWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
 #include "reservation/ReservationSchema.h"
@@ -62,6 +63,7 @@ void RegisterAll()
     RelationWindows::Register();
     ChannelWindows::Register();
     InvoicingWindows::Register();
+    ReportWindows::Register();
 }
 
 void RegisterLineOperations()

@@ -1,6 +1,7 @@
 #include "core/ui/DBGridView.h"
 
 #include "core/app/Globals.h"
+#include "core/ui/CHFGrid.h"
 #include "core/app/MessageService.h"
 #include "core/util/modMath.h"
 
@@ -22,16 +23,55 @@ void RecordsetModel::SetRecordset(const Recordset& rows)
     beginResetModel();
     const bool sameFields = rows.FieldNames() == m_rows.FieldNames();
     m_rows = rows;
-    if (!sameFields)
+    m_values.clear();
+    m_values.reserve(size_t(rows.RecordCount()));
+    for (m_rows.MoveFirst(); !m_rows.IsEOF(); m_rows.MoveNext()) {
+        QVariantList row;
+        row.reserve(m_rows.FieldCount());
+        for (int c = 0; c < m_rows.FieldCount(); ++c)
+            row << m_rows.Value(c);
+        m_values.push_back(std::move(row));
+    }
+    m_rows.MoveFirst();
+    if (!sameFields) {
         m_captions = m_rows.FieldNames();
+        m_formats.clear();
+        m_alignments.clear();
+    }
     endResetModel();
+}
+
+void RecordsetModel::SetColumnLook(int column, Qt::Alignment alignment, const QString& format)
+{
+    if (column < 0 || column >= m_rows.FieldCount())
+        return;
+    while (m_formats.size() <= column) {
+        m_formats.append(QString());
+        m_alignments.append(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_formats[column] = format;
+    m_alignments[column] = alignment;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
+QString RecordsetModel::DisplayText(int row, int column) const
+{
+    const QVariant v = Value(row, column);
+    const QString format = m_formats.value(column);
+    if (format.isEmpty())
+        return modMath::NzString(v);
+    // A number mask writes numbers only; every other value keeps its text.
+    if (format.startsWith(QLatin1Char('0')) || format.startsWith(QLatin1Char('#')))
+        return modMath::IsNumeric(v) ? modMath::FormatAmount(v, format) : modMath::NzString(v);
+    return CHFGrid::FormatVariant(v, format);
 }
 
 QVariant RecordsetModel::Value(int row, int column) const
 {
-    Recordset r = m_rows;
-    r.Move(row);
-    return r.Value(column);
+    if (row < 0 || row >= int(m_values.size()))
+        return {};
+    return m_values[size_t(row)].value(column);
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.RecordCount(); }
@@ -40,9 +80,13 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return modMath::NzString(Value(index.row(), index.column()));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(ColumnAlignment(index.column()));
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return DisplayText(index.row(), index.column());
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -65,7 +109,23 @@ bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation, con
 
 CDataControl::CDataControl(Database* db, QObject* parent) : QObject(parent), m_db(db), m_model(new RecordsetModel(this)) {}
 
-void CDataControl::Refresh() { m_model->SetRecordset(m_db->Open(RecordSource, Parameters)); }
+void CDataControl::Refresh()
+{
+    Recordset rows = m_db->Open(RecordSource, Parameters);
+    if (!FieldNames.isEmpty() && FieldNames.size() == rows.FieldCount() && FieldNames != rows.FieldNames()) {
+        std::vector<QVariantList> values;
+        values.reserve(size_t(rows.RecordCount()));
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+            QVariantList row;
+            row.reserve(rows.FieldCount());
+            for (int c = 0; c < rows.FieldCount(); ++c)
+                row << rows.Value(c);
+            values.push_back(std::move(row));
+        }
+        rows = Recordset(FieldNames, std::move(values));
+    }
+    m_model->SetRecordset(rows);
+}
 
 // ----- DBGridView -----------------------------------------------------------------------------
 

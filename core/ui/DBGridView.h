@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QVariant>
+#include <vector>
 
 class QTableView;
 class QWidget;
@@ -25,9 +26,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
+    // How a column shows its values: the alignment, and a display format ("0.00" for numbers, a
+    // date format such as "Short Date" for stored dates); values the format does not fit show as
+    // they are. Kept until the fields of the rows change.
+    void SetColumnLook(int column, Qt::Alignment alignment, const QString& format);
+    QString ColumnFormat(int column) const { return m_formats.value(column); }
+    Qt::Alignment ColumnAlignment(int column) const { return m_alignments.value(column, Qt::AlignLeft | Qt::AlignVCenter); }
+    // The value of a cell as the column shows it.
+    QString DisplayText(int row, int column) const;
+
 private:
     Recordset m_rows;
+    std::vector<QVariantList> m_values;  // the rows by position, for the view's many reads
     QStringList m_captions;
+    QList<QString> m_formats;
+    QList<Qt::Alignment> m_alignments;
 };
 
 // The data control of a list: its SQL (values bound) read into its model on Refresh.
@@ -37,6 +50,9 @@ public:
     explicit CDataControl(Database* db, QObject* parent = nullptr);
     QString RecordSource;
     Params Parameters;
+    // The names the fields take, in select order, whatever the engine calls them (an engine may
+    // fold or lose the case of a name); empty: the engine's names.
+    QStringList FieldNames;
     // Reads the rows again; throws DbError (the model keeps its former rows then).
     void Refresh();
     RecordsetModel* Model() const { return m_model; }

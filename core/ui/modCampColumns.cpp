@@ -145,6 +145,8 @@ const Catalogue& catalogue()
         fixed(c, {QStringLiteral("countofrooms")}, QStringLiteral("Aant.kooien"), -1);
         fixed(c, {QStringLiteral("nat")}, QStringLiteral("Nat."), 1400);
         fixed(c, {QStringLiteral("cardnumber")}, QStringLiteral("ID kaart"), 2000);
+        // The customer's identity card number, which the report search lists.
+        fixed(c, {QStringLiteral("pcard")}, QStringLiteral("ID kaart"), 1500);
         fixed(c, {QStringLiteral("place"), QStringLiteral("stad")}, QStringLiteral("Plaats"), -1);
         fixed(c, {QStringLiteral("street")}, QStringLiteral("Straat"), -1);
         fixed(c, {QStringLiteral("adres"), QStringLiteral("firmaadres")}, QStringLiteral("Adres"), -1);

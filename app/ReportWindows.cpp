@@ -1,0 +1,33 @@
+#include "app/ReportWindows.h"
+
+#include "app/RelationWindows.h"
+#include "board/ui/frmMain.h"
+#include "core/app/GlobalApp.h"
+#include "core/app/MainViews.h"
+#include "reports/ui/frmChambermaid.h"
+#include "reports/ui/frmReports.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ReportWindows {
+namespace {
+frmMain* mainWindow() { return qobject_cast<frmMain*>(Global::GetMainForm()); }
+}
+
+void Register()
+{
+    MainViews::Register(QString::fromLatin1(MainViews::kReports), [](QWidget* parent) { return new frmReports(parent); });
+    MainViews::Register(u"frmChambermaid"_s, [](QWidget* parent) { return new frmChambermaid(parent); });
+    frmReports::Hooks& h = frmReports::Hook();
+    h.openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
+    // The main window's own ways to a new reservation: by customer, and by free cage.
+    h.newReservationByName = [] {
+        if (frmMain* m = mainWindow())
+            m->Click(u"mnuNewRes"_s);
+    };
+    h.newReservationByCage = [] {
+        if (frmMain* m = mainWindow())
+            m->Click(u"mnuFreeRooms"_s);
+    };
+}
+}

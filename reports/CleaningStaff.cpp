@@ -1,0 +1,141 @@
+#include "reports/CleaningStaff.h"
+
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
+#include "reports/CleaningLists.h"
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace CleaningStaff {
+namespace {
+
+// The cages that take part, with the staff member they belong to (0: nobody, also for a member
+// that no longer exists), in board order.
+struct OwnedCage {
+    Cage cage;
+    qint64 staffId = 0;
+    QString staffName;
+};
+
+QList<OwnedCage> ownedCages(Database& db)
+{
+    Recordset rs = db.Open(u"SELECT C.ID AS ID, C.Name AS Name, M.ChambermaidID AS StaffID, M.Chambermaid AS StaffName "
+                           "FROM tblCages C INNER JOIN tblCagesSequence S ON C.ID = S.ItemsID "
+                           "LEFT JOIN tblChambermaid M ON C.ChambermaidID = M.ChambermaidID "
+                           "WHERE %1 ORDER BY S.Sequence, C.Name"_s.arg(CleaningLists::EligibleCageSql(u"C"_s, u":pList"_s)),
+                           {{u":pList"_s, MParams::GetParam(QString::fromLatin1(ParamKey::NO_LAUNDRY))}});
+    QList<OwnedCage> out;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append({{rs.Long(u"ID"_s), rs.Text(u"Name"_s)}, rs.Long(u"StaffID"_s), rs.Text(u"StaffName"_s)});
+    return out;
+}
+
+bool nameTaken(Database& db, const QString& name, qint64 exceptId)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE %1 AND ChambermaidID <> :pID"_s.arg(db.CiEquals(u"Chambermaid"_s, u":pName"_s)),
+                     {{u":pName"_s, name}, {u":pID"_s, exceptId}})
+               .toLongLong()
+           > 0;
+}
+}  // namespace
+
+QList<Cage> Cages(Database& db, qint64 staffId)
+{
+    QList<Cage> out;
+    for (const OwnedCage& c : ownedCages(db))
+        if (c.staffId == staffId)
+            out.append(c.cage);
+    return out;
+}
+
+void Assign(Database& db, const QList<qint64>& cageIds, qint64 staffId)
+{
+    TransGuard guard(db, true);
+    if (staffId != 0 && db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() == 0)
+        return;
+    for (qint64 cage : cageIds)
+        db.Execute(u"UPDATE tblCages SET ChambermaidID = :pMaid WHERE ID = :pRoom"_s,
+                   {{u":pMaid"_s, staffId != 0 ? QVariant(staffId) : QVariant(QMetaType(QMetaType::LongLong))}, {u":pRoom"_s, cage}});
+    guard.Commit();
+}
+
+void ResetAll(Database& db) { db.Execute(u"UPDATE tblCages SET ChambermaidID = NULL"_s); }
+
+qint64 AddPlaceholder(Database& db)
+{
+    TransGuard guard(db, true);
+    const QString name = QString::fromLatin1(kPlaceholder);
+    if (nameTaken(db, name, 0))
+        return 0;
+    const qint64 id = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, name}});
+    guard.Commit();
+    return id;
+}
+
+QString Delete(Database& db, qint64 staffId)
+{
+    TransGuard guard(db, true);
+    if (db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() > 0)
+        return QString::fromLatin1(kHasCages);
+    db.Execute(u"DELETE FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}});
+    guard.Commit();
+    return QString();
+}
+
+QString Rename(Database& db, qint64 staffId, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return u"Een kamermeisje heeft een naam nodig."_s;
+    TransGuard guard(db, true);
+    if (nameTaken(db, trimmed, staffId))
+        return u"Er is al een kamermeisje met de naam '%1'."_s.arg(trimmed);
+    db.Execute(u"UPDATE tblChambermaid SET Chambermaid = :pName WHERE ChambermaidID = :pID"_s, {{u":pName"_s, trimmed}, {u":pID"_s, staffId}});
+    guard.Commit();
+    return QString();
+}
+
+void TrimNames(Database& db)
+{
+    TransGuard guard(db, true);
+    Recordset rs = db.Open(u"SELECT ChambermaidID, Chambermaid FROM tblChambermaid"_s);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString name = rs.Text(u"Chambermaid"_s);
+        const qint64 id = rs.Long(u"ChambermaidID"_s);
+        if (name == name.trimmed() || nameTaken(db, name.trimmed(), id))
+            continue;
+        db.Execute(u"UPDATE tblChambermaid SET Chambermaid = :pName WHERE ChambermaidID = :pID"_s, {{u":pName"_s, name.trimmed()}, {u":pID"_s, id}});
+    }
+    guard.Commit();
+}
+
+Recordset AllocationSheet(Database& db)
+{
+    // Per column name (empty: nobody) the cages in board order.
+    QMap<QString, QStringList> columns;
+    QHash<QString, QString> shown;  // sort key -> name as written
+    for (const OwnedCage& c : ownedCages(db)) {
+        const QString key = c.staffId == 0 ? QString() : c.staffName.toLower() + QChar(0) + QString::number(c.staffId);
+        columns[key].append(c.cage.name);
+        shown.insert(key, c.staffId == 0 ? QString::fromLatin1(kUnassigned) : c.staffName);
+    }
+    QStringList names{u"Nr"_s};
+    qsizetype lines = 0;
+    for (auto it = columns.constBegin(); it != columns.constEnd(); ++it) {
+        names << shown.value(it.key());
+        lines = std::max(lines, it.value().size());
+    }
+    std::vector<QVariantList> rows;
+    for (qsizetype n = 0; n < lines; ++n) {
+        QVariantList row{qint64(n + 1)};
+        for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+            row << it.value().value(n);
+        rows.push_back(row);
+    }
+    return Recordset(names, std::move(rows));
+}
+}  // namespace CleaningStaff

@@ -1,0 +1,46 @@
+#pragma once
+#include "core/db/Database.h"
+
+#include <QList>
+#include <QString>
+
+// The cleaning staff (tblChambermaid) and the cages shared out among them (tblCages.ChambermaidID).
+// Only cages that get cleaning and have a place on the board take part, always in board order.
+namespace CleaningStaff {
+
+// The name a new staff member gets until the user types over it.
+inline constexpr const char* kPlaceholder = "nieuw kamermeisje";
+// The column of the allocation sheet for the cages nobody cleans.
+inline constexpr const char* kUnassigned = "Niet toegewezen";
+
+struct Cage {
+    qint64 id = 0;
+    QString name;
+};
+
+// The cages of a staff member, or with staffId 0 the cages nobody is assigned to. Throws DbError.
+QList<Cage> Cages(Database& db, qint64 staffId);
+// Gives the cages to the staff member, or with staffId 0 takes them from whoever had them; a
+// staff member that another workstation deleted meanwhile gets nothing. Throws DbError.
+void Assign(Database& db, const QList<qint64>& cageIds, qint64 staffId);
+// Clears every assignment, of every cage. Throws DbError.
+void ResetAll(Database& db);
+
+// Adds the placeholder member unless one exists (in any letter case); answers its ID, or 0 when
+// it was there already. Throws DbError.
+qint64 AddPlaceholder(Database& db);
+// Deletes a staff member unless cages are assigned to them (checked and deleted in one
+// transaction); answers the message shown when refused, else an empty text. Throws DbError.
+QString Delete(Database& db, qint64 staffId);
+inline constexpr const char* kHasCages = "Kan kamermeisje niet verwijderen omdat er kamers aan toegewezen zijn";
+// Renames a staff member; answers the message when another member has that name. Throws DbError.
+QString Rename(Database& db, qint64 staffId, const QString& name);
+// Writes every name back without its leading and trailing blanks (where no other member then
+// has the same name). Throws DbError.
+void TrimNames(Database& db);
+
+// The allocation sheet: a column "Nr" with the line numbers and one column per staff member who
+// has cages (alphabetical), led by "Niet toegewezen" when some cage has nobody; line n holds
+// each member's n-th cage in board order. Throws DbError.
+Recordset AllocationSheet(Database& db);
+}

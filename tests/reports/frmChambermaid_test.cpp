@@ -1,0 +1,158 @@
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "reports/CleaningStaff.h"
+#include "reports/ui/frmChambermaid.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList names(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void tick(QListWidget* list, const QString& name)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == name)
+            list->item(i)->setCheckState(Qt::Checked);
+}
+
+int staffCount(Database& db) { return db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid"_s).toInt(); }
+}  // namespace
+
+class frmChambermaidTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // A new member through the button, named by typing over the placeholder; the button a
+    // second time adds nothing while the placeholder is there; the cages shared out and taken
+    // back; cages without cleaning or without a place never show.
+    void staffAndCages()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        MParams::LoadParams();
+        frmChambermaid w;
+        w.show();
+        QCOMPARE(names(w.List2), QStringList({u"Kooi 1"_s, u"Kooi 2"_s, u"Kooi 3"_s, u"Kattenkooi 1"_s, u"Kattenkooi 2"_s}));
+        QVERIFY(names(w.List1).isEmpty());
+        w.cmdAdd->click();
+        w.cmdAdd->click();
+        QCOMPARE(staffCount(db), 1);
+        w.DBGrid1->editItem(w.DBGrid1->currentItem());
+        QLineEdit* editor = nullptr;
+        for (auto* e : w.DBGrid1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), u"nieuw kamermeisje"_s);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"  Anna  "_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(db.Scalar(u"SELECT Chambermaid FROM tblChambermaid"_s).toString(), u"Anna"_s);
+        tick(w.List2, u"Kooi 1"_s);
+        tick(w.List2, u"Kattenkooi 2"_s);
+        w.cmdAddRooms->click();
+        QCOMPARE(names(w.List1), QStringList({u"Kooi 1"_s, u"Kattenkooi 2"_s}));
+        QCOMPARE(names(w.List2), QStringList({u"Kooi 2"_s, u"Kooi 3"_s, u"Kattenkooi 1"_s}));
+        tick(w.List1, u"Kooi 1"_s);
+        w.cmdRemoveRooms->click();
+        QCOMPARE(names(w.List1), QStringList({u"Kattenkooi 2"_s}));
+        // A second member of that name is refused, whatever the case.
+        w.cmdAdd->click();
+        const qint64 second = w.CurrentStaff();
+        QCOMPARE(CleaningStaff::Rename(db, second, u"anna"_s), u"Er is al een kamermeisje met de naam 'anna'."_s);
+    }
+
+    // Deleting a member who still has cages is refused with its message; Reset frees every
+    // cage, also the inactive one; without cages the member goes.
+    void deleteAndReset()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        CleaningStaff::Assign(db, {f.cageK1}, anna);
+        db.Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, anna}, {u":c"_s, f.cageInactive}});
+        frmChambermaid w;
+        w.SelectStaff(anna);
+        env.AnswerMessages(QMessageBox::Yes);
+        w.cmdDelete_Click();
+        QCOMPARE(env.Messages().last(), QString::fromLatin1(CleaningStaff::kHasCages));
+        QCOMPARE(staffCount(db), 1);
+        env.AnswerMessages(QMessageBox::Ok);
+        w.mnuReset_Click();
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID IS NOT NULL"_s).toInt(), 0);
+        env.AnswerMessages(QMessageBox::No);
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 1);
+        env.AnswerMessages(QMessageBox::Yes);
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 0);
+    }
+
+    // Another workstation gives a cage to the member between the question and the delete: the
+    // delete sees it and refuses.
+    void deleteSeesAnotherDesk()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 bea = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Bea"_s}});
+        auto other = env.OpenAnother();
+        CleaningStaff::Assign(*other, {f.cageC1}, bea);
+        QCOMPARE(CleaningStaff::Delete(db, bea), QString::fromLatin1(CleaningStaff::kHasCages));
+        // The other desk's member gone meanwhile: an assignment to it writes nothing.
+        CleaningStaff::Assign(db, {f.cageC1}, 0);
+        QCOMPARE(CleaningStaff::Delete(*other, bea), QString());
+        CleaningStaff::Assign(db, {f.cageK1}, bea);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID IS NOT NULL"_s).toInt(), 0);
+    }
+
+    // The allocation sheet: unassigned first, then the members in alphabetical order, only those
+    // with cages, lines as long as the longest column; printed with its title.
+    void allocationSheet()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 zoe = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Zoë"_s}});
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"anna"_s}});
+        db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Carla"_s}});  // no cages
+        CleaningStaff::Assign(db, {f.cageK1, f.cageC2, f.cageF1}, zoe);
+        CleaningStaff::Assign(db, {f.cageK2}, anna);
+        Recordset sheet = CleaningStaff::AllocationSheet(db);
+        QCOMPARE(sheet.FieldNames(), QStringList({u"Nr"_s, u"Niet toegewezen"_s, u"anna"_s, u"Zoë"_s}));
+        QStringList lines;
+        for (; !sheet.IsEOF(); sheet.MoveNext())
+            lines << u"%1|%2|%3|%4"_s.arg(sheet.Value(0).toString(), sheet.Value(1).toString(), sheet.Value(2).toString(), sheet.Value(3).toString());
+        QCOMPARE(lines, QStringList({u"1|Kooi 3|Kooi 2|Kooi 1"_s, u"2|Kattenkooi 1||Kattenkooi 2"_s}));
+        CleaningStaff::Assign(db, {f.cageK3, f.cageC1}, anna);
+        QCOMPARE(CleaningStaff::AllocationSheet(db).FieldNames(), QStringList({u"Nr"_s, u"anna"_s, u"Zoë"_s}));
+
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        frmChambermaid w;
+        w.mnuPrint_Click();
+        RecordingSurface* rec = capture.Recording();
+        QVERIFY(rec->FindText(u"Kamermeisjes : Kamertoewijzing"_s));
+        QVERIFY(rec->FindText(u"Zoë"_s));
+        QVERIFY(rec->FindText(u"Kattenkooi 2"_s));
+    }
+};
+
+QTEST_MAIN(frmChambermaidTest)
+#include "frmChambermaid_test.moc"

@@ -1,0 +1,210 @@
+#include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/MParams.h"
+#include "reports/ui/frmReports.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QtTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QDateTime at(int d, int h = 0) { return QDateTime(QDate(2026, 12, d), QTime(h, 0)); }
+
+qint64 stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const QDateTime& to)
+{
+    const qint64 r = db.Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResState"_s, u"R"_s}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}});
+    db.Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, cage}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}, {u"AnimalCount"_s, 1}});
+    return r;
+}
+
+QStringList column(const frmReports& w, const QString& field)
+{
+    QStringList out;
+    const int c = w.Rows().FieldIndex(field);
+    for (int r = 0; r < w.Data1->Model()->rowCount(); ++r)
+        out << w.Data1->Model()->Value(r, c).toString();
+    return out;
+}
+
+int visibleColumn(const frmReports& w, const QString& caption)
+{
+    for (int c = 0; c < w.DBGrid1->model()->columnCount(); ++c)
+        if (!w.DBGrid1->isColumnHidden(c) && w.DBGrid1->model()->headerData(c, Qt::Horizontal).toString() == caption)
+            return c;
+    return -1;
+}
+
+struct Opened {
+    QList<QPair<qint64, QString>> calls;
+    Opened()
+    {
+        frmReports::Hook().openReservation = [this](qint64 id, const QString& tab) { calls.append({id, tab}); };
+    }
+    ~Opened() { frmReports::Hook().openReservation = {}; }
+};
+}  // namespace
+
+class frmReportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gUser = CUser(); }
+
+    // Typing a search and Enter runs the search; Enter (or a double-click) on a row opens its
+    // reservation on the customer page; the web list keeps the editor's page.
+    void searchAndOpen()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        Opened opened;
+        frmReports w;
+        w.show();
+        QCOMPARE(column(w, u"ResID"_s), QStringList({QString::number(f.resCheckedIn)}));  // today's list at the start
+        QCOMPARE(w.DBGrid1->model()->headerData(visibleColumn(w, u"Kooi"_s), Qt::Horizontal).toString(), u"Kooi"_s);
+        QTest::keyClicks(w.txtSearch, u"Factuur 1"_s);
+        QTest::keyClick(w.txtSearch, Qt::Key_Return);
+        QCOMPARE(w.m_Report_ID, DayReport::Search);
+        QVERIFY(w.cmdOpen[DayReport::Search]->font().bold());
+        QCOMPARE(column(w, u"ResID"_s), QStringList({QString::number(f.resCheckedOut)}));
+        w.SelectRow(0);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+        QCOMPARE(opened.calls, (QList<QPair<qint64, QString>>{{f.resCheckedOut, u"picCust"_s}}));
+
+        db.Execute(u"UPDATE tblRents SET BookingID = 'B-1' WHERE ResID = :r"_s, {{u":r"_s, f.resOption}});
+        w.cmdOpen_Click(DayReport::Web);
+        QCOMPARE(column(w, u"ResID"_s), QStringList({QString::number(f.resOption)}));
+        w.SelectRow(0);
+        w.DBGrid1_DblClick();
+        QCOMPARE(opened.calls.last(), qMakePair(f.resOption, QString()));
+    }
+
+    // A picked date runs the report of that day; the list of yesterday shows the checked-out stay.
+    void dateAndActivation()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        const qint64 gone = stay(db, f.custPeeters, f.cageC1, at(10), at(12, 12));
+        db.Execute(u"UPDATE tblReservations SET ResState = 'U' WHERE ID = :r"_s, {{u":r"_s, gone}});
+        frmReports w;
+        QVERIFY(!column(w, u"ResID"_s).contains(QString::number(gone)));
+        w.dtDate->setDate(QDate(2026, 12, 11));
+        QVERIFY(column(w, u"ResID"_s).contains(QString::number(gone)));
+        // Activation runs the report again and keeps the row.
+        w.SelectRow(int(column(w, u"ResID"_s).indexOf(QString::number(gone))));
+        const qint64 later = stay(db, f.custPeeters, f.cageK1, at(11), at(11, 12));
+        w.Form_Activate();
+        QVERIFY(column(w, u"ResID"_s).contains(QString::number(later)));
+        QCOMPARE(column(w, u"ResID"_s).value(w.CurrentRow()), QString::number(gone));
+    }
+
+    // A header click sorts, a second one the other way; the meal marks and the cleaning list's
+    // arrival word do not sort.
+    void headerClicks()
+    {
+        TestEnv env;
+        modTempDB::CreateTempDatabase();
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        MParams::LoadParams();
+        stay(db, f.custJanssens, f.cageC1, at(11), at(13));
+        stay(db, f.custPeeters, f.cageC2, at(12), at(14));
+        frmReports w;
+        gSortDirection = u"ASC"_s;
+        const int name = w.Rows().FieldIndex(u"LastName"_s);
+        w.DBGrid1_HeadClick(name);
+        const QStringList first = column(w, u"LastName"_s);
+        w.DBGrid1_HeadClick(name);
+        QStringList reversed = column(w, u"LastName"_s);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(reversed, first);
+        QVERIFY(first != column(w, u"LastName"_s));
+
+        w.cmdOpen[DayReport::Meals]->click();
+        QCOMPARE(w.m_Report_ID, DayReport::Meals);
+        const QString source = w.Data1->RecordSource;
+        w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"Ochtend"_s));
+        QCOMPARE(w.Data1->RecordSource, source);
+        w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"Name"_s));
+        w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"AnimalType"_s));
+        QVERIFY(w.Data1->RecordSource != source);
+        QCOMPARE(w.Rows().RecordCount(), 3);
+
+        w.cmdOpen[DayReport::Cleaning]->click();
+        QCOMPARE(column(w, u"Lakens"_s).size(), 3);
+        const QString cleaning = w.Data1->RecordSource;
+        w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"Info"_s));
+        QCOMPARE(w.Data1->RecordSource, cleaning);
+        w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"DateTo"_s));
+        QCOMPARE(column(w, u"Lakens"_s).size(), 3);
+        QVERIFY(env.Messages().isEmpty());
+    }
+
+    // The rights enable the buttons; without "RESERVATIONS" a double-click opens nothing.
+    void rights()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db, u"Bart"_s);
+        Opened opened;
+        frmReports w;
+        w.show();
+        QVERIFY(w.cmdOpen[DayReport::Reservations]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Problems]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Cleaning]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Web]->isVisible());
+        QVERIFY(!w.cmdDo[0]->isEnabled());
+        w.SelectRow(0);
+        w.DBGrid1_DblClick();
+        QVERIFY(opened.calls.isEmpty());
+        LogIn(db, u"Anna"_s);
+        w.EnableDisableMenus();
+        QVERIFY(w.cmdOpen[DayReport::Problems]->isEnabled());
+        QVERIFY(w.cmdOpen[DayReport::Meals]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Cleaning]->isEnabled());
+        QVERIFY(w.cmdDo[1]->isEnabled());
+    }
+
+    // The list copied with its visible columns, and printed under the date; an empty list
+    // prints nothing.
+    void copyAndPrint()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        frmReports w;
+        w.cmdCopy->click();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(u"Info\tKooi\tFamilienaam"_s), qPrintable(copied));
+        QVERIFY(copied.contains(u"DUPONT"_s));
+        QCOMPARE(env.Messages().last(), u"Data is in Clipboard !"_s);
+
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        w.cmdPrintReport->click();
+        QVERIFY(capture.Recording());
+        QVERIFY(capture.Recording()->FindText(u"Datum   zaterdag 12 dec 2026"_s));
+        QVERIFY(capture.Recording()->FindText(u"DUPONT"_s));
+        w.dtDate->setDate(QDate(2030, 1, 1));
+        w.cmdPrintReport->click();
+        QCOMPARE(env.Messages().last(), u"Geen gegevens om af te drukken!"_s);
+    }
+};
+
+QTEST_MAIN(frmReportsTest)
+#include "frmReports_test.moc"
