@@ -1,5 +1,8 @@
 #include "relations/EIdCard.h"
 
+#include "core/db/Database.h"
+#include "core/db/TextCheck.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -131,8 +134,9 @@ enum AddressTag { Street = 0x01,
                   ZipCode = 0x02,
                   Municipality = 0x03 };
 
-QString text(const QMap<int, QByteArray>& fields, int tag) { return EId::DecodeUTF8(fields.value(tag)).trimmed(); }
-QString plain(const QMap<int, QByteArray>& fields, int tag) { return QString::fromLatin1(fields.value(tag)).trimmed(); }
+// A card field may be padded with NUL characters, which no text column takes: they go.
+QString text(const QMap<int, QByteArray>& fields, int tag) { return StripInvalidText(EId::DecodeUTF8(fields.value(tag))).trimmed(); }
+QString plain(const QMap<int, QByteArray>& fields, int tag) { return StripInvalidText(QString::fromLatin1(fields.value(tag))).trimmed(); }
 }
 
 void clsEIdCard::ReadEId(ICardReader& reader)

@@ -1,9 +1,11 @@
 #include "reservation/CustomerPage.h"
 
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 #include "relations/Customers.h"
 #include "relations/EIdCard.h"
 #include "relations/clsSoundex.h"
+#include "reservation/ReservationHeader.h"
 #include "stays/ReservationCodes.h"
 
 using namespace Qt::StringLiterals;
@@ -46,21 +48,59 @@ QString LanguageToSave(const QString& lastName, const QString& comboText, const 
     return comboText.isEmpty() ? defaultLanguage : comboText;
 }
 
-qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage)
+namespace {
+// The Dutch names of the page's fields, for the message when another desk changed one.
+QString labelOf(const QString& column)
 {
-    Params values;
+    static const QMap<QString, QString> labels{
+        {u"FirstName"_s, u"Voornaam"_s},          {u"LastName"_s, u"Naam"_s},
+        {u"Street"_s, u"Straat"_s},               {u"Nat"_s, u"Nationaliteit"_s},
+        {u"Place"_s, u"Postcode en gemeente"_s},  {u"Country"_s, u"Land nationaliteit"_s},
+        {u"EMail"_s, u"E-mail"_s},                {u"Code10"_s, u"Landcode nationaliteit"_s},
+        {u"Telephone"_s, u"Telefoon"_s},          {u"GSM"_s, u"GSM"_s},
+        {u"AdresCode10"_s, u"Landcode adres"_s},  {u"AdresCountry"_s, u"Land adres"_s},
+        {u"NationalNumber"_s, u"Rijksregisternummer"_s}, {u"Remarks"_s, u"Opmerkingen"_s},
+        {kLang, u"Taal"_s}};
+    return labels.value(column, column);
+}
+}
+
+qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage, const Fields* loaded,
+            QList<ResHeaderDb::Conflict>* conflicts)
+{
+    QList<QPair<QString, QString>> mine;
+    // A NUL character (pasted, or brought along by a card) would make the whole save fail: it goes.
     for (const Box& b : Boxes())
-        values.append({b.column, fields.value(b.column).left(b.maxLength)});
-    values.append({kLang, LanguageToSave(fields.value(u"LastName"_s), fields.value(kLang), defaultLanguage)});
+        mine.append({b.column, StripInvalidText(fields.value(b.column)).left(b.maxLength)});
+    mine.append({kLang, LanguageToSave(fields.value(u"LastName"_s), fields.value(kLang), defaultLanguage)});
     TransGuard guard(db, true);
-    const bool exists = custId != 0
-                        && db.Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :pCustID"_s, {{u":pCustID"_s, custId}}).toLongLong() > 0;
-    if (exists)
-        db.Update(u"tblCustomers"_s, u"ID"_s, custId, values);
-    else
+    const std::optional<Fields> stored = custId != 0 ? Load(db, custId) : std::nullopt;
+    Params values;
+    for (const auto& [column, value] : mine) {
+        if (stored && loaded) {
+            // Only what this page changed since it was loaded; a field another desk changed to
+            // something else meanwhile keeps its stored value.
+            const QString base = loaded->value(column);
+            const QString theirs = stored->value(column);
+            if (value == base || value == theirs)
+                continue;
+            if (theirs != base) {
+                if (conflicts)
+                    conflicts->append({column, labelOf(column), theirs});
+                continue;
+            }
+        }
+        values.append({column, value});
+    }
+    if (stored) {
+        if (!values.isEmpty())
+            db.Update(u"tblCustomers"_s, u"ID"_s, custId, values);
+    } else {
         custId = db.Insert(u"tblCustomers"_s, values);
+    }
     if (resId != 0)
-        db.Execute(u"UPDATE tblReservations SET CustID = :pCustID WHERE ID = :pResID"_s, {{u":pCustID"_s, custId}, {u":pResID"_s, resId}});
+        db.Execute(u"UPDATE tblReservations SET CustID = :pCustID WHERE ID = :pResID AND COALESCE(CustID, 0) <> :pCustID2"_s,
+                   {{u":pCustID"_s, custId}, {u":pResID"_s, resId}, {u":pCustID2"_s, custId}});
     guard.Commit();
     return custId;
 }
@@ -177,11 +217,22 @@ void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlac
 {
     TransGuard guard(db, true);
     link(db, resId, chosen);
-    if (oldIsPlaceholder && oldCustId != chosen)
-        deleteWhenUnused(db, oldCustId);
+    const bool placeholder = oldIsPlaceholder
+                             || db.Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, oldCustId}})
+                                        .toString()
+                                        .trimmed()
+                                        .compare(kPlaceholderCustomer, Qt::CaseInsensitive)
+                                    == 0;
+    const bool dropPlaceholder = placeholder && oldCustId != 0 && oldCustId != chosen;
+    // The animals typed in for the placeholder belong to the chosen customer now, so the
+    // placeholder is left without any and goes.
+    if (dropPlaceholder)
+        db.Execute(u"UPDATE tblAnimals SET OwnerID = :pOwnerID WHERE OwnerID = :pOldID"_s, {{u":pOwnerID"_s, chosen}, {u":pOldID"_s, oldCustId}});
     db.Execute(u"UPDATE tblAnimals SET OwnerID = :pOwnerID WHERE AnimalID IN (SELECT tblRentAnimalLink.AnimalID FROM tblRentAnimalLink "
                "INNER JOIN tblRents ON tblRents.ID = tblRentAnimalLink.RentID WHERE tblRents.ResID = :pResID)"_s,
                {{u":pOwnerID"_s, chosen}, {u":pResID"_s, resId}});
+    if (dropPlaceholder)
+        deleteWhenUnused(db, oldCustId);
     guard.Commit();
 }
 

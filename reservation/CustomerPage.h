@@ -6,6 +6,9 @@
 
 class Database;
 class clsEIdCard;
+namespace ResHeaderDb {
+struct Conflict;
+}
 
 // The customer page of the reservation editor without its window: the boxes and the columns
 // of tblCustomers they show, the show and the save, the look-ups when a box is left, the choice
@@ -33,8 +36,12 @@ std::optional<Fields> Load(Database& db, qint64 custId);
 // name, else the combo's text or, when that is empty, defaultLanguage.
 QString LanguageToSave(const QString& lastName, const QString& comboText, const QString& defaultLanguage);
 // Writes the page into customer custId (adding the row when it does not exist) and links
-// reservation resId to it, in one transaction. Answers the customer's ID. Throws DbError.
-qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage);
+// reservation resId to it, in one write transaction. With loaded (the row as the page read it)
+// only the fields changed since then are written, and a field another desk changed meanwhile to
+// another value keeps its stored value and is added to conflicts. Answers the customer's ID.
+// Throws DbError.
+qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage, const Fields* loaded = nullptr,
+            QList<ResHeaderDb::Conflict>* conflicts = nullptr);
 
 // --- Leaving a box: the look-ups fill the boxes around it as tblCountries and tblPlaces hold
 // them. Each answers whether it changed something. Throw DbError.

@@ -8,6 +8,7 @@
 #include "core/util/modMathCrypto.h"
 #include "reservation/ItemsInReservation.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modCampLines.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -42,6 +43,8 @@ void ReservationEditor::status(const QString& message, const QString& state) { G
 void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey)
 {
     m_bLoading = true;
+    // Skipping the save on closing was meant for the reservation it was set for.
+    m_bSkipSaveOnUnload = false;
     m_ResID = resId;
     // The header replaces it by the reservation's own arrival time.
     m_header.timeFrom = modMath::NzTime(MParams::GetParam(u"CHECK_IN"_s));
@@ -72,6 +75,7 @@ void ReservationEditor::ShowResData()
     m_bAccountingExported = false;
     if (h) {
         m_header = *h;
+        m_loaded = *h;
         m_CustID = h->custId;
         m_bNoStays = h->noStays;
         m_bAccountingExported = h->accountingExported;
@@ -97,14 +101,15 @@ void ReservationEditor::ClearResData()
         m_hooks.present();
 }
 
-void ReservationEditor::saveResData()
+QList<ResHeaderDb::Conflict> ReservationEditor::saveResData()
 {
     if (m_ResID == 0)
-        return;
+        return {};
     m_header.id = m_ResID;
-    ResHeaderDb::Save(m_db, m_header);
+    QList<ResHeaderDb::Conflict> conflicts = ResHeaderDb::Save(m_db, m_header, m_loaded.id == m_ResID ? &m_loaded : nullptr);
     if (m_hooks.saveAnimal)
         m_hooks.saveAnimal();
+    return conflicts;
 }
 
 bool ReservationEditor::SaveData()
@@ -116,31 +121,72 @@ bool ReservationEditor::SaveData()
     // What the user typed is taken first: whatever happens to the save, it stays on the screen.
     if (m_hooks.collect)
         m_hooks.collect();
+    const QString k = m_selected;
+    const bool pageSaves = m_ResID != 0 && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay));
+    // Every question and message comes before the write transaction or after it: a dialog
+    // inside it would keep every other workstation waiting.
+    if (pageSaves && m_hooks.checkPage && !m_hooks.checkPage(k))
+        return false;
+    QList<ResHeaderDb::Conflict> conflicts;
+    std::optional<ResHeader> stored;
+    QString refused;
     try {
-        TransGuard guard(m_db);
-        saveResData();
-        const QString k = m_selected;
-        if (m_hooks.savePage && m_ResID != 0
-            && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay)))
+        TransGuard guard(m_db, true);
+        conflicts = saveResData();
+        if (m_hooks.savePage && pageSaves)
             result = m_hooks.savePage(k);
-        if (result)
+        if (result) {
+            if (m_ResID != 0)
+                stored = ResHeaderDb::Load(m_db, m_ResID);
             guard.Commit();
+        }
+    } catch (const modCamp::StaleLinesError& e) {
+        refused = e.description;
     } catch (const DbError& e) {
         m_lastError = u"%1: %2"_s.arg(e.number).arg(e.description);
     } catch (const modMath::CryptError& e) {
         m_lastError = QString::fromUtf8(e.what());
     }
-    if (!m_lastError.isEmpty()) {
+    if (m_hooks.afterSave)
+        m_hooks.afterSave(result && refused.isEmpty() && m_lastError.isEmpty());
+    if (!refused.isEmpty()) {
+        // The lines were out of date: nothing was written; the page shows what is stored now.
+        m_lastError = refused;
+        Msg::Box(refused, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        status(u"Bewaren"_s, u"Fout"_s);
+        fillPage(k);
+        result = false;
+    } else if (!m_lastError.isEmpty()) {
         // Nothing was written; the window keeps every edit and the user stays on the page.
         Msg::Box(u"De reservatie kon niet bewaard worden; uw wijzigingen staan nog op het scherm.\n"_s + m_lastError,
                  u"frmRes: SaveData"_s, QMessageBox::Ok, QMessageBox::Critical);
         status(u"Bewaren"_s, u"Fout"_s);
         result = false;
     } else {
+        if (stored) {
+            // The screen follows what is stored now: this editor's changes, and what another
+            // desk changed in the fields left alone here.
+            ResHeader shown = m_header;
+            ResHeaderDb::Merge(shown, m_loaded, *stored, conflicts);
+            const bool differs = !ResHeaderDb::SameColumns(shown, m_header);
+            m_header = shown;
+            m_loaded = *stored;
+            m_CustID = stored->custId;
+            if (differs && m_hooks.present)
+                m_hooks.present();
+        }
+        if (!conflicts.isEmpty())
+            Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
         status(u"Bewaren"_s, u"OK"_s);
     }
     m_bCardRevealed = false;
     return result;
+}
+
+void ReservationEditor::GroupChanged(qint64 connectId)
+{
+    m_header.connectId = connectId;
+    m_loaded.connectId = connectId;
 }
 
 // --- Pages --------------------------------------------------------------------------------------
@@ -269,11 +315,25 @@ void ReservationEditor::SaveResStateAndNumber()
         m_hooks.collect();
     m_header.id = m_ResID;
     ResHeaderDb::SaveStateAndNumber(m_db, m_header);
+    if (m_loaded.id == m_ResID) {
+        m_loaded.resState = m_header.resState;
+        m_loaded.resNum = m_header.resNum;
+        m_loaded.cancelNum = m_header.cancelNum;
+        m_loaded.stateChangeDate = m_header.stateChangeDate;
+        m_loaded.userCode = m_header.userCode;
+        m_loaded.resPerson = m_header.resPerson;
+        m_loaded.extraDetail = m_header.extraDetail;
+    }
     if (m_hooks.stampBoardState)
         m_hooks.stampBoardState(m_ResID, m_header.resState);
 }
 
-void ReservationEditor::SaveResKorting(qint64 resId, double korting) { ResHeaderDb::SaveResKorting(m_db, resId, korting); }
+void ReservationEditor::SaveResKorting(qint64 resId, double korting)
+{
+    ResHeaderDb::SaveResKorting(m_db, resId, korting);
+    if (resId == m_ResID && m_loaded.id == resId)
+        m_loaded.discount = modMath::NzString(korting);
+}
 
 void ReservationEditor::cboRateVisibility()
 {
@@ -315,6 +375,8 @@ void ReservationEditor::txtTelVakantie_LostFocus()
         return;
     try {
         ResHeaderDb::SaveTelVakantie(m_db, m_ResID, m_header.telVakantie);
+        if (m_loaded.id == m_ResID)
+            m_loaded.telVakantie = m_header.telVakantie;
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": txtTelVakantie_LostFocus"_s);
     }

@@ -44,9 +44,15 @@ public:
         // Fills a page: the stays, extras and payments grids, the customer, the animals, the
         // links, the invoice data and the summary.
         std::function<void(const QString& key)> fillPage;
+        // Checks a page before the save's transaction opens (and asks what must be asked);
+        // false keeps the user on the page and writes nothing.
+        std::function<bool(const QString& key)> checkPage;
         // Saves the data of a page after the header, inside the save's transaction; false keeps
-        // the user on the page (the customer page). Throws to report a failure.
+        // the user on the page (the customer page). Shows nothing; throws to report a failure.
         std::function<bool(const QString& key)> savePage;
+        // After the save's transaction ended (committed: true): the window's work that follows
+        // a page save (the board, the dates, the animal count) runs here.
+        std::function<void(bool committed)> afterSave;
         // Animal edits pending on the animal page, saved with every header save.
         std::function<void()> saveAnimal;
         // The life-cycle buttons of the header and the summary (state changes, letters).
@@ -92,6 +98,11 @@ public:
     QList<clsItemsInReservation> m_cItemsInReservation;
 
     ResHeader& header() { return m_header; }
+    // The header as last read from the database (what the next save compares with).
+    const ResHeader& loadedHeader() const { return m_loaded; }
+    // The reservation's link group was changed at once in the database (linking, unlinking,
+    // dissolving, merging): the header holds the new group and the next save keeps it.
+    void GroupChanged(qint64 connectId);
     const ResHeader& header() const { return m_header; }
     // The rate types of the rate list once filled: ID and name.
     const QList<QPair<qint64, QString>>& Rates() const { return m_rates; }
@@ -203,13 +214,14 @@ public:
     static QString StateOfOption(int option);
 
 private:
-    void saveResData();
+    QList<ResHeaderDb::Conflict> saveResData();
     void fillPage(const QString& key);
     void status(const QString& message, const QString& state);
 
     Database& m_db;
     Hooks m_hooks;
     ResHeader m_header;
+    ResHeader m_loaded;
     QList<Page> m_pages;
     QString m_selected;
     QList<QPair<qint64, QString>> m_rates;

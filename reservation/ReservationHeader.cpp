@@ -6,6 +6,9 @@
 #include "core/util/modMathCrypto.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -99,58 +102,182 @@ std::optional<ResHeader> Load(Database& db, qint64 resId)
     return h;
 }
 
-void Save(Database& db, const ResHeader& h)
+namespace {
+// One column of the header as the editor writes it: its Dutch name for the user, the value to
+// write (an invalid QVariant: the editor holds nothing to write, the column stays as stored),
+// how the user sees a stored value, and how it is taken from another header.
+struct Column {
+    QString name;
+    QString label;
+    std::function<QVariant(const ResHeader&)> value;
+    std::function<QString(const ResHeader&)> shown;
+    std::function<void(ResHeader& to, const ResHeader& from)> copy;
+};
+
+template <class T>
+Column column(const char* name, const char* label, T ResHeader::*member, std::function<QVariant(const ResHeader&)> value = {},
+              std::function<QString(const ResHeader&)> shown = {})
 {
-    if (h.id == 0)
-        return;
-    // Sealed before anything is written: a cipher failure stores nothing.
-    const QString ccNum = modMath::EncryptText(h.ccNum);
-    const QString ccCvc = modMath::EncryptText(h.ccCvc);
-    const QString t = u"tblReservations"_s;
-    TransGuard guard(db);
-    if (!db.Scalar(u"SELECT ID FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, h.id}}).isValid())
-        return;
-    Params v{
-        {u"ResNum"_s, h.resNum},
-        {u"CancelNum"_s, h.cancelNum},
-        {u"CCNum"_s, ccNum},
-        {u"CCCvc"_s, ccCvc},
-        {u"CCName"_s, h.ccName},
-        {u"CCDate"_s, dateOrNull(h.ccDate)},
-        {u"CCType"_s, h.ccType},
-        {u"OptionDate"_s, dateOrNull(h.optionDate)},
-        {u"ResState"_s, h.resState},
-        {u"RoomType"_s, h.roomType},
-        {u"TCompany"_s, h.tCompany},
-        {u"TimeFrom"_s, dateOrNull(h.timeFrom)},
-        {u"ResDate"_s, dateOrNull(h.resDate)},
-        {u"ResPerson"_s, h.resPerson},
-        {u"FirmaID"_s, h.firmaId},
-        {u"ConnectID"_s, h.connectId},
-        {u"TelVakantie"_s, h.telVakantie},
-        {u"RegistrationType"_s, h.registrationType},
-        {u"ResRemark"_s, h.resRemark},
-        {u"RentRemark"_s, h.rentRemark},
-        {u"HireRemark"_s, h.hireRemark},
-        {u"PayRemark"_s, h.payRemark},
-        {u"SumRemark"_s, h.sumRemark},
-        {u"PaymentProofNumber"_s, h.paymentProofNumber},
-        {u"RateID"_s, h.rateId > 0 ? h.rateId : 1},
-        {u"ExtraDetail"_s, h.extraDetail},
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.label = QString::fromUtf8(label);
+    c.value = value ? std::move(value) : [member](const ResHeader& h) { return QVariant::fromValue(h.*member); };
+    c.shown = shown ? std::move(shown) : [member](const ResHeader& h) {
+        if constexpr (std::is_same_v<T, QDate>)
+            return modMath::FormatDateDMY(QVariant(h.*member));
+        else if constexpr (std::is_same_v<T, QDateTime>)
+            return modMath::NzString(QVariant(h.*member));
+        else
+            return QVariant::fromValue(h.*member).toString();
     };
-    if (modMath::IsNumeric(h.discount))
-        v.append({u"Discount"_s, modMath::NzDouble(h.discount)});
-    if (h.dateFrom.isValid())
-        v.append({u"DateFrom"_s, h.dateFrom});
-    if (h.dateTo.isValid())
-        v.append({u"DateTo"_s, h.dateTo});
-    if (h.stayAim >= 1 && h.stayAim <= StayAimItems().size())
-        v.append({u"StayAim"_s, h.stayAim});
-    db.Update(t, u"ID"_s, h.id, v);
-    if (h.pension >= 0)
+    c.copy = [member](ResHeader& to, const ResHeader& from) { to.*member = from.*member; };
+    return c;
+}
+
+QVariant validDate(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QString hidden(const ResHeader&) { return u"(verborgen)"_s; }
+
+const QList<Column>& columns()
+{
+    static const QList<Column> list{
+        column("ResNum", "Reservatienummer", &ResHeader::resNum),
+        column("CancelNum", "Annulatienummer", &ResHeader::cancelNum),
+        column("CCNum", "Kaartnummer", &ResHeader::ccNum, {}, hidden),
+        column("CCCvc", "Kaartcode", &ResHeader::ccCvc, {}, hidden),
+        column("CCName", "Kaarthouder", &ResHeader::ccName),
+        column("CCDate", "Vervaldatum kaart", &ResHeader::ccDate),
+        column("CCType", "Kaarttype", &ResHeader::ccType),
+        column("OptionDate", "Optiedatum", &ResHeader::optionDate),
+        column("ResState", "Status", &ResHeader::resState),
+        column("RoomType", "Kamer soort", &ResHeader::roomType),
+        column("TCompany", "Reisagentschap", &ResHeader::tCompany),
+        column("TimeFrom", "Aankomstuur", &ResHeader::timeFrom, {},
+               [](const ResHeader& h) { return h.timeFrom.isValid() ? h.timeFrom.time().toString(u"HH:mm"_s) : QString(); }),
+        column("ResDate", "Reservatiedatum", &ResHeader::resDate),
+        column("ResPerson", "Genomen door", &ResHeader::resPerson),
+        column("FirmaID", "Dierenarts", &ResHeader::firmaId, {}, [](const ResHeader& h) { return h.firmaName; }),
+        column("ConnectID", "Koppeling", &ResHeader::connectId),
+        column("TelVakantie", "Telefoon vakantie", &ResHeader::telVakantie),
+        column("RegistrationType", "Reservatiemethode", &ResHeader::registrationType),
+        column("ResRemark", "Opmerking verblijf", &ResHeader::resRemark),
+        column("RentRemark", "Opmerking kooien", &ResHeader::rentRemark),
+        column("HireRemark", "Opmerking andere rekeningen", &ResHeader::hireRemark),
+        column("PayRemark", "Opmerking betaling", &ResHeader::payRemark),
+        column("SumRemark", "Opmerking samenvatting", &ResHeader::sumRemark),
+        column("PaymentProofNumber", "Betalingsbewijs", &ResHeader::paymentProofNumber),
+        column("RateID", "Tarief", &ResHeader::rateId, [](const ResHeader& h) { return QVariant(h.rateId > 0 ? h.rateId : 1); }),
+        column("ExtraDetail", "Detail extra's", &ResHeader::extraDetail),
+        column("Discount", "Korting", &ResHeader::discount,
+               [](const ResHeader& h) { return modMath::IsNumeric(h.discount) ? QVariant(modMath::NzDouble(h.discount)) : QVariant(); }),
+        column("DateFrom", "Aankomst", &ResHeader::dateFrom, [](const ResHeader& h) { return validDate(h.dateFrom); },
+               [](const ResHeader& h) { return DayText(h.dateFrom); }),
+        column("DateTo", "Vertrek", &ResHeader::dateTo, [](const ResHeader& h) { return validDate(h.dateTo); },
+               [](const ResHeader& h) { return DayText(h.dateTo); }),
+        column("StayAim", "Doel verblijf", &ResHeader::stayAim,
+               [](const ResHeader& h) { return h.stayAim >= 1 && h.stayAim <= StayAimItems().size() ? QVariant(h.stayAim) : QVariant(); },
+               [](const ResHeader& h) { return h.stayAim >= 1 && h.stayAim <= StayAimItems().size() ? StayAimItems()[h.stayAim - 1] : QString(); }),
+        column("Props", "Pension", &ResHeader::pension,
+               [](const ResHeader& h) { return h.pension >= 0 ? QVariant(qint64(h.pension)) : QVariant(); },
+               [](const ResHeader& h) {
+                   for (const auto& [text, value] : PensionItems())
+                       if (value == h.pension)
+                           return text;
+                   return QString();
+               }),
+    };
+    return list;
+}
+
+// Two values of one column are the same as stored: texts as texts, numbers as numbers.
+bool same(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    if (a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate)
+        return a.toDateTime() == b.toDateTime();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return qAbs(a.toDouble() - b.toDouble()) < 1e-9;
+}
+
+QVariant written(const QString& name, const QVariant& v)
+{
+    if (name == u"CCNum"_s || name == u"CCCvc"_s)
+        return modMath::EncryptText(v.toString());
+    if (v.typeId() == QMetaType::QDate)
+        return dateOrNull(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return dateOrNull(v.toDateTime());
+    return v;
+}
+}
+
+QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
+{
+    QList<Conflict> conflicts;
+    if (h.id == 0)
+        return conflicts;
+    TransGuard guard(db, true);
+    const std::optional<ResHeader> stored = Load(db, h.id);
+    if (!stored)
+        return conflicts;
+    Params v;
+    std::optional<qint64> plan;
+    for (const Column& c : columns()) {
+        const QVariant mine = c.value(h);
+        if (!mine.isValid())
+            continue;
+        if (loaded) {
+            const QVariant base = c.value(*loaded);
+            if (same(mine, base))
+                continue;  // not changed in this editor: whatever is stored stays
+            const QVariant theirs = c.value(*stored);
+            if (same(theirs, mine))
+                continue;
+            if (!same(theirs, base)) {
+                // Changed here and at another desk since it was loaded: the stored value stands.
+                conflicts.append({c.name, c.label, c.shown(*stored)});
+                continue;
+            }
+        }
+        if (c.name == u"Props"_s)
+            plan = mine.toLongLong();
+        else
+            v.append({c.name, written(c.name, mine)});
+    }
+    if (!v.isEmpty())
+        db.Update(u"tblReservations"_s, u"ID"_s, h.id, v);
+    if (plan)
         db.Execute(u"UPDATE tblReservations SET Props = (COALESCE(Props, 0) & -8) | :pPlan WHERE ID = :pID"_s,
-                   {{u":pPlan"_s, qint64(h.pension)}, {u":pID"_s, h.id}});
+                   {{u":pPlan"_s, *plan}, {u":pID"_s, h.id}});
     guard.Commit();
+    return conflicts;
+}
+
+void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts)
+{
+    ResHeader out = stored;
+    for (const Column& c : columns()) {
+        const bool lost = std::any_of(conflicts.begin(), conflicts.end(), [&](const Conflict& x) { return x.column == c.name; });
+        if (!lost && !same(c.value(shown), c.value(loaded)))
+            c.copy(out, shown);
+    }
+    shown = out;
+}
+
+bool SameColumns(const ResHeader& a, const ResHeader& b)
+{
+    return std::all_of(columns().begin(), columns().end(), [&](const Column& c) { return same(c.value(a), c.value(b)); });
+}
+
+QString ConflictMessage(const QList<Conflict>& conflicts)
+{
+    QStringList lines;
+    for (const Conflict& c : conflicts)
+        lines << u"- %1: nu \"%2\""_s.arg(c.label, c.stored);
+    return u"Op een andere werkpost werd deze reservatie intussen gewijzigd. Deze velden werden daar anders ingevuld en werden "
+           "hier niet overschreven:\n"_s
+           + lines.join(u'\n') + u"\n\nHet scherm toont nu de bewaarde waarden."_s;
 }
 
 void SaveStateAndNumber(Database& db, const ResHeader& h)

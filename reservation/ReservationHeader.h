@@ -64,11 +64,27 @@ int PensionIndexOfProps(qint64 props);
 
 // Reads the header of reservation resId; nullopt when it has no row. Throws DbError.
 std::optional<ResHeader> Load(Database& db, qint64 resId);
-// Writes the header back in one transaction: the card number and code sealed, a discount that
-// is no number and a stay aim or meal plan that is not chosen left as stored. Nothing when the
-// row is gone. Throws DbError, or modMath::CryptError when a card text cannot be sealed (then
-// nothing is written).
-void Save(Database& db, const ResHeader& h);
+// A column of the header that this editor and another desk both changed since it was loaded:
+// the stored value stands and the user is told.
+struct Conflict {
+    QString column;
+    QString label;   // the field's Dutch name
+    QString stored;  // the stored value as the user sees it
+};
+// Writes the header back in one write transaction: the card number and code sealed, a discount
+// that is no number and a stay aim or meal plan that is not chosen left as stored. With loaded
+// (the header as the editor read it) only the columns changed since then are written, and a
+// column that another desk changed meanwhile to another value is not written but answered as a
+// conflict; without it every column is written. Nothing when the row is gone. Throws DbError,
+// or modMath::CryptError when a card text cannot be sealed (then nothing is written).
+QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded = nullptr);
+// The header the editor shows after a save: what is stored, with the changes of this editor
+// that were written (shown differs from loaded there), the conflicting columns as stored.
+void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts);
+// True when the two headers hold the same value in every column the editor writes.
+bool SameColumns(const ResHeader& a, const ResHeader& b);
+// The Dutch message naming the conflicting fields and their stored values.
+QString ConflictMessage(const QList<Conflict>& conflicts);
 // Writes state, numbers, state date, user code, person and the extras-detail flag at once.
 // Throws DbError.
 void SaveStateAndNumber(Database& db, const ResHeader& h);

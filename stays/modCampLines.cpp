@@ -6,6 +6,7 @@
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
+#include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,11 @@ void deleteStayRows(Database& db, const QString& where, const Params& params)
     db.Execute(u"DELETE FROM tblRents WHERE "_s + where, params);
 }
 
+QString cageName(Database& db, qint64 itemId)
+{
+    return db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, itemId}}).toString();
+}
+
 void showError(const DbError& e, const QString& title)
 {
     Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), title);
@@ -236,13 +242,32 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
                 continue;
             const qint64 animalType = idOf(cell("AnimalTypeID"));
             QDateTime storedIn, storedOut;
+            bool booking = id == 0;  // a new stay, or one that moves to other half days or cages
             if (id > 0 && stored.Find(id)) {
-                storedIn = stored.Row().Date(u"TimeFrom"_s);
-                storedOut = stored.Row().Date(u"TimeTo"_s);
+                const Recordset& r = stored.Row();
+                storedIn = r.Date(u"TimeFrom"_s);
+                storedOut = r.Date(u"TimeTo"_s);
+                booking = r.Long(u"ItemID"_s) != itemId || r.Long(u"LinkItemID"_s) != idOf(cell("LinkItemID"))
+                          || r.Date(u"DateFrom"_s) != dateOf(cell("DagFrom")).toDateTime()
+                          || r.Date(u"DateTo"_s) != dateOf(cell("DagTo")).toDateTime();
             } else if (id > 0) {
-                Recordset times = db.Open(u"SELECT TimeFrom, TimeTo FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, id}});
-                storedIn = times.Date(u"TimeFrom"_s);
-                storedOut = times.Date(u"TimeTo"_s);
+                // The line was deleted (or moved to another reservation) at another desk since
+                // the grid was filled: writing it would bring the stay back.
+                throw StaleLinesError(u"De kooi %1 van deze reservatie werd intussen op een andere werkpost gewist of verplaatst; "
+                                      "ze wordt niet opnieuw aangemaakt. De kooien worden opnieuw ingelezen."_s
+                                          .arg(cageName(db, itemId)));
+            }
+            if (booking && itemId != 0) {
+                const QDateTime from = dateOf(cell("DagFrom")).toDateTime();
+                const QDateTime to = dateOf(cell("DagTo")).toDateTime();
+                QString name, why;
+                if (from.isValid() && to.isValid()
+                    && !NoDoubleRent(db, id, itemId, idOf(cell("LinkItemID")), name, animalType, idOf(cell("AnimalCount")), from, to, &why,
+                                     false))
+                    throw StaleLinesError(u"Kooi %1 is van %2 tot %3 niet vrij (%4): ze werd intussen op een andere werkpost geboekt. "
+                                          "De kooien werden niet bewaard en worden opnieuw ingelezen."_s
+                                              .arg(name.isEmpty() ? cageName(db, itemId) : name, modMath::FormatDateDMY(from),
+                                                   modMath::FormatDateDMY(to), why));
             }
             const Params values{
                 {u"ResID"_s, resId},

@@ -1,11 +1,11 @@
 #pragma once
+#include "core/db/Database.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
-
-class Database;
 
 // The lines of the reservation editor's three grids (stays, extras, payments) as the record
 // operations read and write them. The editor's grid component sits above this folder; it is
@@ -28,6 +28,13 @@ public:
 };
 
 namespace modCamp {
+
+// A grid save refused because the grid is out of date: a line was deleted at another desk, or a
+// stay it would write overlaps one booked meanwhile. The description is the Dutch message for
+// the user; the caller fills the grid again from the database.
+struct StaleLinesError : DbError {
+    explicit StaleLinesError(const QString& message) : DbError(0, message, QStringLiteral("modCamp: SaveRents")) {}
+};
 
 // The extras of a stay the remove-extras dialog offers, and what the user chose for them.
 struct StayExtra {

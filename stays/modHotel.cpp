@@ -49,8 +49,9 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
         trans.Commit();
         return newId;
     } catch (const DbError& e) {
+        // Logged here and thrown on: the caller tells the user why no copy was made.
         Global::LogDbError(e, QStringLiteral("modHotel: CopyReservation"));
-        return 0;
+        throw;
     }
 }
 

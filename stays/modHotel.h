@@ -16,7 +16,9 @@ QString GetNextNumberText(const QString& prefix, int length);
 QString GetNextNumberText(Database& db, const QString& prefix, int length);
 // Adds a copy of reservation resId for customer custId with a new reservation number, every
 // other field copied as it is, and moves stay rentId into it. Answers the copy's ID, 0 when
-// nothing was made. Runs inside the caller's transaction when there is one.
+// reservation resId does not exist. A copy that fails writes nothing, is logged
+// ("modHotel: CopyReservation") and thrown on as DbError, so the caller can say why. Runs
+// inside the caller's transaction when there is one.
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
 // Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
 // Opens no transaction of its own: the caller's transaction keeps the move whole. Throws

@@ -11,7 +11,6 @@
 #include "board/ui/frmFreeRooms.h"
 #include "board/ui/frmMessages.h"
 #include "board/ui/frmShortMessages.h"
-#include "board/ui/frmResPlaceholder.h"
 #include "core/settings/CDictionary.h"
 #include "core/app/CHelp.h"
 #include "core/app/CPro.h"
@@ -121,8 +120,6 @@ void frmMain::Register()
     MainViews::Register(QStringLiteral("frmShortMessages"), [](QWidget* parent) { return new frmShortMessages(parent); });
     MainViews::Register(QStringLiteral("frmAllMessages"), [](QWidget* parent) { return new frmAllMessages(parent); });
     MainViews::Register(QStringLiteral("frmFreeRooms"), [](QWidget* parent) { return new frmFreeRooms(parent); });
-    if (!MainViews::IsRegistered(QString::fromLatin1(MainViews::kReservation)))
-        MainViews::Register(QString::fromLatin1(MainViews::kReservation), [](QWidget* parent) { return new frmResPlaceholder(parent); });
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)

@@ -3,6 +3,7 @@
 #include "core/settings/CDictionary.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 #include "core/db/DbConfig.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -74,20 +76,43 @@ void buildNewDatabase(const QString& file, const std::function<std::unique_ptr<D
                       const std::function<void(const char*)>& reached)
 {
     const QString part = file + QStringLiteral(".new");
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+    const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    for (const QString& suffix : suffixes) {
         QFile::remove(part + suffix);
         if (!suffix.isEmpty())
             QFile::remove(file + suffix);  // journal files without their database would be read into the new one
     }
-    {
+    try {
         std::unique_ptr<Database> db = open(part);
         mDbUpdate::PrepareTables(*db, reached);
         db->Close();
+    } catch (const DbError& e) {
+        // No half-made file stays behind.
+        for (const QString& suffix : suffixes)
+            QFile::remove(part + suffix);
+        if (e.number == DbErr::DiskFull)
+            throw DbError(DbErr::DiskFull, QStringLiteral("Er is niet genoeg vrije ruimte in de map '%1' om de databank te maken. "
+                                                          "Maak ruimte vrij op die schijf en start het programma opnieuw.")
+                                               .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        throw;
     }
     reached("database built");
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
         throw DbError(DbErr::CannotOpen,
                       QStringLiteral("De nieuwe databank kan niet als '%1' bewaard worden: %2").arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Why the data folder or the database in it cannot be written; "" when both can.
+QString notWritable(const QString& folder, const QString& file)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("schrijftest_XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    probe.remove();
+    QFile db(file);
+    if (db.exists() && !db.open(QIODevice::ReadWrite))
+        return db.errorString();
+    return {};
 }
 
 QString workstationName()
@@ -237,6 +262,14 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             return db;
         };
         bool built = false;
+        // A folder the program may not write in is said as such: the database in it is sound.
+        if (!server) {
+            const QString problem = notWritable(gDataPath, gDatabasePath);
+            if (!problem.isEmpty())
+                throw DbError(DbErr::CannotOpen, QStringLiteral("De gegevensmap '%1' kan niet beschreven worden (%2). Het programma heeft "
+                                                                "schrijfrechten nodig op die map en op de databank erin.")
+                                                     .arg(QDir::toNativeSeparators(gDataPath), problem));
+        }
         if (!server && !QFile::exists(gDatabasePath)) {
             buildNewDatabase(gDatabasePath, open, reached);
             built = true;
@@ -249,8 +282,10 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         gDatabasePath = path;
         schemaLock.Hold(*gDB);
         report.newDatabase = mDbUpdate::PrepareTables(*gDB, reached) || built;
-        if (report.newDatabase)
-            mDbUpdate::OfferCountryList(gBasePath, mDbUpdate::DeliveredFolders());
+        reached("schema whole");
+        // A first start stopped before the list was offered is completed by a later one.
+        if (report.newDatabase || mDbUpdate::CountryListMissing(*gDB))
+            mDbUpdate::OfferCountryList(gBasePath, o.deliveredFolders.isEmpty() ? mDbUpdate::DeliveredFolders() : o.deliveredFolders);
         Sessions::Register(*gDB);
     });
     step([&] {

@@ -45,8 +45,10 @@ struct StartOptions {
     bool singleInstance = true;                         // refuse a second copy on this workstation
     const SqlDialect* dialect = &SqlDialect::Sqlite();  // a server database has no file to place
     // Called at named points of making the database ("tables made", "updates recorded",
-    // "database built"); tests end a start there by throwing a DbError.
+    // "database built", "schema whole"); tests end a start there by throwing a DbError.
     std::function<void(const QString& point)> reached;
+    // Where the delivered country list is looked for; empty: beside the program and in its share folder.
+    QStringList deliveredFolders;
     // Opens the main database; given the SQLite file the start-up chose. Default: the configured engine.
     std::function<std::unique_ptr<Database>(const QString& sqliteFile)> openDatabase;
 };

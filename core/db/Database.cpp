@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -195,6 +196,28 @@ bool IsLockConflict(int number)
 {
     return number == CouldNotUpdate || number == RecordLocked || number == CouldNotLock || number == CouldNotLockTable;
 }
+}
+
+QString StripInvalidText(const QString& text)
+{
+    if (!IsInvalidText(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull() || c.isLowSurrogate())
+            continue;
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            }
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 bool IsInvalidText(const QString& text)

@@ -1,12 +1,15 @@
 #include "core/db/SqliteDialect.h"
 
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 #include "core/db/Schema.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 
@@ -89,8 +92,34 @@ QString SqliteDialect::DriverName() const { return QStringLiteral("QSQLITE"); }
 
 QString SqliteDialect::ConnectOptions() const { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::kLockWaitMs); }
 
+namespace {
+// The engine's own lower() knows only the letters of ASCII; this one knows every letter, so a
+// search without regard to case finds "Ümit" for "ümit" as it does on PostgreSQL.
+void unicodeLower(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
+    sqlite3_result_text(ctx, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
+}
+
+void registerFunctions(const QSqlDatabase& handle)
+{
+    const QVariant v = handle.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
+    if (db)
+        sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
+}
+}  // namespace
+
 void SqliteDialect::StartSession(Database& db) const
 {
+    registerFunctions(db.Handle());
     QSqlQuery q(db.Handle());
     if (db.Path() != QLatin1String(":memory:"))
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -117,6 +146,8 @@ int SqliteDialect::MapError(const QSqlError& e) const
         return DbErr::FieldNotFound;
     if (native == QLatin1String("14") || text.contains(QLatin1String("unable to open")))
         return DbErr::CannotOpen;
+    if (native == QLatin1String("13") || text.contains(QLatin1String("database or disk is full")))
+        return DbErr::DiskFull;
     return DbErr::Generic;
 }
 

@@ -206,6 +206,11 @@ bool LoadDbUpdates(Database& db)
     return true;
 }
 
+bool CountryListMissing(Database& db)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE COALESCE(Code10, '') <> 'XX'")).toLongLong() == 0;
+}
+
 bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn)
 {
     const QString name = QString::fromLatin1(modCountries::kCountryFile);

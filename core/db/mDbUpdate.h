@@ -83,6 +83,9 @@ extern int gLeftMargin;
 // of these folders holding it into the base folder (unless one lies there already), where its
 // presence asks the next update check for a country rebuild. False when none could be copied.
 bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn);
+// True when the country table holds no country but the placeholder "XX": a first start was
+// stopped before its list was read, and the start offers the list again. Throws DbError.
+bool CountryListMissing(Database& db);
 // The folders the program delivers its files in: beside the executable, then its share folder.
 QStringList DeliveredFolders();
 }

@@ -1,7 +1,9 @@
 #include "core/settings/MParams.h"
 
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 #include "core/app/Global.h"
+#include "core/app/MessageService.h"
 #include "core/app/Globals.h"
 #include "core/db/MSQL.h"
 #include "core/util/modMath.h"
@@ -121,6 +123,14 @@ void SetParam(const QString& name, const QString& value)
 {
     if (!gDB)
         return;
+    if (IsInvalidText(value) || IsInvalidText(name)) {
+        // Refused out loud: a value that cannot be stored must not look as if it was.
+        const DbError e(DbErr::InvalidText, QStringLiteral("De waarde van parameter %1 bevat een ongeldig teken (een NUL-teken) en werd niet "
+                                                           "bewaard.").arg(StripInvalidText(name)));
+        logFailure(e, QStringLiteral("MParams: SetParam"));
+        Msg::Box(e.description, QStringLiteral("Parameters"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     const Params bound{{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), value}};
     const QString update = QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName");
     try {

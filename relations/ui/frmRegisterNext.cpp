@@ -3,10 +3,20 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/db/TextCheck.h"
 #include "core/util/Locale.h"
-#include "relations/GuestRegister.h"
+#include "core/app/MessageService.h"
+#include "core/util/modMath.h"
+#include "relations/EIdCard.h"
+#include "relations/ui/frmReadEId.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -31,6 +41,7 @@ frmRegisterNext::frmRegisterNext(qint64 resId, Hooks hooks, QWidget* parent)
     lstPersons->verticalHeader()->hide();
     lstPersons->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(lstPersons, 1);
+    buildEntry(l);
     cmdClose = new QPushButton(u"Te&rug"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
     cmdClose->setDefault(true);
@@ -39,13 +50,278 @@ frmRegisterNext::frmRegisterNext(qint64 resId, Hooks hooks, QWidget* parent)
     buttons->addWidget(cmdClose);
     l->addLayout(buttons);
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    resize(640, 320);
+    resize(760, 620);
     Refresh();
+    ShowPerson(-1);
+}
+
+namespace {
+frmRegisterNext::CardReader& cardReader()
+{
+    static frmRegisterNext::CardReader r;
+    return r;
+}
+QLineEdit* field(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+QString cellText(const QTableWidget* t, int r, int c)
+{
+    const QTableWidgetItem* i = t->item(r, c);
+    return i ? i->text() : QString();
+}
+}
+
+void frmRegisterNext::SetCardReader(CardReader reader) { cardReader() = std::move(reader); }
+
+void frmRegisterNext::buildEntry(QVBoxLayout* l)
+{
+    auto* box = new QGroupBox(u"Persoon"_s, this);
+    box->setObjectName(u"fraPerson"_s);
+    auto* form = new QFormLayout(box);
+    cboStay = new QComboBox(box);
+    cboStay->setObjectName(u"cboStay"_s);
+    form->addRow(u"Kooi"_s, cboStay);
+    txtName = field(box, u"txtName"_s, 50);
+    txtGivenNames = field(box, u"txtGivenNames"_s, 50);
+    txtDateOfBirth = field(box, u"txtDateOfBirth"_s, 10);
+    txtDateOfBirth->setPlaceholderText(u"dd/mm/jjjj"_s);
+    txtPlaceOfBirth = field(box, u"txtPlaceOfBirth"_s, 50);
+    txtNationality = field(box, u"txtNationality"_s, 50);
+    txtCardNumber = field(box, u"txtCardNumber"_s, 20);
+    txtNationalNumber = field(box, u"txtNationalNumber"_s, 20);
+    txtCompanyNumber = field(box, u"txtCompanyNumber"_s, 20);
+    form->addRow(u"Naam"_s, txtName);
+    form->addRow(u"Voornamen"_s, txtGivenNames);
+    form->addRow(u"Geboortedatum"_s, txtDateOfBirth);
+    form->addRow(u"Geboorteplaats"_s, txtPlaceOfBirth);
+    form->addRow(u"Nationaliteit"_s, txtNationality);
+    form->addRow(u"Kaartnummer"_s, txtCardNumber);
+    form->addRow(u"Rijksregisternummer"_s, txtNationalNumber);
+    form->addRow(u"Ondernemingsnummer"_s, txtCompanyNumber);
+    grdChildren = new QTableWidget(0, 2, box);
+    grdChildren->setObjectName(u"grdChildren"_s);
+    grdChildren->setHorizontalHeaderLabels({u"Naam kind"_s, u"Voornamen kind"_s});
+    grdChildren->horizontalHeader()->setStretchLastSection(true);
+    grdChildren->verticalHeader()->hide();
+    grdChildren->setFixedHeight(grdChildren->fontMetrics().height() * 6);
+    cmdAddChild = new QPushButton(u"Kind &toevoegen"_s, box);
+    cmdAddChild->setObjectName(u"cmdAddChild"_s);
+    cmdRemoveChild = new QPushButton(u"Kind &verwijderen"_s, box);
+    cmdRemoveChild->setObjectName(u"cmdRemoveChild"_s);
+    auto* childButtons = new QHBoxLayout;
+    childButtons->addWidget(cmdAddChild);
+    childButtons->addWidget(cmdRemoveChild);
+    childButtons->addStretch();
+    auto* children = new QVBoxLayout;
+    children->addWidget(grdChildren);
+    children->addLayout(childButtons);
+    form->addRow(u"Kinderen"_s, children);
+    l->addWidget(box);
+
+    cmdNew = new QPushButton(u"&Nieuw"_s, this);
+    cmdNew->setObjectName(u"cmdNew"_s);
+    cmdSave = new QPushButton(u"&Bewaren"_s, this);
+    cmdSave->setObjectName(u"cmdSave"_s);
+    cmdDelete = new QPushButton(u"&Wissen"_s, this);
+    cmdDelete->setObjectName(u"cmdDelete"_s);
+    cmdReadEId = new QPushButton(u"&e-ID"_s, this);
+    cmdReadEId->setObjectName(u"cmdReadEId"_s);
+    cmdReadEId->setToolTip(u"Identiteitskaart lezen"_s);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdSave, cmdDelete, cmdReadEId})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    l->addLayout(buttons);
+
+    connect(lstPersons, &QTableWidget::currentCellChanged, this, [this](int row) { ShowPerson(row); });
+    connect(cmdAddChild, &QPushButton::clicked, this, [this] {
+        const int r = grdChildren->rowCount();
+        grdChildren->insertRow(r);
+        grdChildren->setItem(r, 0, new QTableWidgetItem);
+        grdChildren->setItem(r, 1, new QTableWidgetItem);
+        grdChildren->setCurrentCell(r, 0);
+        grdChildren->editItem(grdChildren->item(r, 0));
+    });
+    connect(cmdRemoveChild, &QPushButton::clicked, this, [this] {
+        if (grdChildren->currentRow() >= 0)
+            grdChildren->removeRow(grdChildren->currentRow());
+    });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        lstPersons->setCurrentCell(-1, -1);
+        ShowPerson(-1);
+        txtName->setFocus();
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdReadEId, &QPushButton::clicked, this, [this] { cmdReadEId_Click(); });
+
+    try {
+        for (const GuestRegister::Stay& stay : GuestRegister::Stays(*gDB, m_resId))
+            cboStay->addItem(stay.text, stay.rentId);
+    } catch (const DbError& e) {
+        Global::HandlerError(objectName(), u"Form_Load"_s, e.number, e.description);
+    }
+}
+
+void frmRegisterNext::ShowPerson(int row)
+{
+    GuestRegister::Entry e;
+    if (row >= 0 && row < m_rowIds.size()) {
+        try {
+            if (const auto stored = GuestRegister::Load(*gDB, m_rowIds[row]))
+                e = *stored;
+        } catch (const DbError& err) {
+            Global::HandlerError(objectName(), u"ShowPerson"_s, err.number, err.description);
+        }
+    }
+    ShowEntry(e);
+}
+
+void frmRegisterNext::ShowEntry(const GuestRegister::Entry& e)
+{
+    m_policeId = e.policeId;
+    m_sequence = e.sequenceNumber;
+    const int stay = cboStay->findData(e.rentId);
+    // A new person is registered for the stay chosen last (or the only one).
+    if (stay >= 0)
+        cboStay->setCurrentIndex(stay);
+    else if (cboStay->currentIndex() < 0 && cboStay->count() == 1)
+        cboStay->setCurrentIndex(0);
+    txtName->setText(e.name);
+    txtGivenNames->setText(e.givenNames);
+    txtDateOfBirth->setText(e.dateOfBirth.isValid() ? BeLocale::ShortDate(e.dateOfBirth) : QString());
+    txtPlaceOfBirth->setText(e.placeOfBirth);
+    txtNationality->setText(e.nationality);
+    txtCardNumber->setText(e.cardNumber);
+    txtNationalNumber->setText(e.nationalNumber);
+    txtCompanyNumber->setText(e.companyNumber);
+    grdChildren->setRowCount(int(e.children.size()));
+    for (int r = 0; r < e.children.size(); ++r) {
+        grdChildren->setItem(r, 0, new QTableWidgetItem(e.children[r].name));
+        grdChildren->setItem(r, 1, new QTableWidgetItem(e.children[r].givenNames));
+    }
+    cmdDelete->setEnabled(m_policeId != 0);
+}
+
+GuestRegister::Entry frmRegisterNext::Entered() const
+{
+    GuestRegister::Entry e;
+    e.policeId = m_policeId;
+    e.sequenceNumber = m_sequence;
+    e.resId = m_resId;
+    e.rentId = cboStay->currentIndex() >= 0 ? cboStay->currentData().toLongLong() : 0;
+    e.name = txtName->text();
+    e.givenNames = txtGivenNames->text();
+    const QString born = txtDateOfBirth->text().trimmed();
+    e.dateOfBirth = QDate::fromString(born, u"dd/MM/yyyy"_s);
+    if (!e.dateOfBirth.isValid())
+        e.dateOfBirth = QDate::fromString(born, u"d/M/yyyy"_s);
+    e.placeOfBirth = txtPlaceOfBirth->text();
+    e.nationality = txtNationality->text();
+    e.cardNumber = txtCardNumber->text();
+    e.nationalNumber = txtNationalNumber->text();
+    e.companyNumber = txtCompanyNumber->text();
+    for (int r = 0; r < grdChildren->rowCount(); ++r) {
+        const GuestRegister::Child c{cellText(grdChildren, r, 0), cellText(grdChildren, r, 1)};
+        if (!c.name.trimmed().isEmpty() || !c.givenNames.trimmed().isEmpty())
+            e.children.append(c);
+    }
+    return e;
+}
+
+bool frmRegisterNext::cmdSave_Click()
+{
+    GuestRegister::Entry e = Entered();
+    QString problems = GuestRegister::Check(e);
+    if (!txtDateOfBirth->text().trimmed().isEmpty() && !e.dateOfBirth.isValid())
+        problems += (problems.isEmpty() ? QString() : u"\n"_s) + u"De geboortedatum is geen datum (dd/mm/jjjj)."_s;
+    if (!problems.isEmpty()) {
+        Msg::Box(problems, u"Informatie controle"_s, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    try {
+        GuestRegister::Save(*gDB, e);
+    } catch (const DbError& err) {
+        Msg::Box(u"De persoon kon niet bewaard worden; de gegevens staan nog op het scherm.\n%1: %2"_s.arg(err.number).arg(err.description),
+                 u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Critical);
+        return false;
+    }
+    Refresh();
+    const int row = int(m_rowIds.indexOf(e.policeId));
+    QSignalBlocker block(lstPersons);
+    lstPersons->setCurrentCell(row, 0);
+    ShowEntry(e);
+    if (m_hooks.updatePoliceNames)
+        m_hooks.updatePoliceNames();
+    return true;
+}
+
+void frmRegisterNext::cmdDelete_Click()
+{
+    if (m_policeId == 0)
+        return;
+    const QString who = (txtName->text() + u' ' + txtGivenNames->text()).trimmed();
+    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?\n"_s + who, u"Wissen"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                 QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        GuestRegister::Delete(*gDB, m_policeId);
+    } catch (const DbError& err) {
+        Msg::Box(u"%1: %2"_s.arg(err.number).arg(err.description), u"Wissen"_s, QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    Refresh();
+    ShowPerson(-1);
+    if (m_hooks.updatePoliceNames)
+        m_hooks.updatePoliceNames();
+}
+
+void frmRegisterNext::cmdReadEId_Click()
+{
+    if (cardReader()) {
+        clsEIdCard card;
+        if (cardReader()(card))
+            TakeCard(card);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmReadEId reader(this);
+    try {
+        reader.ReadEId();
+    } catch (const EIdError& e) {
+        QApplication::restoreOverrideCursor();
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdReadEId_Click"_s, QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    TakeCard(reader);
+}
+
+void frmRegisterNext::TakeCard(const clsEIdCard& card)
+{
+    auto take = [](QLineEdit* box, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            box->setText(StripInvalidText(value).trimmed());
+    };
+    take(txtName, card.sCustName);
+    take(txtGivenNames, card.sCustFirstName);
+    take(txtDateOfBirth, card.sCustDateBirth);
+    take(txtPlaceOfBirth, card.sCustPlaceBirth);
+    take(txtNationality, card.sCustNat);
+    take(txtCardNumber, card.sCardNumber);
+    take(txtNationalNumber, card.sCustIDCard);
 }
 
 void frmRegisterNext::Refresh()
 {
+    const QSignalBlocker block(lstPersons);
     lstPersons->setRowCount(0);
+    m_rowIds.clear();
     QList<GuestRegister::Person> persons;
     try {
         persons = GuestRegister::Persons(*gDB, m_resId);
@@ -54,8 +330,10 @@ void frmRegisterNext::Refresh()
         return;
     }
     lstPersons->setRowCount(int(persons.size()));
+    m_rowIds.clear();
     for (int r = 0; r < persons.size(); ++r) {
         const GuestRegister::Person& p = persons[r];
+        m_rowIds.append(p.policeId);
         const QStringList cells{p.cage,
                                 p.sequenceNumber ? QString::number(p.sequenceNumber) : QString(),
                                 p.name,

@@ -1,9 +1,14 @@
 #pragma once
+#include "relations/GuestRegister.h"
+
 #include <QDialog>
 #include <functional>
 
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class clsEIdCard;
 
 // "Registratie": the guest registration window that goes with the reservation open in the
 // editor, shown without waiting over the main window. It lists the persons registered for the
@@ -28,12 +33,45 @@ public:
 
     // Fills the list of registered persons; a failing read is reported and leaves it empty.
     void Refresh();
+
+    // --- Entering the register: the person chosen in the list (or a new one) in the fields
+    // below it, with its children.
+    // Shows the person of a list row in the fields; -1 empties them for a new person.
+    void ShowPerson(int row);
+    GuestRegister::Entry Entered() const;
+    void ShowEntry(const GuestRegister::Entry& e);
+    // "&Bewaren": checks, stores and lists the person; answers whether it was stored.
+    bool cmdSave_Click();
+    // "&Wissen": deletes the person shown after the question.
+    void cmdDelete_Click();
+    // "&e-ID": a read identity card fills the person's fields.
+    void cmdReadEId_Click();
+    void TakeCard(const clsEIdCard& card);
+    // Tests: replaces reading the card (answers false when nothing was read; the reason shown).
+    using CardReader = std::function<bool(clsEIdCard& card)>;
+    static void SetCardReader(CardReader reader);
     void Form_Activate();
     // "Te&rug": the registered names onto the board, then the window unloads.
     void cmdClose_Click();
 
     QTableWidget* lstPersons = nullptr;
     QPushButton* cmdClose = nullptr;
+    QComboBox* cboStay = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtGivenNames = nullptr;
+    QLineEdit* txtDateOfBirth = nullptr;
+    QLineEdit* txtPlaceOfBirth = nullptr;
+    QLineEdit* txtNationality = nullptr;
+    QLineEdit* txtCardNumber = nullptr;
+    QLineEdit* txtNationalNumber = nullptr;
+    QLineEdit* txtCompanyNumber = nullptr;
+    QTableWidget* grdChildren = nullptr;
+    QPushButton* cmdAddChild = nullptr;
+    QPushButton* cmdRemoveChild = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdReadEId = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -42,7 +80,11 @@ protected:
 
 private:
     void unload();
+    void buildEntry(class QVBoxLayout* l);
     qint64 m_resId;
+    qint64 m_policeId = 0;  // the person shown, 0 for a new one
+    qint64 m_sequence = 0;
+    QList<qint64> m_rowIds;  // PoliceID of each list row
     Hooks m_hooks;
     bool m_unloaded = false;
 };

@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/GlobalApp.h"
 #include "core/app/MessageService.h"
+#include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "relations/Pickers.h"
@@ -191,7 +192,11 @@ void AnimalPage::TreeView1_NodeClick(QTreeWidgetItem* node)
         return;
     try {
         if (Form->Changes().Any() && m_CurrentNode) {
-            SaveAnimalData();
+            // An animal that could not be stored keeps its node and its typed data.
+            if (!SaveAnimalData()) {
+                TreeView1->setCurrentItem(m_CurrentNode);
+                return;
+            }
             if (m_CurrentNode->text(0).isEmpty())
                 m_CurrentNode->setText(0, u"???"_s);
         }
@@ -239,22 +244,18 @@ void AnimalPage::ShowAnimalData()
     cmdResetAnimal->setEnabled(false);
 }
 
-void AnimalPage::SaveAnimalData()
+void AnimalPage::writeAnimalData()
 {
     if (!m_CurrentAnimal || !m_CurrentNode)
         return;
     clsAnimalData& d = m_CurrentAnimal->AnimalData();
     Form->ReadInto(d, true);
     d.OwnerID = m_ed.m_CustID;
-    try {
-        m_CurrentAnimal->SaveUpdateAnimal();
-    } catch (const DbError& e) {
-        Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
-    }
+    m_CurrentAnimal->SaveUpdateAnimal();
     // A record that could not be stored has no key to link.
     if (d.AnimalID != 0) {
         setNode(m_CurrentNode, StayAnimals::AnimalKey(d.AnimalOwnFood, d.AnimalID), d.AnimalName, true);
-        SaveAnimalLink();
+        writeAnimalLink();
     }
     cmdResetAnimal->setEnabled(false);
     cmdDeleteAnimal->setEnabled(d.AnimalID != 0);
@@ -262,25 +263,49 @@ void AnimalPage::SaveAnimalData()
     Form->Changes().Clear();
 }
 
-void AnimalPage::SaveAnimalLink()
+void AnimalPage::writeAnimalLink()
 {
     const QString key = NodeKey(m_CurrentNode);
     if (!m_CurrentNode || !StayAnimals::IsAnimalKey(key))
         return;
+    StayAnimals::SaveLink(m_ed.db(), stayOf(m_CurrentNode), StayAnimals::AnimalIdOfKey(key), StayAnimals::OwnFoodOfKey(key));
+}
+
+bool AnimalPage::SaveAnimalData()
+{
     try {
-        StayAnimals::SaveLink(m_ed.db(), stayOf(m_CurrentNode), StayAnimals::AnimalIdOfKey(key), StayAnimals::OwnFoodOfKey(key));
+        TransGuard guard(m_ed.db(), true);
+        writeAnimalData();
+        guard.Commit();
     } catch (const DbError& e) {
-        Global::LogDbError(e, kWindow + u": SaveAnimalLink"_s);
+        reportSaveFailure(e);
+        return false;
     }
+    return true;
+}
+
+void AnimalPage::reportSaveFailure(const DbError& e)
+{
+    // The typed data stays on the page, still marked changed, so nothing is lost.
+    Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
+    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + dbMessage(e), u"Bewaren"_s, QMessageBox::Ok,
+             QMessageBox::Critical);
+    Global::SetStatusText(u"Bewaren"_s, u"Fout"_s);
 }
 
 void AnimalPage::SaveOnHeaderSave()
 {
     if (!m_CurrentNode)
         return;
-    if (Form->Changes().Any())
-        SaveAnimalData();
-    SaveAnimalLink();
+    try {
+        if (Form->Changes().Any())
+            writeAnimalData();
+        writeAnimalLink();
+    } catch (DbError& e) {
+        Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
+        e.description = u"Het dier kon niet bewaard worden: "_s + e.description;
+        throw;
+    }
     m_CurrentNode = nullptr;
     // The fields stay in view but take no more edits until a node is clicked again: an edit
     // typed now would belong to no node and be lost.
@@ -373,9 +398,16 @@ void AnimalPage::cmdSuiteCard_Click()
         return;
     }
     if (m_CurrentNode) {
-        if (Form->Changes().Any())
-            SaveAnimalData();
-        SaveAnimalLink();
+        try {
+            TransGuard guard(m_ed.db(), true);
+            if (Form->Changes().Any())
+                writeAnimalData();
+            writeAnimalLink();
+            guard.Commit();
+        } catch (const DbError& e) {
+            reportSaveFailure(e);
+            return;
+        }
         m_CurrentNode = nullptr;
     }
     if (exporter())

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+struct DbError;
 class AnimalForm;
 class QDialog;
 class QPushButton;
@@ -25,8 +26,9 @@ public:
     // Rebuilds the list of the reservation's stays and the tree (no node current afterwards;
     // unsaved edits of the node current before are dropped) and fills the type list.
     void ShowAnimalPic();
-    // The header save's part: the current node's pending edits and its link written; no node
-    // current afterwards. Errors are logged, never shown.
+    // The header save's part, inside its transaction: the current node's pending edits and its
+    // link written; no node current afterwards. A failure is logged and thrown on as DbError
+    // (the header save then says why); the node and its typed data stay as they were.
     void SaveOnHeaderSave();
 
     // --- The user's actions (tests call them too).
@@ -62,8 +64,13 @@ private:
     void ClearAnimalFields();
     void LockAnimalFields(bool lock);
     void ShowAnimalData();
-    void SaveAnimalData();
-    void SaveAnimalLink();
+    // Saves the current node's edits and link on their own; a failure is shown ("Bewaren") and
+    // answered false, the typed data staying on the page.
+    bool SaveAnimalData();
+    void reportSaveFailure(const DbError& e);
+    // The writes themselves, without a message; throw DbError.
+    void writeAnimalData();
+    void writeAnimalLink();
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
     qint64 stayOf(const QTreeWidgetItem* node) const;
     QString stayAnimalType(qint64 rentId) const;

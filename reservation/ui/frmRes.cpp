@@ -49,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -186,7 +187,14 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.present = [this] { present(); };
     h.raisePage = [this](const QString& k) { raisePage(k); };
     h.fillPage = [this](const QString& k) { fillPage(k); };
+    h.checkPage = [this](const QString& k) { return k == QLatin1String(ResPage::Cust) ? checkCustomer() : true; };
     h.savePage = [this](const QString& k) { return savePage(k); };
+    h.afterSave = [this](bool committed) {
+        customerSaved(committed);
+        afterLineSave(committed);
+        if (committed)
+            RefreshResCaption();
+    };
     h.saveAnimal = [this] { animalPage->SaveOnHeaderSave(); };
     h.enableStateButtons = [this] {
         cmdDoPrev->setEnabled(m_ed.CanGoPrevious());
@@ -222,7 +230,10 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     };
     h.guestRegistrationOpen = [] { return Global::IsFormLoaded(u"frmRegisterNext"_s); };
     h.yield = [] { QCoreApplication::processEvents(); };
-    h.customerLastName = [](qint64 custId) {
+    h.customerLastName = [this](qint64 custId) {
+        // The customer page shows this customer: its name as typed, saved or not.
+        if (custId == m_loadedCustomerId && txtCust[0])
+            return txtCust[0]->text();
         return gDB->Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, custId}}).toString();
     };
 
@@ -272,15 +283,25 @@ void frmRes::build()
     outer->addWidget(lblCust);
 
     auto* middle = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    TabStrip1 = new QTabBar(this);
+    // One scroll mechanism for a low window: VScroll moves the tab strip and the pages together.
+    scrollHost = new QScrollArea(this);
+    scrollHost->setObjectName(u"scrollHost"_s);
+    scrollHost->setFrameShape(QFrame::NoFrame);
+    scrollHost->setWidgetResizable(true);
+    scrollHost->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setObjectName(u"scrollBody"_s);
+    auto* left = new QVBoxLayout(body);
+    left->setContentsMargins(0, 0, 0, 0);
+    TabStrip1 = new QTabBar(body);
     TabStrip1->setObjectName(u"TabStrip1"_s);
     TabStrip1->setExpanding(false);
     left->addWidget(TabStrip1);
-    pages = new QStackedWidget(this);
+    pages = new QStackedWidget(body);
     pages->setObjectName(u"pages"_s);
     left->addWidget(pages, 1);
-    middle->addLayout(left, 1);
+    scrollHost->setWidget(body);
+    middle->addWidget(scrollHost, 1);
     VScroll = new QScrollBar(Qt::Vertical, this);
     VScroll->setObjectName(u"VScroll"_s);
     VScroll->hide();
@@ -310,15 +331,15 @@ void frmRes::build()
     buildLinePages();
     buildOtherPages();
     buildLifeCycle();
-    // Each page scrolls on its own when the editor below the board is lower than the page.
-    for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum}) {
-        auto* scroll = new QScrollArea(pages);
-        scroll->setObjectName(p->objectName() + u"_scroll"_s);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(p);
-        pages->addWidget(scroll);
-    }
+    for (QWidget* p : {picCust, picRes, picConnections, picRent, picAnimal, picHire, picPay, picFac, picSum})
+        pages->addWidget(p);
+    // The wheel over a page moves the host, and VScroll follows it.
+    QScrollBar* inner = scrollHost->verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this] { Form_Resize(); });
+    connect(inner, &QScrollBar::valueChanged, this, [this](int v) {
+        const QSignalBlocker block(VScroll);
+        VScroll->setValue(-v * kTwipsPerPixel);
+    });
     WheelGuard::Install(pages);
     wire();
     wireTotals();
@@ -425,6 +446,13 @@ void frmRes::buildHeaderPage()
     add(u"Dierenarts"_s, row({txtFirma, img2[1]}));
     txtResRoomType = box(picRes, u"txtResRoomType"_s);
     img2[0] = picker(picRes, u"img2_0"_s);
+    // The room type is only carried through: its box, picker and label stay hidden together.
+    lblRoomType = new QLabel(u"Kamer soort"_s, picRes);
+    lblRoomType->setObjectName(u"Label1_23"_s);
+    lblRoomType->setBuddy(txtResRoomType);
+    grid->addWidget(lblRoomType, r, 2);
+    grid->addLayout(row({txtResRoomType, img2[0]}), r, 3);
+    lblRoomType->hide();
     txtResRoomType->hide();
     img2[0]->hide();
     ++r;
@@ -776,19 +804,14 @@ void frmRes::TabStrip1_Click(int index)
 void frmRes::raisePage(const QString& key)
 {
     for (int i = 0; i < pages->count(); ++i) {
-        auto* scroll = qobject_cast<QScrollArea*>(pages->widget(i));
-        if (scroll && scroll->widget() && scroll->widget()->objectName() == key) {
+        if (pages->widget(i)->objectName() == key) {
             pages->setCurrentIndex(i);
             return;
         }
     }
 }
 
-QWidget* frmRes::CurrentPage() const
-{
-    auto* scroll = qobject_cast<QScrollArea*>(pages->currentWidget());
-    return scroll ? scroll->widget() : nullptr;
-}
+QWidget* frmRes::CurrentPage() const { return pages->currentWidget(); }
 
 void frmRes::ShowTab(const QString& tabKey)
 {
@@ -850,8 +873,11 @@ bool frmRes::SaveData()
 
 bool frmRes::savePage(const QString& key)
 {
-    if (key == QLatin1String(ResPage::Cust))
-        return SaveCustomer();
+    // Runs inside a write transaction: it writes and remembers, it shows nothing.
+    if (key == QLatin1String(ResPage::Cust)) {
+        writeCustomer();
+        return true;
+    }
     auto save = [this](CHFGrid& grid, const LineSaves::GridSave& saver) {
         grid.FinishEdit();
         return saver && saver(m_ed.m_ResID, grid);
@@ -859,17 +885,28 @@ bool frmRes::savePage(const QString& key)
     if (key == QLatin1String(ResPage::Rent)) {
         if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave())) {
             datesFollowStays();
-            GetAnimalCountForPolice(m_ed.m_ResID);
+            m_afterRents = true;
         }
     } else if (key == QLatin1String(ResPage::Hire)) {
         save(*gr_Hire, LineSaves::HireSave());
     } else if (key == QLatin1String(ResPage::Pay)) {
-        if (LineSaves::PaySave() && LineSaves::PaySave()(m_ed.m_ResID, *gr_Pay)) {
-            if (frmMain* m = mainWindow())
-                m->ShowSchema(0);
-        }
+        if (LineSaves::PaySave() && LineSaves::PaySave()(m_ed.m_ResID, *gr_Pay))
+            m_afterPayments = true;
     }
     return true;
+}
+
+void frmRes::afterLineSave(bool committed)
+{
+    const bool rents = std::exchange(m_afterRents, false);
+    const bool payments = std::exchange(m_afterPayments, false);
+    if (!committed)
+        return;
+    if (rents)
+        GetAnimalCountForPolice(m_ed.m_ResID);
+    if (payments)
+        if (frmMain* m = mainWindow())
+            m->ShowSchema(0);
 }
 
 void frmRes::datesFollowStays()
@@ -987,7 +1024,10 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
         return taken;
     };
     hooks.saveGrid = [this] { savePage(QString::fromLatin1(ResPage::Rent)); };
-    hooks.showRent = [this] { ShowRent(false); };
+    hooks.showRent = [this] {
+        afterLineSave(true);
+        ShowRent(false);
+    };
     hooks.showHire = [this] { ShowHire(); };
     hooks.redrawBoard = [this] {
         QCoreApplication::processEvents();
@@ -998,9 +1038,13 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
         if (frmMain* m = mainWindow(); m && m->m_Schema)
             m->m_Schema->SetBold();
     };
-    hooks.report = [](const DbError& e) {
-        Msg::Box(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description),
-                 u"frmRes: gr_Rent_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
+    hooks.report = [this](const DbError& e) {
+        afterLineSave(false);
+        if (dynamic_cast<const modCamp::StaleLinesError*>(&e))
+            Msg::Box(e.description, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        else
+            Msg::Box(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description),
+                     u"frmRes: gr_Rent_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
     };
     GridLines lines(*gr_Rent);
     cancel = StayEdit::BeforeCellEdit(*gDB, lines, row, field, c, hooks);
@@ -1123,32 +1167,44 @@ void frmRes::ShowPay()
 }
 
 namespace {
-// A grid save called on its own: one transaction, a failure shown and the grid left as it is.
-void saveAlone(const QString& procedure, const std::function<void()>& body)
+// A grid save called on its own: one write transaction, a failure shown once it ended and the
+// grid left as it is. Answers whether it committed; a stale grid is refilled from what is stored.
+bool saveAlone(const QString& procedure, const std::function<void()>& body, const std::function<void()>& refill)
 {
+    QString failure, refused;
     try {
-        TransGuard guard(*gDB);
+        TransGuard guard(*gDB, true);
         body();
         guard.Commit();
+    } catch (const modCamp::StaleLinesError& e) {
+        refused = e.description;
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+        failure = u"%1: %2"_s.arg(e.number).arg(e.description);
     }
+    if (!refused.isEmpty()) {
+        Msg::Box(refused, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        if (refill)
+            refill();
+    } else if (!failure.isEmpty()) {
+        Msg::Box(failure, u"frmRes: "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+    }
+    return refused.isEmpty() && failure.isEmpty();
 }
 }
 
 void frmRes::SaveRent()
 {
-    saveAlone(u"SaveRent"_s, [this] { savePage(QString::fromLatin1(ResPage::Rent)); });
+    afterLineSave(saveAlone(u"SaveRent"_s, [this] { savePage(QString::fromLatin1(ResPage::Rent)); }, [this] { ShowRent(false); }));
 }
 
 void frmRes::SaveHire()
 {
-    saveAlone(u"SaveHire"_s, [this] { savePage(QString::fromLatin1(ResPage::Hire)); });
+    afterLineSave(saveAlone(u"SaveHire"_s, [this] { savePage(QString::fromLatin1(ResPage::Hire)); }, {}));
 }
 
 void frmRes::SavePayment()
 {
-    saveAlone(u"SavePayment"_s, [this] { savePage(QString::fromLatin1(ResPage::Pay)); });
+    afterLineSave(saveAlone(u"SavePayment"_s, [this] { savePage(QString::fromLatin1(ResPage::Pay)); }, {}));
 }
 
 // --- State shared with other windows -------------------------------------------------------------------
@@ -1353,21 +1409,29 @@ void frmRes::resizeEvent(QResizeEvent* e)
 
 void frmRes::Form_Resize()
 {
-    const auto s = ReservationEditor::ScrollFor(height() * kTwipsPerPixel, TabStrip1->height() * kTwipsPerPixel + pages->height() * kTwipsPerPixel);
+    if (!scrollHost)
+        return;
+    // The window is as low as the header's rule says when the tab strip and pages need more
+    // room than the host gives them: the bar's range is what is hidden, in twips below 0.
+    const int hidden = scrollHost->verticalScrollBar()->maximum() * kTwipsPerPixel;
+    const auto s = ReservationEditor::ScrollFor(hidden > 0 ? 4800 - hidden : 4800, (TabStrip1->height() + pages->height()) * kTwipsPerPixel);
     VScroll->setVisible(s.visible);
     if (!s.visible) {
         VScroll->setValue(0);
         return;
     }
     VScroll->setRange(s.max, 0);
+    VScroll->setSingleStep(20 * kTwipsPerPixel);
     if (s.largeChange > 0)
         VScroll->setPageStep(s.largeChange);
+    const QSignalBlocker block(VScroll);
+    VScroll->setValue(-scrollHost->verticalScrollBar()->value() * kTwipsPerPixel);
 }
 
 void frmRes::VScroll_Change(int value)
 {
-    // The pages move up by the scrolled twips.
-    pages->setContentsMargins(0, value / kTwipsPerPixel, 0, 0);
+    // The tab strip and the pages move up by the scrolled twips (the value is 0 or below).
+    scrollHost->verticalScrollBar()->setValue(-value / kTwipsPerPixel);
     if (QWidget* p = CurrentPage())
         p->setFocus();
 }

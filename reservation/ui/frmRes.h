@@ -230,6 +230,8 @@ public:
     QTabBar* TabStrip1 = nullptr;
     QStackedWidget* pages = nullptr;
     QScrollBar* VScroll = nullptr;
+    // Holds the tab strip and the pages; VScroll moves them in it (its own bar stays hidden).
+    class QScrollArea* scrollHost = nullptr;
     QPushButton* cmdDoPrev = nullptr;
     QPushButton* cmdDoNext = nullptr;
     QPushButton* cmdDoFinish = nullptr;
@@ -272,6 +274,7 @@ public:
     QLineEdit* txtResCCType = nullptr;
     QDateEdit* dtCCDate = nullptr;
     QLineEdit* txtResRoomType = nullptr;
+    QLabel* lblRoomType = nullptr;  // "Kamer soort"
     QLineEdit* txtResCompany = nullptr;
     QLineEdit* txtFirma = nullptr;
     QLineEdit* txtFirmaID = nullptr;
@@ -422,6 +425,20 @@ private:
     void buildCustomerBoxes();
     void FillLanguageCombo();
     CustomerPage::Fields customerFields() const;
+    // The customer save in its three steps: the check and its message before the transaction,
+    // the write inside it (no message; throws DbError), and what follows once it ended.
+    bool checkCustomer();
+    void writeCustomer();
+    void customerSaved(bool committed);
+    // The customer row as the page last read it (the next save writes only what changed since).
+    std::optional<CustomerPage::Fields> m_loadedCustomer;
+    qint64 m_loadedCustomerId = 0;
+    std::optional<CustomerPage::Fields> m_storedCustomer;
+    QList<ResHeaderDb::Conflict> m_customerConflicts;
+    // Work that follows a save of the stays or payments, run once its transaction committed.
+    bool m_afterRents = false;
+    bool m_afterPayments = false;
+    void afterLineSave(bool committed);
     void showCustomerFields(const CustomerPage::Fields& f);
     bool customerReturnResult(const QString& subject, const QVariantMap& values);
     void boardCustomerName();

@@ -165,6 +165,7 @@ void frmRes::MakeConnection(qint64 lResID)
                    != QMessageBox::Ok)
             return;
         m_lConnectID = Connections::Link(*gDB, m_ed.m_ResID, lResID, inGroup);
+        m_ed.GroupChanged(m_lConnectID);
     } catch (const DbError& e) {
         reportError(e, u"MakeConnection"_s);
     }
@@ -177,6 +178,7 @@ void frmRes::RemoveConnection(qint64 pResID)
         return;
     try {
         m_lConnectID = Connections::Unlink(*gDB, m_ed.m_ResID, pResID);
+        m_ed.GroupChanged(m_lConnectID);
     } catch (const DbError& e) {
         reportError(e, u"RemoveConnection"_s);
     }
@@ -194,6 +196,7 @@ void frmRes::cmdConnectFirms_Click()
             return;
         }
         m_lConnectID = Connections::LinkAll(*gDB, m_ed.m_ResID, found);
+        m_ed.GroupChanged(m_lConnectID);
     } catch (const DbError& e) {
         reportError(e, u"cmdConnectFirms_Click"_s);
     }
@@ -205,6 +208,7 @@ void frmRes::cmdClearConnections_Click()
     try {
         Connections::Dissolve(*gDB, Connections::GroupOf(*gDB, m_ed.m_ResID));
         m_lConnectID = 0;
+        m_ed.GroupChanged(0);
     } catch (const DbError& e) {
         reportError(e, u"cmdClearConnections_Click"_s);
     }
@@ -219,6 +223,7 @@ void frmRes::cmdMergeReservations_Click()
         try {
             Connections::Merge(*gDB, m_ed.m_ResID);
             m_lConnectID = 0;
+            m_ed.GroupChanged(0);
             datesFollowStays();
             GetAnimalCountForPolice(m_ed.m_ResID);
             if (frmMain* m = mainWindow())

@@ -21,6 +21,7 @@
 #include "stays/ReservationCodes.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -266,10 +267,14 @@ void frmRes::showCustomerFields(const CustomerPage::Fields& f)
 void frmRes::ShowCustomer()
 {
     try {
+        m_loadedCustomer.reset();
+        m_loadedCustomerId = m_ed.m_CustID;
         if (const auto f = CustomerPage::Load(*gDB, m_ed.m_CustID)) {
             GetAnimalCountForPolice(m_ed.m_ResID);
             ShowHideDateControls();
             showCustomerFields(*f);
+            m_loadedCustomer = *f;
+            m_loadedCustomerId = m_ed.m_CustID;
             m_sCustomerName = f->value(u"LastName"_s) + u' ' + f->value(u"FirstName"_s);
         } else {
             // No row (yet): an empty page, which the next save adds as a new customer.
@@ -281,10 +286,13 @@ void frmRes::ShowCustomer()
     }
     if (m_ed.SelectedTabKey() == QLatin1String(ResPage::Cust))
         txtCust[0]->setFocus();
+    // The placeholder's name is selected, so typing replaces it.
+    if (txtCust[0]->text().trimmed().compare(QLatin1String(kPlaceholderCustomer), Qt::CaseInsensitive) == 0)
+        txtCust[0]->selectAll();
     RefreshResCaption();
 }
 
-bool frmRes::SaveCustomer()
+bool frmRes::checkCustomer()
 {
     collect();
     const ResHeader& h = m_ed.header();
@@ -293,14 +301,62 @@ bool frmRes::SaveCustomer()
         m_ed.header().dateTo = h.dateFrom.addDays(1);
         present();
     }
+    return true;
+}
+
+void frmRes::writeCustomer()
+{
+    const bool sameRow = m_loadedCustomer && m_loadedCustomerId == m_ed.m_CustID;
+    m_customerConflicts.clear();
+    m_ed.m_CustID = CustomerPage::Save(*gDB, m_ed.m_CustID, m_ed.m_ResID, customerFields(),
+                                       MParams::GetParam(QString::fromLatin1(ParamKey::DEFAULT_CUSTOMER_LANGUAGE)),
+                                       sameRow ? &*m_loadedCustomer : nullptr, &m_customerConflicts);
+    m_ed.header().custId = m_ed.m_CustID;
+    m_storedCustomer = CustomerPage::Load(*gDB, m_ed.m_CustID);
+}
+
+void frmRes::customerSaved(bool committed)
+{
+    std::optional<CustomerPage::Fields> stored = std::move(m_storedCustomer);
+    m_storedCustomer.reset();
+    const QList<ResHeaderDb::Conflict> conflicts = std::move(m_customerConflicts);
+    m_customerConflicts.clear();
+    if (!committed || !stored)
+        return;
+    // The page follows what is stored: its own changes, and what another desk changed in the
+    // fields left alone here (or in a field both changed: the stored value stands).
+    const CustomerPage::Fields shown = customerFields();
+    CustomerPage::Fields merged = *stored;
+    if (m_loadedCustomer && m_loadedCustomerId == m_ed.m_CustID) {
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            const bool lost = std::any_of(conflicts.begin(), conflicts.end(), [&](const auto& c) { return c.column == it.key(); });
+            if (!lost && it.value() != m_loadedCustomer->value(it.key()))
+                merged[it.key()] = it.value();
+        }
+    } else {
+        merged = shown;
+    }
+    m_loadedCustomer = *stored;
+    m_loadedCustomerId = m_ed.m_CustID;
+    if (merged != shown)
+        showCustomerFields(merged);
+    if (!conflicts.isEmpty())
+        Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+}
+
+bool frmRes::SaveCustomer()
+{
+    checkCustomer();
     try {
-        m_ed.m_CustID = CustomerPage::Save(*gDB, m_ed.m_CustID, m_ed.m_ResID, customerFields(),
-                                           MParams::GetParam(QString::fromLatin1(ParamKey::DEFAULT_CUSTOMER_LANGUAGE)));
-        m_ed.header().custId = m_ed.m_CustID;
+        TransGuard guard(*gDB, true);
+        writeCustomer();
+        guard.Commit();
     } catch (const DbError& e) {
+        customerSaved(false);
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveCustomer"_s, QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }
+    customerSaved(true);
     return true;
 }
 

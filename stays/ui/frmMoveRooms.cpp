@@ -102,7 +102,13 @@ qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked(), [] { QCoreApplication::processEvents(); });
+        // Inside the write transaction the windows are painted, but no click, key or timer is
+        // handled until it ended.
+        const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked(), [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    w->repaint();
+        });
         QApplication::restoreOverrideCursor();
         if (id == 0)
             Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, QMessageBox::Ok, QMessageBox::Information);

@@ -3,7 +3,6 @@
 #include "board/MainBoard.h"
 #include "board/ui/frmMain.h"
 #include "board/MainInterfaces.h"
-#include "board/ui/frmResPlaceholder.h"
 #include "core/app/CUser.h"
 #include "core/util/Clock.h"
 #include "core/app/Globals.h"
@@ -73,10 +72,13 @@ class frmMainTest : public QObject {
     {
         return {w->m_Schema->RowIndex(cage), w->m_Schema->ColIndex(half)};
     }
-    QString editorText() const
+    static void registerEditor()
     {
-        auto* ed = dynamic_cast<frmResPlaceholder*>(w->Editor());
-        return ed ? ed->lblReservation->text() : QString();
+        MainViews::Register(QStringLiteral("frmRes"), [](QWidget* parent) {
+            auto* e = new FakeEditor;
+            e->setParent(parent);
+            return static_cast<QWidget*>(e);
+        });
     }
 
 private slots:
@@ -86,6 +88,7 @@ private slots:
         // Settings of this run only: the engines' runs go side by side.
         DeskFixture::IsolateSettings(QStringLiteral("frmMainTest"));
         frmMain::Register();
+        registerEditor();
     }
     void cleanupTestCase() { QSettings().clear(); }
 
@@ -411,8 +414,7 @@ private slots:
         const qint64 resId = res.Long("ID");
         QCOMPARE(res.Text("ResState"), QStringLiteral("X"));
         QCOMPARE(res.Text("LastName"), QStringLiteral("nieuw gast"));
-        QVERIFY(editorText().contains(res.Text("ResNum")));
-        QVERIFY(editorText().contains(QStringLiteral("status X")));
+        QCOMPARE(w->Editor()->ResID(), resId);
 
         Recordset stay = gDB->Open(QStringLiteral("SELECT * FROM tblRents WHERE ResID = :p"), {{":p", resId}});
         QCOMPARE(stay.RecordCount(), 1);
@@ -527,7 +529,6 @@ private slots:
         QCOMPARE(script.shown, 0);
         QVERIFY(w->Editor());
         QCOMPARE(w->Editor()->ResID(), f.resConfirmed);
-        QVERIFY2(editorText().contains(QStringLiteral("R000001")), qPrintable(editorText()));
     }
 
     void openReservationIsSavedFirst()
@@ -551,7 +552,6 @@ private slots:
         QCOMPARE(FakeEditor::saves, 2);
         QCOMPARE(script.shown, 1);
         w->CloseAllViews();
-        MainViews::Register(QStringLiteral("frmRes"), [](QWidget* parent) { return static_cast<QWidget*>(new frmResPlaceholder(parent)); });
     }
 
     void newCustomerMenuMakesAnEmptyReservation()

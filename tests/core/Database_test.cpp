@@ -110,6 +110,30 @@ private slots:
         QCOMPARE(like(QStringLiteral("100? *")), 1);  // ? is one character
     }
 
+    // Searching without regard to case knows every letter, not only those of ASCII.
+    void caseInsensitiveForEveryLetter_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("u umlaut") << QStringLiteral("Ümit") << QStringLiteral("ümit");
+        QTest::newRow("c cedilla") << QStringLiteral("Çelik") << QStringLiteral("çelik");
+        QTest::newRow("typed in capitals") << QStringLiteral("élodie") << QStringLiteral("ÉLODIE");
+    }
+    void caseInsensitiveForEveryLetter()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("n")}, {QStringLiteral("Title"), stored}});
+        const QString like = QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE ") + env.db().CiLike(QStringLiteral("Title"), QStringLiteral(":p"));
+        QCOMPARE(env.db().Scalar(like, {{QStringLiteral(":p"), LikePattern(typed) + QLatin1Char('%')}}).toInt(), 1);
+        QCOMPARE(env.db().Scalar(like, {{QStringLiteral(":p"), LikePattern(typed.left(2)) + QLatin1Char('%')}}).toInt(), 1);
+        const QString equals = QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE ") + env.db().CiEquals(QStringLiteral("Title"), QStringLiteral(":p"));
+        QCOMPARE(env.db().Scalar(equals, {{QStringLiteral(":p"), typed}}).toInt(), 1);
+    }
+
     void duplicateKeyMapsTo3022()
     {
         TestEnv env(false);

@@ -9,6 +9,7 @@
 #include "tests/support/TestDb.h"
 
 #include "core/db/mDbUpdate.h"
+#include "core/db/modCountries.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -247,6 +248,66 @@ private slots:
         QVERIFY2(again.ok, qPrintable(again.endMessage));
         QVERIFY(again.newDatabase || !reachable);
         QCOMPARE(summary(*gDB), want);
+        end();
+    }
+
+    // A base folder too full for the new database says so, naming the folder, and leaves no
+    // partial file; a data folder that cannot be written is named as such, never called damaged.
+    void fullOrLockedDataFolderIsSaidAsSuch()
+    {
+        TestEnv env;
+        Start s(false);
+        s.options.openDatabase = [](const QString& file) {
+            std::unique_ptr<Database> db = Database::OpenSqlite(file);
+            QSqlQuery(db->Handle()).exec(QStringLiteral("PRAGMA max_page_count = 4"));  // the disk is full after four pages
+            return db;
+        };
+        env.ClearMessages();
+        const Global::StartReport r = s.Run();
+        QVERIFY(!r.ok);
+        QVERIFY2(r.endMessage.contains(QStringLiteral("niet genoeg vrije ruimte")), qPrintable(r.endMessage));
+        QVERIFY2(r.endMessage.contains(QDir::toNativeSeparators(s.path(QStringLiteral("data")))), qPrintable(r.endMessage));
+        QCOMPARE(QDir(s.path(QStringLiteral("data"))).entryList({QString::fromLatin1(kDatabaseFileName) + u'*'}, QDir::Files), QStringList());
+        end();
+
+        if (::geteuid() == 0)
+            return;  // the superuser writes anywhere
+        Start u(false);
+        QVERIFY(u.Run().ok);
+        end();
+        const QString data = u.path(QStringLiteral("data"));
+        QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const Global::StartReport locked = u.Run();
+        QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!locked.ok);
+        QVERIFY2(locked.endMessage.contains(QStringLiteral("kan niet beschreven worden")), qPrintable(locked.endMessage));
+        QVERIFY(locked.endMessage.contains(QDir::toNativeSeparators(data)));
+        QVERIFY(!locked.endMessage.contains(QStringLiteral("beschadigd")));
+        end();
+    }
+
+    // A first start stopped once the schema is whole, before the country list was read: a later
+    // start still ends with the full list.
+    void firstStartStoppedBeforeTheCountriesGetsThemLater()
+    {
+        TestEnv env;
+        const QStringList delivered{QFileInfo(QFINDTESTDATA("../../resources/ISO3166CountryCodes.csv")).absolutePath()};
+        Start s;
+        s.options.deliveredFolders = delivered;
+        s.options.reached = [](const QString& at) {
+            if (at == QLatin1String("schema whole"))
+                throw DbError(DbErr::Generic, QStringLiteral("onderbroken"));
+        };
+        QVERIFY(!s.Run().ok);
+        const QString list = s.path(QString::fromLatin1(modCountries::kCountryFile));
+        QVERIFY(!QFile::exists(list));
+        end();
+        // The later start finds the table without its countries and offers the list again (the
+        // update check then rebuilds the table from it).
+        s.options.reached = {};
+        const Global::StartReport again = s.Run();
+        QVERIFY2(again.ok, qPrintable(again.endMessage));
+        QVERIFY(QFile::exists(list) || gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries")).toLongLong() > 200);
         end();
     }
 

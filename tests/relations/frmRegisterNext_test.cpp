@@ -1,10 +1,14 @@
 #include "core/app/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "relations/EIdCard.h"
 #include "relations/ui/frmRegisterNext.h"
+#include "stays/modHotelNames.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -69,6 +73,70 @@ private slots:
             row << w->lstPersons->item(0, c)->text();
         QCOMPARE(row.mid(1), (QStringList{u"12"_s, u"JANSSENS"_s, u"ANNA"_s, u"03/02/1980"_s, u"2"_s}));
         QVERIFY(!row.first().isEmpty());
+    }
+
+    // The receptionist enters a person with a child, reads an identity card into a second one,
+    // changes and deletes: the register holds what the window shows, and the stay's messages
+    // name the person.
+    void entersChangesAndDeletesPersons()
+    {
+        std::unique_ptr<frmRegisterNext> w(open(false, true));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->cboStay->setCurrentIndex(w->cboStay->findData(f.rentConfirmedK1));
+        QTest::keyClicks(w->txtName, u"PEETERS"_s);
+        QTest::keyClicks(w->txtGivenNames, u"JAN"_s);
+        QTest::keyClicks(w->txtDateOfBirth, u"03/02/1980"_s);
+        w->txtCompanyNumber->setText(u"0123.456.789"_s);
+        w->cmdAddChild->click();
+        w->grdChildren->item(0, 0)->setText(u"PEETERS"_s);
+        w->grdChildren->item(0, 1)->setText(u"LIES"_s);
+        QVERIFY2(w->cmdSave_Click(), qPrintable(env->Messages().join(u'|')));
+        Recordset p = gDB->Open(u"SELECT * FROM tblPolice WHERE ResID = :r"_s, {{u":r"_s, f.resConfirmed}});
+        QCOMPARE(p.RecordCount(), 1);
+        QCOMPARE(p.Long(u"ForRentID"_s), f.rentConfirmedK1);
+        QCOMPARE(p.Text(u"Name"_s), u"PEETERS"_s);
+        QCOMPARE(p.Date(u"DateOfBirth"_s).date(), QDate(1980, 2, 3));
+        QCOMPARE(p.Text(u"CompanyNumber"_s), u"0123.456.789"_s);
+        QVERIFY(p.Long(u"SequenceNumber"_s) > 0);
+        const qint64 jan = p.Long(u"PoliceID"_s);
+        QCOMPARE(gDB->Scalar(u"SELECT GivenNames FROM tblPoliceChildern WHERE PoliceID = :p"_s, {{u":p"_s, jan}}).toString(), u"LIES"_s);
+        QCOMPARE(w->lstPersons->rowCount(), 1);
+        QVERIFY(calls.contains(u"names on board"_s));
+        QVERIFY(modHotel::GetStayPersonNames(f.resConfirmed, f.rentConfirmedK1).contains(u"PEETERS JAN"_s));
+
+        // A second person from an identity card (with the NUL padding a card may bring).
+        w->cmdNew->click();
+        QVERIFY(w->txtName->text().isEmpty());
+        clsEIdCard card;
+        card.sCustName = u"DE SMET"_s + QChar(0);
+        card.sCustFirstName = u"AN"_s;
+        card.sCustDateBirth = u"12/05/1975"_s;
+        card.sCustIDCard = u"75051212345"_s;
+        frmRegisterNext::SetCardReader([card](clsEIdCard& c) {
+            c = card;
+            return true;
+        });
+        w->cmdReadEId_Click();
+        frmRegisterNext::SetCardReader({});
+        QCOMPARE(w->txtName->text(), u"DE SMET"_s);
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(w->lstPersons->rowCount(), 2);
+
+        // Changed and deleted.
+        const int row = 0;
+        w->lstPersons->setCurrentCell(row, 0);
+        const QString first = w->txtName->text();
+        w->txtPlaceOfBirth->setText(u"GENT"_s);
+        QVERIFY(w->cmdSave_Click());
+        QCOMPARE(gDB->Scalar(u"SELECT PlaceOfBirth FROM tblPolice WHERE Name = :n"_s, {{u":n"_s, first}}).toString(), u"GENT"_s);
+        env->AnswerMessages(QMessageBox::Yes);
+        w->cmdDelete_Click();
+        QCOMPARE(w->lstPersons->rowCount(), 1);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice WHERE Name = :n"_s, {{u":n"_s, first}}).toLongLong(), qint64(0));
+        // Without a name nothing is stored.
+        w->cmdNew->click();
+        QVERIFY(!w->cmdSave_Click());
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice"_s).toLongLong(), qint64(1));
     }
 
     void closing_data()

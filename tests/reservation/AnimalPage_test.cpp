@@ -157,6 +157,33 @@ private slots:
         QVERIFY(!page->CurrentNode());
     }
 
+    // An animal that cannot be stored says so with the reason, on a node click as on the
+    // header save; its typed name stays on the page, still to be saved.
+    void failedSaveKeepsTheTypedAnimal()
+    {
+        open(f.resConfirmed);
+        page->TreeView1_NodeClick(child(0, 0));
+        QTest::keyClicks(page->Form->txtName, u"je"_s);
+        // A character no text column takes makes the write fail.
+        page->Form->txtName->setText(page->Form->txtName->text() + QChar(0));
+        env->ClearMessages();
+        page->TreeView1_NodeClick(child(0, 1));
+        QCOMPARE(page->CurrentNode(), child(0, 0));
+        QVERIFY(page->Form->txtName->text().startsWith(u"Maxje"_s));
+        QVERIFY(page->Form->Changes().Any());
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(u"niet bewaard"_s), qPrintable(env->Messages().first()));
+        QCOMPARE(animal(f.dogMax, u"AnimalName"_s).toString(), u"Max"_s);
+
+        // Leaving the page: the save refuses with the reason and the user stays on the page.
+        env->ClearMessages();
+        w->ShowTab(k(ResPage::Hire));
+        QCOMPARE(w->SelectedTabKey(), k(ResPage::Animal));
+        QVERIFY(w->Editor().LastSaveError().contains(u"Het dier kon niet bewaard worden"_s));
+        QVERIFY(page->Form->txtName->text().startsWith(u"Maxje"_s));
+        QCOMPARE(animal(f.dogMax, u"AnimalName"_s).toString(), u"Max"_s);
+    }
+
     // "&Zoeken" offers the customer's animals less those in the tree and replaces the place's
     // link with the chosen animal; a cancelled search changes nothing.
     void searchReplacesLink()

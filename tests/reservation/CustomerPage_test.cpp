@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "relations/EIdCard.h"
 #include "reservation/CustomerPage.h"
+#include "reservation/ReservationHeader.h"
 #include "stays/ReservationCodes.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -158,6 +159,16 @@ private slots:
         // A real customer is not deleted when another one is chosen.
         CustomerPage::ChooseCustomer(db(), res, f.custPeeters, false, f.custDupont);
         QVERIFY(exists(f.custPeeters));
+
+        // An animal typed in for the placeholder (owned by it, in no stay yet) goes to the chosen
+        // customer, and the placeholder goes too, even when the page already showed a typed name.
+        auto [next, holder] = placeholderReservation();
+        const qint64 pet = db().Insert(u"tblAnimals"_s, {{u"AnimalName"_s, u"BOBBY"_s}, {u"OwnerID"_s, holder}});
+        CustomerPage::ChooseCustomer(db(), next, holder, false, f.custDupont);
+        QVERIFY(!exists(holder));
+        QCOMPARE(count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, pet), f.custDupont);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE LastName = :p"_s, {{u":p"_s, QString(kPlaceholderCustomer)}}).toLongLong(),
+                 qint64(0));
     }
 
     // Save and show: every box round trip, the language rule, a new row when the customer is
@@ -182,6 +193,29 @@ private slots:
         QCOMPARE(CustomerPage::Save(db(), id, f.resOption, page, u"NL"_s), id);
         QCOMPARE(CustomerPage::Load(db(), id)->value(CustomerPage::kLang), QString());
         QVERIFY(!CustomerPage::Load(db(), 999999));
+    }
+
+    // Two desks on one customer: a save writes only the fields changed on this page; a field the
+    // other desk changed to something else meanwhile keeps its stored value and is reported; a
+    // NUL character brought along is cleaned, not a reason for the save to fail.
+    void saveWritesOnlyWhatThePageChanged()
+    {
+        const auto loaded = CustomerPage::Load(db(), f.custJanssens);
+        QVERIFY(loaded);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        other->Execute(u"UPDATE tblCustomers SET Telephone = '09 111', Remarks = 'andere post' WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+        CustomerPage::Fields page = *loaded;
+        page[u"GSM"_s] = u"0470 12"_s + QChar(0) + u"34"_s;
+        page[u"Remarks"_s] = u"deze post"_s;
+        QList<ResHeaderDb::Conflict> conflicts;
+        QCOMPARE(CustomerPage::Save(db(), f.custJanssens, f.resOption, page, u"NL"_s, &*loaded, &conflicts), f.custJanssens);
+        const auto now = CustomerPage::Load(db(), f.custJanssens);
+        QCOMPARE(now->value(u"GSM"_s), u"0470 1234"_s);
+        QCOMPARE(now->value(u"Telephone"_s), u"09 111"_s);
+        QCOMPARE(now->value(u"Remarks"_s), u"andere post"_s);
+        QCOMPARE(conflicts.size(), 1);
+        QCOMPARE(conflicts.first().column, u"Remarks"_s);
+        QCOMPARE(conflicts.first().stored, u"andere post"_s);
     }
 
     // Leaving the nationality and country boxes fills the others as the table holds them.

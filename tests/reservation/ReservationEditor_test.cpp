@@ -204,6 +204,82 @@ private slots:
         QVERIFY(cleaned);
     }
 
+    // The flag that skips the save on closing holds only for the reservation it was set for.
+    void skipSaveHoldsForOneReservation()
+    {
+        ed->ShowReservation(f.resOption, QString());
+        ed->m_bSkipSaveOnUnload = true;  // "&Wissen Reservatie" or the channel import
+        ed->ShowReservation(f.resConfirmed, QString());
+        QVERIFY(!ed->m_bSkipSaveOnUnload);
+        ed->header().resRemark = u"bewaard bij het sluiten"_s;
+        bool cleaned = false;
+        ed->hooks().cleanUpEmpty = [&] { cleaned = true; };
+        ed->QueryUnload();
+        QCOMPARE(stored(f.resConfirmed, u"ResRemark"_s).toString(), u"bewaard bij het sluiten"_s);
+        QVERIFY(cleaned);
+    }
+
+    // Two workstations on one reservation: the save writes only what this editor changed, so
+    // another desk's check-in, link and remark survive; a field both changed keeps the stored
+    // value, the user is told which and sees it. No message while the transaction is open.
+    void saveWritesOnlyWhatThisEditorChanged()
+    {
+        std::unique_ptr<Database> other = env->OpenAnother();
+        QList<int> levels;
+        QStringList texts;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            levels << gDB->TransLevel();
+            texts << r.text;
+            return Msg::Answer{};
+        });
+        ed->ShowReservation(f.resOption, k(ResPage::Res));
+        // The other desk checks in, links it and writes the stays remark.
+        other->Execute(u"UPDATE tblReservations SET ResState = 'I', ConnectID = 7, RentRemark = 'andere post' WHERE ID = :id"_s,
+                       {{u":id"_s, f.resOption}});
+        ed->header().resRemark = u"hier getypt"_s;
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), u"I"_s);
+        QCOMPARE(stored(f.resOption, u"ConnectID"_s).toLongLong(), qint64(7));
+        QCOMPARE(stored(f.resOption, u"RentRemark"_s).toString(), u"andere post"_s);
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"hier getypt"_s);
+        QVERIFY(texts.isEmpty());
+        // The editor shows what is stored now, and the next save does not undo it either.
+        QCOMPARE(ed->header().resState, u"I"_s);
+        QCOMPARE(ed->header().connectId, qint64(7));
+        QVERIFY(ed->SelectTab(k(ResPage::Hire)));
+        QCOMPARE(stored(f.resOption, u"ConnectID"_s).toLongLong(), qint64(7));
+
+        // Both change the remark: the stored one stands and the user is told.
+        other->Execute(u"UPDATE tblReservations SET ResRemark = 'van de andere post' WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        ed->header().resRemark = u"van deze post"_s;
+        ed->header().payRemark = u"betaald"_s;
+        QVERIFY(ed->SelectTab(k(ResPage::Pay)));
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"van de andere post"_s);
+        QCOMPARE(stored(f.resOption, u"PayRemark"_s).toString(), u"betaald"_s);
+        QCOMPARE(ed->header().resRemark, u"van de andere post"_s);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].contains(u"Opmerking verblijf"_s));
+        QVERIFY(texts[0].contains(u"van de andere post"_s));
+        QCOMPARE(levels, QList<int>{0});
+        Msg::SetHandler({});
+    }
+
+    // Linking, unlinking and dissolving change the group at once; the next save keeps it.
+    void groupChangeSurvivesTheNextSave()
+    {
+        ed->ShowReservation(f.resOption, k(ResPage::Res));
+        gDB->Execute(u"UPDATE tblReservations SET ConnectID = 5 WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        ed->GroupChanged(5);
+        ed->header().resRemark = u"gekoppeld"_s;
+        QVERIFY(ed->SaveData());
+        QCOMPARE(stored(f.resOption, u"ConnectID"_s).toLongLong(), qint64(5));
+        gDB->Execute(u"UPDATE tblReservations SET ConnectID = 0 WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        ed->GroupChanged(0);
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        ed->QueryUnload();
+        QCOMPARE(stored(f.resOption, u"ConnectID"_s).toLongLong(), qint64(0));
+    }
+
     // Rules of the header's fields.
     void agencyAndDiscount()
     {

@@ -87,6 +87,25 @@ private slots:
         env.reset();
     }
 
+    // A new reservation opens with "nieuw gast" selected, so typing replaces it; the caption
+    // shows the typed name at once and keeps it after a page change.
+    void newGuestIsReplacedByTyping()
+    {
+        auto [res, placeholder] = placeholderReservation();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->ShowReservation(res, u"picCust"_s);
+        QCOMPARE(w->txtCust[0]->selectedText(), QString(kPlaceholderCustomer));
+        w->txtCust[0]->setFocus();
+        QTest::keyClicks(w->txtCust[0], u"PEETERS"_s);
+        QCOMPARE(w->txtCust[0]->text(), u"PEETERS"_s);
+        QVERIFY2(w->lblCust->text().startsWith(u"PEETERS"_s), qPrintable(w->lblCust->text()));
+        w->ShowTab(u"picRes"_s);
+        QCOMPARE(text(placeholder, u"LastName"_s), u"PEETERS"_s);
+        QVERIFY2(w->lblCust->text().startsWith(u"PEETERS"_s), qPrintable(w->lblCust->text()));
+        w->hide();
+    }
+
     // No reader and no card: the message says so and nothing changes.
     void readerMissing_data()
     {

@@ -426,17 +426,25 @@ private slots:
         w->hide();
     }
 
-    // The wheel over a low header page scrolls the page; the pension box under the pointer keeps
-    // its value until it has the focus.
+    // In a low window one scroll bar moves the tab strip and the pages together, by the wheel
+    // over a page as by the bar; the pension box under the pointer keeps its value until it
+    // has the focus.
     void wheelScrollsThePage()
     {
         w->resize(1000, 260);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->ShowReservation(f.resOption, k(ResPage::Res));
-        auto* scroll = qobject_cast<QScrollArea*>(w->CurrentPage()->parentWidget()->parentWidget());
-        QVERIFY(scroll);
+        auto* scroll = w->scrollHost;
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(w->VScroll->isVisible());
+        QVERIFY(w->VScroll->minimum() < 0);
+        QCOMPARE(w->VScroll->maximum(), 0);
+        const int tabTop = w->TabStrip1->mapTo(w.get(), QPoint()).y();
+        w->VScroll->setValue(w->VScroll->minimum());
+        QVERIFY(w->TabStrip1->mapTo(w.get(), QPoint()).y() < tabTop);
+        w->VScroll->setValue(0);
+        QCOMPARE(w->TabStrip1->mapTo(w.get(), QPoint()).y(), tabTop);
         const int pension = w->cboPension->currentIndex();
         auto wheel = [this] {
             const QPointF at(w->cboPension->rect().center());
@@ -449,6 +457,7 @@ private slots:
         wheel();
         QCOMPARE(w->cboPension->currentIndex(), pension);
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        QVERIFY(w->VScroll->value() < 0);  // the bar follows the wheel
         w->cboPension->setFocus();
         wheel();
         QVERIFY(w->cboPension->currentIndex() != pension);

@@ -5,6 +5,7 @@
 #include "core/util/modMath.h"
 #include "reservation/ResLineQueries.h"
 #include "stays/modCampLines.h"
+#include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -126,6 +127,57 @@ private slots:
         QCOMPARE(g->cell(row, u"ID"_s).toLongLong(), id);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(2));
         QCOMPARE(gDB->Scalar(u"SELECT Price FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}}).toDouble(), 19.0);
+    }
+
+    // A grid filled before another workstation changed the stays never books a cage twice: a
+    // line deleted there is not brought back, and a stay moved onto days booked there meanwhile
+    // is refused; both saves write nothing.
+    void staleGridNeverBooksTwice()
+    {
+        std::unique_ptr<Database> other = env->OpenAnother();
+        auto overlaps = [] {
+            return count(u"SELECT COUNT(*) FROM tblRents a INNER JOIN tblRents b ON a.ItemID = b.ItemID AND a.ID < b.ID "
+                         "WHERE a.DateFrom < b.DateTo AND b.DateFrom < a.DateTo"_s);
+        };
+        // A cancels the option at its desk, and another reservation takes the freed cat cage.
+        auto g = rents(f.resOption);
+        const int row = g->rowOf(f.rentOption);
+        other->Execute(u"DELETE FROM tblRents WHERE ResID = :id"_s, {{u":id"_s, f.resOption}});
+        modCamp::NewStay s;
+        s.resId = f.resConfirmed;
+        s.itemId = f.cageC1;
+        s.dateFrom = QDateTime(QDate(2026, 12, 19), QTime(12, 0));
+        s.dateTo = QDateTime(QDate(2026, 12, 24), QTime(0, 0));
+        s.checkClosed = false;
+        QVERIFY(modCamp::BookStay(*other, s) > 0);
+        // B saves its grid of the cancelled reservation.
+        g->set(row, u"Desc"_s, u"nog een opmerking"_s);
+        g->grid.DataChanged = true;
+        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(0));
+        QCOMPARE(overlaps(), qint64(0));
+
+        // B lengthens a stay over days another desk booked meanwhile.
+        auto k1 = rents(f.resConfirmed);
+        const int line = k1->rowOf(f.rentConfirmedK1);
+        modCamp::NewStay after;
+        after.resId = f.resCheckedOut;
+        after.itemId = f.cageK1;
+        after.dateFrom = QDateTime(QDate(2026, 12, 18), QTime(0, 0));
+        after.dateTo = QDateTime(QDate(2026, 12, 20), QTime(12, 0));
+        after.checkClosed = false;
+        QVERIFY(modCamp::BookStay(*other, after) > 0);
+        k1->set(line, u"DagTo"_s, u"19/12/2026 12:00:00"_s);
+        k1->grid.DataChanged = true;
+        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines));
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}}).Date(u"DateTo"_s),
+                 QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
+        QCOMPARE(overlaps(), qint64(0));
+        // Within its own free days the same stay still moves.
+        k1->set(line, u"DagTo"_s, u"17/12/2026 00:00:00"_s);
+        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines));
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}}).Date(u"DateTo"_s),
+                 QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     }
 
     // The grid shows check-in times as hours and minutes: a save keeps the stored moment while
