@@ -106,7 +106,7 @@ private slots:
         }
         QVERIFY(gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM dbUpdate WHERE id = '200703.G' AND state = 'ok'")).toInt() == 1);
         QCOMPARE(gDB->Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = 'params'")).toString(), AppVersion::Text());
-        QCOMPARE(gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 39);
+        QCOMPARE(gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 50);
         QVERIFY(gApp && gApp->MainForm());
         QCOMPARE(gApp->MainForm()->StatusPanel(QStringLiteral("APP")), QStringLiteral(" Versie ") + AppVersion::Text() + QLatin1Char(' '));
         QVERIFY(gApp->MainForm()->FindView(QString::fromLatin1(MainViews::kReports)));
