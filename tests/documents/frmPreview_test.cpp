@@ -127,16 +127,20 @@ private slots:
         QCOMPARE(form->ButtonKeys(), QStringList{u"_0"_s});
     }
 
-    // The page is one and a half times the viewport high and can be scrolled and dragged, never
+    // The page is one and a half times the viewport high (never wider than the view) and can be scrolled and dragged, never
     // past its corners.
     void pageScrollsAndDrags()
     {
         DocumentFixture f = DocumentFixture::Reservation();
         f.Publish();
         frmPreview* form = modPreview::ShowDocument(f.job, u"R000123"_s);
-        form->resize(600, 700);
+        // Narrow: the page is never wider than the view, so the amounts column stays in sight.
+        form->resize(500, 700);
         QApplication::processEvents();
         QWidget* page = form->Picture2->widget();
+        QVERIFY(page->width() <= form->Picture2->viewport()->width());
+        form->resize(1000, 700);
+        QApplication::processEvents();
         const int viewport = form->Picture2->viewport()->height();
         QVERIFY(qAbs(page->height() - qRound(1.5 * viewport)) <= 1);
         QScrollBar* v = form->Picture2->verticalScrollBar();
