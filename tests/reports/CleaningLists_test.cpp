@@ -3,6 +3,7 @@
 #include "core/settings/MParams.h"
 #include "reports/CleaningLists.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -23,18 +24,6 @@ qint64 stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const
     return db.Insert(u"tblRents"_s, rent);
 }
 
-QStringList rows(Database& db, const ReportQuery& q, const QStringList& fields)
-{
-    Recordset rs = db.Open(q.sql, q.params);
-    QStringList out;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        QStringList parts;
-        for (const QString& f : fields)
-            parts << rs.Value(q.columns.indexOf(f)).toString();
-        out << parts.join(u'|');
-    }
-    return out;
-}
 }  // namespace
 
 class CleaningListsTest : public QObject {
@@ -89,7 +78,7 @@ private slots:
         const int written = CleaningLists::FillKamerMeiList(db, day);
         // The garage's stay (14/12) is not on the day; K8 is written but has no place to show.
         QCOMPARE(written, 4);
-        QCOMPARE(rows(db, CleaningLists::KamerMeiListSQL(day), {u"Info"_s, u"Name"_s, u"Lakens"_s, u"AnimalCount"_s, u"AnimalType"_s, u"DateFrom"_s}),
+        QCOMPARE(ReportRows(db, CleaningLists::KamerMeiListSQL(day), {u"Info"_s, u"Name"_s, u"Lakens"_s, u"AnimalCount"_s, u"AnimalType"_s, u"DateFrom"_s}),
                  QStringList({u"|Kooi 2-Kooi 3|X|1|Hond|10/12/2026 PM"_s, u"DAG|Kattenkooi 1|X|1|Kat|12/12/2026 AM"_s,
                               u"|Kattenkooi 2|-|2|Kat|09/12/2026 PM"_s}));
         // A fill empties the table first.
@@ -111,7 +100,7 @@ private slots:
         db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, family}, {u"AnimalID"_s, f.dogMax}, {u"OwnFood"_s, 1}});
         db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, family}, {u"AnimalID"_s, f.catMinou}, {u"OwnFood"_s, 0}});
         const ReportQuery q = CleaningLists::MealsSQL(db, day);
-        const QStringList got = rows(db, q, {u"Name"_s, u"AnimalCount"_s, u"Ochtend"_s, u"Middag"_s, u"Avond"_s, u"AnimalType"_s, u"OwnFood"_s});
+        const QStringList got = ReportRows(db, q, {u"Name"_s, u"AnimalCount"_s, u"Ochtend"_s, u"Middag"_s, u"Avond"_s, u"AnimalType"_s, u"OwnFood"_s});
         QCOMPARE(got, QStringList({u"Kooi 2-Kooi 3|1|X|X|X|Hond|"_s, u"Kattenkooi 1|1|||X|Kat|"_s, u"Kattenkooi 2|1|X|||Kat|"_s,
                                    u"Familiekooi|1|X|X|X|Hond|X"_s, u"Familiekooi|1|X|X|X|Kat|"_s, u"Familiekooi|1|X|X|X|Hond|"_s}));
     }

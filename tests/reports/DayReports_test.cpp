@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "reports/DayReports.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/ReportRows.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -25,20 +26,6 @@ qint64 reservation(Database& db, qint64 cust, const QString& state, const QList<
     for (const StayAt& s : stays)
         db.Insert(u"tblRents"_s, {{u"ResID"_s, res}, {u"ItemID"_s, s.cage}, {u"DateFrom"_s, s.from}, {u"DateTo"_s, s.to}, {u"AnimalCount"_s, 1}});
     return res;
-}
-
-// Every row of a report as "field=value|..." over the chosen fields, read as the grid reads it.
-QStringList run(Database& db, const ReportQuery& q, const QStringList& fields)
-{
-    Recordset rs = db.Open(q.sql, q.params);
-    QStringList out;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        QStringList parts;
-        for (const QString& f : fields)
-            parts << rs.Value(q.columns.indexOf(f)).toString();
-        out << parts.join(u'|');
-    }
-    return out;
 }
 
 QSet<qint64> ids(Database& db, const ReportQuery& q)
@@ -70,7 +57,7 @@ private slots:
         reservation(db, f.custPeeters, u"R"_s, {{f.cageC2, at(11), at(12)}});        // leaves in the morning
         reservation(db, f.custPeeters, u"R"_s, {{f.cageG1, at(13), at(14)}});        // tomorrow
         const QStringList fields{u"Info"_s, u"Name"_s, u"DateFrom"_s, u"DateTo"_s};
-        const QStringList todays = run(db, DayReports::Query(db, DayReport::Reservations, today, today, {}), fields);
+        const QStringList todays = ReportRows(db, DayReports::Query(db, DayReport::Reservations, today, today, {}), fields);
         QCOMPARE(todays, QStringList({u"|Kooi 2 - Kooi 3|10/12/2026 PM|13/12/2026 PM"_s, u"IN (PM)|Kattenkooi 1|12/12/2026 PM|13/12/2026 AM"_s,
                                       u"UIT (AM)|Kattenkooi 2|11/12/2026 AM|12/12/2026 AM"_s, u"DAG|Familiekooi|12/12/2026 AM|12/12/2026 PM"_s}));
         // The same day seen from tomorrow shows the checked-out stay as well.
@@ -95,7 +82,7 @@ private slots:
         const qint64 night = reservation(db, f.custJanssens, u"R"_s, {{f.cageF1, at(11, 12), at(12, 12)}}, {{u"Props"_s, 6}});
         reservation(db, f.custJanssens, u"R"_s, {{f.cageNoPlace, at(11), at(13)}}, {{u"Props"_s, 2}});
         const ReportQuery q = DayReports::Query(db, DayReport::Rooming, day, day, {});
-        QCOMPARE(run(db, q, {u"Name"_s, u"Pension"_s, u"LastName"_s}),
+        QCOMPARE(ReportRows(db, q, {u"Name"_s, u"Pension"_s, u"LastName"_s}),
                  QStringList({u"Kooi 2|-|DUPONT"_s, u"Familiekooi|V|JANSSENS"_s}));
         QVERIFY(ids(db, q).contains(night));
     }
@@ -166,7 +153,7 @@ private slots:
             QVERIFY(!problems.contains(f.resCancelled));  // it has a cancellation number
         }
         const ReportQuery cancellations = DayReports::Query(db, DayReport::Cancellations, QDate(2026, 12, 1), QDate(2026, 12, 12), {});
-        QCOMPARE(run(db, cancellations, {u"ResID"_s, u"CancelNum"_s}),
+        QCOMPARE(ReportRows(db, cancellations, {u"ResID"_s, u"CancelNum"_s}),
                  QStringList({u"%1|C000009"_s.arg(cancelled), u"%1|C000009"_s.arg(cancelled)}));
         QCOMPARE(ids(db, DayReports::Query(db, DayReport::Cancellations, QDate(2027, 1, 31), QDate(2026, 12, 12), {})),
                  QSet<qint64>{f.resCancelled});
