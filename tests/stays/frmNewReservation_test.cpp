@@ -192,6 +192,37 @@ private slots:
         QCOMPARE(dlg.result(), 0);
     }
 
+    // The first letters of an animal type and Tab choose that type; letters naming none choose none.
+    void typedAnimalTypeIsTakenOnTab_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ka") << QStringLiteral("Ka") << QStringLiteral("Kat");
+        QTest::newRow("lower case") << QStringLiteral("ka") << QStringLiteral("Kat");
+        QTest::newRow("H") << QStringLiteral("H") << QStringLiteral("Hond");
+        QTest::newRow("no such type") << QStringLiteral("Xy") << QString();
+    }
+    void typedAnimalTypeIsTakenOnTab()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        MParams::LoadParams();
+        frmNewReservation dlg;
+        openOn(dlg, f.cageF1);  // dogs and cats
+        QCOMPARE(dlg.scboAnimalType->count(), 2);
+        dlg.scboAnimalType->setFocus();
+        dlg.scboAnimalType->lineEdit()->selectAll();
+        QTest::keyClicks(dlg.scboAnimalType->lineEdit(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), dlg.txtNumAnimals);
+        QCOMPARE(dlg.scboAnimalType->currentText(), expected);
+        const qint64 id = expected.isEmpty() ? 0 : expected == QStringLiteral("Kat") ? f.catType : f.dogType;
+        QCOMPARE(dlg.AnimalTypeID(), id);
+    }
+
     void oneFieldPerNumberAndLabels()
     {
         TestEnv env;
