@@ -120,6 +120,10 @@ void Supercombo::AddItem(const QString& item, const QVariant& key, int index)
         const QSignalBlocker b1(Combo1);
         const QSignalBlocker b2(le);
         Combo1->insertItem(pos, item, row);
+        // The first item added becomes the box's current one; it is not chosen until its text is
+        // in the box, so the first letters typed that complete to it still choose it.
+        if (Combo1->currentIndex() >= 0 && Combo1->itemText(Combo1->currentIndex()) != text)
+            Combo1->setCurrentIndex(-1);
         if (le->text() != text) {
             le->setText(text);
             le->setCursorPosition(caret);
@@ -305,6 +309,9 @@ void Supercombo::complete(const QString& text)
 
 void Supercombo::lostFocus()
 {
+    if (m_left)
+        return;
+    m_left = true;
     const QString text = Text();
     if (!text.isEmpty() && !isItem(text)) {
         bool toevoegen = false;
@@ -312,6 +319,7 @@ void Supercombo::lostFocus()
     }
     if (m_showList)
         Combo1->hidePopup();
+    emit LostFocus();
 }
 
 bool Supercombo::eventFilter(QObject* watched, QEvent* event)
@@ -327,9 +335,13 @@ bool Supercombo::eventFilter(QObject* watched, QEvent* event)
         if (typed || k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             Combo1->hidePopup();
             QKeyEvent copy(ke->type(), k, ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab)
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
                 QApplication::sendEvent(Combo1, &copy);
-            else
+                // While the list closes the window may not be active yet, so the move of the focus
+                // sends the box no focus-out; the box is left all the same.
+                if (!le->hasFocus())
+                    lostFocus();
+            } else
                 QApplication::sendEvent(le, &copy);
             return true;
         }
@@ -386,14 +398,22 @@ bool Supercombo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
+        // The box takes the focus for its line edit, so either may see it come and go.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            m_left = false;
         if (watched == le && m_showList && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
             && !Combo1->view()->isVisible())
             Combo1->showPopup();
         break;
     case QEvent::FocusOut:
-        // The list dropping down takes the focus for a moment; that is no leaving.
-        if (watched == le && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    {
+        // The list dropping down or another window (a message) takes the focus for a moment;
+        // that is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !le->hasFocus()
+            && !Combo1->view()->isVisible())
             lostFocus();
+    }
         break;
     default:
         break;

@@ -63,6 +63,8 @@ signals:
     void KeyUp(int& keyCode, int& shift);
     // The box was left with a text that is no item; the handler may add it and set toevoegen.
     void NotInList(const QString& waarde, bool& toevoegen);
+    // The box was left (Tab from its dropped-down list included), once per visit.
+    void LostFocus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,5 +88,6 @@ private:
     bool m_showList = true;
     bool m_locked = false;
     bool m_reentry = false;  // a key press we sent ourselves
+    bool m_left = false;     // LostFocus already told for this visit
     int m_newIndex = -1;
 };

@@ -132,6 +132,7 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     cboPrice->lineEdit()->installEventFilter(this);
 
     connect(Supercombo1, &Supercombo::Click, this, [this] { Supercombo1_Click(); });
+    connect(Supercombo1, &Supercombo::LostFocus, this, [this] { Supercombo1_LostFocus(); });
     connect(Supercombo1, &Supercombo::KeyPress, this, [this](int& ascii) {
         if (ascii == 13) {
             ascii = 0;
@@ -538,9 +539,7 @@ bool frmGetHire::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (watched == Supercombo1->Combo1->lineEdit() && reason != Qt::PopupFocusReason)
-            Supercombo1_LostFocus();
-        else if (watched == Combo1 && reason != Qt::PopupFocusReason)
+        if (watched == Combo1 && reason != Qt::PopupFocusReason)
             Combo1_LostFocus();
         else if (watched == txtPrice || watched == cboPrice->lineEdit())
             RecalcSubTotal();

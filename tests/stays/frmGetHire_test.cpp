@@ -169,7 +169,13 @@ private slots:
         QCOMPARE(dlg.Supercombo1->Text(), t("Borstelen"));
         QCOMPARE(dlg.Supercombo1->Key().toLongLong(), f.itemBrush);
         QVERIFY(!dlg.Supercombo1->Combo1->lineEdit()->hasFocus());
-
+        // Its price comes with it and is what the dialog hands back.
+        dlg.cmdOK->click();
+        QCOMPARE(env.Messages(), QStringList());
+        QCOMPARE(gDialogResult.Long(DialogKey::ItemID), f.itemBrush);
+        QCOMPARE(gDialogResult.Text(DialogKey::Item), t("Borstelen"));
+        QCOMPARE(gDialogResult.Dbl(DialogKey::Price), 12.5);
+        QCOMPARE(gDialogResult.Dbl(DialogKey::SubTotal), 12.5);
     }
 
     void freeTextAndTheFreeArticleQuestion_data()
