@@ -13,6 +13,7 @@
 #include "core/util/modMathCrypto.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace StardekkFetch {
 namespace {
@@ -53,7 +54,7 @@ int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
 
 // Writes the booking's file (without card number or code) and its row; answers false when the
 // file could not be written.
-bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state, bool& wroteRow)
+bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state, bool hasRow, bool& wroteRow)
 {
     ChannelXmlDoc doc = ChannelXsl::Transform(booking, ChannelXsl::Identity);
     if (!doc.IsLoaded())
@@ -69,7 +70,7 @@ bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state,
     const QString path = XmlFiles::PathOf(fileName);
     if (path.isEmpty() || !doc.Save(path))
         return false;
-    if (XmlFiles::SetState(db, fileName, state) == 0)
+    if (!hasRow || XmlFiles::SetState(db, fileName, state) == 0)
         XmlFiles::Insert(db, fileName, number, code, type, expiry, name);
     wroteRow = true;
     return true;
@@ -191,6 +192,14 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         QList<Later> later;
         QList<QPair<XmlNodePtr, QString>> toRead;
         TransGuard guard(db, true);
+        // The stored states of the channel's files, read once for the whole answer.
+        QHash<QString, int> states;
+        {
+            Recordset rs = db.Open(QStringLiteral("SELECT FileName, State FROM tblXmlFiles WHERE ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
+                                   {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(XmlFiles::kStardekkPrefix), false) + QLatin1Char('%')}});
+            for (; !rs.IsEOF(); rs.MoveNext())
+                states.insert(rs.Text(QStringLiteral("FileName")), static_cast<int>(rs.Long(QStringLiteral("State"))));
+        }
         for (XmlNodePtr booking : bookings) {
             const QString bookingId = ChannelXml::FirstText(booking, QStringLiteral("id")).trimmed();
             const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), bookingId);
@@ -199,25 +208,28 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 continue;
             }
             const int status = channelStatus(booking, caller, later);
-            const auto row = XmlFiles::Find(db, fileName);
-            const Merge m = MergeRule(status, row ? std::optional<int>(row->state) : std::nullopt, fileName);
+            const auto known = states.constFind(fileName);
+            const bool hasRow = known != states.constEnd();
+            const Merge m = MergeRule(status, hasRow ? std::optional<int>(*known) : std::nullopt, fileName);
             if (!m.logLine.isEmpty())
                 Global::LogStartupError(m.logLine);
             if (m.action != Merge::Store) {
                 if (m.action == Merge::DeleteRowAndFile) {
                     XmlFiles::Remove(db, fileName);
+                    states.remove(fileName);
                     out.removed << fileName;
                 }
                 XmlFiles::RemoveFile(fileName);
                 continue;
             }
             bool wroteRow = false;
-            if (!store(db, booking, fileName, m.state, wroteRow)) {
+            if (!store(db, booking, fileName, m.state, hasRow, wroteRow)) {
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, kan bestand niet schrijven\t") + fileName);
                 if (caller == Caller::Window)
                     later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QMessageBox::Critical};
                 continue;
             }
+            states.insert(fileName, m.state);
             if (m.state == XmlFiles::kNew || m.state == XmlFiles::kModified)
                 toRead.append({booking, bookingId});
             out.stored = true;
@@ -227,8 +239,10 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             Msg::Box(l.text, QString(), QMessageBox::Ok, l.icon);
         // Each stored booking read once now, so that an element the reader does not know is told
         // at fetch time.
+        QHash<QString, QString> types;
         for (const auto& [booking, bookingId] : toRead) {
             clsReservation check(db);
+            check.SetRoomTypeCache(&types);
             check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
             check.BookingNumber = bookingId;
             check.Load(booking);

@@ -312,11 +312,20 @@ void clsReservation::readAccommodation(XmlNodePtr node)
         const QString text = ChannelXml::Text(c);
         if (is(n, "id")) {
             room->RoomID = modMath::NzLong(ChannelText::Amount(text));
-            const QVariant type = m_db.Scalar(QStringLiteral("SELECT T.Type FROM tblCageTypes T INNER JOIN tblWEBRoomTypes W ON T.Stardekk = W.RoomType "
-                                                             "WHERE W.ProviderRoomID = :pID ORDER BY T.CageTypeID"),
-                                              {{QStringLiteral(":pID"), text.trimmed()}});
-            if (type.isValid() && !type.toString().isEmpty())
-                room->RoomType = type.toString();
+            const QString key = text.trimmed();
+            QString type;
+            if (m_typeCache && m_typeCache->contains(key)) {
+                type = m_typeCache->value(key);
+            } else {
+                type = m_db.Scalar(QStringLiteral("SELECT T.Type FROM tblCageTypes T INNER JOIN tblWEBRoomTypes W ON T.Stardekk = W.RoomType "
+                                                  "WHERE W.ProviderRoomID = :pID ORDER BY T.CageTypeID"),
+                                   {{QStringLiteral(":pID"), key}})
+                           .toString();
+                if (m_typeCache)
+                    m_typeCache->insert(key, type);
+            }
+            if (!type.isEmpty())
+                room->RoomType = type;
             ++m_roomCounter;
         } else if (is(n, "name")) {
             if (room->RoomType.isEmpty())

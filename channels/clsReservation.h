@@ -3,6 +3,7 @@
 #include "channels/clsReservationRooms.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -72,6 +73,9 @@ public:
     // chosen for its other rooms are left out. Throws DbError.
     Recordset ShowRooms(const QString& sType, bool bAllRooms, qint64 roomId) const;
 
+    // A cage type per channel room id shared by the readers of one fetch (read once per id).
+    void SetRoomTypeCache(QHash<QString, QString>* cache) { m_typeCache = cache; }
+
     // The file the booking is stored in, by channel and booking number ("" when not valid).
     QString FileName() const;
 
@@ -98,4 +102,5 @@ private:
     int m_roomCounter = 0;
     std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>> m_rooms;
     QList<clsReservationExtras> m_extras;
+    QHash<QString, QString>* m_typeCache = nullptr;
 };
