@@ -7,6 +7,7 @@
 #include "core/app/MainViews.h"
 #include "core/db/Database.h"
 #include "invoicing/InvoiceAddresses.h"
+#include "invoicing/ui/frmAccounting.h"
 #include "invoicing/ui/frmBTWTarieven.h"
 #include "invoicing/ui/frmFactuurList.h"
 #include "invoicing/ui/frmInvoice.h"
@@ -41,6 +42,8 @@ QString editorLanguage(IReservationEditor& ed)
 
 void Register()
 {
+    // "Export Boekhouding", behind the right ACCOUNTINGEXPORT (the main menu checks it).
+    MainViews::Register(u"frmAccounting"_s, [](QWidget* parent) { return new frmAccounting(parent); });
     MainViews::Register(u"frmInvoiceLayout"_s, [](QWidget* parent) { return new frmInvoiceLayout(parent); });
     MainViews::Register(u"frmBTWTarieven"_s, [](QWidget* parent) { return new frmBTWTarieven(parent); });
     MainViews::Register(u"frmPayMethods"_s, [](QWidget* parent) { return new frmPayMethods(parent); });

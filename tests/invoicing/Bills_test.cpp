@@ -16,6 +16,7 @@
 #include "stays/clsTotals.h"
 #include "stays/modDataPools.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -63,19 +64,8 @@ class BillsTest : public QObject {
         return modData::GetNextNumber(*other, QString::fromLatin1(pool));  // rolled back with t
     }
     // A statement of the tables that fails, per engine.
-    void failOn(const QString& table, const QString& event)
-    {
-        if (TestDb::WantsPostgres()) {
-            db().Execute(u"CREATE OR REPLACE FUNCTION tavo_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'geweigerd'; END $$ LANGUAGE plpgsql"_s);
-            db().Execute(u"CREATE TRIGGER tavo_refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION tavo_refuse()"_s.arg(event, table));
-        } else {
-            db().Execute(u"CREATE TRIGGER tavo_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'geweigerd'); END"_s.arg(event, table));
-        }
-    }
-    void stopFailing(const QString& table)
-    {
-        db().Execute(TestDb::WantsPostgres() ? u"DROP TRIGGER tavo_refuse ON %1"_s.arg(table) : u"DROP TRIGGER tavo_refuse"_s);
-    }
+    void failOn(const QString& table, const QString& event) { RefusingTable::Refuse(db(), table, event); }
+    void stopFailing(const QString& table) { RefusingTable::Allow(db(), table); }
 
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }

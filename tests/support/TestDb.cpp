@@ -3,6 +3,7 @@
 #include "app/Wiring.h"
 #include "core/util/Clock.h"
 #include "core/db/DbConfig.h"
+#include "core/app/DesktopOpen.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -301,6 +302,8 @@ TestEnv::TestEnv(bool allTables)
     gDataPath = m_dir.path();
     gErrLogFile = QDir(gDataPath).filePath(QStringLiteral("err_app.log"));
     gAppLogFile = QDir(gDataPath).filePath(QStringLiteral("log_app.log"));
+    // Files for the user (letters, accounting exports) stay in the test's own folder.
+    DesktopOpen::SetDocumentsFolder(QDir(m_dir.path()).filePath(QStringLiteral("Documenten")));
     gLastErrorLine.clear();
     gLockRetries = 0;
     gErrorChoice = 0;
@@ -322,6 +325,7 @@ TestEnv::~TestEnv()
 {
     Msg::SetHandler({});
     frmError::SetTestResponder({});
+    DesktopOpen::SetDocumentsFolder(QString());
     gDB = nullptr;
     gTransLevel = 0;
     m_fresh.reset();

@@ -1,0 +1,70 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "core/db/Database.h"
+#include "invoicing/AccountingLines.h"
+
+// The accounting export without its window: the working files, the export of the journal up to
+// a date with its dated copies and stamps, the undo of the last export and the address export.
+// Functions throw DbError with a Dutch description.
+namespace AccountingExport {
+
+// The settings of the export window (per user, group "frmAccounting").
+inline constexpr char kSettingsGroup[] = "frmAccounting";
+inline constexpr char kDbkCode[] = "DbkCode";
+inline constexpr char kRekNrKamers[] = "RekNrKamers";
+inline constexpr char kRekNrOverige[] = "RekNrOverige";
+// The revenue accounts the window asks a confirmation for when outside this range.
+inline constexpr qint64 kAccountMin = 700000;
+inline constexpr qint64 kAccountMax = 799999;
+
+// Where the files go (the user's documents) and where the hotel's templates lie (the data folder).
+struct Folders {
+    QString exportDir;
+    QString templateDir;
+    QString exportPath(const QString& file) const;
+    QString templatePath(const QString& file) const;
+};
+Folders DefaultFolders();
+
+// The dated name of an export's file: "20090131ACT.DBF".
+QString DatedName(const QDate& date, const QString& file);
+
+// The date of the last export, or, before the first one, the earliest invoice date; an invalid
+// date when there is no invoice at all.
+QDate LastAccountTimeStamp(Database& db);
+
+// What the date picker offers after the last export: the earliest and latest date, the proposed
+// date (the end of the last export's month, or of the next month when the last export was a
+// month's last day, but not after today) and whether anything can be exported yet.
+struct Proposal {
+    QDate minDate, maxDate, picked;
+    bool canExport = false;
+};
+Proposal Propose(const QDate& last, const QDate& today);
+
+// Writes empty ACT.DBF and CSF.DBF into the export folder (the window does this when it opens).
+void CopyDBFFiles(const Folders& f);
+
+// The accounts as typed: the journal code must not be empty, the accounts whole numbers. ""
+// when they can be used, else the message.
+QString CheckAccounts(const AccountingLines::Accounts& a);
+
+// Exports every invoice up to date not exported yet: the dated ACT and CSF files are written,
+// copied over the working files, and the invoices stamped with date, all or nothing: on a
+// failure no stamp changes and no dated file remains. allAddresses writes every address to CSF.
+// Answers the number of invoices stamped.
+struct Result {
+    int invoices = 0;
+    int customers = 0;
+};
+Result Export(Database& db, const Folders& f, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses);
+
+// Takes back the export of date: its stamps cleared and its dated files removed. Answers true
+// when earlier exports remain.
+bool Undo(Database& db, const Folders& f, const QDate& date);
+
+// Writes every invoice address to ACSF.DBF; answers the number of rows.
+int ExportAllAddresses(Database& db, const Folders& f);
+}

@@ -1,0 +1,481 @@
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "invoicing/AccountingCodes.h"
+#include "invoicing/AccountingExport.h"
+#include "invoicing/AccountingLines.h"
+#include "invoicing/ui/frmAccounting.h"
+#include "tests/support/RefusingTable.h"
+#include "tests/support/TestDb.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using AccountingLines::ActLine;
+
+namespace {
+// Reads a .DBF with Debian's python3-dbfread: its fields and its records as JSON.
+QJsonObject readDbf(const QString& path)
+{
+    const char* script = R"(
+import json, sys, dbfread
+t = dbfread.DBF(sys.argv[1], char_decode_errors='strict')
+out = {'encoding': t.encoding,
+       'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],
+       'records': [{k: (v.isoformat() if hasattr(v, 'isoformat') else v) for k, v in r.items()} for r in t]}
+print(json.dumps(out))
+)";
+    QProcess p;
+    p.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromLatin1(script), path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+qint64 cents(const QJsonValue& v) { return std::llround(v.toDouble() * 100); }
+}
+
+class AccountingExportTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QTemporaryDir> dir;
+    AccountingExport::Folders folders;
+
+    Database& db() { return env->db(); }
+    qint64 address(const QString& name, const QString& land = u"BELGIE"_s, const QString& btw = {})
+    {
+        return db().Insert(u"tblFacturatie"_s, {{u"Naam"_s, name}, {u"Adres"_s, u"Markt 1"_s}, {u"PostCode"_s, u"8000"_s}, {u"Stad"_s, u"BRUGGE"_s},
+                                                {u"Land"_s, land}, {u"BTW"_s, btw}, {u"Active"_s, 1}});
+    }
+    QString codeOf(qint64 factId) { return db().Scalar(u"SELECT CodeID FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, factId}}).toString(); }
+    qint64 reservation(qint64 factNo, const QDateTime& factDate, qint64 factId, double discount = 0)
+    {
+        return db().Insert(u"tblReservations"_s, {{u"ResNum"_s, u"R%1"_s.arg(factNo)}, {u"FactNo"_s, factNo}, {u"FactDate"_s, factDate},
+                                                  {u"FactID"_s, factId}, {u"Discount"_s, discount}, {u"ResState"_s, u"U"_s}});
+    }
+    void stay(qint64 resId, double subTotal, double btw, int props = 0)
+    {
+        db().Insert(u"tblRents"_s, {{u"ResID"_s, resId}, {u"SubTotal"_s, subTotal}, {u"BTW"_s, btw}, {u"Props"_s, props}});
+    }
+    void extra(qint64 resId, double subTotal, double btw, int props = 0)
+    {
+        db().Insert(u"tblHires"_s, {{u"ResID"_s, resId}, {u"SubTotal"_s, subTotal}, {u"BTW"_s, btw}, {u"Props"_s, props}});
+    }
+    qint64 bill(qint64 factNo, const QDateTime& factDate, qint64 factId)
+    {
+        return db().Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, factNo + 500}, {u"IFactNo"_s, factNo}, {u"IFactDate"_s, factDate}, {u"IFactID"_s, factId}});
+    }
+    void billLine(qint64 invoiceId, double subTotal, double btw)
+    {
+        db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, invoiceId}, {u"SubTotal"_s, subTotal}, {u"BTW"_s, btw}});
+    }
+    QList<ActLine> linesOf(const QList<ActLine>& all, qint64 docNumber)
+    {
+        QList<ActLine> l;
+        for (const ActLine& a : all)
+            if (a.docNumber == docNumber)
+                l << a;
+        return l;
+    }
+    static QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+    qint64 stamped(const QString& table)
+    {
+        return db().Scalar(u"SELECT COUNT(*) FROM %1 WHERE AccountTimeStamp IS NOT NULL"_s.arg(table)).toLongLong();
+    }
+    QStringList dbfFiles() { return QDir(folders.exportDir).entryList({u"*.DBF*"_s}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+
+    // The invoice of the mixed rates: stays at 21 % and 6 % with a 10 % discount, an extra at
+    // 21 %, a free stay and a free extra that stay out.
+    qint64 mixedInvoice(qint64 factNo, const QDateTime& date, qint64 factId)
+    {
+        const qint64 r = reservation(factNo, date, factId, 10);
+        stay(r, 100.00, 21);
+        stay(r, 53.00, 6);
+        stay(r, 40.00, 21, 8);
+        extra(r, 12.10, 21);
+        extra(r, 5.00, 21, 9);
+        return r;
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        dir = std::make_unique<QTemporaryDir>();
+        folders = {dir->filePath(u"export"_s), dir->filePath(u"data"_s)};
+        QDir().mkpath(folders.templateDir);
+        db().Execute(u"DELETE FROM tblCountries"_s);
+        db().Insert(u"tblCountries"_s, {{u"Code10"_s, u"BE"_s}, {u"Name"_s, u"BELGIE"_s}});
+        db().Insert(u"tblCountries"_s, {{u"Code10"_s, u"NL"_s}, {u"Name"_s, u"NEDERLAND"_s}});
+    }
+    void cleanup()
+    {
+        dir.reset();
+        env.reset();
+    }
+
+    void nameToCode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("accents folded") << u"Ærø Ölçü"_s << u"AROOLCU000"_s;
+        QTest::newRow("blank") << u"   "_s << u"1000000000"_s;
+        QTest::newRow("signs only") << u"&-./"_s << u"1000000000"_s;
+        QTest::newRow("null") << QString() << u"1000000000"_s;
+        QTest::newRow("long name cut") << u"JANSSENS bvba"_s << u"JANSSENSBV"_s;
+        QTest::newRow("sharp s one letter") << u"Straße 12"_s << u"STRAZE1200"_s;
+        QTest::newRow("other letters dropped") << u"Łódź Ğ"_s << u"OD00000000"_s;
+    }
+    void nameToCode()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, base);
+        QCOMPARE(AccountingCodes::BaseCode(name), base);
+    }
+
+    void candidates_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("pass");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("pass 0") << u"JANSSENS00"_s << 0 << u"JANSSENS00"_s;
+        QTest::newRow("trailing zero") << u"JANSSENS00"_s << 1 << u"JANSSENS01"_s;
+        QTest::newRow("ten letters") << u"VANDENBERG"_s << 1 << u"VANDENBE01"_s;
+        QTest::newRow("two digits over zeros") << u"JANSSENS00"_s << 42 << u"JANSSENS42"_s;
+        QTest::newRow("two digits") << u"VANDENBERG"_s << 42 << u"VANDENB042"_s;
+        QTest::newRow("three digits over zeros") << u"PEETERS000"_s << 999 << u"PEETERS999"_s;
+        QTest::newRow("three digits") << u"JANSSENS00"_s << 123 << u"JANSSE0123"_s;
+    }
+    void candidates()
+    {
+        QFETCH(QString, base);
+        QFETCH(int, pass);
+        QFETCH(QString, code);
+        QCOMPARE(AccountingCodes::Candidate(base, pass), code);
+    }
+
+    // Codes are given once, to addresses without one, and never twice.
+    void generateCodes()
+    {
+        const qint64 j1 = address(u"Janssens"_s), j2 = address(u"Janssens"_s), bv = address(u"JANSSENS bvba"_s);
+        const qint64 v1 = address(u"Vandenberg"_s), v2 = address(u"Vandenberg"_s), blank = address(u" "_s);
+        const qint64 kept = address(u"Peeters"_s);
+        db().Execute(u"UPDATE tblFacturatie SET CodeID = 'EIGENCODE1' WHERE FactID = :p"_s, {{u":p"_s, kept}});
+        QCOMPARE(AccountingCodes::GenerateCodeID(db()), 6);
+        QCOMPARE(codeOf(j1), u"JANSSENS00"_s);
+        QCOMPARE(codeOf(j2), u"JANSSENS01"_s);
+        QCOMPARE(codeOf(bv), u"JANSSENSBV"_s);
+        QCOMPARE(codeOf(v1), u"VANDENBERG"_s);
+        QCOMPARE(codeOf(v2), u"VANDENBE01"_s);
+        QCOMPARE(codeOf(blank), u"1000000000"_s);
+        QCOMPARE(codeOf(kept), u"EIGENCODE1"_s);
+        QVERIFY(AccountingCodes::ExistingCode(db(), u"JANSSENS01"_s));
+
+        // A cleared code (empty text) is given anew; the others stay.
+        db().Execute(u"UPDATE tblFacturatie SET CodeID = '' WHERE FactID = :p"_s, {{u":p"_s, j1}});
+        const qint64 j3 = address(u"Janssens"_s);
+        QCOMPARE(AccountingCodes::GenerateCodeID(db()), 2);
+        QCOMPARE(codeOf(j1), u"JANSSENS00"_s);
+        QCOMPARE(codeOf(j3), u"JANSSENS02"_s);
+        QCOMPARE(codeOf(j2), u"JANSSENS01"_s);
+    }
+
+    // One invoice of stays at two rates with a discount and an extra: one customer line, the VAT
+    // lines per rate (stays and extras together), a revenue line per account, summing to 0,00.
+    void journalOfAReservation()
+    {
+        const qint64 fact = address(u"Janssens"_s);
+        AccountingCodes::GenerateCodeID(db());
+        mixedInvoice(7, at(2009, 1, 20), fact);
+        const auto j = AccountingLines::Build(db(), QDate(2009, 1, 31), {}, false);
+        const QList<ActLine> l = linesOf(j.act, 7);
+        QCOMPARE(l.size(), 5);
+        qint64 sum = 0;
+        for (const ActLine& a : l) {
+            QCOMPARE(a.dbkCode, u"FAC"_s);
+            sum += a.amountCents;
+        }
+        QCOMPARE(sum, 0);
+        QCOMPARE(l[0].docType, u"1"_s);
+        QCOMPARE(l[0].accountRp, u"JANSSENS00"_s);
+        QCOMPARE(l[0].dateDoc, QDate(2009, 1, 20));
+        QCOMPARE(l[0].amountCents, 14980);  // 90,00 + 47,70 + 12,10
+        QCOMPARE(l[1].docType, u"3"_s);
+        QCOMPARE(*l[1].vatCode, 6.0);
+        QCOMPARE(l[1].amountCents, -270);
+        QCOMPARE(l[1].vatBaseCents, 4500);
+        QCOMPARE(*l[2].vatCode, 21.0);
+        QCOMPARE(l[2].amountCents, -1772);  // (90,00 - 74,38) + (12,10 - 10,00)
+        QCOMPARE(l[2].vatBaseCents, 8438);
+        QCOMPARE(l[3].accountGl, u"700100"_s);
+        QCOMPARE(l[3].amountCents, -11938);
+        QCOMPARE(l[4].accountGl, u"700200"_s);
+        QCOMPARE(l[4].amountCents, -1000);
+        QCOMPARE(j.csf.size(), 1);
+        QCOMPARE(j.csf[0].number, u"JANSSENS00"_s);
+
+        // With one account for everything the revenue is one line.
+        const auto same = AccountingLines::Build(db(), QDate(2009, 1, 31), {u"FAC"_s, u"700000"_s, u"700000"_s}, false);
+        const QList<ActLine> s = linesOf(same.act, 7);
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(s[3].amountCents, -12938);
+    }
+
+    // Bills: a missing address gives "LOST" and no customer row; a 0 % line gives a VAT line of 0
+    // with its net as base; the dates bound what is taken.
+    void journalOfBills()
+    {
+        const qint64 fact = address(u"Dupont"_s, u"BELGIE"_s, u"BE0123456789"_s);
+        AccountingCodes::GenerateCodeID(db());
+        const qint64 b1 = bill(10, at(2009, 1, 31, 15), fact);
+        billLine(b1, 24.20, 21);
+        billLine(b1, 10.00, 0);
+        const qint64 lost = bill(11, at(2009, 1, 5), 9999);
+        billLine(lost, 6.00, 21);
+        const qint64 later = bill(12, at(2009, 2, 1), fact);
+        billLine(later, 1.00, 21);
+        const qint64 done = bill(13, at(2009, 1, 2), fact);
+        billLine(done, 1.00, 21);
+        db().Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :d WHERE InvoiceID = :p"_s, {{u":d"_s, at(2008, 12, 31)}, {u":p"_s, done}});
+
+        const auto j = AccountingLines::Build(db(), QDate(2009, 1, 31), {}, false);
+        QCOMPARE(j.invoiceIds.size(), 2);
+        QVERIFY(linesOf(j.act, 12).isEmpty());
+        QVERIFY(linesOf(j.act, 13).isEmpty());
+        const QList<ActLine> l = linesOf(j.act, 10);
+        QCOMPARE(l.size(), 4);
+        QCOMPARE(l[0].amountCents, 3420);
+        QCOMPARE(*l[1].vatCode, 0.0);
+        QCOMPARE(l[1].amountCents, 0);
+        QCOMPARE(l[1].vatBaseCents, 1000);
+        QCOMPARE(l[2].amountCents, -420);
+        QCOMPARE(l[3].accountGl, u"700200"_s);
+        QCOMPARE(l[3].amountCents, -3000);
+        QCOMPARE(linesOf(j.act, 11).at(0).accountRp, u"LOST"_s);
+        QCOMPARE(j.csf.size(), 1);
+        QCOMPARE(j.csf[0].vatNumber, u"E0123456789"_s);  // a Belgian number of 12 loses its first sign
+        QCOMPARE(j.csf[0].vatCat, u"1"_s);
+        QCOMPARE(j.csf[0].country, u"BE"_s);
+    }
+
+    void proposal_data()
+    {
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QDate>("latest");
+        QTest::newRow("end of month: next month") << QDate(2009, 1, 31) << QDate(2009, 3, 15) << true << QDate(2009, 2, 28) << QDate(2009, 3, 15);
+        QTest::newRow("mid month: its end") << QDate(2009, 1, 15) << QDate(2009, 3, 15) << true << QDate(2009, 1, 31) << QDate(2009, 3, 15);
+        QTest::newRow("capped at today") << QDate(2009, 1, 31) << QDate(2009, 2, 10) << true << QDate(2009, 2, 10) << QDate(2009, 2, 28);
+        QTest::newRow("leap year") << QDate(2008, 1, 31) << QDate(2009, 1, 1) << true << QDate(2008, 2, 29) << QDate(2009, 1, 1);
+        QTest::newRow("exported today") << QDate(2009, 1, 31) << QDate(2009, 1, 31) << false << QDate() << QDate(9999, 1, 1);
+    }
+    void proposal()
+    {
+        QFETCH(QDate, last);
+        QFETCH(QDate, today);
+        QFETCH(bool, can);
+        QFETCH(QDate, picked);
+        QFETCH(QDate, latest);
+        const auto p = AccountingExport::Propose(last, today);
+        QCOMPARE(p.canExport, can);
+        QCOMPARE(p.minDate, last.addDays(1));
+        QCOMPARE(p.picked, picked);
+        QCOMPARE(p.maxDate, latest);
+    }
+
+    // The export writes the dated files and their working copies, read back field by field by an
+    // independent reader, stamps the invoices, and the undo takes it all back.
+    void exportAndUndo()
+    {
+        const qint64 fact = address(u"Ærø Ölçü"_s, u"NEDERLAND"_s);
+        const qint64 other = address(u"Peeters"_s);
+        const qint64 r = mixedInvoice(7, at(2009, 1, 31, 12), fact);
+        const qint64 next = reservation(8, at(2009, 2, 1), fact);
+        stay(next, 10, 21);
+        const qint64 b = bill(9, at(2009, 1, 3), 424242);
+        billLine(b, 5, 21);
+        AccountingCodes::GenerateCodeID(db());
+        QCOMPARE(AccountingExport::LastAccountTimeStamp(db()), QDate(2009, 1, 3));
+
+        AccountingExport::CopyDBFFiles(folders);
+        const auto journal = AccountingLines::Build(db(), QDate(2009, 1, 31), {}, false);
+        const auto result = AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false);
+        QCOMPARE(result.invoices, 2);
+        QCOMPARE(dbfFiles(), (QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s}));
+        QFile dated(folders.exportPath(u"20090131ACT.DBF"_s)), working(folders.exportPath(u"ACT.DBF"_s));
+        QVERIFY(dated.open(QIODevice::ReadOnly) && working.open(QIODevice::ReadOnly));
+        QCOMPARE(dated.readAll(), working.readAll());
+        QCOMPARE(db().Scalar(u"SELECT AccountTimeStamp FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, r}}).toString().left(10), u"2009-01-31"_s);
+        QCOMPARE(stamped(u"tblReservations"_s), 1);
+        QCOMPARE(stamped(u"tblInvoices"_s), 1);
+        QCOMPARE(AccountingExport::LastAccountTimeStamp(db()), QDate(2009, 1, 31));
+
+        const QJsonObject act = readDbf(folders.exportPath(u"20090131ACT.DBF"_s));
+        QCOMPARE(act.value(u"encoding"_s).toString(), u"cp1252"_s);
+        const QJsonArray rows = act.value(u"records"_s).toArray();
+        QCOMPARE(rows.size(), journal.act.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QJsonObject o = rows[i].toObject();
+            const ActLine& l = journal.act[i];
+            QCOMPARE(o.value(u"DOCTYPE"_s).toString(), l.docType);
+            QCOMPARE(o.value(u"DBKCODE"_s).toString(), u"FAC"_s);
+            QCOMPARE(o.value(u"DOCNUMBER"_s).toString(), QString::number(l.docNumber));
+            QCOMPARE(o.value(u"ACCOUNTGL"_s).toString(), l.accountGl);
+            QCOMPARE(o.value(u"ACCOUNTRP"_s).toString(), l.accountRp);
+            QCOMPARE(o.value(u"DATEDOC"_s).toString(), l.dateDoc.isValid() ? l.dateDoc.toString(Qt::ISODate) : QString());
+            QCOMPARE(cents(o.value(u"AMOUNTEUR"_s)), l.amountCents);
+            QCOMPARE(cents(o.value(u"VATBASE"_s)), l.vatBaseCents);
+            QCOMPARE(o.value(u"VATCODE"_s).isNull(), !l.vatCode.has_value());
+            if (l.vatCode)
+                QCOMPARE(o.value(u"VATCODE"_s).toDouble(), *l.vatCode);
+        }
+        QCOMPARE(rows[0].toObject().value(u"ACCOUNTRP"_s).toString(), u"LOST"_s);
+        const QJsonArray csf = readDbf(folders.exportPath(u"20090131CSF.DBF"_s)).value(u"records"_s).toArray();
+        QCOMPARE(csf.size(), 1);
+        const QJsonObject c = csf[0].toObject();
+        QCOMPARE(c.value(u"NUMBER"_s).toString(), u"AROOLCU000"_s);
+        QCOMPARE(c.value(u"NAME1"_s).toString(), u"Ærø Ölçü"_s);
+        QCOMPARE(c.value(u"TYPE"_s).toString(), u"1"_s);
+        QCOMPARE(c.value(u"VATCAT"_s).toString(), u"3"_s);
+        QCOMPARE(c.value(u"COUNTRY"_s).toString(), u"NL"_s);
+        QCOMPARE(c.value(u"ADRESS1"_s).toString(), u"Markt 1"_s);
+        QCOMPARE(c.value(u"ZIPCODE"_s).toString(), u"8000"_s);
+        QCOMPARE(c.value(u"CITY"_s).toString(), u"BRUGGE"_s);
+
+        // Undo of the only export: stamps cleared, dated files gone, no export left.
+        QVERIFY(!AccountingExport::Undo(db(), folders, QDate(2009, 1, 31)));
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 0);
+        QCOMPARE(dbfFiles(), (QStringList{u"ACT.DBF"_s, u"CSF.DBF"_s}));
+
+        // All addresses into ACSF.DBF.
+        QCOMPARE(AccountingExport::ExportAllAddresses(db(), folders), 2);
+        const QJsonArray all = readDbf(folders.exportPath(u"ACSF.DBF"_s)).value(u"records"_s).toArray();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1].toObject().value(u"NUMBER"_s).toString(), codeOf(other));
+    }
+
+    // A template of the hotel's own in the data folder gives the file its fields.
+    void templateLayoutKept()
+    {
+        DbfFiles::Table t;
+        t.columns = {u"DOCTYPE"_s, u"DOCNUMBER"_s, u"AMOUNTEUR"_s};
+        const QString tpl = folders.templatePath(u"ACT.DBF"_s);
+        DbfFiles::Write(tpl, {}, {{"DOCTYPE", 'C', 1, 0}, {"DOCNUMBER", 'C', 8, 0}, {"AMOUNTEUR", 'N', 20, 3}, {"COMMENT", 'C', 40, 0}}, t);
+        const qint64 r = reservation(3, at(2009, 1, 10), address(u"Janssens"_s));
+        stay(r, 50, 21);
+        AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false);
+        const QJsonObject act = readDbf(folders.exportPath(u"ACT.DBF"_s));
+        const QJsonArray fields = act.value(u"fields"_s).toArray();
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields[2].toArray().at(2).toInt(), 20);
+        QCOMPARE(cents(act.value(u"records"_s).toArray().at(0).toObject().value(u"AMOUNTEUR"_s)), 5000);
+    }
+
+    // A failure anywhere leaves no stamp and no dated or half-written file.
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("inDatabase");
+        QTest::newRow("stamp refused") << true;
+        QTest::newRow("file cannot take its name") << false;
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(bool, inDatabase);
+        const qint64 fact = address(u"Janssens"_s);
+        mixedInvoice(7, at(2009, 1, 20), fact);
+        billLine(bill(8, at(2009, 1, 21), fact), 10, 21);
+        AccountingExport::CopyDBFFiles(folders);
+        if (inDatabase)
+            RefusingTable::Refuse(db(), u"tblReservations"_s, u"UPDATE"_s);
+        else
+            QDir().mkpath(folders.exportPath(u"20090131CSF.DBF"_s));
+        QVERIFY_THROWS_EXCEPTION(DbError, AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false));
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 0);
+        QStringList expected{u"ACT.DBF"_s, u"CSF.DBF"_s};
+        if (!inDatabase)
+            expected.prepend(u"20090131CSF.DBF"_s);
+        QCOMPARE(dbfFiles(), expected);
+        QCOMPARE(readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().size(), 0);
+    }
+
+    // A journal code with a quote is a value like any other; an account that is no number stops
+    // the export before anything is written.
+    void accountsChecked()
+    {
+        const qint64 r = reservation(3, at(2009, 1, 10), address(u"Janssens"_s));
+        stay(r, 50, 21);
+        QVERIFY_THROWS_EXCEPTION(DbError, AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {u"FAC"_s, u"70a"_s, u"700200"_s}, false));
+        QCOMPARE(stamped(u"tblReservations"_s), 0);
+        AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {u"F'X"_s, u"700100"_s, u"700200"_s}, false);
+        QCOMPARE(readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().at(0).toObject().value(u"DBKCODE"_s).toString(), u"F'X"_s);
+    }
+
+    // Two workstations: the second export finds nothing left to take.
+    void secondDeskTakesNothingTwice()
+    {
+        const qint64 r = reservation(3, at(2009, 1, 10), address(u"Janssens"_s));
+        stay(r, 50, 21);
+        auto other = env->OpenAnother();
+        AccountingExport::Folders f2{dir->filePath(u"desk2"_s), folders.templateDir};
+        QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices, 1);
+        QCOMPARE(AccountingExport::Export(*other, f2, QDate(2009, 1, 31), {}, false).invoices, 0);
+    }
+
+    // The window: the proposal, the account check on leaving a box, export and undo by its buttons.
+    void window()
+    {
+        Clock::SetNow(at(2009, 3, 15, 10));
+        const qint64 fact = address(u"Janssens"_s);
+        const qint64 r = reservation(3, at(2009, 1, 10), fact);
+        stay(r, 50, 21);
+        frmAccounting w(folders);
+        QCOMPARE(w.MonthView1->minimumDate(), QDate(2009, 1, 11));
+        QCOMPARE(w.MonthView1->selectedDate(), QDate(2009, 1, 31));
+        QVERIFY(w.Text1->text().contains(u"jan"_s));
+        QCOMPARE(codeOf(fact), u"JANSSENS00"_s);
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        env->AnswerMessages(QMessageBox::No);
+        w.txtRekNrKamers->setFocus();
+        w.txtRekNrKamers->selectAll();
+        QTest::keyClicks(w.txtRekNrKamers, u"12x3"_s);
+        QCOMPARE(w.txtRekNrKamers->text(), u"123"_s);
+        env->ClearMessages();
+        QTest::keyClick(w.txtRekNrKamers, Qt::Key_Return);
+        QTRY_VERIFY(w.txtRekNrKamers->hasFocus());
+        QVERIFY(env->Messages().join(u' ').contains(u"voor de kooien"_s));
+        w.txtRekNrKamers->setText(u"700100"_s);
+
+        env->AnswerMessages(QMessageBox::Ok);
+        env->ClearMessages();
+        w.cmdExport->click();
+        QVERIFY(env->Messages().contains(u"Export klaar\n1 Facturen"_s));
+        QCOMPARE(w.m_LastDate, QDate(2009, 1, 31));
+        QCOMPARE(w.MonthView1->selectedDate(), QDate(2009, 2, 28));
+        QVERIFY(w.lblLastTime->text().startsWith(u"Vorige Export: zaterdag 31 jan"_s));
+
+        w.cmdUndo->click();
+        QCOMPARE(stamped(u"tblReservations"_s), 0);
+        QCOMPARE(w.m_LastDate, QDate(2009, 1, 10));
+        w.close();
+    }
+};
+
+QTEST_MAIN(AccountingExportTest)
+#include "AccountingExport_test.moc"
