@@ -5,6 +5,7 @@
 #include "core/app/GlobalApp.h"
 #include "core/app/MainViews.h"
 #include "reports/ui/frmChambermaid.h"
+#include "reports/ui/frmLists.h"
 #include "reports/ui/frmReports.h"
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,8 @@ void Register()
 {
     MainViews::Register(QString::fromLatin1(MainViews::kReports), [](QWidget* parent) { return new frmReports(parent); });
     MainViews::Register(u"frmChambermaid"_s, [](QWidget* parent) { return new frmChambermaid(parent); });
+    MainViews::Register(u"frmLists"_s, [](QWidget* parent) { return new frmLists(parent); });
+    frmLists::Hook().openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
     frmReports::Hooks& h = frmReports::Hook();
     h.openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
     // The main window's own ways to a new reservation: by customer, and by free cage.

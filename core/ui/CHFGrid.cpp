@@ -78,6 +78,8 @@ QString formatDate(const QDateTime& dt, const QString& format)
         return BeLocale::ShortDate(dt.date());
     if (format == modCamp::kFormatShortTime)
         return dt.time().toString(QStringLiteral("HH:mm"));
+    if (format == QLatin1String("dd/mm/yyyy Hh:Nn"))  // a date with its time
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     // General date: the time only when there is one.
     if (dt.time() == QTime(0, 0))
         return BeLocale::ShortDate(dt.date());

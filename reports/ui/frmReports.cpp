@@ -157,6 +157,7 @@ frmReports::frmReports(QWidget* parent) : QWidget(parent)
     all->addWidget(DBGrid1, 1);
 
     connect(dtDate, &QDateEdit::dateChanged, this, [this] { RefreshReport(); });
+    connect(ComboExtras, &QComboBox::activated, this, [this] { ComboExtras_Click(); });
     connect(txtSearch, &QLineEdit::returnPressed, this, [this] { cmdOpen_Click(DayReport::Search); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1_DblClick(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1_HeadClick(c); });
@@ -171,6 +172,7 @@ frmReports::frmReports(QWidget* parent) : QWidget(parent)
     MarkActiveReport(DayReport::Reservations);
     OpenReportNumber(DayReport::Reservations);
     cmdPrintReport->setEnabled(true);
+    FillComboExtras();
     EnableDisableMenus();
 }
 
@@ -220,6 +222,8 @@ void frmReports::RefreshReport()
     // The extra lists run through their own window part; a fixed report runs here.
     if (m_extraCode == -1)
         cmdOpen_Click(m_Report_ID);
+    else
+        ShowReport();
 }
 
 void frmReports::MarkActiveReport(int index)
@@ -430,6 +434,9 @@ void frmReports::Form_Activate()
     if (ComboExtras->currentIndex() < 0) {
         m_extraCode = -1;
         OpenReportNumber(m_Report_ID);
+        FillComboExtras();
+    } else {
+        ShowReport();
     }
     EnableDisableMenus();
     QCoreApplication::processEvents();

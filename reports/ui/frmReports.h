@@ -65,6 +65,10 @@ public:
     void cmdCopy_Click();
     void cmdDo_Click(int index);
     void cmdPrintReport_Click();
+    // The extra lists of the choice box: the chosen entry's list, the extras of the day.
+    void ComboExtras_Click();
+    void ShowReport();
+    void ShowExtras();
     // Runs the report on show again and keeps the selected row (the window came to the front).
     void Form_Activate();
 
@@ -86,8 +90,10 @@ private:
     void bind(const ReportQuery& q);
     void MarkActiveReport(int index);
     void showError(const DbError& e, const QString& procedure);
+    void FillComboExtras();
 
     int m_extraCode = -1;
+    QStringList m_registrationTypes;  // the booking methods of the entries from code 100 on
     bool m_columnSort = false;
     bool m_activating = false;
     QObject* m_watchedFrame = nullptr;

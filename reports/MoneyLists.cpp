@@ -1,0 +1,302 @@
+#include "reports/MoneyLists.h"
+
+#include "core/ui/modCampColumns.h"
+#include "core/util/modMath.h"
+#include "stays/ReservationCodes.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using PeriodLists::Column;
+using PeriodLists::IdColumn;
+using PeriodLists::MeasuredColumn;
+using T = ListColumn::Type;
+using DayReports::Align;
+
+namespace MoneyLists {
+namespace {
+
+// A line does not count in the invoice list when its Props carry the value 8.
+QString notLeftOut(const QString& table)
+{
+    return u"(COALESCE("_s + table + u".Props, 0) / "_s + QString::number(HireProps::Free) + u") % 2 = 0"_s;
+}
+
+// A number written with a fixed count of digits after a prefix ("00000012", "L000012"); empty
+// for none or 0.
+QVariant numbered(const QVariant& v, int digits, const QString& prefix = QString())
+{
+    const qint64 n = v.isNull() ? 0 : v.toLongLong();
+    if (n == 0)
+        return QVariant();
+    return prefix + u"%1"_s.arg(n, digits, 10, QChar(u'0'));
+}
+
+int compareText(const QVariant& a, const QVariant& b) { return a.toString().compare(b.toString(), Qt::CaseInsensitive); }
+
+ListColumn rhColumn() { return MeasuredColumn(u"RH"_s, T::Text, u"RH"_s, u"RH"_s, 85); }
+ListColumn nameColumn(double width) { return Column(u"Naam"_s, T::Text, u"Naam"_s, width); }
+ListColumn amountColumn(const QString& name, const QString& caption, double width)
+{
+    return Column(name, T::Double, caption, width, modCamp::kFormatAmount, Align::Right);
+}
+}  // namespace
+
+ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
+{
+    const QString reservationLines =
+        u"SELECT tblReservations.ID, tblReservations.FactNo, tblReservations.FactDate, COALESCE(tblFacturatie.Naam, ''), '%1', "
+        "%2.SubTotal, COALESCE(%2.BTW, 0) "
+        "FROM (tblReservations INNER JOIN %2 ON %2.ResID = tblReservations.ID) "
+        "LEFT JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
+        "WHERE tblReservations.FactNo IS NOT NULL AND tblReservations.FactNo <> 0 "
+        "AND tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext AND %3 "_s;
+    const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, notLeftOut(u"tblRents"_s)) + u"UNION ALL "_s
+                        + reservationLines.arg(u"E"_s, u"tblHires"_s, notLeftOut(u"tblHires"_s))
+                        + u"UNION ALL "
+                          "SELECT 0, tblInvoices.IFactNo, tblInvoices.IDate, COALESCE(tblFacturatie.Naam, ''), "
+                          "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0) "
+                          "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
+                          "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
+                          "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
+                          "AND tblInvoices.IDate >= :pFrom AND tblInvoices.IDate < :pNext"_s;
+    Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
+    const QList<ListColumn> keys{IdColumn(),
+                                 MeasuredColumn(u"FactNo"_s, T::Long, u"Fact.Nr."_s, u"Fact.Nr."_s, 60),
+                                 Column(u"FactDate"_s, T::Date, u"Fact.Dat."_s, 1200, modCamp::kFormatShortDate),
+                                 nameColumn(4000),
+                                 rhColumn()};
+    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 5), [](const QVariantList& a, const QVariantList& b) {
+        const qint64 fa = a.value(1).toLongLong(), fb = b.value(1).toLongLong();
+        if (fa != fb)
+            return fa < fb;
+        return a.value(4).toString() > b.value(4).toString();  // extras ("E") before stays (" ")
+    });
+}
+
+ListTable ShowBills(Database& db, const PeriodLists::Period& p)
+{
+    const QString sql =
+        u"SELECT tblReservations.ID, tblReservations.ResNum, %1, 'C', "
+        "tblRents.SubTotal * (100 - COALESCE(tblReservations.Discount, 0)) / 100.0, COALESCE(tblRents.BTW, 0) "
+        "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
+        "INNER JOIN tblRents ON tblRents.ResID = tblReservations.ID "
+        "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom "
+        "UNION ALL "
+        "SELECT tblReservations.ID, tblReservations.ResNum, %1, 'E', tblHires.SubTotal, COALESCE(tblHires.BTW, 0) "
+        "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
+        "INNER JOIN tblHires ON tblHires.ResID = tblReservations.ID "
+        "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom"_s.arg(PeriodLists::kCustomerNameSql);
+    Recordset rs = db.Open(sql, {{u":pFrom"_s, DbDateText(p.from)}, {u":pTo"_s, DbDateText(p.ToDate())}});
+    const QList<ListColumn> keys{IdColumn(), PeriodLists::ResNumColumn(), nameColumn(4000), rhColumn()};
+    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 4), [](const QVariantList& a, const QVariantList& b) {
+        if (const int c = compareText(a.value(1), b.value(1)); c != 0)
+            return c < 0;
+        if (a.value(0).toLongLong() != b.value(0).toLongLong())
+            return a.value(0).toLongLong() < b.value(0).toLongLong();
+        return a.value(3).toString() > b.value(3).toString();  // extras ("E") before stays ("C")
+    });
+}
+
+ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
+{
+    // Every gift-voucher payment is of one kind, whatever voucher it used.
+    const QString sql =
+        u"SELECT tblReservations.ID, "
+        "CASE WHEN UPPER(SUBSTR(TRIM(tblPayments.Type), 1, 9)) = 'CADEAUBON' THEN 'CADEAUBON' ELSE TRIM(tblPayments.Type) END, "
+        "tblPayments.[Date], %1, tblPayments.[Desc], tblPayments.Total, tblReservations.FactNo "
+        "FROM (tblPayments INNER JOIN tblReservations ON tblPayments.ResID = tblReservations.ID) "
+        "INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
+        "WHERE tblPayments.[Date] IS NOT NULL AND tblPayments.Total <> 0 "
+        "AND tblPayments.[Date] >= :pFrom AND tblPayments.[Date] < :pNext "
+        "UNION ALL "
+        "SELECT 0, TRIM(tblInvoicePayments.Type), tblInvoicePayments.[Date], tblFacturatie.Naam, tblInvoicePayments.[Desc], "
+        "tblInvoicePayments.Payment, tblInvoices.IFactNo "
+        "FROM (tblInvoicePayments INNER JOIN tblInvoices ON tblInvoicePayments.InvoiceID = tblInvoices.InvoiceID) "
+        "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
+        "WHERE tblInvoicePayments.[Date] >= :pFrom AND tblInvoicePayments.[Date] < :pNext"_s.arg(PeriodLists::kCustomerNameSql);
+    Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
+    std::vector<QVariantList> rows;
+    rows.reserve(size_t(rs.RecordCount()) + 16);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        QVariantList row;
+        for (int c = 0; c < 6; ++c)
+            row << rs.Value(c);
+        row << numbered(rs.Value(6), 8);
+        rows.push_back(std::move(row));
+    }
+    // By kind, then date; the kinds compared as the user reads them, the same on both engines.
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+        if (const int c = compareText(a[1], b[1]); c != 0)
+            return c < 0;
+        return a[2].toString() < b[2].toString();
+    });
+
+    ListTable t;
+    t.columns = {IdColumn(),
+                 Column(u"Type"_s, T::Text, u"Type"_s, 1800),
+                 Column(u"Date"_s, T::Date, u"Datum"_s, 1000, modCamp::kFormatShortDate),
+                 nameColumn(1800),
+                 Column(u"Desc"_s, T::Text, u"Opmerking"_s, 2500),
+                 amountColumn(u"Totaal"_s, u"Totaal"_s, 900),
+                 Column(u"Factuur"_s, T::Text, u"Factuur"_s, 900)};
+    const auto summary = [](const QString& desc, const QVariant& total) {
+        return QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), desc, total, QVariant()};
+    };
+    std::vector<QVariantList> out;
+    out.reserve(rows.size() + 16);
+    double kindSum = 0, all = 0;
+    QString kind;
+    bool first = true;
+    for (QVariantList& row : rows) {
+        const QString type = row[1].toString();
+        if (!first && type.compare(kind, Qt::CaseInsensitive) != 0) {
+            out.push_back(summary(u"Totaal "_s + kind, modMath::Round2(kindSum)));
+            out.push_back(summary(u" "_s, QVariant()));
+            kindSum = 0;
+        }
+        if (first || type.compare(kind, Qt::CaseInsensitive) != 0)
+            kind = type;
+        first = false;
+        const double amount = modMath::NzDouble(row[5]);
+        kindSum += amount;
+        all += amount;
+        out.push_back(std::move(row));
+    }
+    if (!first) {
+        out.push_back(summary(u"Totaal "_s + kind, modMath::Round2(kindSum)));
+        out.push_back(summary(u" "_s, QVariant()));
+    }
+    out.push_back(summary(u"Algemeen Totaal "_s, modMath::Round2(all)));
+    t.rows = PeriodLists::MakeRows(t.columns, std::move(out));
+    return t;
+}
+
+ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
+{
+    const QString address = u"tblFacturatie.BTW IS NOT NULL AND TRIM(tblFacturatie.BTW) <> '' AND UPPER(TRIM(tblFacturatie.Code10)) = 'BE'"_s;
+    const QString reservationLines =
+        u"SELECT tblFacturatie.FactID, %1.SubTotal, COALESCE(%1.BTW, 0) "
+        "FROM (tblReservations INNER JOIN %1 ON %1.ResID = tblReservations.ID) "
+        "INNER JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
+        "WHERE tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext AND %2 "_s;
+    const QString sql = u"SELECT tblFacturatie.FactID, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0) "
+                        "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
+                        "INNER JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
+                        "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
+                        "AND tblInvoices.IDate >= :pFrom AND tblInvoices.IDate < :pNext AND "_s
+                        + address + u" UNION ALL "_s + reservationLines.arg(u"tblRents"_s, address) + u"UNION ALL "_s
+                        + reservationLines.arg(u"tblHires"_s, address);
+    Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
+    struct Sum {
+        double net = 0, vat = 0;
+    };
+    std::map<qint64, Sum> sums;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const double amount = modMath::NzDouble(rs.Value(1)), rate = modMath::NzDouble(rs.Value(2));
+        const double exact = rate + 100.0 == 0 ? 0 : amount * 100.0 / (100.0 + rate);
+        Sum& s = sums[rs.Value(0).toLongLong()];
+        s.net += modMath::Round2(exact);
+        s.vat += modMath::Round2(amount - exact);
+    }
+    ListTable t;
+    t.columns = {Column(u"BTW_Nr"_s, T::Text, u"BTW nr"_s, 1400, QString(), Align::Left),
+                 Column(u"Naam"_s, T::Text, u"Naam"_s, 2500),
+                 Column(u"Adres"_s, T::Text, u"Adres"_s, 2500),
+                 Column(u"PostCode"_s, T::Text, u"Postcode"_s, 900),
+                 Column(u"Stad"_s, T::Text, u"Plaats"_s, 1544),
+                 Column(u"Land"_s, T::Text, u"Land"_s, 1200),
+                 amountColumn(u"Totaal_Excl"_s, u"Totaal Excl"_s, 1200),
+                 amountColumn(u"Totaal_BTW"_s, u"Totaal BTW"_s, 1200)};
+    std::vector<QVariantList> rows;
+    if (!sums.empty()) {
+        Recordset a = db.Open(u"SELECT FactID, Code10, BTW, Naam, Adres, PostCode, Stad, Land FROM tblFacturatie WHERE "_s + address);
+        for (a.MoveFirst(); !a.IsEOF(); a.MoveNext()) {
+            const auto it = sums.find(a.Value(0).toLongLong());
+            if (it == sums.end())
+                continue;
+            rows.push_back({(a.Text(u"Code10"_s) + u" "_s + a.Text(u"BTW"_s)).trimmed(), a.Value(3), a.Value(4), a.Value(5), a.Value(6),
+                            a.Value(7), modMath::Round2(it->second.net), modMath::Round2(it->second.vat)});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& x, const QVariantList& y) {
+            for (int i = 0; i < 3; ++i)
+                if (const int c = compareText(x[i], y[i]); c != 0)
+                    return c < 0;
+            return false;
+        });
+    }
+    t.rows = PeriodLists::MakeRows(t.columns, std::move(rows));
+    return t;
+}
+
+ListTable ShowRoomsNotPaid(Database& db, const PeriodLists::Period& p, const QDate& today)
+{
+    // What each reservation owes and has paid, read only for the reservations of the period.
+    const QString sql =
+        u"SELECT tblReservations.ID, tblReservations.ResNum, tblReservations.ResState, tblCustomers.LastName, tblCustomers.FirstName, "
+        "tblReservations.DateFrom, tblReservations.DateTo, "
+        "(SELECT SUM(tblRents.SubTotal) FROM tblRents WHERE tblRents.ResID = tblReservations.ID), "
+        "COALESCE(tblReservations.Discount, 0), "
+        "(SELECT SUM(tblHires.SubTotal) FROM tblHires WHERE tblHires.ResID = tblReservations.ID), "
+        "(SELECT SUM(tblPayments.Total) FROM tblPayments WHERE tblPayments.ResID = tblReservations.ID) "
+        "FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
+        "WHERE tblReservations.DateTo >= :pFrom AND tblReservations.DateTo < :pNext AND tblReservations.DateTo <= :pToday"_s;
+    Params params = PeriodLists::PeriodParams(p);
+    params.append({u":pToday"_s, DbDateText(today)});
+    Recordset rs = db.Open(sql, params);
+    std::vector<QVariantList> rows;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const double stays = modMath::NzDouble(rs.Value(7)) * (1 - modMath::NzDouble(rs.Value(8)) / 100.0);
+        const double toPay = stays + modMath::NzDouble(rs.Value(9));
+        const double paid = modMath::NzDouble(rs.Value(10));
+        if (!(modMath::Round2(paid) < modMath::Round2(toPay)))
+            continue;
+        rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), modMath::Round2(toPay),
+                        modMath::Round2(paid), modMath::Round2(toPay - paid)});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+        if (a[6].toString() != b[6].toString())
+            return a[6].toString() < b[6].toString();
+        return a[0].toLongLong() < b[0].toLongLong();
+    });
+    ListTable t;
+    t.columns = {IdColumn(),
+                 PeriodLists::ResNumColumn(),
+                 PeriodLists::StateColumn(),
+                 Column(u"LastName"_s, T::Text, u"Familienaam"_s, 1800),
+                 Column(u"FirstName"_s, T::Text, u"Voornaam"_s, 1500),
+                 PeriodLists::HalfDayColumn(u"DateFrom"_s, u"Van"_s),
+                 PeriodLists::HalfDayColumn(u"DateTo"_s, u"Tot"_s),
+                 amountColumn(u"ToPay"_s, u"Te betalen"_s, 1200),
+                 amountColumn(u"paid"_s, u"Betaald"_s, 1200),
+                 amountColumn(u"Saldo"_s, u"Saldo"_s, 1200)};
+    t.rows = PeriodLists::MakeRows(t.columns, std::move(rows));
+    return t;
+}
+
+ListTable ShowInvoicesNotPaid(Database& db, const PeriodLists::Period& p)
+{
+    Recordset rs = db.Open(u"SELECT InvoiceID, InvoiceNbr, IFactNo, IDate, Naam, ToPay, paid, Saldo FROM qryInvoicesNotPaid "
+                           "WHERE IDate >= :pFrom AND IDate < :pNext ORDER BY IDate, InvoiceID"_s,
+                           PeriodLists::PeriodParams(p));
+    std::vector<QVariantList> rows;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        QVariantList row;
+        row << rs.Value(0) << numbered(rs.Value(1), 6, u"L"_s) << numbered(rs.Value(2), 8) << rs.Value(3) << rs.Value(4);
+        for (int c = 5; c < 8; ++c)
+            row << modMath::Round2(rs.Value(c));
+        rows.push_back(std::move(row));
+    }
+    ListTable t;
+    t.columns = {IdColumn(u"InvoiceID"_s),
+                 Column(u"InvoiceNbr"_s, T::Text, u"Rekening#"_s, 1100),
+                 Column(u"IFactNo"_s, T::Text, u"Factuur"_s, 1100),
+                 Column(u"IDate"_s, T::Date, u"Datum"_s, 1100, modCamp::kFormatShortDate),
+                 Column(u"Naam"_s, T::Text, u"Naam"_s, 2500),
+                 amountColumn(u"ToPay"_s, u"Te betalen"_s, 1200),
+                 amountColumn(u"paid"_s, u"Betaald"_s, 1200),
+                 amountColumn(u"Saldo"_s, u"Saldo"_s, 1200)};
+    t.rows = PeriodLists::MakeRows(t.columns, std::move(rows));
+    return t;
+}
+}  // namespace MoneyLists
