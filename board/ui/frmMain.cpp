@@ -1,7 +1,7 @@
 #include "board/ui/frmMain.h"
 
 #include "core/ui/DateBox.h"
-#include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowPlace.h"
 #include "board/BoardPrint.h"
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
@@ -136,7 +136,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     wireHandlers();
     // The size, place and maximised state of the last session (the program fits a first
     // window to the screen when it shows it).
-    WindowPlacement::Restore(this, kWindow);
+    WindowPlace::RestoreGeometry(this, kWindow);
 
     Global::SetStatusSink([this](const QString& message, const QString& state) {
         SetStatusPanel(QStringLiteral("MESS"), message);
@@ -493,7 +493,7 @@ void frmMain::closeEvent(QCloseEvent* e)
         return;
     }
     m_closing = true;
-    WindowPlacement::Save(this, kWindow);
+    WindowPlace::SaveGeometry(this, kWindow);
     // The close box, menu Exit and the compaction command commit what is open.
     Global::QueryUnload(true);
     Global::Unload(this);

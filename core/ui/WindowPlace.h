@@ -4,7 +4,8 @@
 class QWidget;
 
 // A window's size and place kept per user from one session to the next: twips under "Height",
-// "Width", "Top" and "Left" in the settings section named after the window.
+// "Width", "Top" and "Left" in the settings section named after the window; and every window
+// fitted to the screen it opens on.
 namespace WindowPlace {
 
 enum Keys { Height = 1,
@@ -17,4 +18,13 @@ enum Keys { Height = 1,
 void Restore(QWidget& window, const QString& section, int keys);
 // Stores keys of a window in its normal state; a minimised or maximised window stores nothing.
 void Save(const QWidget& window, const QString& section, int keys);
+
+// Shrinks a window (its frame included) to the work area of its screen and moves it inside.
+void FitToScreen(QWidget* window);
+// From now on every window is fitted to its screen when it is first shown.
+void FitEveryWindow();
+// The main window's size, place and maximised state kept under the name in the settings; false
+// when none is kept (the window keeps its own). A kept place off every screen is not used.
+bool RestoreGeometry(QWidget* window, const QString& name);
+void SaveGeometry(const QWidget* window, const QString& name);
 }
