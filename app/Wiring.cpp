@@ -19,6 +19,7 @@
 #include "app/MasterWindows.h"
 #include "app/RelationWindows.h"
 #include "app/ChannelWindows.h"
+#include "app/ChannelImportWindows.h"
 #include "app/InvoicingWindows.h"
 #include "app/ReportWindows.h"
 #include "relations/RelationsSchema.h"
@@ -62,6 +63,7 @@ void RegisterAll()
     documents::RegisterLetterWindows();
     RelationWindows::Register();
     ChannelWindows::Register();
+    ChannelImportWindows::Register();
     InvoicingWindows::Register();
     ReportWindows::Register();
 }

@@ -342,4 +342,53 @@ void GetAnimalDetailsTableParam(DocxLetter* doc, qint64 resId)
     else
         doc->RemoveFirst(QString::fromLatin1(LetterKeys::AnimalTable));
 }
+// --- The channel booking's rooms ---------------------------------------------------------------
+
+namespace {
+std::function<QList<ChannelBookingRoom>()>& channelRooms()
+{
+    static std::function<QList<ChannelBookingRoom>()> provider;
+    return provider;
+}
+
+// What a channel sent, fit for a table cell: no control characters.
+QString fromChannel(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (!c.isNonCharacter() && c.unicode() >= 0x20)
+            out += c;
+    return out;
+}
+}  // namespace
+
+void SetChannelBookingRooms(std::function<QList<ChannelBookingRoom>()> provider) { channelRooms() = std::move(provider); }
+
+LetterTable ChannelBookingTable(const QList<ChannelBookingRoom>& rooms)
+{
+    LetterTable t;
+    t.widths = {120, 95, 115, 57, 0};
+    t.rows.append(QList<LetterCell>{heading(u"KOOI"_s, u"KOOI"_s), heading(u"AANTAL PERSONEN"_s, u"Aantal personen"_s, LetterCell::Centre),
+                                    heading(u"AANKOMST–VERTREK"_s, u"Aankomst–vertrek"_s, LetterCell::Centre),
+                                    heading(u"NACHTEN"_s, u"nachten"_s, LetterCell::Centre), heading(u"TOTAAL"_s, u"Totaal"_s, LetterCell::Right)});
+    for (const ChannelBookingRoom& r : rooms)
+        t.rows.append(QList<LetterCell>{cell(name(fromChannel(r.roomType))), cell(fromChannel(r.persons), LetterCell::Centre),
+                                        cell(modMath::FormatDayMonth(r.arrival) + u" - "_s + modMath::FormatDayMonth(r.departure), LetterCell::Centre),
+                                        cell(QString::number(r.arrival.daysTo(r.departure)), LetterCell::Centre),
+                                        cell(MParams::FormatCurrency(r.rate), LetterCell::Right)});
+    return t;
+}
+
+void GetRoomDetailsTableParam1(DocxLetter* doc)
+{
+    if (!doc || !doc->Contains(QString::fromLatin1(RoomTableMarker)))
+        return;
+    const QList<ChannelBookingRoom> rooms = channelRooms() ? channelRooms()() : QList<ChannelBookingRoom>();
+    if (rooms.isEmpty()) {
+        // No booking shown: the letter keeps no marker and gets no empty table.
+        doc->RemoveFirst(QString::fromLatin1(RoomTableMarker));
+        return;
+    }
+    doc->InsertTables(QString::fromLatin1(RoomTableMarker), {ChannelBookingTable(rooms)});
+}
 }

@@ -3,6 +3,9 @@
 #include "documents/LetterData.h"
 #include "documents/LetterTable.h"
 
+#include <QDate>
+#include <functional>
+
 class DocxLetter;
 
 // The tables of the letters: the stays of a reservation with their prices, its other extras,
@@ -35,4 +38,18 @@ LetterTable RoomListTable(qint64 resId);
 LetterTable AnimalDetailsTable(qint64 resId, int docLayout);
 // DOC_LAYOUT as a number; 0 when empty or not a number.
 int DocLayout();
+
+// One room of the channel booking shown in the channel import window, for the letter that
+// refuses it ("REJECT"). Everything in it came from the channel.
+struct ChannelBookingRoom {
+    QString roomType;
+    QString persons;  // the booking's persons ("2 Adults, 1 Child")
+    QDate arrival, departure;
+    double rate = 0;
+};
+// Where the rooms come from (the import window, plugged in by the wiring); none without one.
+void SetChannelBookingRooms(std::function<QList<ChannelBookingRoom>()> provider);
+// The channel booking table at the room marker.
+void GetRoomDetailsTableParam1(DocxLetter* doc);
+LetterTable ChannelBookingTable(const QList<ChannelBookingRoom>& rooms);
 }

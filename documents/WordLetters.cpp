@@ -77,9 +77,7 @@ void roomTables(DocxLetter* doc, const QString& kind, qint64 resId, LetterData& 
 {
     double total = 0;
     if (kind == u"REJECT") {
-        // The channel booking's rooms come with the channel import; until then no table.
-        if (doc)
-            doc->RemoveFirst(QString::fromLatin1(RoomTableMarker));
+        GetRoomDetailsTableParam1(doc);
         return;
     }
     if (priced(kind)) {

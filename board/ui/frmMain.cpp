@@ -14,6 +14,8 @@
 #include "core/settings/CDictionary.h"
 #include "core/app/CHelp.h"
 #include "core/app/CPro.h"
+#include "core/app/StationLock.h"
+#include "core/db/modBackup.h"
 #include "core/app/CUser.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
@@ -66,6 +68,18 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kMinBoardTwips = 2955;
 constexpr int kBoardMarginTwips = 6000;
 constexpr char kWebLock[] = "WebLock";
+
+// The channel import is open on a workstation (any but the given one; "" for any): the lock row
+// of a window that still refreshes it. A stale row of a program that ended counts for nothing.
+bool webImportOpen(const QString& except)
+{
+    try {
+        return gDB && StationLock::HeldElsewhere(*gDB, QString::fromLatin1(kWebLock), except).has_value();
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("frmMain: WebLock"));
+        return false;
+    }
+}
 const QString kWindow = QStringLiteral("frmMain");
 
 frmMain::DialogRunner& dialogRunner()
@@ -170,7 +184,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         if (modMath::NzLong(MParams::GetParam(QString::fromLatin1(MainBoard::kParamStardekkInterval))) == 0)
             return;
         const bool pending = Channels().pendingWebFiles && Channels().pendingWebFiles();
-        if (pending && !QFile::exists(QDir(gDataPath).filePath(QString::fromLatin1(kWebLock))))
+        if (pending && !webImportOpen(QString()))
             AlertTimer->start();
     });
 }
@@ -1064,7 +1078,7 @@ void frmMain::showReportsThenOpen(int reportNumber)
 void frmMain::mnuWebReservations_Click()
 {
     const bool loaded = Global::IsFormLoaded(QStringLiteral("frmWebReservations"));
-    if (!loaded && QFile::exists(QDir(gDataPath).filePath(QString::fromLatin1(kWebLock))))
+    if (!loaded && webImportOpen(modBackup::ComputerName()))
         Msg::Box(QStringLiteral("Men kan slechts met één persoon WEB-Reservaties behandelen"));
     else
         openWindow(QStringLiteral("frmWebReservations"), false);

@@ -1,0 +1,515 @@
+#include "channels/ChannelImport.h"
+
+#include "channels/XmlFiles.h"
+#include "core/app/Global.h"
+#include "core/db/Database.h"
+#include "core/util/Clock.h"
+#include "core/util/Locale.h"
+#include "core/util/modMath.h"
+#include "core/util/modMathCrypto.h"
+#include "masterdata/modHotelChangedDays.h"
+#include "stays/ReservationCodes.h"
+#include "stays/StayServices.h"
+#include "stays/modCampReservations.h"
+#include "stays/modHotel.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace ChannelImport {
+namespace {
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+bool isProvider(const QString& hotelId, const char* name) { return hotelId == QLatin1String(name); }
+
+// The first row whose column starts with text (without regard to case); none when text is empty.
+Recordset prefixMatch(Database& db, const QString& table, const QString& column, const QString& text)
+{
+    return db.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + db.CiLike(column, QStringLiteral(":pText")) +
+                       QStringLiteral(" ORDER BY ") + column,
+                   {{QStringLiteral(":pText"), LikePattern(text, false) + QLatin1Char('%')}});
+}
+
+// Days of the stays of a reservation, marked for the sync before they change.
+void markStaysOf(Database& db, qint64 resId)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"), {{QStringLiteral(":pResID"), resId}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        modHotel::MarkStayWebCheckDates(db, rs.Long(QStringLiteral("ItemID")), rs.Date(QStringLiteral("DateFrom")), rs.Date(QStringLiteral("DateTo")));
+}
+
+// The stays of a reservation go with their day prices and animal links; their days are marked
+// for the sync first, so the channel sells them again.
+void removeStays(Database& db, qint64 resId)
+{
+    markStaysOf(db, resId);
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    db.Execute(QStringLiteral("DELETE FROM tblDayPrice WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"), res);
+    db.Execute(QStringLiteral("DELETE FROM tblRentAnimalLink WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"), res);
+    db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ResID = :pResID"), res);
+}
+
+QString typeColumn(const QString& hotelId)
+{
+    if (isProvider(hotelId, kBooking))
+        return QStringLiteral("T.Booking");
+    if (isProvider(hotelId, kHotelsNl))
+        return QStringLiteral("T.Hotels_nl");
+    return QStringLiteral("C.[Desc]");
+}
+
+QDateTime cardDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/yyyy"));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+double amountOf(const QString& text)
+{
+    bool ok = false;
+    const double v = BeLocale::Locale().toDouble(text.trimmed(), &ok);
+    return ok ? v : ChannelText::Amount(text);
+}
+}  // namespace
+
+const QList<GuestField>& GuestFields()
+{
+    static const QList<GuestField> fields{
+        {0, "LastName", 30}, {1, "FirstName", 20}, {7, "Street", 120},      {5, "Place", 255},  {12, "AdresCode10", 10},
+        {13, "AdresCountry", 80}, {9, "EMail", 120}, {10, "Telephone", 60}, {19, "Fax", 25},    {8, "Lang", 2},
+        {2, "Code10", 10},   {3, "Country", 80},   {4, "Nat", 15}};
+    return fields;
+}
+
+QString ChannelLink(const clsReservation& booking) { return QStringLiteral("WEB ") + booking.HotelID + QLatin1Char(' ') + booking.BookingNumber; }
+
+QString ProviderOf(const QString& fileName)
+{
+    const QString prefix = fileName.section(QLatin1Char('_'), 0, 0).toUpper();
+    if (prefix == QLatin1String("SD"))
+        return s(kStardekk);
+    if (prefix == QLatin1String("HNL"))
+        return s(kHotelsNl);
+    if (prefix == QLatin1String("BOOKING"))
+        return s(kBooking);
+    return {};
+}
+
+Form FormOf(Database& db, const clsReservation& b)
+{
+    Form f;
+    f.ccNum = b.CCNumber();
+    f.ccName = b.CCowner;
+    f.ccCvc = b.CCCode();
+    f.ccDate = b.CCExpireDate.isValid() ? b.CCExpireDate.toString(QStringLiteral("MM/yyyy")) : QString();
+    f.ccType = b.CCType;
+    QStringList remarks;
+    const QTime arrival = b.Arrivaltime();
+    if (arrival.isValid() && arrival != QTime(0, 0))
+        remarks << QStringLiteral("Arrival Time ") + arrival.toString(QStringLiteral("HH:mm"));
+    if (!b.Remarks.isEmpty())
+        remarks << b.Remarks;
+    f.custRemark = remarks.join(QLatin1Char('\n')).left(255);
+    f.guest[0] = b.Name;
+    f.guest[1] = b.FirstName;
+    f.guest[7] = b.Address;
+    f.guest[5] = (b.Zipcode + QLatin1Char(' ') + b.City).trimmed();
+    f.guest[13] = b.Country;
+    f.guest[9] = b.Email;
+    f.guest[19] = b.Fax;
+    f.guest[10] = b.Phone;
+    for (const GuestField& g : GuestFields())
+        f.guest[g.index] = f.guest.value(g.index).left(g.maxLength);
+    f.from = b.Arrivaldate;
+    f.to = b.Departuredate;
+    CompleteCustomerField(db, f.guest, 13);
+    f.guest[3] = f.guest.value(13);
+    CompleteCustomerField(db, f.guest, 3);
+    f.guest[8] = b.Lang.left(2);
+    f.commission = BeLocale::Locale().toString(b.Commission, 'f', 2);
+    QStringList extras;
+    for (const clsReservationExtras& x : b.Extras())
+        extras << x.Name + QStringLiteral(" : ") + x.Price;
+    f.extrasRemark = extras.join(QLatin1Char('\n'));
+    return f;
+}
+
+void CompleteCustomerField(Database& db, Guest& g, int index)
+{
+    const QString text = g.value(index).trimmed();
+    g[index] = text;
+    if (text.isEmpty()) {
+        if (index == 3 && g.value(2).isEmpty())
+            g[4].clear();
+        return;
+    }
+    const auto country = [&](const char* column, bool nat) {
+        Recordset rs = prefixMatch(db, QStringLiteral("tblCountries"), s(column), text);
+        if (rs.IsEOF())
+            return false;
+        g[2] = rs.Text(QStringLiteral("Code10"));
+        g[3] = rs.Text(QStringLiteral("Name"));
+        const QString n = rs.Text(QStringLiteral("Nat"));
+        g[4] = nat || !n.isEmpty() ? n : rs.Text(QStringLiteral("Name"));
+        return true;
+    };
+    switch (index) {
+    case 2:
+        if (!country("Code10", false) && g.value(3).isEmpty())
+            g[4].clear();
+        break;
+    case 3:
+        if (!country("Name", false))
+            g[4] = g.value(3);
+        break;
+    case 4:
+        country("Nat", true);
+        break;
+    case 5: {
+        Recordset rs = prefixMatch(db, QStringLiteral("tblPlaces"), QStringLiteral("Name"), text);
+        if (!rs.IsEOF())
+            g[5] = rs.Text(QStringLiteral("Name"));
+        break;
+    }
+    case 8: {
+        Recordset rs = prefixMatch(db, QStringLiteral("tblLanguage"), QStringLiteral("Code"), text);
+        if (!rs.IsEOF())
+            g[8] = rs.Text(QStringLiteral("Code"));
+        break;
+    }
+    case 12:
+    case 13: {
+        Recordset rs = prefixMatch(db, QStringLiteral("tblCountries"), index == 12 ? QStringLiteral("Code10") : QStringLiteral("Name"), text);
+        if (!rs.IsEOF()) {
+            g[12] = rs.Text(QStringLiteral("Code10"));
+            g[13] = rs.Text(QStringLiteral("Name"));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type, bool allTypes, qint64 ownCage, qint64 updateResId,
+                      bool excludePartner)
+{
+    const QDateTime from = b.Arrivaldate, to = b.Departuredate;
+    // A stay counts when the arrival lies in it, the last night lies in it, or it lies wholly
+    // inside the booking; the departure day itself stays free for the next guest.
+    const QString lastNight = db.AddDays(QStringLiteral("R.DateTo"), QStringLiteral("-1"));
+    QString sql = QStringLiteral(
+                      "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
+                      "INNER JOIN tblCagesSequence S ON S.ItemsID = C.ID "
+                      "WHERE C.ActiveID = 1 AND UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' "
+                      "AND NOT EXISTS (SELECT 1 FROM tblRents R WHERE R.ItemID = C.ID AND R.ResID <> :pResID AND ("
+                      "(R.DateFrom <= :DagVan AND :DagVan <= %1) OR (R.DateFrom <= :DagTotM1 AND :DagTotM1 <= %1) "
+                      "OR (R.DateFrom >= :DagVan AND R.DateTo <= :DagTot))) "
+                      "AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE O.ItemID = C.ID AND O.[From] <= :DagTot AND %2 >= :DagVan) ")
+                      .arg(lastNight, db.AddDays(QStringLiteral("O.[To]"), QStringLiteral("1")));
+    if (excludePartner && isProvider(b.HotelID, kStardekk))
+        sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates P WHERE P.ItemID = C.ID AND P.[From] <= :DagTot AND %1 >= :DagVan) ")
+                   .arg(db.AddDays(QStringLiteral("P.[To]"), QStringLiteral("1")));
+    sql += QStringLiteral("AND (:pAll = 1 OR LOWER(%1) = LOWER(:RoomType)) ORDER BY S.Sequence, C.ID").arg(typeColumn(b.HotelID));
+    Recordset rs = db.Open(sql, {{QStringLiteral(":pResID"), updateResId},
+                                 {QStringLiteral(":DagVan"), from},
+                                 {QStringLiteral(":DagTot"), to},
+                                 {QStringLiteral(":DagTotM1"), to.addDays(-1)},
+                                 {QStringLiteral(":pAll"), allTypes ? 1 : 0},
+                                 {QStringLiteral(":RoomType"), type}});
+    QSet<qint64> taken;
+    for (const auto& [key, room] : b.Rooms())
+        if (room->RoomID != 0 && room->RoomID != ownCage)
+            taken.insert(room->RoomID);
+    QList<Cage> cages;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const qint64 id = rs.Long(QStringLiteral("ID"));
+        if (!taken.contains(id))
+            cages << Cage{id, rs.Text(QStringLiteral("Code")), rs.Text(QStringLiteral("Name")), rs.Text(QStringLiteral("Desc"))};
+    }
+    return cages;
+}
+
+QMap<qint64, QString> CageTypes(Database& db, const clsReservation& b, qint64 updateResId, bool excludePartner)
+{
+    QMap<qint64, QString> types;
+    for (const Cage& c : FreeCages(db, b, QString(), true, 0, updateResId, excludePartner))
+        types.insert(c.id, c.type);
+    // The booking's own choices count too: in the update form they may be the reservation's own.
+    return types;
+}
+
+Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
+{
+    Reconciled out;
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), custId}});
+    if (rs.IsEOF())
+        return out;
+    const auto field = [](int index) {
+        for (const GuestField& f : GuestFields())
+            if (f.index == index)
+                return s(f.field);
+        return QString();
+    };
+    Params values;
+    if (rs.Text(QStringLiteral("FirstName")).isEmpty()) {
+        for (int index : {1, 0, 7, 4, 5, 3, 8, 9, 2, 10, 19, 12, 13})
+            values.append({field(index), g.value(index)});
+        db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+        out.created = true;
+        return out;
+    }
+    struct Compared {
+        int index;
+        const char* label;
+        const char* shown;  // the stored field the question shows
+    };
+    static const Compared compared[] = {{0, "Naam: ", "LastName"},
+                                        {1, "Vooraam: ", "FirstName"},
+                                        {7, "Adres: ", "Street"},
+                                        {5, "Plaats: ", "Place"},
+                                        {12, "Land: ", "AdresCountry"}};
+    for (const Compared& c : compared)
+        if (rs.Text(field(c.index)).compare(g.value(c.index), Qt::CaseInsensitive) != 0)
+            out.differences << s(c.label) + rs.Text(s(c.shown));
+    for (int index : {9, 10, 19}) {
+        if (g.value(index).isEmpty())
+            g[index] = rs.Text(field(index));
+        else if (out.differences.isEmpty())
+            values.append({field(index), g.value(index)});
+    }
+    if (!values.isEmpty())
+        db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+    return out;
+}
+
+void OverwriteCustomer(Database& db, qint64 custId, const Guest& g)
+{
+    Params values{{QStringLiteral("FirstName"), g.value(1)}, {QStringLiteral("LastName"), g.value(0)},    {QStringLiteral("Street"), g.value(7)},
+                  {QStringLiteral("Place"), g.value(5)},     {QStringLiteral("EMail"), g.value(9)},       {QStringLiteral("Telephone"), g.value(10)},
+                  {QStringLiteral("Fax"), g.value(19)},      {QStringLiteral("AdresCode10"), g.value(12)}, {QStringLiteral("AdresCountry"), g.value(13)}};
+    db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+}
+
+QString DifferencesQuestion(const QStringList& differences)
+{
+    return QStringLiteral("Gegevens verschillen:\n") + differences.join(QLatin1Char('\n')) + QStringLiteral("\n\nDatabank aanpassen?");
+}
+
+Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form, qint64 custId, qint64 updateResId, const QString& fileName)
+{
+    Attempt a;
+    if (!XmlFiles::IsValidId(b.BookingNumber)) {
+        a.refusal = QStringLiteral("Ongeldig boekingsnummer.");
+        return a;
+    }
+    const QString link = ChannelLink(b);
+    const StayServices::User user = StayServices::CurrentUser();
+    TransGuard trans(db, true);
+
+    // The booking's row first: a second workstation that took the same booking over meanwhile
+    // finds it made and writes nothing.
+    if (XmlFiles::Find(db, fileName)) {
+        if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pMade "
+                                      "WHERE FileName = :pFile AND State IN (:pNew, :pModified)"),
+                       {{QStringLiteral(":pNow"), Clock::Now()},
+                        {QStringLiteral(":pMade"), XmlFiles::kReserved},
+                        {QStringLiteral(":pFile"), fileName},
+                        {QStringLiteral(":pNew"), XmlFiles::kNew},
+                        {QStringLiteral(":pModified"), XmlFiles::kModified}})
+            == 0) {
+            a.refusal = s(kTakenElsewhere);
+            return a;
+        }
+    }
+
+    if (updateResId == 0) {
+        a.resId = modCamp::InsertReservation(db, custId, form.from, form.to, nullptr, &a.resNum);
+        Params values{{QStringLiteral("CCNum"), modMath::EncryptText(form.ccNum)},
+                      {QStringLiteral("CCName"), form.ccName},
+                      {QStringLiteral("CCCvc"), modMath::EncryptText(form.ccCvc)},
+                      {QStringLiteral("CCType"), form.ccType},
+                      {QStringLiteral("ResRemark"), form.custRemark},
+                      {QStringLiteral("HireRemark"), form.extrasRemark},
+                      {QStringLiteral("RegistrationType"), link},
+                      {QStringLiteral("Commision"), amountOf(form.commission)}};
+        const QDateTime expiry = cardDate(form.ccDate);
+        if (expiry.isValid())
+            values.append({QStringLiteral("CCDate"), expiry});
+        db.Update(QStringLiteral("tblReservations"), QStringLiteral("ID"), a.resId, values);
+        Global::AppLog(QStringLiteral("New Web Reservation: %1\t%2\t%3").arg(user.name, a.resNum).arg(a.resId));
+    } else {
+        a.resId = updateResId;
+        a.resNum = db.Scalar(QStringLiteral("SELECT ResNum FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), updateResId}}).toString();
+        if (!db.Scalar(QStringLiteral("SELECT ID FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), updateResId}}).isValid()) {
+            a.refusal = QStringLiteral("De reservatie van deze boeking bestaat niet meer.");
+            return a;
+        }
+        const Params res{{QStringLiteral(":pResID"), updateResId}};
+        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID"), res);
+        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ResID = :pResID"), res);
+        removeStays(db, updateResId);
+        Params values{{QStringLiteral("CustID"), custId},
+                      {QStringLiteral("ResRemark"), form.custRemark},
+                      {QStringLiteral("HireRemark"), form.extrasRemark},
+                      {QStringLiteral("RegistrationType"), link},
+                      {QStringLiteral("DateFrom"), form.from},
+                      {QStringLiteral("DateTo"), form.to}};
+        if (!form.ccNum.trimmed().isEmpty()) {
+            values.append({QStringLiteral("CCNum"), modMath::EncryptText(form.ccNum)});
+            values.append({QStringLiteral("CCName"), form.ccName});
+            const QDateTime expiry = cardDate(form.ccDate);
+            values.append({QStringLiteral("CCDate"), expiry.isValid() ? QVariant(expiry) : QVariant()});
+            values.append({QStringLiteral("CCCvc"), modMath::EncryptText(form.ccCvc)});
+            values.append({QStringLiteral("CCType"), form.ccType});
+        }
+        db.Update(QStringLiteral("tblReservations"), QStringLiteral("ID"), updateResId, values);
+        Global::AppLog(QStringLiteral("Update Web Reservation: %1\t%2: %3\t%4").arg(user.name, a.resNum, fileName).arg(updateResId));
+    }
+
+    QStringList refused;
+    for (const auto& [key, room] : b.Rooms()) {
+        const QDateTime from = room->Arrivaldate.isValid() ? room->Arrivaldate : form.from;
+        const QDateTime to = room->Departuredate.isValid() ? room->Departuredate : form.to;
+        QString name, reason;
+        if (!modCamp::NoDoubleRent(db, 0, room->RoomID, 0, name, 0, 0, from, to, &reason, true)) {
+            refused << reason + QStringLiteral(": ") + name;
+            continue;
+        }
+        const qint64 nights = from.date().daysTo(to.date());
+        if (nights <= 0) {
+            refused << QStringLiteral("Boeking zonder overnachting: ") + QLocale::c().toString(from.date(), QStringLiteral("dd/MM/yyyy"));
+            continue;
+        }
+        const double btw = db.Scalar(QStringLiteral("SELECT tblBTW.BTWTarief FROM tblCages INNER JOIN tblBTW ON tblCages.BTWCode = tblBTW.BTWCode "
+                                                    "WHERE tblCages.ID = :pCage"),
+                                     {{QStringLiteral(":pCage"), room->RoomID}})
+                               .toDouble();
+        QString typeMessage;
+        const bool stardekk = isProvider(b.HotelID, kStardekk);
+        const bool otherChannel = !stardekk && !isProvider(b.HotelID, kBooking) && !isProvider(b.HotelID, kHotelsNl);
+        if ((stardekk && room->RoomType != room->GivenType) ||
+            (otherChannel && room->RoomType.compare(room->GivenType, Qt::CaseInsensitive) != 0))
+            typeMessage = QStringLiteral("Kooitype: '#1' ipv '#2'!").replace(QStringLiteral("#1"), room->GivenType).replace(QStringLiteral("#2"), room->RoomType);
+        QStringList desc;
+        if (!room->Remarks.isEmpty())
+            desc << room->Remarks;
+        if (!typeMessage.isEmpty())
+            desc << typeMessage;
+        const qint64 rentId = db.Insert(QStringLiteral("tblRents"), {{QStringLiteral("ResID"), a.resId},
+                                                                    {QStringLiteral("ItemID"), room->RoomID},
+                                                                    {QStringLiteral("DateFrom"), from},
+                                                                    {QStringLiteral("DateTo"), to},
+                                                                    {QStringLiteral("AnimalCount"), room->Adults + room->Children},
+                                                                    {QStringLiteral("ChildBed"), room->Babies},
+                                                                    {QStringLiteral("TimeFrom"), QString()},
+                                                                    {QStringLiteral("TimeTo"), QString()},
+                                                                    {QStringLiteral("TimeTotal"), nights},
+                                                                    {QStringLiteral("Price"), clsDayPrice::Currency(room->TotalPrice / nights)},
+                                                                    {QStringLiteral("BTW"), btw},
+                                                                    {QStringLiteral("SubTotal"), room->TotalPrice},
+                                                                    {QStringLiteral("NameOccupant"), room->Guest},
+                                                                    {QStringLiteral("BookingID"), link},
+                                                                    {QStringLiteral("Desc"), desc.join(QLatin1Char('\n'))}});
+        // The channel must never go on selling what this stay took: its cage's days always, and
+        // every channel type's when the cage is of another type than booked.
+        modHotel::MarkStayWebCheckDates(db, room->RoomID, from, to);
+        if (stardekk && !typeMessage.isEmpty()) {
+            int days = static_cast<int>(nights);
+            modHotel::MarkWebCheckDates(db, 0, from, days, true);
+        }
+        for (const clsDayPrice& d : room->DayPrices) {
+            const Params p{{QStringLiteral(":pPrice"), d.Price},
+                           {QStringLiteral(":pRentID"), rentId},
+                           {QStringLiteral(":pDay"), QDateTime(d.Datum.date(), QTime(0, 0))}};
+            if (db.Execute(QStringLiteral("UPDATE tblDayPrice SET Price = :pPrice, Web = 1 WHERE RentID = :pRentID AND Day = :pDay"), p) == 0)
+                db.Execute(QStringLiteral("INSERT INTO tblDayPrice (RentID, Day, Price, Web) VALUES (:pRentID, :pDay, :pPrice, 1)"), p);
+        }
+    }
+    if (!refused.isEmpty()) {
+        a.refusal = refused.join(QLatin1Char('\n'));
+        return a;
+    }
+    if (isProvider(b.HotelID, kStardekk))
+        db.Execute(QStringLiteral("UPDATE tblXmlFiles SET ResID = :pResID WHERE FileName = :pFile"),
+                   {{QStringLiteral(":pResID"), a.resId}, {QStringLiteral(":pFile"), fileName}});
+    trans.Commit();
+    a.ok = true;
+    return a;
+}
+
+bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName)
+{
+    TransGuard trans(db, true);
+    if (XmlFiles::Find(db, fileName) &&
+        db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone, ResID = :pResID "
+                                  "WHERE FileName = :pFile AND State = :pCancelled"),
+                   {{QStringLiteral(":pNow"), Clock::Now()},
+                    {QStringLiteral(":pDone"), XmlFiles::kCancelled},
+                    {QStringLiteral(":pResID"), resId},
+                    {QStringLiteral(":pFile"), fileName},
+                    {QStringLiteral(":pCancelled"), XmlFiles::kCancelledAtChannel}})
+            == 0)
+        return false;  // carried out on another workstation meanwhile
+    const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    removeStays(db, resId);
+    db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ResID = :pResID"), res);
+    const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
+    const QString line = QStringLiteral("WEB Annulatie: ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
+    const QString remark = (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255);
+    db.Execute(QStringLiteral("UPDATE tblReservations SET CancelNum = :pCancelNum, ResState = :pState, ResRemark = :pRemark, StateChangeDate = :pNow "
+                              "WHERE ID = :pResID"),
+               {{QStringLiteral(":pCancelNum"), cancelNum},
+                {QStringLiteral(":pState"), QString(ResState::Cancelled)},
+                {QStringLiteral(":pRemark"), remark},
+                {QStringLiteral(":pNow"), Clock::Now()},
+                {QStringLiteral(":pResID"), resId}});
+    db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone WHERE ResID = :pResID AND State <> :pDone"),
+               {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pDone"), XmlFiles::kCancelled}, {QStringLiteral(":pResID"), resId}});
+    trans.Commit();
+    Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
+    return true;
+}
+
+Loaded LoadBooking(Database& db, const QString& fileName, const QString& provider)
+{
+    Loaded out;
+    const QString path = XmlFiles::PathOf(fileName);
+    if (path.isEmpty()) {
+        out.error = QStringLiteral("Ongeldige bestandsnaam.");
+        return out;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("-2146697211: Bestand #1 niet gevonden!").replace(QStringLiteral("#1"), path);
+        return out;
+    }
+    ChannelXmlDoc doc;
+    if (!doc.Parse(file.readAll())) {
+        out.error = QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason() + QStringLiteral("\nHet bestand wordt gewist!'");
+        out.removeFile = true;
+        Global::LogStartupError(QStringLiteral("frmWebReservations:ProcessXML:%1\t%2 / %3").arg(path).arg(doc.ErrorCode()).arg(doc.ErrorReason()));
+        return out;
+    }
+    auto booking = std::make_unique<clsReservation>(db);
+    XmlNodePtr node = nullptr;
+    if (provider == QLatin1String(kHotelsNl)) {
+        booking->HotelID = s(kHotelsNl);
+        XmlNodePtr list = ChannelXml::First(doc.Root(), QStringLiteral("BookingsList"));
+        node = list ? ChannelXml::First(list, QStringLiteral("Booking")) : nullptr;
+    } else {
+        booking->HotelID = provider;
+        if (provider == QLatin1String(kStardekk))
+            booking->BookingNumber = XmlFiles::IdOf(fileName);
+        node = ChannelXml::First(doc.Root(), QStringLiteral("reservation"));
+    }
+    if (node)
+        booking->Load(node);
+    if (booking->BookingNumber.isEmpty())
+        booking->BookingNumber = XmlFiles::IdOf(fileName);
+    out.ok = true;
+    out.booking = std::move(booking);
+    return out;
+}
+}  // namespace ChannelImport

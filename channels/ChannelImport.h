@@ -1,0 +1,122 @@
+#pragma once
+#include "channels/clsReservation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Database;
+
+// Taking channel bookings over: the free cages for a booked room, the guest's data against the
+// customer register, and the reservation made, updated or cancelled from a booking, each in one
+// write transaction that also marks its old and new days for the availability sync.
+namespace ChannelImport {
+
+// The channels as a booking names them (clsReservation::HotelID).
+inline constexpr char kStardekk[] = "Stardekk";
+inline constexpr char kBooking[] = "Booking";
+inline constexpr char kHotelsNl[] = "Hotels.nl";
+
+// The lock that keeps the import to one workstation at a time.
+inline constexpr char kLockName[] = "WebLock";
+
+// Texts shown to the user.
+inline constexpr char kNotAllCages[] = "Niet alle kooien zijn toegewezen!";
+inline constexpr char kTitle[] = "Web Reservaties";
+inline constexpr char kTakenElsewhere[] = "Deze boeking werd intussen op een andere werkpost overgenomen.";
+
+// The guest boxes of the import window: box index, the tblCustomers field it holds, its length.
+struct GuestField {
+    int index;
+    const char* field;
+    int maxLength;
+};
+const QList<GuestField>& GuestFields();
+// The box index -> text.
+using Guest = QMap<int, QString>;
+
+// What the import window shows of a booking and writes into the reservation; built from the
+// booking, then as the user edited it.
+struct Form {
+    Guest guest;
+    QDateTime from, to;
+    QString ccNum, ccName, ccDate /* "MM/yyyy" */, ccCvc, ccType;
+    QString commission;
+    QString custRemark;    // "Opmerking": the arrival time and the booking's remarks
+    QString extrasRemark;  // "Extra's": one line per extra, name " : " price
+};
+// The form of a booking as it is first shown (guest country completed from the register).
+Form FormOf(Database& db, const clsReservation& booking);
+
+// Completes guest box index from the register (a prefix of a country, place or language); the
+// other boxes it fills follow. Throws DbError.
+void CompleteCustomerField(Database& db, Guest& guest, int index);
+
+// A free cage for a booked room.
+struct Cage {
+    qint64 id = 0;
+    QString code, name, type;
+};
+// The free cages over the booking's dates of type (every type when allTypes), for the channel
+// of the booking, in board order: no stay of another reservation than updateResId, not out of
+// order, no garage, active, and with excludePartner no partner days. The cages chosen for the
+// booking's other rooms than ownCage are left out. Throws DbError.
+QList<Cage> FreeCages(Database& db, const clsReservation& booking, const QString& type, bool allTypes, qint64 ownCage,
+                      qint64 updateResId, bool excludePartner);
+// The cage-type name of each free cage of the booking's dates (for the type check). Throws DbError.
+QMap<qint64, QString> CageTypes(Database& db, const clsReservation& booking, qint64 updateResId, bool excludePartner);
+
+// The guest against the chosen customer. A customer just made (no first name) takes every box;
+// an existing one takes an empty e-mail, telephone or fax box's value back into the guest, and
+// the filled ones when nothing else differs. differences lists the stored values of the
+// differing fields ("Naam: ...") for the question; empty when none differ. Throws DbError.
+struct Reconciled {
+    bool created = false;
+    QStringList differences;
+};
+Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& guest);
+// The question's "Yes": the customer takes the guest's name, address and contact data. Throws DbError.
+void OverwriteCustomer(Database& db, qint64 custId, const Guest& guest);
+// The question text for the differences.
+QString DifferencesQuestion(const QStringList& differences);
+
+// One attempt to make or update the reservation of a booking.
+struct Attempt {
+    bool ok = false;
+    qint64 resId = 0;  // the reservation made or updated
+    QString resNum;
+    QString refusal;   // the refused cages, one line each, or why nothing was written
+};
+// The reservation of a booking (updateResId 0: a new one) with one stay per room, the channel's
+// day prices and the booking's file row marked made, in one write transaction: on a refused
+// cage, or when another workstation took the booking over meanwhile, nothing is written.
+// Every room needs its cage (RoomID). Throws DbError (nothing written then).
+Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
+                         const QString& fileName);
+
+// Carries out the channel's cancellation of reservation resId: a new cancellation number, its
+// stays and extras gone (payments kept), state "C" with a dated remark, and every file row of the
+// booking or of the reservation marked carried out, in one write transaction. False (nothing
+// written) when another workstation carried it out already. Throws DbError.
+bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName);
+
+// The channel link of a booking: "WEB " + channel + " " + booking number.
+QString ChannelLink(const clsReservation& booking);
+// The provider of a list entry ("SD_...": Stardekk, "HNL_...": Hotels.nl, "BOOKING_...": Booking);
+// "" for another.
+QString ProviderOf(const QString& fileName);
+
+// A booking file read for the window. ok false: error holds the message to show; removeFile
+// tells that the file is broken and is to be removed.
+struct Loaded {
+    bool ok = false;
+    bool removeFile = false;
+    QString error;
+    std::unique_ptr<clsReservation> booking;
+};
+// Reads the stored file of a list entry for provider (kStardekk, kBooking, kHotelsNl).
+Loaded LoadBooking(Database& db, const QString& fileName, const QString& provider);
+}

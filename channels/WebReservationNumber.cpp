@@ -1,0 +1,121 @@
+#include "channels/WebReservationNumber.h"
+
+#include "channels/XmlFiles.h"
+#include "core/app/Global.h"
+#include "core/db/Database.h"
+#include "core/util/Clock.h"
+#include "stays/StayServices.h"
+
+namespace WebReservationNumber {
+namespace {
+void log(const QString& action, const QString& resNum, const QString& what)
+{
+    Global::AppLog(QStringLiteral("WebNumber ") + action + QLatin1Char(' ') + resNum + QLatin1Char(' ') + what + QLatin1Char('\t') +
+                   StayServices::CurrentUser().name);
+}
+
+// A file row for the reservation, queued to be fetched again, with the reservation's card data.
+void insertQueued(Database& db, qint64 resId, const QString& file)
+{
+    Recordset r = db.Open(QStringLiteral("SELECT CCNum, CCCvc, CCName, CCDate, CCType FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), resId}});
+    const QString cc = r.Text(QStringLiteral("CCNum"));
+    db.Insert(QStringLiteral("tblXmlFiles"), {{QStringLiteral("FileName"), file},
+                                              {QStringLiteral("Timestamp"), Clock::Now()},
+                                              {QStringLiteral("CVC"), r.Text(QStringLiteral("CCCvc"))},
+                                              {QStringLiteral("CC"), cc.isEmpty() ? QStringLiteral(" ") : cc},
+                                              {QStringLiteral("State"), XmlFiles::kModified},
+                                              {QStringLiteral("ResID"), resId},
+                                              {QStringLiteral("CCName"), r.Text(QStringLiteral("CCName"))},
+                                              {QStringLiteral("CCDate"), r.Value(QStringLiteral("CCDate"))},
+                                              {QStringLiteral("CCType"), r.Text(QStringLiteral("CCType"))}});
+}
+
+void markDayPrices(Database& db, qint64 resId, bool web)
+{
+    db.Execute(QStringLiteral("UPDATE tblDayPrice SET Web = :pWeb WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"),
+               {{QStringLiteral(":pWeb"), web ? 1 : 0}, {QStringLiteral(":pResID"), resId}});
+}
+}  // namespace
+
+const Provider& ProviderAt(int option)
+{
+    static const Provider providers[kProviders] = {{"Stardekk", "WEB Stardekk ", "SD_"},
+                                                   {"Hotels.nl", "WEB Hotels.nl ", "HNL_"},
+                                                   {"Bookings.com", "WEB Booking ", "BOOKING_"}};
+    return providers[option >= 0 && option < kProviders ? option : 0];
+}
+
+bool OkEnabled(int option, const QString& text, const QString& present)
+{
+    return option >= 0 && option < kProviders && (!text.isEmpty() || !present.isEmpty());
+}
+
+Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, const QString& oldNumber, const QString& newNumber, bool refresh)
+{
+    Outcome out;
+    if (option < 0 || option >= kProviders)
+        return out;
+    const QString oldN = oldNumber.trimmed(), newN = newNumber.trimmed();
+    const Provider& p = ProviderAt(option);
+    if (!newN.isEmpty() && !XmlFiles::IsValidId(newN)) {
+        out.message = QStringLiteral("Ongeldig reservatienummer.");
+        return out;
+    }
+    const QString file = newN.isEmpty() ? QString() : XmlFiles::FileName(QString::fromLatin1(p.filePrefix), newN);
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    TransGuard trans(db, true);
+    if (newN != oldN && !newN.isEmpty() &&
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE ") + db.CiEquals(QStringLiteral("RegistrationType"), QStringLiteral(":pMethod")),
+                  {{QStringLiteral(":pMethod"), QString::fromLatin1(p.method) + newN}})
+                .toInt()
+            > 0) {
+        out.message = QString::fromLatin1(kDuplicate);
+        return out;
+    }
+    if (oldN.isEmpty() || newN == oldN) {
+        if (refresh) {
+            if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow WHERE ResID = :pResID"),
+                           {{QStringLiteral(":pState"), XmlFiles::kModified}, {QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pResID"), resId}})
+                == 0)
+                insertQueued(db, resId, file);
+            log(QStringLiteral("Set with requery"), resNum, file);
+        } else {
+            db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow, ResID = :pResID WHERE FileName = :pFile"),
+                       {{QStringLiteral(":pState"), XmlFiles::kReserved},
+                        {QStringLiteral(":pNow"), Clock::Now()},
+                        {QStringLiteral(":pResID"), resId},
+                        {QStringLiteral(":pFile"), file}});
+            markDayPrices(db, resId, true);
+            log(QStringLiteral("Set without requery"), resNum, file);
+        }
+    } else if (newN.isEmpty()) {
+        markDayPrices(db, resId, false);
+        db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID"), res);
+        log(QStringLiteral("Removed"), resNum, oldN);
+    } else {
+        // One file name belongs to one row: other rows of the reservation give way to the one kept.
+        const QVariant kept = db.Scalar(QStringLiteral("SELECT MAX(FileName) FROM tblXmlFiles WHERE ResID = :pResID"), res);
+        if (kept.isValid() && !kept.isNull()) {
+            db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID AND FileName <> :pKept"),
+                       {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pKept"), kept}});
+            // A row of that name left from before (another reservation's or none's) gives way too.
+            db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE FileName = :pFile AND FileName <> :pKept"),
+                       {{QStringLiteral(":pFile"), file}, {QStringLiteral(":pKept"), kept}});
+            Params set{{QStringLiteral(":pFile"), file}, {QStringLiteral(":pKept"), kept}};
+            QString sql = QStringLiteral("UPDATE tblXmlFiles SET FileName = :pFile");
+            if (refresh) {
+                sql += QStringLiteral(", State = :pState");
+                set.append({QStringLiteral(":pState"), XmlFiles::kModified});
+            }
+            db.Execute(sql + QStringLiteral(" WHERE FileName = :pKept"), set);
+        } else if (refresh) {
+            insertQueued(db, resId, file);
+            log(QStringLiteral("assignment"), resNum, file);
+        }
+        log(QStringLiteral("Change"), resNum, oldN + QStringLiteral(" => ") + newN);
+    }
+    trans.Commit();
+    out.ok = true;
+    return out;
+}
+}  // namespace WebReservationNumber

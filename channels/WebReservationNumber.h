@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+class Database;
+
+// The channel booking number of a reservation: set, changed or removed by hand, with the channel
+// file row that ties the reservation to the booking (linked as made, or queued to be fetched
+// again) and the day prices marked as the channel's or not.
+namespace WebReservationNumber {
+
+struct Provider {
+    const char* caption;     // the option's caption
+    const char* method;      // the reservation method's prefix
+    const char* filePrefix;  // the channel file's prefix
+};
+inline constexpr int kProviders = 3;
+// Option 0 "Stardekk", 1 "Hotels.nl", 2 "Bookings.com".
+const Provider& ProviderAt(int option);
+
+inline constexpr char kDuplicate[] = "Bookingnummer reeds opgegeven!!!";
+inline constexpr char kDuplicateTitle[] = "Toekennen WebReservatienummer";
+
+// "OK" may be pressed: a provider chosen and a number typed or present.
+bool OkEnabled(int option, const QString& text, const QString& present);
+
+struct Outcome {
+    bool ok = false;
+    QString message;  // why nothing was done
+};
+// Carries out "OK" for reservation resId (number resNum): oldNumber the present number, newNumber
+// the typed one, refresh "Opnieuw ophalen". All of it in one transaction; a number used by another
+// reservation of the channel, or no number a channel can have, changes nothing. Throws DbError
+// (nothing changed then).
+Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, const QString& oldNumber, const QString& newNumber, bool refresh);
+}

@@ -1,0 +1,268 @@
+#include "channels/ChannelImport.h"
+#include "channels/XmlFiles.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/ImportFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A channel-manager booking of two cat rooms, 28/12 - 31/12, with its day prices.
+QByteArray twoRooms(const QString& from = u"2026-12-28"_s, const QString& to = u"2026-12-31"_s)
+{
+    QString rooms;
+    for (int i = 0; i < 2; ++i) {
+        rooms += u"<accommodation><id>101</id><arrival_date>%1</arrival_date><departure_date>%2</departure_date>"
+                 "<numberofadults>2</numberofadults><totalprice>90.00</totalprice>"
+                 "<price date=\"%1\">30.00</price><price date=\"2026-12-29\">25.00</price><price date=\"2026-12-30\">35.00</price>"
+                 "</accommodation>"_s.arg(from, to);
+    }
+    return (u"<?xml version=\"1.0\"?><reservation><id>777</id><customer><last_name>Claes</last_name><first_name>An</first_name>"
+            "<email>an@claes.be</email><country>Belg</country></customer>"_s +
+            rooms + u"</reservation>"_s)
+        .toUtf8();
+}
+
+using ImportFixture::StoreBooking;
+
+qint64 count(Database& db, const QString& sql, const Params& p = {}) { return db.Scalar(sql, p).toLongLong(); }
+
+// The booking read as the window reads it, with a cage chosen for each room.
+std::unique_ptr<clsReservation> chosen(Database& db, const QString& file, const QList<qint64>& cages)
+{
+    ChannelImport::Loaded l = ChannelImport::LoadBooking(db, file, ChannelImport::ProviderOf(file));
+    if (!l.ok)
+        return nullptr;
+    const QMap<qint64, QString> types = ChannelImport::CageTypes(db, *l.booking, 0, false);
+    int i = 0;
+    for (const auto& [key, room] : l.booking->Rooms()) {
+        room->RoomID = cages.value(i++);
+        room->GivenType = types.value(room->RoomID);
+    }
+    return std::move(l.booking);
+}
+}  // namespace
+
+class ChannelImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // A booking becomes one reservation in state "X" with today as option date, one stay per room
+    // with the channel's day prices, the file row made with its reservation, and the days marked;
+    // a room in a cage of another type than booked says so in its stay.
+    void madeFromBooking()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, twoRooms());
+        auto b = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        QVERIFY(b);
+        const ChannelImport::Form form = ChannelImport::FormOf(db, *b);
+        QCOMPARE(form.guest.value(0), u"Claes"_s);
+        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, form, f.custJanssens, 0, u"SD_777.xml"_s);
+        QVERIFY2(a.ok, qPrintable(a.refusal));
+        Recordset res = db.Open(u"SELECT * FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, a.resId}});
+        QCOMPARE(res.Text(u"RegistrationType"_s), u"WEB Stardekk 777"_s);
+        QCOMPARE(res.Text(u"ResState"_s), u"X"_s);
+        QCOMPARE(res.Date(u"OptionDate"_s).date(), QDate(2026, 12, 12));
+        QCOMPARE(res.Long(u"CustID"_s), f.custJanssens);
+        QVERIFY(QRegularExpression(u"^R\\d{6}$"_s).match(res.Text(u"ResNum"_s)).hasMatch());
+        const auto row = XmlFiles::Find(db, u"SD_777.xml"_s);
+        QCOMPARE(row->state, XmlFiles::kReserved);
+        QCOMPARE(row->resId, a.resId);
+
+        Recordset rents = db.Open(u"SELECT * FROM tblRents WHERE ResID = :id ORDER BY ID"_s, {{u":id"_s, a.resId}});
+        QCOMPARE(rents.RecordCount(), 2);
+        QCOMPARE(rents.Long(u"ItemID"_s), f.cageC1);
+        QCOMPARE(rents.Text(u"Desc"_s), QString());
+        QCOMPARE(rents.Long(u"TimeTotal"_s), 3);
+        QCOMPARE(rents.Dbl(u"SubTotal"_s), 90.0);
+        QCOMPARE(rents.Dbl(u"Price"_s), 30.0);
+        QCOMPARE(rents.Long(u"AnimalCount"_s), 2);
+        QCOMPARE(rents.Text(u"BookingID"_s), u"WEB Stardekk 777"_s);
+        rents.MoveNext();
+        QCOMPARE(rents.Text(u"Desc"_s), u"Kooitype: 'GROTE KOOI' ipv 'KATTENKOOI'!"_s);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblDayPrice D INNER JOIN tblRents R ON R.ID = D.RentID WHERE R.ResID = :id AND D.Web <> 0"_s,
+                       {{u":id"_s, a.resId}}),
+                 6);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblDayPrice D INNER JOIN tblRents R ON R.ID = D.RentID WHERE R.ResID = :id AND D.Web = 0"_s,
+                       {{u":id"_s, a.resId}}),
+                 0);
+        QVERIFY(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates WHERE TypeID = :t AND CheckDate = :d"_s,
+                      {{u":t"_s, f.typeCats}, {u":d"_s, QDateTime(QDate(2026, 12, 29), QTime(0, 0))}})
+                > 0);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"New Web Reservation: "_s));
+    }
+
+    // A cage taken meanwhile (here the other desk's stay on K1) writes nothing: no reservation,
+    // no number drawn, the file row still waiting; the refusal names the cage.
+    void takenCageWritesNothing()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, twoRooms(u"2026-12-15"_s, u"2026-12-16"_s));
+        auto b = chosen(db, u"SD_777.xml"_s, {f.cageF1, f.cageK1});
+        const qint64 reservations = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
+        const qint64 rents = count(db, u"SELECT COUNT(*) FROM tblRents"_s);
+        const qint64 marks = count(db, u"SELECT COUNT(*) FROM tblWebCheckDates"_s);
+        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, ChannelImport::FormOf(db, *b), f.custJanssens, 0, u"SD_777.xml"_s);
+        QVERIFY(!a.ok);
+        QCOMPARE(a.refusal, u"DUBBELE RESEVATIE: Kooi 1"_s);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents"_s), rents);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates"_s), marks);
+        QCOMPARE(XmlFiles::Find(db, u"SD_777.xml"_s)->state, XmlFiles::kNew);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"New Web Reservation: "_s));  // the log line stays
+    }
+
+    // A modified booking replaces the stays of its reservation, which keeps its number; extras
+    // that pointed at an old stay point at none, and old and new days are marked.
+    void modifiedBookingUpdates()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_888.xml"_s, twoRooms(), XmlFiles::kModified);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_888.xml'"_s, {{u":r"_s, f.resOption}});
+        db.Execute(u"DELETE FROM tblWebCheckDates"_s);
+        auto b = chosen(db, u"SD_888.xml"_s, {f.cageF1, f.cageK1});
+        const QString resNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString();
+        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, ChannelImport::FormOf(db, *b), f.custJanssens, f.resOption, u"SD_888.xml"_s);
+        QVERIFY2(a.ok, qPrintable(a.refusal));
+        QCOMPARE(a.resId, f.resOption);
+        QCOMPARE(a.resNum, resNum);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ID = :r"_s, {{u":r"_s, f.rentOption}}), 0);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :r"_s, {{u":r"_s, f.rentOption}}), 0);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 2);
+        QCOMPARE(db.Scalar(u"SELECT ForRentID FROM tblHires WHERE ID = :h"_s, {{u":h"_s, f.hireDaily}}).toLongLong(), 0);
+        // The old stay on C1 (20/12 - 23/12) was a cat cage: its days are marked again for the sale.
+        QVERIFY(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates WHERE TypeID = :t AND CheckDate = :d"_s,
+                      {{u":t"_s, f.typeCats}, {u":d"_s, QDateTime(QDate(2026, 12, 21), QTime(0, 0))}})
+                > 0);
+        QCOMPARE(XmlFiles::Find(db, u"SD_888.xml"_s)->state, XmlFiles::kReserved);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"Update Web Reservation: "_s));
+    }
+
+    // The channel's cancellation: a "C" number, state "C", the dated remark, stays and extras gone,
+    // payments kept, the days marked, every file row of the reservation carried out; a second
+    // run (another desk) does nothing.
+    void cancellation()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        db.Insert(u"tblPayments"_s, {{u"ResID"_s, f.resOption}, {u"Type"_s, u"CASH"_s}, {u"Total"_s, 15.0}});
+        StoreBooking(db, u"SD_555.xml"_s, twoRooms(), XmlFiles::kCancelledAtChannel);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_555.xml'"_s, {{u":r"_s, f.resOption}});
+        XmlFiles::Insert(db, u"SD_556.xml"_s);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r, State = 1 WHERE FileName = 'SD_556.xml'"_s, {{u":r"_s, f.resOption}});
+        db.Execute(u"DELETE FROM tblWebCheckDates"_s);
+        QVERIFY(ChannelImport::CancelReservation(db, f.resOption, u"R000003"_s, u"SD_555.xml"_s));
+        Recordset res = db.Open(u"SELECT * FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        QVERIFY(QRegularExpression(u"^C\\d{6}$"_s).match(res.Text(u"CancelNum"_s)).hasMatch());
+        QCOMPARE(res.Text(u"ResState"_s), u"C"_s);
+        QVERIFY(res.Text(u"ResRemark"_s).endsWith(u"WEB Annulatie: 12/12/26"_s));
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 0);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblHires WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 0);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 1);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblXmlFiles WHERE ResID = :r AND State = -2"_s, {{u":r"_s, f.resOption}}), 2);
+        QVERIFY(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates WHERE TypeID = :t"_s, {{u":t"_s, f.typeCats}}) > 0);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"Annulatie: via WEB "_s));
+
+        const QString cancelNum = res.Text(u"CancelNum"_s);
+        QVERIFY(!ChannelImport::CancelReservation(db, f.resOption, u"R000003"_s, u"SD_555.xml"_s));
+        QCOMPARE(db.Scalar(u"SELECT CancelNum FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}}).toString(), cancelNum);
+    }
+
+    // Two workstations taking the same booking over: the second finds it made and writes nothing.
+    void twoWorkstationsOneReservation()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, twoRooms());
+        std::unique_ptr<Database> other = env.OpenAnother();
+        auto mine = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        auto theirs = chosen(*other, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        const qint64 before = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
+        QVERIFY(ChannelImport::MakeReservations(db, *mine, ChannelImport::FormOf(db, *mine), f.custJanssens, 0, u"SD_777.xml"_s).ok);
+        const ChannelImport::Attempt second =
+            ChannelImport::MakeReservations(*other, *theirs, ChannelImport::FormOf(*other, *theirs), f.custDupont, 0, u"SD_777.xml"_s);
+        QVERIFY(!second.ok);
+        QCOMPARE(second.refusal, QString::fromLatin1(ChannelImport::kTakenElsewhere));
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), before + 1);
+    }
+
+    // The free cages of a booked room: taken, out of order, garage, inactive and unplaced cages
+    // are left out, and so are the cages chosen for the booking's other rooms; partner days count
+    // only when asked.
+    void freeCages()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, twoRooms(u"2026-12-15"_s, u"2026-12-16"_s));
+        auto b = chosen(db, u"SD_777.xml"_s, {f.cageC1, 0});
+        const auto codes = [&](const QList<ChannelImport::Cage>& cages) {
+            QStringList c;
+            for (const auto& cage : cages)
+                c << cage.code;
+            return c;
+        };
+        QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, 0, false)), (QStringList{u"K2"_s, u"K3"_s, u"F1"_s}));
+        QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, f.cageC1, 0, false)), (QStringList{u"K2"_s, u"K3"_s, u"C1"_s, u"F1"_s}));
+        QCOMPARE(codes(ChannelImport::FreeCages(db, *b, u"kattenkooi"_s, false, f.cageC1, 0, false)), (QStringList{u"C1"_s}));
+        QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K1"_s, u"K2"_s, u"K3"_s, u"F1"_s}));
+        StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-24"_s, u"2026-12-27"_s));
+        auto late = chosen(db, u"SD_778.xml"_s, {0, 0});
+        QVERIFY(codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, false)).contains(u"F1"_s));
+        QVERIFY(!codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, true)).contains(u"F1"_s));
+    }
+
+    // The guest against the register: a customer just made takes every box; an existing one
+    // whose first name differs only in case raises no question and takes the contact data; a
+    // different street is asked about with the stored value.
+    void customerReconciliation()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        ChannelImport::Guest g{{0, u"Claes"_s}, {1, u"An"_s}, {7, u"Kerkstraat 1"_s}, {9, u"an@claes.be"_s}, {13, u"België"_s}};
+        const qint64 fresh = db.Insert(u"tblCustomers"_s, {{u"LastName"_s, u"nieuw gast"_s}});
+        QVERIFY(ChannelImport::ReconcileCustomer(db, fresh, g).created);
+        Recordset c = db.Open(u"SELECT * FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}});
+        QCOMPARE(c.Text(u"LastName"_s), u"Claes"_s);
+        QCOMPARE(c.Text(u"Street"_s), u"Kerkstraat 1"_s);
+        QCOMPARE(c.Text(u"EMail"_s), u"an@claes.be"_s);
+
+        ChannelImport::Guest same = g;
+        same[1] = u"AN"_s;
+        same[9] = u"nieuw@claes.be"_s;
+        same[10].clear();
+        db.Execute(u"UPDATE tblCustomers SET Telephone = '0471' WHERE ID = :id"_s, {{u":id"_s, fresh}});
+        QVERIFY(ChannelImport::ReconcileCustomer(db, fresh, same).differences.isEmpty());
+        QCOMPARE(same.value(10), u"0471"_s);
+        QCOMPARE(db.Scalar(u"SELECT EMail FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"nieuw@claes.be"_s);
+
+        ChannelImport::Guest moved = g;
+        moved[7] = u"Markt 2"_s;
+        moved[9] = u"ander@claes.be"_s;
+        const auto r = ChannelImport::ReconcileCustomer(db, fresh, moved);
+        QCOMPARE(r.differences, (QStringList{u"Adres: Kerkstraat 1"_s}));
+        QCOMPARE(db.Scalar(u"SELECT EMail FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"nieuw@claes.be"_s);
+        QVERIFY(ChannelImport::DifferencesQuestion(r.differences).startsWith(u"Gegevens verschillen:\nAdres: Kerkstraat 1\n\nDatabank aanpassen?"_s));
+        ChannelImport::OverwriteCustomer(db, fresh, moved);
+        QCOMPARE(db.Scalar(u"SELECT Street FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"Markt 2"_s);
+        Q_UNUSED(f);
+    }
+};
+
+QTEST_MAIN(ChannelImportTest)
+#include "ChannelImport_test.moc"

@@ -1,0 +1,161 @@
+#include "channels/ui/frmWebReservations.h"
+#include "channels/XmlFiles.h"
+#include "core/app/StationLock.h"
+#include "core/util/Clock.h"
+#include "relations/Pickers.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/ImportFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray catRooms(int count, const QString& from = u"2026-12-28"_s, const QString& to = u"2026-12-31"_s)
+{
+    QString rooms;
+    for (int i = 0; i < count; ++i)
+        rooms += u"<accommodation><id>101</id><arrival_date>%1</arrival_date><departure_date>%2</departure_date>"
+                 "<numberofadults>1</numberofadults><totalprice>60.00</totalprice></accommodation>"_s.arg(from, to);
+    return (u"<?xml version=\"1.0\"?><reservation><id>777</id><customer><last_name>Claes</last_name></customer>"_s + rooms + u"</reservation>"_s).toUtf8();
+}
+
+using ImportFixture::StoreBooking;
+
+QStringList entries(QComboBox* c)
+{
+    QStringList e;
+    for (int i = 0; i < c->count(); ++i)
+        e << c->itemText(i);
+    return e;
+}
+
+void choose(frmWebReservations& w, int row, const QString& cage)
+{
+    QComboBox* c = w.rows[row].cboRooms;
+    c->setCurrentIndex(c->findText(cage));
+    w.cboRooms_Validate(row);
+}
+}  // namespace
+
+class frmWebReservationsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        frmWebReservations::SetWorkstation(u"BALIE1"_s);
+    }
+    void cleanup() { Pickers::SetCustomerChooser({}); }
+
+    // The lock exists exactly while the window is open; a fresh lock of another desk keeps the
+    // window from opening, a stale one of a desk that went away is taken over.
+    void lockWhileOpen()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        {
+            frmWebReservations w;
+            QVERIFY(w.TakeLock());
+            QVERIFY(StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE2"_s));
+            w.close();
+            QVERIFY(!StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE2"_s));
+            QVERIFY(!w.HasLock());
+        }
+        std::unique_ptr<Database> other = env.OpenAnother();
+        QVERIFY(StationLock::Take(*other, u"WebLock"_s, u"BALIE2"_s));
+        {
+            frmWebReservations w;
+            QVERIFY(!w.TakeLock());
+            QVERIFY(env.Messages().last().startsWith(u"Men kan slechts met één persoon WEB-Reservaties behandelen"_s));
+        }
+        QVERIFY(StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE1"_s));  // the refused window left it alone
+        Clock::SetNow(Clock::Now().addSecs(StationLock::kStaleSeconds + 60));
+        frmWebReservations w;
+        QVERIFY(w.TakeLock());
+        QVERIFY(!StationLock::Refresh(*other, u"WebLock"_s, u"BALIE2"_s));
+    }
+
+    // Three rooms of one type: one tab with the count, three rows; a cage chosen in one row is
+    // gone from the others; End, Home and Delete in a cage list; an entry already made shows nothing.
+    void roomsAndCages()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, catRooms(3));
+        StoreBooking(db, u"SD_778.xml"_s, catRooms(1), XmlFiles::kReserved);
+        frmWebReservations w;
+        w.List1->addItems({u"SD_777.xml"_s, u"SD_778.xml"_s});
+        w.List1_DblClick(u"SD_778.xml"_s);
+        QVERIFY(!w.Booking());
+        w.List1_DblClick(u"SD_777.xml"_s);
+        QVERIFY(w.Booking());
+        QCOMPARE(w.TabStrip1->count(), 1);
+        QCOMPARE(w.TabStrip1->tabText(0), u"KATTENKOOI (3)"_s);
+        QCOMPARE(w.rows.size(), 3);
+        QCOMPARE(w.txtCust.value(0)->text(), u"Claes"_s);
+        QCOMPARE(w.txtFrom->text(), u"28/12/2026"_s);
+        QCOMPARE(entries(w.rows[1].cboRooms), (QStringList{QString(), u"Kattenkooi 1"_s, u"Kattenkooi 2"_s}));
+        choose(w, 0, u"Kattenkooi 1"_s);
+        QCOMPARE(entries(w.rows[1].cboRooms), (QStringList{QString(), u"Kattenkooi 2"_s}));
+        QCOMPARE(entries(w.rows[2].cboRooms), (QStringList{QString(), u"Kattenkooi 2"_s}));
+        QCOMPARE(w.Booking()->Room(u"R1"_s)->RoomID, f.cageC1);
+        QCOMPARE(w.Booking()->Room(u"R1"_s)->GivenType, u"KATTENKOOI"_s);
+
+        QTest::keyClick(w.rows[1].cboRooms, Qt::Key_End);
+        QCOMPARE(w.rows[1].cboRooms->currentText(), u"Kattenkooi 2"_s);
+        QCOMPARE(entries(w.rows[2].cboRooms), (QStringList{QString()}));
+        QTest::keyClicks(w.rows[1].cboRooms, u"k"_s);  // typing is ignored
+        QCOMPARE(w.rows[1].cboRooms->currentText(), u"Kattenkooi 2"_s);
+        QTest::keyClick(w.rows[1].cboRooms, Qt::Key_Delete);
+        QCOMPARE(w.rows[1].cboRooms->currentIndex(), -1);
+        QCOMPARE(entries(w.rows[2].cboRooms), (QStringList{QString(), u"Kattenkooi 2"_s}));
+        QTest::keyClick(w.rows[2].cboRooms, Qt::Key_Home);
+        QCOMPARE(w.rows[2].cboRooms->currentText(), u"Kattenkooi 2"_s);
+
+        w.cmdClear_Click();
+        QCOMPARE(w.Booking()->Room(u"R1"_s)->RoomID, 0);
+        QCOMPARE(w.rows[0].cboRooms->currentIndex(), -1);
+    }
+
+    // "Reserveren": refused while a room has no cage; then the customer is chosen, the
+    // reservation made and opened, and the entry and its file are gone.
+    void reserve()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_777.xml"_s, catRooms(2));
+        qint64 opened = 0;
+        frmWebReservations::Hook().openReservation = [&](qint64 id) { opened = id; };
+        Pickers::SetCustomerChooser([&](const QString& lastName, qint64) -> std::optional<qint64> {
+            return lastName == u"Claes"_s ? std::optional<qint64>(f.custJanssens) : std::nullopt;
+        });
+        frmWebReservations w;
+        w.List1->addItem(u"SD_777.xml"_s);
+        w.List1_DblClick(u"SD_777.xml"_s);
+        choose(w, 0, u"Kattenkooi 1"_s);
+        w.cmdMakeReservation_Click();
+        QCOMPARE(env.Messages().last(), u"Niet alle kooien zijn toegewezen!"_s);
+        choose(w, 1, u"Kattenkooi 2"_s);
+        env.AnswerMessages(QMessageBox::No);  // keep the customer's own data
+        w.cmdMakeReservation_Click();
+        QVERIFY(opened != 0);
+        QCOMPARE(db.Scalar(u"SELECT RegistrationType FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, opened}}).toString(), u"WEB Stardekk 777"_s);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, {{u":id"_s, opened}}).toInt(), 2);
+        QCOMPARE(w.List1->count(), 0);
+        QVERIFY(!QFile::exists(QDir(XmlFiles::Folder()).filePath(u"SD_777.xml"_s)));
+        QVERIFY(!w.Booking());
+        frmWebReservations::Hook().openReservation = {};
+    }
+};
+
+QTEST_MAIN(frmWebReservationsTest)
+#include "frmWebReservations_test.moc"

@@ -1,0 +1,20 @@
+#pragma once
+#include "channels/XmlFiles.h"
+#include "core/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// The channel import tests' booking files: a file in the xml folder with its tblXmlFiles row.
+namespace ImportFixture {
+inline void StoreBooking(Database& db, const QString& file, const QByteArray& xml, int state = XmlFiles::kNew)
+{
+    QFile f(QDir(XmlFiles::Folder()).filePath(file));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    XmlFiles::Insert(db, file);
+    db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :s WHERE FileName = :f"), {{QStringLiteral(":s"), state}, {QStringLiteral(":f"), file}});
+}
+}
