@@ -472,6 +472,22 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
     return true;
 }
 
+QStringList WaitingFiles(Database& db)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE State IN (:pNew, :pModified, :pCancelled) ORDER BY FileName"),
+                           {{QStringLiteral(":pNew"), XmlFiles::kNew},
+                            {QStringLiteral(":pModified"), XmlFiles::kModified},
+                            {QStringLiteral(":pCancelled"), XmlFiles::kCancelledAtChannel}});
+    QStringList files;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString name = rs.Text(QStringLiteral("FileName"));
+        const QString path = XmlFiles::PathOf(name);
+        if (!path.isEmpty() && QFile::exists(path))
+            files << name;
+    }
+    return files;
+}
+
 Loaded LoadBooking(Database& db, const QString& fileName, const QString& provider)
 {
     Loaded out;

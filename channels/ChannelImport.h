@@ -117,6 +117,10 @@ struct Loaded {
     QString error;
     std::unique_ptr<clsReservation> booking;
 };
+// The stored bookings that wait for the import window (new, modified or cancelled at the channel)
+// and whose file is there, by file name. Throws DbError.
+QStringList WaitingFiles(Database& db);
+
 // Reads the stored file of a list entry for provider (kStardekk, kBooking, kHotelsNl).
 Loaded LoadBooking(Database& db, const QString& fileName, const QString& provider);
 }

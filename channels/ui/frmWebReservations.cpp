@@ -238,11 +238,13 @@ void frmWebReservations::build()
     txtResCCName->setMaxLength(120);
     txtResCCDate = new QLineEdit(card);
     txtResCCDate->setMaximumWidth(70);
+    txtResCCDate->setPlaceholderText(QStringLiteral("mm/jjjj"));
     txtResCCCVC = new QLineEdit(card);
     txtResCCCVC->setMaximumWidth(50);
     txtResCCCVC->setEchoMode(QLineEdit::Password);
     txtResCCType = new QLineEdit(card);
     txtResCCType->setMaximumWidth(80);
+    txtResCCType->setPlaceholderText(QStringLiteral("type"));
     cardLayout->addWidget(labCCNum);
     cardLayout->addWidget(txtResCCNum, 1);
     cardLayout->addWidget(new QLabel(QStringLiteral("Naam"), card));
@@ -256,12 +258,6 @@ void frmWebReservations::build()
     TabStrip1 = new QTabBar(this);
     TabStrip1->setExpanding(false);
     right->addWidget(TabStrip1);
-    auto* head = new QGridLayout;
-    const char* headers[] = {"Volwassenen", "Kinderen", "Babies", "Prijs", "Kamers"};
-    for (int c = 0; c < 5; ++c)
-        head->addWidget(label(headers[c]), 0, c);
-    head->setColumnStretch(4, 1);
-    right->addLayout(head);
     roomArea = new QScrollArea(this);
     roomArea->setWidgetResizable(true);
     roomArea->setMinimumHeight(120);
@@ -269,11 +265,15 @@ void frmWebReservations::build()
     m_rowsGrid = new QGridLayout(m_rowsHost);
     m_rowsGrid->setAlignment(Qt::AlignTop);
     m_rowsGrid->setColumnStretch(4, 1);
+    const char* headers[] = {"Volwassenen", "Kinderen", "Babies", "Prijs", "Kamers"};
+    for (int c = 0; c < 5; ++c)
+        m_rowsGrid->addWidget(new QLabel(QString::fromLatin1(headers[c]), m_rowsHost), 0, c);
     roomArea->setWidget(m_rowsHost);
     right->addWidget(roomArea, 1);
 
     chkPartner = new QCheckBox(QStringLiteral("Partner-dagen vrijgeven"), this);
     chkNoLimitOnType = new QCheckBox(QStringLiteral("Alle types toestaan indien geen kamers van gewenst type meer beschikbaar"), this);
+    chkPartner->hide();
     right->addWidget(chkPartner);
     right->addWidget(chkNoLimitOnType);
     auto* buttons = new QHBoxLayout;
@@ -318,6 +318,13 @@ void frmWebReservations::cmdGetFromWeb_Click()
         waiting << BookingFetch::GetFromBooking(db(), QString(), StardekkFetch::Caller::Window).waiting;
     }
     m_fetching = false;
+    // What an earlier fetch (the main window's timer) stored waits too, even when a channel
+    // cannot be reached now.
+    try {
+        waiting << ChannelImport::WaitingFiles(db());
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + QStringLiteral(": cmdGetFromWeb_Click"));
+    }
     for (const QString& w : waiting)
         if (List1->findItems(w, Qt::MatchExactly).isEmpty())
             List1->addItem(w);
@@ -487,7 +494,7 @@ void frmWebReservations::showForm(const ChannelImport::Form& f)
     txtResCCCVC->setText(f.ccCvc);
     txtResCCDate->setText(f.ccDate);
     txtResCCType->setText(f.ccType);
-    txtResCCNum->setStyleSheet(modMath::IsValidCardNumber(f.ccNum) ? kValidCardStyle : kInvalidCardStyle);
+    txtResCCNum->setStyleSheet(f.ccNum.isEmpty() ? QString() : modMath::IsValidCardNumber(f.ccNum) ? kValidCardStyle : kInvalidCardStyle);
     txtCustRem->setPlainText(f.custRemark);
     for (auto it = f.guest.constBegin(); it != f.guest.constEnd(); ++it)
         if (QLineEdit* e = txtCust.value(it.key()))
@@ -591,7 +598,7 @@ void frmWebReservations::TabStrip1_Click()
             r.cboRooms = new QComboBox(m_rowsHost);
             r.cboRooms->setObjectName(key);
             r.cboRooms->installEventFilter(this);
-            const int line = static_cast<int>(rows.size());
+            const int line = static_cast<int>(rows.size()) + 1;
             m_rowsGrid->addWidget(r.txtAdults, line, 0);
             m_rowsGrid->addWidget(r.txtChildern, line, 1);
             m_rowsGrid->addWidget(r.txtBabies, line, 2);

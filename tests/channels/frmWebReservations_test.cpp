@@ -125,7 +125,8 @@ private slots:
         QCOMPARE(w.rows[0].cboRooms->currentIndex(), -1);
     }
 
-    // "Reserveren": refused while a room has no cage; then the customer is chosen, the
+    // The stored waiting bookings are listed even when no channel answers. "Reserveren": refused
+    // while a room has no cage; then the customer is chosen, the
     // reservation made and opened, and the entry and its file are gone.
     void reserve()
     {
@@ -139,7 +140,9 @@ private slots:
             return lastName == u"Claes"_s ? std::optional<qint64>(f.custJanssens) : std::nullopt;
         });
         frmWebReservations w;
-        w.List1->addItem(u"SD_777.xml"_s);
+        w.cmdGetFromWeb_Click();  // no channel answers: the stored booking waits all the same
+        QCOMPARE(w.List1->count(), 1);
+        QCOMPARE(w.List1->item(0)->text(), u"SD_777.xml"_s);
         w.List1_DblClick(u"SD_777.xml"_s);
         choose(w, 0, u"Kattenkooi 1"_s);
         w.cmdMakeReservation_Click();
