@@ -235,7 +235,6 @@ QMap<qint64, QString> CageTypes(Database& db, const clsReservation& b, qint64 up
     QMap<qint64, QString> types;
     for (const Cage& c : FreeCages(db, b, QString(), true, 0, updateResId, excludePartner))
         types.insert(c.id, c.type);
-    // The booking's own choices count too: in the update form they may be the reservation's own.
     return types;
 }
 

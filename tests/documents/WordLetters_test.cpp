@@ -132,6 +132,8 @@ private slots:
         QTest::newRow("history") << u"HISTORY"_s << u"history.docx"_s
                                  << QStringList{u"Overzicht van uw verblijven"_s, u"R000001"_s, u"R000003 (Optie)"_s,
                                                 u"Totaal | "_s + money(u"112,00"_s), u"Totaal van alle verblijven: "_s + money(u"204,00"_s)};
+        QTest::newRow("channel refusal") << u"REJECT"_s << u"weigering.docx"_s
+                                         << QStringList{u"2 Adults | 28/12 - 31/12 | 3 | "_s + money(u"45,00"_s)};
         QTest::newRow("gift voucher") << u"GIFT"_s << u"CadeauBon.docx"_s
                                       << QStringList{u"Cadeaubon 000002"_s, u"Marie"_s, u"en Jan"_s, u"Waarde: "_s + money(u"50,00"_s)};
     }
@@ -150,7 +152,13 @@ private slots:
             data = {{u"CBNbrParam"_s, u"000002"_s}, {u"CBValueParam"_s, money(u"50,00"_s)}, {u"CBDueDateParam"_s, u"01/01/2027"_s},
                     {u"CBNameParam"_s, u"Marie\r\nen Jan"_s}, {u"Lang"_s, u"nl"_s}};
         }
-        QVERIFY(modHotel::OpenLetterFile(resId, kind == u"GIFT" ? 0 : f.custJanssens, kind, QString(), data));
+        // A refusal lists the rooms of the channel booking the import window shows.
+        modHotel::SetChannelBookingRooms([] {
+            return QList<modHotel::ChannelBookingRoom>{{u"KATTENKOOI"_s, u"2 Adults"_s, QDate(2026, 12, 28), QDate(2026, 12, 31), 45}};
+        });
+        const bool written = modHotel::OpenLetterFile(resId, kind == u"GIFT" ? 0 : f.custJanssens, kind, QString(), data);
+        modHotel::SetChannelBookingRooms({});
+        QVERIFY(written);
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
         QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(file)).toString()});
         checkValidDocx(out(file));
