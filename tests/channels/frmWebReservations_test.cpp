@@ -8,6 +8,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -157,6 +158,40 @@ private slots:
         QVERIFY(!QFile::exists(QDir(XmlFiles::Folder()).filePath(u"SD_777.xml"_s)));
         QVERIFY(!w.Booking());
         frmWebReservations::Hook().openReservation = {};
+    }
+
+    // Entries by their state: a channel cancellation asked and carried out (entry and file gone),
+    // a modified booking shown as the update of its reservation, and a Booking.com entry opened
+    // after it makes a new reservation, not an update.
+    void entriesByState()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        StoreBooking(db, u"SD_555.xml"_s, catRooms(1), XmlFiles::kCancelledAtChannel);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_555.xml'"_s, {{u":r"_s, f.resOption}});
+        StoreBooking(db, u"SD_556.xml"_s, catRooms(1), XmlFiles::kModified);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_556.xml'"_s, {{u":r"_s, f.resConfirmed}});
+        StoreBooking(db, u"BOOKING_9.xml"_s,
+                     "<reservation><room><id>1</id><name>Kamer</name><arrival_date>2026-12-28</arrival_date>"
+                     "<departure_date>2026-12-31</departure_date></room></reservation>");
+        frmWebReservations w;
+        w.List1->addItems({u"SD_555.xml"_s, u"SD_556.xml"_s, u"BOOKING_9.xml"_s});
+        env.AnswerMessages(QMessageBox::Ok);
+        w.List1_DblClick(u"SD_555.xml"_s);
+        QVERIFY(env.Messages().last().contains(u"wordt geannuleerd !!"_s));
+        QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"C"_s);
+        QCOMPARE(w.List1->count(), 2);
+        QVERIFY(!QFile::exists(QDir(XmlFiles::Folder()).filePath(u"SD_555.xml"_s)));
+
+        w.List1_DblClick(u"SD_556.xml"_s);
+        QCOMPARE(w.UpdateResID(), f.resConfirmed);
+        QVERIFY(w.lblUpdate->text().startsWith(u"Update van "_s));
+        w.List1_DblClick(u"BOOKING_9.xml"_s);
+        QVERIFY(w.Booking());
+        QCOMPARE(w.UpdateResID(), 0);
+        QCOMPARE(w.lblUpdate->text(), QString());
+        QCOMPARE(w.TabStrip1->tabText(0), u"Kamer"_s);
     }
 };
 
