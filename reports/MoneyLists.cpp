@@ -151,7 +151,7 @@ ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
     for (QVariantList& row : rows) {
         const QString type = row[1].toString();
         if (!first && type.compare(kind, Qt::CaseInsensitive) != 0) {
-            out.push_back(summary(u"Totaal "_s + kind, modMath::Round2(kindSum)));
+            out.push_back(summary(u"Totaal "_s + kind, PeriodLists::Round2(kindSum)));
             out.push_back(summary(u" "_s, QVariant()));
             kindSum = 0;
         }
@@ -164,10 +164,10 @@ ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
         out.push_back(std::move(row));
     }
     if (!first) {
-        out.push_back(summary(u"Totaal "_s + kind, modMath::Round2(kindSum)));
+        out.push_back(summary(u"Totaal "_s + kind, PeriodLists::Round2(kindSum)));
         out.push_back(summary(u" "_s, QVariant()));
     }
-    out.push_back(summary(u"Algemeen Totaal "_s, modMath::Round2(all)));
+    out.push_back(summary(u"Algemeen Totaal "_s, PeriodLists::Round2(all)));
     t.rows = PeriodLists::MakeRows(t.columns, std::move(out));
     return t;
 }
@@ -196,8 +196,8 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
         const double amount = modMath::NzDouble(rs.Value(1)), rate = modMath::NzDouble(rs.Value(2));
         const double exact = rate + 100.0 == 0 ? 0 : amount * 100.0 / (100.0 + rate);
         Sum& s = sums[rs.Value(0).toLongLong()];
-        s.net += modMath::Round2(exact);
-        s.vat += modMath::Round2(amount - exact);
+        s.net += PeriodLists::Round2(exact);
+        s.vat += PeriodLists::Round2(amount - exact);
     }
     ListTable t;
     t.columns = {Column(u"BTW_Nr"_s, T::Text, u"BTW nr"_s, 1400, QString(), Align::Left),
@@ -216,7 +216,7 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
             if (it == sums.end())
                 continue;
             rows.push_back({(a.Text(u"Code10"_s) + u" "_s + a.Text(u"BTW"_s)).trimmed(), a.Value(3), a.Value(4), a.Value(5), a.Value(6),
-                            a.Value(7), modMath::Round2(it->second.net), modMath::Round2(it->second.vat)});
+                            a.Value(7), PeriodLists::Round2(it->second.net), PeriodLists::Round2(it->second.vat)});
         }
         std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& x, const QVariantList& y) {
             for (int i = 0; i < 3; ++i)
@@ -249,10 +249,10 @@ ListTable ShowRoomsNotPaid(Database& db, const PeriodLists::Period& p, const QDa
         const double stays = modMath::NzDouble(rs.Value(7)) * (1 - modMath::NzDouble(rs.Value(8)) / 100.0);
         const double toPay = stays + modMath::NzDouble(rs.Value(9));
         const double paid = modMath::NzDouble(rs.Value(10));
-        if (!(modMath::Round2(paid) < modMath::Round2(toPay)))
+        if (!(PeriodLists::Round2(paid) < PeriodLists::Round2(toPay)))
             continue;
-        rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), modMath::Round2(toPay),
-                        modMath::Round2(paid), modMath::Round2(toPay - paid)});
+        rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), PeriodLists::Round2(toPay),
+                        PeriodLists::Round2(paid), PeriodLists::Round2(toPay - paid)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
         if (a[6].toString() != b[6].toString())
@@ -284,7 +284,7 @@ ListTable ShowInvoicesNotPaid(Database& db, const PeriodLists::Period& p)
         QVariantList row;
         row << rs.Value(0) << numbered(rs.Value(1), 6, u"L"_s) << numbered(rs.Value(2), 8) << rs.Value(3) << rs.Value(4);
         for (int c = 5; c < 8; ++c)
-            row << modMath::Round2(rs.Value(c));
+            row << PeriodLists::Round2(modMath::NzDouble(rs.Value(c)));
         rows.push_back(std::move(row));
     }
     ListTable t;

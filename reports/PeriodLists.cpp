@@ -185,11 +185,25 @@ Recordset MakeRows(const QList<ListColumn>& columns, std::vector<QVariantList> r
     return Recordset(names, std::move(rows));
 }
 
+double Round2(double amount)
+{
+    const double a = std::fabs(amount);
+    if (!(a < 1e11))
+        return modMath::Round2(amount);
+    const double scaled = a * 100.0;
+    const double below = std::floor(scaled);
+    // A value whose decimal writing ends in a half cent lies a hair off it in binary.
+    const double fraction = scaled - below;
+    const double cents = std::fabs(fraction - 0.5) <= 1e-12 * std::max(1.0, scaled) ? below + 1 : std::round(scaled);
+    const double r = cents / 100.0;
+    return amount < 0 ? -r : r;
+}
+
 double NetOf(double amount, double rate)
 {
     if (100.0 + rate == 0)
         return 0;
-    return modMath::Round2(amount * 100.0 / (100.0 + rate));
+    return Round2(amount * 100.0 / (100.0 + rate));
 }
 
 QString RateName(double rate)
@@ -285,11 +299,11 @@ ListTable VatCrossTab(const QList<ListColumn>& keyColumns, const std::vector<Vat
     rows.reserve(groups.size());
     for (const Group& g : groups) {
         QVariantList row = g.key;
-        const double total = modMath::Round2(g.total);
-        row << total << modMath::Round2(g.total - g.net);
+        const double total = Round2(g.total);
+        row << total << Round2(g.total - g.net);
         for (double r : rates) {
             const auto it = g.netByRate.find(r);
-            row << (it == g.netByRate.end() ? QVariant() : QVariant(modMath::Round2(it->second)));
+            row << (it == g.netByRate.end() ? QVariant() : QVariant(Round2(it->second)));
         }
         rows.push_back(std::move(row));
     }

@@ -100,6 +100,9 @@ DayReports::OpenTarget DblClickTarget(int list, int extraCode);
 
 // A recordset over the columns' names holding the rows.
 Recordset MakeRows(const QList<ListColumn>& columns, std::vector<QVariantList> rows);
+// The amount to the cent, a half cent away from zero, as modMath::Round2 takes it (the value's
+// decimal writing decides), without its text round trip: the lists round every line.
+double Round2(double amount);
 // The amount without VAT of an amount with VAT at a rate in percent, to the cent.
 double NetOf(double amount, double rate);
 // A rate as a column name: "6", "21", "5.5".

@@ -154,7 +154,7 @@ ListTable ShowCustomers(Database& db, const PeriodLists::Period& p)
     std::vector<QVariantList> rows = readRows(rs);
     for (QVariantList& r : rows) {
         r[7] = modMath::NzDouble(r[7]);
-        r[8] = modMath::Round2(r[8]);
+        r[8] = PeriodLists::Round2(modMath::NzDouble(r[8]));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
         if (const int c = a[0].toString().compare(b[0].toString(), Qt::CaseInsensitive); c != 0)

@@ -62,6 +62,8 @@ void declareReservations()
                         .Index({s("ResNum")})
                         .Index({s("ConnectID")})
                         .Index({s("FactNo")})
+                        // The period lists read the invoices of a period by their date.
+                        .Index({s("FactDate")})
                         .Index({s("DateFrom"), s("DateTo")}));
 
     Schema::Declare(TableBuilder(s("tblConnectIDs"), kOwner)

@@ -5,13 +5,10 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
-#include "core/print/CDBGrid.h"
-#include "core/print/CPrinter.h"
-#include "core/print/GlobalPrinter.h"
-#include "core/print/modPrint.h"
 #include "core/ui/modCampColumns.h"
 #include "core/util/Clock.h"
 #include "reports/ExtraLists.h"
+#include "reports/ui/ListGrid.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -131,15 +128,7 @@ frmLists::frmLists(QWidget* parent) : QWidget(parent)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     Data1 = new CDataControl(gDB, this);
-    DBGrid1->setModel(Data1->Model());
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    ListGrid::SetUp(DBGrid1, Data1);
     DBGrid1->installEventFilter(this);
 
     auto* head = new QHBoxLayout;
@@ -208,19 +197,7 @@ void frmLists::FillComboExtras()
 
 void frmLists::MarkActiveReport(int index)
 {
-    for (QPushButton* b : cmdOpen) {
-        QFont f = b->font();
-        f.setBold(false);
-        b->setFont(f);
-    }
-    QFont f = ComboExtras->font();
-    f.setBold(index < 0);
-    ComboExtras->setFont(f);
-    if (index >= 0 && index < 16) {
-        QFont bold = cmdOpen[index]->font();
-        bold.setBold(true);
-        cmdOpen[index]->setFont(bold);
-    }
+    ListGrid::MarkActive(QList<QPushButton*>(std::begin(cmdOpen), std::end(cmdOpen)), ComboExtras, index);
 }
 
 void frmLists::cmdOpen_Click(int index)
@@ -367,22 +344,9 @@ void frmLists::FormatGrid()
     }
 }
 
-int frmLists::CurrentRow() const
-{
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
+int frmLists::CurrentRow() const { return ListGrid::CurrentRow(DBGrid1); }
 
-void frmLists::SelectRow(int row)
-{
-    if (row < 0 || row >= Data1->Model()->rowCount())
-        return;
-    int col = 0;
-    while (col < Data1->Model()->columnCount() - 1 && DBGrid1->isColumnHidden(col))
-        ++col;
-    DBGrid1->setCurrentIndex(Data1->Model()->index(row, col));
-    DBGrid1->selectRow(row);
-}
+void frmLists::SelectRow(int row) { ListGrid::SelectRow(DBGrid1, row); }
 
 void frmLists::DBGrid1_DblClick()
 {
@@ -433,38 +397,12 @@ void frmLists::DBGrid1_HeadClick(int colIndex)
     FormatGrid();
 }
 
-void frmLists::cmdCopy_Click()
-{
-    {
-        WaitPointer wait;
-        CDBGrid companion;
-        companion.Columns = DBGridView::ColumnsOf(DBGrid1);
-        companion.grs = Rows();
-        companion.CopyToClipboard(true, 50000);
-    }
-    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, QMessageBox::Ok, QMessageBox::Information);
-}
+void frmLists::cmdCopy_Click() { ListGrid::Copy(DBGrid1, Rows()); }
 
 void frmLists::cmdPrintReport_Click()
 {
-    if (Rows().RecordCount() == 0) {
-        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Information);
-        return;
-    }
     try {
-        WaitPointer wait;
-        modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
-        CDBGrid companion;
-        companion.Columns = DBGridView::ColumnsOf(DBGrid1);
-        companion.grs = Rows();
-        companion.FontSize = DBGrid1->font().pointSizeF() > 0 ? DBGrid1->font().pointSizeF() : 8.25;
-        companion.SetTitle(m_title);
-        CPrinter& printer = Printer();
-        companion.CalcOrientation(printer);
-        companion.Grdlines = m_gridLines;
-        Global::InitPrinterPage(companion.Orientation());
-        companion.PrintGrid(printer, 1);
-        printer.EndDoc();
+        ListGrid::Print(DBGrid1, Rows(), m_title, m_gridLines);
     } catch (const DbError& e) {
         showError(e, u"cmdPrintReport_Click"_s);
     }

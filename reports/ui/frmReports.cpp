@@ -12,6 +12,7 @@
 #include "core/ui/modCampColumns.h"
 #include "core/util/Clock.h"
 #include "reports/CleaningLists.h"
+#include "reports/ui/ListGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -138,15 +139,7 @@ frmReports::frmReports(QWidget* parent) : QWidget(parent)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     Data1 = new CDataControl(gDB, this);
-    DBGrid1->setModel(Data1->Model());
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    ListGrid::SetUp(DBGrid1, Data1);
     DBGrid1->installEventFilter(this);
 
     auto* head = new QHBoxLayout;
@@ -228,19 +221,7 @@ void frmReports::RefreshReport()
 
 void frmReports::MarkActiveReport(int index)
 {
-    for (QPushButton* b : cmdOpen) {
-        QFont f = b->font();
-        f.setBold(false);
-        b->setFont(f);
-    }
-    QFont f = ComboExtras->font();
-    f.setBold(index < 0);
-    ComboExtras->setFont(f);
-    if (index >= 0 && index < 9) {
-        QFont bold = cmdOpen[index]->font();
-        bold.setBold(true);
-        cmdOpen[index]->setFont(bold);
-    }
+    ListGrid::MarkActive(QList<QPushButton*>(std::begin(cmdOpen), std::end(cmdOpen)), ComboExtras, index);
 }
 
 void frmReports::showError(const DbError& e, const QString& procedure)
@@ -319,22 +300,9 @@ void frmReports::FormatGrid(bool columnSort)
     }
 }
 
-int frmReports::CurrentRow() const
-{
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
+int frmReports::CurrentRow() const { return ListGrid::CurrentRow(DBGrid1); }
 
-void frmReports::SelectRow(int row)
-{
-    if (row < 0 || row >= Data1->Model()->rowCount())
-        return;
-    int col = 0;
-    while (col < Data1->Model()->columnCount() - 1 && DBGrid1->isColumnHidden(col))
-        ++col;
-    DBGrid1->setCurrentIndex(Data1->Model()->index(row, col));
-    DBGrid1->selectRow(row);
-}
+void frmReports::SelectRow(int row) { ListGrid::SelectRow(DBGrid1, row); }
 
 void frmReports::DBGrid1_DblClick()
 {
@@ -373,17 +341,7 @@ void frmReports::DBGrid1_HeadClick(int colIndex)
     FormatGrid(true);
 }
 
-void frmReports::cmdCopy_Click()
-{
-    {
-        WaitPointer wait;
-        CDBGrid companion;
-        companion.Columns = DBGridView::ColumnsOf(DBGrid1);
-        companion.grs = Rows();
-        companion.CopyToClipboard(true, 50000);
-    }
-    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, QMessageBox::Ok, QMessageBox::Information);
-}
+void frmReports::cmdCopy_Click() { ListGrid::Copy(DBGrid1, Rows()); }
 
 void frmReports::cmdDo_Click(int index)
 {

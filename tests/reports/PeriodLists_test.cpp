@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 #include "core/db/modTempDB.h"
+#include "core/util/modMath.h"
 #include "reports/ExtraLists.h"
 #include "reports/PeriodLists.h"
 #include "tests/support/FixtureHotel.h"
@@ -89,6 +90,26 @@ private slots:
             QCOMPARE(PeriodLists::ListTitle(0, p), u"Facturen van %1 tot %2"_s.arg(wantFrom.toString(u"dd/MM/yyyy"_s), wantTo.toString(u"dd/MM/yyyy"_s)));
         else
             QCOMPARE(PeriodLists::ListTitle(11, p), u"Bezetting van "_s + wantFrom.toString(u"dd/MM/yyyy"_s));
+    }
+
+    // Amounts to the cent as the rest of the program rounds them, half a cent away from zero.
+    void cents_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::newRow("1.005") << 1.005;
+        QTest::newRow("-1.005") << -1.005;
+        QTest::newRow("2.675") << 2.675;
+        QTest::newRow("0.125") << 0.125;
+        QTest::newRow("1234.56499") << 1234.56499;
+        QTest::newRow("29.997") << 29.997;
+        QTest::newRow("106 / 1.06") << 106.0 * 100 / 106;
+        QTest::newRow("8.2644628") << 10.0 * 100 / 121;
+        QTest::newRow("big") << 98765432.105;
+    }
+    void cents()
+    {
+        QFETCH(double, amount);
+        QCOMPARE(PeriodLists::Round2(amount), modMath::Round2(amount));
     }
 
     // Two animals from Monday morning to Wednesday morning; a one-day list keeps the morning's
