@@ -34,6 +34,12 @@ void addMoney(Database& db)
     db.Execute(u"INSERT INTO tblPayments (ResID, Type, [Date], Total, [Desc]) "
                "SELECT ID, CASE WHEN ID % 3 = 0 THEN 'Cash' WHEN ID % 3 = 1 THEN 'Bancontact' ELSE 'CADEAUBON' || CAST(ID AS TEXT) END, "
                "FactDate, 50, '' FROM tblReservations WHERE ID % 4 <> 0"_s);
+    // Fifty Belgian companies with a VAT number take the invoices of every other reservation.
+    std::vector<QVariantList> addresses;
+    for (int a = 1; a <= 100; ++a)
+        addresses.push_back({a, u"Firma %1"_s.arg(a), a <= 50 ? u"BE"_s : u"NL"_s, u"0%1"_s.arg(400000000 + a), u"Straat %1"_s.arg(a)});
+    insertMany(db, u"tblFacturatie"_s, {u"FactID"_s, u"Naam"_s, u"Code10"_s, u"BTW"_s, u"Adres"_s}, addresses);
+    db.Execute(u"UPDATE tblReservations SET FactID = ID % 200 + 1"_s);
     std::vector<QVariantList> bills, lines, pays;
     const QDate from = kCentre.addYears(-1);
     int id = 0;

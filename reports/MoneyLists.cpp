@@ -35,6 +35,12 @@ QVariant numbered(const QVariant& v, int digits, const QString& prefix = QString
 int compareText(const QVariant& a, const QVariant& b) { return a.toString().compare(b.toString(), Qt::CaseInsensitive); }
 
 ListColumn rhColumn() { return MeasuredColumn(u"RH"_s, T::Text, u"RH"_s, u"RH"_s, 85); }
+// A day, and an invoice or bill number of eight digits, as wide as they write.
+ListColumn dateColumn(const QString& name, const QString& caption)
+{
+    return MeasuredColumn(name, T::Date, caption, u"88/88/8888"_s, 210, modCamp::kFormatShortDate);
+}
+ListColumn numberColumn(const QString& name, const QString& caption) { return MeasuredColumn(name, T::Text, caption, u"88888888"_s, 210); }
 ListColumn nameColumn(double width) { return Column(u"Naam"_s, T::Text, u"Naam"_s, width); }
 ListColumn amountColumn(const QString& name, const QString& caption, double width)
 {
@@ -63,7 +69,7 @@ ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
     Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
     const QList<ListColumn> keys{IdColumn(),
                                  MeasuredColumn(u"FactNo"_s, T::Long, u"Fact.Nr."_s, u"Fact.Nr."_s, 60),
-                                 Column(u"FactDate"_s, T::Date, u"Fact.Dat."_s, 1200, modCamp::kFormatShortDate),
+                                 dateColumn(u"FactDate"_s, u"Fact.Dat."_s),
                                  nameColumn(4000),
                                  rhColumn()};
     return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 5), [](const QVariantList& a, const QVariantList& b) {
@@ -135,11 +141,11 @@ ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
     ListTable t;
     t.columns = {IdColumn(),
                  Column(u"Type"_s, T::Text, u"Type"_s, 1800),
-                 Column(u"Date"_s, T::Date, u"Datum"_s, 1000, modCamp::kFormatShortDate),
+                 dateColumn(u"Date"_s, u"Datum"_s),
                  nameColumn(1800),
                  Column(u"Desc"_s, T::Text, u"Opmerking"_s, 2500),
                  amountColumn(u"Totaal"_s, u"Totaal"_s, 900),
-                 Column(u"Factuur"_s, T::Text, u"Factuur"_s, 900)};
+                 numberColumn(u"Factuur"_s, u"Factuur"_s)};
     const auto summary = [](const QString& desc, const QVariant& total) {
         return QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), desc, total, QVariant()};
     };
@@ -289,9 +295,9 @@ ListTable ShowInvoicesNotPaid(Database& db, const PeriodLists::Period& p)
     }
     ListTable t;
     t.columns = {IdColumn(u"InvoiceID"_s),
-                 Column(u"InvoiceNbr"_s, T::Text, u"Rekening#"_s, 1100),
-                 Column(u"IFactNo"_s, T::Text, u"Factuur"_s, 1100),
-                 Column(u"IDate"_s, T::Date, u"Datum"_s, 1100, modCamp::kFormatShortDate),
+                 numberColumn(u"InvoiceNbr"_s, u"Rekening#"_s),
+                 numberColumn(u"IFactNo"_s, u"Factuur"_s),
+                 dateColumn(u"IDate"_s, u"Datum"_s),
                  Column(u"Naam"_s, T::Text, u"Naam"_s, 2500),
                  amountColumn(u"ToPay"_s, u"Te betalen"_s, 1200),
                  amountColumn(u"paid"_s, u"Betaald"_s, 1200),

@@ -39,6 +39,21 @@ Qt::Alignment alignmentOf(DayReports::Align a, ListColumn::Type type)
                                                                                 : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// A long caption on two lines, broken at the blank nearest its middle, so the button shows it whole.
+QString twoLines(const QString& caption)
+{
+    QString text = caption.trimmed();
+    if (text.size() <= 11)
+        return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == u' ' && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best >= 0)
+        text[best] = u'\n';
+    return text;
+}
+
 class WaitPointer {
 public:
     WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -66,7 +81,8 @@ frmLists::frmLists(QWidget* parent) : QWidget(parent)
     auto* buttons = new QGridLayout;
     buttons->setSpacing(2);
     for (int i = 0; i < 16; ++i) {
-        cmdOpen[i] = new QPushButton(PeriodLists::ButtonCaption(i), Frame1);
+        cmdOpen[i] = new QPushButton(twoLines(PeriodLists::ButtonCaption(i)), Frame1);
+        cmdOpen[i]->setAccessibleName(PeriodLists::ButtonCaption(i));
         cmdOpen[i]->setObjectName(u"cmdOpen%1"_s.arg(i));
         cmdOpen[i]->setMinimumSize(100, 40);
         cmdOpen[i]->setStyleSheet(u"QPushButton { background-color: #FFC080; padding: 4px 6px; }"
