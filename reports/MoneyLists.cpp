@@ -50,12 +50,13 @@ ListColumn amountColumn(const QString& name, const QString& caption, double widt
 
 ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
 {
+    // Nearly every reservation of the past is invoiced: the date picks them, not the number.
     const QString reservationLines =
         u"SELECT tblReservations.ID, tblReservations.FactNo, tblReservations.FactDate, COALESCE(tblFacturatie.Naam, ''), '%1', "
         "%2.SubTotal, COALESCE(%2.BTW, 0) "
         "FROM (tblReservations INNER JOIN %2 ON %2.ResID = tblReservations.ID) "
         "LEFT JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
-        "WHERE tblReservations.FactNo IS NOT NULL AND tblReservations.FactNo <> 0 "
+        "WHERE COALESCE(tblReservations.FactNo, 0) <> 0 "
         "AND tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext AND %3 "_s;
     const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, notLeftOut(u"tblRents"_s)) + u"UNION ALL "_s
                         + reservationLines.arg(u"E"_s, u"tblHires"_s, notLeftOut(u"tblHires"_s))
