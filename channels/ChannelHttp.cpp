@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace ChannelHttp {
@@ -86,7 +87,7 @@ QUrl BuildUrl(const QString& base, const QString& path, const QString& document,
     return check;
 }
 
-Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress)
+Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress, const Cancelled& cancelled)
 {
     Reply r;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
@@ -119,8 +120,18 @@ Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress)
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [&](qint64 got, qint64 total) { tell(QString::fromLatin1(kStateReceiving), got, total); });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The caller's stop (a window closing) is looked at while the answer is awaited.
+    QTimer watch;
+    if (cancelled) {
+        QObject::connect(&watch, &QTimer::timeout, reply, [&] {
+            if (cancelled())
+                reply->abort();
+        });
+        watch.start(100);
+    }
     if (!reply->isFinished())
         loop.exec();
+    watch.stop();
     r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool redirected = r.httpStatus >= 300 && r.httpStatus < 400;
     if (reply->error() == QNetworkReply::NoError && !redirected) {

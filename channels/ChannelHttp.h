@@ -31,8 +31,11 @@ struct Reply {
 // Called while the request runs: the step and the bytes received so far (total -1 when unknown).
 using Progress = std::function<void(const QString& step, qint64 received, qint64 total)>;
 
+// Asked while the request runs; true ends it at once (the reply then fails as cancelled).
+using Cancelled = std::function<bool()>;
+
 // A GET of url. timeoutSeconds: the request fails when no data moved for that long.
-Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress = {});
+Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress = {}, const Cancelled& cancelled = {});
 
 // The address of base (a parameter: "https://host[:port][/path]") followed by path and the query
 // key "xml" carrying document, percent-encoded. Refused (empty URL, reason set) unless the result

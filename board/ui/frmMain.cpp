@@ -745,8 +745,6 @@ void frmMain::wireHandlers()
         {"mnuNummers", "frmNummers", true, false},
         {"mnuBTW", "frmBTWTarieven", true, false},
         {"mnuGetUpdates", "frmGetWebUpdate", true, false},
-        {"mnuLogiesManagerSync", "frmLogiesManagerSync", true, false},
-        {"mnuLogiesManagerParams", "frmLogiesManagerParams", true, false},
         {"mnuFreeRooms", "frmFreeRooms", false, false},
     };
     for (const auto& w : windows) {
@@ -878,6 +876,18 @@ void frmMain::wireHandlers()
             ed->EnableDisableMenus();
     });
     on("mnuWebReservations", [this] { mnuWebReservations_Click(); });
+    on("mnuLogiesManagerSync", [this] {
+        // An open sync window comes forward; a new one waits until the bookings are imported.
+        const bool pending = Channels().pendingWebFiles && Channels().pendingWebFiles();
+        if (Global::IsFormLoaded(QStringLiteral("frmWebSync")) || !pending)
+            openWindow(QStringLiteral("frmWebSync"), false);
+        else
+            Msg::Box(QStringLiteral("Eerst alle binnengekomen WebReservaties verwerken!"), QString(), QMessageBox::Ok, QMessageBox::Information);
+    });
+    on("mnuLogiesManagerParams", [this] {
+        openWindow(QStringLiteral("frmLogiesManagerParams"), true);
+        MParams::LoadParams();
+    });
     on("mnuHelpContents", [] { CHelp().Show(Global::HelpFile()); });
     on("mnuHelpIndex", [] { CHelp().ShowIndex(Global::HelpFile()); });
     on("mnuHelpSearch", [] { CHelp().ShowSearch(Global::HelpFile(), QString()); });

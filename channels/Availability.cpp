@@ -1,0 +1,271 @@
+#include "channels/Availability.h"
+
+#include "channels/ChannelParams.h"
+#include "channels/FetchSupport.h"
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "core/util/modMath.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+const QString kSource = QStringLiteral("clsWebUpDate:UpdateStardekk");
+
+QString provider() { return QString::fromLatin1(ChannelNames::Stardekk); }
+
+// A saved query of the temporary schema as a derived table.
+QString saved(const Database& db, const char* name) { return QLatin1Char('(') + modTempDB::QueryText(db, QString::fromLatin1(name)) + QLatin1Char(')'); }
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void credentials(QXmlStreamWriter& w, bool withPassword)
+{
+    w.writeTextElement(QStringLiteral("logis_id"), ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_HOTELID)));
+    w.writeTextElement(QStringLiteral("username"), ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_LOGIN)));
+    w.writeTextElement(QStringLiteral("password"), withPassword ? ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_PASSWORD)) : QString());
+}
+
+// The copies on disk are for the one who looks into a refused send: the owner reads them alone.
+void keep(const QString& path, const QString& text)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write(text.toUtf8());
+        if (f.commit())
+            return;
+    }
+    Global::LogStartupError(QStringLiteral("clsWebUpdate: kan ") + QFileInfo(path).fileName() + QStringLiteral(" niet schrijven"));
+}
+}  // namespace
+
+WebUpdateError::WebUpdateError(int n, const QString& d, const QString& s) : std::runtime_error(d.toStdString()), number(n), description(d), source(s) {}
+
+clsWebUpdate::clsWebUpdate(Database& db) : m_db(db) {}
+
+QString clsWebUpdate::OutputPath(int chunk)
+{
+    const QString name = chunk == 0 ? QStringLiteral("output.xml") : QStringLiteral("output%1.xml").arg(chunk);
+    return QDir(gBasePath).filePath(name);
+}
+
+int clsWebUpdate::Offered(qint64 toSell, const QVariant& maxToWeb)
+{
+    const qint64 cap = modMath::NzLong(maxToWeb);
+    qint64 v = toSell;
+    if (cap < v)
+        v = cap;
+    return int(std::max<qint64>(v, 0));
+}
+
+QString clsWebUpdate::WholeDocument(const QList<Row>& rows, bool withPassword)
+{
+    QString out;
+    QXmlStreamWriter w(&out);
+    w.writeStartElement(QStringLiteral("request"));
+    credentials(w, withPassword);
+    // Ranges of one room over following days with one value.
+    int i = 0;
+    while (i < rows.size()) {
+        int last = i;
+        while (last + 1 < rows.size() && rows[last + 1].room == rows[i].room && rows[last + 1].date == rows[last].date.addDays(1)
+               && rows[last + 1].value == rows[i].value)
+            ++last;
+        w.writeStartElement(QStringLiteral("accommodation"));
+        w.writeAttribute(QStringLiteral("id"), rows[i].room);
+        w.writeStartElement(QStringLiteral("date"));
+        w.writeAttribute(QStringLiteral("from"), day(rows[i].date));
+        w.writeAttribute(QStringLiteral("to"), day(rows[last].date));
+        w.writeTextElement(QStringLiteral("accommodationstosell"), QString::number(rows[i].value));
+        w.writeEndElement();
+        w.writeEndElement();
+        i = last + 1;
+    }
+    w.writeEndElement();
+    return out;
+}
+
+QString clsWebUpdate::ChunkDocument(const QList<Row>& rows, bool withPassword)
+{
+    QString out;
+    QXmlStreamWriter w(&out);
+    w.writeStartElement(QStringLiteral("request"));
+    credentials(w, withPassword);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].room != rows[i - 1].room) {
+            if (i > 0)
+                w.writeEndElement();
+            w.writeStartElement(QStringLiteral("accommodation"));
+            w.writeAttribute(QStringLiteral("id"), rows[i].room);
+        }
+        w.writeStartElement(QStringLiteral("date"));
+        w.writeAttribute(QStringLiteral("from"), day(rows[i].date));
+        w.writeTextElement(QStringLiteral("acctosell"), QString::number(rows[i].value));
+        w.writeEndElement();
+    }
+    if (!rows.isEmpty())
+        w.writeEndElement();
+    w.writeEndElement();
+    return out;
+}
+
+void clsWebUpdate::step(int value)
+{
+    if (!m_bar)
+        return;
+    m_bar->Set(m_bar->minimum, std::max(m_bar->maximum, value), value);
+}
+
+QString clsWebUpdate::UpdateStardekk(bool allDates)
+{
+    FetchSupport::BusyCursor busy;
+    try {
+        m_rows.clear();
+        m_opened = false;
+        m_next = 0;
+        m_lastDay = QDate();
+        fill(allDates);
+        if (!m_lastDay.isValid())
+            return {};
+        m_rows = readRows();
+        for (int i = 0; i < m_rows.size(); ++i)
+            step((m_bar ? m_bar->value : 0) + 1);
+        const QString text = WholeDocument(m_rows, false);
+        keep(OutputPath(), text);
+        return text;
+    } catch (const DbError& e) {
+        throw WebUpdateError(e.number, e.description, kSource);
+    }
+}
+
+void clsWebUpdate::fill(bool allDates)
+{
+    Database& db = m_db;
+    const QDate today = Clock::Today();
+    db.Execute(QStringLiteral("DELETE FROM tblWEBUpdate"));
+    db.Execute(QStringLiteral("DELETE FROM tblWEBFinalUpdate"));
+    const QString maxAcc = saved(db, "qWebMaxAccomodations");
+    int inserted = 0;
+    int horizon = 0;
+    if (allDates) {
+        horizon = modMath::NzLong(MParams::GetParam(QString::fromLatin1(ChannelKeys::WEB_DAYS)));
+        if (horizon <= 0)
+            return;
+        modMath::EnsureNumbers(horizon);
+        inserted = db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pDays AS INTEGER) AS Days) "
+                                             "INSERT INTO tblWEBUpdate ([Type], [Date], Total) "
+                                             "SELECT M.[Desc], %1, COALESCE(M.AantalVanID, 0) FROM PD CROSS JOIN %2 M CROSS JOIN tblGetallen G "
+                                             "WHERE G.nummer < PD.Days")
+                                  .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer")), maxAcc),
+                              {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pDays"), horizon}, {QStringLiteral(":pProvider"), provider()}});
+    } else {
+        // Marks made in the very second a send started are after its start too: the reference
+        // time is kept to the second, so they are taken again.
+        QDateTime ref = modMath::NzDate(MParams::GetParam(QString::fromLatin1(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE)));
+        if (!ref.isValid())
+            ref = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+        inserted = db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pRef AS TEXT) AS Ref) "
+                                             "INSERT INTO tblWEBUpdate ([Type], [Date], Total) "
+                                             "SELECT DISTINCT M.[Desc], %1, COALESCE(M.AantalVanID, 0) FROM PD CROSS JOIN tblWebCheckDates W "
+                                             "INNER JOIN tblCageTypes CT ON W.TypeID = CT.CageTypeID INNER JOIN %2 M ON CT.[Type] = M.[Desc] "
+                                             "WHERE W.CheckDate >= PD.Today AND W.[Timestamp] >= PD.Ref")
+                                  .arg(db.DateOnly(QStringLiteral("W.CheckDate")), maxAcc),
+                              {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pRef"), ref}, {QStringLiteral(":pProvider"), provider()}});
+        if (inserted > 0) {
+            const QDateTime last = DbParseDate(db.Scalar(QStringLiteral("SELECT MAX([Date]) FROM tblWEBUpdate")));
+            horizon = int(today.daysTo(last.date()));
+        }
+    }
+    if (inserted <= 0)
+        return;
+    m_lastDay = allDates ? today.addDays(horizon - 1) : today.addDays(horizon);
+    modMath::EnsureNumbers(horizon + 1);
+    if (m_bar)
+        m_bar->Set(0, inserted + 20, 4);
+
+    const Params days{{QStringLiteral(":pToday"), today}, {QStringLiteral(":Dagen"), horizon + 1}};
+    // A type loses one cage per cage out of order that day, never going below 0.
+    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > O.K THEN tblWEBUpdate.Total - O.K ELSE 0 END "
+                              "FROM (SELECT Q.[Desc] AS T, Q.[Date] AS D, COUNT(*) AS K FROM %1 Q GROUP BY Q.[Desc], Q.[Date]) O "
+                              "WHERE O.T = tblWEBUpdate.[Type] AND O.D = tblWEBUpdate.[Date]")
+                   .arg(saved(db, "qWebOutOfOrder")),
+               days);
+    step(9);
+    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = 0 WHERE [Date] IN (SELECT Q.[Date] FROM %1 Q)").arg(saved(db, "qWebClosedDays")), days);
+    step(14);
+
+    if (MParams::ParamIsYes(QString::fromLatin1(AvailabilityKeys::WEB_PARTNERDAYS))) {
+        // The partner's cages of the days computed; a cage counts while no stay holds it.
+        db.Execute(QStringLiteral("DELETE FROM tblPartnerDays"));
+        db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pDays AS INTEGER) AS Days) "
+                                  "INSERT INTO tblPartnerDays (ProviderRoomID, RoomID, [Date], Total, Sold) "
+                                  "SELECT CAST(C.[Desc] AS TEXT), T.ItemID, N.Day, 1, 0 FROM "
+                                  "(SELECT %1 AS Day FROM PD CROSS JOIN tblGetallen G WHERE G.nummer < PD.Days) N "
+                                  "INNER JOIN tblDates T ON N.Day >= T.[From] AND N.Day <= T.[To] INNER JOIN tblCages C ON C.ID = T.ItemID")
+                       .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer"))),
+                   {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pDays"), horizon + 1}});
+        db.Execute(QStringLiteral("UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblRents R WHERE R.ItemID = tblPartnerDays.RoomID "
+                                  "AND tblPartnerDays.[Date] >= R.DateFrom AND tblPartnerDays.[Date] <= %1)")
+                       .arg(db.AddDays(QStringLiteral("R.DateTo"), QStringLiteral("-1"))));
+        db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > F.F THEN tblWEBUpdate.Total - F.F ELSE 0 END "
+                                  "FROM (SELECT ProviderRoomID AS T, [Date] AS D, SUM(Total) AS F FROM tblPartnerDays "
+                                  "GROUP BY ProviderRoomID, [Date] HAVING SUM(Total) <> 0) F "
+                                  "WHERE F.T = tblWEBUpdate.[Type] AND F.D = tblWEBUpdate.[Date]"));
+    }
+
+    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider) "
+                              "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
+                              "SELECT W.ProviderRoomID, U.[Date], U.Total, S.AantalVanID FROM PD CROSS JOIN tblWEBUpdate U "
+                              "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
+                              "LEFT JOIN %1 S ON S.[Desc] = U.[Type] AND S.[Date] = U.[Date] "
+                              "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
+                   .arg(saved(db, "qWEBRoomsSoldOnDate")),
+               {{QStringLiteral(":pStardekk"), provider()}, {QStringLiteral(":pToday"), today}});
+    step(19);
+}
+
+QList<clsWebUpdate::Row> clsWebUpdate::readRows()
+{
+    Recordset rs = m_db.Open(QStringLiteral("SELECT F.ProviderRoomID AS ProviderRoomID, F.[Date] AS [Date], F.SumTotal - COALESCE(F.SumSold, 0) AS ToSell, "
+                                            "CT.MaxToWeb AS MaxToWeb FROM (SELECT ProviderRoomID, [Date], SUM(Total) AS SumTotal, SUM(Sold) AS SumSold "
+                                            "FROM tblWEBFinalUpdate GROUP BY ProviderRoomID, [Date]) F "
+                                            "INNER JOIN tblWEBRoomTypes W ON W.ProviderRoomID = F.ProviderRoomID "
+                                            "INNER JOIN tblCageTypes CT ON CT.Stardekk = W.RoomType "
+                                            "WHERE W.Provider = :pProvider ORDER BY F.ProviderRoomID, F.[Date], CT.CageTypeID"),
+                             {{QStringLiteral(":pProvider"), provider()}});
+    QList<Row> rows;
+    rows.reserve(rs.RecordCount());
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.append({rs.Text(QStringLiteral("ProviderRoomID")), rs.Date(QStringLiteral("Date")).date(), Offered(rs.Long(QStringLiteral("ToSell")), rs.Value(QStringLiteral("MaxToWeb")))});
+    return rows;
+}
+
+QString clsWebUpdate::GetXml()
+{
+    if (!m_opened) {
+        if (m_rows.isEmpty())
+            m_rows = readRows();
+        m_opened = true;
+        m_next = 0;
+        if (m_bar)
+            m_bar->Set(m_bar->minimum, std::max(m_bar->maximum, int(m_rows.size())), m_bar->minimum);
+    }
+    if (m_next >= m_rows.size())
+        return {};
+    QList<Row> chunk;
+    while (m_next < m_rows.size()) {
+        chunk.append(m_rows[m_next++]);
+        step((m_bar ? m_bar->value : 0) + 1);
+        if (ChunkDocument(chunk, true).size() >= kChunkLimit)
+            break;
+    }
+    ++m_chunks;
+    keep(OutputPath(m_chunks), ChunkDocument(chunk, false));
+    return ChunkDocument(chunk, true);
+}

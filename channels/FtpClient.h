@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+
+// The program's FTP transfers (the update server, a customer's web site) through libcurl: TLS is
+// taken whenever the server offers it, with the server's certificate checked; only ftp is ever
+// spoken. A remote name is one plain file name, never a path. The password goes to the server
+// alone: nothing here writes it, the address or the server's answer to a log.
+namespace FtpClient {
+
+struct Server {
+    QString host;      // a host name or address, nothing more
+    int port = 21;
+    QString user;
+    QString password;
+    QString folder;    // the remote folder, "" for the login folder
+    int timeoutSeconds = 200;  // a transfer that moves nothing for this long fails
+};
+
+struct Outcome {
+    bool ok = false;
+    QString error;      // Dutch, for the window's comment
+    QStringList names;  // List: the folder's file names
+};
+
+// Told while a transfer runs (bytes done, total or -1); answer false to stop it.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// True for a name that may be asked of or sent to a server: no folder part, no "..", no control
+// characters, at most 200 characters.
+bool IsPlainName(const QString& name);
+
+// The file names of the server's folder.
+Outcome List(const Server& server, const Progress& progress = {});
+// Writes one remote file into the device (open for writing).
+Outcome Fetch(const Server& server, const QString& name, QIODevice& into, const Progress& progress = {});
+// Sends a local file under remoteName.
+Outcome Put(const Server& server, const QString& localPath, const QString& remoteName, const Progress& progress = {});
+}

@@ -1,0 +1,206 @@
+#include "channels/ProgramUpdate.h"
+
+#include "core/app/Globals.h"
+#include "core/app/GlobalMain.h"
+#include "core/util/modMathCrypto.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
+#include <QBuffer>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QSettings>
+#include <QUrl>
+#include <algorithm>
+
+namespace ProgramUpdate {
+namespace {
+// The update server's password as the program always had it, until a setting replaces it.
+constexpr char kDefaultPassword[] = "KaRul";
+
+QRegularExpression patternRx(const QString& pattern)
+{
+    const int star = pattern.indexOf(QLatin1Char('*'));
+    if (star < 0 || pattern.indexOf(QLatin1Char('*'), star + 1) >= 0)
+        return QRegularExpression(QStringLiteral("(?!)"));
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(pattern.left(star)) + QStringLiteral(R"((\d{1,9})\.(\d{1,9})\.(\d{1,9})\.(\d{1,9}))")
+                                  + QRegularExpression::escape(pattern.mid(star + 1)) + QStringLiteral("$"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+qint64 value(qint64 major, qint64 minor, qint64 revision) { return major * 16777216 + minor * 65536 + revision; }
+
+// The sums of the checksum list by file name.
+QHash<QString, QByteArray> sums(const QByteArray& list)
+{
+    QHash<QString, QByteArray> out;
+    static const QRegularExpression line(QStringLiteral(R"(^([0-9a-fA-F]{64})\s+\*?(\S.*)$)"));
+    for (const QByteArray& raw : list.split('\n')) {
+        const auto m = line.match(QString::fromUtf8(raw).trimmed());
+        if (m.hasMatch())
+            out.insert(m.captured(2).trimmed(), m.captured(1).toLower().toLatin1());
+    }
+    return out;
+}
+}  // namespace
+
+Settings Current()
+{
+    QSettings s;
+    s.beginGroup(QStringLiteral("Update"));
+    Settings out;
+    out.server.host = s.value(QStringLiteral("Host")).toString().trimmed();
+    out.server.port = s.value(QStringLiteral("Port"), 21).toInt();
+    out.server.user = s.value(QStringLiteral("User"), QStringLiteral("update")).toString();
+    const QString stored = s.value(QStringLiteral("Password")).toString();
+    out.server.password = stored.isEmpty() ? QString::fromLatin1(kDefaultPassword) : modMath::DecryptText(stored);
+    out.server.folder = s.value(QStringLiteral("Folder"), QStringLiteral("TavoDierenHotel Updates")).toString();
+    out.server.timeoutSeconds = 200;
+    out.pattern = s.value(QStringLiteral("Pattern"), QString::fromLatin1(kDefaultPattern)).toString();
+    out.checksumFile = s.value(QStringLiteral("ChecksumFile"), QStringLiteral("SHA256SUMS")).toString();
+    return out;
+}
+
+void SetPassword(const QString& password) { QSettings().setValue(QStringLiteral("Update/Password"), modMath::EncryptText(password)); }
+
+qint64 VersionOfFile(const QString& name, const QString& pattern)
+{
+    const auto m = patternRx(pattern).match(name);
+    if (!m.hasMatch())
+        return 0;
+    return value(m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(4).toLongLong());
+}
+
+qint64 OwnVersion() { return value(AppVersion::Major, AppVersion::Minor, AppVersion::Revision); }
+
+Found Search(const Settings& settings, qint64 own, const FtpClient::Progress& progress)
+{
+    Found f;
+    const FtpClient::Outcome listed = FtpClient::List(settings.server, progress);
+    if (!listed.ok) {
+        f.failed = true;
+        f.comment = listed.error;
+        return f;
+    }
+    struct Item {
+        QString name;
+        qint64 version;
+    };
+    QList<Item> items;
+    for (const QString& name : listed.names) {
+        const qint64 v = VersionOfFile(name, settings.pattern);
+        // Only names that fit exactly: anything else the server lists is passed over.
+        if (v >= 1 && v >= own)
+            items.append({name, v});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.version < b.version; });
+    const int star = settings.pattern.indexOf(QLatin1Char('*'));
+    const QString suffix = settings.pattern.mid(star + 1).toUpper();
+    qint64 highest = 0;
+    for (const Item& i : items) {
+        QString entry = i.name.toUpper().mid(std::max(0, star - 1));
+        if (!suffix.isEmpty() && entry.endsWith(suffix))
+            entry.chop(suffix.size());
+        if (i.version == own)
+            entry += QStringLiteral(" (current version)");
+        f.entries << entry;
+        f.files << i.name;
+        highest = std::max(highest, i.version);
+    }
+    if (items.isEmpty())
+        f.comment = QStringLiteral("Geen updates gevonden");
+    else if (highest > own) {
+        f.newer = true;
+        f.comment = QStringLiteral("Nieuwere versie gevonden");
+    } else {
+        f.current = true;
+        f.comment = QStringLiteral("Huidige versie is beschikbaar!");
+    }
+    return f;
+}
+
+QString UpdatesFolder()
+{
+    const QString folder = QDir(gBasePath).filePath(QStringLiteral("Updates"));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+QString WriteLauncher(const QString& desktopFolder, const QString& target)
+{
+    if (desktopFolder.isEmpty() || !QDir().mkpath(desktopFolder))
+        return {};
+    // A link, not a program: the desktop opens the installer with what it has for such files.
+    const QString path = QDir(desktopFolder).filePath(QStringLiteral("TavoDierenHotel Update.desktop"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("[Desktop Entry]\nType=Link\nName=TavoDierenHotel Update\nURL=");
+    f.write(QUrl::fromLocalFile(target).toEncoded());
+    f.write("\nIcon=system-software-update\n");
+    return f.commit() ? path : QString();
+}
+
+Fetched Download(const Settings& settings, const QString& file, const QString& desktopFolder, const FtpClient::Progress& progress)
+{
+    Fetched r;
+    if (VersionOfFile(file, settings.pattern) < 1 || !FtpClient::IsPlainName(file)) {
+        r.comment = QStringLiteral("Ongeldige bestandsnaam");
+        return r;
+    }
+    const QString folder = UpdatesFolder();
+    if (folder.isEmpty()) {
+        r.comment = QStringLiteral("Unable to create directory in ") + gBasePath;
+        return r;
+    }
+    QByteArray list;
+    {
+        QBuffer buffer(&list);
+        buffer.open(QIODevice::WriteOnly);
+        const FtpClient::Outcome o = FtpClient::Fetch(settings.server, settings.checksumFile, buffer);
+        if (!o.ok) {
+            r.comment = QStringLiteral("Geen controlegetallen op de server: ") + o.error;
+            return r;
+        }
+    }
+    const QByteArray expected = sums(list).value(file);
+    if (expected.isEmpty()) {
+        r.comment = QStringLiteral("Geen controlegetal gevonden voor ") + file;
+        return r;
+    }
+    // Written beside its place and put there only once its sum is right.
+    r.path = QDir(folder).filePath(file);
+    QTemporaryFile part(QDir(folder).filePath(QStringLiteral("download-XXXXXX.part")));
+    if (!part.open()) {
+        r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
+        return r;
+    }
+    const FtpClient::Outcome o = FtpClient::Fetch(settings.server, file, part, progress);
+    if (!o.ok) {
+        r.comment = o.error;
+        return r;
+    }
+    part.flush();
+    part.seek(0);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&part) || hash.result().toHex() != expected) {
+        r.comment = QStringLiteral("Het controlegetal van ") + file + QStringLiteral(" klopt niet: het bestand werd niet bewaard.");
+        return r;
+    }
+    part.close();
+    if (QFile::exists(r.path) && !QFile::remove(r.path)) {
+        r.comment = QStringLiteral("Kan het oude bestand niet vervangen: ") + r.path;
+        return r;
+    }
+    if (!part.rename(r.path)) {
+        r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
+        return r;
+    }
+    part.setAutoRemove(false);
+    QFile::setPermissions(r.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    r.launcher = WriteLauncher(desktopFolder, r.path);
+    r.ok = true;
+    r.comment = QStringLiteral("Sluit het programma af.\nGebruik de snelkoppeling\n\"TavoDierenHotel Update\"\nop het bureaublad om up te daten.");
+    return r;
+}
+}  // namespace ProgramUpdate

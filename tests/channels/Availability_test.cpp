@@ -1,0 +1,405 @@
+#include "channels/Availability.h"
+#include "channels/AvailabilitySend.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "stays/modHotel.h"
+#include "tests/support/ChannelFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Today of the test clock is 12/12/2026: day n is today + n - 1.
+QDateTime dayAt(int n, int hour = 0) { return QDateTime(QDate(2026, 12, 11 + n), QTime(hour, 0)); }
+
+// A small channel hotel: cage types mapped to channel rooms, their cages, stays and periods.
+struct Hotel {
+    Database& db;
+    qint64 res = 0;
+
+    explicit Hotel(Database& d) : db(d)
+    {
+        // The parameter cache starts from this case's table.
+        MParams::LoadParams();
+        modTempDB::CreateTempDatabase();
+        res = db.Insert(u"tblReservations"_s, {{u"ResState"_s, u"R"_s}});
+    }
+    // A type of cages offered as channel room `room`; answers the cage IDs.
+    QList<qint64> type(const QString& name, int cages, const QVariant& reserve, const QVariant& maxToWeb, const QString& room, qint64* typeId = nullptr)
+    {
+        const qint64 id = db.Insert(u"tblCageTypes"_s, {{u"Type"_s, name}, {u"Reserve"_s, reserve}, {u"MaxToWeb"_s, maxToWeb}, {u"Stardekk"_s, u"T"_s + room}});
+        if (typeId)
+            *typeId = id;
+        db.Insert(u"tblWEBRoomTypes"_s, {{u"Provider"_s, u"Stardekk"_s}, {u"RoomType"_s, u"T"_s + room}, {u"ProviderRoomID"_s, room}});
+        QList<qint64> ids;
+        for (int i = 0; i < cages; ++i)
+            ids << db.Insert(u"tblCages"_s, {{u"Name"_s, name + QString::number(i)}, {u"Desc"_s, name}, {u"ActiveID"_s, 1}, {u"CageTypeID"_s, id}});
+        return ids;
+    }
+    void stay(qint64 cage, const QDateTime& from, const QDateTime& to)
+    {
+        db.Insert(u"tblRents"_s, {{u"ResID"_s, res}, {u"ItemID"_s, cage}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}});
+    }
+    void period(const QString& table, qint64 cage, int firstDay, int lastDay)
+    {
+        Params p{{u"From"_s, dayAt(firstDay)}, {u"To"_s, dayAt(lastDay)}};
+        if (cage)
+            p.append({u"ItemID"_s, cage});
+        db.Insert(table, p);
+    }
+    void mark(qint64 typeId, int day, const QDateTime& when)
+    {
+        db.Insert(u"tblWebCheckDates"_s, {{u"TypeID"_s, typeId}, {u"CheckDate"_s, dayAt(day)}, {u"Timestamp"_s, when}});
+    }
+    // "room|yyyy-MM-dd|Total|Sold" per row of the final table.
+    QStringList final()
+    {
+        QStringList out;
+        Recordset rs = db.Open(u"SELECT ProviderRoomID, [Date], Total, Sold FROM tblWEBFinalUpdate ORDER BY ProviderRoomID, [Date]"_s);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out << rs.Text(u"ProviderRoomID"_s) + u'|' + rs.Date(u"Date"_s).toString(u"dd"_s) + u'|' + QString::number(rs.Long(u"Total"_s)) + u'|'
+                       + QString::number(rs.Long(u"Sold"_s));
+        return out;
+    }
+};
+
+// "room:dd=value" of each date element of a chunk.
+QStringList chunkDays(const QString& xml)
+{
+    QStringList out;
+    QString room;
+    static const QRegularExpression rx(u"<accommodation id=\"([^\"]*)\">|<date from=\"\\d{4}-\\d\\d-(\\d\\d)\"><acctosell>(-?\\d+)</acctosell>"_s);
+    for (auto it = rx.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            room = m.captured(1);
+        else
+            out << room + u':' + m.captured(2) + u'=' + m.captured(3);
+    }
+    return out;
+}
+
+QStringList allChunks(clsWebUpdate& u, QList<int>* sizes = nullptr)
+{
+    QStringList days;
+    for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml()) {
+        if (sizes)
+            *sizes << int(c.size());
+        days << chunkDays(c);
+    }
+    return days;
+}
+
+// A channel hotel of one type with two cages, offered as room 101, and a fake channel manager.
+struct SendCase {
+    TestEnv env;
+    Hotel h{env.db()};
+    qint64 kat = 0;
+    FakeChannelServer server{ChannelFixture::Certs()};
+    SendCase()
+    {
+        h.type(QStringLiteral("KAT"), 2, 0, 9, QStringLiteral("101"), &kat);
+        ChannelFixture::PointAt(server);
+    }
+};
+
+void setParam(const char* key, const QString& value) { MParams::SetParam(QString::fromLatin1(key), value); }
+QString param(const char* key) { return MParams::GetParam(QString::fromLatin1(key)); }
+int marks(Database& db) { return db.Scalar(u"SELECT COUNT(*) FROM tblWebCheckDates"_s).toInt(); }
+}  // namespace
+
+class AvailabilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        TAVO_REQUIRE_CHANNEL_CERTS();
+    }
+
+    // 10 cages less a reserve of 2, 3 out of order and 4 stays, capped at 5: 1 offered; on the
+    // days without either the cap holds; a closing day offers nothing whatever is left.
+    void offeredPerDay()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        const QList<qint64> cages = h.type(u"KAT"_s, 10, 2, 5, u"101"_s);
+        for (int i = 0; i < 3; ++i)
+            h.period(u"tblOutOfOrder"_s, cages[i], 1, 1);
+        for (int i = 3; i < 7; ++i)
+            h.stay(cages[i], dayAt(1), dayAt(2));
+        const QList<qint64> one = h.type(u"HOND"_s, 1, 0, 9, u"202"_s);
+        h.period(u"tblOutOfOrder"_s, one[0], 2, 2);
+        h.period(u"tblClosedDates"_s, 0, 3, 3);
+        setParam(ChannelKeys::WEB_DAYS, u"3"_s);
+        clsWebUpdate u(env.db());
+        QVERIFY(!u.UpdateStardekk(true).isEmpty());
+        QCOMPARE(allChunks(u), (QStringList{u"101:12=1"_s, u"101:13=5"_s, u"101:14=0"_s, u"202:12=1"_s, u"202:13=0"_s, u"202:14=0"_s}));
+        QCOMPARE(u.LastDay(), QDate(2026, 12, 14));
+    }
+
+    void offeredValue_data()
+    {
+        QTest::addColumn<qint64>("toSell");
+        QTest::addColumn<QVariant>("cap");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("under the cap") << qint64(3) << QVariant(5) << 3;
+        QTest::newRow("capped") << qint64(8) << QVariant(5) << 5;
+        QTest::newRow("more sold than there is") << qint64(-2) << QVariant(5) << 0;
+        QTest::newRow("empty cap") << qint64(4) << QVariant() << 0;
+    }
+    void offeredValue()
+    {
+        QFETCH(qint64, toSell);
+        QFETCH(QVariant, cap);
+        QFETCH(int, offered);
+        QCOMPARE(clsWebUpdate::Offered(toSell, cap), offered);
+    }
+
+    // Free partner cages are taken off; one that holds a stay that day is not free.
+    void partnerDays()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        const QList<qint64> five = h.type(u"GROOT"_s, 5, 0, 9, u"301"_s);
+        const QList<qint64> three = h.type(u"KLEIN"_s, 3, 0, 9, u"302"_s);
+        for (int i = 0; i < 3; ++i) {
+            h.period(u"tblDates"_s, five[i], 1, 2);
+            h.period(u"tblDates"_s, three[i], 1, 1);
+        }
+        // Day 2: one partner cage of GROOT holds a stay (12/12 12:00 - 14/12 12:00 holds day 2).
+        h.stay(five[0], dayAt(1, 12), dayAt(3, 12));
+        setParam(ChannelKeys::WEB_DAYS, u"2"_s);
+        setParam(AvailabilityKeys::WEB_PARTNERDAYS, u"YES"_s);
+        clsWebUpdate u(env.db());
+        u.UpdateStardekk(true);
+        QCOMPARE(h.final(), (QStringList{u"301|12|2|0"_s, u"301|13|3|1"_s, u"302|12|0|0"_s, u"302|13|3|0"_s}));
+        setParam(AvailabilityKeys::WEB_PARTNERDAYS, u"NO"_s);
+        u.UpdateStardekk(true);
+        QCOMPARE(h.final(), (QStringList{u"301|12|5|0"_s, u"301|13|5|1"_s, u"302|12|3|0"_s, u"302|13|3|0"_s}));
+    }
+
+    // A stay of whole days is sold on its nights; one from noon to noon from its second day to
+    // its last.
+    void halfDaysSold()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        const QList<qint64> c = h.type(u"KAT"_s, 4, 0, 9, u"101"_s);
+        h.stay(c[0], dayAt(1), dayAt(3));
+        h.stay(c[1], dayAt(1, 12), dayAt(3, 12));
+        setParam(ChannelKeys::WEB_DAYS, u"4"_s);
+        clsWebUpdate u(env.db());
+        u.UpdateStardekk(true);
+        QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|2"_s, u"101|14|4|1"_s, u"101|15|4|0"_s}));
+    }
+
+    // Days with 2, 2, 0: two ranges in the whole document, three days in the chunk; the copies
+    // on disk hold no password and only their owner reads them.
+    void rangesAndFiles()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        h.type(u"KAT"_s, 3, 1, 9, u"101"_s);
+        h.period(u"tblClosedDates"_s, 0, 3, 3);
+        setParam(ChannelKeys::WEB_DAYS, u"3"_s);
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_HOTELID, u"H"_s);
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_LOGIN, u"U"_s);
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_PASSWORD, u"Geheim&1"_s);
+        clsWebUpdate u(env.db());
+        const QString whole = u.UpdateStardekk(true);
+        QCOMPARE(whole, u"<request><logis_id>H</logis_id><username>U</username><password></password>"
+                        "<accommodation id=\"101\"><date from=\"2026-12-12\" to=\"2026-12-13\"><accommodationstosell>2</accommodationstosell></date></accommodation>"
+                        "<accommodation id=\"101\"><date from=\"2026-12-14\" to=\"2026-12-14\"><accommodationstosell>0</accommodationstosell></date></accommodation>"
+                        "</request>"_s);
+        QCOMPARE(QString::fromUtf8(ChannelFixture::ReadFile(clsWebUpdate::OutputPath())), whole);
+        const QString chunk = u.GetXml();
+        QCOMPARE(chunk, u"<request><logis_id>H</logis_id><username>U</username><password>Geheim&amp;1</password><accommodation id=\"101\">"
+                        "<date from=\"2026-12-12\"><acctosell>2</acctosell></date><date from=\"2026-12-13\"><acctosell>2</acctosell></date>"
+                        "<date from=\"2026-12-14\"><acctosell>0</acctosell></date></accommodation></request>"_s);
+        QVERIFY(u.GetXml().isEmpty());
+        const QByteArray kept = ChannelFixture::ReadFile(clsWebUpdate::OutputPath(1));
+        QVERIFY(kept.contains("<acctosell>0</acctosell>"));
+        QVERIFY(!kept.contains("Geheim"));
+        QCOMPARE(QFile::permissions(clsWebUpdate::OutputPath(1)) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    }
+
+    // Changes only: the marked days since the last changes-only send, nothing without them; no
+    // days at all without WEB_DAYS.
+    void changesOnly()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        qint64 kat = 0;
+        h.type(u"KAT"_s, 2, 0, 9, u"101"_s, &kat);
+        setParam(ChannelKeys::WEB_DAYS, QString());
+        clsWebUpdate u(env.db());
+        QVERIFY(u.UpdateStardekk(true).isEmpty());
+        setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"11/12/2026 08:00:00"_s);
+        h.mark(kat, 5, QDateTime(QDate(2026, 12, 11), QTime(7, 0)));
+        QVERIFY(u.UpdateStardekk(false).isEmpty());
+        QVERIFY(!QFile::exists(clsWebUpdate::OutputPath()));
+        h.mark(kat, 3, QDateTime(QDate(2026, 12, 11), QTime(8, 0)));  // in the second of the last send
+        h.mark(kat, 9, QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
+        h.mark(kat, 0, QDateTime(QDate(2026, 12, 11), QTime(9, 0)));  // yesterday
+        QVERIFY(!u.UpdateStardekk(false).isEmpty());
+        QCOMPARE(allChunks(u), (QStringList{u"101:14=2"_s, u"101:20=2"_s}));
+    }
+
+    // Many rooms and days: several chunks, each within its limit plus one day, every day sent once.
+    void chunks()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        for (int r = 0; r < 40; ++r)
+            h.type(u"T%1"_s.arg(r, 2, 10, QLatin1Char('0')), 1, 0, 9, u"R%1"_s.arg(r, 2, 10, QLatin1Char('0')));
+        setParam(ChannelKeys::WEB_DAYS, u"60"_s);
+        clsWebUpdate u(env.db());
+        u.UpdateStardekk(true);
+        QList<int> sizes;
+        QSet<QString> seen;
+        int sent = 0;
+        static const QRegularExpression day(u"<accommodation id=\"([^\"]*)\">|<date from=\"([-0-9]+)\">"_s);
+        for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml()) {
+            sizes << int(c.size());
+            QString room;
+            for (auto it = day.globalMatch(c); it.hasNext();) {
+                const auto m = it.next();
+                if (!m.captured(1).isEmpty()) {
+                    room = m.captured(1);
+                } else {
+                    ++sent;
+                    seen.insert(room + m.captured(2));
+                }
+            }
+        }
+        QCOMPARE(sent, 40 * 60);
+        QCOMPARE(seen.size(), 40 * 60);
+        QVERIFY(sizes.size() > 40);
+        const int oneDay = int(QStringLiteral("<date from=\"2026-12-12\"><acctosell>1</acctosell></date></accommodation></request>").size());
+        for (int s : sizes)
+            QVERIFY2(s < clsWebUpdate::kChunkLimit + oneDay, qPrintable(QString::number(s)));
+    }
+
+    // Three chunks, the second refused: told, the third still sent, nothing recorded, every mark kept.
+    void refusedChunk()
+    {
+        SendCase c;
+        int n = 0;
+        c.server.SetHandler([&n](const FakeChannelServer::Request&) { return FakeChannelServer::Answer{200, ++n == 2 ? "<error>kapot</error>" : "<ok />"}; });
+        setParam(ChannelKeys::WEB_DAYS, u"80"_s);
+        c.h.mark(c.kat, 4, Clock::Now().addSecs(-60));
+        setParam(AvailabilityKeys::WEB_LAST_FULL_UPDATE, u"01/12/2026 10:00:00"_s);
+        AvailabilitySend::Run run;
+        run.mode = AvailabilitySend::Mode::Full;
+        const AvailabilitySend::Result r = AvailabilitySend::Sync(c.env.db(), run);
+        QCOMPARE(c.server.Requests().size(), 3);
+        QCOMPARE(c.server.Requests().first().path, u"/plugins/set_allotments.asp"_s);
+        QVERIFY(c.server.Requests().last().xml.contains(u"<password>P</password>"_s));
+        QVERIFY(r.refused);
+        QVERIFY(!r.done);
+        QVERIFY(c.env.Messages().contains(u"Fout bij overdracht\n<error>kapot</error>"_s));
+        QCOMPARE(param(AvailabilityKeys::WEB_LAST_FULL_UPDATE), u"01/12/2026 10:00:00"_s);
+        QCOMPARE(marks(c.env.db()), 1);
+    }
+
+    // A good changes-only send records its start and clears the marks before it; a day marked
+    // while it ran stays for the next one, which takes it again.
+    void goodSendKeepsLaterMarks()
+    {
+        SendCase c;
+        c.h.mark(c.kat, 2, Clock::Now().addSecs(-60));
+        c.server.SetHandler([&](const FakeChannelServer::Request&) {
+            // Another desk books a cage while the send waits for its answer.
+            Clock::SetNow(QDateTime(QDate(2026, 12, 12), QTime(10, 0, 30)));
+            int days = 1;
+            modHotel::MarkWebCheckDates(0, dayAt(5), days, true);
+            return FakeChannelServer::Answer{200, "<ok />\r\n"};
+        });
+        QStringList lines;
+        AvailabilitySend::Run run;
+        run.line = [&lines](const QString& l) { lines << l; };
+        const AvailabilitySend::Result r = AvailabilitySend::Sync(c.env.db(), run);
+        QVERIFY(r.done);
+        QCOMPARE(param(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE), u"12/12/2026 10:00:00"_s);
+        QVERIFY(param(AvailabilityKeys::WEB_LAST_FULL_UPDATE).isEmpty());
+        QCOMPARE(c.env.db().Scalar(u"SELECT COUNT(*) FROM tblWebCheckDates WHERE CheckDate = :d"_s, {{u":d"_s, dayAt(2)}}).toInt(), 0);
+        QVERIFY(marks(c.env.db()) >= 1);
+        QVERIFY(lines.contains(u"<ok />\r\n"_s));
+        // The next send takes the day marked meanwhile.
+        c.server.SetHandler([](const FakeChannelServer::Request&) { return FakeChannelServer::Answer{200, "<ok />"}; });
+        c.server.ClearRequests();
+        Clock::SetNow(QDateTime(QDate(2026, 12, 12), QTime(10, 1)));
+        QVERIFY(AvailabilitySend::Sync(c.env.db(), run).done);
+        QCOMPARE(chunkDays(c.server.Requests().first().xml), QStringList{u"101:16=2"_s});
+        QCOMPARE(marks(c.env.db()), 0);
+    }
+
+    // A full send clears only the marks of the days it sent.
+    void fullSendKeepsMarksBeyondIt()
+    {
+        SendCase c;
+        c.server.SetAnswer(u"/plugins/set_allotments.asp"_s, "<ok />");
+        setParam(ChannelKeys::WEB_DAYS, u"10"_s);
+        c.h.mark(c.kat, 10, Clock::Now().addSecs(-60));
+        c.h.mark(c.kat, 11, Clock::Now().addSecs(-60));
+        AvailabilitySend::Run run;
+        run.mode = AvailabilitySend::Mode::Full;
+        QVERIFY(AvailabilitySend::Sync(c.env.db(), run).done);
+        QCOMPARE(param(AvailabilityKeys::WEB_LAST_FULL_UPDATE), u"12/12/2026 10:00:00"_s);
+        QVERIFY(param(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE).isEmpty());
+        QCOMPARE(c.env.db().Scalar(u"SELECT COUNT(*) FROM tblWebCheckDates WHERE CheckDate = :d"_s, {{u":d"_s, dayAt(11)}}).toInt(), 1);
+        QCOMPARE(marks(c.env.db()), 1);
+    }
+
+    // The timer's send: nothing to send still records the sync time; a lost connection is logged
+    // and records nothing.
+    void timerSend()
+    {
+        SendCase c;
+        AvailabilitySend::Run run;
+        run.timer = true;
+        QVERIFY(AvailabilitySend::Sync(c.env.db(), run).nothing);
+        QCOMPARE(param(AvailabilityKeys::WEB_LAST_SYNC), u"12/12/2026 10:00:00"_s);
+        quint16 port = 0;
+        {
+            FakeChannelServer gone(ChannelFixture::Certs());
+            ChannelFixture::PointAt(gone);
+            port = gone.Port();
+        }
+        QVERIFY(port != 0);
+        c.h.mark(c.kat, 2, Clock::Now().addSecs(-60));
+        Clock::SetNow(Clock::Now().addSecs(300));
+        const AvailabilitySend::Result r = AvailabilitySend::Sync(c.env.db(), run);
+        QVERIFY(r.lost);
+        QCOMPARE(param(AvailabilityKeys::WEB_LAST_SYNC), u"12/12/2026 10:00:00"_s);
+        QCOMPARE(marks(c.env.db()), 1);
+        QVERIFY(ChannelFixture::ErrLog(c.env.dataPath()).contains(u"frmMain:Stardekk_Sync\t11 ErrorCode"_s));
+        QVERIFY(c.env.Messages().isEmpty());
+    }
+
+    void labels()
+    {
+        TestEnv env;
+        MParams::LoadParams();
+        setParam(AvailabilityKeys::WEB_LAST_FULL_UPDATE, u"10/12/2026 09:00:00"_s);
+        setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"09/12/2026 09:00:00"_s);
+        setParam(AvailabilityKeys::WEB_LAST_SYNC, u"12/12/2026 09:00:00"_s);
+        QCOMPARE(AvailabilitySend::CurrentLabels().lastPartial, u"-"_s);
+        QCOMPARE(AvailabilitySend::CurrentLabels().lastSync, u"12/12/2026 09:00:00"_s);
+        setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"11/12/2026 09:00:00"_s);
+        setParam(AvailabilityKeys::WEB_NOSYNC, u"YES"_s);
+        QCOMPARE(AvailabilitySend::CurrentLabels().lastPartial, u"11/12/2026 09:00:00"_s);
+        QCOMPARE(AvailabilitySend::CurrentLabels().lastSync, u"Uitgeschakeld"_s);
+        setParam(AvailabilityKeys::WEB_LAST_FULL_UPDATE, QString());
+        QCOMPARE(AvailabilitySend::CurrentLabels().lastPartial, u"11/12/2026 09:00:00"_s);
+        QCOMPARE(AvailabilitySend::WindowDays(), 100);
+    }
+};
+
+QTEST_MAIN(AvailabilityTest)
+#include "Availability_test.moc"
+

@@ -1,0 +1,196 @@
+#include "channels/FtpClient.h"
+#include "channels/ProgramUpdate.h"
+#include "core/util/modMathCrypto.h"
+#include "tests/support/TestDb.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A real FTP server on 127.0.0.1 (Debian's pyftpdlib) serving a temporary folder.
+class FtpServer {
+public:
+    FtpServer()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return;
+        m_port = probe.serverPort();
+        probe.close();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(u"/usr/bin/python3"_s, {u"-m"_s, u"pyftpdlib"_s, u"-i"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_port), u"-d"_s, m_root.path(),
+                                                u"-u"_s, u"update"_s, u"-P"_s, u"KaRul"_s});
+        for (int i = 0; i < 100 && m_process.state() != QProcess::NotRunning; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, m_port);
+            if (s.waitForConnected(100)) {
+                m_ready = true;
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
+    ~FtpServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    bool Ready() const { return m_ready; }
+    QString Output() { return QString::fromUtf8(m_process.readAll()); }
+    quint16 Port() const { return m_port; }
+    void Put(const QString& relative, const QByteArray& content)
+    {
+        const QString path = QDir(m_root.path()).filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_ready = false;
+};
+
+const QString kFolder = u"TavoDierenHotel Updates"_s;
+QString installer(const QString& version) { return u"UpdateTavoDierenHotel_V"_s + version + u".exe"_s; }
+qint64 v(int major, int minor, int revision) { return qint64(major) * 16777216 + minor * 65536 + revision; }
+QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+}  // namespace
+
+class ProgramUpdateTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FtpServer> m_ftp;
+
+    ProgramUpdate::Settings settings() const
+    {
+        ProgramUpdate::Settings s = ProgramUpdate::Current();
+        s.server.host = u"127.0.0.1"_s;
+        s.server.port = m_ftp->Port();
+        s.server.timeoutSeconds = 20;
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        m_ftp = std::make_unique<FtpServer>();
+        QVERIFY2(m_ftp->Ready(), qPrintable(m_ftp->Output()));
+        for (const QString& ver : {u"2.1.0.33"_s, u"2.2.0.5"_s, u"2.0.0.9"_s})
+            m_ftp->Put(kFolder + u'/' + installer(ver), "installer " + ver.toLatin1());
+        m_ftp->Put(kFolder + u'/' + installer(u"2.3.0"_s), "three numbers");
+        m_ftp->Put(kFolder + u"/UpdateTavoDierenHotel_V2.4.0.1.exe.sh"_s, "not an installer");
+        m_ftp->Put(kFolder + u"/SHA256SUMS"_s, sha("installer 2.2.0.5") + "  " + installer(u"2.2.0.5"_s).toLatin1() + "\n" + QByteArray(64, 'a') + "  "
+                                                   + installer(u"2.1.0.33"_s).toLatin1() + "\n");
+    }
+    void cleanupTestCase() { m_ftp.reset(); }
+
+    void versionOfFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("four numbers") << installer(u"2.1.0.33"_s) << v(2, 1, 33);
+        QTest::newRow("third number does not count") << installer(u"2.1.7.33"_s) << v(2, 1, 33);
+        QTest::newRow("three numbers") << installer(u"2.1.33"_s) << qint64(0);
+        QTest::newRow("six numbers") << installer(u"2.1.0.33.1"_s) << qint64(0);
+        QTest::newRow("another name") << u"Setup_V2.1.0.33.exe"_s << qint64(0);
+        QTest::newRow("a path") << u"../"_s + installer(u"2.1.0.33"_s) << qint64(0);
+        QTest::newRow("letters") << installer(u"2.x.0.33"_s) << qint64(0);
+    }
+    void versionOfFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, value);
+        QCOMPARE(ProgramUpdate::VersionOfFile(name), value);
+    }
+
+    // The server's installers from the own version on: the own one marked, a newer one found;
+    // names that do not fit exactly are passed over.
+    void search()
+    {
+        TestEnv env;
+        ProgramUpdate::Found f = ProgramUpdate::Search(settings(), v(2, 1, 33));
+        QVERIFY2(!f.failed, qPrintable(f.comment));
+        QCOMPARE(f.entries, (QStringList{u"V2.1.0.33 (current version)"_s, u"V2.2.0.5"_s}));
+        QCOMPARE(f.files, (QStringList{installer(u"2.1.0.33"_s), installer(u"2.2.0.5"_s)}));
+        QCOMPARE(f.comment, u"Nieuwere versie gevonden"_s);
+        QVERIFY(f.newer);
+
+        f = ProgramUpdate::Search(settings(), v(2, 2, 5));
+        QCOMPARE(f.entries, QStringList{u"V2.2.0.5 (current version)"_s});
+        QCOMPARE(f.comment, u"Huidige versie is beschikbaar!"_s);
+        QVERIFY(f.current);
+        QCOMPARE(ProgramUpdate::Search(settings(), v(3, 0, 0)).comment, u"Geen updates gevonden"_s);
+
+        ProgramUpdate::Settings wrong = settings();
+        wrong.server.password = u"fout"_s;
+        f = ProgramUpdate::Search(wrong, v(2, 1, 33));
+        QVERIFY(f.failed);
+        QCOMPARE(f.comment, u"Aanmelden op de server geweigerd"_s);
+        QVERIFY(!f.comment.contains(u"fout"_s));
+    }
+
+    // A good installer is kept in Updates (replacing an old copy) with a launcher that opens it;
+    // a wrong sum keeps nothing; a hostile name is never asked for.
+    void download()
+    {
+        TestEnv env;
+        const QString desktop = QDir(env.dataPath()).filePath(u"Bureaublad"_s);
+        QDir().mkpath(env.dataPath() + u"/Updates"_s);
+        const QString target = QDir(env.dataPath()).filePath(u"Updates/"_s + installer(u"2.2.0.5"_s));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old copy");
+        }
+        const ProgramUpdate::Fetched ok = ProgramUpdate::Download(settings(), installer(u"2.2.0.5"_s), desktop);
+        QVERIFY2(ok.ok, qPrintable(ok.comment));
+        QCOMPARE(ok.path, target);
+        QFile got(target);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), QByteArray("installer 2.2.0.5"));
+        QVERIFY(!(QFile::permissions(target) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
+        QCOMPARE(ok.comment, u"Sluit het programma af.\nGebruik de snelkoppeling\n\"TavoDierenHotel Update\"\nop het bureaublad om up te daten."_s);
+        QFile launcher(ok.launcher);
+        QVERIFY(launcher.open(QIODevice::ReadOnly));
+        const QByteArray text = launcher.readAll();
+        QVERIFY(text.contains("Type=Link\n"));
+        QVERIFY(text.contains("URL=" + QUrl::fromLocalFile(target).toEncoded()));
+        QVERIFY(!text.contains("Exec="));
+
+        const ProgramUpdate::Fetched bad = ProgramUpdate::Download(settings(), installer(u"2.1.0.33"_s), desktop);
+        QVERIFY(!bad.ok);
+        QVERIFY(bad.comment.contains(u"klopt niet"_s));
+        QVERIFY(!QFile::exists(QDir(env.dataPath()).filePath(u"Updates/"_s + installer(u"2.1.0.33"_s))));
+        QCOMPARE(QDir(env.dataPath() + u"/Updates"_s).entryList(QDir::Files), QStringList{installer(u"2.2.0.5"_s)});
+
+        const ProgramUpdate::Fetched hostile = ProgramUpdate::Download(settings(), u"../"_s + installer(u"2.2.0.5"_s), desktop);
+        QVERIFY(!hostile.ok);
+        QCOMPARE(hostile.comment, u"Ongeldige bestandsnaam"_s);
+        QVERIFY(!FtpClient::IsPlainName(u"../x"_s));
+        QVERIFY(!FtpClient::IsPlainName(u"a/b"_s));
+    }
+
+    // The update server's password is a setting, kept sealed; without one the program's own.
+    void passwordSetting()
+    {
+        TestEnv env;
+        QSettings().remove(u"Update/Password"_s);
+        QCOMPARE(ProgramUpdate::Current().server.password, u"KaRul"_s);
+        ProgramUpdate::SetPassword(u"Nieuw1"_s);
+        QVERIFY(modMath::IsEncrypted(QSettings().value(u"Update/Password"_s).toString()));
+        QCOMPARE(ProgramUpdate::Current().server.password, u"Nieuw1"_s);
+        QSettings().remove(u"Update/Password"_s);
+    }
+};
+
+QTEST_MAIN(ProgramUpdateTest)
+#include "ProgramUpdate_test.moc"
