@@ -4,13 +4,15 @@
 #include "channels/AvailabilitySend.h"
 #include "channels/BookingFetch.h"
 #include "channels/ChannelCatalogs.h"
+#include "channels/ChannelImport.h"
 #include "channels/ChannelParams.h"
 #include "channels/ChannelTimers.h"
 #include "channels/StardekkFetch.h"
 #include "channels/ui/frmGetWebUpdate.h"
 #include "channels/ui/frmLogiesManager.h"
 #include "channels/ui/frmWebSync.h"
-#include "core/app/CPro.h"
+#include "core/app/Global.h"
+#include "core/app/StationLock.h"
 #include "core/app/GlobalApp.h"
 #include "core/app/MainViews.h"
 #include "core/db/Database.h"
@@ -38,7 +40,15 @@ ChannelTimers::Port portOf(frmMain& m)
     };
     p.mess = [&m](const QString& text) { m.SetStatusPanel(QStringLiteral("MESS"), text); };
     p.syncWindowsOpen = [] { return Global::IsFormLoaded(QStringLiteral("frmWebSync")) || Global::IsFormLoaded(QStringLiteral("frmWebReservations")); };
-    p.webLock = [] { return WebLock::Exists(Database::Main()); };
+    p.webLock = [] {
+        // The import window's lock of a workstation that still holds it; a stale one counts not.
+        try {
+            return StationLock::HeldElsewhere(Database::Main(), QString::fromLatin1(ChannelImport::kLockName), QString()).has_value();
+        } catch (const DbError& e) {
+            Global::LogDbError(e, QStringLiteral("frmMain: WebLock"));
+            return false;
+        }
+    };
     p.fetchBooking = [] { return BookingFetch::GetFromBooking(Database::Main(), QString(), StardekkFetch::Caller::Timer).stored; };
     p.fetchStardekk = [] { return StardekkFetch::GetFromStardekk(Database::Main(), QString(), StardekkFetch::Caller::Timer).stored; };
     p.sync = [] {
