@@ -1,0 +1,175 @@
+#include "invoicing/Vouchers.h"
+
+#include "core/settings/MParams.h"
+#include "core/util/modMath.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Vouchers {
+namespace {
+const QString kColumns = u"SELECT CBID, CBNbr, CBName, CBValue, CBIssueDate, CBDueDate, CBActive, CBUsed, CBUsedDate FROM tblCadeaubons"_s;
+
+Row rowOf(const Recordset& rs)
+{
+    Row r;
+    r.id = rs.Long(u"CBID"_s);
+    r.number = rs.Long(u"CBNbr"_s);
+    r.name = rs.Text(u"CBName"_s);
+    r.value = rs.Dbl(u"CBValue"_s);
+    r.issueDate = rs.Date(u"CBIssueDate"_s).date();
+    r.dueDate = rs.Date(u"CBDueDate"_s).date();
+    r.usedDate = rs.Date(u"CBUsedDate"_s).date();
+    r.active = rs.Bool(u"CBActive"_s);
+    r.used = rs.Bool(u"CBUsed"_s);
+    return r;
+}
+
+bool hasText(const QString& t)
+{
+    const QString s = t.trimmed();
+    return !s.isEmpty() && s != u"*"_s;
+}
+}
+
+bool IsAutoNumber(const QString& parameter)
+{
+    return !parameter.isEmpty() && QStringLiteral("YyJj").contains(parameter.at(0));
+}
+
+int ValidityMonths(const QString& parameter)
+{
+    bool ok = false;
+    const double months = parameter.trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok ? static_cast<int>(months) : 1;
+}
+
+QDate DueDate(const QDate& issue, int months) { return issue.addMonths(months); }
+
+QString CheckDueDate(const QDate& due, const QDate& issue, int months)
+{
+    if (due >= DueDate(issue, months))
+        return {};
+    return u"Geldigheidsduur van Cadeaubon (#1 maand) in acht nemen"_s.replace(u"#1"_s, QString::number(months));
+}
+
+QString Number6(qint64 number) { return u"%1"_s.arg(number, 6, 10, QLatin1Char('0')); }
+
+QString CheckNumber(Database& db, qint64 number, qint64 exceptId)
+{
+    const qint64 n = db.Scalar(u"SELECT COUNT(*) FROM tblCadeaubons WHERE CBNbr = :pNbr AND CBID <> :pID"_s,
+                               {{u":pNbr"_s, number}, {u":pID"_s, exceptId}})
+                         .toLongLong();
+    return n > 0 ? u"Cadeaubonnummer #1 is reeds aangemaakt!"_s.replace(u"#1"_s, Number6(number)) : QString();
+}
+
+Voucher Read(Database& db, qint64 id)
+{
+    Recordset rs = db.Open(kColumns + u" WHERE CBID = :pID"_s, {{u":pID"_s, id}});
+    Voucher v;
+    if (rs.IsEOF())
+        return v;
+    const Row r = rowOf(rs);
+    v.id = r.id;
+    v.number = r.number;
+    v.name = r.name;
+    v.value = r.value;
+    v.issueDate = r.issueDate;
+    v.dueDate = r.dueDate;
+    v.usedDate = r.usedDate;
+    v.active = r.active;
+    v.used = r.used;
+    return v;
+}
+
+QString CheckCard(double value, const QString& name)
+{
+    if (value <= 0)
+        return kMissingValue;
+    if (name.trimmed().isEmpty())
+        return kMissingName;
+    return {};
+}
+
+qint64 Add(Database& db, const Voucher& v)
+{
+    return db.Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, v.number},
+                                          {u"CBName"_s, v.name},
+                                          {u"CBValue"_s, v.value},
+                                          {u"CBIssueDate"_s, v.issueDate},
+                                          {u"CBDueDate"_s, v.dueDate}});
+}
+
+void Update(Database& db, const Voucher& v, bool withNumber)
+{
+    Params p{{u"CBName"_s, v.name}, {u"CBValue"_s, v.value}, {u"CBDueDate"_s, v.dueDate}, {u"CBActive"_s, v.active}};
+    if (withNumber)
+        p.append({u"CBNbr"_s, v.number});
+    db.Update(u"tblCadeaubons"_s, u"CBID"_s, v.id, p);
+}
+
+QString Delete(Database& db, qint64 id)
+{
+    TransGuard t(db, true);
+    Recordset rs = db.Open(u"SELECT tblPayments.ID, tblReservations.ResNum FROM tblPayments LEFT JOIN tblReservations "
+                           u"ON tblPayments.ResID = tblReservations.ID WHERE tblPayments.BonID = :pID"_s,
+                           {{u":pID"_s, id}});
+    if (!rs.IsEOF()) {
+        QString text = u"De cadeaubon is reeds aangewend!\n"_s;
+        if (!rs.Text(u"ResNum"_s).isEmpty())
+            text += u"Zie reservatie "_s + rs.Text(u"ResNum"_s);
+        return text + u"\nEr kan niet worden gewist !"_s;
+    }
+    db.Execute(u"DELETE FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, id}});
+    t.Commit();
+    return {};
+}
+
+bool Filter::IsDefault() const { return !hasText(number) && !hasText(name) && used == 1 && active == 1; }
+
+QStringList SortFields() { return {u"CBNbr"_s, u"CBActive"_s, u"CBUsed"_s, u"CBName"_s, u"CBValue"_s, u"CBIssueDate"_s, u"CBDueDate"_s, u"CBUsedDate"_s}; }
+
+QList<Row> List(Database& db, const Filter& f, const QString& sortField, bool descending)
+{
+    QStringList where;
+    Params p;
+    if (hasText(f.number)) {
+        where << db.CiLike(u"CAST(CBNbr AS TEXT)"_s, u":pNbr"_s);
+        p.append({u":pNbr"_s, LikePattern(f.number.trimmed() + u"*"_s)});
+    }
+    if (hasText(f.name)) {
+        where << db.CiLike(u"CBName"_s, u":pName"_s);
+        p.append({u":pName"_s, LikePattern(f.name.trimmed() + u"*"_s)});
+    }
+    const auto flag = [&](int state, const QString& field, const QString& pickDefault) {
+        if (state == 0)
+            where << field + u" = 0"_s;
+        else if (state == 2)
+            where << field + u" <> 0"_s;
+        else if (f.pickMode)
+            where << pickDefault;
+    };
+    flag(f.used, u"CBUsed"_s, u"CBUsed = 0"_s);
+    flag(f.active, u"CBActive"_s, u"CBActive <> 0"_s);
+    QString field = u"CBNbr"_s;
+    for (const QString& s : SortFields())
+        if (s.compare(sortField, Qt::CaseInsensitive) == 0)
+            field = s;
+    const QString order = (field == u"CBName"_s ? db.CiSortKey(field) : field) + (descending ? u" DESC"_s : u" ASC"_s);
+    Recordset rs = db.Open(kColumns + (where.isEmpty() ? QString() : u" WHERE "_s + where.join(u" AND "_s)) + u" ORDER BY "_s + order + u", CBID"_s, p);
+    QList<Row> rows;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        rows << rowOf(rs);
+    return rows;
+}
+
+bool CanTakeOver(const Filter& f, int rowCount) { return rowCount > 0 && f.used != 2 && f.active != 0; }
+
+QList<clsParam> LetterData(const Voucher& v)
+{
+    return {{u"CBNbrParam"_s, Number6(v.number)},
+            {u"CBValueParam"_s, MParams::FormatCurrency(v.value)},
+            {u"CBDueDateParam"_s, v.dueDate.toString(u"dd/MM/yyyy"_s)},
+            {u"CBNameParam"_s, v.name},
+            {u"Lang"_s, u"nl"_s}};
+}
+}

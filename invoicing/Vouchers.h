@@ -1,0 +1,77 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "core/db/Database.h"
+#include "core/settings/clsParam.h"
+
+// Gift vouchers (tblCadeaubons) without their windows: the list with its filter and sort, the
+// card's checks, numbering from the pool "cbnumber", validity, deletion and the letter's data.
+// Functions that read or write throw DbError.
+namespace Vouchers {
+inline const QString kRight = QStringLiteral("CADEAUBON");
+inline const QString kLetterKind = QStringLiteral("GIFT");
+inline const QString kMissingValue = QStringLiteral("Bedrag ontbreekt!");
+inline const QString kMissingName = QStringLiteral("Naam ontbreekt!");
+
+// Numbering is automatic when CADEAU_AUTONUMBER begins with Y or J (either case).
+bool IsAutoNumber(const QString& parameter);
+// The months of validity CADEAU_TIME gives (a whole number; 1 when it holds none).
+int ValidityMonths(const QString& parameter);
+// The last valid day: issue plus the months, the end of a month kept (31/01 + 1 = 28 or 29/02).
+QDate DueDate(const QDate& issue, int months);
+// The refusal of a due date before issue plus the months; "" when it is allowed.
+QString CheckDueDate(const QDate& due, const QDate& issue, int months);
+// The number as shown: six digits.
+QString Number6(qint64 number);
+// "Cadeaubonnummer 000012 is reeds aangemaakt!" when another voucher than exceptId has the number.
+QString CheckNumber(Database& db, qint64 number, qint64 exceptId);
+
+struct Voucher {
+    qint64 id = 0;
+    qint64 number = 0;
+    QString name;
+    double value = 0;
+    QDate issueDate, dueDate, usedDate;
+    bool active = true;
+    bool used = false;
+};
+Voucher Read(Database& db, qint64 id);
+// The card's own check before OK: "" or the message (value first, then name).
+QString CheckCard(double value, const QString& name);
+// A new voucher, active and not used, issued on issue; answers its CBID.
+qint64 Add(Database& db, const Voucher& v);
+// Stores number (when withNumber), name, value, due date and the active flag.
+void Update(Database& db, const Voucher& v, bool withNumber);
+// Deletes the voucher unless a payment spent it; the refusal names the reservation. "" when
+// deleted. The check and the deletion are one transaction.
+QString Delete(Database& db, qint64 id);
+
+// The list: the filter of the two search boxes (number, name: a prefix with * and ?) and the
+// two flags (Qt::CheckState: unchecked no, checked yes, partially either, which in pick mode
+// means "not used" and "active").
+struct Filter {
+    QString number, name;
+    int used = 1, active = 1;  // Qt::PartiallyChecked
+    bool pickMode = false;
+    // True when nothing narrows the mode's own list (the Clear button is off then).
+    bool IsDefault() const;
+};
+struct Row {
+    qint64 id = 0, number = 0;
+    bool active = false, used = false;
+    QString name;
+    double value = 0;
+    QDate issueDate, dueDate, usedDate;
+};
+// The columns a header click sorts by, in the list's order.
+QStringList SortFields();
+// The rows of the filter, sorted by field (one of SortFields, else by number) and direction.
+QList<Row> List(Database& db, const Filter& f, const QString& sortField = {}, bool descending = false);
+// Take over in pick mode: rows found, "used" not ticked, "active" ticked or grey.
+bool CanTakeOver(const Filter& f, int rowCount);
+
+// The letter's placeholders of a voucher.
+QList<clsParam> LetterData(const Voucher& v);
+}

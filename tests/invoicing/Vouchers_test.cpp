@@ -1,0 +1,211 @@
+#include "core/db/Database.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "invoicing/Vouchers.h"
+#include "invoicing/ui/frmCadeaubon.h"
+#include "invoicing/ui/frmSearchCadeaubon.h"
+#include "stays/modDataPools.h"
+#include "tests/support/TestDb.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class VouchersTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    Database& db() { return env->db(); }
+    qint64 voucher(qint64 nbr, const QString& name, bool active = true, bool used = false)
+    {
+        return db().Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, nbr}, {u"CBName"_s, name}, {u"CBValue"_s, 25.0}, {u"CBIssueDate"_s, QDate(2026, 12, 1)},
+                                                {u"CBDueDate"_s, QDate(2027, 1, 1)}, {u"CBActive"_s, active}, {u"CBUsed"_s, used}});
+    }
+    QStringList names(const Vouchers::Filter& f)
+    {
+        QStringList l;
+        for (const Vouchers::Row& r : Vouchers::List(db(), f))
+            l << r.name;
+        return l;
+    }
+    qint64 count() { return db().Scalar(u"SELECT COUNT(*) FROM tblCadeaubons"_s).toLongLong(); }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup()
+    {
+        frmSearchCadeaubon::CardRunner() = {};
+        env.reset();
+    }
+
+    void validity_data()
+    {
+        QTest::addColumn<QDate>("issue");
+        QTest::addColumn<QString>("months");
+        QTest::addColumn<QDate>("due");
+        QTest::newRow("end of January to February") << QDate(2009, 1, 31) << u"1"_s << QDate(2009, 2, 28);
+        QTest::newRow("leap year") << QDate(2008, 1, 31) << u"1"_s << QDate(2008, 2, 29);
+        QTest::newRow("whole months only") << QDate(2009, 3, 15) << u"2,7"_s << QDate(2009, 5, 15);
+        QTest::newRow("no number: one month") << QDate(2009, 3, 15) << u"x"_s << QDate(2009, 4, 15);
+    }
+    void validity()
+    {
+        QFETCH(QDate, issue);
+        QFETCH(QString, months);
+        QFETCH(QDate, due);
+        const int m = Vouchers::ValidityMonths(months);
+        QCOMPARE(Vouchers::DueDate(issue, m), due);
+        QVERIFY(Vouchers::CheckDueDate(due, issue, m).isEmpty());
+        QCOMPARE(Vouchers::CheckDueDate(due.addDays(-1), issue, m), u"Geldigheidsduur van Cadeaubon (%1 maand) in acht nemen"_s.arg(m));
+        QVERIFY(Vouchers::IsAutoNumber(u"YES"_s) && Vouchers::IsAutoNumber(u"ja"_s) && !Vouchers::IsAutoNumber(u"NO"_s) && !Vouchers::IsAutoNumber({}));
+    }
+
+    // Prefix search with wildcards, without regard to case; the flags; pick mode's own list.
+    void listFilter()
+    {
+        voucher(1, u"Jan Peeters"_s);
+        voucher(2, u"JANSSENS"_s, true, true);
+        voucher(3, u"Marijan"_s, false);
+        voucher(12, u"Piet"_s);
+        Vouchers::Filter f;
+        f.name = u"jan"_s;
+        QCOMPARE(names(f), (QStringList{u"Jan Peeters"_s, u"JANSSENS"_s}));
+        f.name = u"*jan"_s;
+        QCOMPARE(names(f), (QStringList{u"Jan Peeters"_s, u"JANSSENS"_s, u"Marijan"_s}));
+        f.name = u"100%"_s;
+        QVERIFY(names(f).isEmpty());
+        f = {};
+        f.number = u"1"_s;
+        QCOMPARE(names(f), (QStringList{u"Jan Peeters"_s, u"Piet"_s}));
+        QVERIFY(!f.IsDefault());
+        f = {};
+        QVERIFY(f.IsDefault());
+        QCOMPARE(names(f).size(), 4);
+        f.pickMode = true;
+        QCOMPARE(names(f), (QStringList{u"Jan Peeters"_s, u"Piet"_s}));
+        QVERIFY(Vouchers::CanTakeOver(f, 2));
+        f.used = Qt::Checked;
+        QCOMPARE(names(f), (QStringList{u"JANSSENS"_s}));
+        QVERIFY(!Vouchers::CanTakeOver(f, 1));
+        QCOMPARE(Vouchers::List(db(), {}, u"CBName"_s, true).first().name, u"Piet"_s);
+    }
+
+    // A spent voucher stays; the refusal names the reservation.
+    void deleteSpentRefused()
+    {
+        const qint64 spent = voucher(1, u"Jan"_s, true, true);
+        const qint64 res = db().Insert(u"tblReservations"_s, {{u"ResNum"_s, u"R000042"_s}});
+        db().Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"BonID"_s, spent}});
+        QCOMPARE(Vouchers::Delete(db(), spent), u"De cadeaubon is reeds aangewend!\nZie reservatie R000042\nEr kan niet worden gewist !"_s);
+        QCOMPARE(count(), 1);
+        const qint64 open = voucher(2, u"Piet"_s);
+        QVERIFY(Vouchers::Delete(db(), open).isEmpty());
+        QCOMPARE(count(), 1);
+    }
+
+    // A new voucher with automatic numbering: Cancel gives the number back, OK stores the card
+    // with its due date; the issue date is today (31 January: valid until 28 February).
+    void newVoucherFromTheList()
+    {
+        Clock::SetNow(QDateTime(QDate(2027, 1, 31), QTime(10, 0)));
+        MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+        MParams::SetParam(u"CADEAU_TIME"_s, u"1"_s);
+        frmSearchCadeaubon list;
+        list.Init(QString(), true);
+        QString shownNumber;
+        frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+            shownNumber = card.txtNumber->text();
+            card.cmdCancel_Click();
+        };
+        list.cmdNew_Click();
+        const QString first = shownNumber;
+        QCOMPARE(count(), 0);
+        frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+            shownNumber = card.txtNumber->text();
+            QVERIFY(card.txtNumber->isReadOnly());
+            QCOMPARE(card.MonthView1->selectedDate(), QDate(2027, 2, 28));
+            env->AnswerMessages(QMessageBox::Ok);
+            card.cmdOK_Click();
+            QCOMPARE(env->Messages().value(0), u"Bedrag ontbreekt!"_s);
+            QTest::keyClicks(card.txtValue, u"25,5"_s);
+            card.cmdOK_Click();
+            QCOMPARE(env->Messages().value(1), u"Naam ontbreekt!"_s);
+            card.txtName->setPlainText(u"\nVoor Jan\n"_s);
+            card.cmdOK_Click();
+        };
+        list.cmdNew_Click();
+        QCOMPARE(shownNumber, first);  // the cancelled number came back first
+        QCOMPARE(count(), 1);
+        const Vouchers::Voucher v = Vouchers::Read(db(), list.Current()->id);
+        QCOMPARE(Vouchers::Number6(v.number), first);
+        QCOMPARE(v.value, 25.5);
+        QCOMPARE(v.name, u"Voor Jan"_s);
+        QCOMPARE(v.issueDate, QDate(2027, 1, 31));
+        QCOMPARE(v.dueDate, QDate(2027, 2, 28));
+        QVERIFY(v.active && !v.used);
+        QCOMPARE(list.lblCount->text(), u"1 Records gevonden"_s);
+
+        // The letter gets the voucher's placeholders.
+        QList<clsParam> letter;
+        frmSearchCadeaubon::LetterWriter() = [&](const QList<clsParam>& data) {
+            letter = data;
+            return true;
+        };
+        list.cmdPrint->click();
+        QCOMPARE(letter.value(0).Value, first);
+        QCOMPARE(letter.value(1).Value, MParams::FormatCurrency(25.5));
+        QCOMPARE(letter.value(2).Value, u"28/02/2027"_s);
+        QCOMPARE(letter.value(3).Value, u"Voor Jan"_s);
+    }
+
+    // Manual numbering: a number that exists, or 0, cannot be left.
+    void manualNumberChecked()
+    {
+        MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"NO"_s);
+        voucher(7, u"Jan"_s);
+        frmCadeaubon card;
+        card.ShowNew(0, false, Clock::Today(), 1);
+        QVERIFY(!card.txtNumber->isReadOnly());
+        QVERIFY(!card.txtNumber_Validate());
+        QTest::keyClicks(card.txtNumber, u"7"_s);
+        env->ClearMessages();
+        QVERIFY(!card.txtNumber_Validate());
+        QCOMPARE(env->Messages().value(0), u"Cadeaubonnummer 000007 is reeds aangemaakt!"_s);
+        QTest::keyClick(card.txtNumber, Qt::Key_Backspace);
+        QTest::keyClicks(card.txtNumber, u"8"_s);
+        QVERIFY(card.txtNumber_Validate());
+    }
+
+    // Pick mode lists the usable vouchers and takes the current one over with Enter.
+    void pickMode()
+    {
+        voucher(1, u"Jan"_s, true, true);
+        const qint64 usable = voucher(2, u"Piet"_s);
+        frmSearchCadeaubon list;
+        list.Init(QString(), false);
+        QVERIFY(!list.cmdNew->isVisible() && !list.cmdPrint->isVisibleTo(&list));
+        QCOMPARE(list.DBGrid1->rowCount(), 1);
+        QVERIFY(list.cmdOvernemen->isEnabled());
+        list.Check1->setCheckState(Qt::Checked);
+        list.cmdSearch_Click(0);
+        QVERIFY(!list.cmdOvernemen->isEnabled());
+        list.cmdSearch_Click(1);
+        QVERIFY(list.cmdOvernemen->isEnabled());
+        QVERIFY(!list.cmdSearch[1]->isEnabled());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.DBGrid1->setFocus();
+        QTest::keyClick(list.DBGrid1, Qt::Key_Return);
+        QCOMPARE(list.result(), int(QDialog::Accepted));
+        QCOMPARE(list.mCBID, usable);
+    }
+};
+
+QTEST_MAIN(VouchersTest)
+#include "Vouchers_test.moc"
