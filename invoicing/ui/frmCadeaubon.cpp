@@ -93,6 +93,7 @@ void frmCadeaubon::ShowNew(qint64 number, bool autoNumber, const QDate& today, i
     mAction = u"ADDNEW"_s;
     txtNumber->setText(number > 0 ? Vouchers::Number6(number) : QString());
     txtNumber->setReadOnly(autoNumber);
+    txtNumber->setFocusPolicy(autoNumber ? Qt::NoFocus : Qt::StrongFocus);
     m_rememberedNumber = 0;
     txtName->clear();
     txtValue->clear();
@@ -114,6 +115,7 @@ void frmCadeaubon::ShowVoucher(const Vouchers::Voucher& v, bool autoNumber, int 
     mAction.clear();
     txtNumber->setText(Vouchers::Number6(v.number));
     txtNumber->setReadOnly(autoNumber || v.used);
+    txtNumber->setFocusPolicy(txtNumber->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     m_rememberedNumber = v.number;
     txtName->setPlainText(v.name);
     txtValue->setText(modMath::Format2Dec(v.value));
