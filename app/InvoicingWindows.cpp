@@ -16,12 +16,7 @@
 #include "invoicing/ui/frmMoveExtra.h"
 #include "invoicing/ui/frmNummers.h"
 #include "invoicing/ui/frmPayMethods.h"
-#include "invoicing/ui/frmSearchCadeaubon.h"
-#include "stays/DialogHosts.h"
 #include "reservation/InvoiceData.h"
-
-#include <QApplication>
-#include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -32,23 +27,6 @@ IReservationEditor* editor()
     auto* m = qobject_cast<frmMain*>(Global::GetMainForm());
     return m ? m->Editor() : nullptr;
 }
-
-// The payment dialog picks a voucher in the voucher list's pick mode.
-class SearchVoucherPicker : public IVoucherPicker {
-public:
-    std::optional<PickedVoucher> PickVoucher() override
-    {
-        // No screen to pick on: a headless run never waits for a window.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return std::nullopt;
-        frmSearchCadeaubon list(QApplication::activeWindow());
-        list.Init(QString(), false);
-        if (list.exec() != QDialog::Accepted || !list.Current())
-            return std::nullopt;
-        const Vouchers::Row v = *list.Current();
-        return PickedVoucher{v.id, v.number, v.value};
-    }
-};
 
 // The language of the reservation's documents: its customer's language.
 QString editorLanguage(IReservationEditor& ed)
@@ -64,9 +42,6 @@ QString editorLanguage(IReservationEditor& ed)
 
 void Register()
 {
-    static SearchVoucherPicker voucherPicker;
-    DialogHosts::SetVoucherPicker(&voucherPicker);
-    MainViews::Register(u"frmSearchCadeaubon"_s, [](QWidget* parent) { return new frmSearchCadeaubon(parent); });
     // "Export Boekhouding", behind the right ACCOUNTINGEXPORT (the main menu checks it).
     MainViews::Register(u"frmAccounting"_s, [](QWidget* parent) { return new frmAccounting(parent); });
     MainViews::Register(u"frmInvoiceLayout"_s, [](QWidget* parent) { return new frmInvoiceLayout(parent); });

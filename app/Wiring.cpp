@@ -21,6 +21,7 @@
 #include "app/ChannelWindows.h"
 #include "app/ChannelImportWindows.h"
 #include "app/InvoicingWindows.h"
+#include "app/VoucherWindows.h"
 #include "app/ReportWindows.h"
 #include "relations/RelationsSchema.h"
 #include "reports/ReportsSchema.h"
@@ -65,6 +66,7 @@ void RegisterAll()
     ChannelWindows::Register();
     ChannelImportWindows::Register();
     InvoicingWindows::Register();
+    VoucherWindows::Register();
     ReportWindows::Register();
 }
 
