@@ -5,8 +5,11 @@
 #include "core/app/GlobalApp.h"
 #include "core/app/MainViews.h"
 #include "reports/ui/frmChambermaid.h"
+#include "reports/ui/ReportPrintWindow.h"
 #include "reports/ui/frmLists.h"
+#include "reports/ui/frmRegistrationOverview.h"
 #include "reports/ui/frmReports.h"
+#include "reports/ui/frmStat.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +24,13 @@ void Register()
     MainViews::Register(u"frmChambermaid"_s, [](QWidget* parent) { return new frmChambermaid(parent); });
     MainViews::Register(u"frmLists"_s, [](QWidget* parent) { return new frmLists(parent); });
     frmLists::Hook().openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
+    MainViews::Register(u"frmStat"_s, [](QWidget* parent) { return new frmStat(parent); });
+    MainViews::Register(u"frmRegistrationOverview"_s, [](QWidget* parent) { return new frmRegistrationOverview(parent); });
+    frmRegistrationOverview::Hook().openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
     frmReports::Hooks& h = frmReports::Hook();
     h.openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
     // The main window's own ways to a new reservation: by customer, and by free cage.
+    h.printReport = [](frmReports& w) { return ReportPrintWindow::Print(w); };
     h.newReservationByName = [] {
         if (frmMain* m = mainWindow())
             m->Click(u"mnuNewRes"_s);

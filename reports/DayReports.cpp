@@ -3,6 +3,7 @@
 #include "core/app/Rights.h"
 #include "core/util/Locale.h"
 #include "reports/CleaningLists.h"
+#include "reports/NisStats.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayRange.h"
 
@@ -257,6 +258,7 @@ ReportQuery Query(Database& db, int report, const QDate& day, const QDate& today
     case DayReport::Cancellations: return modCamp::GetAnnulatiesSQL(day);
     case DayReport::Web: return modCamp::GetWebReservationsSQL(day);
     case DayReport::Meals: return CleaningLists::MealsSQL(db, day);
+    case DayReport::Month: return NisStats::ShowCust1Month(db, day);
     default: return ReportQuery();
     }
 }
@@ -330,7 +332,9 @@ std::optional<QString> SortExpression(int report, const QString& field)
         return report == DayReport::Search ? QString() : u"tblReservations.DateFrom"_s;
     }
     if (is("DateTo")) {
-        if (report == DayReport::Month || report == DayReport::Cleaning)
+        if (report == DayReport::Month)
+            return QString();  // the month's work table sorts on its own field
+        if (report == DayReport::Cleaning)
             return u"tblRents.DateFrom"_s;
         return report == DayReport::Search ? QString() : u"tblReservations.DateTo"_s;
     }

@@ -69,9 +69,9 @@ namespace DayReports {
 // (00:00), "... PM" otherwise.
 QString HalfDayDateSql(const QString& dateExpr);
 
-// The list of a fixed report (0, 1, 2, 5, 6, 7, 8; 4 reads the cleaning rows filled before);
-// report 0 leaves out the checked-out stays only when day is today. Nothing for report 3 or an
-// unknown number (sql empty). Throws DbError.
+// The list of a fixed report (0, 1, 2, 5, 6, 7, 8; 4 reads the cleaning rows filled before; 3
+// fills the month's statistics table first); report 0 leaves out the checked-out stays only when
+// day is today. Nothing for an unknown number (sql empty). Throws DbError.
 ReportQuery Query(Database& db, int report, const QDate& day, const QDate& today, const QString& searchText);
 
 // How a grid column shows: caption, width in twips, shown, alignment and display format.

@@ -727,6 +727,7 @@ void frmMain::wireHandlers()
         {"mnuMessageOverview", "frmAllMessages", true, false},
         {"mnuStatGeneral", "frmStat", false, true},
         {"mnuLijsten", "frmLists", false, false},
+        {"mnuRegistrationoverview", "frmRegistrationOverview", true, false},
         {"mnuInvoice", "frmInvoiceList", true, false},
         {"mnuPrice", "frmPrices2", true, true},
         {"mnuCageLinks", "frmCageLinks", true, false},

@@ -13,6 +13,7 @@
 #include "core/util/Clock.h"
 #include "reports/CleaningLists.h"
 #include "reports/ui/ListGrid.h"
+#include "reports/ui/WaitPointer.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -52,12 +53,6 @@ Qt::Alignment alignmentOf(DayReports::Align a)
 }
 
 bool hasRight(const char* code) { return gUser.HasRight(QString::fromLatin1(code)); }
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 frmReports::Hooks& frmReports::Hook()
@@ -357,6 +352,11 @@ void frmReports::cmdPrintReport_Click()
 {
     if (Hook().printReport && Hook().printReport(*this))
         return;
+    PrintGrid(u"Datum   "_s + DayReport::TitleDate(dtDate->date()));
+}
+
+void frmReports::PrintGrid(const QString& title)
+{
     if (Rows().RecordCount() == 0) {
         Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Information);
         return;
@@ -368,7 +368,7 @@ void frmReports::cmdPrintReport_Click()
         companion.Columns = DBGridView::ColumnsOf(DBGrid1);
         companion.grs = Rows();
         companion.FontSize = DBGrid1->font().pointSizeF() > 0 ? DBGrid1->font().pointSizeF() : 8.25;
-        companion.SetTitle(u"Datum   "_s + DayReport::TitleDate(dtDate->date()));
+        companion.SetTitle(title);
         CPrinter& printer = Printer();
         companion.CalcOrientation(printer);
         Global::InitPrinterPage(companion.Orientation());

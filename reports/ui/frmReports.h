@@ -69,6 +69,8 @@ public:
     void ComboExtras_Click();
     void ShowReport();
     void ShowExtras();
+    // Prints the list as a table under the title; an empty list gives the message instead.
+    void PrintGrid(const QString& title);
     // Runs the report on show again and keeps the selected row (the window came to the front).
     void Form_Activate();
 

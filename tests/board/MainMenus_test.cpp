@@ -25,10 +25,10 @@ private slots:
         QTest::newRow("statistics only") << QStringList{"STATISTICS"}
                                          << QStringList{"mnuReservations", "mnuStat", "mnuStatGeneral", "mnuLijsten", "mnuExtra",
                                                         "mnuExtraReports", "mnuView", "mnuLogout", "btnREPORTS"}
-                                         << QStringList{"mnuNewCust", "mnuCustomers", "mnuRooms", "mnuCageLinks", "mnuNummers",
+                                         << QStringList{"mnuNewCust", "mnuCustomers", "mnuRegistrationoverview", "mnuRooms", "mnuCageLinks", "mnuNummers",
                                                         "mnuLogin", "btnRESERVATION", "mnuWeb", "mnuAccounting"};
         QTest::newRow("reservations without web") << QStringList{"RESERVATIONS"}
-                                                  << QStringList{"mnuNewCust", "mnuActiveReservation1", "btnRESERVATION", "mnuReports"}
+                                                  << QStringList{"mnuNewCust", "mnuActiveReservation1", "btnRESERVATION", "mnuReports", "mnuRegistrationoverview"}
                                                   << QStringList{"mnuWeb", "mnuLogiesManagerSync", "btnWEB", "mnuStat", "mnuExtra"};
         QTest::newRow("reservations and web") << QStringList{"RESERVATIONS", "WEBRESERVATIONS"}
                                               << QStringList{"mnuWeb", "mnuWebReservations", "mnuLogiesManagerSync", "btnWEB"}

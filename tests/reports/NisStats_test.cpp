@@ -1,0 +1,161 @@
+#include "core/app/DesktopOpen.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/GlobalCompany.h"
+#include "core/settings/MParams.h"
+#include "reports/NisStats.h"
+#include "reports/ui/frmReports.h"
+#include "reports/ui/ReportPrintWindow.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QDateTime at(int m, int d, int h = 0) { return QDateTime(QDate(2025, m, d), QTime(h, 0)); }
+
+void stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const QDateTime& to, const QString& state, int animals)
+{
+    const qint64 r = db.Insert(u"tblReservations"_s,
+                               {{u"CustID"_s, cust}, {u"ResState"_s, state}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}, {u"StayAim"_s, 1}});
+    db.Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, cage}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}, {u"AnimalCount"_s, animals}});
+}
+
+// The cells of every workbook as the independent reader sees them, one line per workbook.
+QStringList readBack(const QStringList& files)
+{
+    QProcess py;
+    QStringList args{u"-c"_s, u"import sys, openpyxl\n"
+                               "for f in sys.argv[1:]:\n"
+                               "    wb = openpyxl.load_workbook(f)\n"
+                               "    d = wb['DATAS']\n"
+                               "    cells = [d[c].value for c in ('B4', 'B5', 'B6', 'B7', 'B8', 'B9', 'D7', 'D8')]\n"
+                               "    rows = ['/'.join(str(d.cell(row=r, column=c).value) for c in range(1, 8)) for r in range(11, d.max_row + 1)]\n"
+                               "    print('|'.join(map(str, cells)), ';'.join(rows), ','.join(wb.sheetnames), d['A10'].value,\n"
+                               "          wb['Overzicht']['B10'].value, sep=' # ')\n"_s};
+    args << files;
+    py.start(u"/usr/bin/python3"_s, args);
+    if (!py.waitForFinished(30000) || py.exitCode() != 0)
+        return {QString::fromUtf8(py.readAllStandardError())};
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+}
+
+QString shippedTemplate() { return QFINDTESTDATA("../../resources/Tourstat_Template.xltx"); }
+}  // namespace
+
+class NisStatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void groups_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("groups");
+        QTest::newRow("empty: all") << QString() << u"/1"_s;
+        QTest::newRow("two") << u"A;B(2)"_s << u"A/1 B/2"_s;
+        QTest::newRow("blanks and two letters") << u" K ; CF ( 3 ) "_s << u"K/1 CF/3"_s;
+    }
+    void groups()
+    {
+        QFETCH(QString, param);
+        QFETCH(QString, groups);
+        QStringList got;
+        for (const NisStats::Group& g : NisStats::ExportGroups(param))
+            got << g.letters + u"/"_s + g.multiplier;
+        QCOMPARE(got.join(u' '), groups);
+    }
+
+    // The month of March 2025 with three closed days, two cage groups: only checked-in and
+    // checked-out stays that leave in the month count; each group gets a workbook filled from the
+    // template, whose other sheet and formulas stay.
+    void monthWorkbooks()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), u"K;C(2)"_s);
+        db.Execute(u"UPDATE tblCustomers SET Country = 'België', Code10 = '8000'"_s);
+        db.Execute(u"DELETE FROM tblClosedDates"_s);
+        db.Insert(u"tblClosedDates"_s, {{u"From"_s, at(3, 3)}, {u"To"_s, at(3, 5)}});
+        gStatGemente = u"Brugge"_s;
+        gStatNisCode = u"31005"_s;
+        gCompanyNumber = u"BE 0123.456.789"_s;
+        stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);    // K, 3 nights, leaves the 10th
+        stay(db, f.custDupont, f.cageC1, at(3, 28), at(4, 1), u"I"_s, 1);     // leaves in April: not counted
+        stay(db, f.custDupont, f.cageC1, at(3, 18), at(3, 20, 12), u"I"_s, 1);  // C, checked in
+        stay(db, f.custPeeters, f.cageK2, at(3, 12), at(3, 15), u"R"_s, 1);   // only confirmed
+        stay(db, f.custPeeters, f.cageF1, at(3, 12), at(3, 15), u"U"_s, 1);   // F is no group
+
+        const ReportQuery q = NisStats::ShowCust1Month(db, QDate(2025, 3, 17));
+        Recordset rs = db.Open(q.sql, q.params);
+        QCOMPARE(rs.RecordCount(), 2);
+
+        QTemporaryDir out;
+        const QStringList files = NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path());
+        QCOMPARE(files.size(), 2);
+        const QStringList lines = readBack(files);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], u"2025|3|28|Brugge|31005|1|0123.456.789|1 # België/8000/1/10/3/2/1 # DATAS,Overzicht # Land # "
+                           "=B9*VALUE(DATAS!B9)"_s);
+        QCOMPARE(lines[1], u"2025|3|28|Brugge|31005|2|0123.456.789|1 # België/8000/1/20/2/1/1 # DATAS,Overzicht # Land # "
+                           "=B9*VALUE(DATAS!B9)"_s);
+
+        // A group without stays still gets its heading cells.
+        MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), u"Z"_s);
+        const QStringList empty = readBack(NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path()));
+        QCOMPARE(empty.value(0).section(u" # "_s, 0, 0), u"2025|3|28|Brugge|31005|1|0123.456.789|1"_s);
+        QCOMPARE(empty.value(0).section(u" # "_s, 1, 1), QString());
+    }
+
+    // The report window's month report: its print fills the workbooks and opens them; without
+    // the template it says so and prints the list.
+    void printFromReportWindow()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        LogIn(db);
+        stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);
+        QTemporaryDir docs;
+        DesktopOpen::SetDocumentsFolder(docs.path());
+        QStringList opened;
+        DesktopOpen::SetLauncher({[&](const QUrl& url) {
+                                      opened << url.toLocalFile();
+                                      return true;
+                                  },
+                                  {}});
+        frmReports w;
+        w.dtDate->setDate(QDate(2025, 3, 17));
+        w.OpenReport(3);
+        QCOMPARE(w.Rows().RecordCount(), 1);
+
+        QVERIFY(ReportPrintWindow::PrintMonth(w, shippedTemplate()));
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(QFileInfo(opened[0]).absolutePath() == QFileInfo(docs.path()).absoluteFilePath());
+
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        const QString missing = docs.filePath(u"nergens.xltx"_s);
+        QVERIFY(ReportPrintWindow::PrintMonth(w, missing));
+        QVERIFY(env.Messages().last().startsWith(u"Niet gevonden\n"_s));
+        QVERIFY(env.Messages().last().endsWith(missing));
+        QVERIFY(capture.Recording());
+        QVERIFY(capture.Recording()->FindText(u"Statistieken voor de maand   mrt 2025"_s));
+        DesktopOpen::SetLauncher({});
+        DesktopOpen::SetDocumentsFolder(QString());
+    }
+};
+
+QTEST_MAIN(NisStatsTest)
+#include "NisStats_test.moc"

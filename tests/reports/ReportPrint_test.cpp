@@ -1,0 +1,133 @@
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
+#include "core/print/CPrinter.h"
+#include "core/print/GlobalPrinter.h"
+#include "core/print/modPrint.h"
+#include "reports/CleaningLists.h"
+#include "reports/ReportPrint.h"
+#include "reports/ui/ReportPrintWindow.h"
+#include "reports/ui/frmReports.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int countStarting(const RecordingSurface& rec, const QString& start)
+{
+    int n = 0;
+    for (const RecordingSurface::Op& op : rec.Texts())
+        n += op.text.startsWith(start) ? 1 : 0;
+    return n;
+}
+
+QStringList pagesStarting(const RecordingSurface& rec, const QString& start)
+{
+    QStringList out;
+    for (const RecordingSurface::Op& op : rec.Texts())
+        if (op.text.startsWith(start))
+            out << u"%1:%2"_s.arg(op.page).arg(op.text.section(u"  "_s, 0, 0));
+    return out;
+}
+}  // namespace
+
+class ReportPrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // The rooming list: a block per active cage other than a garage, in board order, or with the
+    // short list only the cages holding animals; a day without any gives the message.
+    void roomingList()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        LogIn(db);
+        frmReports w;
+        w.dtDate->setDate(QDate(2026, 12, 12));
+        w.OpenReport(1);
+        {
+            PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+            QVERIFY(ReportPrintWindow::Print(w));
+            const RecordingSurface& rec = *capture.Recording();
+            QCOMPARE(rec.Documents(), 1);
+            QVERIFY(rec.FindText(u"ROOMING LIST VOOR ZATERDAG 12/12/2026"_s));
+            QCOMPARE(countStarting(rec, u"Tel :"_s), 6);
+            QVERIFY(countStarting(rec, u"DUPONT"_s) == 1);
+            QVERIFY(rec.FindText(u"Blad 1+"_s));
+        }
+        MParams::SetParam(QString::fromLatin1(ParamKey::ROOMING_SHORTLIST), u"YES"_s);
+        {
+            PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+            QVERIFY(ReportPrintWindow::Print(w));
+            QCOMPARE(countStarting(*capture.Recording(), u"Tel :"_s), 1);
+            w.dtDate->setDate(QDate(2030, 1, 2));
+            QVERIFY(ReportPrintWindow::Print(w));
+            QCOMPARE(env.Messages().last(), u"Geen gegevens om af te drukken!"_s);
+            QCOMPARE(capture.Recording()->Documents(), 1);
+        }
+    }
+
+    // The cleaning list per staff member: the cages nobody cleans first under "???", a member
+    // without cages gets no page, a long list breaks with the page footer.
+    void cleaningList()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        LogIn(db);
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Zoe"_s}});
+        db.Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID IN (:k1, :k2)"_s, {{u":a"_s, anna}, {u":k1"_s, f.cageK1}, {u":k2"_s, f.cageK2}});
+        frmReports w;
+        w.dtDate->setDate(QDate(2026, 12, 12));
+        w.OpenReport(4);
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        QVERIFY(ReportPrintWindow::Print(w));
+        const RecordingSurface& rec = *capture.Recording();
+        QCOMPARE(rec.Documents(), 1);
+        QCOMPARE(pagesStarting(rec, u"LIJST KUISPLOEG"_s), QStringList({u"1:LIJST KUISPLOEG ???"_s, u"2:LIJST KUISPLOEG Anna"_s}));
+        QVERIFY(countStarting(rec, u"Kooi 2"_s) >= 1);
+        QVERIFY(rec.FindText(u"Hond (1)"_s));  // Rex, registered in the checked-in stay
+        QVERIFY(rec.FindText(u"Blad 1+"_s));
+    }
+
+    // The meal summary of linked cages: the day's title, the totals, the tables and the cages.
+    void mealSummary()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        const QDate day(2026, 12, 12);
+        CleaningLists::FillMealRows(db, day, CleaningLists::Breakfast);
+        const qint64 persons = db.Scalar(u"SELECT COALESCE(SUM(Persons), 0) FROM tblLaundry"_s).toLongLong();
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
+        Global::InitPrinterPage(1);
+        ReportPrint::PrintMealSummary(Printer(), db, day, CleaningLists::Breakfast);
+        const RecordingSurface& rec = *capture.Recording();
+        QCOMPARE(rec.Documents(), 1);
+        QVERIFY(rec.FindText(u"ONTBIJTEN : zaterdag 12 dec 2026"_s));
+        QVERIFY(rec.FindText(u"Totaal"_s));
+        QVERIFY(rec.FindText(QString::number(persons)));
+        QVERIFY(rec.FindText(u"Tafels:"_s));
+        QVERIFY(rec.FindText(u"Individueel"_s) || rec.FindText(u"Groep: 1"_s));
+    }
+};
+
+QTEST_MAIN(ReportPrintTest)
+#include "ReportPrint_test.moc"
