@@ -73,6 +73,8 @@ bool Print(frmReports& w)
 {
     if (!gDB)
         return false;
+    if (w.m_Report_ID == DayReport::Month)
+        return PrintMonth(w, NisStats::TemplatePath());
     const int extra = w.ExtraCode();
     if (extra == 6 || extra == 12 || extra == 13) {
         if (!MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOM_CONNECTIONS)))
@@ -88,11 +90,13 @@ bool Print(frmReports& w)
         }
         return true;
     }
-    if (extra >= 0)
-        return false;
+    if (extra >= 0) {
+        // An extra list prints as a table under its own name and the day.
+        const QString name = w.m_Report_ID == DayReport::ExtrasOfDay ? u"Extra's"_s : w.ComboExtras->currentText().toUpper();
+        w.PrintGrid(name + u"\nDatum   "_s + DayReport::TitleDate(w.dtDate->date()));
+        return true;
+    }
     const int report = w.m_Report_ID;
-    if (report == DayReport::Month)
-        return PrintMonth(w, NisStats::TemplatePath());
     if (report != DayReport::Rooming && report != DayReport::Cleaning)
         return false;
     const bool shortList = MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOMING_SHORTLIST));

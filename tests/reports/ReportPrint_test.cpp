@@ -7,6 +7,7 @@
 #include "core/print/GlobalPrinter.h"
 #include "core/print/modPrint.h"
 #include "reports/CleaningLists.h"
+#include "reports/ExtraLists.h"
 #include "reports/ReportPrint.h"
 #include "reports/ui/ReportPrintWindow.h"
 #include "reports/ui/frmReports.h"
@@ -76,6 +77,28 @@ private slots:
             QCOMPARE(env.Messages().last(), u"Geen gegevens om af te drukken!"_s);
             QCOMPARE(capture.Recording()->Documents(), 1);
         }
+    }
+
+    // An extra list prints as a table under its name and the day.
+    void extraListTitle()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        LogIn(db);
+        frmReports w;
+        w.dtDate->setDate(QDate(2026, 12, 12));
+        const int cages = w.ComboExtras->findData(ExtraLists::Cages);
+        QVERIFY(cages >= 0);
+        w.ComboExtras->setCurrentIndex(cages);
+        w.ComboExtras_Click();
+        QVERIFY(w.Rows().RecordCount() > 0);
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        QVERIFY(ReportPrintWindow::Print(w));
+        QVERIFY(capture.Recording()->FindText(w.ComboExtras->currentText().toUpper()));
+        QVERIFY(capture.Recording()->FindText(u"Datum   zaterdag 12 dec 2026"_s));
     }
 
     // The cleaning list per staff member: the cages nobody cleans first under "???", a member
