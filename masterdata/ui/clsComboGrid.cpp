@@ -260,12 +260,15 @@ void clsComboGrid::applyColumns()
         m_captions.insert(c, caption);
         const bool hidden = c == 1 || !m_cells.Visible(c) || width == 0;
         m_view->setColumnHidden(c - 1, hidden);
+        m_fitColumns.remove(c);
         if (!hidden) {
             // The catalogue's width, but never narrower than the caption needs.
-            if (width > 0)
+            if (width > 0) {
                 m_view->setColumnWidth(c - 1, qMax(qRound(qMax(width, 500.0) / tpp), m_view->horizontalHeader()->sectionSizeHint(c - 1)));
-            else
+            } else {
                 m_view->resizeColumnToContents(c - 1);
+                m_fitColumns.insert(c);
+            }
         }
     }
     m_view->verticalHeader()->setMinimumWidth(qRound(300 / tpp));
@@ -355,10 +358,13 @@ void clsComboGrid::DoEdit(int keyAscii)
     m_editorLoaded = false;
     m_view->edit(m_model->index(row - 1, col - 1));
     // The view selects an opened line edit's text; the caret goes after it instead, so that a
-    // typed start character is kept and the existing text is extended.
+    // typed start character is kept and the existing text is extended. Reached by Tab, the text
+    // is selected, so that what is typed replaces it.
     if (auto* edit = qobject_cast<QLineEdit*>(m_editor.data())) {
         edit->deselect();
         edit->setCursorPosition(edit->text().size());
+        if (m_selectOnLoad)
+            edit->selectAll();
     }
 }
 
@@ -416,6 +422,12 @@ void clsComboGrid::storeEditor(QWidget* editor)
         SetTextMatrix(row, col, combo->currentText());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         SetTextMatrix(row, col, edit->text().trimmed());
+    }
+    if (m_view && m_fitColumns.contains(col)) {
+        const int before = m_view->columnWidth(col - 1);
+        m_view->resizeColumnToContents(col - 1);
+        if (m_view->columnWidth(col - 1) < before)
+            m_view->setColumnWidth(col - 1, before);
     }
     m_editor = nullptr;
     emit AfterCellEdit(row, col);
@@ -492,7 +504,9 @@ void clsComboGrid::tabFrom(int row, int col, bool forward)
         }
         if (editable(r, c)) {
             SetCurrent(r, c);
+            m_selectOnLoad = true;
             DoEdit(32);
+            m_selectOnLoad = false;
             return;
         }
     }

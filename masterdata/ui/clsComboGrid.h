@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -152,10 +153,12 @@ private:
     ComboGridModel* m_model = nullptr;
     ComboGridDelegate* m_delegate = nullptr;
     QHash<int, QString> m_captions;
+    QSet<int> m_fitColumns;  // columns sized to their contents: they grow with what the user types
     QPointer<QWidget> m_editor;
     bool m_editorLoaded = false;
     int m_editRow = 0;
     int m_editCol = 0;
     int m_editKey = 32;
+    bool m_selectOnLoad = false;  // an editor opened by Tab shows its text selected: typing replaces it
     QVariant m_chosen;
 };

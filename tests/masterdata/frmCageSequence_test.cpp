@@ -157,12 +157,19 @@ private slots:
         QTest::keyClicks(g.Editor(), u"ooi A"_s);
         QTest::keyClick(g.Editor(), Qt::Key_Tab);
         QCOMPARE(g.Col(), g.ColIndex(u"Code"_s));
+        // The name column, sized to the empty list, has grown to show the typed name whole.
+        const int nameColumn = g.ColIndex(u"Name"_s) - 1;
+        const int nameWidth = g.Grid()->columnWidth(nameColumn);
+        g.Grid()->resizeColumnToContents(nameColumn);
+        QCOMPARE(g.Grid()->columnWidth(nameColumn), nameWidth);
         QTest::keyClicks(g.Editor(), u"a1"_s);
         QTest::keyClick(g.Editor(), Qt::Key_Tab);
         QCOMPARE(g.Col(), g.ColIndex(u"Persons"_s));
         QTest::keyClicks(g.Editor(), u"2"_s);
         QTest::keyClick(g.Editor(), Qt::Key_Tab);
         QCOMPARE(g.Col(), g.ColIndex(u"MaxPersons"_s));
+        // The maximum was set to the persons; typed after Tab, the new value replaces it.
+        QTest::keyClicks(g.Editor(), u"3"_s);
         QTest::keyClick(g.Editor(), Qt::Key_Backtab);
         QCOMPARE(g.Col(), g.ColIndex(u"Persons"_s));
         QTest::keyClick(g.Editor(), Qt::Key_Escape);
@@ -179,7 +186,7 @@ private slots:
         QCOMPARE(rs.Text(u"Name"_s), u"Kooi A"_s);
         QCOMPARE(rs.Text(u"Code"_s), u"A1"_s);
         QCOMPARE(rs.Long(u"Persons"_s), 2);
-        QCOMPARE(rs.Long(u"MaxPersons"_s), 2);
+        QCOMPARE(rs.Long(u"MaxPersons"_s), 3);
         QCOMPARE(rs.Long(u"ActiveID"_s), 1);
         QCOMPARE(rs.Long(u"SingleReservation"_s), 1);
     }
