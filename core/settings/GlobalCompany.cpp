@@ -29,6 +29,15 @@ QString withPrefix(const QString& value, const QString& word)
         return value;
     return word + QStringLiteral(". ") + value;
 }
+
+// "BE 0123.456.789" from the number with or without its "BE" typed in front.
+QString vatNumber(const QString& value)
+{
+    QString number = value.trimmed();
+    if (number.startsWith(QStringLiteral("BE"), Qt::CaseInsensitive))
+        number = number.mid(2).trimmed();
+    return QStringLiteral("BE ") + number;
+}
 }
 
 namespace Global {
@@ -37,7 +46,7 @@ void LoadCompanyInfo()
     gCompanyName = param(ParamKeys::PARAM_COMPANY_NAME);
     gCompanyAddress1 = param(ParamKeys::PARAM_COMPANY_ADDRESS1);
     gCompanyAddress2 = param(ParamKeys::PARAM_COMPANY_ADDRESS2);
-    gCompanyNumber = QStringLiteral("BE ") + param(ParamKeys::PARAM_COMPANY_NUMBER);
+    gCompanyNumber = vatNumber(param(ParamKeys::PARAM_COMPANY_NUMBER));
     gCompanyTel = withPrefix(param(ParamKeys::PARAM_COMPANY_TEL), QStringLiteral("tel"));
     gCompanyFax = withPrefix(param(ParamKeys::PARAM_COMPANY_FAX), QStringLiteral("fax"));
     gCompanyEmail = param(ParamKeys::PARAM_COMPANY_EMAIL);

@@ -155,6 +155,10 @@ private slots:
         QTest::newRow("already named") << QString() << QStringLiteral("TEL: 050") << QStringLiteral("Telefax 051")
                                        << QStringLiteral("BE ") << QStringLiteral("TEL: 050") << QStringLiteral("Telefax 051");
         QTest::newRow("empty") << QString() << QString() << QString() << QStringLiteral("BE ") << QString() << QString();
+        QTest::newRow("number typed with BE") << QStringLiteral("BE0123456749") << QString() << QString() << QStringLiteral("BE 0123456749")
+                                              << QString() << QString();
+        QTest::newRow("number typed with be and blank") << QStringLiteral(" be 0123.456.789") << QString() << QString()
+                                                        << QStringLiteral("BE 0123.456.789") << QString() << QString();
     }
     void companyTexts()
     {
