@@ -435,10 +435,12 @@ void frmFilterList::FormatGrid(const QStringList& alwaysHidden)
         const QString field = m_list->Columns()[c].field;
         double width = -1;
         QString format;
-        const QString caption = modCamp::GetColumnCaption(this, field, width, format);
+        // A column never shown needs no caption (and no message for a field without one).
+        const bool neverShown = alwaysHidden.contains(field, Qt::CaseInsensitive);
+        const QString caption = neverShown ? field : modCamp::GetColumnCaption(this, field, width, format);
         m_model->SetCaption(c, caption);
         m_model->SetFormat(c, format);
-        const bool hidden = width == 0 || alwaysHidden.contains(field, Qt::CaseInsensitive);
+        const bool hidden = width == 0 || neverShown;
         DBGrid1->setColumnHidden(c, hidden);
         h->setSectionResizeMode(c, hidden ? QHeaderView::Fixed : QHeaderView::Interactive);
     }

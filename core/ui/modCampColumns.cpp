@@ -210,6 +210,8 @@ const Catalogue& catalogue()
         fixed(c, {QStringLiteral("animalracename")}, QStringLiteral("Ras"), 1700);
         fixed(c, {QStringLiteral("animalraceremarks")}, QStringLiteral("Opm."), 5000);
         fixed(c, {QStringLiteral("singlereservation")}, QStringLiteral("1 Res"), 800);
+        fixed(c, {QStringLiteral("contact")}, QStringLiteral("Contact"), -1);
+        fixed(c, {QStringLiteral("codeid")}, QStringLiteral("Klantcode"), -1);
         return c;
     }();
     return cat;

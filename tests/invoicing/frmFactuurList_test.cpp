@@ -70,8 +70,10 @@ private slots:
     {
         const qint64 be = address(u"JANSSENS BV"_s, u"BELGIE"_s, u"012345"_s);
         const qint64 nl = address(u"VAN DAM"_s, u"NEDERLAND"_s, u"012345"_s);
+        env->ClearMessages();
         frmFactuurList w;
         w.Init(be, true);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));  // no caption message for the hidden columns
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
