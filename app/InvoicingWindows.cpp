@@ -46,7 +46,7 @@ void Register()
     MainViews::Register(u"frmAccounting"_s, [](QWidget* parent) { return new frmAccounting(parent); });
     MainViews::Register(u"frmInvoiceLayout"_s, [](QWidget* parent) { return new frmInvoiceLayout(parent); });
     MainViews::Register(u"frmBTWTarieven"_s, [](QWidget* parent) { return new frmBTWTarieven(parent); });
-    MainViews::Register(u"frmPayMethods"_s, [](QWidget* parent) { return new frmPayMethods(parent); });
+    MainViews::Register(QString::fromLatin1(MainViews::kPayMethods), [](QWidget* parent) { return new frmPayMethods(parent); });
     MainViews::Register(u"frmNummers"_s, [](QWidget* parent) { return new frmNummers(parent); });
     MainViews::Register(u"frmInvoiceList"_s, [](QWidget* parent) { return new frmInvoiceList(parent); });
     MainViews::Register(u"frmFactuurList"_s, [](QWidget* parent) {

@@ -356,6 +356,8 @@ void CPro::ShowObject(const QString& key)
         } else if (key == QLatin1String("PRICES")) {
             w->MDIForm_Resize();
             w->ShowView(QString::fromLatin1(MainViews::kPrices), false);
+        } else if (key == QLatin1String("METHODS")) {
+            w->ShowView(QString::fromLatin1(MainViews::kPayMethods), false);
         }
     } catch (const DbError& e) {
         Global::HandlerError(QStringLiteral("CPro"), QStringLiteral("ShowObject"), e.number, e.description);

@@ -42,6 +42,7 @@ inline constexpr const char* kMain = "frmMain";
 inline constexpr const char* kReservation = "frmRes";
 inline constexpr const char* kPrices = "frmPrices2";
 inline constexpr const char* kReports = "frmReports";
+inline constexpr const char* kPayMethods = "frmPayMethods";
 
 using ViewFactory = std::function<QWidget*(QWidget* parent)>;
 using MainFactory = std::function<IMainWindow*()>;

@@ -1,5 +1,7 @@
 #include "invoicing/ui/frmInvoice.h"
 
+#include "core/ui/WindowPlace.h"
+
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
@@ -110,6 +112,7 @@ frmInvoice::~frmInvoice()
 void frmInvoice::build()
 {
     resize(760, 520);
+    WindowPlace::Restore(*this, kWindow, WindowPlace::Height | WindowPlace::Width);
     auto* v = new QVBoxLayout(this);
     TabStrip1 = new QTabBar;
     TabStrip1->setObjectName(u"TabStrip1"_s);
@@ -601,6 +604,7 @@ void frmInvoice::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
+        WindowPlace::Save(*this, kWindow, WindowPlace::Height | WindowPlace::Width);
         saveCurrentTab();
         SaveRemarks();
     }

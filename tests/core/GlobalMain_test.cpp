@@ -434,6 +434,8 @@ private slots:
         gApp->ShowObject(QStringLiteral("PRICES"));
         QVERIFY(!gAutoBoardHeight);
         QVERIFY(w->FindView(QString::fromLatin1(MainViews::kPrices)));
+        gApp->ShowObject(QStringLiteral("METHODS"));
+        QVERIFY(w->FindView(QString::fromLatin1(MainViews::kPayMethods)));
         gApp->ShowObject(QStringLiteral("reservation"));  // keys are exact
         QVERIFY(!w->FindView(QString::fromLatin1(MainViews::kReservation)));
         gApp->ShowObject(QStringLiteral("RESERVATION"));

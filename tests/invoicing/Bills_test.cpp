@@ -246,6 +246,20 @@ private slots:
         QVERIFY(cancel);
     }
 
+    // The bill window opens at the size it was closed at.
+    void keepsItsSize()
+    {
+        const qint64 id = bill(1);
+        {
+            frmInvoice w;
+            w.Init(id);
+            w.resize(900, 640);
+            w.done(QDialog::Accepted);
+        }
+        frmInvoice again;
+        QCOMPARE(again.size(), QSize(900, 640));
+    }
+
     // Lines and payments through the dialogs: a new line stored with its amount, "OK -> Nieuw"
     // opening the dialog again; a payment proposing the open balance; "Saldo is 0!" when nothing
     // is owed.
