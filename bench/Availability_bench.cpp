@@ -1,0 +1,70 @@
+// The availability of a 300-cage hotel with ten years of stays, on SQLite and (when TAVO_PGHOST
+// is set) PostgreSQL: the full computation over 365 days with its documents and chunks, and the
+// changes-only computation after 100 changed stays.
+//   Availability_bench
+#include "bench/BenchHotel.h"
+#include "channels/Availability.h"
+#include "channels/ChannelParams.h"
+#include "core/db/modTempDB.h"
+#include "core/settings/MParams.h"
+#include "core/util/Clock.h"
+#include "stays/modHotel.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+void runEngine(const char* engine)
+{
+    if (!BenchHotel::UseEngine(engine))
+        return;
+    TestEnv env;
+    Database& db = env.db();
+    const int stays = BenchHotel::Generate(db, 300, 10);
+    // Every type offered to the channel manager as its own room.
+    db.Execute(QStringLiteral("UPDATE tblCages SET [Desc] = (SELECT T.[Type] FROM tblCageTypes T WHERE T.CageTypeID = tblCages.CageTypeID)"));
+    db.Execute(QStringLiteral("UPDATE tblCageTypes SET Stardekk = 'R' || CAST(CageTypeID AS TEXT), Reserve = 2, MaxToWeb = 20"));
+    db.Execute(QStringLiteral("INSERT INTO tblWEBRoomTypes (Provider, RoomType, ProviderRoomID) SELECT 'Stardekk', Stardekk, Stardekk FROM tblCageTypes"));
+    db.Execute(QStringLiteral("ANALYZE"));
+    Clock::SetNow(QDateTime(BenchHotel::kCentre, QTime(10, 0)));
+    MParams::LoadParams();
+    MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_DAYS), QStringLiteral("365"));
+    modTempDB::CreateTempDatabase();
+    int rows = 0;
+    const double full = timeMs(3, [&] {
+        clsWebUpdate u(db);
+        u.UpdateStardekk(true);
+        rows = 0;
+        while (!u.GetXml().isEmpty())
+            ++rows;
+    });
+    std::printf("%s: full availability, 300 cages, %d stays, 365 days: %.0f ms (aim <= 1000), %d chunks\n", engine, stays, full, rows);
+
+    // 100 stays of the coming months changed a minute later.
+    Clock::SetNow(QDateTime(BenchHotel::kCentre, QTime(10, 1)));
+    Recordset rs = db.Open(QStringLiteral("SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE DateFrom >= :d ORDER BY ID LIMIT 100"),
+                           {{QStringLiteral(":d"), BenchHotel::kCentre}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        modHotel::MarkStayWebCheckDates(db, rs.Long(QStringLiteral("ItemID")), rs.Date(QStringLiteral("DateFrom")), rs.Date(QStringLiteral("DateTo")));
+    MParams::SetParam(QStringLiteral("WEB_LAST_PARTIAL_UPDATE"), QStringLiteral("15/06/2026 10:00:30"));
+    const int marks = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates")).toInt();
+    const double changes = timeMs(5, [&] {
+        clsWebUpdate u(db);
+        u.UpdateStardekk(false);
+        while (!u.GetXml().isEmpty()) {
+        }
+    });
+    std::printf("%s: changes only after 100 changed stays (%d marked days): %.0f ms (aim <= 100)\n", engine, marks, changes);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    runEngine("sqlite");
+    runEngine("postgresql");
+    return 0;
+}
