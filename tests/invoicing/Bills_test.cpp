@@ -254,7 +254,7 @@ private slots:
             frmInvoice w;
             w.Init(id);
             w.resize(900, 640);
-            w.done(QDialog::Accepted);
+            w.accept();
         }
         frmInvoice again;
         QCOMPARE(again.size(), QSize(900, 640));
