@@ -10,6 +10,7 @@
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
+#include "core/settings/ParamCatalog.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmPassword.h"
 #include "core/util/Clock.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -356,9 +358,14 @@ void frmInvoice::SelectTab(const QString& key)
     const int index = kTabKeys.indexOf(key);
     if (index < 0)
         return;
-    // A new bill has only its address page until an address is chosen.
+    // A new bill has only its address page until an address is chosen. A click on a tab moves
+    // the tab bar after this has run: the address tab is chosen again once the click is done.
     if (m_InvoiceID == 0 && index != 0) {
         TabStrip1->setCurrentIndex(0);
+        QTimer::singleShot(0, this, [this] {
+            if (m_InvoiceID == 0)
+                TabStrip1->setCurrentIndex(0);
+        });
         return;
     }
     saveCurrentTab();
@@ -413,9 +420,7 @@ void frmInvoice::ShowFactData()
         for (int i = 0; i < 9; ++i)
             txtFact[size_t(i)]->setText(fields[i]);
         txtInvoiceNbr->setText(Bills::Number8(b.invoiceNbr));
-        const int lang = DBCombo1->findData(b.lang);
-        if (lang >= 0)
-            DBCombo1->setCurrentIndex(lang);
+        selectLanguage(b.lang);
         txtFactNummer->setText(Bills::Number8(b.factNo));
         txtFactDate->setText(b.factDate.isValid() ? b.factDate.toString(u"dd/MM/yyyy"_s) : QString());
         txtSumRem->setPlainText(b.desc);
@@ -427,9 +432,19 @@ void frmInvoice::ShowFactData()
         txtFactNummer->clear();
         txtFactDate->clear();
         txtSumRem->clear();
+        selectLanguage(QString());
     }
     EnableDisableFacPrintButtons();
     m_loading = false;
+}
+
+void frmInvoice::selectLanguage(const QString& code)
+{
+    // A bill without a language of its own takes the one new customers get.
+    const QString wanted = code.isEmpty() ? MParams::GetParam(QString::fromLatin1(ParamKey::DEFAULT_CUSTOMER_LANGUAGE)) : code;
+    const int index = DBCombo1->findData(wanted);
+    if (index >= 0)
+        DBCombo1->setCurrentIndex(index);
 }
 
 void frmInvoice::EnableDisableFacPrintButtons()

@@ -119,6 +119,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void selectLanguage(const QString& code);
     void build();
     void saveCurrentTab();
     void showTab(int index);

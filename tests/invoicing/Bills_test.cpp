@@ -177,6 +177,40 @@ private slots:
         QCOMPARE(Bills::Read(db(), id).factNo, qint64(0));
     }
 
+    // A new bill, and a bill stored without a language, take the language of new customers; a
+    // bill's own language is kept.
+    void languageOfANewBill()
+    {
+        db().Execute(u"DELETE FROM tblLanguage"_s);
+        db().Execute(u"INSERT INTO tblLanguage (Code, Name) VALUES ('EN', 'Engels'), ('FR', 'Frans'), ('NL', 'Nederlands')"_s);
+        MParams::SetParam(u"DEFAULT_CUSTOMER_LANGUAGE"_s, u"NL"_s);
+        const qint64 id = bill(1);
+        db().Execute(u"UPDATE tblInvoices SET lang = NULL WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        frmInvoice w;
+        w.Init(id);
+        QCOMPARE(w.DBCombo1->currentData().toString(), u"NL"_s);
+        db().Execute(u"UPDATE tblInvoices SET lang = 'FR' WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        w.Init(id);
+        QCOMPARE(w.DBCombo1->currentData().toString(), u"FR"_s);
+        frmInvoice fresh;
+        fresh.Init(0, 77);
+        QCOMPARE(fresh.DBCombo1->currentData().toString(), u"NL"_s);
+    }
+
+    // A new bill without an address stays on its address page: a click on another tab leaves the
+    // tab bar on the page shown.
+    void newBillKeepsItsAddressTab()
+    {
+        frmInvoice w;
+        w.Init(0, 77);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(1).center());
+        QTest::qWait(20);
+        QCOMPARE(w.TabStrip1->currentIndex(), 0);
+        QCOMPARE(w.pages->currentIndex(), 0);
+    }
+
     // The summary's VAT comes from the rates stored on the lines (121 at 21 % holds 21,00).
     void summaryAndVat()
     {
