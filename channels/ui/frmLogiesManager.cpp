@@ -80,7 +80,11 @@ frmLogiesManager::frmLogiesManager(QWidget* parent) : QDialog(parent)
         cmdThisPC[0] = new QPushButton(kThisPC, Pic[0]);
         auto* station = new QHBoxLayout;
         station->addWidget(txtStardekk[0]);
-        f->addRow(QStringLiteral("S&ync-Station :"), station);
+        // The station box sits in a row layout, so its label is given its buddy itself: Alt+Y
+        // goes to the box and the "&" is no visible character.
+        auto* stationLabel = new QLabel(QStringLiteral("S&ync-Station :"), Pic[0]);
+        stationLabel->setBuddy(txtStardekk[0]);
+        f->addRow(stationLabel, station);
         f->addRow(QString(), cmdThisPC[0]);
         f->addRow(QStringLiteral("&Login :"), txtStardekk[1]);
         f->addRow(QStringLiteral("&Paswoord :"), txtStardekk[2]);

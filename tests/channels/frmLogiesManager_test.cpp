@@ -36,6 +36,10 @@ private slots:
         QCOMPARE(w.TabStrip1->tabText(0), u"Star&dekk"_s);
         QCOMPARE(w.txtStardekk[2]->echoMode(), QLineEdit::Password);
         QCOMPARE(w.txtStardekk[3]->echoMode(), QLineEdit::Password);
+        // Every label's "&" marks its key: each label with one has a buddy.
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->text().contains(QLatin1Char('&')))
+                QVERIFY2(l->buddy(), qPrintable(l->text()));
         w.txtStardekk[1]->setFocus();
         QTest::keyClicks(w.txtStardekk[1], u" hotel1 "_s);
         QTest::keyClick(w.txtStardekk[1], Qt::Key_Return);
