@@ -146,10 +146,20 @@ private slots:
 
     // Typed as at the desk: the box takes the focus, its list drops down and holds the keyboard;
     // "bor" completes to Borstelen, Tab takes it.
+    void typedItemCompletesWithItsPrice_data()
+    {
+        QTest::addColumn<bool>("onBill");
+        QTest::newRow("reservation") << false;
+        QTest::newRow("bill") << true;
+    }
     void typedItemCompletesWithItsPrice()
     {
+        QFETCH(bool, onBill);
         DialogHotel h;
         auto& [env, f, editor] = h;
+        std::optional<BillStandIn> bill;
+        if (onBill)
+            bill.emplace();
         gDialogResult = DialogResult::Input();
         frmGetHire dlg;
         dlg.Init(f.resConfirmed);
