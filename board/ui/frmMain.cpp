@@ -1342,8 +1342,15 @@ void frmMain::cmdPrintSchema_Click()
     hooks.schemaShowMove = [this](const QString& move, const QString& period, const QDate& date) { SchemaShowMove(move, period, date); };
     hooks.picture = [](int list, int index) { return BoardView::Picture(list, index).toImage(); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    BoardPrint::PrintSchema(*m_Schema, dtDate->date(), hooks);
+    const QDate shown = dtDate->date();
+    BoardPrint::PrintSchema(*m_Schema, shown, hooks);
     QApplication::restoreOverrideCursor();
+    // Printing moves the board to the printed period and back; the toolbar's date goes back too.
+    if (dtDate->date() != shown) {
+        const QSignalBlocker block(dtDate);
+        dtDate->setDate(shown);
+        setPrintButtonCaption();
+    }
 }
 
 void frmMain::setPeriodLabel(int col)

@@ -11,6 +11,7 @@
 #include "core/settings/ParamCatalog.h"
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -320,6 +321,14 @@ private slots:
         board->ScrollDays(-60);
         w->dtDate->setDate(near);
         QVERIFY(inView(near));
+
+        // Printing moves the board to the printed period and back; the day asked for stays.
+        {
+            PrintCapture capture;
+            w->cmdPrintSchema->click();
+            QVERIFY(!capture.PdfPages(PrintCapture::PdfText::DrawingOrder).isEmpty());
+        }
+        QCOMPARE(w->dtDate->date(), near);
     }
 
     void viewOptionsAreKeptPerUser()
