@@ -206,31 +206,9 @@ QString EnsureTemplate(const QString& docsFolder)
     }
     rows += u"</row>"_s;
     const QString ns = u"http://schemas.openxmlformats.org/spreadsheetml/2006/main"_s;
-    const QString rel = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships"_s;
     const QString head = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"_s;
     OfficePackage p;
-    p.SetPart(QString::fromLatin1(OfficePackage::ContentTypesPart),
-              (head + u"<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                      "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                      "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                      "</Types>"_s).toUtf8());
-    p.SetPart(u"_rels/.rels"_s, (head + u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                        "<Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                                        "</Relationships>"_s.arg(rel)).toUtf8());
-    p.SetPart(u"xl/_rels/workbook.xml.rels"_s,
-              (head + u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"%1/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                      "<Relationship Id=\"rId2\" Type=\"%1/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-                      "<Relationship Id=\"rId3\" Type=\"%1/styles\" Target=\"styles.xml\"/>"
-                      "</Relationships>"_s.arg(rel)).toUtf8());
-    p.SetPart(u"xl/workbook.xml"_s, (head + u"<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>"
-                                            "<sheet name=\"Suitekaart\" sheetId=\"1\" r:id=\"rId1\"/>"
-                                            "<sheet name=\"TavoData\" sheetId=\"2\" r:id=\"rId2\"/>"
-                                            "</sheets><definedNames>%3</definedNames><calcPr calcId=\"0\"/></workbook>"_s.arg(ns, rel, names)).toUtf8());
+    p.SetWorkbookFrame({u"Suitekaart"_s, u"TavoData"_s}, u"<definedNames>%1</definedNames><calcPr calcId=\"0\"/>"_s.arg(names));
     p.SetPart(u"xl/styles.xml"_s,
               (head + u"<styleSheet xmlns=\"%1\"><numFmts count=\"4\">"
                       "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy hh:mm\"/>"

@@ -156,6 +156,39 @@ QByteArray OfficePackage::Part(const QString& name) const
     return i < 0 ? QByteArray() : m_parts[i].bytes;
 }
 
+void OfficePackage::SetWorkbookFrame(const QStringList& sheetNames, const QString& extra)
+{
+    const QString head = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"_s;
+    const QString ns = u"http://schemas.openxmlformats.org/spreadsheetml/2006/main"_s;
+    const QString rel = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships"_s;
+    QString overrides, sheetRels, sheets;
+    for (int i = 1; i <= sheetNames.size(); ++i) {
+        overrides += u"<Override PartName=\"/xl/worksheets/sheet%1.xml\" "
+                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"_s.arg(i);
+        sheetRels += u"<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"worksheets/sheet%1.xml\"/>"_s.arg(i).arg(rel);
+        sheets += u"<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>"_s.arg(sheetNames[i - 1].toHtmlEscaped()).arg(i);
+    }
+    SetPart(QString::fromLatin1(ContentTypesPart),
+            (head + u"<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"_s
+             + overrides
+             + u"<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+               "</Types>"_s)
+                .toUtf8());
+    SetPart(u"_rels/.rels"_s, (head + u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                      "<Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                                      "</Relationships>"_s.arg(rel))
+                                  .toUtf8());
+    SetPart(u"xl/_rels/workbook.xml.rels"_s,
+            (head + u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"_s + sheetRels
+             + u"<Relationship Id=\"rId%1\" Type=\"%2/styles\" Target=\"styles.xml\"/></Relationships>"_s.arg(sheetNames.size() + 1).arg(rel))
+                .toUtf8());
+    SetPart(u"xl/workbook.xml"_s,
+            (head + u"<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>"_s.arg(ns, rel) + sheets + u"</sheets>"_s + extra + u"</workbook>"_s).toUtf8());
+}
+
 void OfficePackage::SetPart(const QString& name, const QByteArray& bytes)
 {
     const int i = indexOf(name);

@@ -49,6 +49,12 @@ public:
     // changing the main part's content type; a document stays as it is.
     void MakeDocument();
 
+    // The frame of a new spreadsheet: content types, relationships and the workbook part naming
+    // the sheets (xl/worksheets/sheet1.xml …) and xl/styles.xml; extra goes into the workbook
+    // after its sheets (defined names, calculation settings). The sheets and styles are the
+    // caller's parts.
+    void SetWorkbookFrame(const QStringList& sheetNames, const QString& extra = QString());
+
     QString ErrorText() const { return m_error; }
 
     // Whether the bytes are well-formed XML; the parser's message in *error when not.
