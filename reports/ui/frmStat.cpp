@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
+constexpr int kCaptionWidth = 4500;  // twips
 }  // namespace
 
 frmStat::frmStat(QWidget* parent) : QWidget(parent)
@@ -60,7 +61,7 @@ frmStat::frmStat(QWidget* parent) : QWidget(parent)
     MSHFlexGrid1->verticalHeader()->setVisible(false);
     MSHFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSHFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    const int widths[] = {300, 1000, 4500, 300, 300, 1200};
+    const int widths[] = {300, 1000, kCaptionWidth, 300, 300, 1200};
     for (int c = 0; c < 6; ++c)
         MSHFlexGrid1->setColumnWidth(c, int(widths[c] / kTwipsPerPixel));
     MSHFlexGrid1->verticalHeader()->setDefaultSectionSize(MSHFlexGrid1->fontMetrics().height() + 4);
@@ -159,6 +160,9 @@ void frmStat::ShowReport()
             MSHFlexGrid1->setItem(r, c, item);
         }
     }
+    // The captions column grows to its longest caption (bold titles included), never below its width.
+    MSHFlexGrid1->resizeColumnToContents(2);
+    MSHFlexGrid1->setColumnWidth(2, std::max(MSHFlexGrid1->columnWidth(2), int(kCaptionWidth / kTwipsPerPixel)));
     MSHFlexGrid1->setUpdatesEnabled(true);
     if (!m_rows.isEmpty())
         MSHFlexGrid1->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);

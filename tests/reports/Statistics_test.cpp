@@ -213,6 +213,11 @@ private slots:
         w.dtDate->setDate(QDate(2026, 12, 1));
         w.cmdGetReport_Click();
         QCOMPARE(w.MSHFlexGrid1->item(0, 2)->text(), u"DE OMZET VAN DE MAAND 12/2026"_s);
+        // Every caption shows whole, the bold titles too.
+        for (int r = 0; r < w.MSHFlexGrid1->rowCount(); ++r) {
+            const QTableWidgetItem* it = w.MSHFlexGrid1->item(r, 2);
+            QVERIFY2(QFontMetrics(it->font()).horizontalAdvance(it->text()) < w.MSHFlexGrid1->columnWidth(2), qPrintable(it->text()));
+        }
         QCOMPARE(w.MSHFlexGrid1->item(1, 2)->text(), u"Kooi 2"_s);
         const QString withCheckedIn = w.MSHFlexGrid1->item(1, 5)->text();
         QVERIFY(!withCheckedIn.isEmpty());
