@@ -5,14 +5,31 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <cstdlib>
 
 // The generated benchmark hotel: cages in eight types (every fiftieth a separator in the board
 // order), ten customers a cage, stays on every cage for some years ending one year after kCentre
 // (the rest is history), one summer season.
 namespace BenchHotel {
 inline const QDate kCentre(2026, 6, 15);
+
+// The hotels a benchmark runs on: "<cages> <years>" from the command line, else the defaults;
+// empty, after printing the usage, when the arguments are no sizes.
+inline QList<QPair<int, int>> Sizes(int argc, char** argv, const char* bench, const QList<QPair<int, int>>& defaults)
+{
+    if (argc < 3)
+        return defaults;
+    const int cages = std::atoi(argv[1]), years = std::atoi(argv[2]);
+    if (cages < 1 || years < 1) {
+        std::fprintf(stderr, "usage: %s [<cages> <years>]\n", bench);
+        return {};
+    }
+    return {{cages, years}};
+}
 
 // Makes the next TestEnv use the engine ("sqlite" or "postgresql"); false, after saying so, when
 // PostgreSQL is asked for without a server.

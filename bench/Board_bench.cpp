@@ -143,15 +143,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<std::pair<int, int>> hotels = {{300, 2}, {300, 10}, {1000, 2}, {1000, 10}};
-    if (argc >= 3) {
-        const int cages = std::atoi(argv[1]), years = std::atoi(argv[2]);
-        if (cages < 1 || years < 1) {
-            std::fprintf(stderr, "usage: Board_bench [<cages> <years>]\n");
-            return 2;
-        }
-        hotels = {{cages, years}};
-    }
+    const auto hotels = BenchHotel::Sizes(argc, argv, "Board_bench", {{300, 2}, {300, 10}, {1000, 2}, {1000, 10}});
+    if (hotels.isEmpty())
+        return 2;
     for (const auto& [cages, years] : hotels) {
         runEngine("sqlite", cages, years);
         runEngine("postgresql", cages, years);

@@ -71,16 +71,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    int cages = 300, years = 10;
-    if (argc >= 3) {
-        cages = std::atoi(argv[1]);
-        years = std::atoi(argv[2]);
-        if (cages < 1 || years < 1) {
-            std::fprintf(stderr, "usage: DayReports_bench [<cages> <years>]\n");
-            return 2;
-        }
+    const auto hotels = BenchHotel::Sizes(argc, argv, "DayReports_bench", {{300, 10}});
+    if (hotels.isEmpty())
+        return 2;
+    for (const auto& [cages, years] : hotels) {
+        runEngine("sqlite", cages, years);
+        runEngine("postgresql", cages, years);
     }
-    runEngine("sqlite", cages, years);
-    runEngine("postgresql", cages, years);
     return 0;
 }

@@ -67,14 +67,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    QList<QPair<int, int>> hotels{{300, 2}, {300, 10}};
-    if (argc >= 3) {
-        hotels = {{std::atoi(argv[1]), std::atoi(argv[2])}};
-        if (hotels[0].first < 1 || hotels[0].second < 1) {
-            std::fprintf(stderr, "usage: FreeRooms_bench [<cages> <years>]\n");
-            return 2;
-        }
-    }
+    const auto hotels = BenchHotel::Sizes(argc, argv, "FreeRooms_bench", {{300, 2}, {300, 10}});
+    if (hotels.isEmpty())
+        return 2;
     for (const auto& [cages, years] : hotels) {
         runEngine("sqlite", cages, years);
         runEngine("postgresql", cages, years);

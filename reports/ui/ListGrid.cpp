@@ -1,4 +1,5 @@
 #include "reports/ui/ListGrid.h"
+#include "reports/ui/WaitPointer.h"
 
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
@@ -16,13 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ListGrid {
-namespace {
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
-}  // namespace
 
 void SetUp(QTableView* grid, CDataControl* data)
 {

@@ -1,4 +1,5 @@
 #include "reports/ui/frmLists.h"
+#include "reports/ui/WaitPointer.h"
 
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
@@ -54,11 +55,6 @@ QString twoLines(const QString& caption)
     return text;
 }
 
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 void showError(const DbError& e, const QString& procedure)
 {
