@@ -2,7 +2,7 @@
 // with ten years of stays (about 100,000 and 200,000 reservations): the whole start-up of the
 // program (database opened, parameters, clean-up of placeholder customers, the saved queries
 // checked, the main window built with its board while hidden, shown with its menus and the
-// reports view) without the splash pauses. Aim: at most 250 ms whatever the history, on SQLite
+// reports view) without the splash pauses. "Startup_bench <years>" times that history alone. Aim: at most 250 ms whatever the history, on SQLite
 // and (when TAVO_PGHOST is set, as for the tests) on PostgreSQL.
 #include "bench/BenchRows.h"
 #include "app/Wiring.h"
@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int kCages = 300;
@@ -77,11 +78,15 @@ constexpr double kAimMs = 250;
 double timeStartups(bool server, int years)
 {
     const char* engine = server ? "postgresql" : "sqlite";
+    // TAVO_BENCH_KEEP names a folder where the hotels stay (and their schemas on the server), so
+    // that a second run starts at once on the same history.
+    const QString keep = qEnvironmentVariable("TAVO_BENCH_KEEP");
     QTemporaryDir dir;
-    const QString base = dir.path();
+    const QString base = keep.isEmpty() ? dir.path() : QDir(keep).filePath(QStringLiteral("%1-%2").arg(QLatin1String(engine)).arg(years));
     const QString file = QDir(base).filePath(QStringLiteral("data/") + QString::fromLatin1(kDatabaseFileName));
     QDir().mkpath(QFileInfo(file).path());
-    const QString schema = QStringLiteral("startbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(years);
+    const QString schema = keep.isEmpty() ? QStringLiteral("startbench_%1_%2").arg(QCoreApplication::applicationPid()).arg(years)
+                                          : QStringLiteral("startbench_kept_%1").arg(years);
     auto openDb = [server, schema](const QString& sqliteFile) {
         return server ? Database::OpenPostgres(TestDb::ServerConfig(schema)) : Database::OpenSqlite(sqliteFile);
     };
@@ -97,7 +102,9 @@ double timeStartups(bool server, int years)
         if (fresh)
             mDbUpdate::RecordNewDatabase(*db);
         mDbUpdate::UpdateCheck(*db, true);
-        reservations = generate(*db, Clock::Today(), years);
+        reservations = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations")).toInt();
+        if (reservations == 0)
+            reservations = generate(*db, Clock::Today(), years);
         gDB = nullptr;
     }
     std::printf("%s, %d years: generated %d reservations with one stay each on %d cages in %.1f s\n", engine, years, reservations, kCages,
@@ -129,7 +136,7 @@ double timeStartups(bool server, int years)
     std::vector<double> rest(runs.begin() + 1, runs.end());
     std::printf("%s, %d years: start-up to a usable main window: first %.0f ms, then median %.0f ms of %zu (aim: at most %.0f ms)\n", engine,
                 years, runs.front(), median(rest), rest.size(), kAimMs);
-    if (server) {
+    if (server && keep.isEmpty()) {
         std::unique_ptr<Database> db = Database::OpenPostgres(TestDb::ServerConfig());
         db->Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(db->QuoteIdentifier(schema)));
     }
@@ -156,7 +163,7 @@ int main(int argc, char* argv[])
             std::printf("postgresql: skipped (set TAVO_PGHOST, TAVO_PGPORT, TAVO_PGDATABASE, TAVO_PGUSER)\n");
             continue;
         }
-        for (int years : {5, 10})
+        for (int years : argc > 1 ? QList<int>{std::atoi(argv[1])} : QList<int>{5, 10})
             fast = timeStartups(server, years) <= kAimMs && fast;
     }
     return fast ? 0 : 1;

@@ -64,6 +64,8 @@ void declareReservations()
                         .Index({s("FactNo")})
                         // The period lists read the invoices of a period by their date.
                         .Index({s("FactDate")})
+                        // The reports window lists the booking methods in use at its start.
+                        .Index({s("RegistrationType")})
                         .Index({s("DateFrom"), s("DateTo")}));
 
     Schema::Declare(TableBuilder(s("tblConnectIDs"), kOwner)

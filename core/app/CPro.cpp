@@ -395,9 +395,12 @@ void CPro::CleanUpData(Database& db)
         Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
     }
     try {
+        // Groups of one lose their group. Each side of zero is a range of the group index, so the
+        // statement reads only the grouped reservations, not the whole history.
         db.Execute(QStringLiteral(
-            "UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID IN (SELECT ConnectID FROM tblReservations "
-            "GROUP BY ConnectID HAVING ConnectID <> 0 AND COUNT(ID) = 1)"));
+            "UPDATE tblReservations SET ConnectID = 0 WHERE (ConnectID > 0 OR ConnectID < 0) AND ConnectID IN ("
+            "SELECT ConnectID FROM tblReservations WHERE ConnectID > 0 GROUP BY ConnectID HAVING COUNT(*) = 1 UNION ALL "
+            "SELECT ConnectID FROM tblReservations WHERE ConnectID < 0 GROUP BY ConnectID HAVING COUNT(*) = 1)"));
     } catch (const DbError& e) {
         Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
     }

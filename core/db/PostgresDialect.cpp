@@ -150,21 +150,27 @@ QString PostgresDialect::CiLike(const QString& expr, const QString& param) const
 // A citext comparison folds both sides at every step of a sort; the folded text is made once a row.
 QString PostgresDialect::CiSortKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
 
+// The catalogue is read directly: information_schema builds its views over every schema on the
+// server before it filters, and the start-up asks for each table. Names the program made are
+// stored folded to lower case; a name made quoted is found as written.
+namespace {
+const char* const kOwnRelation =
+    "pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+    "AND c.relkind IN ('r', 'v', 'f', 'p') AND c.relname IN (CAST(LOWER(:pName) AS name), CAST(:pWritten AS name))";
+Params ownRelation(const QString& name) { return {{QStringLiteral(":pName"), name}, {QStringLiteral(":pWritten"), name}}; }
+}
+
 bool PostgresDialect::TableExists(Database& db, const QString& name) const
 {
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                    "AND LOWER(table_name) = LOWER(:n)"),
-                     {{QStringLiteral(":n"), name}})
-               .toInt()
-           > 0;
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(kOwnRelation), ownRelation(name)).toInt() > 0;
 }
 
 QStringList PostgresDialect::FieldNames(Database& db, const QString& table) const
 {
     QStringList out;
-    Recordset rs = db.Open(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                                          "AND LOWER(table_name) = LOWER(:n) ORDER BY ordinal_position"),
-                           {{QStringLiteral(":n"), table}});
+    Recordset rs = db.Open(QStringLiteral("SELECT CAST(a.attname AS TEXT) AS column_name FROM pg_catalog.pg_attribute a, ") +
+                               QLatin1String(kOwnRelation) + QStringLiteral(" AND a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                           ownRelation(table));
     for (; !rs.IsEOF(); rs.MoveNext())
         out << rs.Text(QStringLiteral("column_name"));
     return out;

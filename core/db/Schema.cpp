@@ -129,6 +129,36 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
         insertFresh(db, t);
         return;
     }
+    // Rows matched on one whole-number field (a table of numbers has a thousand) are looked up
+    // in the keys read at once, not one statement a row.
+    QStringList single = t.matchFields;
+    if (single.isEmpty() && !t.firstRows.empty() && t.firstRows.front().size() == 1)
+        single << t.firstRows.front().front().first;
+    const SchemaField* key = single.size() == 1 ? t.Field(single.front()) : nullptr;
+    bool byKeys = key && (key->type == FieldType::Long || key->type == FieldType::AutoId) && t.firstRows.size() > 8;
+    for (const Params& row : t.firstRows) {
+        bool has = false;
+        for (const auto& [name, value] : row)
+            if (name.compare(key ? key->name : QString(), Qt::CaseInsensitive) == 0) {
+                bool whole = false;
+                value.toLongLong(&whole);
+                has = whole && !value.isNull();
+            }
+        byKeys = byKeys && has && (!t.matchFields.isEmpty() || row.size() == 1);
+    }
+    if (byKeys) {
+        QSet<qint64> present;
+        for (Recordset rs = db.Open(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(db.QuoteIdentifier(key->name), t.name));
+             !rs.IsEOF(); rs.MoveNext())
+            present.insert(rs.Value(0).toLongLong());
+        for (const Params& row : t.firstRows)
+            for (const auto& [name, value] : row)
+                if (name.compare(key->name, Qt::CaseInsensitive) == 0 && !present.contains(value.toLongLong())) {
+                    db.Insert(t.name, row);
+                    present.insert(value.toLongLong());
+                }
+        return;
+    }
     for (const Params& row : t.firstRows) {
         if (!fresh) {
             QStringList match = t.matchFields;

@@ -224,6 +224,10 @@ private slots:
         db.Execute(s("INSERT INTO tblLanguage (ID, Code) VALUES (2, 'FR')"));
         db.Execute(s("CREATE TABLE dbUpdate (id TEXT PRIMARY KEY, state TEXT)"));
         db.Execute(s("INSERT INTO dbUpdate (id, state) VALUES ('params', '1.1.14')"));
+        // A table of numbers that has some of them: the others are added, none twice.
+        db.Execute(s("CREATE TABLE tblGetallen (nummer INTEGER)"));
+        db.Execute(s("INSERT INTO tblGetallen (nummer) VALUES (0)"));
+        db.Execute(s("INSERT INTO tblGetallen (nummer) VALUES (7)"));
 
         DeclareAllSchemas();
         Schema::Ensure(db);
@@ -241,6 +245,8 @@ private slots:
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblLanguage")), qint64(3));  // NL kept once, FR kept, EN added
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate WHERE id = 'params'")), qint64(1));
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblGetallen")), qint64(core::kNumbersSeeded + 1));
+        QCOMPARE(count(db, s("SELECT COUNT(DISTINCT nummer) FROM tblGetallen")), qint64(core::kNumbersSeeded + 1));
+        QCOMPARE(count(db, s("SELECT MAX(nummer) FROM tblGetallen")), qint64(core::kNumbersSeeded));
         for (const SchemaTable& t : Schema::Tables())
             QVERIFY2(t.temporary || db.TableExists(t.name), qPrintable(t.name));
     }
