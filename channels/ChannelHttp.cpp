@@ -1,14 +1,18 @@
 #include "channels/ChannelHttp.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QSslCertificateExtension>
+
+#include <unistd.h>
 
 namespace ChannelHttp {
 namespace {
@@ -18,12 +22,46 @@ QList<QSslCertificate>& extra()
     return list;
 }
 
-QList<QSslCertificate> settingAuthorities()
+// The demo's own channel authority: the PEM file that TAVO_DEMO_CHANNEL_CA names (scripts/run
+// --demo sets it for the demo's fake channel server; a normal start has it not). Taken only when
+// the file is the user's own, nobody else can write it, and it holds exactly one authority
+// certificate that is valid today; anything else is refused with a warning.
+QList<QSslCertificate> demoAuthority()
 {
-    const QString file = QSettings().value(QStringLiteral("Channels/TrustedCaFile")).toString();
+    const QString file = qEnvironmentVariable("TAVO_DEMO_CHANNEL_CA");
     if (file.isEmpty())
         return {};
-    return QSslCertificate::fromPath(file, QSsl::Pem);
+    const auto refuse = [&file](const char* why) {
+        qWarning("TAVO_DEMO_CHANNEL_CA %s refused: %s", qPrintable(file), why);
+        return QList<QSslCertificate>();
+    };
+    const QFileInfo info(file);
+    if (!info.isFile() || info.isSymLink())
+        return refuse("not a plain file");
+    if (info.ownerId() != uint(::getuid()) || (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return refuse("not owned by this user or writable by others");
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    if (certs.size() != 1)
+        return refuse("not exactly one certificate");
+    const QSslCertificate& ca = certs.first();
+    bool isAuthority = false;
+    for (const QSslCertificateExtension& e : ca.extensions())
+        if (e.name() == QLatin1String("basicConstraints"))
+            isAuthority = e.value().toMap().value(QStringLiteral("ca")).toBool();
+    if (!isAuthority)
+        return refuse("not an authority certificate");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (ca.effectiveDate() > now || ca.expiryDate() < now)
+        return refuse("not valid today");
+    return certs;
+}
+
+// Authorities besides the system's vouch only for a server on this computer: a test or demo
+// authority can never stand in for a real channel's host.
+bool isLoopback(const QUrl& url)
+{
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
 }
 
 // The error of a reply told without its address (Qt's own error texts name the URL).
@@ -99,9 +137,11 @@ Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress, const C
     req.setTransferTimeout(timeoutSeconds * 1000);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    QList<QSslCertificate> cas = extra() + settingAuthorities();
-    if (!cas.isEmpty())
-        tls.addCaCertificates(cas);
+    if (isLoopback(url)) {
+        const QList<QSslCertificate> cas = extra() + demoAuthority();
+        if (!cas.isEmpty())
+            tls.addCaCertificates(cas);
+    }
     req.setSslConfiguration(tls);
 
     const auto tell = [&](const QString& step, qint64 got, qint64 total) {

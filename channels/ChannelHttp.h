@@ -43,8 +43,8 @@ Reply Get(const QUrl& url, int timeoutSeconds, const Progress& progress = {}, co
 // never move the request elsewhere.
 QUrl BuildUrl(const QString& base, const QString& path, const QString& document, QString* reason = nullptr);
 
-// Authorities trusted besides the system's (the fake channel of the tests and the demo; the
-// setting "Channels/TrustedCaFile" names a PEM file of them for the demo).
+// Authorities trusted besides the system's, for a server on this computer only (the fake channel
+// of the tests; the demo names its own in the environment variable TAVO_DEMO_CHANNEL_CA).
 void SetExtraAuthorities(const QList<QSslCertificate>& certificates);
 QList<QSslCertificate> ExtraAuthorities();
 }

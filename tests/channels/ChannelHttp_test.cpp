@@ -97,6 +97,49 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(QUrlQuery(url).queryItemValue(u"xml"_s, QUrl::FullyDecoded), document);
     }
+    // The demo names its authority in TAVO_DEMO_CHANNEL_CA: trusted only when the file is the
+    // user's own, nobody else may write it and it holds exactly one authority certificate.
+    void demoAuthority_data()
+    {
+        QTest::addColumn<QByteArray>("pem");
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<bool>("trusted");
+        const QByteArray ca = ChannelFixture::Certs().Authority().toPem();
+        const int own = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QTest::newRow("own authority") << ca << own << true;
+        QTest::newRow("others may write") << ca << (own | int(QFileDevice::WriteOther | QFileDevice::ReadOther)) << false;
+        QTest::newRow("group may write") << ca << (own | int(QFileDevice::WriteGroup)) << false;
+        QTest::newRow("no authority") << ChannelFixture::Certs().ServerCertificate().toPem() << own << false;
+        QTest::newRow("two certificates") << ca + ca << own << false;
+        QTest::newRow("not set") << QByteArray() << own << false;
+    }
+    void demoAuthority()
+    {
+        QFETCH(QByteArray, pem);
+        QFETCH(int, permissions);
+        QFETCH(bool, trusted);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"ca.pem"_s);
+        if (!pem.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(pem);
+            f.close();
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(permissions)));
+            qputenv("TAVO_DEMO_CHANNEL_CA", QFile::encodeName(file));
+        }
+        ChannelHttp::SetExtraAuthorities({});
+        const auto restore = qScopeGuard([] {
+            qunsetenv("TAVO_DEMO_CHANNEL_CA");
+            FakeChannelServer::TrustAuthority(ChannelFixture::Certs());
+        });
+        FakeChannelServer server(ChannelFixture::Certs());
+        server.SetAnswer(u"/x"_s, "<ok />");
+        const ChannelHttp::Reply r = ChannelHttp::Get(ChannelHttp::BuildUrl(server.BaseUrl(), u"/x"_s, u"<r/>"_s), 10);
+        QCOMPARE(r.ok, trusted);
+        QCOMPARE(r.tlsRefused, !trusted);
+        QCOMPARE(server.Requests().size(), trusted ? 1 : 0);
+    }
 };
 
 QTEST_MAIN(ChannelHttpTest)
