@@ -853,6 +853,7 @@ void frmWebReservations::closeEvent(QCloseEvent* e)
         return;
     }
     releaseLock();
+    // Not the dialog's own close handling: it would reject, and rejecting closes this window,
+    // which a close under way refuses, so the window would stay open.
     e->accept();
-    QDialog::closeEvent(e);
 }

@@ -61,11 +61,18 @@ private slots:
     {
         TestEnv env;
         Database& db = env.db();
-        {
+        // "Sluiten" and Esc close the shown window and free the lock.
+        for (const bool esc : {false, true}) {
             frmWebReservations w;
             QVERIFY(w.TakeLock());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY(StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE2"_s));
-            w.close();
+            if (esc)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+            QVERIFY(!w.isVisible());
             QVERIFY(!StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE2"_s));
             QVERIFY(!w.HasLock());
         }
