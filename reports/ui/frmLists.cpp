@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -172,6 +174,11 @@ frmLists::frmLists(QWidget* parent) : QWidget(parent)
     connect(ComboExtras, &QComboBox::activated, this, [this] { ComboExtras_Click(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1_DblClick(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1_HeadClick(c); });
+    // A width the user drags is kept for this list and column, for this user.
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (!m_formatting && size > 0 && !DBGrid1->isColumnHidden(c) && c < Data1->Model()->columnCount())
+            QSettings().setValue(widthKey(c), qRound(size * modCamp::TwipsPerPixel(this)));
+    });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(cmdPrintReport, &QPushButton::clicked, this, [this] { cmdPrintReport_Click(); });
 }
@@ -240,6 +247,7 @@ void frmLists::ShowList(int list)
 
 void frmLists::showRows(const ListTable& table)
 {
+    const QScopedValueRollback formatting(m_formatting, true);
     m_table = table;
     m_bound = false;
     Data1->RecordSource.clear();
@@ -305,6 +313,7 @@ void frmLists::ShowReport()
 
 void frmLists::ShowCustom(const QString& sql, const Params& params)
 {
+    const QScopedValueRollback formatting(m_formatting, true);
     try {
         const QStringList names = Data1->FieldNames;
         Data1->RecordSource = sql;
@@ -319,8 +328,16 @@ void frmLists::ShowCustom(const QString& sql, const Params& params)
     }
 }
 
+QString frmLists::widthKey(int column) const
+{
+    const QString list = m_list == PeriodList::ExtraList ? u"Extra%1"_s.arg(m_extraCode) : u"List%1"_s.arg(m_list);
+    return QLatin1String(kWindow) + u"/Columns/"_s + list + u'/' + Data1->Model()->FieldName(column);
+}
+
 void frmLists::FormatGrid()
 {
+    const QScopedValueRollback formatting(m_formatting, true);
+    const QSettings settings;
     RecordsetModel* model = Data1->Model();
     const double twips = modCamp::TwipsPerPixel(this);
     const QFontMetrics metrics(DBGrid1->font());
@@ -347,6 +364,11 @@ void frmLists::FormatGrid()
                 look.align = DayReports::Align::Center;
             else
                 look.align = DayReports::Align::Left;
+        }
+        if (look.width > 0) {
+            const int kept = settings.value(widthKey(c)).toInt();
+            if (kept > 0)
+                look.width = kept;
         }
         model->setHeaderData(c, Qt::Horizontal, look.caption);
         DBGrid1->setColumnHidden(c, look.width <= 0);

@@ -79,6 +79,8 @@ private:
     void MarkActiveReport(int index);
     void FillComboExtras();
     void showRows(const ListTable& table);
+    // The settings key of the width kept for a column of the list on show.
+    QString widthKey(int column) const;
 
     int m_list = PeriodList::Invoices;
     int m_extraCode = -1;
@@ -86,4 +88,5 @@ private:
     bool m_gridLines = true;
     ListTable m_table;        // the columns of the list on show (an extra list: none)
     bool m_bound = false;     // an extra list bound to SQL is on show
+    bool m_formatting = false;  // the grid is being filled or formatted: widths are not the user's
 };

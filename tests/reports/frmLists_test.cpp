@@ -150,6 +150,42 @@ private slots:
         QVERIFY(opened.first().first == f.resCheckedIn || opened.first().first == f.resConfirmed || opened.first().first == f.resOption);
         frmLists::Hook().openReservation = {};
     }
+    // A column width the user drags is kept for that list, for the next list shown and the next
+    // window; the same column of another list keeps its own width, and showing a list again
+    // does not overwrite what the user set.
+    void columnWidthsKept()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        QString field;
+        int wide = 0;
+        int otherWidth = 0;
+        {
+            frmLists w;
+            w.show();
+            w.cmdOpen_Click(PeriodList::ResByBooking);
+            w.cmdOpen_Click(PeriodList::ResByArrival);
+            int c = 0;
+            while (w.DBGrid1->isColumnHidden(c))
+                ++c;
+            field = w.Rows().FieldName(c);
+            wide = w.DBGrid1->columnWidth(c) + 57;
+            w.DBGrid1->horizontalHeader()->resizeSection(c, wide);
+            w.cmdOpen_Click(PeriodList::ResByBooking);
+            const int same = w.Rows().FieldIndex(field);
+            QVERIFY(same >= 0);
+            otherWidth = w.DBGrid1->columnWidth(same);
+            QVERIFY(otherWidth != wide);
+            w.cmdOpen_Click(PeriodList::ResByArrival);
+            QCOMPARE(w.DBGrid1->columnWidth(w.Rows().FieldIndex(field)), wide);
+        }
+        frmLists w;
+        w.show();
+        w.cmdOpen_Click(PeriodList::ResByArrival);
+        QCOMPARE(w.DBGrid1->columnWidth(w.Rows().FieldIndex(field)), wide);
+        w.cmdOpen_Click(PeriodList::ResByBooking);
+        QCOMPARE(w.DBGrid1->columnWidth(w.Rows().FieldIndex(field)), otherWidth);
+    }
 };
 
 QTEST_MAIN(frmListsTest)
