@@ -145,6 +145,9 @@ int main(int argc, char* argv[])
         ChannelFixture::SetChannelParam(HOTELS_NL_SERVER, server.BaseUrl());
         ChannelFixture::SetChannelParam(HOTELS_NL_LOGIN, QStringLiteral("demo"));
         ChannelFixture::SetChannelParam(HOTELS_NL_PASSWORD, QStringLiteral("demo"));
+        // The days a full availability send covers.
+        if (MParams::GetParam(QString::fromLatin1(WEB_DAYS)).isEmpty())
+            MParams::SetParam(QString::fromLatin1(WEB_DAYS), QStringLiteral("60"));
         gDB = nullptr;
     } catch (const DbError& e) {
         std::fprintf(stderr, "%d: %s\n", e.number, qPrintable(e.description));
