@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <ctime>
 #include <unordered_map>
 
 namespace {
@@ -383,6 +384,17 @@ QDateTime parseStoredForm(const QString& s)
         return {};
     return QDateTime(date, time);
 }
+
+// Every date in local time goes through the C library, which without TZ looks at the zone file
+// again for each one (a file status call per value: most of the time it takes to show a
+// reservation's lines). Naming the same file once keeps the zone and drops those calls.
+[[maybe_unused]] const bool kZoneNamed = [] {
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    return true;
+}();
 }  // namespace
 
 QDateTime DbParseDate(const QVariant& v)
