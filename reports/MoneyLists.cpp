@@ -16,10 +16,10 @@ using DayReports::Align;
 namespace MoneyLists {
 namespace {
 
-// A line does not count in the invoice list when its Props carry the value 8.
-QString notLeftOut(const QString& table)
+// 1 for a line that does not count in the invoice list (its Props carry the value 8), else 0.
+QString leftOut(const QString& table)
 {
-    return u"(COALESCE("_s + table + u".Props, 0) / "_s + QString::number(HireProps::Free) + u") % 2 = 0"_s;
+    return u"(COALESCE("_s + table + u".Props, 0) / "_s + QString::number(HireProps::Free) + u") % 2"_s;
 }
 
 // A number written with a fixed count of digits after a prefix ("00000012", "L000012"); empty
@@ -50,19 +50,21 @@ ListColumn amountColumn(const QString& name, const QString& caption, double widt
 
 ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
 {
-    // Nearly every reservation of the past is invoiced: the date picks them, not the number.
+    // Nearly every reservation of the past is invoiced: the date picks them, not the number. The
+    // lines left out are told by a last column and skipped here: a test on Props in the WHERE
+    // clause would hide from the planner how many lines the period holds.
     const QString reservationLines =
         u"SELECT tblReservations.ID, tblReservations.FactNo, tblReservations.FactDate, COALESCE(tblFacturatie.Naam, ''), '%1', "
-        "%2.SubTotal, COALESCE(%2.BTW, 0) "
+        "%2.SubTotal, COALESCE(%2.BTW, 0), %3 "
         "FROM (tblReservations INNER JOIN %2 ON %2.ResID = tblReservations.ID) "
         "LEFT JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
         "WHERE COALESCE(tblReservations.FactNo, 0) <> 0 "
-        "AND tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext AND %3 "_s;
-    const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, notLeftOut(u"tblRents"_s)) + u"UNION ALL "_s
-                        + reservationLines.arg(u"E"_s, u"tblHires"_s, notLeftOut(u"tblHires"_s))
+        "AND tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext "_s;
+    const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, leftOut(u"tblRents"_s)) + u"UNION ALL "_s
+                        + reservationLines.arg(u"E"_s, u"tblHires"_s, leftOut(u"tblHires"_s))
                         + u"UNION ALL "
                           "SELECT 0, tblInvoices.IFactNo, tblInvoices.IDate, COALESCE(tblFacturatie.Naam, ''), "
-                          "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0) "
+                          "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0), 0 "
                           "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
                           "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
                           "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
@@ -73,7 +75,7 @@ ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
                                  dateColumn(u"FactDate"_s, u"Fact.Dat."_s),
                                  nameColumn(4000),
                                  rhColumn()};
-    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 5), [](const QVariantList& a, const QVariantList& b) {
+    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 5, {}, PeriodLists::VatSkip::WhenSet), [](const QVariantList& a, const QVariantList& b) {
         const qint64 fa = a.value(1).toLongLong(), fb = b.value(1).toLongLong();
         if (fa != fb)
             return fa < fb;

@@ -311,10 +311,12 @@ ListTable VatCrossTab(const QList<ListColumn>& keyColumns, const std::vector<Vat
     return t;
 }
 
-std::vector<VatLine> ReadVatLines(Recordset& rows, int keyCount, std::vector<VatLine> into)
+std::vector<VatLine> ReadVatLines(Recordset& rows, int keyCount, std::vector<VatLine> into, VatSkip skip)
 {
     into.reserve(into.size() + size_t(rows.RecordCount()));
     for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+        if (skip == VatSkip::WhenSet && modMath::NzLong(rows.Value(keyCount + 2)) != 0)
+            continue;
         VatLine l;
         for (int i = 0; i < keyCount; ++i)
             l.key << rows.Value(i);

@@ -139,6 +139,8 @@ struct VatLine {
 // rate (empty where a group has none). Each line's amount without VAT is taken to the cent.
 ListTable VatCrossTab(const QList<ListColumn>& keyColumns, const std::vector<VatLine>& lines,
                       const std::function<bool(const QVariantList&, const QVariantList&)>& before);
-// Reads VatLines from rows whose first keyCount fields are the key, then the amount, then the rate.
-std::vector<VatLine> ReadVatLines(Recordset& rows, int keyCount, std::vector<VatLine> into = {});
+// Reads VatLines from rows whose first keyCount fields are the key, then the amount, then the rate;
+// with VatSkip::WhenSet, a row whose field after the rate is not 0 is left out.
+enum class VatSkip { None, WhenSet };
+std::vector<VatLine> ReadVatLines(Recordset& rows, int keyCount, std::vector<VatLine> into = {}, VatSkip skip = VatSkip::None);
 }
