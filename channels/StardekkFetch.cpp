@@ -52,9 +52,9 @@ int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
     return XmlFiles::kNew;
 }
 
-// Writes the booking's file (without card number or code) and its row; answers false when the
-// file could not be written.
-bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state, bool hasRow, bool& wroteRow)
+// Writes the booking's file (without card number or code) and adds its row to the writes;
+// answers false when the file could not be written.
+bool store(XmlFiles::RowWrites& writes, XmlNodePtr booking, const QString& fileName, int state, bool hasRow)
 {
     ChannelXmlDoc doc = ChannelXsl::Transform(booking, ChannelXsl::Identity);
     if (!doc.IsLoaded())
@@ -70,9 +70,7 @@ bool store(Database& db, XmlNodePtr booking, const QString& fileName, int state,
     const QString path = XmlFiles::PathOf(fileName);
     if (path.isEmpty() || !doc.Save(path))
         return false;
-    if (!hasRow || XmlFiles::SetState(db, fileName, state) == 0)
-        XmlFiles::Insert(db, fileName, number, code, type, expiry, name);
-    wroteRow = true;
+    writes.Add(fileName, state, hasRow, number, code, type, expiry, name);
     return true;
 }
 
@@ -191,6 +189,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         // files written are rewritten by the next fetch), and a long answer is merged at once.
         QList<Later> later;
         QList<QPair<XmlNodePtr, QString>> toRead;
+        XmlFiles::RowWrites writes;
         TransGuard guard(db, true);
         // The stored states of the channel's files, read once for the whole answer.
         QHash<QString, int> states;
@@ -207,6 +206,9 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
                 continue;
             }
+            // A booking sent twice in one answer is merged against what the first one wrote.
+            if (writes.Holds(fileName))
+                writes.Flush(db);
             const int status = channelStatus(booking, caller, later);
             const auto known = states.constFind(fileName);
             const bool hasRow = known != states.constEnd();
@@ -222,8 +224,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 XmlFiles::RemoveFile(fileName);
                 continue;
             }
-            bool wroteRow = false;
-            if (!store(db, booking, fileName, m.state, hasRow, wroteRow)) {
+            if (!store(writes, booking, fileName, m.state, hasRow)) {
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, kan bestand niet schrijven\t") + fileName);
                 if (caller == Caller::Window)
                     later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QMessageBox::Critical};
@@ -234,6 +235,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 toRead.append({booking, bookingId});
             out.stored = true;
         }
+        writes.Flush(db);
         guard.Commit();
         for (const Later& l : later)
             Msg::Box(l.text, QString(), QMessageBox::Ok, l.icon);

@@ -9,8 +9,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
 
 namespace XmlFiles {
+namespace {
+// Statements over many files name at most this many of them.
+constexpr int kFilesPerStatement = 100;
+
+// The card values as a row stores them, sealed before anything is written: a cipher failure
+// stores nothing.
+QString sealedNumber(const QString& number) { return number.trimmed().isEmpty() ? number.left(1) : modMath::EncryptText(number); }
+QString sealedCode(const QString& code) { return code.trimmed().isEmpty() ? QString() : modMath::EncryptText(code); }
+
+// ":pF0, :pF1, ..." bound to the files.
+QString fileMarks(const QStringList& files, Params& p)
+{
+    QStringList marks;
+    for (int i = 0; i < files.size(); ++i) {
+        marks << QStringLiteral(":pF%1").arg(i);
+        p.append({marks.last(), files[i]});
+    }
+    return marks.join(QStringLiteral(", "));
+}
+}  // namespace
 
 bool IsValidId(const QString& id)
 {
@@ -81,14 +102,76 @@ int SetState(Database& db, const QString& fileName, int state)
 void Insert(Database& db, const QString& fileName, const QString& cardNumber, const QString& cardCode, const QString& cardType,
             const QDateTime& cardDate, const QString& cardName)
 {
-    // Sealed before anything is written: a cipher failure stores nothing.
-    const QString cc = cardNumber.trimmed().isEmpty() ? cardNumber.left(1) : modMath::EncryptText(cardNumber);
-    const QString cvc = cardCode.trimmed().isEmpty() ? QString() : modMath::EncryptText(cardCode);
+    const QString cc = sealedNumber(cardNumber);
+    const QString cvc = sealedCode(cardCode);
     Params p{{QStringLiteral("FileName"), fileName}, {QStringLiteral("State"), kNew}, {QStringLiteral("CC"), cc}, {QStringLiteral("CVC"), cvc},
              {QStringLiteral("CCType"), cardType}, {QStringLiteral("CCName"), cardName}};
     if (cardDate.isValid())
         p.append({QStringLiteral("CCDate"), cardDate});
     db.Insert(QStringLiteral("tblXmlFiles"), p);
+}
+
+void RowWrites::Add(const QString& fileName, int state, bool hasRow, const QString& cardNumber, const QString& cardCode, const QString& cardType,
+                    const QDateTime& cardDate, const QString& cardName)
+{
+    m_rows.push_back({fileName, state, hasRow, cardNumber, cardCode, cardType, cardName, cardDate});
+    m_files.insert(fileName);
+}
+
+void RowWrites::Flush(Database& db)
+{
+    if (m_rows.empty())
+        return;
+    // The rows there take their new state, a statement per state; the files whose row is not
+    // there after all get a new one below.
+    std::map<int, QStringList> toSet;
+    for (const Pending& p : m_rows)
+        if (p.hasRow)
+            toSet[p.state] << p.fileName;
+    QSet<QString> gone;
+    const QDateTime now = Clock::Now();
+    for (const auto& [state, files] : toSet) {
+        for (qsizetype start = 0; start < files.size(); start += kFilesPerStatement) {
+            const QStringList part = files.mid(start, kFilesPerStatement);
+            Params p{{QStringLiteral(":pState"), state}, {QStringLiteral(":pNow"), now}};
+            const QString in = fileMarks(part, p);
+            const int changed = db.Execute(
+                QStringLiteral("UPDATE tblXmlFiles SET PrevState = State, State = :pState, [Timestamp] = :pNow WHERE FileName IN (") + in + QLatin1Char(')'), p);
+            if (changed >= part.size())
+                continue;
+            Params q;
+            Recordset rs = db.Open(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE FileName IN (") + fileMarks(part, q) + QLatin1Char(')'), q);
+            QSet<QString> there;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                there.insert(rs.Text(QStringLiteral("FileName")));
+            for (const QString& f : part)
+                if (!there.contains(f))
+                    gone.insert(f);
+        }
+    }
+    std::vector<const Pending*> toInsert;
+    for (const Pending& p : m_rows)
+        if (!p.hasRow || gone.contains(p.fileName))
+            toInsert.push_back(&p);
+    for (size_t start = 0; start < toInsert.size(); start += kFilesPerStatement) {
+        const size_t end = std::min(toInsert.size(), start + kFilesPerStatement);
+        Params p;
+        QStringList tuples;
+        for (size_t i = start; i < end; ++i) {
+            const Pending& r = *toInsert[i];
+            const QString n = QString::number(i - start);
+            tuples << QStringLiteral("(:pF%1, %2, :pCC%1, :pCVC%1, :pType%1, :pName%1, :pDate%1)").arg(n).arg(kNew);
+            p.append({QStringLiteral(":pF") + n, r.fileName});
+            p.append({QStringLiteral(":pCC") + n, sealedNumber(r.cardNumber)});
+            p.append({QStringLiteral(":pCVC") + n, sealedCode(r.cardCode)});
+            p.append({QStringLiteral(":pType") + n, r.cardType});
+            p.append({QStringLiteral(":pName") + n, r.cardName});
+            p.append({QStringLiteral(":pDate") + n, r.cardDate.isValid() ? QVariant(r.cardDate) : QVariant(QMetaType(QMetaType::QDateTime))});
+        }
+        db.Execute(QStringLiteral("INSERT INTO tblXmlFiles (FileName, State, CC, CVC, CCType, CCName, CCDate) VALUES ") + tuples.join(QStringLiteral(", ")), p);
+    }
+    m_rows.clear();
+    m_files.clear();
 }
 
 void Remove(Database& db, const QString& fileName)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QSet>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -47,6 +49,29 @@ int SetState(Database& db, const QString& fileName, int state);
 // among them) and modMath::CryptError.
 void Insert(Database& db, const QString& fileName, const QString& cardNumber = {}, const QString& cardCode = {},
             const QString& cardType = {}, const QDateTime& cardDate = {}, const QString& cardName = {});
+// The rows of many stored files written together, in a few statements for a whole answer: each
+// file whose row was there gets its state set as SetState does, a file without one (or whose row
+// went missing) a new row as Insert makes it. Flush inside the answer's transaction; a file is
+// held once, so flush before writing a held file again.
+class RowWrites {
+public:
+    void Add(const QString& fileName, int state, bool hasRow, const QString& cardNumber = {}, const QString& cardCode = {},
+             const QString& cardType = {}, const QDateTime& cardDate = {}, const QString& cardName = {});
+    bool Holds(const QString& fileName) const { return m_files.contains(fileName); }
+    // Throws DbError and modMath::CryptError as SetState and Insert do.
+    void Flush(Database& db);
+
+private:
+    struct Pending {
+        QString fileName;
+        int state = 0;
+        bool hasRow = false;
+        QString cardNumber, cardCode, cardType, cardName;
+        QDateTime cardDate;
+    };
+    std::vector<Pending> m_rows;
+    QSet<QString> m_files;
+};
 // Deletes the row of a file.
 void Remove(Database& db, const QString& fileName);
 // Deletes the stored file when present.

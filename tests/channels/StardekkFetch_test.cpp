@@ -159,6 +159,29 @@ private slots:
             QVERIFY2(errLog.contains(log), qPrintable(errLog));
     }
 
+    // A long answer is merged as its bookings come: more bookings than one statement names take
+    // their states, and a booking sent twice is merged against what the first one left.
+    void longAnswerMergedInOrder()
+    {
+        TestEnv env;
+        QList<QByteArray> bookings;
+        for (int i = 0; i < 150; ++i) {
+            setRow(env.db(), u"SD_L%1.xml"_s.arg(i), 1);
+            bookings << booking(u"L%1"_s.arg(i), u"modified"_s);
+        }
+        bookings << booking(u"D1"_s, u"new"_s) << booking(u"D1"_s, u"cancelled"_s) << booking(u"E1"_s, u"new"_s);
+        StardekkFetch::ReadAnswer(env.db(), answer(bookings), Caller::Timer, QString());
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles WHERE FileName LIKE 'SD_L%' AND State = 2 AND PrevState = 1"_s).toInt(), 150);
+        QVERIFY(!XmlFiles::Find(env.db(), u"SD_D1.xml"_s));
+        QVERIFY(!QFile::exists(path(u"SD_D1.xml"_s)));
+        const auto e1 = XmlFiles::Find(env.db(), u"SD_E1.xml"_s);
+        QVERIFY(e1);
+        QCOMPARE(e1->state, 0);
+        QCOMPARE(modMath::GetCardNumber(e1->cc), u"4111 1111 1111 1111"_s);
+        QCOMPARE(e1->ccDate.date(), QDate(2028, 5, 31));
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 151);
+    }
+
     // A fetch by id that finds nothing removes the row and the reservation's channel link and
     // tells the user; the same answer to a fetch of all changes nothing.
     void bookingNotFound()
