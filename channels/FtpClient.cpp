@@ -110,11 +110,11 @@ Outcome run(const Server& server, const QString& name, Transfer& t, bool list, q
     }
     for (const QString& part : server.folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         if (part == QLatin1String("..") || part == QLatin1String("."))
-            return {false, QStringLiteral("Ongeldige map op de server"), {}};
+            return Failure(QStringLiteral("Ongeldige map op de server"));
     globalInit();
     CURL* curl = curl_easy_init();
     if (!curl)
-        return {false, QStringLiteral("FTP niet beschikbaar"), {}};
+        return Failure(QStringLiteral("FTP niet beschikbaar"));
     const QByteArray url = address(server, list ? QString() : name).toUtf8();
     const QByteArray user = server.user.toUtf8(), password = server.password.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -141,6 +141,9 @@ Outcome run(const Server& server, const QString& name, Transfer& t, bool list, q
             curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
     }
     const CURLcode code = curl_easy_perform(curl);
+    long response = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    out.response = int(response);
     curl_easy_cleanup(curl);
     out.ok = code == CURLE_OK;
     if (!out.ok)
@@ -187,7 +190,7 @@ Outcome Put(const Server& server, const QString& localPath, const QString& remot
 {
     QFile f(localPath);
     if (!f.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Bestand %1 niet gevonden!").arg(localPath), {}};
+        return Failure(QStringLiteral("Bestand %1 niet gevonden!").arg(localPath));
     Transfer t;
     t.source = &f;
     t.progress = &progress;

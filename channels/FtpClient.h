@@ -25,7 +25,16 @@ struct Outcome {
     bool ok = false;
     QString error;      // Dutch, for the window's comment
     QStringList names;  // List: the folder's file names
+    int response = 0;   // the server's last reply code (530, 550, ...), 0 when none came
 };
+
+// A failed outcome with its message.
+inline Outcome Failure(const QString& error)
+{
+    Outcome o;
+    o.error = error;
+    return o;
+}
 
 // Told while a transfer runs (bytes done, total or -1); answer false to stop it.
 using Progress = std::function<bool(qint64 done, qint64 total)>;

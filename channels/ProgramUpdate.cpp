@@ -59,10 +59,28 @@ Settings Current()
     out.server.timeoutSeconds = 200;
     out.pattern = s.value(QStringLiteral("Pattern"), QString::fromLatin1(kDefaultPattern)).toString();
     out.checksumFile = s.value(QStringLiteral("ChecksumFile"), QStringLiteral("SHA256SUMS")).toString();
+    const QString sumHost = s.value(QStringLiteral("ChecksumHost")).toString().trimmed();
+    const QString sumFolder = s.value(QStringLiteral("ChecksumFolder")).toString();
+    if (!sumHost.isEmpty() && sumHost != out.server.host) {
+        // Another server: its own log-in, never the update server's password.
+        FtpClient::Server other;
+        other.host = sumHost;
+        other.port = s.value(QStringLiteral("ChecksumPort"), 21).toInt();
+        other.user = s.value(QStringLiteral("ChecksumUser"), QStringLiteral("anonymous")).toString();
+        other.password = modMath::DecryptText(s.value(QStringLiteral("ChecksumPassword")).toString());
+        other.folder = sumFolder;
+        other.timeoutSeconds = out.server.timeoutSeconds;
+        out.checksumServer = other;
+    } else if (s.contains(QStringLiteral("ChecksumFolder"))) {
+        FtpClient::Server other = out.server;
+        other.folder = sumFolder;
+        out.checksumServer = other;
+    }
     return out;
 }
 
 void SetPassword(const QString& password) { QSettings().setValue(QStringLiteral("Update/Password"), modMath::EncryptText(password)); }
+void SetChecksumPassword(const QString& password) { QSettings().setValue(QStringLiteral("Update/ChecksumPassword"), modMath::EncryptText(password)); }
 
 qint64 VersionOfFile(const QString& name, const QString& pattern)
 {
@@ -157,7 +175,7 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
     {
         QBuffer buffer(&list);
         buffer.open(QIODevice::WriteOnly);
-        const FtpClient::Outcome o = FtpClient::Fetch(settings.server, settings.checksumFile, buffer);
+        const FtpClient::Outcome o = FtpClient::Fetch(settings.checksumServer.value_or(settings.server), settings.checksumFile, buffer);
         if (!o.ok) {
             r.comment = QStringLiteral("Geen controlegetallen op de server: ") + o.error;
             return r;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Looking for newer installers of the program on the update server and fetching one into the
 // Updates folder. The program never runs what it fetches: a file is kept only when its name fits
@@ -14,11 +15,16 @@ namespace ProgramUpdate {
 struct Settings {
     FtpClient::Server server;
     QString pattern;       // installer names, one "*" for the four version numbers
-    QString checksumFile;  // lines "<sha256 in hex>  <file name>" in the server's folder
+    QString checksumFile;  // lines "<sha256 in hex>  <file name>"
+    // Where the checksum list lies when not beside the installers: another folder of the update
+    // server, or another server with its own log-in.
+    std::optional<FtpClient::Server> checksumServer;
 };
 Settings Current();
 // Stores the password sealed (tests and the settings of a new update server).
 void SetPassword(const QString& password);
+// Likewise the password of a separate checksum server.
+void SetChecksumPassword(const QString& password);
 
 inline constexpr char kDefaultPattern[] = "UpdateTavoDierenHotel_V*.exe";
 

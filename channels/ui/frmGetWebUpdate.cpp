@@ -56,7 +56,12 @@ frmGetWebUpdate::frmGetWebUpdate(QWidget* parent) : QDialog(parent)
     connect(cmdSearchUpdate, &QPushButton::clicked, this, [this] { cmdSearchUpdate_Click(); });
     connect(cmdDownload, &QPushButton::clicked, this, [this] { cmdDownload_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(List1, &QListWidget::currentRowChanged, this, [this](int r) { List1_Click(r); });
+    // A choice is a selected entry: the focus alone makes the first one current, not chosen.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = List1->selectedItems();
+        if (!chosen.isEmpty())
+            List1_Click(List1->row(chosen.first()));
+    });
     if (ProgramUpdate::UpdatesFolder().isEmpty()) {
         lblComment->setText(QStringLiteral("Unable to create directory in ") + gBasePath);
         cmdSearchUpdate->setEnabled(false);

@@ -1,64 +1,15 @@
 #include "channels/FtpClient.h"
 #include "channels/ProgramUpdate.h"
 #include "core/util/modMathCrypto.h"
+#include "tests/support/FtpServer.h"
 #include "tests/support/TestDb.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// A real FTP server on 127.0.0.1 (Debian's pyftpdlib) serving a temporary folder.
-class FtpServer {
-public:
-    FtpServer()
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return;
-        m_port = probe.serverPort();
-        probe.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(u"/usr/bin/python3"_s, {u"-m"_s, u"pyftpdlib"_s, u"-i"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_port), u"-d"_s, m_root.path(),
-                                                u"-u"_s, u"update"_s, u"-P"_s, u"KaRul"_s});
-        for (int i = 0; i < 100 && m_process.state() != QProcess::NotRunning; ++i) {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, m_port);
-            if (s.waitForConnected(100)) {
-                m_ready = true;
-                return;
-            }
-            QThread::msleep(50);
-        }
-    }
-    ~FtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    bool Ready() const { return m_ready; }
-    QString Output() { return QString::fromUtf8(m_process.readAll()); }
-    quint16 Port() const { return m_port; }
-    void Put(const QString& relative, const QByteArray& content)
-    {
-        const QString path = QDir(m_root.path()).filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-private:
-    QTemporaryDir m_root;
-    QProcess m_process;
-    quint16 m_port = 0;
-    bool m_ready = false;
-};
-
 const QString kFolder = u"TavoDierenHotel Updates"_s;
 QString installer(const QString& version) { return u"UpdateTavoDierenHotel_V"_s + version + u".exe"_s; }
 qint64 v(int major, int minor, int revision) { return qint64(major) * 16777216 + minor * 65536 + revision; }
@@ -82,7 +33,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        m_ftp = std::make_unique<FtpServer>();
+        m_ftp = std::make_unique<FtpServer>(u"update"_s, u"KaRul"_s);
         QVERIFY2(m_ftp->Ready(), qPrintable(m_ftp->Output()));
         for (const QString& ver : {u"2.1.0.33"_s, u"2.2.0.5"_s, u"2.0.0.9"_s})
             m_ftp->Put(kFolder + u'/' + installer(ver), "installer " + ver.toLatin1());
@@ -177,6 +128,46 @@ private slots:
         QCOMPARE(hostile.comment, u"Ongeldige bestandsnaam"_s);
         QVERIFY(!FtpClient::IsPlainName(u"../x"_s));
         QVERIFY(!FtpClient::IsPlainName(u"a/b"_s));
+    }
+
+    // The checksum list may come from elsewhere: there the right sum lets the installer in that
+    // the list beside it refuses.
+    void separateChecksumSource()
+    {
+        TestEnv env;
+        const QString desktop = QDir(env.dataPath()).filePath(u"Bureaublad"_s);
+        m_ftp->Put(u"Controle/SHA256SUMS"_s, sha("installer 2.1.0.33") + "  " + installer(u"2.1.0.33"_s).toLatin1() + "\n");
+        ProgramUpdate::Settings s = settings();
+        s.checksumServer = s.server;
+        s.checksumServer->folder = u"Controle"_s;
+        const ProgramUpdate::Fetched ok = ProgramUpdate::Download(s, installer(u"2.1.0.33"_s), desktop);
+        QVERIFY2(ok.ok, qPrintable(ok.comment));
+        // The installers' own folder is not asked for sums the other list lacks.
+        const ProgramUpdate::Fetched missing = ProgramUpdate::Download(s, installer(u"2.2.0.5"_s), desktop);
+        QVERIFY(!missing.ok);
+        QCOMPARE(missing.comment, u"Geen controlegetal gevonden voor "_s + installer(u"2.2.0.5"_s));
+
+        // From the settings: another folder keeps the update server's log-in; another host gets
+        // its own and never the update password.
+        QSettings q;
+        QVERIFY(!ProgramUpdate::Current().checksumServer);
+        q.setValue(u"Update/Host"_s, u"updates.example"_s);
+        q.setValue(u"Update/ChecksumFolder"_s, u"Controle"_s);
+        ProgramUpdate::Settings c = ProgramUpdate::Current();
+        QVERIFY(c.checksumServer);
+        QCOMPARE(c.checksumServer->host, u"updates.example"_s);
+        QCOMPARE(c.checksumServer->folder, u"Controle"_s);
+        QCOMPARE(c.checksumServer->password, u"KaRul"_s);
+        q.setValue(u"Update/ChecksumHost"_s, u"sums.example"_s);
+        c = ProgramUpdate::Current();
+        QCOMPARE(c.checksumServer->host, u"sums.example"_s);
+        QCOMPARE(c.checksumServer->user, u"anonymous"_s);
+        QVERIFY(c.checksumServer->password.isEmpty());
+        ProgramUpdate::SetChecksumPassword(u"Som9"_s);
+        QVERIFY(modMath::IsEncrypted(q.value(u"Update/ChecksumPassword"_s).toString()));
+        QCOMPARE(ProgramUpdate::Current().checksumServer->password, u"Som9"_s);
+        for (const char* key : {"Host", "ChecksumFolder", "ChecksumHost", "ChecksumPassword"})
+            q.remove(u"Update/"_s + QLatin1String(key));
     }
 
     // The update server's password is a setting, kept sealed; without one the program's own.
