@@ -8,6 +8,8 @@
 #include "channels/ChannelParams.h"
 #include "channels/ChannelTimers.h"
 #include "channels/StardekkFetch.h"
+#include "channels/CustomerWeb.h"
+#include "channels/ui/frmEditWeb.h"
 #include "channels/ui/frmGetWebUpdate.h"
 #include "channels/ui/frmLogiesManager.h"
 #include "channels/ui/frmWebSync.h"
@@ -74,6 +76,10 @@ void registerSync()
     MainViews::Register(QStringLiteral("frmWebSync"), [](QWidget* parent) { return new frmWebSync(parent); });
     // The help menu's "Search for updates".
     MainViews::Register(QStringLiteral("frmGetWebUpdate"), [](QWidget* parent) { return new frmGetWebUpdate(parent); });
+    // The web menu's "Web gegevens bewerken", shown only while the upload to the hotel's own
+    // web site is switched on in the settings.
+    MainViews::Register(QStringLiteral("frmEditWeb"), [](QWidget* parent) { return new frmEditWeb(parent); });
+    frmMain::Channels().customerWeb = [] { return CustomerWeb::Enabled(); };
     frmMain::Channels().pendingWebFiles = [] { return !modHotel::NoPendingWebFiles(Database::Main()); };
     frmMain::Channels().bookingTick = [](frmMain& m) { tick(m, "bookingTicks", ChannelTimers::BookingTick); };
     frmMain::Channels().stardekkTick = [](frmMain& m) { tick(m, "stardekkTicks", ChannelTimers::StardekkTick); };

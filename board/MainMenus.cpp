@@ -108,8 +108,11 @@ QList<Item> build()
     Item sync = item("mnuWeb", "mnuLogiesManagerSync", "Synchroniseren");
     sync.always = false;
     sync.allOf = web.allOf;
+    Item editWeb = item("mnuWeb", "mnuEditWeb", "Web gegevens bewerken");
+    editWeb.always = false;
+    editWeb.allOf = web.allOf;
     l << web << asParent(item("mnuWeb", "mnuWebReservations", "Ophalen reservaties")) << sync
-      << item("mnuWeb", "mnuLogiesManagerParams", "Verbindings Parameters", {QStringLiteral("PARAMS")});
+      << item("mnuWeb", "mnuLogiesManagerParams", "Verbindings Parameters", {QStringLiteral("PARAMS")}) << editWeb;
     l << menu("mnuHelp", "&Help", {}, true) << item("mnuHelp", "mnuHelpContents", "Inhoud...")
       << item("mnuHelp", "mnuHelpIndex", "Index...") << item("mnuHelp", "mnuHelpSearch", "Zoek...")
       << item("mnuHelp", "mnuManual", "Handleiding") << item("mnuHelp", "mnuInfo", "Info")
@@ -163,6 +166,7 @@ void EnableDisable(States& s, const Desk& desk)
     for (const char* n : {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch", "mnuSpace15"})
         show(n, desk.helpAvailable);
     show("mnuAnimalCageLink", !desk.cageUniqueAnimalType);
+    show("mnuEditWeb", desk.customerWeb);
     for (const char* n : {"mnuWeb", "mnuLogiesManagerParams", "mnuLogiesManagerSync", "btnWEB", "mnuAccounting", "mnuUsers",
                           "mnuMainBackup", "mnuSpace2", "mnuRoomRates"})
         show(n, true);

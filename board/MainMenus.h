@@ -40,6 +40,7 @@ struct Desk {
     std::function<bool(const QString& right)> hasRight;
     bool helpAvailable = false;
     bool cageUniqueAnimalType = false;  // parameter CAGE_UNIQUE_ANIMALTYPE is "YES"
+    bool customerWeb = false;           // the upload to the hotel's own web site is switched on
 };
 
 // Every item visible and enabled: the state before the first user is known.

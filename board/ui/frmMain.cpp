@@ -580,6 +580,7 @@ void frmMain::EnableDisableMenus()
         desk.hasRight = [](const QString& right) { return gUser.HasRight(right); };
         desk.helpAvailable = gHelpAvailable;
         desk.cageUniqueAnimalType = MParams::ParamIsYes(QString::fromLatin1(ParamKey::CAGE_UNIQUE_ANIMALTYPE));
+        desk.customerWeb = Channels().customerWeb && Channels().customerWeb();
         MainMenus::EnableDisable(m_states, desk);
         applyMenuStates();
     } catch (const DbError& e) {
@@ -746,6 +747,7 @@ void frmMain::wireHandlers()
         {"mnuNummers", "frmNummers", true, false},
         {"mnuBTW", "frmBTWTarieven", true, false},
         {"mnuGetUpdates", "frmGetWebUpdate", true, false},
+        {"mnuEditWeb", "frmEditWeb", true, false},
         {"mnuFreeRooms", "frmFreeRooms", false, false},
     };
     for (const auto& w : windows) {

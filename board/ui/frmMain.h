@@ -183,6 +183,7 @@ public:
         std::function<bool()> pendingWebFiles;  // modHotel.NoPendingWebFiles negated
         std::function<void(frmMain&)> bookingTick;
         std::function<void(frmMain&)> stardekkTick;
+        std::function<bool()> customerWeb;  // the upload to the hotel's own web site is on
     };
     static ChannelHooks& Channels();
 

@@ -55,6 +55,14 @@ bool OpenFile(const QString& path)
     return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
+bool OpenWebPage(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty())
+        return false;
+    return openUrl(url);
+}
+
 bool IsPlainAddress(const QString& address)
 {
     // One address, no blanks, no list separators, never starting like a program option.

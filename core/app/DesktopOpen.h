@@ -23,6 +23,8 @@ void SetDocumentsFolder(const QString& folder);
 
 // Opens a local file or folder with the program the desktop associates with it.
 bool OpenFile(const QString& path);
+// Opens a web page in the user's browser: http and https addresses with a host only.
+bool OpenWebPage(const QUrl& url);
 // Whether the text is one plain mail address that may go to a mail client.
 bool IsPlainAddress(const QString& address);
 // A mailto: URL for one checked address (percent-encoded); invalid when the address is not plain.

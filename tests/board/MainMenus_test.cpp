@@ -74,6 +74,23 @@ private slots:
             QVERIFY2(s.value(n).enabled, n);
     }
 
+    // The upload to the hotel's own site shows in the web menu only when its setting is on, and
+    // then follows the web menu's rights.
+    void customerWebFollowsItsSetting()
+    {
+        States s = Initial();
+        Desk d = user({"RESERVATIONS", "WEBRESERVATIONS"});
+        EnableDisable(s, d);
+        QVERIFY(!s.value("mnuEditWeb").visible);
+        d.customerWeb = true;
+        EnableDisable(s, d);
+        QVERIFY(s.value("mnuEditWeb").visible && s.value("mnuEditWeb").enabled);
+        d = user({"RESERVATIONS"});
+        d.customerWeb = true;
+        EnableDisable(s, d);
+        QVERIFY(!s.value("mnuEditWeb").enabled);
+    }
+
     void noLogInModeHidesLogInItems()
     {
         States s = Initial();
