@@ -142,6 +142,10 @@ struct KeptStatements {
     quint64 clock = 0;
     // The engine refused a kept statement whose tables changed shape: run it once more, prepared anew.
     bool replan = false;
+    // The savepoint of the last statement in the open transaction is still there: the next
+    // statement releases it in the round trip that makes its own, and the end of the transaction
+    // (or of the level it was made in) takes it along.
+    bool statementSavepoint = false;
     QString stale;
 
     Entry& Add(const QString& text, const QSqlQuery& query)
@@ -179,6 +183,16 @@ KeptStatements& keptStatements(const Database* db)
     KeptByConnection& k = keptByConnection();
     QMutexLocker locker(&k.lock);
     return k.all[db];
+}
+
+void releaseStatementSavepoint(const Database& db)
+{
+    bool& held = keptStatements(&db).statementSavepoint;
+    if (!held)
+        return;
+    held = false;
+    QSqlQuery q(db.Handle());
+    q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
 }
 
 void dropKeptStatements(const Database* db)
@@ -772,16 +786,16 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
         const bool guard = m_dialect->FailureSpoilsTransaction() && m_transLevel > 0;
         for (int run = 1;; ++run) {
             QSqlQuery sp(Handle());
-            if (guard)
-                sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
+            if (guard) {
+                bool& held = keptStatements(this).statementSavepoint;
+                sp.exec(held ? QStringLiteral("RELEASE SAVEPOINT tavo_stmt; SAVEPOINT tavo_stmt") : QStringLiteral("SAVEPOINT tavo_stmt"));
+                held = true;
+            }
             QSqlQuery q(Handle());
             if (!m_dialect->HasFile())
                 keptStatements(this).replan = false;
             try {
-                auto result = body(q);
-                if (guard)
-                    sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt"));
-                return result;
+                return body(q);
             } catch (const DbError& e) {
                 // The rollback first: the engine refuses to drop the prepared statement while the
                 // transaction is spoilt, and the statement would stay behind for the connection's life.
@@ -908,6 +922,9 @@ void Database::BeginTrans(bool write)
     else
         sql = QStringLiteral("SAVEPOINT tavo_level%1").arg(m_transLevel + 1);
     EnsureConnected(sql);
+    // The last statement's savepoint goes first: released later, it would take the new level along.
+    if (m_transLevel > 0 && m_dialect->FailureSpoilsTransaction())
+        releaseStatementSavepoint(*this);
     // A write transaction on SQLite waits for the write lock like any locked statement.
     RetryOnLock(sql, [&] {
         QSqlQuery q(Handle());
@@ -931,6 +948,8 @@ void Database::CommitTrans()
         return;
     const int level = m_transLevel;
     EnsureConnected(QStringLiteral("COMMIT"));
+    if (m_dialect->FailureSpoilsTransaction())
+        keptStatements(this).statementSavepoint = false;  // ends with the level
     QSqlQuery q(Handle());
     bool ok = true;
     if (level == 1)
@@ -953,6 +972,8 @@ void Database::Rollback()
     if (m_transLevel <= 0)
         return;
     const int level = m_transLevel;
+    if (m_dialect->FailureSpoilsTransaction())
+        keptStatements(this).statementSavepoint = false;  // ends with the level
     QSqlQuery q(Handle());
     if (m_lost) {
         // The server rolled the transaction back when the connection broke.

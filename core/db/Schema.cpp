@@ -123,6 +123,51 @@ void insertFresh(Database& db, const SchemaTable& t)
     }
 }
 
+// The condition that finds a row with the same values as row in the table's match fields (every
+// field when none are named), with its values bound under marks that start with prefix.
+QString matchCondition(Database& db, const SchemaTable& t, const Params& row, const QString& prefix, Params& bound)
+{
+    QStringList match = t.matchFields;
+    if (match.isEmpty())
+        for (const auto& [name, value] : row)
+            match << name;
+    QStringList where;
+    int i = 0;
+    for (const auto& [name, value] : row) {
+        if (!match.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString mark = QStringLiteral(":%1m%2").arg(prefix).arg(i++);
+        if (value.isNull()) {
+            where << db.QuoteIdentifier(name) + QStringLiteral(" IS NULL");
+        } else {
+            where << db.QuoteIdentifier(name) + QStringLiteral(" = ") + mark;
+            bound.append({mark, value});
+        }
+    }
+    return QStringLiteral("SELECT 1 FROM %1%2").arg(t.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+}
+
+// The first rows of an existing table that it already holds, found a batch of rows per statement:
+// the tables of settings and texts would otherwise cost one round trip a row at every start.
+QSet<int> rowsPresent(Database& db, const SchemaTable& t, const std::vector<int>& which)
+{
+    constexpr int kRowsPerStatement = 100;
+    QSet<int> present;
+    for (size_t start = 0; start < which.size(); start += kRowsPerStatement) {
+        QStringList parts;
+        Params bound;
+        for (size_t j = start; j < which.size() && j < start + kRowsPerStatement; ++j) {
+            const int n = which[j];
+            parts << QStringLiteral("SELECT %1 AS n WHERE EXISTS (%2)")
+                         .arg(n)
+                         .arg(matchCondition(db, t, t.firstRows[size_t(n)], QStringLiteral("r%1").arg(n), bound));
+        }
+        for (Recordset rs = db.Open(parts.join(QStringLiteral(" UNION ALL ")), bound); !rs.IsEOF(); rs.MoveNext())
+            present.insert(static_cast<int>(rs.Value(0).toLongLong()));
+    }
+    return present;
+}
+
 void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
 {
     if (fresh) {
@@ -159,30 +204,34 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
                 }
         return;
     }
-    for (const Params& row : t.firstRows) {
-        if (!fresh) {
-            QStringList match = t.matchFields;
-            if (match.isEmpty())
-                for (const auto& [name, value] : row)
-                    match << name;
-            QStringList where;
+    // A row whose match values repeat an earlier row's is asked after on its own, once the earlier
+    // one is written.
+    std::vector<int> batched;
+    QSet<QString> seen;
+    std::vector<bool> alone(t.firstRows.size(), false);
+    for (size_t n = 0; n < t.firstRows.size(); ++n) {
+        Params values;
+        const QString condition = matchCondition(db, t, t.firstRows[n], QString(), values);
+        QString key = condition;
+        for (const auto& [mark, value] : values)
+            key += QLatin1Char('\x1f') + value.toString();
+        if (seen.contains(key)) {
+            alone[n] = true;
+        } else {
+            seen.insert(key);
+            batched.push_back(static_cast<int>(n));
+        }
+    }
+    const QSet<int> present = rowsPresent(db, t, batched);
+    for (size_t n = 0; n < t.firstRows.size(); ++n) {
+        const Params& row = t.firstRows[n];
+        if (alone[n]) {
             Params bound;
-            int i = 0;
-            for (const auto& [name, value] : row) {
-                if (!match.contains(name, Qt::CaseInsensitive))
-                    continue;
-                const QString mark = QStringLiteral(":m%1").arg(i++);
-                if (value.isNull()) {
-                    where << db.QuoteIdentifier(name) + QStringLiteral(" IS NULL");
-                } else {
-                    where << db.QuoteIdentifier(name) + QStringLiteral(" = ") + mark;
-                    bound.append({mark, value});
-                }
-            }
-            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                                    .arg(t.name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
-            if (db.Scalar(sql, bound).toLongLong() > 0)
+            const QString exists = matchCondition(db, t, row, QString(), bound);
+            if (db.Open(exists, bound).IsEOF() == false)
                 continue;
+        } else if (present.contains(static_cast<int>(n))) {
+            continue;
         }
         db.Insert(t.name, row);
     }

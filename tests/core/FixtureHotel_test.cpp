@@ -1,5 +1,6 @@
 #include "board/MainBoard.h"
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "core/db/mDbUpdate.h"
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
@@ -14,6 +15,27 @@ namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 qint64 count(Database& db, const QString& sql, const Params& p = {}) { return db.Scalar(sql, p).toLongLong(); }
+
+// Every row of every table, as text, in one order.
+QMap<QString, QStringList> contents(Database& db)
+{
+    QMap<QString, QStringList> out;
+    for (const SchemaTable& t : Schema::Tables()) {
+        if (t.temporary)
+            continue;
+        QStringList& rows = out[t.name];
+        for (Recordset rs = db.Open(s("SELECT * FROM ") + t.name); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                values << rs.Value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+    }
+    return out;
+}
+
+qint64 addCustomer(Database& db, const char* name) { return db.Insert(s("tblCustomers"), {{s("LastName"), s(name)}}); }
 }  // namespace
 
 class FixtureHotelTest : public QObject {
@@ -115,6 +137,33 @@ private slots:
                  QDate(2026, 12, 3).addDays(moved));
         QCOMPARE(DbParseDate(db.Scalar(s("SELECT DateFrom FROM tblRents WHERE ID = :id"), {{s(":id"), f.rentCheckedIn}})).date(),
                  QDate(2026, 12, 10).addDays(moved));
+    }
+
+    // A case finds the database as new, whatever the case before it did to the rows, the first
+    // rows, the key counters and the make-up of the tables.
+    void everyCaseStartsFromTheNewDatabase()
+    {
+        QMap<QString, QStringList> before;
+        qint64 firstKey = 0;
+        {
+            TestEnv env;
+            Database& db = env.db();
+            before = contents(db);
+            firstKey = addCustomer(db, "EERST");
+            FixtureHotel::Build(db);
+            db.Execute(s("UPDATE tblBTW SET BTWTarief = BTWTarief + 1"));
+            db.Execute(s("DELETE FROM tblCountries WHERE ID = (SELECT MIN(ID) FROM tblCountries)"));
+            db.Execute(s("INSERT INTO tblGetallen (Nummer) VALUES (-7)"));
+            db.Execute(s("CREATE INDEX ix_probe_street ON tblCustomers (Street)"));
+        }
+        TestEnv env;
+        Database& db = env.db();
+        const QMap<QString, QStringList> after = contents(db);
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(addCustomer(db, "EERST"), firstKey);
+        QVERIFY(!db.Dialect().IndexExists(db, s("tblCustomers"), s("ix_probe_street")));
     }
 
     // Deleting a stay of the hotel takes its day prices and animal links along.

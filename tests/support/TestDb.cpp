@@ -68,88 +68,82 @@ void makeAllTables(Database& db)
     mDbUpdate::RecordNewDatabase(db);  // as the start-up does for a new database
 }
 
-// Four functions, made in the keep schema, work on the schema first in the search path.
-// tavo_shape: a digest of the tables, columns, defaults, indexes, triggers and views.
+// Two functions, made in the keep schema, work on the schema first in the search path.
+// tavo_shape: a fingerprint of the schema's catalogue rows (tables, columns, defaults, indexes,
+// triggers, views, constraints, functions). Every change of a table's make-up writes new catalogue
+// rows, so the fingerprint moves with it; reading rows and writing data leave it alone.
 const char* const kShapeFunction = R"sql(
-CREATE FUNCTION %1.tavo_shape() RETURNS text LANGUAGE sql STABLE AS $f$
-SELECT md5(COALESCE(string_agg(x, '|' ORDER BY x), '')) FROM (
-  SELECT concat_ws(' ', c.relname, c.relkind, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,
-                   a.attidentity, pg_get_expr(d.adbin, d.adrelid)) AS x
-    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-    LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
-    LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
-   WHERE n.nspname = current_schema()
-  UNION ALL SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema()
-  UNION ALL SELECT concat_ws(' ', t.tgname, c.relname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
-              JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT t.tgisinternal
-  UNION ALL SELECT concat_ws(' ', viewname, definition) FROM pg_views WHERE schemaname = current_schema()
-) s
-$f$)sql";
-
-// tavo_filled: the tables that hold rows.
-const char* const kFilledFunction = R"sql(
-CREATE FUNCTION %1.tavo_filled() RETURNS SETOF name LANGUAGE plpgsql AS $f$
+CREATE FUNCTION @keep@.tavo_shape() RETURNS text LANGUAGE plpgsql STABLE AS $f$
 DECLARE
-  r record;
-  has_rows boolean;
+  rels oid ARRAY DEFAULT ARRAY(SELECT oid FROM pg_class WHERE relnamespace = current_schema()::regnamespace);
 BEGIN
-  FOR r IN SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-            WHERE n.nspname = current_schema() AND c.relkind = 'r' LOOP
-    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', current_schema(), r.relname) INTO has_rows;
-    IF has_rows THEN
-      RETURN NEXT r.relname;
-    END IF;
-  END LOOP;
+  RETURN (SELECT md5(COALESCE(string_agg(x, '|' ORDER BY x), '')) FROM (
+    SELECT concat_ws(':', 'c', c.oid, c.xmin) AS x FROM pg_class c WHERE c.oid = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 'a', a.attrelid, a.attnum, a.xmin) FROM pg_attribute a WHERE a.attrelid = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 'd', d.oid, d.xmin) FROM pg_attrdef d WHERE d.adrelid = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 't', t.oid, t.xmin) FROM pg_trigger t WHERE t.tgrelid = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 'r', r.oid, r.xmin) FROM pg_rewrite r WHERE r.ev_class = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 'n', n.oid, n.xmin) FROM pg_constraint n WHERE n.connamespace = current_schema()::regnamespace
+    UNION ALL SELECT concat_ws(':', 'p', p.oid, p.xmin) FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace
+  ) s);
 END
 $f$)sql";
 
-// tavo_keep: copies the shape, the tables that hold rows and the identity counters.
+// tavo_keep: copies the tables that hold rows and notes the rows' writers (their xmin), the
+// identity counters and the fingerprint, then writes tavo_reset for exactly these tables.
+// tavo_reset answers false when the make-up changed; otherwise it empties the tables that got
+// rows, writes a first-row table anew only when its rows changed (other writers, another count,
+// or rows taken along by a delete trigger) and sets the counters that moved back. Its statements
+// are fixed text, so the connection plans them once for the whole process.
 const char* const kKeepFunction = R"sql(
-CREATE FUNCTION %1.tavo_keep() RETURNS void LANGUAGE plpgsql AS $f$
+CREATE FUNCTION @keep@.tavo_keep() RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
+  s text DEFAULT current_schema();
   k text DEFAULT current_schema() || '_k';
   r record;
+  n bigint;
+  check_seeded text DEFAULT '';
+  empty_others text DEFAULT '';
+  empty_stale text DEFAULT '';
+  count_seeded text DEFAULT '';
+  write_stale text DEFAULT '';
+  counters text DEFAULT '';
+  last bigint;
+  called boolean;
+  shape text;
 BEGIN
-  EXECUTE format('CREATE TABLE %I.tavo_pristine AS SELECT %I.tavo_shape() AS shape', k, k);
-  EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text)', k);
-  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_filled() relname', k) LOOP
-    EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, current_schema(), r.relname);
-    EXECUTE format('INSERT INTO %I.tavo_seeded VALUES (%L)', k, r.relname);
-  END LOOP;
-  EXECUTE format('CREATE TABLE %I.tavo_counters AS SELECT sequencename, last_value FROM pg_sequences WHERE schemaname = %L',
-                 k, current_schema());
-END
-$f$)sql";
-
-// tavo_reset: false when the shape changed; otherwise empties the tables that hold rows, writes
-// the kept rows back and sets the counters that moved back to where they stood.
-const char* const kResetFunction = R"sql(
-CREATE FUNCTION %1.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $f$
-DECLARE
-  k text DEFAULT current_schema() || '_k';
-  r record;
-  same boolean;
-BEGIN
-  EXECUTE format('SELECT %I.tavo_shape() = shape FROM %I.tavo_pristine', k, k) INTO same;
-  IF same IS NOT TRUE THEN
-    RETURN false;
-  END IF;
-  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_filled() relname', k) LOOP
-    EXECUTE format('DELETE FROM %I.%I', current_schema(), r.relname);
-  END LOOP;
-  FOR r IN EXECUTE format('SELECT relname FROM %I.tavo_seeded', k) LOOP
-    EXECUTE format('INSERT INTO %I.%I OVERRIDING SYSTEM VALUE SELECT * FROM %I.%I', current_schema(), r.relname, k, r.relname);
-  END LOOP;
-  FOR r IN EXECUTE format('SELECT s.sequencename, p.last_value FROM pg_sequences s LEFT JOIN %I.tavo_counters p '
-                          'ON p.sequencename = s.sequencename WHERE s.schemaname = %L AND s.last_value IS DISTINCT FROM p.last_value',
-                          k, current_schema()) LOOP
-    IF r.last_value IS NULL THEN
-      PERFORM setval(format('%I.%I', current_schema(), r.sequencename), 1, false);
-    ELSE
-      PERFORM setval(format('%I.%I', current_schema(), r.sequencename), r.last_value, true);
+  EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text PRIMARY KEY, xmins text ARRAY)', k);
+  FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname LOOP
+    EXECUTE format('SELECT count(*) FROM %I.%I', s, r.relname) INTO n;
+    IF n = 0 THEN
+      empty_others := empty_others || format(E'  IF EXISTS (SELECT 1 FROM %1$I.%2$I) THEN DELETE FROM %1$I.%2$I; END IF;\n', s, r.relname);
+      CONTINUE;
     END IF;
+    EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, s, r.relname);
+    EXECUTE format('INSERT INTO %I.tavo_seeded SELECT %L, array_agg(DISTINCT xmin::text) FROM %I.%I', k, r.relname, s, r.relname);
+    check_seeded := check_seeded || format(
+      E'  IF (SELECT count(*) FROM %1$I.%2$I) <> %4$s OR EXISTS (SELECT 1 FROM %1$I.%2$I WHERE xmin::text <> ALL ' ||
+      E'(SELECT unnest(xmins) FROM %3$I.tavo_seeded WHERE relname = %2$L)) THEN\n    stale := array_append(stale, %2$L);\n  END IF;\n',
+      s, r.relname, k, n);
+    empty_stale := empty_stale || format(E'    IF %2$L = ANY (stale) THEN DELETE FROM %1$I.%2$I; END IF;\n', s, r.relname);
+    count_seeded := count_seeded || format(
+      E'    IF NOT %2$L = ANY (stale) AND (SELECT count(*) FROM %1$I.%2$I) <> %3$s THEN stale := array_append(stale, %2$L); END IF;\n', s, r.relname, n);
+    write_stale := write_stale || format(
+      E'  IF %2$L = ANY (stale) THEN\n    INSERT INTO %1$I.%2$I OVERRIDING SYSTEM VALUE SELECT * FROM %3$I.%2$I;\n' ||
+      E'    UPDATE %3$I.tavo_seeded SET xmins = ARRAY(SELECT pg_current_xact_id()::xid::text) WHERE relname = %2$L;\n  END IF;\n',
+      s, r.relname, k);
   END LOOP;
-  RETURN true;
+  FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind = 'S' ORDER BY c.relname LOOP
+    EXECUTE format('SELECT last_value, is_called FROM %I.%I', s, r.relname) INTO last, called;
+    counters := counters || format(E'  IF (SELECT last_value <> %3$s OR is_called <> %4$L FROM %1$I.%2$I) THEN\n' ||
+                                   E'    PERFORM setval(%5$L, %3$s, %4$L);\n  END IF;\n',
+                                   s, r.relname, last, called, format('%I.%I', s, r.relname));
+  END LOOP;
+  EXECUTE format('SELECT %I.tavo_shape()', k) INTO shape;
+  EXECUTE format(E'CREATE FUNCTION %1$I.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $r$\nDECLARE\n  stale text ARRAY DEFAULT %2$L;\n' ||
+                 E'  was int;\nBEGIN\n  IF %1$I.tavo_shape() IS DISTINCT FROM %3$L THEN\n    RETURN false;\n  END IF;\n%4$s%5$s' ||
+                 E'  LOOP\n    was := cardinality(stale);\n%6$s%7$s    EXIT WHEN cardinality(stale) = was;\n  END LOOP;\n%8$s%9$s  RETURN true;\nEND\n$r$',
+                 k, '{}', shape, check_seeded, empty_others, empty_stale, count_seeded, write_stale, counters);
 END
 $f$)sql";
 
@@ -201,8 +195,8 @@ void makeKeptSchema()
     makeAllTables(db);
     const QString keep = db.QuoteIdentifier(keepName(schema));
     db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
-    for (const char* function : {kShapeFunction, kFilledFunction, kKeepFunction, kResetFunction})
-        db.Execute(QString::fromUtf8(function).arg(keep));
+    for (const char* function : {kShapeFunction, kKeepFunction})
+        db.Execute(QString::fromUtf8(function).replace(u"@keep@"_s, keep));
     db.Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
     static const bool atExit = [] {
         qAddPostRoutine(dropKeptAtExit);
