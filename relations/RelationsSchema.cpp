@@ -37,7 +37,12 @@ void declareCustomers()
                         .Text(QStringLiteral("Fax"))
                         .Index({QStringLiteral("LastName"), QStringLiteral("FirstName")})
                         .Index({QStringLiteral("PCard")})
-                        .Index({QStringLiteral("NationalNumber")}));
+                        .Index({QStringLiteral("NationalNumber")})
+                        // The register's filter boxes search names and addresses from their start.
+                        .IndexOn(QStringLiteral("ix_tblcustomers_lastname_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("LastName")); })
+                        .IndexOn(QStringLiteral("ix_tblcustomers_firstname_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("FirstName")); })
+                        .IndexOn(QStringLiteral("ix_tblcustomers_street_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("Street")); })
+                        .IndexOn(QStringLiteral("ix_tblcustomers_place_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("Place")); }));
 
     // Postcodes and municipalities ("8000 BRUGGE"), looked up by the start of either column.
     Schema::Declare(TableBuilder(QStringLiteral("tblPlaces"), kOwner)

@@ -989,6 +989,8 @@ void Database::Rollback()
 }
 
 QString Database::CiLike(const QString& expr, const QString& param) const { return m_dialect->CiLike(expr, param); }
+QString Database::CiPrefixLike(const QString& expr, const QString& param) const { return m_dialect->CiPrefixLike(expr, param); }
+QString Database::CiPrefixKey(const QString& expr) const { return m_dialect->CiPrefixKey(expr); }
 QString Database::CiSortKey(const QString& expr) const { return m_dialect->CiSortKey(expr); }
 
 QString Database::CiEquals(const QString& expr, const QString& param) const

@@ -174,6 +174,8 @@ public:
     QString QuoteIdentifier(const QString& name) const;
     QString CiLike(const QString& expr, const QString& param) const;  // case-insensitive LIKE with ESCAPE
     QString CiEquals(const QString& expr, const QString& param) const;
+    QString CiPrefixLike(const QString& expr, const QString& param) const;  // CiLike for a pattern with a literal start
+    QString CiPrefixKey(const QString& expr) const;  // what an index keeps for CiPrefixLike; empty: no index needed
     QString CiSortKey(const QString& expr) const;  // a text column's ORDER BY key, without regard to case
     QString YearOf(const QString& dateExpr) const;
     QString MonthOf(const QString& dateExpr) const;

@@ -34,10 +34,14 @@ bool KeyedList::SetFilter(const QList<Term>& terms)
         if (text.isEmpty() || text == u"*"_s || t.exprs.isEmpty())
             continue;
         const QString name = u":pZoek%1"_s.arg(params.size());
-        params.append({name, LikePattern(text) + u'%'});
+        const QString pattern = LikePattern(text) + u'%';
+        params.append({name, pattern});
+        // A search from the start of the text may go through an index; one that starts with a
+        // wildcard reads every row either way.
+        const bool fromStart = !pattern.startsWith(u'%') && !pattern.startsWith(u'_');
         QStringList any;
         for (const QString& e : t.exprs)
-            any << m_db.CiLike(e, name);
+            any << (fromStart ? m_db.CiPrefixLike(e, name) : m_db.CiLike(e, name));
         conditions << u"("_s + any.join(u" OR "_s) + u')';
     }
     m_filterSql = conditions.join(u" AND "_s);

@@ -147,6 +147,22 @@ QString PostgresDialect::CiLike(const QString& expr, const QString& param) const
     return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(expr, param);
 }
 
+// ILIKE folds both sides to lower case; so do these, in the form an index on CiPrefixKey serves.
+// The pattern's literal start (up to its first wildcard, escapes undone) bounds the keys: the rows
+// lie from it up to it followed by the encoding's highest character. Both bounds are worked out
+// once per statement, in sub-selects, so a plan kept for any pattern uses the index as well.
+QString PostgresDialect::CiPrefixLike(const QString& expr, const QString& param) const
+{
+    const QString start = QStringLiteral("regexp_replace(substring(LOWER(%1) from '^(?:[^\\\\%_]|\\\\.)*'), '\\\\(.)', '\\1', 'g')").arg(param);
+    const QString highest = QStringLiteral("CASE WHEN current_setting('server_encoding') = 'UTF8' THEN chr(1114111) ELSE chr(255) END");
+    return QStringLiteral("(%1 >= (SELECT %2) AND %1 < (SELECT %2 || %3) AND LOWER(CAST(%4 AS TEXT)) LIKE LOWER(%5) ESCAPE '\\')")
+        .arg(CiPrefixKey(expr), start, highest, expr, param);
+}
+
+// Byte order: a text's continuations lie together right after it, which a language's order does
+// not promise.
+QString PostgresDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(expr); }
+
 // A citext comparison folds both sides at every step of a sort; the folded text is made once a row.
 QString PostgresDialect::CiSortKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
 

@@ -75,8 +75,12 @@ void createIndexes(Database& db, const SchemaTable& t)
         QStringList k;
         for (const QString& f : ix.fields)
             k << db.QuoteIdentifier(f);
-        if (ix.expression)
-            k = QStringList{QLatin1Char('(') + ix.expression(db) + QLatin1Char(')')};
+        if (ix.expression) {
+            const QString e = ix.expression(db);
+            if (e.isEmpty())
+                continue;  // an index this engine does without
+            k = QStringList{QLatin1Char('(') + e + QLatin1Char(')')};
+        }
         db.Execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", "))));
     }

@@ -93,6 +93,18 @@ public:
     // tables; others wait for it, up to waitMs. Throws DbError when the wait runs out.
     virtual void LockSchema(Database& db, bool hold, int waitMs) const = 0;
 
+    // Case-insensitive LIKE (see CiLike) for a pattern that starts with the text sought, as a
+    // filter box makes it: where the engine keeps an index on CiPrefixKey(expr), the rows are
+    // found through that index.
+    virtual QString CiPrefixLike(const QString& expr, const QString& param) const { return CiLike(expr, param); }
+    // What an index keeps so that CiPrefixLike finds rows by the start of a text; empty where the
+    // engine's CiLike needs no index of its own.
+    virtual QString CiPrefixKey(const QString& expr) const
+    {
+        Q_UNUSED(expr);
+        return {};
+    }
+
     // The one dialect of each engine.
     static const SqlDialect& Sqlite();
     static const SqlDialect& Postgres();

@@ -41,10 +41,13 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("filtered");
-        const QStringList all{u"50% KORTING"_s, u"500 DIEREN"_s, u"D'HONDT"_s, u"JAN_DE"_s, u"JANSEN"_s, u"JANSSENS"_s};
+        const QStringList all{u"50% KORTING"_s, u"500 DIEREN"_s, u"D'HONDT"_s, u"JAN_DE"_s, u"JANSEN"_s, u"JANSSENS"_s, u"ÉLISE"_s};
         QTest::newRow("nothing typed") << "" << "" << "" << all << false;
         QTest::newRow("a star alone") << "*" << " " << "  " << all << false;
         QTest::newRow("start, any case") << "jan" << "" << "" << QStringList{u"JAN_DE"_s, u"JANSEN"_s, u"JANSSENS"_s} << true;
+        QTest::newRow("the whole name") << "jansen" << "" << "" << QStringList{u"JANSEN"_s} << true;
+        QTest::newRow("star first") << "*sen" << "" << "" << QStringList{u"JANSEN"_s, u"JANSSENS"_s} << true;
+        QTest::newRow("accent, any case") << "éli" << "" << "" << QStringList{u"ÉLISE"_s} << true;
         QTest::newRow("star inside") << "j*ens" << "" << "" << QStringList{u"JANSSENS"_s} << true;
         QTest::newRow("question mark") << "ja?se" << "" << "" << QStringList{u"JANSEN"_s} << true;
         QTest::newRow("underscore is a letter") << "jan_" << "" << "" << QStringList{u"JAN_DE"_s} << true;
@@ -71,6 +74,7 @@ private slots:
         addCustomer(db, u"D'HONDT"_s, u""_s, u"Kerkstraat"_s, u"8000 BRUGGE"_s);
         addCustomer(db, u"50% KORTING"_s);
         addCustomer(db, u"500 DIEREN"_s);
+        addCustomer(db, u"ÉLISE"_s);
         addCustomer(db, Customers::kPlaceholder);
         addCustomer(db, u"Nieuw Gast"_s);
         addCustomer(db, QVariant());
@@ -83,7 +87,7 @@ private slots:
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
-        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), 9);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), 10);
     }
 
     // A header click sorts ascending, the same header again turns the direction, another header
