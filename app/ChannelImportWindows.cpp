@@ -5,8 +5,8 @@
 #include "board/ui/frmMain.h"
 #include "channels/ui/frmWebReservationNumber.h"
 #include "channels/ui/frmWebReservations.h"
-#include "core/app/GlobalApp.h"
-#include "core/app/MainViews.h"
+#include "core/ui/GlobalApp.h"
+#include "core/ui/MainViews.h"
 #include "documents/LetterTables.h"
 #include "reservation/ui/frmRes.h"
 

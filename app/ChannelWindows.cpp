@@ -15,8 +15,8 @@
 #include "channels/ui/frmWebSync.h"
 #include "core/app/Global.h"
 #include "core/app/StationLock.h"
-#include "core/app/GlobalApp.h"
-#include "core/app/MainViews.h"
+#include "core/ui/GlobalApp.h"
+#include "core/ui/MainViews.h"
 #include "core/db/Database.h"
 #include "masterdata/ChannelTypeSync.h"
 

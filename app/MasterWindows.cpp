@@ -1,7 +1,7 @@
 #include "app/MasterWindows.h"
 
 #include "board/ui/frmMain.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "masterdata/BoardRefresh.h"
 #include "core/app/Global.h"
 #include "core/db/Database.h"

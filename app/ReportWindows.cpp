@@ -2,8 +2,8 @@
 
 #include "app/RelationWindows.h"
 #include "board/ui/frmMain.h"
-#include "core/app/GlobalApp.h"
-#include "core/app/MainViews.h"
+#include "core/ui/GlobalApp.h"
+#include "core/ui/MainViews.h"
 #include "reports/ui/frmChambermaid.h"
 #include "reports/ui/ReportPrintWindow.h"
 #include "reports/ui/frmLists.h"

@@ -1,6 +1,6 @@
 #include "app/VoucherWindows.h"
 
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "invoicing/ui/frmSearchCadeaubon.h"
 #include "stays/DialogHosts.h"
 

@@ -14,7 +14,7 @@
 #include "documents/WordLetters.h"
 #include "documents/ui/LetterWindows.h"
 #include "invoicing/InvoicingSchema.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "masterdata/MasterdataSchema.h"
 #include "app/MasterWindows.h"
 #include "app/RelationWindows.h"

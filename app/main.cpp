@@ -2,9 +2,12 @@
 #include "core/app/GlobalMain.h"
 #include "core/ui/WindowPlace.h"
 
+#include <QApplication>
+
 int main(int argc, char* argv[])
 {
-    return Global::Main(argc, argv, [] {
+    QApplication app(argc, argv);
+    return Global::Main([] {
         RegisterAll();
         WindowPlace::FitEveryWindow();
     });

@@ -6,7 +6,7 @@
 // and (when TAVO_PGHOST is set, as for the tests) on PostgreSQL.
 #include "bench/BenchRows.h"
 #include "app/Wiring.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/util/Clock.h"
 #include "core/app/CPro.h"
 #include "core/db/Database.h"
@@ -130,7 +130,7 @@ double timeStartups(bool server, int years)
         }
         runs.push_back(ms);
         if (gApp && gApp->MainForm())
-            gApp->MainForm()->Widget()->close();
+            gApp->MainForm()->CloseWindow();
         QApplication::processEvents();
     }
     std::vector<double> rest(runs.begin() + 1, runs.end());
@@ -152,7 +152,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Startup_bench"));
     Msg::SetHandler([](const Msg::Request& r) {
         Msg::Answer a;
-        a.button = r.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : r.defaultButton;
+        a.button = r.defaultButton == Msg::NoButton ? Msg::Ok : r.defaultButton;
         return a;
     });
     RegisterAll();

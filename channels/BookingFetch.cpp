@@ -41,7 +41,7 @@ void cannotWrite(const QString& fileName, const QString& procedure, Caller calle
 {
     Global::LogStartupError(procedure + QStringLiteral(", kan bestand niet schrijven\t") + fileName);
     if (caller == Caller::Window)
-        Msg::Box(QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QString(), Msg::Ok, Msg::Critical);
 }
 
 template <class F>
@@ -62,7 +62,7 @@ Outcome guarded(Caller caller, const QString& procedure, F&& body)
         out.failed = true;
         const QString text = QStringLiteral("Versleutelen van de kaartgegevens mislukt: ") + QString::fromUtf8(e.what());
         if (caller == Caller::Window)
-            Msg::Box(text, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(text, title, Msg::Ok, Msg::Critical);
         Global::LogStartupError(procedure + QLatin1Char('\t') + text);
     }
     return out;
@@ -76,14 +76,14 @@ QByteArray request(const QString& serverKey, const QString& path, const QString&
     const QUrl url = ChannelHttp::BuildUrl(ChannelParams::Value(serverKey), path, xml, &reason);
     if (url.isEmpty()) {
         if (caller == Caller::Window)
-            Msg::Box(reason, windowName(caller) + QStringLiteral(": ") + procedure, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(reason, windowName(caller) + QStringLiteral(": ") + procedure, Msg::Ok, Msg::Critical);
         Global::LogStartupError(windowName(caller) + QLatin1Char(':') + procedure + QLatin1Char('\t') + reason);
         return {};
     }
     const ChannelHttp::Reply reply = ChannelHttp::Get(url, timeout, progress);
     if (!reply.ok) {
         if (caller == Caller::Window)
-            Msg::Box(reply.stateText, windowName(caller) + QStringLiteral(": ") + procedure, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(reply.stateText, windowName(caller) + QStringLiteral(": ") + procedure, Msg::Ok, Msg::Critical);
         Global::LogStartupError(windowName(caller) + QLatin1Char(':') + procedure + QLatin1Char('\t') + reply.stateText);
         return {};
     }

@@ -39,7 +39,7 @@ void parseFailed(const ChannelXmlDoc& doc, const QByteArray& answer, bool starde
     if (stardekk && answer.contains("HTTP Error 404"))
         Msg::Box(kPage404);
     else
-        Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), Msg::Ok, Msg::Critical);
 }
 
 void unexpected(const QString& window, const QString& procedure)
@@ -53,7 +53,7 @@ bool fetch(const QString& serverKey, const QString& path, const QString& xml, in
     QString reason;
     const QUrl url = ChannelHttp::BuildUrl(ChannelParams::Value(serverKey), path, xml, &reason);
     if (url.isEmpty()) {
-        Msg::Box(reason, window + QStringLiteral(": ") + procedure, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(reason, window + QStringLiteral(": ") + procedure, Msg::Ok, Msg::Critical);
         return false;
     }
     const ChannelHttp::Reply reply = ChannelHttp::Get(url, timeout, progress);

@@ -31,7 +31,7 @@ QString windowName(Caller caller) { return caller == Caller::Window ? QStringLit
 // A message kept until the answer's transaction is over.
 struct Later {
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Msg::Icon icon = Msg::NoIcon;
 };
 
 int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
@@ -109,7 +109,7 @@ void bookingNotFound(Database& db, const QString& id, Outcome& out)
                {{QStringLiteral(":pLink"), QStringLiteral("WEB Stardekk ") + id}});
     out.notFound = true;
     out.removed << file;
-    Msg::Box(QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), QMessageBox::Ok, QMessageBox::Warning);
+    Msg::Box(QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), Msg::Ok, Msg::Warning);
     Global::AppLog(QStringLiteral("GetFromStardekk, BookingNumber:") + id + QStringLiteral(" not found on WEB "));
 }
 }  // namespace
@@ -169,7 +169,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             if (page404)
                 Msg::Box(kPage404);
             else
-                Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), QMessageBox::Ok, QMessageBox::Critical);
+                Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), Msg::Ok, Msg::Critical);
             Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + QString::number(doc.ErrorCode()) + QStringLiteral(" / ") + doc.ErrorReason());
         } else {
             Global::LogStartupError(QStringLiteral("frmMain:GetFromStardekk\t")
@@ -227,7 +227,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             if (!store(writes, booking, fileName, m.state, hasRow)) {
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, kan bestand niet schrijven\t") + fileName);
                 if (caller == Caller::Window)
-                    later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QMessageBox::Critical};
+                    later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), Msg::Critical};
                 continue;
             }
             states.insert(fileName, m.state);
@@ -238,7 +238,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         writes.Flush(db);
         guard.Commit();
         for (const Later& l : later)
-            Msg::Box(l.text, QString(), QMessageBox::Ok, l.icon);
+            Msg::Box(l.text, QString(), Msg::Ok, l.icon);
         // Each stored booking read once now, so that an element the reader does not know is told
         // at fetch time.
         QHash<QString, QString> types;
@@ -277,7 +277,7 @@ Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const Ch
         if (url.isEmpty()) {
             out.failed = true;
             if (caller == Caller::Window)
-                Msg::Box(reason, title, QMessageBox::Ok, QMessageBox::Critical);
+                Msg::Box(reason, title, Msg::Ok, Msg::Critical);
             else
                 Global::LogStartupError(QStringLiteral("frmMain:Stardekk_Sync\t") + reason);
             return out;
@@ -286,7 +286,7 @@ Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const Ch
         if (!reply.ok) {
             out.failed = true;
             if (caller == Caller::Window)
-                Msg::Box(reply.stateText, title, QMessageBox::Ok, QMessageBox::Critical);
+                Msg::Box(reply.stateText, title, Msg::Ok, Msg::Critical);
             Global::LogStartupError(windowName(caller) + QStringLiteral(":Stardekk_Sync\t") + reply.stateText);
             return out;
         }
@@ -301,7 +301,7 @@ Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const Ch
         out.failed = true;
         const QString text = QStringLiteral("Versleutelen van de kaartgegevens mislukt: ") + QString::fromUtf8(e.what());
         if (caller == Caller::Window)
-            Msg::Box(text, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(text, title, Msg::Ok, Msg::Critical);
         Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + text);
     }
     return out;

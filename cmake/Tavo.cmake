@@ -2,7 +2,17 @@
 
 set(TAVO_WARNINGS -Wall -Wextra -Werror)
 
-# One precompiled header, built once with the core library and reused everywhere.
+# The core's records library links no widgets: its precompiled header leaves them out.
+set(TAVO_CORE_PCH_HEADERS
+  <QtCore/QtCore>
+  <QtSql/QtSql>
+  <QtGui/QtGui>
+  <vector>
+  <memory>
+  <functional>
+)
+
+# One precompiled header, built once with the core's windows library and reused everywhere else.
 set(TAVO_PCH_HEADERS
   <QtCore/QtCore>
   <QtSql/QtSql>
@@ -12,11 +22,15 @@ set(TAVO_PCH_HEADERS
   <functional>
 )
 
-# tavo_library(<name> [DIRS dir...] [DEPENDS lib...] [LIBS extra...])
+# tavo_library(<name> [DIRS dir...] [DEPENDS lib...] [LIBS extra...] [QT module...])
 # Every .cpp/.h in the listed folders (default: the CMakeLists folder itself) belongs to the
-# library; new files are picked up without editing CMake. DEPENDS names other tavo_ libraries.
+# library; new files are picked up without editing CMake. DEPENDS names other tavo_ libraries;
+# QT the Qt modules (default: those of the windows).
 function(tavo_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS;LIBS;QT" ${ARGN})
+  if(NOT ARG_QT)
+    set(ARG_QT Core Widgets Sql PrintSupport Network)
+  endif()
   if(NOT ARG_DIRS)
     set(ARG_DIRS .)
   endif()
@@ -28,7 +42,9 @@ function(tavo_library name)
   add_library(tavo_${name} STATIC ${_src})
   target_include_directories(tavo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(tavo_${name} PRIVATE ${TAVO_WARNINGS})
-  target_link_libraries(tavo_${name} PUBLIC Qt6::Core Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network)
+  foreach(m IN LISTS ARG_QT)
+    target_link_libraries(tavo_${name} PUBLIC Qt6::${m})
+  endforeach()
   foreach(dep IN LISTS ARG_DEPENDS)
     target_link_libraries(tavo_${name} PUBLIC tavo_${dep})
   endforeach()
@@ -36,9 +52,11 @@ function(tavo_library name)
     target_link_libraries(tavo_${name} PUBLIC ${ARG_LIBS})
   endif()
   if(name STREQUAL "core")
-    target_precompile_headers(tavo_core PRIVATE ${TAVO_PCH_HEADERS})
+    target_precompile_headers(tavo_core PRIVATE ${TAVO_CORE_PCH_HEADERS})
+  elseif(name STREQUAL "core_ui")
+    target_precompile_headers(tavo_core_ui PRIVATE ${TAVO_PCH_HEADERS})
   else()
-    target_precompile_headers(tavo_${name} REUSE_FROM tavo_core)
+    target_precompile_headers(tavo_${name} REUSE_FROM tavo_core_ui)
   endif()
 endfunction()
 

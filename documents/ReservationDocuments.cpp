@@ -300,7 +300,7 @@ QString clsTemplates::PrintDoc(QStringList& list)
         return {};
     }
     if (!QFileInfo::exists(TemplatePath)) {
-        Msg::Box(u"File name is not correct !"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"File name is not correct !"_s, u"Druk"_s, Msg::Ok, Msg::Warning);
         return {};
     }
     DocxLetter doc;
@@ -313,8 +313,8 @@ QString clsTemplates::PrintDoc(QStringList& list)
     m_records.reset();
     const QString folder = ReservationDocuments::FolderFor(records->reservation.Text(u"ResNum"_s));
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        Msg::Box(u"De map voor de documenten van deze reservatie kan niet gemaakt worden."_s, u"Druk"_s, QMessageBox::Ok,
-                 QMessageBox::Warning);
+        Msg::Box(u"De map voor de documenten van deze reservatie kan niet gemaakt worden."_s, u"Druk"_s, Msg::Ok,
+                 Msg::Warning);
         return {};
     }
     const QString name = GetUniqueFileName(folder, ReservationDocuments::SafeFileName(SaveAs)) + u".docx"_s;

@@ -98,7 +98,7 @@ bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, Le
     DocxLetter doc;
     if (!doc.Open(templatePath)) {
         Msg::Box(doc.ErrorText() + u"\r\n"_s + QFileInfo(templatePath).fileName(), u"modHotel : OpenLetterFile"_s,
-                 QMessageBox::Ok, QMessageBox::Warning);
+                 Msg::Ok, Msg::Warning);
         return false;
     }
     Global::SetStatusText(u"Fill Document"_s);
@@ -117,7 +117,7 @@ bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, Le
     }
     doc.Replace(u" \\tab "_s, u"\t"_s);
     if (!doc.SaveAs(outPath)) {
-        Msg::Box(doc.ErrorText(), u"modHotel : OpenLetterFile"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(doc.ErrorText(), u"modHotel : OpenLetterFile"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, Let
     QFile in(templatePath);
     if (!in.open(QIODevice::ReadOnly)) {
         Msg::Box(u"Het sjabloon %1 kan niet gelezen worden: %2"_s.arg(templatePath, in.errorString()),
-                 u"modHotel : OpenLetterFile"_s, QMessageBox::Ok, QMessageBox::Warning);
+                 u"modHotel : OpenLetterFile"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     QString rtf = QString::fromLatin1(in.readAll());
@@ -146,7 +146,7 @@ bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, Let
     const QByteArray bytes = rtf.toLatin1();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         Msg::Box(u"De brief %1 kan niet geschreven worden: %2"_s.arg(outPath, out.errorString()), u"modHotel : OpenLetterFile"_s,
-                 QMessageBox::Ok, QMessageBox::Warning);
+                 Msg::Ok, Msg::Warning);
         return false;
     }
     return true;
@@ -268,8 +268,8 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
         QString missing;
         const QString templatePath = FindLetterTemplate(kind, ll, dd, suffix, &missing);
         if (templatePath.isEmpty()) {
-            Msg::Box(u"Sjabloon '#1' niet gevonden!"_s.replace(u"#1"_s, missing), QString(), QMessageBox::Ok,
-                     QMessageBox::Warning);
+            Msg::Box(u"Sjabloon '#1' niet gevonden!"_s.replace(u"#1"_s, missing), QString(), Msg::Ok,
+                     Msg::Warning);
             return false;
         }
         const QString folder = LetterOutputFolder();

@@ -152,14 +152,14 @@ bool ReservationEditor::SaveData()
     if (!refused.isEmpty()) {
         // The lines were out of date: nothing was written; the page shows what is stored now.
         m_lastError = refused;
-        Msg::Box(refused, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"Fout"_s);
         fillPage(k);
         result = false;
     } else if (!m_lastError.isEmpty()) {
         // Nothing was written; the window keeps every edit and the user stays on the page.
         Msg::Box(u"De reservatie kon niet bewaard worden; uw wijzigingen staan nog op het scherm.\n"_s + m_lastError,
-                 u"frmRes: SaveData"_s, QMessageBox::Ok, QMessageBox::Critical);
+                 u"frmRes: SaveData"_s, Msg::Ok, Msg::Critical);
         status(u"Bewaren"_s, u"Fout"_s);
         result = false;
     } else {
@@ -176,7 +176,7 @@ bool ReservationEditor::SaveData()
                 m_hooks.present();
         }
         if (!conflicts.isEmpty())
-            Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"OK"_s);
     }
     m_bCardRevealed = false;

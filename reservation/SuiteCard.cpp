@@ -319,7 +319,7 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
         return QString();
     }
     if (!fields) {
-        Msg::Box(u"Onvoldoende gegevens om de Suitekaart te kunnen opmaken"_s, QString(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Onvoldoende gegevens om de Suitekaart te kunnen opmaken"_s, QString(), Msg::Ok, Msg::Information);
         return QString();
     }
     const QString docs = QDir(gBasePath).filePath(u"docs"_s);
@@ -338,7 +338,7 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
         XlsxWorkbook wb = XlsxWorkbook::Open(templ);
         const QStringList problems = Fill(wb, *fields);
         if (!problems.isEmpty())
-            Msg::Box(problems.join(u"\n"_s), kTitle, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(problems.join(u"\n"_s), kTitle, Msg::Ok, Msg::Warning);
         const QDir out(OutputFolder());
         if (!out.mkpath(u"."_s))
             throw XlsxWorkbook::Error(u"De map %1 kan niet gemaakt worden."_s.arg(out.path()));
@@ -350,7 +350,7 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
             Msg::Box(u"De suitekaart is bewaard als %1, maar kon niet geopend worden."_s.arg(QDir::toNativeSeparators(path)), kTitle);
         return path;
     } catch (const XlsxWorkbook::Error& e) {
-        Msg::Box(e.text, kTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(e.text, kTitle, Msg::Ok, Msg::Critical);
     }
     return QString();
 }

@@ -1,6 +1,6 @@
 #include "stays/DialogHosts.h"
 
-#include "core/app/GlobalApp.h"
+#include "core/app/UiHooks.h"
 
 namespace DialogHosts {
 namespace {
@@ -13,7 +13,11 @@ void SetEditor(IStayEditor* editor) { g_editor = editor; }
 IStayEditor* Editor() { return g_editor; }
 void SetBill(IBillWindow* bill) { g_bill = bill; }
 IBillWindow* Bill() { return g_bill; }
-bool BillOpen() { return g_bill || Global::IsFormLoaded(QStringLiteral("frmInvoice")); }
+bool BillOpen()
+{
+    const auto& loaded = UiHooks::Get().formLoaded;
+    return g_bill || (loaded && loaded(QStringLiteral("frmInvoice")));
+}
 void SetVoucherPicker(IVoucherPicker* picker) { g_picker = picker; }
 IVoucherPicker* VoucherPicker() { return g_picker; }
 }

@@ -399,7 +399,7 @@ bool DelRent(Database& db, int row, ILineGrid& grid)
             const qint64 persons = db.Scalar(u"SELECT COUNT(*) FROM tblPolice WHERE ForRentID = :pRentID"_s, rent).toLongLong()
                                    + db.Scalar(u"SELECT COUNT(*) FROM tblPoliceChildern WHERE ForRentID = :pRentID"_s, rent).toLongLong();
             if (persons > 0) {
-                Msg::Box(kPersonsRegistered, QCoreApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);
+                Msg::Box(kPersonsRegistered, QCoreApplication::applicationName(), Msg::Ok, Msg::Critical);
                 go = false;
             } else if (db.Scalar(u"SELECT COUNT(*) FROM tblHires WHERE ForRentID = :pRentID"_s, rent).toLongLong() > 0) {
                 if (chooser())
@@ -408,8 +408,8 @@ bool DelRent(Database& db, int row, ILineGrid& grid)
             }
         }
         if (go && !choice
-            && Msg::Box(kQuestion, u"Wissen: "_s + cageName, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::Yes)
-                   != QMessageBox::Yes)
+            && Msg::Box(kQuestion, u"Wissen: "_s + cageName, Msg::Yes | Msg::No, Msg::Warning, Msg::Yes)
+                   != Msg::Yes)
             go = false;
         if (go) {
             {
@@ -453,9 +453,9 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
             if (forRentId != 0)
                 text += stayCage + u"\n"_s;
             text += grid.Cell(row, u"Aantal"_s) + u"*"_s + grid.Cell(row, u"Price"_s) + u" = "_s + grid.Cell(row, u"SubTotal"_s);
-            if (Msg::Box(text, u"Wissen: "_s + grid.CellAt(row, 1), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
-                         QMessageBox::Yes)
-                != QMessageBox::Yes)
+            if (Msg::Box(text, u"Wissen: "_s + grid.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning,
+                         Msg::Yes)
+                != Msg::Yes)
                 return false;
         }
         if (id > 0)
@@ -480,8 +480,8 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
     try {
         if (total != 0) {
             if (Msg::Box(kQuestion, u"Wissen: "_s + grid.CellAt(row, 1) + u" / "_s + grid.CellAt(row, 7),
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::Yes)
-                != QMessageBox::Yes)
+                         Msg::Yes | Msg::No, Msg::Warning, Msg::Yes)
+                != Msg::Yes)
                 return false;
         }
         const qint64 bonId = idOf(grid.Cell(row, u"BonID"_s));

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     Msg::SetHandler([](const Msg::Request& r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         Msg::Answer a;
-        a.button = r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
+        a.button = r.defaultButton != Msg::NoButton ? r.defaultButton : Msg::Ok;
         a.text = r.defaultText;
         return a;
     });

@@ -6,7 +6,7 @@
 #include "board/StayMessages.h"
 #include "board/ui/frmMain.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -340,8 +340,8 @@ void frmAllMessages::cmdClear_Click()
     const QList<int> rows = SelectedRows();
     if (rows.size() != 1)
         return;
-    if (Msg::Box(MessageOverview::kDeleteQuestion, programName(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (Msg::Box(MessageOverview::kDeleteQuestion, programName(), Msg::Yes | Msg::No, Msg::Question, Msg::No)
+        != Msg::Yes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int deleted = 0;
@@ -350,7 +350,7 @@ void frmAllMessages::cmdClear_Click()
     if (!ok)
         return;
     if (deleted > 1)
-        Msg::Box(MessageOverview::kSeveralRefused, programName(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(MessageOverview::kSeveralRefused, programName(), Msg::Ok, Msg::Critical);
     else if (deleted == 1)
         refreshAfterChange(rows.first());
 }

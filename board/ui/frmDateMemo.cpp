@@ -184,7 +184,7 @@ void frmDateMemo::cmdAdd_Click(int index)
     const bool adding = index == 0;
     const QDate day = adding ? DTPicker1->date() : ListDate(List1->currentRow());
     if (memo.isEmpty()) {
-        Msg::Box(QStringLiteral("Nog geen memo ingegeven!"), programTitle(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(QStringLiteral("Nog geen memo ingegeven!"), programTitle(), Msg::Ok, Msg::Information);
         return;
     }
     if (!day.isValid()) return;
@@ -197,7 +197,7 @@ void frmDateMemo::cmdAdd_Click(int index)
                          {{QStringLiteral(":pMemo"), memo}, {QStringLiteral(":pDatum"), day}});
     } catch (const DbError& e) {
         if (e.number == DbErr::DuplicateKey)
-            Msg::Box(QStringLiteral("Voor die datum bestaat reeds een memo!"), programTitle(), QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(QStringLiteral("Voor die datum bestaat reeds een memo!"), programTitle(), Msg::Ok, Msg::Information);
         else
             Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmDateMemo: cmdAdd_Click"));
         return;

@@ -3,7 +3,7 @@
 #include "board/ui/BoardWindowParts.h"
 #include "board/ui/frmMain.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -338,16 +338,16 @@ qint64 frmFreeRooms::MakeReservation()
     if (!ran)
         return 0;
     if (made.resId == 0 && !made.refusal.isEmpty())
-        Msg::Box(made.refusal, FreeRooms::kRefusedTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(made.refusal, FreeRooms::kRefusedTitle, Msg::Ok, Msg::Critical);
     return made.resId;
 }
 
 void frmFreeRooms::cmdMakeReservation_Click()
 {
     if (MonthView1->First() < Clock::Today()
-        && Msg::Box(FreeRooms::kPastQuestion, FreeRooms::kPastTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
-                    QMessageBox::Cancel)
-               != QMessageBox::Ok)
+        && Msg::Box(FreeRooms::kPastQuestion, FreeRooms::kPastTitle, Msg::Ok | Msg::Cancel, Msg::Question,
+                    Msg::Cancel)
+               != Msg::Ok)
         return;
     const qint64 resId = MakeReservation();
     QCoreApplication::processEvents();

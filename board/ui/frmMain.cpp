@@ -37,7 +37,7 @@
 #include "core/ui/frmUsers.h"
 #include "core/db/mDbUpdate.h"
 #include "core/util/modMath.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "stays/clsRoomTypes.h"
 #include "stays/ui/frmNewReservation.h"
 #include "stays/modCampReservations.h"
@@ -885,7 +885,7 @@ void frmMain::wireHandlers()
         if (Global::IsFormLoaded(QStringLiteral("frmWebSync")) || !pending)
             openWindow(QStringLiteral("frmWebSync"), false);
         else
-            Msg::Box(QStringLiteral("Eerst alle binnengekomen WebReservaties verwerken!"), QString(), QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(QStringLiteral("Eerst alle binnengekomen WebReservaties verwerken!"), QString(), Msg::Ok, Msg::Information);
     });
     on("mnuLogiesManagerParams", [this] {
         openWindow(QStringLiteral("frmLogiesManagerParams"), true);
@@ -1013,7 +1013,7 @@ void frmMain::mnuAccounting_Click()
         }
         Msg::Box(QStringLiteral("Update 18 nog niet doorgevoerd, gelieve dubbele namen in de lijst van facturatieadressen te verwijderen!!\n"
                                 "en aansluitend het programma af te sluiten en opnieuw te starten"),
-                 QString(), QMessageBox::Ok, QMessageBox::Critical);
+                 QString(), Msg::Ok, Msg::Critical);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmMain: mnuAccounting_Click"));
     }
@@ -1483,7 +1483,7 @@ void frmMain::ShowMadeReservation(qint64 resId)
 void frmMain::showRefusal(const QString& reason)
 {
     QCoreApplication::processEvents();
-    Msg::Box(reason + MainBoard::kRefusalSuffix, QString(), QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(reason + MainBoard::kRefusalSuffix, QString(), Msg::Ok, Msg::Critical);
 }
 
 void frmMain::newReservationRoad(int row, int col)
@@ -1607,7 +1607,7 @@ qint64 frmMain::ReserveRoom(qint64 lResID, qint64 lItemID, qint64 lConnectID, co
         QString reason;
         rentId = MainBoard::ReserveRoom(*gDB, lResID, s, &reason);
         if (rentId == 0)
-            Msg::Box(reason + MainBoard::kRefusalSuffix, QStringLiteral("frmMain: ReserveRoom"), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(reason + MainBoard::kRefusalSuffix, QStringLiteral("frmMain: ReserveRoom"), Msg::Ok, Msg::Critical);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmMain: ReserveRoom"));
     }

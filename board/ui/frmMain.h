@@ -1,7 +1,7 @@
 #pragma once
 #include "board/MainBoard.h"
 #include "board/MainMenus.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/ui/frmBackup.h"
 #include "core/db/modBackup.h"
 
@@ -31,7 +31,7 @@ class frmNewReservation;
 // The program's main window: the planning board above, the child views (reports, reservation
 // editor) below it, the menus and toolbar that open every other window, the status bar and the
 // timers. Windows of higher folders are reached by name through MainViews.
-class frmMain : public QMainWindow, public IMainWindow {
+class frmMain : public QMainWindow, public IMainWidget {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -41,7 +41,7 @@ public:
     // reservation folder registers its own.
     static void Register();
 
-    // IMainWindow
+    // IMainWidget
     QWidget* Widget() override { return this; }
     void SetStatusPanel(const QString& key, const QString& text) override;
     QString StatusPanel(const QString& key) const override;

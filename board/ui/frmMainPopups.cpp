@@ -11,7 +11,7 @@
 #include "core/app/CPro.h"
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"

@@ -4,7 +4,7 @@
 #include "board/MainInterfaces.h"
 #include "board/ui/frmMain.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -277,8 +277,8 @@ void frmMessages::cmdDelete_Click()
 {
     if (m_current < 0)
         return;
-    if (Msg::Box(StayMessages::kDeleteQuestion, StayMessages::kDeleteTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning)
-        != QMessageBox::Ok)
+    if (Msg::Box(StayMessages::kDeleteQuestion, StayMessages::kDeleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning)
+        != Msg::Ok)
         return;
     const int row = m_current;
     const QDateTime created = m_rows[row].created;

@@ -54,8 +54,8 @@ void frmEditWeb::LoadTexts()
         const QString kept = path + u".onleesbaar"_s;
         QFile::remove(kept);
         QFile::copy(path, kept);
-        Msg::Box(u"Het bestand %1 kon niet gelezen worden. Een kopie staat in %2."_s.arg(path, kept), windowTitle(), QMessageBox::Ok,
-                 QMessageBox::Warning);
+        Msg::Box(u"Het bestand %1 kon niet gelezen worden. Een kopie staat in %2."_s.arg(path, kept), windowTitle(), Msg::Ok,
+                 Msg::Warning);
     }
     m_siteNumber = t.siteNumber;
     Text1[0]->setPlainText(t.dutch);
@@ -73,7 +73,7 @@ bool frmEditWeb::SaveTexts()
     QString error;
     if (CustomerWeb::WriteTexts(CustomerWeb::TextsPath(), t, &error))
         return true;
-    Msg::Box(error, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+    Msg::Box(error, windowTitle(), Msg::Ok, Msg::Warning);
     return false;
 }
 

@@ -278,19 +278,19 @@ void frmLogiesManager::cmdOK_Click(int page)
         QLineEdit* pw = page == 0 ? txtStardekk[2] : txtHotels_nl[2];
         QLineEdit* confirm = page == 0 ? txtStardekk[3] : txtHotels_nl[3];
         if (confirm->text() != pw->text()) {
-            Msg::Box(kMismatch, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(kMismatch, title, Msg::Ok, Msg::Critical);
             pw->setFocus();
             return;
         }
     } else if (page == 2) {
         if (txtBooking[3]->text() != txtBooking[2]->text()) {
-            Msg::Box(QStringLiteral("Reservation ") + kMismatch, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(QStringLiteral("Reservation ") + kMismatch, title, Msg::Ok, Msg::Critical);
             txtBooking[3]->clear();
             txtBooking[2]->setFocus();
             return;
         }
         if (txtBooking[6]->text() != txtBooking[5]->text()) {
-            Msg::Box(QStringLiteral("XML ") + kMismatch, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(QStringLiteral("XML ") + kMismatch, title, Msg::Ok, Msg::Critical);
             txtBooking[6]->clear();
             txtBooking[5]->setFocus();
             return;

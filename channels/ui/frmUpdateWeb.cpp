@@ -82,7 +82,7 @@ bool frmUpdateWeb::step(qint64 done, qint64 total)
 bool frmUpdateWeb::upload(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
-        Msg::Box(u"Bestand %1 niet gevonden!"_s.arg(path), u"Open"_s, QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Bestand %1 niet gevonden!"_s.arg(path), u"Open"_s, Msg::Ok, Msg::Information);
         return false;
     }
     const CustomerWeb::Settings settings = CustomerWeb::Current();

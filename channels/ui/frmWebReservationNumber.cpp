@@ -93,7 +93,7 @@ void frmWebReservationNumber::cmdOK_Click()
         const WebReservationNumber::Outcome out = WebReservationNumber::Apply(Database::Main(), m_ResID, m_ResNum, ChosenOption(), m_ReservationNumber,
                                                                              Text1->text().trimmed(), chkRefresh->isChecked());
         if (!out.ok) {
-            Msg::Box(out.message, QString::fromLatin1(WebReservationNumber::kDuplicateTitle), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(out.message, QString::fromLatin1(WebReservationNumber::kDuplicateTitle), Msg::Ok, Msg::Critical);
             return;
         }
     } catch (const DbError& e) {

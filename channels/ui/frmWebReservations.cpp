@@ -96,7 +96,7 @@ bool frmWebReservations::TakeLock()
         if (!m_locked)
             Msg::Box(QStringLiteral("Men kan slechts met één persoon WEB-Reservaties behandelen") +
                          (other.workstation.isEmpty() ? QString() : QStringLiteral(" (bezig op ") + other.workstation + QLatin1Char(')')),
-                     windowTitle(), QMessageBox::Ok, QMessageBox::Information);
+                     windowTitle(), Msg::Ok, Msg::Information);
         else
             m_lockTimer->start();
     } catch (const DbError& e) {
@@ -329,7 +329,7 @@ void frmWebReservations::cmdGetFromWeb_Click()
         if (List1->findItems(w, Qt::MatchExactly).isEmpty())
             List1->addItem(w);
     if (List1->count() == 0)
-        Msg::Box(QStringLiteral("Geen nieuwe Reservaties gevonden"), windowTitle(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(QStringLiteral("Geen nieuwe Reservaties gevonden"), windowTitle(), Msg::Ok, Msg::Information);
 }
 
 void frmWebReservations::ClearForm()
@@ -379,8 +379,8 @@ void frmWebReservations::List1_DblClick(const QString& entry)
             switch (rs.Long(QStringLiteral("State"))) {
             case XmlFiles::kCancelledAtChannel:
                 if (Msg::Box(QStringLiteral("Reservatie '") + resNum + QStringLiteral("' : ") + period + QStringLiteral(" wordt geannuleerd !!"), windowTitle(),
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Cancel)
-                    == QMessageBox::Ok) {
+                             Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
+                    == Msg::Ok) {
                     const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
                     if (open && *open == resId && Hook().closeEditorWithoutSave)
                         Hook().closeEditorWithoutSave();
@@ -445,7 +445,7 @@ void frmWebReservations::ProcessXML(const QString& entry, const QString& provide
     try {
         ChannelImport::Loaded loaded = ChannelImport::LoadBooking(db(), entry, provider);
         if (!loaded.ok) {
-            Msg::Box(loaded.error, windowTitle(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(loaded.error, windowTitle(), Msg::Ok, Msg::Critical);
             if (loaded.removeFile) {
                 m_fileName = entry;
                 KillReservationFile();
@@ -755,11 +755,11 @@ qint64 frmWebReservations::LookForCustomer()
                 txtCust.value(index)->setText(g.value(index));
             if (r.differences.isEmpty())
                 return m_custId;
-            const QMessageBox::StandardButton answer = Msg::Box(ChannelImport::DifferencesQuestion(r.differences), windowTitle(),
-                                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
-            if (answer == QMessageBox::Cancel)
+            const Msg::Button answer = Msg::Box(ChannelImport::DifferencesQuestion(r.differences), windowTitle(),
+                                                                Msg::Yes | Msg::No | Msg::Cancel, Msg::Question);
+            if (answer == Msg::Cancel)
                 continue;
-            if (answer == QMessageBox::Yes)
+            if (answer == Msg::Yes)
                 ChannelImport::OverwriteCustomer(db(), m_custId, g);
             return m_custId;
         } catch (const DbError& e) {
@@ -775,7 +775,7 @@ void frmWebReservations::cmdMakeReservation_Click()
         return;
     SaveRooms();
     if (!m_booking->AllRoomsReserved()) {
-        Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), Msg::Ok, Msg::Warning);
         return;
     }
     const qint64 custId = LookForCustomer();
@@ -814,7 +814,7 @@ void frmWebReservations::cmdRemove_Click()
 {
     if (!m_booking)
         return;
-    if (Msg::Box(QStringLiteral("Ben je zeker?"), windowTitle(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question) != QMessageBox::Ok)
+    if (Msg::Box(QStringLiteral("Ben je zeker?"), windowTitle(), Msg::Ok | Msg::Cancel, Msg::Question) != Msg::Ok)
         return;
     try {
         XmlFiles::Remove(db(), m_fileName);

@@ -146,8 +146,8 @@ void frmWebSync::cmdOk_Click()
 {
     if (AvailabilitySend::NoSync()
         && Msg::Box(QStringLiteral("De automatische synchronistatie werd uitgeschakeld!\nBen je zeker te willen doorgaan met de manuele synchronisatie?"),
-                    QStringLiteral("Web Sync"), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Cancel)
-               != QMessageBox::Ok)
+                    QStringLiteral("Web Sync"), Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
+               != Msg::Ok)
         return;
     if (m_busy)
         return;

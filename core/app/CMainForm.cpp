@@ -1,7 +1,7 @@
 #include "core/app/CMainForm.h"
 
 #include "core/app/GlobalMain.h"
-#include "core/app/MainViews.h"
+#include "core/app/MainWindow.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,7 @@ void CMainForm::Show()
 {
     if (!m_form)
         return;
-    m_form->Widget()->show();
+    m_form->ShowWindow();
     QCoreApplication::processEvents();
 }
 
@@ -38,5 +38,5 @@ void CMainForm::Quit()
 {
     // Closing runs the shutdown, which releases the application object holding this one.
     if (IMainWindow* form = m_form)
-        form->Widget()->close();
+        form->CloseWindow();
 }

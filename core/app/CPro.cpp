@@ -7,13 +7,13 @@
 #include "core/db/DbConfig.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
-#include "core/app/MainViews.h"
+#include "core/app/MainWindow.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
 #include "core/app/UiHooks.h"
 #include "core/db/mDbUpdate.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryFile>
 #include <QFile>
@@ -38,8 +38,8 @@ constexpr int kPathAccess = 75;
 
 class WaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 // The lock under which this workstation makes or upgrades the tables; freed on every path.
@@ -347,17 +347,17 @@ void CPro::ShowObject(const QString& key)
     try {
         if (key == QLatin1String("REPORTS")) {
             QCoreApplication::processEvents();
-            w->ShowView(QString::fromLatin1(MainViews::kReports), false);
+            w->OpenView(QString::fromLatin1(MainViews::kReports), false);
             gAutoBoardHeight = true;
             w->SetGridProperHeight();
         } else if (key == QLatin1String("RESERVATION")) {
             w->MDIForm_Resize();
-            w->ShowView(QString::fromLatin1(MainViews::kReservation), true);
+            w->OpenView(QString::fromLatin1(MainViews::kReservation), true);
         } else if (key == QLatin1String("PRICES")) {
             w->MDIForm_Resize();
-            w->ShowView(QString::fromLatin1(MainViews::kPrices), false);
+            w->OpenView(QString::fromLatin1(MainViews::kPrices), false);
         } else if (key == QLatin1String("METHODS")) {
-            w->ShowView(QString::fromLatin1(MainViews::kPayMethods), false);
+            w->OpenView(QString::fromLatin1(MainViews::kPayMethods), false);
         }
     } catch (const DbError& e) {
         Global::HandlerError(QStringLiteral("CPro"), QStringLiteral("ShowObject"), e.number, e.description);

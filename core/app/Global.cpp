@@ -102,8 +102,8 @@ QString LastStatusText() { return lastStatus(); }
 
 void HandlerError(const QString& window, const QString& handler, int number, const QString& description)
 {
-    Msg::Box(QStringLiteral("%1: %2").arg(number).arg(description), window + QStringLiteral(": ") + handler, QMessageBox::Ok,
-             QMessageBox::NoIcon);
+    Msg::Box(QStringLiteral("%1: %2").arg(number).arg(description), window + QStringLiteral(": ") + handler, Msg::Ok,
+             Msg::NoIcon);
 }
 
 void LogStartupError(const QString& description)

@@ -10,12 +10,12 @@
 #include "core/app/Globals.h"
 #include "core/settings/MParams.h"
 #include "core/db/MSQL.h"
-#include "core/app/MainViews.h"
+#include "core/app/MainWindow.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdate.h"
 #include "core/util/Locale.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -68,11 +68,7 @@ void raiseMainWindow()
     ++instance().raiseRequests;
     if (!gApp || !gApp->MainForm())
         return;
-    QWidget* w = gApp->MainForm()->Widget();
-    if (w->isMinimized())
-        w->showNormal();
-    w->raise();
-    w->activateWindow();
+    gApp->MainForm()->RaiseWindow();
 }
 
 void releaseGlobals()
@@ -222,7 +218,7 @@ StartReport RunStartup(const StartOptions& options)
     if (options.singleInstance && !ClaimSingleInstance(options.basePath, &lockError)) {
         if (!lockError.isEmpty()) {
             report.endMessage = lockError;
-            Msg::Box(lockError, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(lockError, QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
             Global::LogStartupError(lockError);
             return report;
         }
@@ -323,7 +319,7 @@ void Unload(IMainWindow* mainWindow)
         return;
     // A copy first: the compaction works on the only file there is.
     const QString folder = QSettings().value(QStringLiteral("Backup/Folder")).toString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool copied = false;
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
         const QFileInfo source(databaseFile);
@@ -332,20 +328,19 @@ void Unload(IMainWindow* mainWindow)
             target = QDir(folder).filePath(QStringLiteral("%1 (%2).%3").arg(source.completeBaseName()).arg(n).arg(source.suffix()));
         copied = QFile::copy(databaseFile, target);
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     if (!copied) {
-        Msg::Box(QStringLiteral("Backup niet doorgevoerd !!!"), QCoreApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Backup niet doorgevoerd !!!"), QCoreApplication::applicationName(), Msg::Ok, Msg::Critical);
         return;
     }
     if (LifeHooks().compactDatabase)
         LifeHooks().compactDatabase(databaseFile);
 }
 
-int Main(int argc, char* argv[], const std::function<void()>& registerAll)
+int Main(const std::function<void()>& registerAll)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("TavoDierenHotel"));
-    QApplication::setApplicationName(QStringLiteral("TavoDierenHotel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("TavoDierenHotel"));
+    QCoreApplication::setApplicationName(QStringLiteral("TavoDierenHotel"));
     BeLocale::UseEverywhere();
     if (registerAll)
         registerAll();
@@ -372,7 +367,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
         if (gErrLogFile.isEmpty() && QDir().mkpath(DbConfig::DataPath()))
             gErrLogFile = QDir(DbConfig::DataPath()).filePath(QStringLiteral("err_app.log"));
         Global::LogDbError(e, QStringLiteral("DbConfig: Load"));
-        Msg::Box(e.description, QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(e.description, QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
         return 1;
     }
 
@@ -383,7 +378,7 @@ int Main(int argc, char* argv[], const std::function<void()>& registerAll)
         EndProgram();
         return report.loginCancelled ? 0 : 1;
     }
-    const int rc = app.exec();
+    const int rc = QCoreApplication::exec();
     // The main window's close has normally done this already.
     if (gDB) {
         QueryUnload(true);

@@ -53,9 +53,10 @@ struct StartOptions {
     std::function<std::unique_ptr<Database>(const QString& sqliteFile)> openDatabase;
 };
 
-// The program's entry: runs the start-up, the message loop and the shutdown; answers the exit code.
-// registerAll declares every folder's tables and registers the higher folders' windows.
-int Main(int argc, char* argv[], const std::function<void()>& registerAll);
+// The program's entry, once the application object is made: runs the start-up, the message loop
+// and the shutdown; answers the exit code. registerAll declares every folder's tables and
+// registers the windows.
+int Main(const std::function<void()>& registerAll);
 // The start-up without the message loop (tests drive it headless): everything up to the reports
 // view. When it answers !ok the program must end: call EndProgram.
 StartReport RunStartup(const StartOptions& options);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // Writing a letter from its template (the documents folder builds it and plugs it in at start-up).
 // Windows below the documents folder write their letters through here.
@@ -23,7 +23,7 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
 
 // The documents window of a reservation (its ID and number), plugged in the same way; until
 // then the user is told it is not there yet.
-using DocumentsWindow = std::function<void(qint64 resId, const QString& resNum, QWidget* parent)>;
+using DocumentsWindow = std::function<void(qint64 resId, const QString& resNum, QObject* parent)>;
 void SetDocumentsWindow(DocumentsWindow window);
-void ShowDocuments(qint64 resId, const QString& resNum, QWidget* parent);
+void ShowDocuments(qint64 resId, const QString& resNum, QObject* parent);
 }

@@ -1,14 +1,15 @@
 #include "core/app/MessageService.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QInputDialog>
-
 namespace {
 Msg::Handler& handler()
 {
     static Msg::Handler h;
     return h;
+}
+Msg::Handler& presenter()
+{
+    static Msg::Handler p;
+    return p;
 }
 QList<Msg::Request>& history()
 {
@@ -16,55 +17,37 @@ QList<Msg::Request>& history()
     return h;
 }
 
-bool headless()
-{
-    return !qobject_cast<QApplication*>(QCoreApplication::instance())
-           || QGuiApplication::platformName() == QLatin1String("offscreen")
-           || QGuiApplication::platformName() == QLatin1String("minimal");
-}
-
-QMessageBox::StandardButton defaultOf(const Msg::Request& r)
-{
-    if (r.defaultButton != QMessageBox::NoButton)
-        return r.defaultButton;
-    for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::No, QMessageBox::Cancel})
-        if (r.buttons.testFlag(b))
-            return b;
-    return QMessageBox::Ok;
-}
-
 Msg::Answer run(const Msg::Request& r)
 {
     history().append(r);
     if (handler())
         return handler()(r);
+    if (presenter()) {
+        Msg::Request shown = r;
+        if (shown.title.isEmpty())
+            shown.title = QStringLiteral("TavoDierenHotel");
+        return presenter()(shown);
+    }
     Msg::Answer a;
-    if (headless()) {
-        a.button = defaultOf(r);
-        if (r.kind == Msg::Request::Input)
-            a.text = r.defaultText;
-        return a;
-    }
-    const QString title = r.title.isEmpty() ? QStringLiteral("TavoDierenHotel") : r.title;
-    if (r.kind == Msg::Request::Input) {
-        bool ok = false;
-        const QString t = QInputDialog::getText(QApplication::activeWindow(), title, r.text, QLineEdit::Normal, r.defaultText, &ok);
-        if (ok)
-            a.text = t;
-        a.button = ok ? QMessageBox::Ok : QMessageBox::Cancel;
-        return a;
-    }
-    QMessageBox box(r.icon, title, r.text, r.buttons, QApplication::activeWindow());
-    if (r.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(r.defaultButton);
-    a.button = static_cast<QMessageBox::StandardButton>(box.exec());
+    a.button = Msg::DefaultAnswer(r);
+    if (r.kind == Msg::Request::Input)
+        a.text = r.defaultText;
     return a;
 }
 }  // namespace
 
 namespace Msg {
-QMessageBox::StandardButton Box(const QString& text, const QString& title, QMessageBox::StandardButtons buttons,
-                                QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton)
+Button DefaultAnswer(const Request& r)
+{
+    if (r.defaultButton != NoButton)
+        return r.defaultButton;
+    for (auto b : {Ok, Yes, Retry, Ignore, No, Cancel})
+        if (r.buttons.testFlag(b))
+            return b;
+    return Ok;
+}
+
+Button Box(const QString& text, const QString& title, Buttons buttons, Icon icon, Button defaultButton)
 {
     Request r;
     r.text = text;
@@ -75,13 +58,12 @@ QMessageBox::StandardButton Box(const QString& text, const QString& title, QMess
     return run(r).button;
 }
 
-void Info(const QString& text, const QString& title) { Box(text, title, QMessageBox::Ok, QMessageBox::Information); }
-void Warn(const QString& text, const QString& title) { Box(text, title, QMessageBox::Ok, QMessageBox::Warning); }
+void Info(const QString& text, const QString& title) { Box(text, title, Ok, Information); }
+void Warn(const QString& text, const QString& title) { Box(text, title, Ok, Warning); }
 
 bool Ask(const QString& text, const QString& title, bool defaultYes)
 {
-    return Box(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, defaultYes ? QMessageBox::Yes : QMessageBox::No)
-           == QMessageBox::Yes;
+    return Box(text, title, Yes | No, Question, defaultYes ? Yes : No) == Yes;
 }
 
 std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText)
@@ -90,15 +72,16 @@ std::optional<QString> Input(const QString& prompt, const QString& title, const 
     r.kind = Request::Input;
     r.text = prompt;
     r.title = title;
-    r.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    r.buttons = Ok | Cancel;
     r.defaultText = defaultText;
     const Answer a = run(r);
-    if (a.button == QMessageBox::Cancel)
+    if (a.button == Cancel)
         return std::nullopt;
     return a.text;
 }
 
 void SetHandler(Handler h) { handler() = std::move(h); }
+void SetPresenter(Handler p) { presenter() = std::move(p); }
 const QList<Request>& History() { return history(); }
 void ClearHistory() { history().clear(); }
 }

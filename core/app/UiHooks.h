@@ -3,7 +3,7 @@
 #include <functional>
 
 // The core's own windows that its records code opens (the error window, the start-up splash,
-// the log-in), plugged in by the core's windows library at start-up so the records library
+// the log-in) and the questions it asks about open windows, plugged in by the core's windows library at start-up so the records library
 // links no window. Each is optional: without it the step is skipped.
 namespace UiHooks {
 struct Windows {
@@ -13,6 +13,7 @@ struct Windows {
     std::function<bool()> splashReady;                       // true without a splash or when it may go on
     std::function<void()> closeSplash;
     std::function<void()> registerLogin;  // plugs the log-in into the start-up
+    std::function<bool(const QString& name)> formLoaded;  // a window of that name is loaded
 };
 // The registered windows.
 Windows& Get();

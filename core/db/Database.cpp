@@ -52,7 +52,7 @@ void tellConnection(bool lost, const QString& text, const QString& where)
         return;
     }
     Global::HandleError(DbErr::ConnectionLost, text, QStringLiteral("Database"), QStringLiteral("Database: Connection"), where, Global::ModeLog);
-    Msg::Box(text, QStringLiteral("TavoDierenHotel"), QMessageBox::Ok, lost ? QMessageBox::Warning : QMessageBox::Information);
+    Msg::Box(text, QStringLiteral("TavoDierenHotel"), Msg::Ok, lost ? Msg::Warning : Msg::Information);
 }
 
 

@@ -68,7 +68,7 @@ bool runUpdate(Database& db, const SchemaUpdate& u)
         return true;
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: %1").arg(u.id),
-                 QMessageBox::Ok, QMessageBox::Critical);
+                 Msg::Ok, Msg::Critical);
         return false;
     }
 }
@@ -188,7 +188,7 @@ bool LoadDbUpdates(Database& db)
         if (!runUpdate(db, u)) {
             dbUpdates().clear();
             Msg::Box(u.failMessage + QStringLiteral("\nU kan niet verder werken!\nNeem contact met de verdeler."), QStringLiteral("TavoHotel"),
-                     QMessageBox::Ok, QMessageBox::Critical);
+                     Msg::Ok, Msg::Critical);
             return false;
         }
     }
@@ -201,7 +201,7 @@ bool LoadDbUpdates(Database& db)
             Msg::Box(QStringLiteral("Update tblCountries niet doorgevoerd!\nTavoHotel afsluiten op de andere computers, en probeer opnieuw\n"
                                     "of verwijder het bestand : '%1'\n\nU kan wel verder werken!")
                          .arg(QDir::toNativeSeparators(countryFile)),
-                     QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+                     QStringLiteral("TavoHotel"), Msg::Ok, Msg::Information);
     }
     return true;
 }

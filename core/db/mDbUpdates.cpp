@@ -49,7 +49,7 @@ bool runUpdate(Database& db, const char* id, const std::function<void()>& work)
         trans.Commit();
         return true;
     } catch (const DbError& e) {
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QString::fromLatin1(id), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QString::fromLatin1(id), Msg::Ok, Msg::Critical);
         return false;
     }
 }

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
@@ -136,6 +135,11 @@ Picker& picker()
     static Picker p;
     return p;
 }
+Picker& dialog()
+{
+    static Picker d;
+    return d;
+}
 
 bool sameFolder(const QString& a, const QString& b)
 {
@@ -245,12 +249,13 @@ QString AskBackupFolder(QWidget* owner, const QString& start)
     const QString title = QString::fromLatin1(kAskFolder);
     if (picker())
         return picker()(owner, start, title);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !dialog())
         return {};
-    return QFileDialog::getExistingDirectory(owner, title, start);
+    return dialog()(owner, start, title);
 }
 
 void SetFolderPicker(Picker p) { picker() = std::move(p); }
+void SetFolderDialog(Picker d) { dialog() = std::move(d); }
 
 QString AskBackupFolderNotData(QWidget* owner, const QString& start)
 {
@@ -259,14 +264,14 @@ QString AskBackupFolderNotData(QWidget* owner, const QString& start)
         folder = AskBackupFolder(owner, folder);
         if (folder.isEmpty() || !sameFolder(folder, gDataPath))
             return folder;
-        Msg::Box(QString::fromLatin1(kMsgSameFolder), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(QString::fromLatin1(kMsgSameFolder), QStringLiteral("Backup"), Msg::Ok, Msg::Information);
     }
 }
 
 CompactAnswer CompactCommand(QWidget* owner)
 {
     if (gDB && !gDB->Dialect().HasFile()) {
-        Msg::Box(QString::fromLatin1(kMsgServerCompact), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(QString::fromLatin1(kMsgServerCompact), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Information);
         return CompactAnswer::Cancelled;
     }
     QSettings settings;
@@ -276,11 +281,11 @@ CompactAnswer CompactCommand(QWidget* owner)
             return CompactAnswer::Cancelled;
         settings.setValue(QString::fromLatin1(kFolderSetting), folder);
     }
-    switch (Msg::Box(QString::fromLatin1(kAskCompact), QStringLiteral("TavoHotel"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                     QMessageBox::Question, QMessageBox::Yes)) {
-    case QMessageBox::Yes:
+    switch (Msg::Box(QString::fromLatin1(kAskCompact), QStringLiteral("TavoHotel"), Msg::Yes | Msg::No | Msg::Cancel,
+                     Msg::Question, Msg::Yes)) {
+    case Msg::Yes:
         return CompactAnswer::CloseNow;
-    case QMessageBox::No:
+    case Msg::No:
         return CompactAnswer::AtClose;
     default:
         return CompactAnswer::Cancelled;
@@ -295,12 +300,12 @@ void BackupDatabase(QWidget* owner)
         WaitCursor wait;
         try {
             BackupDatabaseTo(folder, Clock::Now());
-            Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), Msg::Ok, Msg::Information);
         } catch (const DbError& e) {
             // The reason goes along: a full disk, a read-only folder or a missing pg_dump each ask
             // something else of the user.
-            Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), QMessageBox::Ok,
-                     QMessageBox::Critical);
+            Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), Msg::Ok,
+                     Msg::Critical);
         }
         // The letter templates go along, when there are any.
         QDir docs(QDir(gBasePath).filePath(QStringLiteral("docs")));
@@ -319,8 +324,8 @@ void BackupDatabase(QWidget* owner)
                 if (!ok)
                     QFile::remove(part);
             }
-            Msg::Box(QString::fromLatin1(ok ? kMsgTemplatesReady : kMsgBackupFailed), QStringLiteral("Backup"), QMessageBox::Ok,
-                     ok ? QMessageBox::Information : QMessageBox::Critical);
+            Msg::Box(QString::fromLatin1(ok ? kMsgTemplatesReady : kMsgBackupFailed), QStringLiteral("Backup"), Msg::Ok,
+                     ok ? Msg::Information : Msg::Critical);
         }
     }
     settings.setValue(QString::fromLatin1(kFolderSetting), folder);
@@ -389,10 +394,10 @@ bool CompactDatabase(const QString& path, const QString& password)
         QFile::remove(path + QStringLiteral("-shm"));
     } catch (const DbError& e) {
         QFile::remove(tmp);
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
         return false;
     }
-    Msg::Box(QString::fromLatin1(modBackup::kMsgCompacted), QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Information);
+    Msg::Box(QString::fromLatin1(modBackup::kMsgCompacted), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Information);
     return true;
 }
 }  // namespace modTempDB

@@ -86,6 +86,9 @@ CompactAnswer CompactCommand(QWidget* owner);
 // Replaces the folder question (tests); an empty picker restores the folder dialog.
 using FolderPicker = std::function<QString(QWidget* owner, const QString& start, const QString& title)>;
 void SetFolderPicker(FolderPicker picker);
+// The folder dialog the windows library plugs in (without it, and without a screen, the
+// question answers "").
+void SetFolderDialog(FolderPicker dialog);
 
 // The BackupTimer of the main window, without the window: call Tick() every minute.
 class BackupTimer {

@@ -5,7 +5,7 @@
 #include "core/app/Globals.h"
 #include "core/db/mDbUpdate.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 CDictionary* gDictionary = nullptr;
@@ -98,7 +98,7 @@ void CreateWords()
     if (!gDB)
         return;
     Database& db = *gDB;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto state = [](const QString& step) { SetStatusText(QStringLiteral("CreateWords"), step); };
     auto addIfMissing = [&](const QString& code, const QString& text) {
         try {
@@ -153,6 +153,6 @@ void CreateWords()
     } catch (const DbError& e) {
         Global::LogDbError(e, QStringLiteral("Global: CreateWords"));
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 }

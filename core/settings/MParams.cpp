@@ -128,7 +128,7 @@ void SetParam(const QString& name, const QString& value)
         const DbError e(DbErr::InvalidText, QStringLiteral("De waarde van parameter %1 bevat een ongeldig teken (een NUL-teken) en werd niet "
                                                            "bewaard.").arg(StripInvalidText(name)));
         logFailure(e, QStringLiteral("MParams: SetParam"));
-        Msg::Box(e.description, QStringLiteral("Parameters"), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(e.description, QStringLiteral("Parameters"), Msg::Ok, Msg::Warning);
         return;
     }
     const Params bound{{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), value}};

@@ -1,12 +1,17 @@
 #include "core/ui/CoreWindows.h"
 
 #include "core/app/UiHooks.h"
+#include "core/db/modBackup.h"
+#include "core/ui/GlobalApp.h"
+#include "core/ui/MainViews.h"
+#include "core/ui/MessageBoxes.h"
 #include "core/ui/frmError.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/PrinterSurface.h"
 #include "core/ui/frmSplash.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 
 namespace CoreWindows {
 void Register()
@@ -35,6 +40,12 @@ void Register()
             splash->close();
     };
     w.registerLogin = [] { frmLogin::RegisterStartHooks(); };
+    w.formLoaded = [](const QString& name) { return Global::IsFormLoaded(name); };
+    MessageBoxes::Install();
+    modBackup::SetFolderDialog([](QWidget* owner, const QString& start, const QString& title) {
+        return QFileDialog::getExistingDirectory(owner, title, start);
+    });
+    MainViews::RegisterPlainMain();
     PrintWindows::Register();
 }
 }

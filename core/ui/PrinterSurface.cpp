@@ -1,6 +1,6 @@
 #include "core/ui/PrinterSurface.h"
 
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/ui/frmPrinters.h"
 
 #include <QApplication>

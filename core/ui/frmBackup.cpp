@@ -100,7 +100,7 @@ bool frmBackup::Ok()
     QString time;
     if (chkTime->isChecked()) {
         if (isThisComputer(txtBackupPC->text()) && txtPath->text().trimmed().isEmpty()) {
-            Msg::Box(QStringLiteral("Path voor backup ontbreekt!"), modBackup::ProgramName(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(QStringLiteral("Path voor backup ontbreekt!"), modBackup::ProgramName(), Msg::Ok, Msg::Critical);
             cmdChoosePath->setFocus();
             return false;
         }

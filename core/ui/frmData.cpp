@@ -124,9 +124,9 @@ bool frmData::DeleteRow(int row)
     const QString code = m_grid->Text(row, 1);
     if (m_grid->RowId(row) == 0)
         return false;
-    if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?"), QString(), QMessageBox::Ok | QMessageBox::Cancel,
-                 QMessageBox::Question)
-        != QMessageBox::Ok)
+    if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?"), QString(), Msg::Ok | Msg::Cancel,
+                 Msg::Question)
+        != Msg::Ok)
         return false;
     // The word code is what follows the language code and its "_".
     const QString word = code.mid(code.indexOf(QLatin1Char('_')) + 1);

@@ -97,7 +97,7 @@ void frmGetDate::cmdOk_Click()
 {
     txtBasePrice_LostFocus();
     if (txtBasePrice->text().trimmed().isEmpty()) {
-        Msg::Box(QStringLiteral("Basisprijs ontbreekt"), QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Basisprijs ontbreekt"), QString(), Msg::Ok, Msg::Critical);
         txtBasePrice->setFocus();
         return;
     }

@@ -45,7 +45,7 @@ QString AdminPasswordHash()
 
 void Critical(const QString& text)
 {
-    Msg::Box(text, kTitle, QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(text, kTitle, Msg::Ok, Msg::Critical);
 }
 }
 
@@ -154,7 +154,7 @@ bool frmLogin::LogInAtStart(QWidget* parent)
         Msg::Box(QStringLiteral("De gebruikers kunnen niet gelezen worden; het programma stopt.\n%1: %2")
                      .arg(e.number)
                      .arg(e.description),
-                 QStringLiteral("TavoHotel"), QMessageBox::Ok, QMessageBox::Critical);
+                 QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
         return false;
     }
     return RunModal(parent);

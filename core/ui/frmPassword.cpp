@@ -61,6 +61,6 @@ void frmPassword::cmdOK_Click()
         accept();
         return;
     }
-    Msg::Box(QStringLiteral("Paswoord ongeldig"), QString(), QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(QStringLiteral("Paswoord ongeldig"), QString(), Msg::Ok, Msg::Critical);
     reject();
 }

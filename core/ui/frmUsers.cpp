@@ -33,7 +33,7 @@ QString ProgramName()
 
 void Critical(const QString& text)
 {
-    Msg::Box(text, QString(), QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(text, QString(), Msg::Ok, Msg::Critical);
 }
 }
 
@@ -266,9 +266,9 @@ void frmUsers::SaveRights()
 void frmUsers::AskSaveRights()
 {
     if (m_changed
-        && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), QMessageBox::Yes | QMessageBox::No,
-                    QMessageBox::Question)
-               == QMessageBox::Yes)
+        && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), Msg::Yes | Msg::No,
+                    Msg::Question)
+               == Msg::Yes)
         SaveRights();
 }
 
@@ -472,7 +472,7 @@ std::optional<QString> askNewPassword(QWidget* parent, const QString& title)
             return std::nullopt;
         if (boxes[0]->text() == boxes[1]->text())
             return boxes[0]->text();
-        Msg::Box(QStringLiteral("De twee paswoorden verschillen."), title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("De twee paswoorden verschillen."), title, Msg::Ok, Msg::Critical);
         for (QLineEdit* box : boxes)
             box->clear();
         boxes[0]->setFocus();
@@ -491,7 +491,7 @@ void frmUsers::cmdFallback_Click(int index)
     if (!typed)
         return;
     if (typed->trimmed().isEmpty()) {
-        Msg::Box(QStringLiteral("Een leeg paswoord is niet toegelaten."), title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Een leeg paswoord is niet toegelaten."), title, Msg::Ok, Msg::Critical);
         return;
     }
     bool stored = false;
@@ -501,7 +501,7 @@ void frmUsers::cmdFallback_Click(int index)
         stored = false;
     }
     if (!stored) {
-        Msg::Box(QStringLiteral("Het paswoord kon niet bewaard worden."), title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Het paswoord kon niet bewaard worden."), title, Msg::Ok, Msg::Critical);
         return;
     }
     Global::AppLog(index == 0 ? QStringLiteral("Noodpaswoord beheerder gewijzigd") : QStringLiteral("Paswoord kaartnummers gewijzigd"));

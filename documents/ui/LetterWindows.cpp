@@ -1,7 +1,7 @@
 #include "documents/ui/LetterWindows.h"
 
 #include "core/app/Letters.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "documents/ui/frmAnimalColumns.h"
 #include "documents/ui/frmDocuments.h"
 
@@ -11,8 +11,8 @@ namespace documents {
 void RegisterLetterWindows()
 {
     MainViews::Register(u"frmAnimalColumns"_s, [](QWidget* parent) { return new frmAnimalColumns(parent); });
-    Letters::SetDocumentsWindow([](qint64 resId, const QString& resNum, QWidget* parent) {
-        auto* w = new frmDocuments(parent);
+    Letters::SetDocumentsWindow([](qint64 resId, const QString& resNum, QObject* parent) {
+        auto* w = new frmDocuments(qobject_cast<QWidget*>(parent));
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Init(resId, resNum);
         w->show();

@@ -139,8 +139,8 @@ void frmDocuments::cmdDelete_Click()
     const auto question = [](const QString& name) { return u"Wissen document :\r\n"_s + name + u"\r\nBen je zeker?"_s; };
     if (List1->count() == 1) {
         QListWidgetItem* item = List1->item(0);
-        if (Msg::Box(question(item->text()), programName(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
-            == QMessageBox::Ok)
+        if (Msg::Box(question(item->text()), programName(), Msg::Ok | Msg::Cancel, Msg::Question)
+            == Msg::Ok)
             remove(item);
         return;
     }
@@ -153,12 +153,12 @@ void frmDocuments::cmdDelete_Click()
             if (List1->item(i)->isSelected())
                 item = List1->item(i);
         const auto answer = Msg::Box(question(item->text()), programName(),
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
-        if (answer == QMessageBox::Yes) {
+                                     Msg::Yes | Msg::No | Msg::Cancel, Msg::Question);
+        if (answer == Msg::Yes) {
             // A file that cannot go is deselected, so the loop ends.
             if (!remove(item))
                 item->setSelected(false);
-        } else if (answer == QMessageBox::No) {
+        } else if (answer == Msg::No) {
             item->setSelected(false);
         } else {
             return;
@@ -193,9 +193,9 @@ void frmDocuments::AddDocuments(const QStringList& files)
         Msg::Info(u"Deze bestanden konden niet toegevoegd worden:\r\n"_s + failed.join(u"\r\n"_s), windowTitle());
     if (copied.isEmpty())
         return;
-    if (Msg::Box(u"Originelen wissen?"_s, programName(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
-                 QMessageBox::No)
-        != QMessageBox::Yes)
+    if (Msg::Box(u"Originelen wissen?"_s, programName(), Msg::Yes | Msg::No, Msg::Question,
+                 Msg::No)
+        != Msg::Yes)
         return;
     for (const QString& source : files) {
         const QFileInfo copy(QDir(m_folder).filePath(QFileInfo(source).fileName()));

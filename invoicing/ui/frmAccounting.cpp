@@ -187,16 +187,16 @@ void frmAccounting::cmdExport_Click()
         return;
     }
     if (MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"))
-        Msg::Box(u"Export #1 Facturatie-adressen klaar!"_s.replace(u"#1"_s, QString::number(r.customers)), title(), QMessageBox::Ok,
-                 QMessageBox::Information);
-    Msg::Box(u"Export klaar\n%1 Facturen"_s.arg(r.invoices), title(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Export #1 Facturatie-adressen klaar!"_s.replace(u"#1"_s, QString::number(r.customers)), title(), Msg::Ok,
+                 Msg::Information);
+    Msg::Box(u"Export klaar\n%1 Facturen"_s.arg(r.invoices), title(), Msg::Ok, Msg::Information);
     m_LastDate = LastAccountTimeStamp();
 }
 
 void frmAccounting::cmdUndo_Click()
 {
-    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, title(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
-        != QMessageBox::Ok)
+    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, title(), Msg::Ok | Msg::Cancel, Msg::Question)
+        != Msg::Ok)
         return;
     bool remaining = true;
     try {
@@ -211,8 +211,8 @@ void frmAccounting::cmdUndo_Click()
     }
     if (!remaining
         && Msg::Box(u"Index Facturatieadressen verwijderen?\nEr worden dan nieuwe indexen aangemaakt!"_s, title() + u"Boekhouding"_s,
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
-               == QMessageBox::Yes) {
+                    Msg::Yes | Msg::No, Msg::Question)
+               == Msg::Yes) {
         try {
             AccountingCodes::ClearCodes(Database::Main());
             AccountingCodes::GenerateCodeID(Database::Main());
@@ -233,8 +233,8 @@ void frmAccounting::cmdExoprtAllAdresses_Click()
         error(u"cmdExoprtAllAdresses_Click"_s, e);
         return;
     }
-    Msg::Box(u"Export #1 Facturatie-adressen klaar!"_s.replace(u"#1"_s, QString::number(n)), title(), QMessageBox::Ok,
-             QMessageBox::Information);
+    Msg::Box(u"Export #1 Facturatie-adressen klaar!"_s.replace(u"#1"_s, QString::number(n)), title(), Msg::Ok,
+             Msg::Information);
 }
 
 bool frmAccounting::txtRekNr_Validate(QLineEdit* box)
@@ -244,7 +244,7 @@ bool frmAccounting::txtRekNr_Validate(QLineEdit* box)
         return true;
     const QString text = box == txtRekNrKamers ? u"Ben je zeker van de ingave van het alg. Rekeningnr voor de kooien?"_s
                                                : u"Ben je zeker van de ingave van het alg. Rekeningnr voor Overige?"_s;
-    return Msg::Box(text, title(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
+    return Msg::Box(text, title(), Msg::Yes | Msg::No, Msg::Question) == Msg::Yes;
 }
 
 bool frmAccounting::eventFilter(QObject* watched, QEvent* event)

@@ -152,7 +152,7 @@ bool frmCadeaubon::txtNumber_Validate()
     try {
         const QString taken = Vouchers::CheckNumber(Database::Main(), n, mCBID);
         if (!taken.isEmpty()) {
-            Msg::Box(taken, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(taken, windowTitle(), Msg::Ok, Msg::Warning);
             return false;
         }
     } catch (const DbError& e) {
@@ -167,7 +167,7 @@ bool frmCadeaubon::MonthView1_Validate()
     const QString refused = Vouchers::CheckDueDate(MonthView1->selectedDate(), m_voucher.issueDate, m_months);
     if (refused.isEmpty())
         return true;
-    Msg::Box(refused, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+    Msg::Box(refused, windowTitle(), Msg::Ok, Msg::Warning);
     return false;
 }
 
@@ -184,7 +184,7 @@ void frmCadeaubon::cmdOK_Click()
     const Vouchers::Voucher v = Voucher();
     const QString missing = Vouchers::CheckCard(v.value, v.name);
     if (!missing.isEmpty()) {
-        Msg::Box(missing, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(missing, windowTitle(), Msg::Ok, Msg::Warning);
         (missing == Vouchers::kMissingValue ? static_cast<QWidget*>(txtValue) : txtName)->setFocus();
         return;
     }
@@ -200,14 +200,14 @@ void frmCadeaubon::cmdCancel_Click()
 
 void frmCadeaubon::cmdDelete_Click()
 {
-    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen Cadeaubon"_s, QMessageBox::Ok | QMessageBox::Cancel,
-                 QMessageBox::Warning)
-        != QMessageBox::Ok)
+    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen Cadeaubon"_s, Msg::Ok | Msg::Cancel,
+                 Msg::Warning)
+        != Msg::Ok)
         return;
     try {
         const QString refused = Vouchers::Delete(Database::Main(), mCBID);
         if (!refused.isEmpty()) {
-            Msg::Box(refused, windowTitle(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(refused, windowTitle(), Msg::Ok, Msg::Critical);
             mAction.clear();
             reject();
             return;

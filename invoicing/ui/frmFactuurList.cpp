@@ -1,7 +1,7 @@
 #include "invoicing/ui/frmFactuurList.h"
 
 #include "core/app/CUser.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
 #include "core/db/Database.h"

@@ -5,7 +5,7 @@
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -79,7 +79,7 @@ BillEdits::Hooks gridHooks(CHFGrid& g)
 
 void showError(const QString& procedure, const DbError& e)
 {
-    Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": "_s + procedure, Msg::Ok, Msg::Critical);
 }
 }
 
@@ -523,8 +523,8 @@ void frmInvoice::cmdFactPrint_Click(int index)
 
 void frmInvoice::cmdPrint_Click()
 {
-    if (Msg::Box(u"Wenst u een betalingsbewijs af te drukken ?"_s, u"Druk"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
-                 QMessageBox::No) != QMessageBox::Yes)
+    if (Msg::Box(u"Wenst u een betalingsbewijs af te drukken ?"_s, u"Druk"_s, Msg::Yes | Msg::No, Msg::Question,
+                 Msg::No) != Msg::Yes)
         return;
     const int copies = Bills::Copies(MParams::GetParam(u"RESUME_COUNT"_s));
     for (int i = 0; i < copies; ++i)
@@ -572,7 +572,7 @@ void frmInvoice::cmdClearFactData_Click()
         return;
     const bool invoiced = modMath::IsNumeric(txtFactNummer->text());
     if (invoiced && Msg::Box(u"Een Factuur werd reeds afgegeven!\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen Rekening"_s,
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Critical) != QMessageBox::Ok)
+                             Msg::Ok | Msg::Cancel, Msg::Critical) != Msg::Ok)
         return;
     if (!frmPassword::Ask(Global::GetMainForm() ? Global::GetMainForm() : this))
         return;
@@ -761,8 +761,8 @@ void frmInvoice::DeleteHireLine(int row)
             const QString name = lines.Cell(row, u"Name"_s).isEmpty() ? lines.Cell(row, u"Desc"_s) : lines.Cell(row, u"Name"_s);
             const QString text = u"Weet u zeker dat dit mag gewist worden ?\n%1\n%2\n%3*%4"_s.arg(
                 lines.Cell(row, u"Date"_s), name, lines.Cell(row, u"Aantal"_s), lines.Cell(row, u"Price"_s));
-            if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) !=
-                QMessageBox::Yes)
+            if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) !=
+                Msg::Yes)
                 return;
             Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
         }
@@ -789,7 +789,7 @@ void frmInvoice::DeletePayLine(int row)
     const QString amount = lines.Cell(row, u"Payment"_s);
     if (modMath::IsNumeric(amount) && modMath::NzDouble(amount) != 0) {
         if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(lines.Cell(row, u"Date"_s), amount),
-                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
+                     Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
             return;
         Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, lines.Cell(row, u"Date"_s), amount));
     }

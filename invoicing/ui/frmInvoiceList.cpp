@@ -1,7 +1,7 @@
 #include "invoicing/ui/frmInvoiceList.h"
 
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "invoicing/Bills.h"
@@ -74,7 +74,7 @@ bool frmInvoiceList::FilterBase(bool clearing)
     const Bills::NrFilter f = Bills::NrCondition(txtZoek[3]->text());
     List().SetBaseCondition(f.sql, f.params);
     if (!f.error.isEmpty())
-        Msg::Box(f.error, u"Rekeningen - Nota's"_s, QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(f.error, u"Rekeningen - Nota's"_s, Msg::Ok, Msg::Information);
     return !f.sql.isEmpty();
 }
 

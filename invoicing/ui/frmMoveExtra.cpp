@@ -68,7 +68,7 @@ bool frmMoveExtra::FillList()
     try {
         extras = Bills::MovableExtras(Database::Main(), m_resId);
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: Form_Activate"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: Form_Activate"_s, Msg::Ok, Msg::Critical);
     }
     for (const Bills::MovableExtra& x : extras) {
         auto* item = new QListWidgetItem(x.text, List1);
@@ -77,7 +77,7 @@ bool frmMoveExtra::FillList()
         item->setData(Qt::UserRole, x.id);
     }
     if (extras.isEmpty()) {
-        Msg::Box(u"Er zijn Géén Extra's te verplaatsen!"_s, QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"Er zijn Géén Extra's te verplaatsen!"_s, QString(), Msg::Ok, Msg::Warning);
         reject();
         return false;
     }
@@ -98,7 +98,7 @@ void frmMoveExtra::cmdOK_Click()
     try {
         m_invoiceId = Bills::MoveExtras(Database::Main(), m_resId, ids, m_lang, Clock::Today());
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: cmdOK_Click"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: cmdOK_Click"_s, Msg::Ok, Msg::Critical);
         FillList();
         return;
     }

@@ -75,7 +75,7 @@ bool frmNummers::txtNumber_Validate(int i)
     if (message.isEmpty())
         return true;
     m_validating = true;
-    Msg::Box(message, QString(), QMessageBox::Ok, QMessageBox::Information);
+    Msg::Box(message, QString(), Msg::Ok, Msg::Information);
     txtNumber[size_t(i)]->setFocus();
     m_validating = false;
     return false;

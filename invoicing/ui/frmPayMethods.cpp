@@ -156,8 +156,8 @@ void frmPayMethods::cmdDelete_Click(int index)
     red.setColor(QPalette::Base, QColor(0xFF, 0x80, 0x80));
     g->setPalette(red);
     const auto answer = Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning);
-    if (answer == QMessageBox::Yes) {
+                                 Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning);
+    if (answer == Msg::Yes) {
         try {
             PayMethods::Delete(Database::Main(), kind(index), it->data(Qt::UserRole).toLongLong());
         } catch (const DbError& e) {

@@ -23,7 +23,7 @@ bool frmAnimalRaces::save()
     if (gr_Types->SaveAnimalRacesData(&stop))
         return true;
     Msg::Box(u"Kies een diersoort voor het ras '%1' (regel %2): er werd niets bewaard"_s.arg(stop.name).arg(stop.row), windowTitle(),
-             QMessageBox::Ok, QMessageBox::Warning);
+             Msg::Ok, Msg::Warning);
     gr_Types->SetCurrent(stop.row, gr_Types->ColIndex(u"AnimalType"_s));
     return false;
 }

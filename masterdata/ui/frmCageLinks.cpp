@@ -93,9 +93,9 @@ void frmCageLinks::cmdLink_Click()
 void frmCageLinks::cmdClearAll_Click()
 {
     if (!cmdClearAll->isEnabled()
-        || Msg::Box(u"Ben je zeker dat je alles wil wissen?"_s, u"Communicerende kooien"_s, QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Question, QMessageBox::Cancel)
-               != QMessageBox::Ok)
+        || Msg::Box(u"Ben je zeker dat je alles wil wissen?"_s, u"Communicerende kooien"_s, Msg::Ok | Msg::Cancel,
+                    Msg::Question, Msg::Cancel)
+               != Msg::Ok)
         return;
     try {
         CageLinks::ClearAll(*gDB);

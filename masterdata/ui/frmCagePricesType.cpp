@@ -213,7 +213,7 @@ void frmCagePricesType::setBox(int row, int col, const QString& text, const QCol
 void frmCagePricesType::noListMessage()
 {
     Msg::Box(QStringLiteral("Er is nog geen Prijslijst gedefineeerd!\nKnop 'Nieuwe Blanco Lijst'"),
-             QCoreApplication::applicationName() + QStringLiteral(": Kooiprijzen"), QMessageBox::Ok, QMessageBox::Critical);
+             QCoreApplication::applicationName() + QStringLiteral(": Kooiprijzen"), Msg::Ok, Msg::Critical);
 }
 
 void frmCagePricesType::ShowListOfRates()
@@ -369,8 +369,8 @@ void frmCagePricesType::BoxLeft(int row, int col)
     const std::optional<double> v = ParseAmount(text);
     if (!v) {
         // A pasted text that is no amount goes back to what the box held; nothing is lost.
-        Msg::Box(QStringLiteral("'%1' is geen geldige prijs").arg(text), QStringLiteral("Kooiprijzen"), QMessageBox::Ok,
-                 QMessageBox::Warning);
+        Msg::Box(QStringLiteral("'%1' is geen geldige prijs").arg(text), QStringLiteral("Kooiprijzen"), Msg::Ok,
+                 Msg::Warning);
         e->setText(m_memText[row][col]);
         MarkChanges();
         return;
@@ -431,7 +431,7 @@ void frmCagePricesType::cmdSave_Click()
     const std::optional<double> discount = txtDiscount->text().trimmed().isEmpty() ? 0.0 : ParseAmount(txtDiscount->text());
     if (!discount) {
         Msg::Box(QStringLiteral("'%1' is geen geldig bedrag voor de korting: er werd niets bewaard").arg(txtDiscount->text().trimmed()),
-                 QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+                 QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
         txtDiscount->setFocus();
         return;
     }
@@ -447,7 +447,7 @@ void frmCagePricesType::cmdSave_Click()
             // The edits stay on screen so that the user can correct them.
             const auto [r, c] = bad.first();
             Msg::Box(QStringLiteral("'%1' is geen geldige prijs: er werd niets bewaard").arg(grid[r][c]), QStringLiteral("Kooiprijzen"),
-                     QMessageBox::Ok, QMessageBox::Warning);
+                     Msg::Ok, Msg::Warning);
             box[r][c]->setFocus();
             return;
         }
@@ -508,7 +508,7 @@ void frmCagePricesType::NewList(const QDate& date, const QString& basePrice, boo
         return;
     }
     if (!refusal.isEmpty()) {
-        Msg::Box(refusal, QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(refusal, QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
         return;
     }
     ShowListOfDates(id);
@@ -522,7 +522,7 @@ void frmCagePricesType::ChangeDate(const QDate& date, const QString& basePrice)
     try {
         const QString refusal = CagePriceLists::ChangeDate(*gDB, id, date, basePrice);
         if (!refusal.isEmpty()) {
-            Msg::Box(refusal, QStringLiteral("Kooiprijzen"), QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(refusal, QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
             return;
         }
     } catch (const DbError& e) {
@@ -538,8 +538,8 @@ void frmCagePricesType::cmdDelete_Click()
     if (m_ReadOnly || id == 0)
         return;
     if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?\nPrijslijst van ") + cboDates->currentText(),
-                 QStringLiteral("Verwijderen Prijslijst"), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
-        != QMessageBox::Ok)
+                 QStringLiteral("Verwijderen Prijslijst"), Msg::Ok | Msg::Cancel, Msg::Question)
+        != Msg::Ok)
         return;
     try {
         Delete(*gDB, id);

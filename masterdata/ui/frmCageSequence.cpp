@@ -209,7 +209,7 @@ void frmCageSequence::gr_Rooms_AfterCellEdit(int row, int col)
             const QString refusal = CageSequence::DeleteRefusal(*gDB, id, gr_Rooms->Text(row, u"ActiveID"_s) == u"1"_s, critical);
             if (refusal.isEmpty())
                 return;
-            Msg::Box(refusal, QString(), QMessageBox::Ok, critical ? QMessageBox::Critical : QMessageBox::Information);
+            Msg::Box(refusal, QString(), Msg::Ok, critical ? Msg::Critical : Msg::Information);
             gr_Rooms->SetText(row, u"Name"_s, gDB->Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString());
         } catch (const DbError& e) {
             Global::HandlerError(kWindow, u"gr_Rooms_AfterCellEdit"_s, e.number, e.description);
@@ -271,7 +271,7 @@ void frmCageSequence::cmdDeleteRoom_Click()
             bool critical = true;
             const QString refusal = CageSequence::DeleteRefusal(*gDB, id, gr_Rooms->Text(row, u"ActiveID"_s) == u"1"_s, critical);
             if (!refusal.isEmpty()) {
-                Msg::Box(refusal, QString(), QMessageBox::Ok, critical ? QMessageBox::Critical : QMessageBox::Information);
+                Msg::Box(refusal, QString(), Msg::Ok, critical ? Msg::Critical : Msg::Information);
                 return;
             }
         } catch (const DbError& e) {
@@ -290,7 +290,7 @@ void frmCageSequence::cmdChangeState_Click()
     if (m_ReadOnly || row < 1)
         return;
     if (!gr_Rooms->OneRoomActive(row)) {
-        Msg::Box(u"Er moet steeds één kooi actief staan"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Er moet steeds één kooi actief staan"_s, QString(), Msg::Ok, Msg::Critical);
         return;
     }
     const bool active = (modMath::NzLong(gr_Rooms->Text(row, u"ActiveID"_s)) + 1) % 2 == 1;
@@ -309,7 +309,7 @@ bool frmCageSequence::saveRooms()
             return true;
         if (stop.reason == MasterGridSaves::SaveStop::CageInUse)
             Msg::Box(u"Voor de kooi '%1' zijn reeds reservaties gemaakt: ze kan niet gewist worden. Er werd niets bewaard."_s.arg(stop.name),
-                     QString(), QMessageBox::Ok, QMessageBox::Critical);
+                     QString(), Msg::Ok, Msg::Critical);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description));
     }
@@ -426,8 +426,8 @@ void frmCageSequence::Command1_Click(int index)
 void frmCageSequence::cmdReset_Click()
 {
     if (Msg::Box(u"Ben je zeker dat je de kooivolgorde wil terugzetten volgens het alfabet?\nOok de schijdingslijnen gaan verloren!"_s,
-                 u"kooivolgorde"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
-        != QMessageBox::Yes)
+                 u"kooivolgorde"_s, Msg::Yes | Msg::No, Msg::Warning)
+        != Msg::Yes)
         return;
     m_Alphabetical = true;
     loadSequence();

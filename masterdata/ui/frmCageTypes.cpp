@@ -65,9 +65,9 @@ bool frmCageTypes::deleteRow(int row)
             name = gDB->Scalar(u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, key}}).toString();
         const QString warnings = key > 0 ? MasterTypes::CageTypeDeleteWarnings(*gDB, key) : QString();
         if (!warnings.isEmpty()
-            && Msg::Box(MasterTypes::CageTypeDeleteQuestion(name, warnings), QCoreApplication::applicationName(), QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::Information, QMessageBox::No)
-                   != QMessageBox::Yes)
+            && Msg::Box(MasterTypes::CageTypeDeleteQuestion(name, warnings), QCoreApplication::applicationName(), Msg::Yes | Msg::No,
+                        Msg::Information, Msg::No)
+                   != Msg::Yes)
             return false;
         if (key > 0)
             MasterTypes::DetachCages(*gDB, key);

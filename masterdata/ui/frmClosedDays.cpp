@@ -93,7 +93,7 @@ bool frmDatePeriodRoom::Save()
     try {
         const QString refusal = DatePeriods::Store(*gDB, m_kind, m_rowId, cage, dtFrom->date(), dtTo->date());
         if (!refusal.isEmpty()) {
-            Msg::Box(refusal, QStringLiteral("Informatie controle"), QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(refusal, QStringLiteral("Informatie controle"), Msg::Ok, Msg::Warning);
             return false;
         }
     } catch (const DbError& e) {
@@ -221,9 +221,9 @@ void frmClosedDays::DeletePeriod(int list)
     const QTableWidgetItem* item = grid->currentRow() >= 0 ? grid->item(grid->currentRow(), 0) : nullptr;
     if (m_ReadOnly || !item)
         return;
-    if (Msg::Box(QStringLiteral("Mogen deze gegevens worden gewist ?"), QStringLiteral("Wissen"), QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::Question)
-        != QMessageBox::Yes)
+    if (Msg::Box(QStringLiteral("Mogen deze gegevens worden gewist ?"), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
+                 Msg::Question)
+        != Msg::Yes)
         return;
     try {
         DatePeriods::Delete(*gDB, Kind(list), item->data(Qt::UserRole).toLongLong());

@@ -193,7 +193,7 @@ void frmPeriods::cmdChange_Click()
                                                chkFrom->isChecked() ? DTPFrom->date() : QDate(),
                                                chkTo->isChecked() ? DTPTo->date() : QDate(), Option1[0]->isChecked());
         if (!refusal.isEmpty()) {
-            Msg::Box(refusal, QString(), QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(refusal, QString(), Msg::Ok, Msg::Information);
             return;
         }
     } catch (const DbError& e) {

@@ -193,13 +193,13 @@ void frmPrices2::cellChanged(int index, QTableWidgetItem* item)
         if (index == 1) {
             const QString field = kExtraFields.at(item->column());
             if (!Extras::SetExtraField(*gDB, id, field, item->text())) {
-                Msg::Box(u"BTW codes van A-F"_s, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+                Msg::Box(u"BTW codes van A-F"_s, windowTitle(), Msg::Ok, Msg::Warning);
                 show(gDB->Scalar(u"SELECT BTWCode FROM tblExtraItems WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString());
             }
         } else {
             const QString refusal = Extras::SetPriceField(*gDB, id, kPriceFields.at(item->column()), item->text(), m_NegativePrices);
             if (!refusal.isEmpty())
-                Msg::Box(refusal, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+                Msg::Box(refusal, windowTitle(), Msg::Ok, Msg::Warning);
             Recordset rs = gDB->Open(u"SELECT PriceBase, Price, Def FROM tblPrice WHERE ID = :pID"_s, {{u":pID"_s, id}});
             const QString stored[3] = {rs.Text(u"PriceBase"_s), Extras::FormatPrice(rs.Dbl(u"Price"_s)), rs.Text(u"Def"_s)};
             show(stored[item->column()]);
@@ -275,12 +275,12 @@ void frmPrices2::cmdDelete_Click(int index)
     try {
         if (index == 1) {
             const bool newItem = g->item(g->currentRow(), 1)->text().compare(QLatin1String(Extras::kNewItem), Qt::CaseInsensitive) == 0;
-            if (!newItem && Msg::Box(question, u"Wissen"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
+            if (!newItem && Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
                 return;
             Extras::DeleteExtra(*gDB, id);
             ShowExtras();
         } else {
-            if (Msg::Box(question, u"Wissen"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning) != QMessageBox::Yes)
+            if (Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning) != Msg::Yes)
                 return;
             Extras::DeletePrice(*gDB, id);
             ShowPrices();

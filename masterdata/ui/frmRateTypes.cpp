@@ -49,7 +49,7 @@ void frmRateTypes::gr_Rates_AfterCellEdit(int row, int col)
         const QString name = gr_Rates->Cells().TextMatrix(row, col).trimmed().toUpper();
         gr_Rates->SetTextMatrix(row, col, name);
         if (name.isEmpty() && gr_Rates->Cells().StoredKey(row) == 1) {
-            Msg::Box(u"Eerste Rij moet naam bevatten\n\n"_s + kDefaultRate, kTitle, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"Eerste Rij moet naam bevatten\n\n"_s + kDefaultRate, kTitle, Msg::Ok, Msg::Critical);
             gr_Rates->SetTextMatrix(row, col, u"STANDAARD"_s);
         }
     }
@@ -68,15 +68,15 @@ void frmRateTypes::cmdDelete_Click()
         return;
     const qint64 key = gr_Rates->Cells().StoredKey(row);
     if (key == 1) {
-        Msg::Box(u"Eerste Rij kan niet niet gewist worden\n\n"_s + kDefaultRate, kTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Eerste Rij kan niet niet gewist worden\n\n"_s + kDefaultRate, kTitle, Msg::Ok, Msg::Critical);
         return;
     }
     try {
         const MasterTypes::RateUse use = MasterTypes::RateUsage(*gDB, key);
         if (use.count > 0
             && Msg::Box(MasterTypes::RateDeleteQuestion(gr_Rates->Text(row, u"RateType"_s), use, defaultName()), QCoreApplication::applicationName(),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Information, QMessageBox::No)
-                   != QMessageBox::Yes)
+                        Msg::Yes | Msg::No, Msg::Information, Msg::No)
+                   != Msg::Yes)
             return;
     } catch (const DbError& e) {
         failed(u"cmdDelete_Click"_s, e.number, e.description);

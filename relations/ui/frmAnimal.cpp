@@ -113,7 +113,7 @@ bool frmAnimal::cmdSave_Click()
     try {
         m_animalId = AnimalCard::Save(Database::Main(), m_animalId, d);
     } catch (const DbError& e) {
-        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSave_Click"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSave_Click"_s, Msg::Ok, Msg::Critical);
         return false;
     }
     return true;

@@ -280,7 +280,7 @@ void frmFirmList::takeOver()
         return;
     QLineEdit* name = Box(m_table.nameField);
     if (m_adding && name->text().trimmed().isEmpty()) {
-        Msg::Box(u"Naam niet ingegeven!!!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Naam niet ingegeven!!!"_s, QString(), Msg::Ok, Msg::Critical);
         return;
     }
     name->setText(name->text().trimmed());
@@ -301,7 +301,7 @@ void frmFirmList::cmdOK1_Click()
         QLineEdit* name = Box(m_table.nameField);
         name->setText(name->text().trimmed());
         if (name->text().isEmpty()) {
-            Msg::Box(u"Naam moet ingevuld zijn!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"Naam moet ingevuld zijn!"_s, QString(), Msg::Ok, Msg::Critical);
             return;
         }
         if ((m_adding || cardDirty() || m_cardKey == 0) && !writeCard(true))
@@ -329,7 +329,7 @@ void frmFirmList::cmdDelete_Click()
     const qint64 key = CurrentKey();
     if (key == 0 || !cmdDelete->isEnabled())
         return;
-    if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning) != QMessageBox::Ok)
+    if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning) != Msg::Ok)
         return;
     if (KeptInstead(key))
         return;
@@ -353,14 +353,14 @@ void frmFirmList::CmdEmail_Click()
     QLineEdit* mail = Box(m_emailField);
     const QString address = mail ? mail->text().trimmed() : QString();
     if (address.isEmpty()) {
-        Msg::Box(u"'"_s + Box(m_table.nameField)->text() + u"' heeft geen E-Mail adres!"_s, QString(), QMessageBox::Ok,
-                 QMessageBox::Information);
+        Msg::Box(u"'"_s + Box(m_table.nameField)->text() + u"' heeft geen E-Mail adres!"_s, QString(), Msg::Ok,
+                 Msg::Information);
         return;
     }
     // Only a plain address goes to the mail program: no second address, header or line break.
     static const QRegularExpression plain(u"^[^@\\s,;?&<>\"']+@[^@\\s,;?&<>\"']+$"_s);
     if (!plain.match(address).hasMatch()) {
-        Msg::Box(u"'%1' is geen geldig e-mailadres."_s.arg(address), QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"'%1' is geen geldig e-mailadres."_s.arg(address), QString(), Msg::Ok, Msg::Warning);
         return;
     }
     QUrl url;

@@ -240,14 +240,14 @@ bool frmRegisterNext::cmdSave_Click()
     if (!txtDateOfBirth->text().trimmed().isEmpty() && !e.dateOfBirth.isValid())
         problems += (problems.isEmpty() ? QString() : u"\n"_s) + u"De geboortedatum is geen datum (dd/mm/jjjj)."_s;
     if (!problems.isEmpty()) {
-        Msg::Box(problems, u"Informatie controle"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(problems, u"Informatie controle"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     try {
         GuestRegister::Save(*gDB, e);
     } catch (const DbError& err) {
         Msg::Box(u"De persoon kon niet bewaard worden; de gegevens staan nog op het scherm.\n%1: %2"_s.arg(err.number).arg(err.description),
-                 u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Critical);
+                 u"Bewaren"_s, Msg::Ok, Msg::Critical);
         return false;
     }
     Refresh();
@@ -265,14 +265,14 @@ void frmRegisterNext::cmdDelete_Click()
     if (m_policeId == 0)
         return;
     const QString who = (txtName->text() + u' ' + txtGivenNames->text()).trimmed();
-    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?\n"_s + who, u"Wissen"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
-                 QMessageBox::No)
-        != QMessageBox::Yes)
+    if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?\n"_s + who, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning,
+                 Msg::No)
+        != Msg::Yes)
         return;
     try {
         GuestRegister::Delete(*gDB, m_policeId);
     } catch (const DbError& err) {
-        Msg::Box(u"%1: %2"_s.arg(err.number).arg(err.description), u"Wissen"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(err.number).arg(err.description), u"Wissen"_s, Msg::Ok, Msg::Critical);
         return;
     }
     Refresh();
@@ -295,7 +295,7 @@ void frmRegisterNext::cmdReadEId_Click()
         reader.ReadEId();
     } catch (const EIdError& e) {
         QApplication::restoreOverrideCursor();
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdReadEId_Click"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdReadEId_Click"_s, Msg::Ok, Msg::Critical);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -473,7 +473,7 @@ bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& 
         m_undo = {key, f, List().Value(List().LoadedRowOf(key), f)};
         const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString());
         if (!refused.isEmpty()) {
-            Msg::Box(refused, kWindow, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning);
             return false;
         }
         if (key == m_cardKey)
@@ -543,8 +543,8 @@ void frmSearchCustomer::cmdOK_Click(int index)
         return;
     }
     const auto answer = Msg::Box(u"Replace the %1 records with the selected record?"_s.arg(ids.size()), u"Merge Customers"_s,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok) {
+                                 Msg::Ok | Msg::Cancel, Msg::Question, Msg::Cancel);
+    if (answer != Msg::Ok) {
         UpdateCount();
         return;
     }
@@ -827,7 +827,7 @@ void frmSearchCustomer::cmdCopy_Click()
     }
     QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
     QApplication::restoreOverrideCursor();
-    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, QMessageBox::Ok, QMessageBox::Information);
+    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, Msg::Ok, Msg::Information);
 }
 
 void frmSearchCustomer::cmdPrintHistory_Click()

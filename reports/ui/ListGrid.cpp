@@ -75,13 +75,13 @@ void Copy(QTableView* grid, const Recordset& rows)
         companion.grs = rows;
         companion.CopyToClipboard(true, 50000);
     }
-    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, QMessageBox::Ok, QMessageBox::Information);
+    Msg::Box(u"Data is in Clipboard !"_s, u"Copy"_s, Msg::Ok, Msg::Information);
 }
 
 void Print(QTableView* grid, const Recordset& rows, const QString& title, bool gridLines)
 {
     if (rows.RecordCount() == 0) {
-        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, Msg::Ok, Msg::Information);
         return;
     }
     WaitPointer wait;

@@ -62,10 +62,10 @@ bool PrintMonth(frmReports& w, const QString& templatePath)
     for (const QString& file : files)
         shown += DesktopOpen::OpenFile(file) ? 1 : 0;
     if (shown == 0 && files.isEmpty())
-        Msg::Box(QString::fromUtf8(NisStats::kNoData), QString::fromLatin1(NisStats::kNoDataTitle), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(QString::fromUtf8(NisStats::kNoData), QString::fromLatin1(NisStats::kNoDataTitle), Msg::Ok, Msg::Information);
     else if (shown < files.size())
         Msg::Box(u"De werkmappen staan in %1:\n%2"_s.arg(QDir::toNativeSeparators(DesktopOpen::DocumentsFolder()), files.join(u"\n"_s)),
-                 QString::fromLatin1(NisStats::kNoDataTitle), QMessageBox::Ok, QMessageBox::Information);
+                 QString::fromLatin1(NisStats::kNoDataTitle), Msg::Ok, Msg::Information);
     return true;
 }
 
@@ -101,7 +101,7 @@ bool Print(frmReports& w)
         return false;
     const bool shortList = MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOMING_SHORTLIST));
     if (report == DayReport::Rooming && shortList && w.Rows().RecordCount() == 0) {
-        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, Msg::Ok, Msg::Information);
         return true;
     }
     WaitPointer wait;

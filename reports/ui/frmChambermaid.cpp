@@ -228,7 +228,7 @@ void frmChambermaid::nameEdited(QTableWidgetItem* item)
     try {
         const QString refusal = CleaningStaff::Rename(*gDB, id, item->text());
         if (!refusal.isEmpty())
-            Msg::Box(refusal, u"Kamermeisjes"_s, QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Information);
         // The cell shows what is stored (trimmed, or the former name after a refusal).
         const QString stored = gDB->Scalar(u"SELECT Chambermaid FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, id}}).toString();
         m_loading = true;
@@ -269,7 +269,7 @@ void frmChambermaid::cmdRemoveRooms_Click()
 
 void frmChambermaid::mnuReset_Click()
 {
-    if (Msg::Box(u"Alle toewijzingen wissen?"_s, QString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question) == QMessageBox::Ok && gDB) {
+    if (Msg::Box(u"Alle toewijzingen wissen?"_s, QString(), Msg::Ok | Msg::Cancel, Msg::Question) == Msg::Ok && gDB) {
         try {
             CleaningStaff::ResetAll(*gDB);
         } catch (const DbError& e) {
@@ -307,14 +307,14 @@ void frmChambermaid::cmdDelete_Click()
     if (staff == 0)
         return;
     const QString name = DBGrid1->item(DBGrid1->currentRow(), 1)->text();
-    if (Msg::Box(name + u"\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                 QMessageBox::Warning)
-        != QMessageBox::Yes)
+    if (Msg::Box(name + u"\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
+                 Msg::Warning)
+        != Msg::Yes)
         return;
     try {
         const QString refusal = CleaningStaff::Delete(*gDB, staff);
         if (!refusal.isEmpty())
-            Msg::Box(refusal, u"Kamermeisjes"_s, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Critical);
         loadStaff(refusal.isEmpty() ? 0 : staff);
     } catch (const DbError& e) {
         showError(e.number, e.description, u"cmdDelete_Click"_s);

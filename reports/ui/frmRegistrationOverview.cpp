@@ -270,8 +270,8 @@ void frmRegistrationOverview::cmdExport_Click()
         }
     }
     if (data.rows.isEmpty()) {
-        Msg::Box(QString::fromUtf8(GuestRegisterList::kNoData), QString::fromLatin1(GuestRegisterList::kNoDataTitle), QMessageBox::Ok,
-                 QMessageBox::Information);
+        Msg::Box(QString::fromUtf8(GuestRegisterList::kNoData), QString::fromLatin1(GuestRegisterList::kNoDataTitle), Msg::Ok,
+                 Msg::Information);
         return;
     }
     // A new workbook opened with the user's spreadsheet program; without one, text on the clipboard.
@@ -280,7 +280,7 @@ void frmRegistrationOverview::cmdExport_Click()
     if (GuestRegisterList::WriteWorkbook(data, path).isEmpty() && DesktopOpen::OpenFile(path))
         return;
     QApplication::clipboard()->setText(GuestRegisterList::ExportText(data));
-    Msg::Box(QString::fromLatin1(GuestRegisterList::kOnClipboard), QString(), QMessageBox::Ok, QMessageBox::Information);
+    Msg::Box(QString::fromLatin1(GuestRegisterList::kOnClipboard), QString(), Msg::Ok, Msg::Information);
 }
 
 void frmRegistrationOverview::showEvent(QShowEvent* event)

@@ -358,7 +358,7 @@ void frmReports::cmdPrintReport_Click()
 void frmReports::PrintGrid(const QString& title)
 {
     if (Rows().RecordCount() == 0) {
-        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Geen gegevens om af te drukken!"_s, u"Druk"_s, Msg::Ok, Msg::Information);
         return;
     }
     try {

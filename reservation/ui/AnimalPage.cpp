@@ -1,7 +1,7 @@
 #include "reservation/ui/AnimalPage.h"
 
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
@@ -288,8 +288,8 @@ void AnimalPage::reportSaveFailure(const DbError& e)
 {
     // The typed data stays on the page, still marked changed, so nothing is lost.
     Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
-    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + dbMessage(e), u"Bewaren"_s, QMessageBox::Ok,
-             QMessageBox::Critical);
+    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + dbMessage(e), u"Bewaren"_s, Msg::Ok,
+             Msg::Critical);
     Global::SetStatusText(u"Bewaren"_s, u"Fout"_s);
 }
 
@@ -394,7 +394,7 @@ void AnimalPage::cmdResetAnimal_Click()
 void AnimalPage::cmdSuiteCard_Click()
 {
     if (m_CurrentAnimalID == 0) {
-        Msg::Box(u"Geen dier geselecteerd of nog data ingegeven!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Geen dier geselecteerd of nog data ingegeven!"_s, QString(), Msg::Ok, Msg::Critical);
         return;
     }
     if (m_CurrentNode) {

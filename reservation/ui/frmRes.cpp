@@ -11,9 +11,9 @@
 #include "core/app/CPro.h"
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
 #include "core/db/Database.h"
@@ -969,15 +969,15 @@ void frmRes::SplitReservation()
         return;
     const QString title = u"Splitsen Reservatie"_s;
     if (m_ed.m_bAccountingExported) {
-        Msg::Box(u"Splitsen niet mogelijk wegens export naar boekhouding!!!"_s, title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Splitsen niet mogelijk wegens export naar boekhouding!!!"_s, title, Msg::Ok, Msg::Critical);
         return;
     }
     if (!SaveData())
         return;
     if (!txtFactNummer->text().trimmed().isEmpty()
         && Msg::Box(u"Een Factuur werd reeds afgegeven!\nWeet u zeker dat U de gefactureerde Reservatie wil splitsen?"_s, title,
-                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Critical, QMessageBox::Ok)
-               != QMessageBox::Ok)
+                    Msg::Ok | Msg::Cancel, Msg::Critical, Msg::Ok)
+               != Msg::Ok)
         return;
     const qint64 newId = frmMoveRooms::Run(m_ed.m_ResID, *gr_Rent);
     if (newId == 0)
@@ -1041,10 +1041,10 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
     hooks.report = [this](const DbError& e) {
         afterLineSave(false);
         if (dynamic_cast<const modCamp::StaleLinesError*>(&e))
-            Msg::Box(e.description, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(e.description, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         else
             Msg::Box(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description),
-                     u"frmRes: gr_Rent_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
+                     u"frmRes: gr_Rent_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     };
     GridLines lines(*gr_Rent);
     cancel = StayEdit::BeforeCellEdit(*gDB, lines, row, field, c, hooks);
@@ -1182,11 +1182,11 @@ bool saveAlone(const QString& procedure, const std::function<void()>& body, cons
         failure = u"%1: %2"_s.arg(e.number).arg(e.description);
     }
     if (!refused.isEmpty()) {
-        Msg::Box(refused, u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         if (refill)
             refill();
     } else if (!failure.isEmpty()) {
-        Msg::Box(failure, u"frmRes: "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(failure, u"frmRes: "_s + procedure, Msg::Ok, Msg::Critical);
     }
     return refused.isEmpty() && failure.isEmpty();
 }

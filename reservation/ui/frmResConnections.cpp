@@ -35,7 +35,7 @@ qint64 tokenResId(const QByteArray& data) { return modMath::NzLong(QString::from
 
 void reportError(const DbError& e, const QString& handler)
 {
-    Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + handler, QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + handler, Msg::Ok, Msg::Critical);
 }
 }
 
@@ -161,8 +161,8 @@ void frmRes::MakeConnection(qint64 lResID)
         // A reservation in a group already leaves it only when the user says so.
         const bool inGroup = Connections::GroupOf(*gDB, lResID) != 0;
         if (inGroup
-            && Msg::Box(Connections::kBreakQuestion, Connections::kBreakTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question)
-                   != QMessageBox::Ok)
+            && Msg::Box(Connections::kBreakQuestion, Connections::kBreakTitle, Msg::Ok | Msg::Cancel, Msg::Question)
+                   != Msg::Ok)
             return;
         m_lConnectID = Connections::Link(*gDB, m_ed.m_ResID, lResID, inGroup);
         m_ed.GroupChanged(m_lConnectID);
@@ -192,7 +192,7 @@ void frmRes::cmdConnectFirms_Click()
     try {
         const QList<qint64> found = Connections::SameFirm(*gDB, m_ed.m_ResID, modMath::NzLong(txtFirmaID->text()), h.dateFrom.date(), h.dateTo.date());
         if (found.isEmpty()) {
-            Msg::Box(Connections::kNoFirms, Connections::kFirmsTitle, QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(Connections::kNoFirms, Connections::kFirmsTitle, Msg::Ok, Msg::Information);
             return;
         }
         m_lConnectID = Connections::LinkAll(*gDB, m_ed.m_ResID, found);
@@ -217,9 +217,9 @@ void frmRes::cmdClearConnections_Click()
 
 void frmRes::cmdMergeReservations_Click()
 {
-    if (Msg::Box(Connections::kMergeQuestion, Connections::kMergeTitle, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
-                 QMessageBox::Cancel)
-        == QMessageBox::Ok) {
+    if (Msg::Box(Connections::kMergeQuestion, Connections::kMergeTitle, Msg::Ok | Msg::Cancel, Msg::Warning,
+                 Msg::Cancel)
+        == Msg::Ok) {
         try {
             Connections::Merge(*gDB, m_ed.m_ResID);
             m_lConnectID = 0;

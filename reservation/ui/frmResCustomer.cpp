@@ -3,7 +3,7 @@
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -223,7 +223,7 @@ void frmRes::buildCustomerBoxes()
     connect(cmdReadeID, &QPushButton::clicked, this, [this] { cmdReadeID_Click(); });
     connect(scboLang, &Supercombo::NotInList, this, [this](const QString&, bool& add) {
         add = false;
-        Msg::Box(u"Taal staat niet in lijst!"_s, QString(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(u"Taal staat niet in lijst!"_s, QString(), Msg::Ok, Msg::Information);
         scboLang->setFocus();
     });
     FillLanguageCombo();
@@ -282,7 +282,7 @@ void frmRes::ShowCustomer()
             m_sCustomerName.clear();
         }
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowCustomer"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowCustomer"_s, Msg::Ok, Msg::Critical);
     }
     if (m_ed.SelectedTabKey() == QLatin1String(ResPage::Cust))
         txtCust[0]->setFocus();
@@ -297,7 +297,7 @@ bool frmRes::checkCustomer()
     collect();
     const ResHeader& h = m_ed.header();
     if (m_ed.m_CustID != 0 && h.dateFrom.isValid() && h.dateTo.isValid() && h.dateFrom >= h.dateTo) {
-        Msg::Box(u"Vertrekdatum moet groter zijn dan de aankomstdatum !"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"Vertrekdatum moet groter zijn dan de aankomstdatum !"_s, QString(), Msg::Ok, Msg::Critical);
         m_ed.header().dateTo = h.dateFrom.addDays(1);
         present();
     }
@@ -341,7 +341,7 @@ void frmRes::customerSaved(bool committed)
     if (merged != shown)
         showCustomerFields(merged);
     if (!conflicts.isEmpty())
-        Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
 }
 
 bool frmRes::SaveCustomer()
@@ -353,7 +353,7 @@ bool frmRes::SaveCustomer()
         guard.Commit();
     } catch (const DbError& e) {
         customerSaved(false);
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveCustomer"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveCustomer"_s, Msg::Ok, Msg::Critical);
         return false;
     }
     customerSaved(true);
@@ -450,7 +450,7 @@ void frmRes::txtCust_DblClick(int index)
         return;
     const QString address = txtCust[9]->text().trimmed();
     if (!modMath::IsEmailAddress(address)) {
-        Msg::Box(u"E-Mail adres is niet correct !"_s, u"Informatie controle"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"E-Mail adres is niet correct !"_s, u"Informatie controle"_s, Msg::Ok, Msg::Warning);
         return;
     }
     QUrl url;
@@ -473,7 +473,7 @@ void frmRes::img10_Click()
         m_ed.m_CustID = *chosen;
         m_ed.header().custId = *chosen;
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindowName + u": img10_Click"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindowName + u": img10_Click"_s, Msg::Ok, Msg::Critical);
         return;
     }
     ShowCustomer();
@@ -490,7 +490,7 @@ void frmRes::cmdReadeID_Click()
             QCoreApplication::processEvents();
         }
         if (m_ed.m_CustID == 0) {
-            Msg::Box(u"De klant kon niet bewaard worden: de kaart wordt niet gelezen."_s, title, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"De klant kon niet bewaard worden: de kaart wordt niet gelezen."_s, title, Msg::Ok, Msg::Critical);
             return;
         }
     }
@@ -506,14 +506,14 @@ void frmRes::cmdReadeID_Click()
             text = u"Geen kaartlezer gevonden.\nSluit een kaartlezer aan en probeer opnieuw.\n("_s + e.description + u")"_s;
         else if (e.description == u"PCSC Error=0X8010000C"_s)
             text = u"Geen id-kaart in de kaartlezer.\nSteek de kaart in de lezer en probeer opnieuw.\n("_s + e.description + u")"_s;
-        Msg::Box(text, title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(text, title, Msg::Ok, Msg::Critical);
         return;
     }
     QApplication::restoreOverrideCursor();
     try {
         applyCard(reader);
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), title, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), title, Msg::Ok, Msg::Critical);
     }
     boardCustomerName();
     EnableDisableReservationChangeAndPrintButtons();
@@ -541,14 +541,14 @@ void frmRes::applyCard(const clsEIdCard& card)
     };
     if (action == CardAction::AskAdjust || action == CardAction::AskOverwrite) {
         const auto answer = Msg::Box(CustomerPage::CardQuestion(summary, action, n), u"Lezen Identiteitskaart"_s,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::No);
-        if (answer == QMessageBox::Yes) {
+                                     Msg::Yes | Msg::No | Msg::Cancel, Msg::Question, Msg::No);
+        if (answer == Msg::Yes) {
             if (holder != 0)
                 useHolder();
             else
                 ShowCustomer();
             takeOver();
-        } else if (answer == QMessageBox::No) {
+        } else if (answer == Msg::No) {
             m_ed.m_CustID = 0;
             txtCust[20]->clear();
             takeOver();

@@ -1,6 +1,6 @@
 // The letters and e-mails of the header page (confirmation, option, cancellation) and the
 // reservation's documents folder.
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Letters.h"
 #include "core/app/MessageService.h"
 #include "core/util/modMath.h"
@@ -120,7 +120,7 @@ void frmRes::EMailLetter(const QString& kind)
         return;
     const QString email = txtCust[9]->text();
     if (!modMath::IsEmailAddress(email)) {
-        Msg::Box(u"E-Mail adres is niet correct !\n\n"_s + email, u"Informatie controle"_s, QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"E-Mail adres is niet correct !\n\n"_s + email, u"Informatie controle"_s, Msg::Ok, Msg::Warning);
         return;
     }
     if (!Letters::OpenLetterFile(m_ed.m_ResID, m_ed.m_CustID, kind, email, {}) || !self)

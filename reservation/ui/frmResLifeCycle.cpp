@@ -3,7 +3,7 @@
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -103,10 +103,10 @@ void frmRes::buildLifeCycle()
     h.applyButtons = [this](const ResLifeCycle::Buttons& b) { applyLifeCycleButtons(b); };
     h.askPassword = [this] { return frmPassword::Ask(Global::GetMainForm() ? Global::GetMainForm() : this); };
     h.askYesNo = [](const QString& text, const QString& title) {
-        return Msg::Box(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
+        return Msg::Box(text, title, Msg::Yes | Msg::No, Msg::Question) == Msg::Yes;
     };
     h.askOkCancel = [](const QString& text, const QString& title) {
-        return Msg::Box(text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Cancel) == QMessageBox::Ok;
+        return Msg::Box(text, title, Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel) == Msg::Ok;
     };
     h.askState = [this](const QString& present) { return frmChangeRoomCode::Ask(Global::GetMainForm() ? Global::GetMainForm() : this, present); };
     h.runNoShow = [](qint64 resId) { return frmNoShow::Run(resId); };
@@ -130,7 +130,7 @@ void frmRes::buildLifeCycle()
     };
     h.selectAnimalsPage = [this] { ShowTab(QString::fromLatin1(ResPage::Animal)); };
     h.report = [](const QString& procedure, const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + procedure, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: "_s + procedure, Msg::Ok, Msg::Critical);
     };
 }
 

@@ -14,7 +14,7 @@
 #include "core/util/modMath.h"
 #include "reservation/LineCommands.h"
 #include "reservation/LineEdits.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "stays/DialogResult.h"
 #include "stays/ReservationCodes.h"
 #include "stays/ui/GridLines.h"
@@ -220,7 +220,7 @@ void frmRes::gr_Hire_BeforeCellEdit(int& row, int col, bool& cancel)
         cancel = LineEdits::HireBeforeCellEdit(*gDB, lines, gridOps(*gr_Hire), row, field, m_bOnHireGrid, m_ed.m_ResID, hooks);
     } catch (const DbError& e) {
         gDialogResult.Clear();
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Hire_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Hire_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     }
     gr_Hire->OnGrid = m_bOnHireGrid;
 }
@@ -245,7 +245,7 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
     };
     hooks.report = [](const DbError& e) {
         Msg::Box(u"De betaling werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Pay_BeforeCellEdit"_s,
-                 QMessageBox::Ok, QMessageBox::Critical);
+                 Msg::Ok, Msg::Critical);
     };
     hooks.showPay = [this] { ShowPay(); };
     cancel = true;
@@ -253,7 +253,7 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
         cancel = LineEdits::PayBeforeCellEdit(*gDB, lines, ops, row, field, m_bOnPayGrid, m_ed.m_ResID, hooks);
     } catch (const DbError& e) {
         gDialogResult.Clear();
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Pay_BeforeCellEdit"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Pay_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     }
     gr_Pay->OnGrid = m_bOnPayGrid;
 }
@@ -353,14 +353,14 @@ void frmRes::deleteCallCharge(int row)
     const QString art = lines.Cell(row, u"Art"_s);
     const QString question = LineCommands::CallChargeQuestion(art, lines.Cell(row, u"Date_From"_s), lines.Cell(row, u"TimeFrom"_s),
                                                               lines.Cell(row, u"SubTotal"_s));
-    if (Msg::Box(question, u"Wissen: "_s + lines.CellAt(row, 1), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
-        != QMessageBox::Yes)
+    if (Msg::Box(question, u"Wissen: "_s + lines.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning)
+        != Msg::Yes)
         return;
     bool changed = false;
     try {
         changed = LineCommands::DeleteCallCharge(*gDB, modMath::NzLong(lines.Cell(row, u"ID"_s)), modMath::NzLong(lines.Cell(row, u"ItemID"_s)));
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: DeleteResDetail"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: DeleteResDetail"_s, Msg::Ok, Msg::Critical);
         return;
     }
     const QString resId = lines.Cell(row, u"ResID"_s);

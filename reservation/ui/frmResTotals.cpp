@@ -5,7 +5,7 @@
 
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -356,8 +356,8 @@ void frmRes::ShowSummaryEndTotals()
         for (QCheckBox* c : chkPrintDetails)
             c->setChecked(m_totals.saldoCents <= 0);
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowSummaryEndTotals"_s, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowSummaryEndTotals"_s, Msg::Ok,
+                 Msg::Critical);
         return;
     }
     EnableDisableChkPrintDetails();
@@ -370,7 +370,7 @@ void frmRes::EnableDisableChkPrintDetails()
         offered = ReservationTotals::StaysEnded(*gDB, m_ed.m_ResID, Clock::Today());
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": EnableDisableChkPrintDetails"_s,
-                 QMessageBox::Ok, QMessageBox::Critical);
+                 Msg::Ok, Msg::Critical);
     }
     for (QCheckBox* c : chkPrintDetails) {
         if (!offered)
@@ -403,7 +403,7 @@ void frmRes::ShowFactData()
             EnableDisableFacPrintButtons();
         }
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowFactData"_s, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: ShowFactData"_s, Msg::Ok, Msg::Critical);
     }
     m_ed.m_bLoading = false;
 }
@@ -430,8 +430,8 @@ void frmRes::DoBrowseFact(qint64 factId)
         if (chosen && *chosen != 0)
             InvoiceData::Link(*gDB, m_ed.m_ResID, *chosen);
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
+                 Msg::Critical);
     }
     ShowFactData();
 }
@@ -449,11 +449,11 @@ void frmRes::cmdCopyPersGeg_Click()
                                    c.value(u"EMail"_s).toString()};
         switch (InvoiceData::CheckCustomer(cust)) {
         case InvoiceData::FromCustomer::NoCustomer:
-            Msg::Box(u"Geen Klant ingegeven!"_s, title, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(u"Geen Klant ingegeven!"_s, title, Msg::Ok, Msg::Warning);
             ShowTab(QString::fromLatin1(ResPage::Cust));
             return;
         case InvoiceData::FromCustomer::NoPlace:
-            Msg::Box(u"Geen plaats (gemeente) ingegeven!"_s, title, QMessageBox::Ok, QMessageBox::Warning);
+            Msg::Box(u"Geen plaats (gemeente) ingegeven!"_s, title, Msg::Ok, Msg::Warning);
             ShowTab(QString::fromLatin1(ResPage::Cust));
             return;
         case InvoiceData::FromCustomer::Ready:
@@ -475,8 +475,8 @@ void frmRes::cmdCopyPersGeg_Click()
         const qint64 factId = InvoiceData::InsertAddress(*gDB, cust, postCode, city, gCapitals);
         DoBrowseFact(factId);
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdCopyPersGeg_Click"_s, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdCopyPersGeg_Click"_s, Msg::Ok,
+                 Msg::Critical);
     }
 }
 
@@ -486,21 +486,21 @@ void frmRes::cmdClearFactData_Click()
         if (txtFactNummer->text().isEmpty()) {
             InvoiceData::UnlinkAndForgetDate(*gDB, m_ed.m_ResID);
         } else if (InvoiceData::ReadStored(*gDB, m_ed.m_ResID).exported) {
-            Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
         } else {
             const auto answer = Msg::Box(u"Een Factuur werd reeds afgegeven!\nDe gegevens toch verwijderen?\n"
                                          "JA = FactuurNummer en -Datum worden gewist!!\n"
                                          "NEEN = FactuurNummer en -Datum blijven behouden"_s,
-                                         u"Facturatiegegevens wissen"_s, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Critical, QMessageBox::Cancel);
-            if (answer == QMessageBox::No)
+                                         u"Facturatiegegevens wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
+                                         Msg::Critical, Msg::Cancel);
+            if (answer == Msg::No)
                 InvoiceData::Unlink(*gDB, m_ed.m_ResID);
-            else if (answer == QMessageBox::Yes && !InvoiceData::ClearNumber(*gDB, m_ed.m_ResID))
-                Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+            else if (answer == Msg::Yes && !InvoiceData::ClearNumber(*gDB, m_ed.m_ResID))
+                Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
         }
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, Msg::Ok,
+                 Msg::Critical);
     }
     m_ed.header().factNo.clear();
     ShowFactData();
@@ -537,7 +537,7 @@ void frmRes::cmdFactPrint_Click(int index)
         const QString invoiceNumberMode = MParams::GetParam(u"PARAM_INVOICENUMBER"_s).trimmed();
         const qint64 numberMode = modMath::NzLong(invoiceNumberMode);
         if (numberMode == 1 && txtRes[9]->text().trimmed().isEmpty()) {
-            Msg::Box(u"Nummer Betalingsbewijs ontbreekt"_s, QString(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(u"Nummer Betalingsbewijs ontbreekt"_s, QString(), Msg::Ok, Msg::Critical);
             txtRes[10]->setFocus();
             return;
         }
@@ -564,8 +564,8 @@ void frmRes::cmdFactPrint_Click(int index)
             Global::AppLog(u"Factuur:%1\t%2\t%3\t%4"_s.arg(txtFactNummer->text(), gUser.Name(), txtResNum->text())
                                .arg(m_ed.m_ResID));
     } catch (const DbError& e) {
-        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: cmdFactPrint_Click"_s, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: cmdFactPrint_Click"_s, Msg::Ok,
+                 Msg::Critical);
     }
 }
 
@@ -647,8 +647,8 @@ void frmRes::cmdPrint_Click()
     const bool stateChanged = chkPrintDetails[0]->isChecked() && CheckOutOnPrint();
     if (stateChanged && m_ed.hooks().enableStateButtons)
         m_ed.hooks().enableStateButtons();
-    if (Msg::Box(u"Wenst u een betalingsbewijs af te drukken ?"_s, u"Druk"_s, QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::Question, QMessageBox::No) == QMessageBox::Yes) {
+    if (Msg::Box(u"Wenst u een betalingsbewijs af te drukken ?"_s, u"Druk"_s, Msg::Yes | Msg::No,
+                 Msg::Question, Msg::No) == Msg::Yes) {
         QApplication::processEvents();
         const int copies = ReservationPrint::Copies(MParams::GetParam(u"RESUME_COUNT"_s));
         for (int i = 0; i < copies; ++i)

@@ -443,8 +443,8 @@ bool frmGetHire::checkInput()
     const QString item = Supercombo1->Text().trimmed();
     const std::optional<double> p = price();
     if (!p) {
-        Msg::Box(DialogAmounts::Refusal(priceEdit()->text(), QStringLiteral("Prijs")), DialogAmounts::kCheckTitle, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(priceEdit()->text(), QStringLiteral("Prijs")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
         priceEdit()->setFocus();
         return false;
     }
@@ -454,8 +454,8 @@ bool frmGetHire::checkInput()
         if (*p != 0) {
             m_props = HireProps::With(m_props, HireProps::Free, false);
         } else if (Msg::Box(ExtraDialog::kFreeArticle + QLatin1Char('\n') + item, QCoreApplication::applicationName(),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No)
-                   == QMessageBox::Yes) {
+                            Msg::Yes | Msg::No, Msg::Question, Msg::No)
+                   == Msg::Yes) {
             m_props = HireProps::With(m_props, HireProps::Free, true);
         } else {
             problems << ExtraDialog::kNoPrice;
@@ -465,7 +465,7 @@ bool frmGetHire::checkInput()
     }
     if (problems.isEmpty())
         return true;
-    Msg::Box(problems.join(QLatin1Char('\n')), DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(problems.join(QLatin1Char('\n')), DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
     return false;
 }
 

@@ -209,14 +209,14 @@ void frmGetPay::finish(QLatin1String state)
     }
     const QString type = cboItem->currentText().trimmed();
     if (type.isEmpty()) {
-        Msg::Box(PaymentDialog::kNoPayType, QString(), QMessageBox::Ok, QMessageBox::Information);
+        Msg::Box(PaymentDialog::kNoPayType, QString(), Msg::Ok, Msg::Information);
         cboItem->setFocus();
         return;
     }
     const std::optional<double> amount = DialogAmounts::Parse(txtPrice->text());
     if (!amount) {
-        Msg::Box(DialogAmounts::Refusal(txtPrice->text(), QStringLiteral("Totaal")), DialogAmounts::kCheckTitle, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(txtPrice->text(), QStringLiteral("Totaal")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
         txtPrice->setFocus();
         return;
     }

@@ -702,8 +702,8 @@ bool frmGetRent::txtPrice_LostFocus()
         return true;
     const std::optional<double> v = DialogAmounts::Parse(txtPrice->text());
     if (!v) {
-        Msg::Box(DialogAmounts::Refusal(txtPrice->text(), QStringLiteral("Dag Prijs")), DialogAmounts::kCheckTitle, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(txtPrice->text(), QStringLiteral("Dag Prijs")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
         txtPrice->setText(modMath::Format2Dec(m_notedPrice));
         return false;
     }
@@ -720,8 +720,8 @@ bool frmGetRent::txtSubTotaal_LostFocus()
         return true;
     const std::optional<double> v = DialogAmounts::Parse(txtSubTotaal->text());
     if (!v) {
-        Msg::Box(DialogAmounts::Refusal(txtSubTotaal->text(), QStringLiteral("Subtotaal")), DialogAmounts::kCheckTitle, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(txtSubTotaal->text(), QStringLiteral("Subtotaal")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
         txtSubTotaal->setText(modMath::Format2Dec(m_dayPrice * Days()));
         return false;
     }
@@ -795,13 +795,13 @@ bool frmGetRent::CloseCellEditor(bool moveDown)
         return true;
     const QString text = txtEdit->text();
     if (text.trimmed().isEmpty()) {
-        Msg::Box(StayDialog::kNoPrice, QString(), QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(StayDialog::kNoPrice, QString(), Msg::Ok, Msg::Critical);
         txtEdit->setFocus();
         return false;
     }
     const std::optional<double> v = DialogAmounts::Parse(text);
     if (!v) {
-        Msg::Box(DialogAmounts::Refusal(text, QStringLiteral("Prijs")), DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(text, QStringLiteral("Prijs")), DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
         txtEdit->setFocus();
         return false;
     }
@@ -874,7 +874,7 @@ void frmGetRent::cboCommunicatingCage_Click()
         if (capacity == 0)
             return;
         if (animalCount() > capacity) {
-            Msg::Box(StayDialog::kCountLowered + QString::number(capacity), QString(), QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(StayDialog::kCountLowered + QString::number(capacity), QString(), Msg::Ok, Msg::Information);
             setCount(capacity);
         }
         UpDownPersons->setMaximum(capacity);
@@ -945,7 +945,7 @@ bool frmGetRent::dtDEnd_LostFocus()
 {
     if (Arrival() < Departure())
         return true;
-    Msg::Box(StayDialog::kDepartureBeforeArrival, DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+    Msg::Box(StayDialog::kDepartureBeforeArrival, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
     dtDEnd->setFocus();
     return false;
 }
@@ -1147,14 +1147,14 @@ void frmGetRent::mnuInitialValues_Click()
 bool frmGetRent::inputCheck()
 {
     if (Arrival() >= Departure()) {
-        Msg::Box(StayDialog::kDepartureBeforeArrival, DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(StayDialog::kDepartureBeforeArrival, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
         return false;
     }
     try {
         const QString closed =
             StayDialog::ClosedDayRefusal(*gDB, Arrival(), Departure(), m_openedFrom, m_openedTo, param("ALLOWCLOSED"));
         if (!closed.isEmpty()) {
-            Msg::Box(closed, DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(closed, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
             return false;
         }
     } catch (const DbError& e) {
@@ -1164,8 +1164,8 @@ bool frmGetRent::inputCheck()
     QString why;
     const std::optional<double> subTotal = DialogAmounts::Parse(txtSubTotaal->text());
     if (!subTotal) {
-        Msg::Box(DialogAmounts::Refusal(txtSubTotaal->text(), QStringLiteral("Subtotaal")), DialogAmounts::kCheckTitle, QMessageBox::Ok,
-                 QMessageBox::Critical);
+        Msg::Box(DialogAmounts::Refusal(txtSubTotaal->text(), QStringLiteral("Subtotaal")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
         return false;
     }
     if (!MParams::ParamIsYes(QStringLiteral("ROOM_0_PRICES")) && *subTotal == 0)
@@ -1174,7 +1174,7 @@ bool frmGetRent::inputCheck()
         why = QString(StayDialog::kBelowRegistered).replace(QLatin1String("#1"), QString::number(m_minPersons));
     if (why.isEmpty())
         return true;
-    Msg::Box(StayDialog::kNotCorrect + QStringLiteral("\n\n") + why, DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Question);
+    Msg::Box(StayDialog::kNotCorrect + QStringLiteral("\n\n") + why, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Question);
     return false;
 }
 
@@ -1183,7 +1183,7 @@ void frmGetRent::cmdOK_Click()
     if (!CloseCellEditor(false))
         return;
     if (chosenCage() == 0) {
-        Msg::Box(QStringLiteral("Kies een kooi !"), DialogAmounts::kCheckTitle, QMessageBox::Ok, QMessageBox::Critical);
+        Msg::Box(QStringLiteral("Kies een kooi !"), DialogAmounts::kCheckTitle, Msg::Ok, Msg::Critical);
         return;
     }
     if (!txtNumPersons_LostFocus())
@@ -1192,7 +1192,7 @@ void frmGetRent::cmdOK_Click()
         QString name, reason;
         if (!modCamp::NoDoubleRent(*gDB, m_rentId, chosenCage(), chosenLinkedCage(), name, 0, animalCount(), Arrival(), Departure(),
                                    &reason, false)) {
-            Msg::Box(reason + StayDialog::kRefusalSuffix, QString(), QMessageBox::Ok, QMessageBox::Critical);
+            Msg::Box(reason + StayDialog::kRefusalSuffix, QString(), Msg::Ok, Msg::Critical);
             return;
         }
     } catch (const DbError& e) {

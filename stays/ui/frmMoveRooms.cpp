@@ -1,7 +1,7 @@
 #include "stays/ui/frmMoveRooms.h"
 
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -88,7 +88,7 @@ void frmMoveRooms::cmdOK_Click()
 {
     const QString refusal = modCamp::CheckMoveSelection(int(Ticked().size()), List1->count());
     if (!refusal.isEmpty()) {
-        Msg::Box(refusal, QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(refusal, QString(), Msg::Ok, Msg::Warning);
         return;
     }
     accept();
@@ -111,7 +111,7 @@ qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
         });
         QApplication::restoreOverrideCursor();
         if (id == 0)
-            Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, QMessageBox::Ok, QMessageBox::Information);
+            Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, Msg::Ok, Msg::Information);
         return id;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();

@@ -1,7 +1,7 @@
 #include "stays/ui/frmNoShow.h"
 
 #include "core/app/Global.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 

@@ -1,6 +1,6 @@
 #include "stays/ui/frmRemoveExtra.h"
 
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/app/Globals.h"
@@ -43,7 +43,7 @@ bool frmRemoveExtra::Init(qint64 rentId, qint64 resId, qint64 cageId, const QDat
     setWindowTitle(u"Wissen Extra's : "_s + cageName);
     const QList<modCamp::StayExtra> extras = modCamp::StayExtras(*gDB, rentId);
     if (extras.isEmpty()) {
-        Msg::Box(u"Er zijn Géén Extra's te verplaatsen!"_s, QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Msg::Box(u"Er zijn Géén Extra's te verplaatsen!"_s, QString(), Msg::Ok, Msg::Warning);
         return false;
     }
     for (const modCamp::StayExtra& x : extras)

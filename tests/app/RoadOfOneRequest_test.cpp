@@ -113,7 +113,7 @@ private slots:
         // The document printed: the summary, to PDF, after "Yes" to the question.
         ed->ShowTab(QString::fromLatin1(ResPage::Sum));
         QCOMPARE(ed->txtRes[5]->text(), amount);
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         ed->cmdPrint->click();
         const QStringList pages = capture->PdfPages();
         QCOMPARE(pages.size(), 1);

@@ -102,12 +102,12 @@ private slots:
         QCOMPARE(w.Grid->columnWidth(frmAllMessages::ColDelivered), w.Grid->columnWidth(frmAllMessages::ColCreated));
         QVERIFY(w.cmdDeliver->isEnabled() && w.cmdClear->isEnabled() && !w.cmdRevoke->isEnabled());
 
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.cmdClear_Click();
         QCOMPARE(count(env.db()), 3);
         const Msg::Request refused = Msg::History().last();
         QCOMPARE(refused.text, u"Er zouden meerdere bookschappen worden gewist,\nGelieve de boodschap cia het Reservatieschema te wissen"_s);
-        QCOMPARE(refused.icon, QMessageBox::Critical);
+        QCOMPARE(refused.icon, Msg::Critical);
         QCOMPARE(Msg::History().at(Msg::History().size() - 2).text, u"Wissen van boodschap!\n\nBen je zeker?"_s);
 
         // A user name with an apostrophe hands over as any other.

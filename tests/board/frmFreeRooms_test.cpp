@@ -303,16 +303,16 @@ private slots:
         w.List1[1]->item(0)->setSelected(true);
         QVERIFY(w.cmdMakeReservation->isEnabled());
         const qint64 reservations = count(db, u"tblReservations"_s);
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         w.cmdMakeReservation_Click();
         QCOMPARE(Msg::History().last().text, u"Aankomst ligt in het verleden\nToch doorgaan"_s);
-        QCOMPARE(Msg::History().last().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(Msg::History().last().defaultButton, Msg::Cancel);
         QCOMPARE(count(db, u"tblReservations"_s), reservations);
 
         // The chosen cage is taken meanwhile: the refusal is shown and the window keeps its lists.
         db.Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, w.ListedCages().first().id},
                                   {u"DateFrom"_s, QDateTime(day(10), QTime(0, 0))}, {u"DateTo"_s, QDateTime(day(11), QTime(12, 0))}});
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         QCOMPARE(w.MakeReservation(), qint64(0));
         QCOMPARE(Msg::History().last().title, u"Vrije Kames"_s);
         QVERIFY(Msg::History().last().text.startsWith(u"DUBBELE RESEVATIE: "_s));

@@ -6,7 +6,7 @@
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/db/mDbUpdate.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"

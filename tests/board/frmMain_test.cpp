@@ -236,10 +236,10 @@ private slots:
         w->EnableDisableMenus();
         QTemporaryDir folder;
         QSettings().setValue(QString::fromLatin1(modBackup::kFolderSetting), folder.path());
-        env->AnswerMessages(QMessageBox::Cancel);
+        env->AnswerMessages(Msg::Cancel);
         w->Click(QStringLiteral("mnuCompact"));
         QVERIFY(!w->CompactRequested());
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         w->Click(QStringLiteral("mnuCompact"));
         QCOMPARE(w->CompactRequested(), gDB->Dialect().HasFile());
     }

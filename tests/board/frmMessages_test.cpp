@@ -157,13 +157,13 @@ private slots:
         frmMessages w;
         w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
         w.MoveTo(row);
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         w.cmdDelete_Click();
         QCOMPARE(w.Rows().size(), messages);
         const Msg::Request asked = Msg::History().last();
         QCOMPARE(asked.text, u"Ben je zeker"_s);
         QCOMPARE(asked.title, u"Wissen Boodschap"_s);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QCOMPARE(w.Rows().size(), messages - 1);
         QCOMPARE(w.CurrentRow(), currentAfter);

@@ -79,7 +79,7 @@ private slots:
         w.cmdOK[1]->click();
         QCOMPARE(env.Messages(), QStringList{u"Paswoorden komen niet overeen!"_s});
         QCOMPARE(Msg::History().last().title, modBackup::ProgramName());
-        QCOMPARE(Msg::History().last().icon, QMessageBox::Critical);
+        QCOMPARE(Msg::History().last().icon, Msg::Critical);
         QVERIFY(!stored(env.db(), u"HOTELS_NL_LOGIN"_s).isValid());
         QVERIFY(w.txtHotels_nl[2]->hasFocus());
         w.txtHotels_nl[3]->setText(u"a"_s);

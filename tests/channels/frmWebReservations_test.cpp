@@ -156,7 +156,7 @@ private slots:
         w.cmdMakeReservation_Click();
         QCOMPARE(env.Messages().last(), u"Niet alle kooien zijn toegewezen!"_s);
         choose(w, 1, u"Kattenkooi 2"_s);
-        env.AnswerMessages(QMessageBox::No);  // keep the customer's own data
+        env.AnswerMessages(Msg::No);  // keep the customer's own data
         w.cmdMakeReservation_Click();
         QVERIFY(opened != 0);
         QCOMPARE(db.Scalar(u"SELECT RegistrationType FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, opened}}).toString(), u"WEB Stardekk 777"_s);
@@ -184,7 +184,7 @@ private slots:
                      "<departure_date>2026-12-31</departure_date></room></reservation>");
         frmWebReservations w;
         w.List1->addItems({u"SD_555.xml"_s, u"SD_556.xml"_s, u"BOOKING_9.xml"_s});
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.List1_DblClick(u"SD_555.xml"_s);
         QVERIFY(env.Messages().last().contains(u"wordt geannuleerd !!"_s));
         QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"C"_s);

@@ -3,7 +3,7 @@
 #include "channels/AvailabilitySend.h"
 #include "channels/XmlFiles.h"
 #include "channels/ui/frmWebSync.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/db/modTempDB.h"
 #include "core/settings/MParams.h"
 #include "tests/support/ChannelFixture.h"
@@ -88,13 +88,13 @@ private slots:
         TestEnv& env = d.env;
         FakeChannelServer& server = d.server;
         setParam(AvailabilityKeys::WEB_NOSYNC, u"YES"_s);
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         frmWebSync w;
         QCOMPARE(w.lblLastSync->text(), u"Uitgeschakeld"_s);
         w.cmdOk_Click();
         QVERIFY(server.Requests().isEmpty());
         QVERIFY(env.Messages().value(0).startsWith(u"De automatische synchronistatie werd uitgeschakeld!\n"_s));
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.Option1[0]->setChecked(true);
         setParam(ChannelKeys::WEB_DAYS, u"3"_s);
         w.cmdOk_Click();

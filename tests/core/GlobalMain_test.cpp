@@ -4,7 +4,7 @@
 #include "core/db/DbConfig.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/Globals.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblHotelParams")).toInt(), 50);
         QVERIFY(gApp && gApp->MainForm());
         QCOMPARE(gApp->MainForm()->StatusPanel(QStringLiteral("APP")), QStringLiteral(" Versie ") + AppVersion::Text() + QLatin1Char(' '));
-        QVERIFY(gApp->MainForm()->FindView(QString::fromLatin1(MainViews::kReports)));
+        QVERIFY(gApp->MainForm()->HasView(QString::fromLatin1(MainViews::kReports)));
         QVERIFY(gAutoBoardHeight);
         gDB->Execute(QStringLiteral("UPDATE tblParams SET paramValue = '30' WHERE paramName = 'ADVANCE'"));
         end();
@@ -433,17 +433,17 @@ private slots:
         IMainWindow* w = gApp->MainForm();
         gApp->ShowObject(QStringLiteral("PRICES"));
         QVERIFY(!gAutoBoardHeight);
-        QVERIFY(w->FindView(QString::fromLatin1(MainViews::kPrices)));
+        QVERIFY(w->HasView(QString::fromLatin1(MainViews::kPrices)));
         gApp->ShowObject(QStringLiteral("METHODS"));
-        QVERIFY(w->FindView(QString::fromLatin1(MainViews::kPayMethods)));
+        QVERIFY(w->HasView(QString::fromLatin1(MainViews::kPayMethods)));
         gApp->ShowObject(QStringLiteral("reservation"));  // keys are exact
-        QVERIFY(!w->FindView(QString::fromLatin1(MainViews::kReservation)));
+        QVERIFY(!w->HasView(QString::fromLatin1(MainViews::kReservation)));
         gApp->ShowObject(QStringLiteral("RESERVATION"));
-        QWidget* res = w->FindView(QString::fromLatin1(MainViews::kReservation));
+        QWidget* res = dynamic_cast<IMainWidget*>(w)->FindView(QString::fromLatin1(MainViews::kReservation));
         QVERIFY(res);
         QVERIFY(res->findChild<QLabel*>(QStringLiteral("lblPlaceholder"))->text().startsWith(QStringLiteral("Reservatie")));
         gApp->LogOutApp();
-        QVERIFY(!w->FindView(QString::fromLatin1(MainViews::kReservation)));
+        QVERIFY(!w->HasView(QString::fromLatin1(MainViews::kReservation)));
     }
 
     void shutdownCommitsOpenLevels()

@@ -124,14 +124,14 @@ private slots:
         // No folder yet: asked for, the data folder refused, then the question.
         QStringList answers = {gDataPath, target.path()};
         modBackup::SetFolderPicker([&](QWidget*, const QString&, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
-        env.AnswerMessages(QMessageBox::No);
+        env.AnswerMessages(Msg::No);
         QCOMPARE(modBackup::CompactCommand(nullptr), modBackup::CompactAnswer::AtClose);
         QCOMPARE(env.Messages(), (QStringList{modBackup::kMsgSameFolder, modBackup::kAskCompact}));
         QCOMPARE(QSettings().value(modBackup::kFolderSetting).toString(), target.path());
 
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         QCOMPARE(modBackup::CompactCommand(nullptr), modBackup::CompactAnswer::CloseNow);
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         QCOMPARE(modBackup::CompactCommand(nullptr), modBackup::CompactAnswer::Cancelled);
 
         // Cancelling the folder question ends the command without a change.

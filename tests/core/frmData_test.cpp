@@ -30,10 +30,10 @@ private slots:
         QCOMPARE(w.Grid()->RowCount(), 2);
         QCOMPARE(w.Grid()->Text(0, 1), QStringLiteral("NL_HOND"));
 
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         QVERIFY(!w.DeleteRow(1));
         QCOMPARE(Count(env.db(), QStringLiteral("%KOOI_1")), 2);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         QVERIFY(w.DeleteRow(1));
         QCOMPARE(env.Messages().last(), QStringLiteral("Weet u zeker dat dit mag gewist worden ?"));
         QCOMPARE(Count(env.db(), QStringLiteral("%KOOI_1")), 0);

@@ -270,7 +270,7 @@ private slots:
         w.cmdOK_Click();
         QCOMPARE(env.Messages(), QStringList{QStringLiteral("Probleem met toegang tot de databank (Login)")});
         QCOMPARE(Msg::History().last().title, QStringLiteral("TavoHotel"));
-        QCOMPARE(Msg::History().last().icon, QMessageBox::NoIcon);
+        QCOMPARE(Msg::History().last().icon, Msg::NoIcon);
         QVERIFY(w.Succeeded());
         QVERIFY(gUser.IsAdmin());
     }

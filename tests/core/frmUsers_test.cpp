@@ -111,7 +111,7 @@ private slots:
 
         w.SetTick(9, false);
         QCOMPARE(w.List1->item(10)->checkState(), Qt::Unchecked);
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.cmdClose_Click();  // asks, Yes saves
         QVERIFY(env.Messages().contains(QStringLiteral("Rechten aanpassen?")));
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 0);

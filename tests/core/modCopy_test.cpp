@@ -45,7 +45,7 @@ void answer(bool yes)
 {
     Msg::SetHandler([yes](const Msg::Request&) {
         Msg::Answer a;
-        a.button = yes ? QMessageBox::Yes : QMessageBox::No;
+        a.button = yes ? Msg::Yes : Msg::No;
         return a;
     });
 }

@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(w.List1->count(), 0);
 
         // Adding the same file twice copies it again and lists it once; the originals stay on No.
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         w.AddDocuments({scan});
         w.AddDocuments({scan});
         QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
@@ -214,11 +214,11 @@ private slots:
         QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(QDir(folder).filePath(u"scan.pdf"_s)).toString()});
 
         // Deleting asks first; Cancel keeps it, OK deletes it.
-        env->AnswerMessages(QMessageBox::Cancel);
+        env->AnswerMessages(Msg::Cancel);
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 1);
         QVERIFY(env->Messages().last().startsWith(u"Wissen document :\r\nscan.pdf\r\nBen je zeker?"_s));
-        env->AnswerMessages(QMessageBox::Ok);
+        env->AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 0);
         QVERIFY(!QFile::exists(QDir(folder).filePath(u"scan.pdf"_s)));
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(items(w.List1), (QStringList{u"Contract(1).docx"_s, u"Contract.docx"_s}));
         // Several selected: Yes deletes, No keeps and deselects.
         w.List1->selectAll();
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 0);
         // Escape closes as "Sluiten" does.

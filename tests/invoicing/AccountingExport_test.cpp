@@ -451,7 +451,7 @@ private slots:
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         w.txtRekNrKamers->setFocus();
         w.txtRekNrKamers->selectAll();
         QTest::keyClicks(w.txtRekNrKamers, u"12x3"_s);
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(env->Messages().join(u' ').contains(u"voor de kooien"_s));
         w.txtRekNrKamers->setText(u"700100"_s);
 
-        env->AnswerMessages(QMessageBox::Ok);
+        env->AnswerMessages(Msg::Ok);
         env->ClearMessages();
         w.cmdExport->click();
         QVERIFY(env->Messages().contains(u"Export klaar\n1 Facturen"_s));

@@ -243,7 +243,7 @@ private slots:
             line(b, 10, 21);
             payment(b, 10);
         }
-        env->AnswerMessages(QMessageBox::Ok);
+        env->AnswerMessages(Msg::Ok);
         for (qint64 b : {id, shared}) {
             frmInvoice w;
             w.Init(b);
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
 
         // Deleting a stored payment asks first and writes the action log.
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         w.DeletePayLine(1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
         QVERIFY(TestEnv::AppLogLines().last().contains(u"DelPay: "_s));

@@ -64,10 +64,10 @@ private slots:
         PayMethods::Rename(env->db(), PayMethods::Kind::Reservation, PayMethods::Add(env->db(), PayMethods::Kind::Reservation), u"telefoon"_s);
         frmPayMethods w;
         w.grid[1]->setCurrentCell(0, 0);
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         w.cmdDelete_Click(1);
         QCOMPARE(names(PayMethods::Kind::Reservation), QStringList{u"TELEFOON"_s});
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         w.cmdDelete_Click(1);
         QVERIFY(names(PayMethods::Kind::Reservation).isEmpty());
         QCOMPARE(w.grid[1]->rowCount(), 0);

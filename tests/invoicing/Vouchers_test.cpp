@@ -130,7 +130,7 @@ private slots:
             shownNumber = card.txtNumber->text();
             QVERIFY(card.txtNumber->isReadOnly());
             QCOMPARE(card.MonthView1->selectedDate(), QDate(2027, 2, 28));
-            env->AnswerMessages(QMessageBox::Ok);
+            env->AnswerMessages(Msg::Ok);
             card.cmdOK_Click();
             QCOMPARE(env->Messages().value(0), u"Bedrag ontbreekt!"_s);
             QTest::keyClicks(card.txtValue, u"25,5"_s);

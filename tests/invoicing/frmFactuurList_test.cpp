@@ -145,7 +145,7 @@ private slots:
         w.Init(used, true);
         w.show();
         env->ClearMessages();
-        env->AnswerMessages(QMessageBox::Ok);
+        env->AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QVERIFY(env->Messages().contains(u"Er zijn reeds facturen gemaakt op dit adres\nHet adres wordt op inactief gezet"_s));
         QCOMPARE(env->db().Scalar(u"SELECT Active FROM tblFacturatie WHERE FactID = :pID"_s, {{u":pID"_s, used}}).toInt(), 0);

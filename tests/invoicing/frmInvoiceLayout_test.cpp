@@ -78,7 +78,7 @@ private slots:
 
     void logoMustLieBelowTheProgramFolder()
     {
-        env->AnswerMessages(QMessageBox::Ok);
+        env->AnswerMessages(Msg::Ok);
         frmInvoiceLayout w;
         w.ChooseLogo(QDir(gBasePath).filePath(u"docs/logo.png"_s));
         QCOMPARE(w.txtLogo->text(), u"/docs/logo.png"_s);

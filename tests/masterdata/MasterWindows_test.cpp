@@ -1,4 +1,4 @@
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "masterdata/BoardRefresh.h"
 #include "app/MasterWindows.h"
 #include "masterdata/ui/frmCagePricesType.h"

@@ -52,7 +52,7 @@ private slots:
         tick(w.List1, u"Kooi 1"_s, false);
         w.cmdLink->click();
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCageLink"_s).toInt(), 2);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdClearAll->click();
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCageLink"_s).toInt(), 0);
     }

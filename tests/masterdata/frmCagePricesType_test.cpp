@@ -56,7 +56,7 @@ private slots:
         w.BoxLeft(0, 0);
         QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("30,00"));
 
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QCOMPARE(w.cboDates->count(), 1);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l"), {{QStringLiteral(":l"), list}}).toInt(), 0);
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(!w.cmdNew->isEnabled());
         QVERIFY(w.txtPrijsLSMa[0]->isReadOnly());
         w.NewList(QDate(2027, 1, 1), QStringLiteral("25"), false);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoomWeekDays")).toInt(), 1);
     }

@@ -131,7 +131,7 @@ private slots:
         frmCageSequence again;
         again.SelectTab(u"sequence"_s);
         QVERIFY(again.m_Lines.at(3).IsSeparator());
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         again.cmdReset->click();
         QCOMPARE(again.m_Lines.first().name, u"Familiekooi"_s);
         again.SelectTab(u"rooms"_s);

@@ -33,14 +33,14 @@ private slots:
         {
             frmCageTypes w;
             w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(f.typeDogs)), 2);
-            env.AnswerMessages(QMessageBox::No);
+            env.AnswerMessages(Msg::No);
             w.cmdDeleteType->click();
             QCOMPARE(env.Messages().last(),
                      u"'HONDENKOOI'\nEr zijn reeds prijzen ingegeven voor dit Type\n\nDit type is toegekend aan 5 Kooien,\n"
                      "waaronder 1 passieve.\n\nBen je zeker dat dit mag worden gewist?"_s);
             QVERIFY(w.gr_Types->Cells().RowOfKey(QString::number(f.typeDogs)) > 0);
             QCOMPARE(db.Scalar(cages, dogs).toInt(), 5);
-            env.AnswerMessages(QMessageBox::Yes);
+            env.AnswerMessages(Msg::Yes);
             w.cmdDeleteType->click();
             QCOMPARE(w.gr_Types->Cells().RowOfKey(QString::number(f.typeDogs)), 0);
             QCOMPARE(db.Scalar(cages, dogs).toInt(), 0);
@@ -69,12 +69,12 @@ private slots:
         clsComboGrid& g = *w.gr_Types;
         const int row = g.Cells().RowOfKey(QString::number(f.typeCats));
         const int col = g.ColIndex(u"Type"_s);
-        env.AnswerMessages(QMessageBox::No);
+        env.AnswerMessages(Msg::No);
         g.SetTextMatrix(row, col, QString());
         w.gr_Types_AfterCellEdit(row, col);
         QCOMPARE(g.Text(row, u"Type"_s), u"KATTENKOOI"_s);
         QVERIFY(env.Messages().last().startsWith(u"'KATTENKOOI'\n"_s));
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         g.SetTextMatrix(row, col, QString());
         w.gr_Types_AfterCellEdit(row, col);
         QCOMPARE(g.Cells().RowOfKey(QString::number(f.typeCats)), 0);

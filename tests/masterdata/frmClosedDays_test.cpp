@@ -80,10 +80,10 @@ private slots:
         LogIn(env.db());
         frmClosedDays w;
         w.DBGrid1[2]->setCurrentCell(0, 0);
-        env.AnswerMessages(QMessageBox::No);
+        env.AnswerMessages(Msg::No);
         w.DeletePeriod(2);
         QCOMPARE(w.DBGrid1[2]->rowCount(), 1);
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.DeletePeriod(2);
         QCOMPARE(env.Messages().last(), QStringLiteral("Mogen deze gegevens worden gewist ?"));
         QCOMPARE(w.DBGrid1[2]->rowCount(), 0);

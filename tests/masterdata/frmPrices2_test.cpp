@@ -109,7 +109,7 @@ private slots:
         db.Insert(u"tblPrice"_s, {{u"ItemID"_s, f.itemBrush}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 5.0}});
         const qint64 unused = db.Insert(u"tblExtraItems"_s, {{u"Name"_s, u"Wandeling"_s}, {u"HireType"_s, u"H"_s}, {u"ActiveID"_s, 1}});
         frmPrices2 w;
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.itemBrush}});
         w.DBGrid1[1]->setCurrentCell(rowOf(w.DBGrid1[1], f.itemBrush), 1);
         w.cmdDelete[1]->click();

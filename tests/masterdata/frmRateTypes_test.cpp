@@ -48,13 +48,13 @@ private slots:
         frmRateTypes w;
         clsComboGrid& g = *w.gr_Rates;
         g.SetCurrent(g.Cells().RowOfKey(QString::number(web)), g.ColIndex(u"RateType"_s));
-        env.AnswerMessages(QMessageBox::No);
+        env.AnswerMessages(Msg::No);
         w.cmdDelete->click();
         QCOMPARE(env.Messages().last(),
                  u"'WEB'\nEr zijn reeds 2 reservaties gemaakt met dit tarief\n     van 14/12/2026 tot 23/12/2026\n"
                  "Het tarief voor die reservaties wordt 'STANDAARD'\n\nBen je zeker dat dit mag worden gewist?"_s);
         QCOMPARE(g.Rows(), 2);
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.cmdDelete->click();
         QCOMPARE(g.Rows(), 1);
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE RateID = :w"_s, {{u":w"_s, web}}).toInt(), 2);

@@ -2,7 +2,7 @@
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
 #include "core/settings/MParams.h"

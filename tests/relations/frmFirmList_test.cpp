@@ -105,10 +105,10 @@ private slots:
 
         // Deleting the last row moves to the one before it.
         w.SetCurrentRow(1);
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         w.cmdDelete_Click();
         QCOMPARE(count(db, u"tblTCompanies"_s), 2);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdDelete_Click();
         QCOMPARE(count(db, u"tblTCompanies"_s), 1);
         QCOMPARE(w.CurrentValue(u"Name"_s).toString(), u"BERGREIZEN"_s);
@@ -171,7 +171,7 @@ private slots:
         const qint64 nameless = addVet(db, u""_s);
         const qint64 namelessUsed = addVet(db, QVariant());
         db.Insert(u"tblReservations"_s, {{u"FirmaID"_s, namelessUsed}, {u"ResState"_s, u"O"_s}});
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         {
             frmVeterinarianList w;
             w.Init();

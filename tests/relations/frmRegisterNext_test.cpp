@@ -1,4 +1,4 @@
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "relations/EIdCard.h"
@@ -129,7 +129,7 @@ private slots:
         w->txtPlaceOfBirth->setText(u"GENT"_s);
         QVERIFY(w->cmdSave_Click());
         QCOMPARE(gDB->Scalar(u"SELECT PlaceOfBirth FROM tblPolice WHERE Name = :n"_s, {{u":n"_s, first}}).toString(), u"GENT"_s);
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         w->cmdDelete_Click();
         QCOMPARE(w->lstPersons->rowCount(), 1);
         QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice WHERE Name = :n"_s, {{u":n"_s, first}}).toLongLong(), qint64(0));

@@ -210,10 +210,10 @@ private slots:
         QVERIFY(!w.cmdOK[1]->isEnabled());
         w.Filter();
         QVERIFY(w.cmdOK[1]->isEnabled());
-        env.AnswerMessages(QMessageBox::Cancel);
+        env.AnswerMessages(Msg::Cancel);
         w.cmdOK_Click(1);
         QVERIFY(exists(db, copy));
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.cmdOK_Click(1);
         QCOMPARE(env.Messages().last(), u"Replace the 2 records with the selected record?"_s);
         QVERIFY(editorClosed);

@@ -89,17 +89,17 @@ private slots:
         db.Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, anna}, {u":c"_s, f.cageInactive}});
         frmChambermaid w;
         w.SelectStaff(anna);
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.cmdDelete_Click();
         QCOMPARE(env.Messages().last(), QString::fromLatin1(CleaningStaff::kHasCages));
         QCOMPARE(staffCount(db), 1);
-        env.AnswerMessages(QMessageBox::Ok);
+        env.AnswerMessages(Msg::Ok);
         w.mnuReset_Click();
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID IS NOT NULL"_s).toInt(), 0);
-        env.AnswerMessages(QMessageBox::No);
+        env.AnswerMessages(Msg::No);
         w.cmdDelete_Click();
         QCOMPARE(staffCount(db), 1);
-        env.AnswerMessages(QMessageBox::Yes);
+        env.AnswerMessages(Msg::Yes);
         w.cmdDelete_Click();
         QCOMPARE(staffCount(db), 0);
     }

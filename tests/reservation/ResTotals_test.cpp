@@ -373,14 +373,14 @@ private slots:
         QCOMPARE(w.txtFactNummer->text(), u"%1"_s.arg(n, 8, 10, QLatin1Char('0')));
         QCOMPARE(w.txtFactDate->text(), u"12/12/2026"_s);
 
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         w.cmdClearFactData->click();
         QVERIFY(stored(f.resCheckedIn, u"FactID"_s).isNull());
         QCOMPARE(stored(f.resCheckedIn, u"FactNo"_s).toLongLong(), n);
         QCOMPARE(w.txtFact[0]->text(), QString());
         QCOMPARE(w.txtFactNummer->text(), u"%1"_s.arg(n, 8, 10, QLatin1Char('0')));
 
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         w.cmdClearFactData->click();
         QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
         QVERIFY(pool().contains(n));
@@ -512,7 +512,7 @@ private slots:
     void documentsOfTheReservation()
     {
         QString opened;
-        Letters::SetDocumentsWindow([&opened](qint64 resId, const QString& resNum, QWidget*) { opened = u"%1 %2"_s.arg(resId).arg(resNum); });
+        Letters::SetDocumentsWindow([&opened](qint64 resId, const QString& resNum, QObject*) { opened = u"%1 %2"_s.arg(resId).arg(resNum); });
         frmRes w;
         w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
         w.cmdDocuments->click();
@@ -558,7 +558,7 @@ private slots:
         w.chkPrintDetails[0]->click();
         QCOMPARE(w.chkPrintDetails[1]->isChecked(), ticked);
         QFile::remove(gAppLogFile);
-        env->AnswerMessages(yes ? QMessageBox::Yes : QMessageBox::No);
+        env->AnswerMessages(yes ? Msg::Yes : Msg::No);
         w.cmdPrint->click();
         QCOMPARE(printed, prints);
         QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), ticked ? u"U"_s : u"R"_s);

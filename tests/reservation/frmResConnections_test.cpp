@@ -130,9 +130,9 @@ private slots:
     {
         QTest::addColumn<bool>("ownGroup");
         QTest::addColumn<int>("answer");
-        QTest::newRow("other group, Annuleren") << false << int(QMessageBox::Cancel);
-        QTest::newRow("other group, OK") << false << int(QMessageBox::Ok);
-        QTest::newRow("own group, OK") << true << int(QMessageBox::Ok);
+        QTest::newRow("other group, Annuleren") << false << int(Msg::Cancel);
+        QTest::newRow("other group, OK") << false << int(Msg::Ok);
+        QTest::newRow("own group, OK") << true << int(Msg::Ok);
     }
     void linkingAMemberOfAGroup()
     {
@@ -140,10 +140,10 @@ private slots:
         QFETCH(int, answer);
         const qint64 old = ownGroup ? linkTogether({f.resOption, f.resConfirmed}) : linkTogether({f.resConfirmed, f.resCheckedIn});
         w->ShowReservation(f.resOption, k(ResPage::Connections));
-        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        env->AnswerMessages(Msg::Button(answer));
         w->MakeConnection(f.resConfirmed);
         QCOMPARE(env->Messages(), QStringList{Connections::kBreakQuestion});
-        if (answer == QMessageBox::Cancel) {
+        if (answer == Msg::Cancel) {
             QCOMPARE(group(f.resConfirmed), old);
             QCOMPARE(group(f.resCheckedIn), old);
             QCOMPARE(group(f.resOption), 0);
@@ -211,8 +211,8 @@ private slots:
     void merge_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("OK") << int(QMessageBox::Ok);
-        QTest::newRow("Annuleren") << int(QMessageBox::Cancel);
+        QTest::newRow("OK") << int(Msg::Ok);
+        QTest::newRow("Annuleren") << int(Msg::Cancel);
     }
     void merge()
     {
@@ -230,10 +230,10 @@ private slots:
         const qint64 dayPrices = count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :p"_s, f.rentConfirmedK1);
         w->ShowReservation(f.resOption, k(ResPage::Connections));
         QVERIFY(w->cmdMergeReservations->isEnabled());
-        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        env->AnswerMessages(Msg::Button(answer));
         QTest::mouseClick(w->cmdMergeReservations, Qt::LeftButton);
         QCOMPARE(env->Messages(), QStringList{Connections::kMergeQuestion});
-        if (answer == QMessageBox::Cancel) {
+        if (answer == Msg::Cancel) {
             QCOMPARE(owned(f.resOption), open);
             QCOMPARE(owned(f.resConfirmed), other);
             return;

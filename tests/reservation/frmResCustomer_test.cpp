@@ -31,7 +31,7 @@ class frmResCustomerTest : public QObject {
     std::unique_ptr<TestEnv> env;
     FixtureHotel f;
     std::unique_ptr<frmRes> w;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    Msg::Button answer = Msg::Yes;
 
     Database& db() { return env->db(); }
     qint64 count(const QString& sql, qint64 id) { return db().Scalar(sql, {{u":p"_s, id}}).toLongLong(); }
@@ -69,10 +69,10 @@ private slots:
         f = DeskFixture::AtTheDesk(env->db());
         w = std::make_unique<frmRes>();
         w->resize(1200, 800);
-        answer = QMessageBox::Yes;
+        answer = Msg::Yes;
         Msg::SetHandler([this](const Msg::Request& r) {
             Msg::Answer a;
-            a.button = r.buttons.testFlag(answer) ? answer : (r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok);
+            a.button = r.buttons.testFlag(answer) ? answer : (r.defaultButton != Msg::NoButton ? r.defaultButton : Msg::Ok);
             return a;
         });
         Msg::ClearHistory();
@@ -161,14 +161,14 @@ private slots:
     void cardForAnotherCustomer_data()
     {
         QTest::addColumn<int>("button");
-        QTest::newRow("No: a new customer") << int(QMessageBox::No);
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel);
-        QTest::newRow("Yes: the page's customer") << int(QMessageBox::Yes);
+        QTest::newRow("No: a new customer") << int(Msg::No);
+        QTest::newRow("Cancel") << int(Msg::Cancel);
+        QTest::newRow("Yes: the page's customer") << int(Msg::Yes);
     }
     void cardForAnotherCustomer()
     {
         QFETCH(int, button);
-        answer = QMessageBox::StandardButton(button);
+        answer = Msg::Button(button);
         db().Execute(u"UPDATE tblCustomers SET Telephone = '09 111', EMail = 'x@y.be', Remarks = 'let op' WHERE ID = :p"_s, {{u":p"_s, f.custPeeters}});
         FakeCardReaderInUse use{FakeCardReader()};
         w->ShowReservation(f.resCancelled, u"picCust"_s);
@@ -177,17 +177,17 @@ private slots:
         QVERIFY(Msg::History().first().text.contains(u"Klantgegevens OVERSCHRIJVEN (JA)"_s));
         QCOMPARE(Msg::History().first().title, u"Lezen Identiteitskaart"_s);
         const qint64 cust = custOf(f.resCancelled);
-        if (answer == QMessageBox::Cancel) {
+        if (answer == Msg::Cancel) {
             QCOMPARE(cust, f.custPeeters);
             QCOMPARE(text(cust, u"LastName"_s), u"PEETERS"_s);
             return;
         }
-        QCOMPARE(cust == f.custPeeters, answer == QMessageBox::Yes);
+        QCOMPARE(cust == f.custPeeters, answer == Msg::Yes);
         QCOMPARE(text(cust, u"LastName"_s).toUpper(), u"JANSSENS"_s);
         QCOMPARE(text(cust, u"Telephone"_s), u"09 111"_s);
         QCOMPARE(text(cust, u"EMail"_s), u"x@y.be"_s);
-        QCOMPARE(text(cust, u"Remarks"_s), answer == QMessageBox::No ? QString() : u"let op"_s);
-        QCOMPARE(text(f.custPeeters, u"LastName"_s).toUpper(), answer == QMessageBox::No ? u"PEETERS"_s : u"JANSSENS"_s);
+        QCOMPARE(text(cust, u"Remarks"_s), answer == Msg::No ? QString() : u"let op"_s);
+        QCOMPARE(text(f.custPeeters, u"LastName"_s).toUpper(), answer == Msg::No ? u"PEETERS"_s : u"JANSSENS"_s);
     }
 
     // The customer choice replaces the placeholder; a cancelled choice changes nothing.

@@ -147,7 +147,7 @@ private slots:
         for (int r = 1; r < g.Grid().Rows(); ++r)
             if (cell(g, r, u"SubTotal"_s) == u"22,50"_s)
                 g.Grid().SetRow(r);
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption), 2);
         QCOMPARE(balance(f.resOption), before);
@@ -419,8 +419,8 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("gone");
-        QTest::newRow("Ja") << int(QMessageBox::Yes) << true;
-        QTest::newRow("Nee") << int(QMessageBox::No) << false;
+        QTest::newRow("Ja") << int(Msg::Yes) << true;
+        QTest::newRow("Nee") << int(Msg::No) << false;
     }
     void callChargeDeleted()
     {
@@ -436,7 +436,7 @@ private slots:
         for (int r = 1; r < g.Grid().Rows(); ++r)
             if (cell(g, r, u"HireType"_s) == u"T"_s)
                 g.Grid().SetRow(r);
-        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        env->AnswerMessages(Msg::Button(answer));
         QFile::remove(gAppLogFile);
         QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
         const QString question = env->Messages().value(0);

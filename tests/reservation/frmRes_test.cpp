@@ -2,7 +2,7 @@
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
@@ -22,7 +22,7 @@
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
 #include "stays/ui/frmMoveRooms.h"
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 #include "stays/DialogHosts.h"
 #include "stays/DialogResult.h"
 #include <QListWidget>

@@ -212,11 +212,11 @@ private slots:
         QCOMPARE(dlg.cboBTW->count(), 4);                                              // A, B, C and the first rate 0 only
         QCOMPARE(dlg.cboBTW->itemText(3), t("D  0,0%"));
 
-        env.AnswerMessages(free ? QMessageBox::Yes : QMessageBox::No);
+        env.AnswerMessages(free ? Msg::Yes : Msg::No);
         env.ClearMessages();
         dlg.cmdOK->click();
         QCOMPARE(Msg::History().first().text, t("Is dit gratis artikel?\nWassen hond"));
-        QCOMPARE(Msg::History().first().defaultButton, QMessageBox::No);
+        QCOMPARE(Msg::History().first().defaultButton, Msg::No);
         if (free) {
             QCOMPARE(gDialogResult.State(), t("new"));
             QCOMPARE(gDialogResult.Long(DialogKey::ItemID), 0);

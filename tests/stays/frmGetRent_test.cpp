@@ -362,7 +362,7 @@ private slots:
             return;
         }
         QCOMPARE(env.Messages(), QStringList{message});
-        QCOMPARE(Msg::History().last().icon, QMessageBox::Critical);
+        QCOMPARE(Msg::History().last().icon, Msg::Critical);
         QCOMPARE(gDialogResult.State(), t("old"));
     }
 

@@ -402,19 +402,19 @@ private slots:
     void stayDeletedAfterQuestion_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("no") << int(QMessageBox::No);
-        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(Msg::No);
+        QTest::newRow("yes") << int(Msg::Yes);
     }
     void stayDeletedAfterQuestion()
     {
         QFETCH(int, answer);
-        const bool yes = answer == QMessageBox::Yes;
+        const bool yes = answer == Msg::Yes;
         // C1 is of the type the channels sell; the stay lies in the future.
         gDB->Execute(u"DELETE FROM tblHires WHERE ForRentID = :id"_s, {{u":id"_s, f.rentOption}});
         gDB->Insert(u"tblMessages"_s, {{u"ResID"_s, f.resOption}, {u"RentID"_s, f.rentOption}, {u"Message"_s, u"Voer"_s}});
         auto g = rents(f.resOption);
         const int row = g->rowOf(f.rentOption);
-        env->AnswerMessages(QMessageBox::StandardButton(answer));
+        env->AnswerMessages(Msg::Button(answer));
         env->ClearMessages();
         QCOMPARE(modCamp::DelRent(*gDB, row, g->lines), yes);
         QCOMPARE(env->Messages(), QStringList{u"Weet u zeker dat dit mag gewist worden ?"_s});
@@ -494,7 +494,7 @@ private slots:
     void deleteExtraAndVoucherPayment()
     {
         auto h = hires(f.resOption);
-        env->AnswerMessages(QMessageBox::Yes);
+        env->AnswerMessages(Msg::Yes);
         env->ClearMessages();
         QVERIFY(modCamp::DelHire(*gDB, h->rowOf(f.hireOption), h->lines));
         QCOMPARE(env->Messages().size(), 1);
@@ -513,7 +513,7 @@ private slots:
         QVERIFY(appLog().contains(u"DelPay: "_s));
 
         // Answered No: the cash payment stays.
-        env->AnswerMessages(QMessageBox::No);
+        env->AnswerMessages(Msg::No);
         QVERIFY(!modCamp::DelPay(*gDB, p->rowOf(f.payCheckedOutCash), p->lines));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payCheckedOutCash), qint64(1));
     }

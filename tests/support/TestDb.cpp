@@ -330,7 +330,7 @@ Database& TestEnv::db() { return m_fresh->db(); }
 
 std::unique_ptr<Database> TestEnv::OpenAnother() const { return m_fresh->OpenAnother(); }
 
-void TestEnv::AnswerMessages(QMessageBox::StandardButton button)
+void TestEnv::AnswerMessages(Msg::Button button)
 {
     Msg::SetHandler([button](const Msg::Request& r) {
         Msg::Answer a;

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/db/Database.h"
 
-#include <QMessageBox>
+#include "core/app/MessageService.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -69,7 +69,7 @@ public:
     std::unique_ptr<Database> OpenAnother() const;
     QString dataPath() const { return m_dir.path(); }
     // The answer given to every message box (default: the box's default button).
-    void AnswerMessages(QMessageBox::StandardButton button);
+    void AnswerMessages(Msg::Button button);
     // The text of every message shown since the start (or the last ClearMessages).
     QStringList Messages() const;
     // The lines of the action log, whole ("date : word ...").

@@ -1,4 +1,4 @@
-#include "core/app/GlobalApp.h"
+#include "core/ui/GlobalApp.h"
 
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"

@@ -1,4 +1,4 @@
-#include "core/app/MainViews.h"
+#include "core/ui/MainViews.h"
 
 #include "core/app/GlobalMain.h"
 
@@ -16,16 +16,6 @@ QHash<QString, MainViews::ViewFactory>& factories()
 {
     static QHash<QString, MainViews::ViewFactory> f;
     return f;
-}
-MainViews::MainFactory& mainFactory()
-{
-    static MainViews::MainFactory f;
-    return f;
-}
-std::vector<std::function<void()>>& startupSteps()
-{
-    static std::vector<std::function<void()>> s;
-    return s;
 }
 
 QString describe(const QString& name)
@@ -53,7 +43,7 @@ QWidget* placeholder(const QString& name, QWidget* parent)
 }
 
 // The core's own main window, used until the board registers frmMain.
-class PlainMainWindow : public QMainWindow, public IMainWindow {
+class PlainMainWindow : public QMainWindow, public IMainWidget {
 public:
     PlainMainWindow()
     {
@@ -101,12 +91,10 @@ namespace MainViews {
 
 void Register(const QString& name, ViewFactory factory) { factories().insert(name, std::move(factory)); }
 
-void RegisterMain(MainFactory factory) { mainFactory() = std::move(factory); }
-
 bool IsRegistered(const QString& name)
 {
     if (name == QLatin1String(kMain))
-        return static_cast<bool>(mainFactory());
+        return IsMainRegistered();
     return factories().contains(name);
 }
 
@@ -119,12 +107,9 @@ QWidget* Create(const QString& name, QWidget* parent)
     return placeholder(name, parent);
 }
 
-IMainWindow* CreateMain()
+void RegisterPlainMain()
 {
-    if (mainFactory())
-        if (IMainWindow* w = mainFactory()())
-            return w;
-    return new PlainMainWindow;
+    RegisterPlainMain([]() -> IMainWindow* { return new PlainMainWindow; });
 }
 
 QWidget* ShowIn(QMdiArea* area, const QString& name, bool maximise)
@@ -156,13 +141,17 @@ QWidget* FindIn(const QMdiArea* area, const QString& name)
             return sub->widget();
     return nullptr;
 }
-
-void AddStartupStep(std::function<void()> step) { startupSteps().push_back(std::move(step)); }
-
-void RunStartupSteps()
-{
-    for (const auto& step : startupSteps())
-        if (step)
-            step();
 }
+
+void IMainWidget::ShowWindow() { Widget()->show(); }
+
+void IMainWidget::CloseWindow() { Widget()->close(); }
+
+void IMainWidget::RaiseWindow()
+{
+    QWidget* w = Widget();
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
 }

@@ -1,20 +1,21 @@
 #pragma once
 #include <QString>
-#include <QWidget>
 #include <functional>
-
-class QMdiArea;
 
 // The windows the core opens by name but that higher folders build: the main window "frmMain",
 // the reservation editor "frmRes", the price window "frmPrices2" and the report window
-// "frmReports". Each higher folder registers its factory at start-up; until one is registered the
-// core shows a plain window that says what it is.
+// "frmReports". Each higher folder registers its factory at start-up (the child views through
+// core/ui/MainViews.h); until one is registered the core's windows library stands in.
 
 // What the core needs of the main window. The board's frmMain implements it.
 class IMainWindow {
 public:
     virtual ~IMainWindow() = default;
-    virtual QWidget* Widget() = 0;
+    // The window itself: shown, closed (which runs the shutdown), brought to the front (restored
+    // when minimised).
+    virtual void ShowWindow() = 0;
+    virtual void CloseWindow() = 0;
+    virtual void RaiseWindow() = 0;
     // A keyed panel of the status bar ("APP", "USER", ...).
     virtual void SetStatusPanel(const QString& key, const QString& text) = 0;
     virtual QString StatusPanel(const QString& key) const = 0;
@@ -24,10 +25,10 @@ public:
     virtual void SetGridProperHeight() {}
     virtual void MDIForm_Resize() {}
     // Shows a child view inside the main window, creating it through the registry when none of
-    // that name is open; maximised when asked; brought to the front. Answers the view.
-    virtual QWidget* ShowView(const QString& name, bool maximise) = 0;
-    // The open child view of that name, or null.
-    virtual QWidget* FindView(const QString& name) const = 0;
+    // that name is open; maximised when asked; brought to the front.
+    virtual void OpenView(const QString& name, bool maximise) = 0;
+    // True when a child view of that name is open.
+    virtual bool HasView(const QString& name) const = 0;
     // Closes every child view (log-out).
     virtual void CloseAllViews() = 0;
     // Shutdown: stops RefreshTimer and BlinkTimer, then releases the board object.
@@ -44,24 +45,15 @@ inline constexpr const char* kPrices = "frmPrices2";
 inline constexpr const char* kReports = "frmReports";
 inline constexpr const char* kPayMethods = "frmPayMethods";
 
-using ViewFactory = std::function<QWidget*(QWidget* parent)>;
 using MainFactory = std::function<IMainWindow*()>;
 
-// Registers the factory of a child view by window name (replacing an earlier one).
-void Register(const QString& name, ViewFactory factory);
 // Registers the main window's factory.
 void RegisterMain(MainFactory factory);
-// Creates the child view of that name: the registered window, else a plain placeholder.
-QWidget* Create(const QString& name, QWidget* parent);
-// Creates the main window: the registered one, else the core's plain main window.
+// The core's own plain main window, used while no main window is registered.
+void RegisterPlainMain(MainFactory factory);
+bool IsMainRegistered();
+// Creates the main window: the registered one, else the plain one (null without either).
 IMainWindow* CreateMain();
-bool IsRegistered(const QString& name);
-
-// The child view of that name in an MDI area (created through the registry when none is open),
-// maximised when asked, made active and brought to the front. Answers the view.
-QWidget* ShowIn(QMdiArea* area, const QString& name, bool maximise);
-// The open child view of that name in the area, or null.
-QWidget* FindIn(const QMdiArea* area, const QString& name);
 
 // Work the higher folders run at start-up before the database opens (the board's colour
 // palette, the invoice layout defaults).
