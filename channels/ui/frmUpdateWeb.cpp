@@ -81,6 +81,7 @@ bool frmUpdateWeb::step(qint64 done, qint64 total)
 
 bool frmUpdateWeb::upload(const QString& path)
 {
+    ProgressBar1->hide();
     if (!QFileInfo(path).isFile()) {
         Msg::Box(u"Bestand %1 niet gevonden!"_s.arg(path), u"Open"_s, Msg::Ok, Msg::Information);
         return false;

@@ -128,6 +128,10 @@ private slots:
             QCOMPARE(u.ProgressBar1->maximum(), 30);
             QCOMPARE(u.ProgressBar1->value(), 30);
             QVERIFY(u.cmdClose->isEnabled());
+            // A next send that finds no file leaves no full bar behind.
+            u.cmdButton_Click();
+            QVERIFY(u.ProgressBar1->isHidden());
+            QCOMPARE(opened.urls.size(), 1);
             u.close();
             QVERIFY(u.isVisible());
             QTest::keyClick(&u, Qt::Key_Escape);
