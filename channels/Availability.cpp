@@ -11,7 +11,7 @@
 #include "core/util/modMath.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -32,13 +32,15 @@ void credentials(QXmlStreamWriter& w, bool withPassword)
 }
 
 // The copies on disk are for the one who looks into a refused send: the owner reads them alone.
+// They are not forced to the disk (a send writes a hundred of them and each wait for the disk
+// cost more than the whole computation); the next send writes them again.
 void keep(const QString& path, const QString& text)
 {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write(text.toUtf8());
-        if (f.commit())
+        const QByteArray bytes = text.toUtf8();
+        if (f.write(bytes) == bytes.size())
             return;
     }
     Global::LogStartupError(QStringLiteral("clsWebUpdate: kan ") + QFileInfo(path).fileName() + QStringLiteral(" niet schrijven"));
