@@ -213,6 +213,33 @@ void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, con
     db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, parent));
 }
 
+SchemaCatalogue PostgresDialect::ReadCatalogue(Database& db) const
+{
+    SchemaCatalogue cat;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(c.relname) AS TEXT) AS t FROM pg_catalog.pg_class c "
+                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p')"));
+         !rs.IsEOF(); rs.MoveNext())
+        cat.relations.insert(rs.Text(QStringLiteral("t")));
+    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f "
+                                               "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON a.attrelid = c.oid "
+                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p') "
+                                               "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, a.attnum"));
+         !rs.IsEOF(); rs.MoveNext())
+        cat.fields[rs.Text(QStringLiteral("t"))] << rs.Text(QStringLiteral("f"));
+    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(indexname) AS TEXT) AS i FROM pg_indexes WHERE schemaname = current_schema()"));
+         !rs.IsEOF(); rs.MoveNext())
+        cat.indexes.insert(rs.Text(QStringLiteral("i")));
+    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(t.tgname) AS TEXT) AS g, CAST(LOWER(c.relname) AS TEXT) AS t "
+                                               "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON t.tgrelid = c.oid "
+                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = current_schema() AND NOT t.tgisinternal"));
+         !rs.IsEOF(); rs.MoveNext())
+        cat.triggers.insert(rs.Text(QStringLiteral("g")) + QLatin1Char('@') + rs.Text(QStringLiteral("t")));
+    return cat;
+}
+
 void PostgresDialect::SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& lit) const
 {
     db.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")

@@ -1,6 +1,18 @@
 #pragma once
 #include "core/db/SqlDialect.h"
 
+#include <QHash>
+#include <QSet>
+
+// What the schema check needs to know of the tables already made, read in four statements
+// instead of one lookup per table, field, index and trigger. Names folded to lower case.
+struct SchemaCatalogue {
+    QSet<QString> relations;               // tables and views
+    QHash<QString, QStringList> fields;    // table -> its fields, in their order
+    QSet<QString> indexes;
+    QSet<QString> triggers;                // "trigger@table"
+};
+
 // PostgreSQL: a server shared by several workstations; row and advisory locks, a savepoint per
 // statement inside a transaction, timestamps by casts and citext for case-insensitive text.
 class PostgresDialect final : public SqlDialect {
@@ -37,4 +49,6 @@ public:
     QString FileProblem(const QString& path) const override;
     QString QuickCheck(Database& db) const override;
     void LockSchema(Database& db, bool hold, int waitMs) const override;
+    // The tables, fields, indexes and delete triggers of the connection's own schema.
+    SchemaCatalogue ReadCatalogue(Database& db) const;
 };

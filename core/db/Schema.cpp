@@ -1,6 +1,9 @@
 #include "core/db/Schema.h"
 
+#include "core/db/PostgresDialect.h"
+
 #include <QSet>
+#include <optional>
 
 namespace {
 std::vector<SchemaTable>& tables()
@@ -69,9 +72,11 @@ QString createSql(const Database& db, const SchemaTable& t)
         .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
 }
 
-void createIndexes(Database& db, const SchemaTable& t)
+void createIndexes(Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
 {
     for (const SchemaIndex& ix : t.indexes) {
+        if (cat && cat->indexes.contains(ix.name.toLower()))
+            continue;
         QStringList k;
         for (const QString& f : ix.fields)
             k << db.QuoteIdentifier(f);
@@ -399,17 +404,49 @@ const std::vector<SchemaView>& Views() { return views(); }
 
 QString ColumnType(const Database& db, const SchemaField& f) { return db.Dialect().ColumnType(f); }
 
-void EnsureTable(Database& db, const SchemaTable& t)
+namespace {
+void ensureRelations(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
+{
+    if (t.temporary)
+        return;
+    const auto exists = [&](const QString& name) { return cat ? cat->relations.contains(name.toLower()) : db.TableExists(name); };
+    for (const SchemaRelation& r : t.relations) {
+        const SchemaTable* parent = Find(r.parent);
+        if (!parent || !exists(parent->name) || !exists(t.name))
+            continue;
+        const QString name = QStringLiteral("trg_%1_%2").arg(t.name, r.field).toLower();
+        const QString key = name + QLatin1Char('@') + parent->name.toLower();
+        if (cat && cat->triggers.contains(key))
+            continue;
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;")
+                                   .arg(t.name, db.QuoteIdentifier(r.field), db.QuoteIdentifier(r.parentKey));
+        db.Dialect().EnsureDeleteTrigger(db, name, parent->name, remove);
+        if (cat)
+            cat->triggers.insert(key);
+    }
+}
+
+// With a catalogue read beforehand, nothing is asked of the engine per table: only what is
+// missing is made, and the catalogue learns what was made.
+void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
 {
     if (t.temporary)
         return;
     TransGuard tx(db, true);
-    const bool fresh = !db.TableExists(t.name);
+    const QString key = t.name.toLower();
+    const bool fresh = cat ? !cat->relations.contains(key) : !db.TableExists(t.name);
     if (fresh) {
         db.Execute(createSql(db, t));
+        if (cat) {
+            cat->relations.insert(key);
+            QStringList names;
+            for (const SchemaField& f : t.fields)
+                names << f.name;
+            cat->fields.insert(key, names);
+        }
     } else {
         QSet<QString> have;
-        for (const QString& f : db.FieldNames(t.name))
+        for (const QString& f : cat ? cat->fields.value(key) : db.FieldNames(t.name))
             have.insert(f.toLower());
         for (const SchemaField& f : t.fields) {
             if (have.contains(f.name.toLower()))
@@ -418,40 +455,42 @@ void EnsureTable(Database& db, const SchemaTable& t)
             if (add.type == FieldType::AutoId)
                 add.type = FieldType::Long;  // an engine cannot add a key to rows that exist
             db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnDef(db, add, false)));
+            if (cat)
+                cat->fields[key] << f.name;
         }
     }
-    createIndexes(db, t);
+    createIndexes(db, t, cat);
+    if (cat)
+        for (const SchemaIndex& ix : t.indexes)
+            cat->indexes.insert(ix.name.toLower());
     writeFirstRows(db, t, fresh);
-    EnsureRelations(db, t);
+    ensureRelations(db, t, cat);
     tx.Commit();
 }
+}  // namespace
 
-void EnsureRelations(Database& db, const SchemaTable& t)
-{
-    if (t.temporary)
-        return;
-    for (const SchemaRelation& r : t.relations) {
-        const SchemaTable* parent = Find(r.parent);
-        if (!parent || !db.TableExists(parent->name) || !db.TableExists(t.name))
-            continue;
-        const QString name = QStringLiteral("trg_%1_%2").arg(t.name, r.field).toLower();
-        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;")
-                                   .arg(t.name, db.QuoteIdentifier(r.field), db.QuoteIdentifier(r.parentKey));
-        db.Dialect().EnsureDeleteTrigger(db, name, parent->name, remove);
-    }
-}
+void EnsureTable(Database& db, const SchemaTable& t) { ensureTable(db, t, nullptr); }
+
+void EnsureRelations(Database& db, const SchemaTable& t) { ensureRelations(db, t, nullptr); }
 
 void Ensure(Database& db)
 {
+    // A server answers each lookup with a round trip: its catalogue is read once instead.
+    std::optional<SchemaCatalogue> cat;
+    if (const auto* pg = dynamic_cast<const PostgresDialect*>(&db.Dialect()))
+        cat = pg->ReadCatalogue(db);
+    SchemaCatalogue* c = cat ? &*cat : nullptr;
     for (const SchemaTable& t : tables())
-        EnsureTable(db, t);
+        ensureTable(db, t, c);
     // A child may be declared before its parent: its triggers wait until both exist.
     for (const SchemaTable& t : tables())
-        EnsureRelations(db, t);
+        ensureRelations(db, t, c);
     for (const SchemaView& v : views()) {
-        if (db.TableExists(v.name))
+        if (c ? c->relations.contains(v.name.toLower()) : db.TableExists(v.name))
             continue;
         db.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, db.Dialect().ViewSql(v)));
+        if (c)
+            c->relations.insert(v.name.toLower());
     }
 }
 
@@ -462,7 +501,7 @@ void EnsureTemporary(Database& db)
             continue;
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(t.name)));
         db.Execute(createSql(db, t));
-        createIndexes(db, t);
+        createIndexes(db, t, nullptr);
         writeFirstRows(db, t, true);
     }
 }
