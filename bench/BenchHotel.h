@@ -31,6 +31,20 @@ inline QList<QPair<int, int>> Sizes(int argc, char** argv, const char* bench, co
     return {{cages, years}};
 }
 
+// Runs run(engine, cages, years) on both engines for every hotel Sizes answers; the exit code.
+template <typename Run>
+int RunSizes(int argc, char** argv, const char* bench, const QList<QPair<int, int>>& defaults, Run run)
+{
+    const auto hotels = Sizes(argc, argv, bench, defaults);
+    if (hotels.isEmpty())
+        return 2;
+    for (const auto& [cages, years] : hotels) {
+        run("sqlite", cages, years);
+        run("postgresql", cages, years);
+    }
+    return 0;
+}
+
 // Makes the next TestEnv use the engine ("sqlite" or "postgresql"); false, after saying so, when
 // PostgreSQL is asked for without a server.
 inline bool UseEngine(const char* engine)

@@ -71,12 +71,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    const auto hotels = BenchHotel::Sizes(argc, argv, "DayReports_bench", {{300, 10}});
-    if (hotels.isEmpty())
-        return 2;
-    for (const auto& [cages, years] : hotels) {
-        runEngine("sqlite", cages, years);
-        runEngine("postgresql", cages, years);
-    }
-    return 0;
+    return BenchHotel::RunSizes(argc, argv, "DayReports_bench", {{300, 10}}, runEngine);
 }
