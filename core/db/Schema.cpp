@@ -72,8 +72,10 @@ QString createSql(const Database& db, const SchemaTable& t)
         .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
 }
 
-void createIndexes(Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
+// The statements that make the table's indexes the catalogue lacks.
+QStringList indexSql(const Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
 {
+    QStringList out;
     for (const SchemaIndex& ix : t.indexes) {
         if (cat && cat->indexes.contains(ix.name.toLower()))
             continue;
@@ -86,9 +88,16 @@ void createIndexes(Database& db, const SchemaTable& t, const SchemaCatalogue* ca
                 continue;  // an index this engine does without
             k = QStringList{QLatin1Char('(') + e + QLatin1Char(')')};
         }
-        db.Execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", "))));
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", ")));
     }
+    return out;
+}
+
+void createIndexes(Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
+{
+    for (const QString& sql : indexSql(db, t, cat))
+        db.Execute(sql);
 }
 
 QStringList fieldNames(const Params& row)
@@ -428,14 +437,15 @@ void ensureRelations(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
 
 // With a catalogue read beforehand, nothing is asked of the engine per table: only what is
 // missing is made, and the catalogue learns what was made.
-void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
+// made: the table was just made, with its indexes, by makeMissingTables.
+void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool made = false)
 {
     if (t.temporary)
         return;
     TransGuard tx(db, true);
     const QString key = t.name.toLower();
-    const bool fresh = cat ? !cat->relations.contains(key) : !db.TableExists(t.name);
-    if (fresh) {
+    const bool fresh = made || (cat ? !cat->relations.contains(key) : !db.TableExists(t.name));
+    if (fresh && !made) {
         db.Execute(createSql(db, t));
         if (cat) {
             cat->relations.insert(key);
@@ -444,7 +454,7 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
                 names << f.name;
             cat->fields.insert(key, names);
         }
-    } else {
+    } else if (!fresh) {
         QSet<QString> have;
         for (const QString& f : cat ? cat->fields.value(key) : db.FieldNames(t.name))
             have.insert(f.toLower());
@@ -467,6 +477,39 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
     ensureRelations(db, t, cat);
     tx.Commit();
 }
+
+// A new database on a server: every missing table and its indexes are made in one statement
+// list, one round trip instead of two per table and index. Answers the tables made.
+QSet<QString> makeMissingTables(Database& db, SchemaCatalogue& cat)
+{
+    QStringList script;
+    QSet<QString> made;
+    for (const SchemaTable& t : tables()) {
+        const QString key = t.name.toLower();
+        if (t.temporary || cat.relations.contains(key) || made.contains(key))
+            continue;
+        script << createSql(db, t) << indexSql(db, t, &cat);
+        made.insert(key);
+    }
+    if (script.isEmpty())
+        return made;
+    TransGuard tx(db, true);
+    db.Execute(script.join(QStringLiteral(";\n")));
+    tx.Commit();
+    for (const SchemaTable& t : tables()) {
+        const QString key = t.name.toLower();
+        if (!made.contains(key) || cat.relations.contains(key))
+            continue;
+        cat.relations.insert(key);
+        QStringList names;
+        for (const SchemaField& f : t.fields)
+            names << f.name;
+        cat.fields.insert(key, names);
+        for (const SchemaIndex& ix : t.indexes)
+            cat.indexes.insert(ix.name.toLower());
+    }
+    return made;
+}
 }  // namespace
 
 void EnsureTable(Database& db, const SchemaTable& t) { ensureTable(db, t, nullptr); }
@@ -480,8 +523,9 @@ void Ensure(Database& db)
     if (const auto* pg = dynamic_cast<const PostgresDialect*>(&db.Dialect()))
         cat = pg->ReadCatalogue(db);
     SchemaCatalogue* c = cat ? &*cat : nullptr;
+    const QSet<QString> made = c ? makeMissingTables(db, *c) : QSet<QString>();
     for (const SchemaTable& t : tables())
-        ensureTable(db, t, c);
+        ensureTable(db, t, c, made.contains(t.name.toLower()));
     // A child may be declared before its parent: its triggers wait until both exist.
     for (const SchemaTable& t : tables())
         ensureRelations(db, t, c);
