@@ -89,5 +89,7 @@ function(tavo_tests folder)
         ENVIRONMENT "TAVO_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen"
         SKIP_REGULAR_EXPRESSION "TAVO-SKIP: no PostgreSQL server configured")
     endforeach()
+    set_tests_properties(${exe}_postgresql PROPERTIES FIXTURES_REQUIRED tavo_pg_template
+      ENVIRONMENT "TAVO_TEST_ENGINE=postgresql;QT_QPA_PLATFORM=offscreen;TAVO_PG_TEMPLATE=${TAVO_PG_TEMPLATE}")
   endforeach()
 endfunction()

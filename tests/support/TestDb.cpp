@@ -34,6 +34,11 @@ void IsolateSettings()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
 }
 
+namespace {
+QString& keptSchema();
+QString& keptDatabase();
+}
+
 PgConfig ServerConfig(const QString& schema)
 {
     PgConfig c;
@@ -43,8 +48,12 @@ PgConfig ServerConfig(const QString& schema)
     c.user = qEnvironmentVariable("TAVO_PGUSER", QStringLiteral("tavo"));
     c.password = qEnvironmentVariable("TAVO_PGPASSWORD");
     c.schema = schema;
+    if (!schema.isEmpty() && schema == keptSchema() && !keptDatabase().isEmpty())
+        c.database = keptDatabase();
     return c;
 }
+
+QDateTime PinnedNow() { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); }
 
 namespace {
 
@@ -154,6 +163,42 @@ QString& keptSchema()
     return name;
 }
 
+// The test run (ctest) makes one database with every table, first rows and the keep functions
+// before the first PostgreSQL test starts and names it in TAVO_PG_TEMPLATE. A test process then
+// has the server copy it, which is several times quicker than making the tables statement by
+// statement. Empty when run alone: the process then makes its schema itself.
+QString templateDatabase() { return qEnvironmentVariable("TAVO_PG_TEMPLATE"); }
+
+// The schema in the template, and so in each copy.
+const QString kTemplateSchema = QStringLiteral("t_template");
+
+// The copy of the template this process works in (empty: it works in TAVO_PGDATABASE).
+QString& keptDatabase()
+{
+    static QString name;
+    return name;
+}
+
+int serverVersion(Database& server) { return server.Scalar(u"SHOW server_version_num"_s).toInt(); }
+
+void dropDatabase(Database& server, const QString& name)
+{
+    // Connections a case forgot to close would keep the database; they go with it.
+    const bool force = serverVersion(server) >= 130000;
+    server.Execute(u"DROP DATABASE IF EXISTS %1%2"_s.arg(server.QuoteIdentifier(name), force ? u" WITH (FORCE)"_s : QString()));
+}
+
+// Every table in the connection's schema, a keep schema beside it and what its tavo_keep notes.
+void makeTablesAndKeep(Database& db, const QString& schema)
+{
+    makeAllTables(db);
+    const QString keep = db.QuoteIdentifier(keepName(schema));
+    db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
+    for (const char* function : {kShapeFunction, kKeepFunction})
+        db.Execute(QString::fromUtf8(function).replace(u"@keep@"_s, keep));
+    db.Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
+}
+
 // The connection that made the kept schema, empties it between the cases and serves every case.
 // It stays open for the whole process, so the server has its catalogue, functions and the
 // prepared statements at hand (a new connection would look them all up again). Closed by
@@ -171,38 +216,70 @@ void closeKeeper()
     keptSchema().clear();
 }
 
-// At the end of the process the kept schema and its keep schema are dropped.
-void dropKeptAtExit()
+// Closes the kept connection and drops what it worked in: its copy of the template, or its
+// schema and keep schema.
+void discardKept()
 {
     const QString schema = keptSchema();
-    if (keeper() && !schema.isEmpty()) {
-        try {
+    const QString database = keptDatabase();
+    try {
+        if (database.isEmpty() && keeper() && !schema.isEmpty())
             dropSchemas(*keeper(), {schema, keepName(schema)});
-        } catch (const DbError& e) {
-            qWarning("Test schema %s not dropped: %s", qPrintable(schema), qPrintable(e.description));
-        }
+        closeKeeper();
+        keptDatabase().clear();
+        if (!database.isEmpty())
+            dropDatabase(*Database::OpenPostgres(ServerConfig()), database);
+    } catch (const DbError& e) {
+        qWarning("Test schema %s in %s not dropped: %s", qPrintable(schema), qPrintable(database), qPrintable(e.description));
     }
     closeKeeper();
+    keptDatabase().clear();
 }
 
-// Makes every table in a new schema and keeps what a later case needs to empty it again.
+// A copy of the run's template for this process; false when there is none to copy.
+bool copyTemplate()
+{
+    const QString source = templateDatabase();
+    if (source.isEmpty())
+        return false;
+    try {
+        const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
+        if (server->Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, source}}).toInt() == 0)
+            return false;
+        const QString copy = source + u"_c"_s + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        // A file copy: the template is small, and its pages need not pass through the log.
+        const bool fileCopy = serverVersion(*server) >= 150000;
+        server->Execute(u"CREATE DATABASE %1 TEMPLATE %2%3"_s.arg(server->QuoteIdentifier(copy), server->QuoteIdentifier(source),
+                                                                    fileCopy ? u" STRATEGY FILE_COPY"_s : QString()));
+        keptDatabase() = copy;
+        keptSchema() = kTemplateSchema;
+        keeper() = Database::OpenPostgres(ServerConfig(kTemplateSchema)).release();
+        return true;
+    } catch (const DbError& e) {
+        qWarning("Template %s not copied: %s", qPrintable(source), qPrintable(e.description));
+    }
+    discardKept();
+    return false;
+}
+
+// At the end of the process the kept schema and its keep schema, or its database, are dropped.
+void dropKeptAtExit() { discardKept(); }
+
+// Makes every table in a new schema (or copies the run's template) and keeps what a later case
+// needs to empty it again.
 void makeKeptSchema()
 {
-    const QString schema = newSchemaName();
-    keeper() = Database::OpenPostgres(ServerConfig(schema)).release();
-    keptSchema() = schema;
-    Database& db = *keeper();
-    makeAllTables(db);
-    const QString keep = db.QuoteIdentifier(keepName(schema));
-    db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
-    for (const char* function : {kShapeFunction, kKeepFunction})
-        db.Execute(QString::fromUtf8(function).replace(u"@keep@"_s, keep));
-    db.Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
     static const bool atExit = [] {
         qAddPostRoutine(dropKeptAtExit);
         return true;
     }();
     Q_UNUSED(atExit);
+    if (copyTemplate())
+        return;
+    const QString schema = newSchemaName();
+    keeper() = Database::OpenPostgres(ServerConfig(schema)).release();
+    keptSchema() = schema;
+    makeTablesAndKeep(*keeper(), schema);
 }
 
 // Empties the kept schema back to its first rows; false when there is none or when a case
@@ -221,14 +298,37 @@ bool resetKeptSchema()
         db.Scalar(u"SELECT pg_advisory_unlock_all()"_s);
         if (db.Scalar(u"SELECT %1.tavo_reset()"_s.arg(db.QuoteIdentifier(keepName(schema)))).toBool())
             return true;
-        dropSchemas(db, {schema, keepName(schema)});
     } catch (const DbError& e) {
         qWarning("Test schema %s made anew: %s", qPrintable(schema), qPrintable(e.description));
     }
-    closeKeeper();
+    discardKept();
     return false;
 }
 }  // namespace
+
+void MakeTemplate(const QString& name)
+{
+    const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
+    DropTemplate(*server, name);
+    server->Execute(u"CREATE DATABASE %1"_s.arg(server->QuoteIdentifier(name)));
+    PgConfig c = ServerConfig(kTemplateSchema);
+    c.database = name;
+    const std::unique_ptr<Database> db = Database::OpenPostgres(c);
+    DeclareAllSchemas();
+    makeTablesAndKeep(*db, kTemplateSchema);
+}
+
+void DropTemplate(Database& server, const QString& name)
+{
+    // Copies left behind by a process that did not end normally go with it.
+    QStringList gone;
+    for (Recordset rs = server.Open(u"SELECT datname FROM pg_database WHERE datname = :pName OR datname LIKE :pCopies"_s,
+                                    {{u":pName"_s, name}, {u":pCopies"_s, name + u"\\_c%"_s}});
+         !rs.IsEOF(); rs.MoveNext())
+        gone << rs.Value(0).toString();
+    for (const QString& database : gone)
+        dropDatabase(server, database);
+}
 
 Fresh::Fresh()
 {
@@ -291,7 +391,7 @@ std::unique_ptr<Database> Fresh::OpenAnother() const
 
 TestEnv::TestEnv(bool allTables)
 {
-    Clock::SetNow(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    Clock::SetNow(TestDb::PinnedNow());
     gBasePath = m_dir.path();
     gDataPath = m_dir.path();
     gErrLogFile = QDir(gDataPath).filePath(QStringLiteral("err_app.log"));

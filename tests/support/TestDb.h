@@ -15,6 +15,13 @@ bool ServerConfigured();
 // PostgreSQL run of one test, which run side by side, never see each other's settings.
 void IsolateSettings();
 PgConfig ServerConfig(const QString& schema = QString());
+// The moment every test starts at.
+QDateTime PinnedNow();
+// The database a test run copies for each PostgreSQL test process: every table, the first rows
+// and what a later case needs to empty them again. MakeTemplate makes it anew; DropTemplate drops
+// it with every copy of it that is left.
+void MakeTemplate(const QString& name);
+void DropTemplate(Database& server, const QString& name);
 
 // A fresh, empty database of the chosen engine: a private SQLite file, or a new schema on the
 // PostgreSQL server that is dropped again when the object goes.
