@@ -9,6 +9,7 @@
 
 #include <QAtomicInt>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
@@ -146,6 +147,9 @@ struct KeptStatements {
     // statement releases it in the round trip that makes its own, and the end of the transaction
     // (or of the level it was made in) takes it along.
     bool statementSavepoint = false;
+    // A statement that may have changed something ran after that savepoint was made: going back
+    // to it would undo more than the next statement, so the next one needs a savepoint of its own.
+    bool savepointPassed = false;
     QString stale;
 
     Entry& Add(const QString& text, const QSqlQuery& query)
@@ -183,6 +187,17 @@ KeptStatements& keptStatements(const Database* db)
     KeptByConnection& k = keptByConnection();
     QMutexLocker locker(&k.lock);
     return k.all[db];
+}
+
+// A plain read: going back to a savepoint made before it undoes nothing else (no row locks,
+// advisory locks, counters, settings or tables made by it).
+bool readsOnly(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression effects(
+        QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY)\\b|\\bINTO\\b|advisory|nextval|setval|set_config|tavo_|;"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !effects.match(sql).hasMatch();
 }
 
 void releaseStatementSavepoint(const Database& db)
@@ -783,13 +798,20 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
     return RetryOnLock(sql, [&] {
         // Where a failed statement spoils the whole transaction, a savepoint around each statement
         // keeps the transaction usable after an error the caller chooses to ignore.
+        // Only a statement after one that may have changed something needs a new savepoint: after
+        // reads alone the last one still marks the same state.
         const bool guard = m_dialect->FailureSpoilsTransaction() && m_transLevel > 0;
+        const bool reads = guard && readsOnly(sql);
         for (int run = 1;; ++run) {
             QSqlQuery sp(Handle());
             if (guard) {
-                bool& held = keptStatements(this).statementSavepoint;
-                sp.exec(held ? QStringLiteral("RELEASE SAVEPOINT tavo_stmt; SAVEPOINT tavo_stmt") : QStringLiteral("SAVEPOINT tavo_stmt"));
-                held = true;
+                KeptStatements& statements = keptStatements(this);
+                if (!statements.statementSavepoint)
+                    sp.exec(QStringLiteral("SAVEPOINT tavo_stmt"));
+                else if (statements.savepointPassed)
+                    sp.exec(QStringLiteral("RELEASE SAVEPOINT tavo_stmt; SAVEPOINT tavo_stmt"));
+                statements.statementSavepoint = true;
+                statements.savepointPassed = !reads;
             }
             QSqlQuery q(Handle());
             if (!m_dialect->HasFile())
@@ -799,8 +821,10 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
             } catch (const DbError& e) {
                 // The rollback first: the engine refuses to drop the prepared statement while the
                 // transaction is spoilt, and the statement would stay behind for the connection's life.
-                if (guard)
+                if (guard) {
                     sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_stmt"));
+                    keptStatements(this).savepointPassed = false;
+                }
                 q = QSqlQuery();
                 if (e.number == DbErr::ConnectionLost)
                     ConnectionBroke(sql);

@@ -14,6 +14,8 @@
 #include <thread>
 
 namespace {
+using namespace Qt::StringLiterals;
+
 SchemaTable notesTable()
 {
     return TableBuilder(QStringLiteral("tblNotes"), QStringLiteral("test"))
@@ -178,6 +180,53 @@ private slots:
         for (; !rs.IsEOF(); rs.MoveNext())
             codes << rs.Text(QStringLiteral("Code"));
         QCOMPARE(codes, (QStringList{QStringLiteral("outer"), QStringLiteral("after")}));
+    }
+
+    // Whatever reads and writes came before, an error the caller ignores undoes its own statement
+    // only: the rows written before it stay, and the transaction goes on.
+    void ignoredErrorUndoesOnlyItsOwnStatement_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("bad read after a write") << QStringList{u"a"_s, u"read"_s, u"badread"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("bad read right after a write") << QStringList{u"a"_s, u"badread"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("duplicate after reads") << QStringList{u"read"_s, u"a"_s, u"read"_s, u"read"_s, u"dup"_s, u"b"_s}
+                                               << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("errors in a row") << QStringList{u"a"_s, u"dup"_s, u"badread"_s, u"read"_s, u"dup"_s, u"b"_s, u"read"_s}
+                                         << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("write after a read after an error") << QStringList{u"a"_s, u"badread"_s, u"read"_s, u"b"_s, u"dup"_s}
+                                                            << QStringList{u"a"_s, u"b"_s};
+    }
+    void ignoredErrorUndoesOnlyItsOwnStatement()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, kept);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& db = env.db();
+        db.BeginTrans();
+        for (const QString& step : steps) {
+            if (step == u"read"_s) {
+                db.Scalar(u"SELECT COUNT(*) FROM tblNotes"_s);
+                continue;
+            }
+            const bool fails = step == u"dup"_s || step == u"badread"_s;
+            try {
+                if (step == u"badread"_s)
+                    db.Scalar(u"SELECT NoSuchField FROM tblNotes"_s);
+                else
+                    db.Insert(u"tblNotes"_s, {{u"Code"_s, step == u"dup"_s ? u"a"_s : step}});
+                QVERIFY2(!fails, qPrintable(step));
+            } catch (const DbError& e) {
+                QVERIFY2(fails, qPrintable(step + u": "_s + e.description));
+            }
+        }
+        db.CommitTrans();
+        QStringList codes;
+        for (Recordset rs = db.Open(u"SELECT Code FROM tblNotes ORDER BY ID"_s); !rs.IsEOF(); rs.MoveNext())
+            codes << rs.Text(u"Code"_s);
+        QCOMPARE(codes, kept);
     }
 
     void newIdsAreNeverReused()
