@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QStringBuilder>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -560,12 +561,9 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
     }
 
     const QString id = QString::number(detailRefId);
-    QString text;
-    if (m_weekLayout || m_withNames)
-        text = (startsOn ? QStringLiteral(" ") : QString()) + resState + textExtraCode + QStringLiteral("  ") + custName + QLatin1Char('\n') + id;
-    else
-        text = resState + textExtraCode + QLatin1Char('\n') + id;
-    const int t = addText(text);
+    const int t = m_weekLayout || m_withNames
+                      ? addText((startsOn ? QLatin1String(" ") : QLatin1String()) % resState % textExtraCode % QLatin1String("  ") % custName % QLatin1Char('\n') % id)
+                      : addText(resState % textExtraCode % QLatin1Char('\n') % id);
     const bool italic = resState == QLatin1String("I") && timeTo != kNoMoment && dateTo > today - kDay;
     const QRgb back = resColor, fore = notPaid ? kRed : foreColor;
     const quint8 flags = quint8((notPaid ? FBold : 0) | (italic ? FItalic : 0));
@@ -616,7 +614,7 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
             at(row, col).pic = quint8(3 << 4 | (col == c1 ? 3 : 2));
         }
     }
-    m_stays.push_back(s);
+    m_stays.push_back(std::move(s));
     setCells(int(m_stays.size()) - 1);
 }
 
@@ -764,6 +762,8 @@ void CDSchema::ShowReservations()
         m_messages[messages.Long(QStringLiteral("RentID"))].push_back(
             {storedMoment(messages.Value(QStringLiteral("Created"))), messages.Bool(QStringLiteral("AtCheckout"))});
 
+    // Unsorted: the engine would sort every row with all its columns (on text dates); the board
+    // sorts the few numbers it paints by below.
     Recordset rs = d->Open(QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
                                           "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, tblReservations.ResState, "
                                           "tblReservations.CustID, tblReservations.RegistrationType, tblCustomers.LastName, tblCustomers.FirstName "
@@ -771,7 +771,7 @@ void CDSchema::ShowReservations()
                                           "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                                           "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
                                           "WHERE ")
-                               + inRange + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID"),
+                               + inRange + QStringLiteral(" AND tblCages.ActiveID > 0"),
                            range);
     const int fId = rs.FieldIndex(QStringLiteral("ID")), fRes = rs.FieldIndex(QStringLiteral("ResID")),
               fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
@@ -780,32 +780,51 @@ void CDSchema::ShowReservations()
               fState = rs.FieldIndex(QStringLiteral("ResState")), fCust = rs.FieldIndex(QStringLiteral("CustID")),
               fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fLast = rs.FieldIndex(QStringLiteral("LastName")),
               fFirst = rs.FieldIndex(QStringLiteral("FirstName"));
-    m_stays.reserve(size_t(rs.RecordCount()));
+    // The stays in painting order: by start, reservation and stay (a later one paints over an
+    // earlier one in a shared cell). A start that is no date paints nothing and is left out.
+    struct Read {
+        qint64 from, resId, id;
+        int row;
+    };
+    std::vector<Read> order;
+    order.reserve(size_t(rs.RecordCount()));
+    for (int i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
+        const qint64 from = storedMoment(rs.Value(fFrom));
+        if (from != kNoMoment) order.push_back({from, rs.Value(fRes).toLongLong(), rs.Value(fId).toLongLong(), i});
+    }
+    std::sort(order.begin(), order.end(), [](const Read& a, const Read& b) {
+        if (a.from != b.from) return a.from < b.from;
+        if (a.resId != b.resId) return a.resId < b.resId;
+        return a.id < b.id;
+    });
+    m_stays.reserve(order.size());
     m_batch = true;
     qint64 prevRes = -1;
     QRgb back = 0, fore = 0;
     const qint64 today = moment(Clock::Today());
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const qint64 resId = rs.Value(fRes).toLongLong();
+    for (const Read& r : order) {
+        rs.Move(r.row);
+        const qint64 resId = r.resId;
         if (resId != prevRes) {
             back = modCamp::GetPaletteColor(resId).rgb();
             fore = modCamp::GetContrastColor(resId).rgb();
             prevRes = resId;
         }
         QString state = rs.Value(fState).toString();
-        const QString reg = rs.Value(fReg).toString().toUpper();
-        if (state == QLatin1String("X") && reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4)))
-            state = QStringLiteral("W");
-        const QString cust = rs.Value(fLast).toString() + QLatin1Char(' ') + rs.Value(fFirst).toString();
-        const qint64 id = rs.Value(fId).toLongLong();
-        const qint64 from = storedMoment(rs.Value(fFrom)), to = storedMoment(rs.Value(fTo)), timeTo = storedMoment(rs.Value(fTimeTo));
+        if (state == QLatin1String("X")) {
+            const QString reg = rs.Value(fReg).toString().toUpper();
+            if (reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4))) state = QStringLiteral("W");
+        }
+        const QString cust = rs.Value(fLast).toString() % QLatin1Char(' ') % rs.Value(fFirst).toString();
+        const qint64 id = r.id;
+        const qint64 to = storedMoment(rs.Value(fTo)), timeTo = storedMoment(rs.Value(fTimeTo));
         const QString occupant = rs.Value(fOcc).toString();
         const qint64 custId = rs.Value(fCust).toLongLong();
         const std::optional<QString> names = m_animals.value(id);
-        showStay(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, today, names);
+        showStay(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, r.from, to, state, back, QString(), fore, timeTo, today, names);
         const qint64 link = rs.Value(fLink).toLongLong();
         if (link != 0)
-            showStay(link, id, resId, custId, cust, occupant, from, to, state, back, QString(), fore, timeTo, today, names);
+            showStay(link, id, resId, custId, cust, occupant, r.from, to, state, back, QString(), fore, timeTo, today, names);
     }
     m_batch = false;
     m_animals.clear();

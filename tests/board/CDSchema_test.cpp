@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(spy.size(), 1);
     }
 
+    // The stays paint by start, then reservation, then stay, whatever order they were written
+    // in: the last one painted owns the cell's text.
+    void staysPaintByStartThenReservation()
+    {
+        const qint64 first = reservation(), second = reservation();
+        const qint64 late = stay(first, a1, dt(12, 13, 12), dt(12, 15));
+        const qint64 ofSecond = stay(second, a1, dt(12, 13), dt(12, 14));
+        const qint64 ofFirst = stay(first, a1, dt(12, 13), dt(12, 14));
+        const qint64 early = stay(second, a1, dt(12, 12), dt(12, 14));
+        CDSchema b;
+        build(b, false, QDate(2026, 12, 11), QDate(2026, 12, 31));
+        auto owners = [&](int col) {
+            QList<qint64> ids;
+            for (const CCell& c : b.Cells())
+                if (c.Row == 3 && c.Col == col) ids << c.DetailRefID;
+            return ids;
+        };
+        const int morning = b.ColIndex(dt(12, 13)), afternoon = b.ColIndex(dt(12, 13, 12));
+        QCOMPARE(owners(morning), QList<qint64>({early, ofFirst, ofSecond}));
+        QCOMPARE(owners(afternoon), QList<qint64>({early, ofFirst, ofSecond, late}));
+        QCOMPARE(b.Text(3, morning), s("R\n%1").arg(ofSecond));
+        QCOMPARE(b.Text(3, afternoon), s("R\n%1").arg(late));
+    }
+
     void blockedDaysPaintInOrder()
     {
         db().Insert(s("tblPeriods"), {{s("Name"), s("Kerst")}, {s("DateFrom"), dt(12, 20)}, {s("DateTo"), dt(12, 31)}, {s("HighSeason"), 1}});
