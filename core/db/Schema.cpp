@@ -442,6 +442,9 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool 
 {
     if (t.temporary)
         return;
+    // A table just made with its indexes is whole unless it has first rows or goes with another.
+    if (made && t.firstRows.empty() && t.relations.empty())
+        return;
     TransGuard tx(db, true);
     const QString key = t.name.toLower();
     const bool fresh = made || (cat ? !cat->relations.contains(key) : !db.TableExists(t.name));

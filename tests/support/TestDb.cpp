@@ -217,23 +217,25 @@ void closeKeeper()
 }
 
 // Closes the kept connection and drops what it worked in: its copy of the template, or its
-// schema and keep schema.
+// schema and keep schema. A connection of its own does the dropping: at the end of the process
+// the kept one may be gone with the engine's driver.
 void discardKept()
 {
     const QString schema = keptSchema();
     const QString database = keptDatabase();
-    try {
-        if (database.isEmpty() && keeper() && !schema.isEmpty())
-            dropSchemas(*keeper(), {schema, keepName(schema)});
-        closeKeeper();
-        keptDatabase().clear();
-        if (!database.isEmpty())
-            dropDatabase(*Database::OpenPostgres(ServerConfig()), database);
-    } catch (const DbError& e) {
-        qWarning("Test schema %s in %s not dropped: %s", qPrintable(schema), qPrintable(database), qPrintable(e.description));
-    }
     closeKeeper();
     keptDatabase().clear();
+    if (schema.isEmpty())
+        return;
+    try {
+        const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
+        if (database.isEmpty())
+            dropSchemas(*server, {schema, keepName(schema)});
+        else
+            dropDatabase(*server, database);
+    } catch (const DbError& e) {
+        qWarning("Test schema %s %s not dropped: %s", qPrintable(schema), qPrintable(database), qPrintable(e.description));
+    }
 }
 
 // A copy of the run's template for this process; false when there is none to copy.
