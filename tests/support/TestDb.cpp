@@ -98,6 +98,27 @@ BEGIN
 END
 $f$)sql";
 
+// In a database of its own (a copy of the test run's template) a change of make-up is seen as it
+// happens: event triggers note every command that makes, changes or drops something of the
+// schema in tavo_ddl, so tavo_reset need not fingerprint the catalogue at each case. A trigger or
+// rule belongs to no schema; its name says the table it is on.
+const char* const kWatchFunction = R"sql(
+CREATE TABLE @keep@.tavo_ddl (tag text);
+CREATE FUNCTION @keep@.tavo_ddl_seen() RETURNS event_trigger LANGUAGE plpgsql AS $f$
+BEGIN
+  IF TG_EVENT = 'sql_drop' THEN
+    INSERT INTO @keep@.tavo_ddl SELECT TG_TAG FROM pg_event_trigger_dropped_objects()
+      WHERE schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%') LIMIT 1;
+  ELSE
+    INSERT INTO @keep@.tavo_ddl SELECT TG_TAG FROM pg_event_trigger_ddl_commands()
+      WHERE schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%') LIMIT 1;
+  END IF;
+END
+$f$;
+CREATE EVENT TRIGGER tavo_ddl_made ON ddl_command_end EXECUTE FUNCTION @keep@.tavo_ddl_seen();
+CREATE EVENT TRIGGER tavo_ddl_dropped ON sql_drop EXECUTE FUNCTION @keep@.tavo_ddl_seen();
+)sql";
+
 // tavo_keep: copies the tables that hold rows and notes the rows' writers (their xmin), the
 // identity counters and the fingerprint, then writes tavo_reset for exactly these tables.
 // tavo_reset answers false when the make-up changed; otherwise it empties the tables that got
@@ -105,7 +126,7 @@ $f$)sql";
 // or rows taken along by a delete trigger) and sets the counters that moved back. Its statements
 // are fixed text, so the connection plans them once for the whole process.
 const char* const kKeepFunction = R"sql(
-CREATE FUNCTION @keep@.tavo_keep() RETURNS void LANGUAGE plpgsql AS $f$
+CREATE FUNCTION @keep@.tavo_keep(watched boolean DEFAULT false) RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
   s text DEFAULT current_schema();
   k text DEFAULT current_schema() || '_k';
@@ -120,6 +141,7 @@ DECLARE
   last bigint;
   called boolean;
   shape text;
+  unchanged text;
 BEGIN
   EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text PRIMARY KEY, xmins text ARRAY)', k);
   FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname LOOP
@@ -148,11 +170,16 @@ BEGIN
                                    E'    PERFORM setval(%5$L, %3$s, %4$L);\n  END IF;\n',
                                    s, r.relname, last, called, format('%I.%I', s, r.relname));
   END LOOP;
-  EXECUTE format('SELECT %I.tavo_shape()', k) INTO shape;
+  IF watched THEN
+    unchanged := format(E'  IF EXISTS (SELECT 1 FROM %I.tavo_ddl) THEN\n    RETURN false;\n  END IF;\n', k);
+  ELSE
+    EXECUTE format('SELECT %I.tavo_shape()', k) INTO shape;
+    unchanged := format(E'  IF %1$I.tavo_shape() IS DISTINCT FROM %2$L THEN\n    RETURN false;\n  END IF;\n', k, shape);
+  END IF;
   EXECUTE format(E'CREATE FUNCTION %1$I.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $r$\nDECLARE\n  stale text ARRAY DEFAULT %2$L;\n' ||
-                 E'  was int;\nBEGIN\n  IF %1$I.tavo_shape() IS DISTINCT FROM %3$L THEN\n    RETURN false;\n  END IF;\n%4$s%5$s' ||
+                 E'  was int;\nBEGIN\n%3$s%4$s%5$s' ||
                  E'  LOOP\n    was := cardinality(stale);\n%6$s%7$s    EXIT WHEN cardinality(stale) = was;\n  END LOOP;\n%8$s%9$s  RETURN true;\nEND\n$r$',
-                 k, '{}', shape, check_seeded, empty_others, empty_stale, count_seeded, write_stale, counters);
+                 k, '{}', unchanged, check_seeded, empty_others, empty_stale, count_seeded, write_stale, counters);
 END
 $f$)sql";
 
@@ -189,14 +216,17 @@ void dropDatabase(Database& server, const QString& name)
 }
 
 // Every table in the connection's schema, a keep schema beside it and what its tavo_keep notes.
-void makeTablesAndKeep(Database& db, const QString& schema)
+// watched: the database is the schema's alone, and changes of make-up are noted as they happen.
+void makeTablesAndKeep(Database& db, const QString& schema, bool watched = false)
 {
     makeAllTables(db);
     const QString keep = db.QuoteIdentifier(keepName(schema));
     db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
     for (const char* function : {kShapeFunction, kKeepFunction})
         db.Execute(QString::fromUtf8(function).replace(u"@keep@"_s, keep));
-    db.Scalar(u"SELECT %1.tavo_keep()"_s.arg(keep));
+    if (watched)
+        db.Execute(QString::fromUtf8(kWatchFunction).replace(u"@keep@"_s, keep).replace(u"@schema@"_s, u"'"_s + schema + u"'"_s));
+    db.Scalar(u"SELECT %1.tavo_keep(%2)"_s.arg(keep, watched ? u"true"_s : u"false"_s));
 }
 
 // The connection that made the kept schema, empties it between the cases and serves every case.
@@ -216,16 +246,36 @@ void closeKeeper()
     keptSchema().clear();
 }
 
-// Closes the kept connection and drops what it worked in: its copy of the template, or its
-// schema and keep schema. A connection of its own does the dropping: at the end of the process
+// The connection to the server's own database that holds this process's claim on one of the
+// run's copies of the template: an advisory lock, let go when the process ends, however it ends.
+Database*& poolHolder()
+{
+    static Database* db = nullptr;
+    return db;
+}
+
+// The copy this process holds (-1: none; it then works in a copy of its own, dropped at the end).
+int& poolSlot()
+{
+    static int slot = -1;
+    return slot;
+}
+
+// More copies than tests run side by side: a process rarely finds them all held.
+constexpr int kPoolSize = 16;
+constexpr int kPoolLockClass = 0x7461;
+
+// Closes the kept connection. drop: what it worked in goes too (its copy of the template, or its
+// schema and keep schema); otherwise a copy of the pool stays for the next process, which empties
+// it as between two cases. A connection of its own does the dropping: at the end of the process
 // the kept one may be gone with the engine's driver.
-void discardKept()
+void discardKept(bool drop)
 {
     const QString schema = keptSchema();
     const QString database = keptDatabase();
     closeKeeper();
     keptDatabase().clear();
-    if (schema.isEmpty())
+    if (schema.isEmpty() || (!drop && !database.isEmpty() && poolSlot() >= 0))
         return;
     try {
         const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
@@ -245,27 +295,52 @@ bool copyTemplate()
     if (source.isEmpty())
         return false;
     try {
-        const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
-        if (server->Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, source}}).toInt() == 0)
+        if (!poolHolder())
+            poolHolder() = Database::OpenPostgres(ServerConfig()).release();
+        Database& server = *poolHolder();
+        const auto exists = [&server](const QString& name) {
+            return server.Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, name}}).toInt() > 0;
+        };
+        if (!exists(source))
             return false;
-        const QString copy = source + u"_c"_s + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        // A file copy: the template is small, and its pages need not pass through the log.
-        const bool fileCopy = serverVersion(*server) >= 150000;
-        server->Execute(u"CREATE DATABASE %1 TEMPLATE %2%3"_s.arg(server->QuoteIdentifier(copy), server->QuoteIdentifier(source),
-                                                                    fileCopy ? u" STRATEGY FILE_COPY"_s : QString()));
+        for (int i = 0; poolSlot() < 0 && i < kPoolSize; ++i)
+            if (server.Scalar(u"SELECT pg_try_advisory_lock(:pClass, hashtext(:pName))"_s,
+                              {{u":pClass"_s, kPoolLockClass}, {u":pName"_s, source + u"_c"_s + QString::number(i)}})
+                    .toBool())
+                poolSlot() = i;
+        const QString copy = source + u"_c"_s
+                             + (poolSlot() >= 0 ? QString::number(poolSlot()) : QUuid::createUuid().toString(QUuid::Id128).left(16));
+        const bool made = !exists(copy);
+        if (made) {
+            // A file copy: the template is small, and its pages need not pass through the log.
+            const bool fileCopy = serverVersion(server) >= 150000;
+            server.Execute(u"CREATE DATABASE %1 TEMPLATE %2%3"_s.arg(server.QuoteIdentifier(copy), server.QuoteIdentifier(source),
+                                                                       fileCopy ? u" STRATEGY FILE_COPY"_s : QString()));
+        }
         keptDatabase() = copy;
         keptSchema() = kTemplateSchema;
         keeper() = Database::OpenPostgres(ServerConfig(kTemplateSchema)).release();
-        return true;
+        // A copy an earlier process worked in is emptied as between two cases, or made anew when
+        // that process changed its make-up.
+        if (made || keeper()->Scalar(u"SELECT %1.tavo_reset()"_s.arg(keeper()->QuoteIdentifier(keepName(kTemplateSchema)))).toBool())
+            return true;
+        discardKept(true);
+        return copyTemplate();
     } catch (const DbError& e) {
         qWarning("Template %s not copied: %s", qPrintable(source), qPrintable(e.description));
     }
-    discardKept();
+    discardKept(true);
     return false;
 }
 
-// At the end of the process the kept schema and its keep schema, or its database, are dropped.
-void dropKeptAtExit() { discardKept(); }
+// At the end of the process the kept schema and its keep schema, or its own copy of the
+// template, are dropped; a copy of the pool is let go.
+void dropKeptAtExit()
+{
+    discardKept(false);
+    delete poolHolder();
+    poolHolder() = nullptr;
+}
 
 // Makes every table in a new schema (or copies the run's template) and keeps what a later case
 // needs to empty it again.
@@ -303,7 +378,7 @@ bool resetKeptSchema()
     } catch (const DbError& e) {
         qWarning("Test schema %s made anew: %s", qPrintable(schema), qPrintable(e.description));
     }
-    discardKept();
+    discardKept(true);
     return false;
 }
 }  // namespace
@@ -317,7 +392,7 @@ void MakeTemplate(const QString& name)
     c.database = name;
     const std::unique_ptr<Database> db = Database::OpenPostgres(c);
     DeclareAllSchemas();
-    makeTablesAndKeep(*db, kTemplateSchema);
+    makeTablesAndKeep(*db, kTemplateSchema, true);
 }
 
 void DropTemplate(Database& server, const QString& name)
