@@ -49,10 +49,11 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
                        "WHERE tblMessages.Delivered IS NULL AND ")
             + range,
         QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, "
-                       "tblReservations.ResState, tblReservations.CustID, tblReservations.RegistrationType, tblCustomers.LastName, tblCustomers.FirstName "
+                       "tblReservations.ResState, tblReservations.CustID, tblReservations.RegistrationType, "
+                       "COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '') AS CustName "
                        "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                        "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ")
-            + range + QStringLiteral(" AND tblCages.ActiveID > 0 ORDER BY tblRents.DateFrom, tblRents.ResID, tblRents.ID")};
+            + range + QStringLiteral(" AND tblCages.ActiveID > 0")};
     QElapsedTimer clock;
     clock.start();
     (void)modHouse::BoardOrder(db, true);  // the rows: one statement, sorted as it is read

@@ -766,7 +766,8 @@ void CDSchema::ShowReservations()
     // sorts the few numbers it paints by below.
     Recordset rs = d->Open(QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
                                           "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, tblReservations.ResState, "
-                                          "tblReservations.CustID, tblReservations.RegistrationType, tblCustomers.LastName, tblCustomers.FirstName "
+                                          "tblReservations.CustID, tblReservations.RegistrationType, "
+                                          "COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '') AS CustName "
                                           "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
                                           "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
                                           "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
@@ -778,8 +779,7 @@ void CDSchema::ShowReservations()
               fFrom = rs.FieldIndex(QStringLiteral("DateFrom")), fTo = rs.FieldIndex(QStringLiteral("DateTo")),
               fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant")),
               fState = rs.FieldIndex(QStringLiteral("ResState")), fCust = rs.FieldIndex(QStringLiteral("CustID")),
-              fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fLast = rs.FieldIndex(QStringLiteral("LastName")),
-              fFirst = rs.FieldIndex(QStringLiteral("FirstName"));
+              fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fName = rs.FieldIndex(QStringLiteral("CustName"));
     // The stays in painting order: by start, reservation and stay (a later one paints over an
     // earlier one in a shared cell). A start that is no date paints nothing and is left out.
     struct Read {
@@ -815,7 +815,7 @@ void CDSchema::ShowReservations()
             const QString reg = rs.Value(fReg).toString().toUpper();
             if (reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4))) state = QStringLiteral("W");
         }
-        const QString cust = rs.Value(fLast).toString() % QLatin1Char(' ') % rs.Value(fFirst).toString();
+        const QString cust = rs.Value(fName).toString();
         const qint64 id = r.id;
         const qint64 to = storedMoment(rs.Value(fTo)), timeTo = storedMoment(rs.Value(fTimeTo));
         const QString occupant = rs.Value(fOcc).toString();

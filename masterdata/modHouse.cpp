@@ -67,18 +67,23 @@ QList<BoardRow> BoardOrder(Database& db, bool withSeparators)
                                "WHERE c.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblCagesSequence s WHERE s.ItemsID = c.ID)) R "
                                "LEFT JOIN tblCageTypes t ON t.CageTypeID = R.TypeID"),
                            {{QStringLiteral(":pNoPlace"), kNoPlace}, {QStringLiteral(":pNoPlace2"), kNoPlace}});
+    // Fields by position: the board asks for its rows at every build.
+    const int fSeq = rs.FieldIndex(QStringLiteral("Seq")), fId = rs.FieldIndex(QStringLiteral("CageID")),
+              fName = rs.FieldIndex(QStringLiteral("CageName")), fCode = rs.FieldIndex(QStringLiteral("CageCode")),
+              fType = rs.FieldIndex(QStringLiteral("TypeID")), fTypeName = rs.FieldIndex(QStringLiteral("TypeName")),
+              fPreferred = rs.FieldIndex(QStringLiteral("Preferred"));
     QList<BoardRow> rows;
+    rows.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
         BoardRow r;
-        r.sequence = static_cast<int>(rs.Long(QStringLiteral("Seq")));
-        r.cageId = rs.Long(QStringLiteral("CageID"));
-        r.name = rs.Text(QStringLiteral("CageName"));
-        r.code = rs.Text(QStringLiteral("CageCode"));
-        r.cageTypeId = rs.Long(QStringLiteral("TypeID"));
-        r.cageType = rs.Text(QStringLiteral("TypeName"));
-        r.preferredAnimalTypeId = rs.Long(QStringLiteral("Preferred"));
-        if (r.cageId == 0)
-            r.name.clear();
+        r.sequence = static_cast<int>(rs.Value(fSeq).toLongLong());
+        r.cageId = rs.Value(fId).toLongLong();
+        if (r.cageId != 0)
+            r.name = rs.Value(fName).toString();
+        r.code = rs.Value(fCode).toString();
+        r.cageTypeId = rs.Value(fType).toLongLong();
+        r.cageType = rs.Value(fTypeName).toString();
+        r.preferredAnimalTypeId = rs.Value(fPreferred).toLongLong();
         rows << r;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) {
