@@ -9,6 +9,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "stays/StayRange.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,50 @@ void keep(const QString& path, const QString& text)
     }
     Global::LogStartupError(QStringLiteral("clsWebUpdate: kan ") + QFileInfo(path).fileName() + QStringLiteral(" niet schrijven"));
 }
+
+// A chunk document written row by row: the days of a room inside one accommodation element. Its
+// length once finished is known after every row, so a chunk grows to its limit without being
+// written anew for each day it takes.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(bool withPassword) : m_w(&m_out)
+    {
+        m_w.writeStartElement(QStringLiteral("request"));
+        credentials(m_w, withPassword);
+    }
+    void Add(const clsWebUpdate::Row& r)
+    {
+        if (m_rows == 0 || r.room != m_room) {
+            if (m_rows > 0)
+                m_w.writeEndElement();
+            m_w.writeStartElement(QStringLiteral("accommodation"));
+            m_w.writeAttribute(QStringLiteral("id"), r.room);
+            m_room = r.room;
+        }
+        m_w.writeStartElement(QStringLiteral("date"));
+        m_w.writeAttribute(QStringLiteral("from"), day(r.date));
+        m_w.writeTextElement(QStringLiteral("acctosell"), QString::number(r.value));
+        m_w.writeEndElement();
+        ++m_rows;
+    }
+    // The length of the document once its open elements are closed.
+    qsizetype FinishedSize() const { return m_out.size() + (m_rows > 0 ? kAccommodationEnd.size() : 0) + kRequestEnd.size(); }
+    QString Finish()
+    {
+        if (m_rows > 0)
+            m_w.writeEndElement();
+        m_w.writeEndElement();
+        return m_out;
+    }
+
+private:
+    static constexpr QStringView kAccommodationEnd = u"</accommodation>";
+    static constexpr QStringView kRequestEnd = u"</request>";
+    QString m_out;
+    QXmlStreamWriter m_w;
+    QString m_room;
+    int m_rows = 0;
+};
 }  // namespace
 
 WebUpdateError::WebUpdateError(int n, const QString& d, const QString& s) : std::runtime_error(d.toStdString()), number(n), description(d), source(s) {}
@@ -95,26 +140,10 @@ QString clsWebUpdate::WholeDocument(const QList<Row>& rows, bool withPassword)
 
 QString clsWebUpdate::ChunkDocument(const QList<Row>& rows, bool withPassword)
 {
-    QString out;
-    QXmlStreamWriter w(&out);
-    w.writeStartElement(QStringLiteral("request"));
-    credentials(w, withPassword);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i == 0 || rows[i].room != rows[i - 1].room) {
-            if (i > 0)
-                w.writeEndElement();
-            w.writeStartElement(QStringLiteral("accommodation"));
-            w.writeAttribute(QStringLiteral("id"), rows[i].room);
-        }
-        w.writeStartElement(QStringLiteral("date"));
-        w.writeAttribute(QStringLiteral("from"), day(rows[i].date));
-        w.writeTextElement(QStringLiteral("acctosell"), QString::number(rows[i].value));
-        w.writeEndElement();
-    }
-    if (!rows.isEmpty())
-        w.writeEndElement();
-    w.writeEndElement();
-    return out;
+    ChunkWriter w(withPassword);
+    for (const Row& r : rows)
+        w.Add(r);
+    return w.Finish();
 }
 
 void clsWebUpdate::step(int value)
@@ -221,14 +250,28 @@ void clsWebUpdate::fill(bool allDates)
                                   "WHERE F.T = tblWEBUpdate.[Type] AND F.D = tblWEBUpdate.[Date]"));
     }
 
-    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider) "
+    // The stays per type on each day asked, counted in one pass: a stay adds one at its start
+    // and takes it back at its end, so the running sum over a type's starts and ends up to a
+    // day (those at that very moment included) is the number of stays holding a cage of the
+    // type then. Only the stays that can reach the days asked are read: none begins after the
+    // last one, nor longer before today than the longest stay lasts.
+    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider, CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
+                              "WT AS (SELECT DISTINCT [Type] AS T FROM tblWEBUpdate), "
+                              "ST AS (SELECT WT.T AS T, Pre.DateFrom AS DateFrom, Pre.DateTo AS DateTo FROM PD CROSS JOIN WT INNER JOIN %1 Pre "
+                              "ON WT.T = Pre.[Desc] WHERE Pre.DateFrom >= PD.First AND Pre.DateFrom <= PD.Last AND Pre.DateFrom <= Pre.DateTo), "
+                              "E AS (SELECT ST.T AS T, ST.DateFrom AS D, 0 AS K, 1 AS N FROM ST UNION ALL SELECT ST.T, ST.DateTo, 0, -1 FROM ST "
+                              "UNION ALL SELECT U.[Type], U.[Date], 1, 0 FROM tblWEBUpdate U), "
+                              "S AS (SELECT E.T AS T, E.D AS D, E.K AS K, SUM(E.N) OVER (PARTITION BY E.T ORDER BY E.D, E.K ROWS UNBOUNDED PRECEDING) AS Held FROM E) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
-                              "SELECT W.ProviderRoomID, U.[Date], U.Total, S.AantalVanID FROM PD CROSS JOIN tblWEBUpdate U "
+                              "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
                               "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
-                              "LEFT JOIN %1 S ON S.[Desc] = U.[Type] AND S.[Date] = U.[Date] "
+                              "LEFT JOIN S ON S.K = 1 AND S.Held > 0 AND S.T = U.[Type] AND S.D = U.[Date] "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(saved(db, "qWEBRoomsSoldOnDate")),
-               {{QStringLiteral(":pStardekk"), provider()}, {QStringLiteral(":pToday"), today}});
+                   .arg(saved(db, "qWEBRoomsSoldOnDatePre")),
+               {{QStringLiteral(":pStardekk"), provider()},
+                {QStringLiteral(":pToday"), today},
+                {QStringLiteral(":pFirst"), StayRange::EarliestStart(db, QDateTime(today, QTime(0, 0)))},
+                {QStringLiteral(":pLast"), m_lastDay}});
     step(19);
 }
 
@@ -261,13 +304,15 @@ QString clsWebUpdate::GetXml()
     if (m_next >= m_rows.size())
         return {};
     QList<Row> chunk;
+    ChunkWriter sent(true);
     while (m_next < m_rows.size()) {
-        chunk.append(m_rows[m_next++]);
+        chunk.append(m_rows[m_next]);
+        sent.Add(m_rows[m_next++]);
         step((m_bar ? m_bar->value : 0) + 1);
-        if (ChunkDocument(chunk, true).size() >= kChunkLimit)
+        if (sent.FinishedSize() >= kChunkLimit)
             break;
     }
     ++m_chunks;
     keep(OutputPath(m_chunks), ChunkDocument(chunk, false));
-    return ChunkDocument(chunk, true);
+    return sent.Finish();
 }

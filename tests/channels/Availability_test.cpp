@@ -197,6 +197,36 @@ private slots:
         QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|2"_s, u"101|14|4|1"_s, u"101|15|4|0"_s}));
     }
 
+    // Every stay holding a cage on a day asked is sold, also one that began a month before
+    // today or before the changed day; one leaving at midnight no longer holds that day; each
+    // type counts its own cages. The same on the changed days alone.
+    void soldOverLongStays()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        qint64 kat = 0, hond = 0;
+        const QList<qint64> c = h.type(u"KAT"_s, 4, 0, 9, u"101"_s, &kat);
+        const QList<qint64> d = h.type(u"HOND"_s, 2, 0, 9, u"202"_s, &hond);
+        const auto daysAgo = [](int n, int hour = 0) { return QDateTime(QDate(2026, 12, 12).addDays(-n), QTime(hour, 0)); };
+        h.stay(c[0], daysAgo(30), dayAt(6));
+        h.stay(c[1], dayAt(2, 12), dayAt(4, 12));
+        h.stay(c[2], daysAgo(60), daysAgo(20));
+        h.stay(d[0], daysAgo(5, 12), dayAt(9));
+        setParam(ChannelKeys::WEB_DAYS, u"7"_s);
+        clsWebUpdate u(env.db());
+        u.UpdateStardekk(true);
+        QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|1"_s, u"101|14|4|2"_s, u"101|15|4|2"_s, u"101|16|4|1"_s, u"101|17|4|0"_s,
+                                         u"101|18|4|0"_s, u"202|12|2|1"_s, u"202|13|2|1"_s, u"202|14|2|1"_s, u"202|15|2|1"_s, u"202|16|2|1"_s,
+                                         u"202|17|2|1"_s, u"202|18|2|1"_s}));
+        setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"11/12/2026 08:00:00"_s);
+        const QDateTime later(QDate(2026, 12, 11), QTime(9, 0));
+        h.mark(kat, 3, later);
+        h.mark(kat, 6, later);
+        h.mark(hond, 8, later);
+        u.UpdateStardekk(false);
+        QCOMPARE(h.final(), (QStringList{u"101|14|4|2"_s, u"101|17|4|0"_s, u"202|19|2|1"_s}));
+    }
+
     // Days with 2, 2, 0: two ranges in the whole document, three days in the chunk; the copies
     // on disk hold no password and only their owner reads them.
     void rangesAndFiles()
@@ -282,6 +312,9 @@ private slots:
         const int oneDay = int(QStringLiteral("<date from=\"2026-12-12\"><acctosell>1</acctosell></date></accommodation></request>").size());
         for (int s : sizes)
             QVERIFY2(s < clsWebUpdate::kChunkLimit + oneDay, qPrintable(QString::number(s)));
+        // A chunk stops at the first day that takes it to its limit, no sooner.
+        for (int i = 0; i + 1 < sizes.size(); ++i)
+            QVERIFY2(sizes[i] >= clsWebUpdate::kChunkLimit, qPrintable(QString::number(sizes[i])));
     }
 
     // Three chunks, the second refused: told, the third still sent, nothing recorded, every mark kept.
