@@ -1,7 +1,7 @@
-// The availability of a 300-cage hotel with ten years of stays, on SQLite and (when TAVO_PGHOST
-// is set) PostgreSQL: the full computation over 365 days with its documents and chunks, and the
-// changes-only computation after 100 changed stays.
-//   Availability_bench
+// The availability of a hotel (by default 300 cages with ten years of stays), on SQLite and (when
+// TAVO_PGHOST is set) PostgreSQL: the full computation over 365 days with its documents and
+// chunks, and the changes-only computation after 100 changed stays.
+//   Availability_bench [<cages> <years>]
 #include "bench/BenchHotel.h"
 #include "channels/Availability.h"
 #include "channels/ChannelParams.h"
@@ -15,13 +15,13 @@
 #include <cstdio>
 
 namespace {
-void runEngine(const char* engine)
+void runEngine(const char* engine, int cages, int years)
 {
     if (!BenchHotel::UseEngine(engine))
         return;
     TestEnv env;
     Database& db = env.db();
-    const int stays = BenchHotel::Generate(db, 300, 10);
+    const int stays = BenchHotel::Generate(db, cages, years);
     // Every type offered to the channel manager as its own room.
     db.Execute(QStringLiteral("UPDATE tblCages SET [Desc] = (SELECT T.[Type] FROM tblCageTypes T WHERE T.CageTypeID = tblCages.CageTypeID)"));
     db.Execute(QStringLiteral("UPDATE tblCageTypes SET Stardekk = 'R' || CAST(CageTypeID AS TEXT), Reserve = 2, MaxToWeb = 20"));
@@ -39,7 +39,8 @@ void runEngine(const char* engine)
         while (!u.GetXml().isEmpty())
             ++rows;
     });
-    std::printf("%s: full availability, 300 cages, %d stays, 365 days: %.0f ms (aim <= 1000), %d chunks\n", engine, stays, full, rows);
+    std::printf("%s: full availability, %d cages, %d years, %d stays, 365 days: %.0f ms (aim <= 1000), %d chunks\n", engine, cages, years, stays, full,
+                rows);
 
     // 100 stays of the coming months changed a minute later.
     Clock::SetNow(QDateTime(BenchHotel::kCentre, QTime(10, 1)));
@@ -55,7 +56,8 @@ void runEngine(const char* engine)
         while (!u.GetXml().isEmpty()) {
         }
     });
-    std::printf("%s: changes only after 100 changed stays (%d marked days): %.0f ms (aim <= 100)\n", engine, marks, changes);
+    std::printf("%s: changes only, %d cages, %d years, after 100 changed stays (%d marked days): %.0f ms (aim <= 100)\n", engine, cages, years, marks,
+                changes);
 }
 }  // namespace
 
@@ -64,7 +66,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    runEngine("sqlite");
-    runEngine("postgresql");
-    return 0;
+    return BenchHotel::RunSizes(argc, argv, "Availability_bench", {{300, 10}}, runEngine);
 }
