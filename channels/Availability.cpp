@@ -216,6 +216,10 @@ void clsWebUpdate::fill(bool allDates)
     if (inserted <= 0)
         return;
     m_lastDay = allDates ? today.addDays(horizon - 1) : today.addDays(horizon);
+    // The server plans by what it knows of a table, and knows nothing of a temporary one that
+    // was just filled: told, it reads the stays of the types asked through their cages' index.
+    if (db.Dialect().Name() == QLatin1String("PostgreSQL"))
+        db.Execute(QStringLiteral("ANALYZE tblWEBUpdate"));
     modMath::EnsureNumbers(horizon + 1);
     if (m_bar)
         m_bar->Set(0, inserted + 20, 4);
@@ -255,10 +259,12 @@ void clsWebUpdate::fill(bool allDates)
     // day (those at that very moment included) is the number of stays holding a cage of the
     // type then. Only the stays that can reach the days asked are read: none begins after the
     // last one, nor longer before today than the longest stay lasts.
-    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider, CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
+    // (Each part with parameters is read once, so that the engine takes the bounds to the index.)
+    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), "
+                              "PB AS (SELECT CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
                               "WT AS (SELECT DISTINCT [Type] AS T FROM tblWEBUpdate), "
-                              "ST AS (SELECT WT.T AS T, Pre.DateFrom AS DateFrom, Pre.DateTo AS DateTo FROM PD CROSS JOIN WT INNER JOIN %1 Pre "
-                              "ON WT.T = Pre.[Desc] WHERE Pre.DateFrom >= PD.First AND Pre.DateFrom <= PD.Last AND Pre.DateFrom <= Pre.DateTo), "
+                              "ST AS (SELECT WT.T AS T, Pre.DateFrom AS DateFrom, Pre.DateTo AS DateTo FROM PB CROSS JOIN WT INNER JOIN %1 Pre "
+                              "ON WT.T = Pre.[Desc] WHERE Pre.DateFrom >= PB.First AND Pre.DateFrom <= PB.Last AND Pre.DateFrom <= Pre.DateTo), "
                               "E AS (SELECT ST.T AS T, ST.DateFrom AS D, 0 AS K, 1 AS N FROM ST UNION ALL SELECT ST.T, ST.DateTo, 0, -1 FROM ST "
                               "UNION ALL SELECT U.[Type], U.[Date], 1, 0 FROM tblWEBUpdate U), "
                               "S AS (SELECT E.T AS T, E.D AS D, E.K AS K, SUM(E.N) OVER (PARTITION BY E.T ORDER BY E.D, E.K ROWS UNBOUNDED PRECEDING) AS Held FROM E) "

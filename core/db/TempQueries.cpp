@@ -171,19 +171,21 @@ QString qWebMaxAccomodations(const Database&)
         "WHERE W.Provider = P.Provider GROUP BY W.ProviderRoomID, C.[Desc]");
 }
 
+// Plain joins without a WITH of their own, so that an engine can merge them into a statement
+// that reads them and take that statement's conditions to the indexes of the stays.
 QString soldPre()
 {
     return QStringLiteral(
         "SELECT R.ID AS ID, CAST(C.[Desc] AS TEXT) AS [Desc], R.DateFrom AS DateFrom, R.DateTo AS DateTo "
-        "FROM P CROSS JOIN tblReservations RS INNER JOIN tblRents R ON RS.ID = R.ResID INNER JOIN tblCages C ON R.ItemID = C.ID "
-        "WHERE C.[Desc] <> '' AND R.DateTo >= P.Today AND C.ActiveID > 0");
+        "FROM tblReservations RS INNER JOIN tblRents R ON RS.ID = R.ResID INNER JOIN tblCages C ON R.ItemID = C.ID "
+        "WHERE C.[Desc] <> '' AND R.DateTo >= CAST(:pToday AS TEXT) AND C.ActiveID > 0");
 }
 
-QString qWEBRoomsSoldOnDatePre(const Database&) { return QStringLiteral("WITH P AS (SELECT CAST(:pToday AS TEXT) AS Today) ") + soldPre(); }
+QString qWEBRoomsSoldOnDatePre(const Database&) { return soldPre(); }
 
 QString qWEBRoomsSoldOnDate(const Database&)
 {
-    return QStringLiteral("WITH P AS (SELECT CAST(:pToday AS TEXT) AS Today), Pre AS (") + soldPre()
+    return QStringLiteral("WITH Pre AS (") + soldPre()
            + QStringLiteral(
                ") SELECT COUNT(Pre.ID) AS AantalVanID, Pre.[Desc] AS [Desc], W.[Date] AS [Date] "
                "FROM tblWEBUpdate W INNER JOIN Pre ON W.[Type] = Pre.[Desc] "
