@@ -101,7 +101,8 @@ $f$)sql";
 // In a database of its own (a copy of the test run's template) a change of make-up is seen as it
 // happens: event triggers note every command that makes, changes or drops something of the
 // schema in tavo_ddl, so tavo_reset need not fingerprint the catalogue at each case. A trigger or
-// rule belongs to no schema; its name says the table it is on.
+// rule belongs to no schema; its name says the table it is on. Commands that cannot change the
+// make-up (a connection's CREATE SCHEMA IF NOT EXISTS) do not call the function at all.
 const char* const kWatchFunction = R"sql(
 CREATE TABLE @keep@.tavo_ddl (tag text);
 CREATE FUNCTION @keep@.tavo_ddl_seen() RETURNS event_trigger LANGUAGE plpgsql AS $f$
@@ -115,16 +116,22 @@ BEGIN
   END IF;
 END
 $f$;
-CREATE EVENT TRIGGER tavo_ddl_made ON ddl_command_end EXECUTE FUNCTION @keep@.tavo_ddl_seen();
+CREATE EVENT TRIGGER tavo_ddl_made ON ddl_command_end
+  WHEN TAG IN ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'ALTER TABLE', 'CREATE INDEX', 'ALTER INDEX', 'CREATE VIEW',
+               'ALTER VIEW', 'CREATE TRIGGER', 'ALTER TRIGGER', 'CREATE FUNCTION', 'ALTER FUNCTION', 'CREATE SEQUENCE',
+               'ALTER SEQUENCE', 'CREATE RULE', 'CREATE TYPE', 'ALTER TYPE', 'CREATE DOMAIN', 'ALTER DOMAIN',
+               'CREATE MATERIALIZED VIEW', 'ALTER MATERIALIZED VIEW', 'CREATE PROCEDURE', 'ALTER PROCEDURE')
+  EXECUTE FUNCTION @keep@.tavo_ddl_seen();
 CREATE EVENT TRIGGER tavo_ddl_dropped ON sql_drop EXECUTE FUNCTION @keep@.tavo_ddl_seen();
 )sql";
 
 // tavo_keep: copies the tables that hold rows and notes the rows' writers (their xmin), the
 // identity counters and the fingerprint, then writes tavo_reset for exactly these tables.
-// tavo_reset answers false when the make-up changed; otherwise it empties the tables that got
-// rows, writes a first-row table anew only when its rows changed (other writers, another count,
-// or rows taken along by a delete trigger) and sets the counters that moved back. Its statements
-// are fixed text, so the connection plans them once for the whole process.
+// tavo_reset answers false when the make-up changed; otherwise it empties the tables that ever
+// got rows (a table that never held one has no page on disk), writes a first-row table anew only
+// when its rows changed (other writers, another count, or rows taken along by a delete trigger)
+// and sets the counters that moved back. The few first-row tables have statements of their own;
+// the many others are found by one look at the catalogue, so a new connection has little to plan.
 const char* const kKeepFunction = R"sql(
 CREATE FUNCTION @keep@.tavo_keep(watched boolean DEFAULT false) RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
@@ -133,7 +140,8 @@ DECLARE
   r record;
   n bigint;
   check_seeded text DEFAULT '';
-  empty_others text DEFAULT '';
+  seeded text ARRAY DEFAULT '{}';
+  empty_others text;
   empty_stale text DEFAULT '';
   count_seeded text DEFAULT '';
   write_stale text DEFAULT '';
@@ -144,12 +152,13 @@ DECLARE
   unchanged text;
 BEGIN
   EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text PRIMARY KEY, xmins text ARRAY)', k);
+  EXECUTE format('CREATE TABLE %I.tavo_counters (seq text PRIMARY KEY, last bigint, called boolean, seen bigint)', k);
   FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname LOOP
     EXECUTE format('SELECT count(*) FROM %I.%I', s, r.relname) INTO n;
     IF n = 0 THEN
-      empty_others := empty_others || format(E'  IF EXISTS (SELECT 1 FROM %1$I.%2$I) THEN DELETE FROM %1$I.%2$I; END IF;\n', s, r.relname);
       CONTINUE;
     END IF;
+    seeded := array_append(seeded, r.relname::text);
     EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, s, r.relname);
     EXECUTE format('INSERT INTO %I.tavo_seeded SELECT %L, array_agg(DISTINCT xmin::text) FROM %I.%I', k, r.relname, s, r.relname);
     check_seeded := check_seeded || format(
@@ -164,12 +173,19 @@ BEGIN
       E'    UPDATE %3$I.tavo_seeded SET xmins = ARRAY(SELECT pg_current_xact_id()::xid::text) WHERE relname = %2$L;\n  END IF;\n',
       s, r.relname, k);
   END LOOP;
+  empty_others := format(E'  FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = %1$L::regnamespace AND c.relkind = ''r'' ' ||
+                         E'AND pg_relation_size(c.oid) > 0 AND c.relname <> ALL (%2$L) LOOP\n' ||
+                         E'    EXECUTE format(''DELETE FROM %%I.%%I'', %1$L, r.relname);\n  END LOOP;\n', s, seeded);
+  -- A counter's state as the catalogue shows it (no last value before its first use) tells
+  -- whether it moved.
   FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind = 'S' ORDER BY c.relname LOOP
     EXECUTE format('SELECT last_value, is_called FROM %I.%I', s, r.relname) INTO last, called;
-    counters := counters || format(E'  IF (SELECT last_value <> %3$s OR is_called <> %4$L FROM %1$I.%2$I) THEN\n' ||
-                                   E'    PERFORM setval(%5$L, %3$s, %4$L);\n  END IF;\n',
-                                   s, r.relname, last, called, format('%I.%I', s, r.relname));
+    EXECUTE format('INSERT INTO %I.tavo_counters VALUES (%L, %s, %L, %s)', k, r.relname, last, called,
+                   CASE WHEN called THEN last::text ELSE 'NULL' END);
   END LOOP;
+  counters := format(E'  FOR r IN SELECT t.seq, t.last, t.called FROM %1$I.tavo_counters t JOIN pg_sequences q ' ||
+                     E'ON q.schemaname = %2$L AND q.sequencename = t.seq WHERE q.last_value IS DISTINCT FROM t.seen LOOP\n' ||
+                     E'    PERFORM setval(format(''%%I.%%I'', %2$L, r.seq), r.last, r.called);\n  END LOOP;\n', k, s);
   IF watched THEN
     unchanged := format(E'  IF EXISTS (SELECT 1 FROM %I.tavo_ddl) THEN\n    RETURN false;\n  END IF;\n', k);
   ELSE
@@ -177,7 +193,7 @@ BEGIN
     unchanged := format(E'  IF %1$I.tavo_shape() IS DISTINCT FROM %2$L THEN\n    RETURN false;\n  END IF;\n', k, shape);
   END IF;
   EXECUTE format(E'CREATE FUNCTION %1$I.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $r$\nDECLARE\n  stale text ARRAY DEFAULT %2$L;\n' ||
-                 E'  was int;\nBEGIN\n%3$s%4$s%5$s' ||
+                 E'  was int;\n  r record;\nBEGIN\n%3$s%4$s%5$s' ||
                  E'  LOOP\n    was := cardinality(stale);\n%6$s%7$s    EXIT WHEN cardinality(stale) = was;\n  END LOOP;\n%8$s%9$s  RETURN true;\nEND\n$r$',
                  k, '{}', unchanged, check_seeded, empty_others, empty_stale, count_seeded, write_stale, counters);
 END
