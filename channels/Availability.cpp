@@ -37,6 +37,9 @@ void credentials(QXmlStreamWriter& w, bool withPassword)
 // cost more than the whole computation); the next send writes them again.
 void keep(const QString& path, const QString& text)
 {
+    // A new file rather than the old one emptied: emptying a file whose last copy the system is
+    // still writing out waits for that.
+    QFile::remove(path);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
