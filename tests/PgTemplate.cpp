@@ -25,8 +25,10 @@ int main(int argc, char** argv)
         else
             TestDb::DropTemplate(*Database::OpenPostgres(TestDb::ServerConfig()), name);
     } catch (const DbError& e) {
+        // Without the right to make databases each test process makes its own tables, as when a
+        // test runs alone: slower, but the run goes on.
         std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(e.description));
-        return 1;
+        return mode == QLatin1String("make") ? 0 : 1;
     }
     return 0;
 }
