@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -56,6 +58,40 @@ bool isDbDateText(const QString& s)
     return true;
 }
 
+// Writes v with prec decimals (prec < 0: the shortest text that reads back as v) and a decimal
+// comma, exactly as the locale below writes it; false for values left to the locale. A fill
+// formats thousands of numbers, and the locale's general path costs most of the fill.
+bool fastNumber(double v, int prec, QString& out)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e12)
+        return false;
+    if (v == 0)
+        v = 0;  // the locale writes no "-0"
+    char buf[64];
+    std::to_chars_result r;
+    if (prec < 0) {
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    } else {
+        // An exact half at the first dropped digit rounds away from zero there, where to_chars
+        // rounds it to even. Such a value is a multiple of 1/8, so v * 8 is whole.
+        const double eighths = v * 8;
+        qint64 pow = 10;  // 10^(prec + 1)
+        for (int i = 0; i < prec; ++i)
+            pow *= 10;
+        if (eighths == std::floor(eighths) && (qint64(std::fabs(eighths)) * pow) % 8 == 0
+            && ((qint64(std::fabs(eighths)) * pow / 8) % 10) == 5) {
+            const qint64 units = (qint64(std::fabs(eighths)) * pow / 8 + 5) / 10;
+            v = (v < 0 ? -double(units) : double(units)) / double(pow / 10);
+        }
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
+    }
+    if (r.ec != std::errc())
+        return false;
+    out = QString::fromLatin1(buf, int(r.ptr - buf));
+    out.replace(QLatin1Char('.'), QLatin1Char(','));
+    return true;
+}
+
 QString formatNumber(double v, const QString& format)
 {
     static const QLocale loc = [] {
@@ -63,27 +99,71 @@ QString formatNumber(double v, const QString& format)
         l.setNumberOptions(QLocale::OmitGroupSeparator);
         return l;
     }();
-    if (format == modCamp::kFormatAmount)
-        return loc.toString(v, 'f', 2);
-    if (format == modCamp::kFormatOneDecimal)
-        return loc.toString(v, 'f', 1);
-    return loc.toString(v, 'f', QLocale::FloatingPointShortest);
+    const int prec = format == modCamp::kFormatAmount ? 2 : (format == modCamp::kFormatOneDecimal ? 1 : -1);
+    if (QString fast; fastNumber(v, prec, fast))
+        return fast;
+    return loc.toString(v, 'f', prec < 0 ? QLocale::FloatingPointShortest : prec);
+}
+
+// "dd/MM/yyyy", "HH:mm" and "HH:mm:ss" of plain numbers, as QDate and QTime write them.
+void twoDigits(QChar*& p, int v)
+{
+    *p++ = QLatin1Char(char('0' + v / 10));
+    *p++ = QLatin1Char(char('0' + v % 10));
+}
+
+QString dateText(int y, int m, int d)
+{
+    if (y < 1000 || y > 9999)
+        return BeLocale::ShortDate(QDate(y, m, d));
+    QString out(10, Qt::Uninitialized);
+    QChar* p = out.data();
+    twoDigits(p, d);
+    *p++ = QLatin1Char('/');
+    twoDigits(p, m);
+    *p++ = QLatin1Char('/');
+    twoDigits(p, y / 100);
+    twoDigits(p, y % 100);
+    return out;
+}
+
+QString timeText(int h, int m, int sec, bool seconds)
+{
+    QString out(seconds ? 8 : 5, Qt::Uninitialized);
+    QChar* p = out.data();
+    twoDigits(p, h);
+    *p++ = QLatin1Char(':');
+    twoDigits(p, m);
+    if (seconds) {
+        *p++ = QLatin1Char(':');
+        twoDigits(p, sec);
+    }
+    return out;
+}
+
+// The date formats below for a date and time given as numbers (both valid).
+QString formatDateParts(int y, int mo, int d, int h, int mi, int sec, int ms, const QString& format)
+{
+    if (format == modCamp::kFormatShortDate)
+        return dateText(y, mo, d);
+    if (format == modCamp::kFormatShortTime)
+        return timeText(h, mi, sec, false);
+    if (format == QLatin1String("dd/mm/yyyy Hh:Nn"))
+        return dateText(y, mo, d) + QLatin1Char(' ') + timeText(h, mi, sec, false);
+    if (h == 0 && mi == 0 && sec == 0 && ms == 0)
+        return dateText(y, mo, d);
+    return dateText(y, mo, d) + QLatin1Char(' ') + timeText(h, mi, sec, true);
 }
 
 QString formatDate(const QDateTime& dt, const QString& format)
 {
     if (!dt.isValid())
         return QString();
-    if (format == modCamp::kFormatShortDate)
-        return BeLocale::ShortDate(dt.date());
-    if (format == modCamp::kFormatShortTime)
-        return dt.time().toString(QStringLiteral("HH:mm"));
-    if (format == QLatin1String("dd/mm/yyyy Hh:Nn"))  // a date with its time
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    // General date: the time only when there is one.
-    if (dt.time() == QTime(0, 0))
-        return BeLocale::ShortDate(dt.date());
-    return BeLocale::GeneralDate(dt);
+    // "Short Date", "Short Time", "dd/mm/yyyy Hh:Nn" (a date with its time), else the general
+    // date: the time only when there is one.
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return formatDateParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), format);
 }
 }
 
@@ -437,8 +517,8 @@ void CHFGrid::ShowDataRS(Recordset& rs, const QString& visibleColumns)
             m_textBox->hide();
     }
     m_model.BeginFill();
+    m_model.SetRows(2);  // the rows first: the columns are then cut from two rows only
     m_model.SetCols(2);
-    m_model.SetRows(2);
     m_model.SetColWidth(1, -1);
     m_model.Clear();
     m_rowKeys.clear();
@@ -472,6 +552,9 @@ void CHFGrid::showRSDataCaptions(Recordset& rs, const QString& visibleColumns)
     m_fieldMap.clear();
     m_formats.clear();
     const int n = rs.FieldCount();
+    m_colMap.reserve(n);
+    m_fieldMap.reserve(n);
+    m_formats.reserve(n);
     m_model.SetCols(n + 1);
 
     // A column is text when its first value is text that is no stored date; a column without
@@ -711,8 +794,10 @@ QString CHFGrid::FormatVariant(const QVariant& value, const QString& format)
                 v = v * 10 + (text.at(i).unicode() - '0');
             return v;
         };
-        return formatDate(QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2))),
-                          format);
+        const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+        if (QDate::isValid(y, mo, d) && QTime::isValid(h, mi, sec))
+            return formatDateParts(y, mo, d, h, mi, sec, 0, format);
+        return formatDate(QDateTime(QDate(y, mo, d), QTime(h, mi, sec)), format);
     }
     return text;
 }

@@ -4,9 +4,11 @@
 #include "core/ui/modCampColumns.h"
 #include "tests/support/TestDb.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QtTest>
 
 namespace {
 // The payments of a reservation as the editor selects them.
@@ -34,6 +36,45 @@ class CHFGridTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    // Cell texts of numbers and dates: the Belgian locale's texts (decimal comma, an exact half
+    // rounded away from zero, no "-0"), stored date texts and date values alike.
+    void formatsValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        const QString amount = modCamp::kFormatAmount, one = modCamp::kFormatOneDecimal;
+        QTest::newRow("amount") << QVariant(12.5) << amount << "12,50";
+        QTest::newRow("amount below a half") << QVariant(2.675) << amount << "2,67";
+        QTest::newRow("amount exact half") << QVariant(0.125) << amount << "0,13";
+        QTest::newRow("negative exact half") << QVariant(-284.125) << amount << "-284,13";
+        QTest::newRow("one decimal exact half") << QVariant(473.25) << one << "473,3";
+        QTest::newRow("negative zero") << QVariant(-0.0) << amount << "0,00";
+        QTest::newRow("small negative") << QVariant(-0.001) << amount << "-0,00";
+        QTest::newRow("large") << QVariant(1e15) << amount << "1000000000000000,00";
+        QTest::newRow("shortest") << QVariant(1234567.5) << QString() << "1234567,5";
+        QTest::newRow("shortest whole") << QVariant(21.0) << QString() << "21";
+        QTest::newRow("shortest tenth") << QVariant(0.1) << QString() << "0,1";
+        QTest::newRow("null amount") << QVariant() << amount << "0,00";
+        QTest::newRow("text midnight") << QVariant("2027-01-05 00:00:00") << QString() << "05/01/2027";
+        QTest::newRow("text noon") << QVariant("2027-01-05 12:00:00") << QString() << "05/01/2027 12:00:00";
+        QTest::newRow("text short date") << QVariant("2027-11-25 12:30:00") << modCamp::kFormatShortDate << "25/11/2027";
+        QTest::newRow("text short time") << QVariant("2027-11-25 09:05:00") << modCamp::kFormatShortTime << "09:05";
+        QTest::newRow("text with time") << QVariant("2027-11-25 09:05:07") << "dd/mm/yyyy Hh:Nn" << "25/11/2027 09:05";
+        QTest::newRow("text no date") << QVariant("2027-02-30 00:00:00") << QString() << "";
+        QTest::newRow("value noon") << QVariant(QDateTime(QDate(2027, 3, 1), QTime(12, 0))) << QString() << "01/03/2027 12:00:00";
+        QTest::newRow("value midnight") << QVariant(QDateTime(QDate(2027, 3, 1), QTime(0, 0))) << QString() << "01/03/2027";
+        QTest::newRow("value milliseconds") << QVariant(QDateTime(QDate(2027, 3, 1), QTime(0, 0, 0, 5))) << QString() << "01/03/2027 00:00:00";
+        QTest::newRow("date value") << QVariant(QDate(2026, 12, 31)) << modCamp::kFormatShortDate << "31/12/2026";
+    }
+    void formatsValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(CHFGrid::FormatVariant(value, format), text);
+    }
 
     void fillShowsCaptionsKeysAndSums()
     {
