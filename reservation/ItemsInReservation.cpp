@@ -9,6 +9,21 @@
 using namespace Qt::StringLiterals;
 
 namespace ItemsInReservation {
+namespace {
+// The compiled pattern of the codes' first letter, made once for the pattern in use.
+const QRegularExpression& firstLetterPattern(const QString& codePattern)
+{
+    static QString pattern;
+    static QRegularExpression compiled;
+    static bool made = false;
+    if (!made || pattern != codePattern) {
+        made = true;
+        pattern = codePattern;
+        compiled = QRegularExpression(u"^"_s + codePattern, QRegularExpression::CaseInsensitiveOption);
+    }
+    return compiled;
+}
+}
 
 List Load(Database& db, qint64 resId, const QString& codePattern, const std::function<void(const DbError&)>& onError)
 {
@@ -25,8 +40,9 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
     step([&] { out.noStays = db.Scalar(u"SELECT COUNT(tblRents.ID) AS AantalVanID FROM tblRents WHERE tblRents.ResID = :pResID"_s, res).toLongLong() == 0; });
 
     // The code pattern is a character class of letters only (built from a parameter), matched
-    // against the code's first letter.
-    const QRegularExpression first(u"^"_s + codePattern, QRegularExpression::CaseInsensitiveOption);
+    // against the code's first letter; the answer per letter is kept for the rows that follow.
+    const QRegularExpression& first = firstLetterPattern(codePattern);
+    QHash<QString, bool> letters;
     QList<clsItemsInReservation> work;
     step([&] {
         Recordset rs = db.Open(
@@ -34,7 +50,8 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
             "tblRents.AnimalCount, tblRents.DateFrom, tblRents.DateTo, tblRents.NameOccupant, "
             "CASE WHEN tblAnimalTypes.AnimalTypeID IS NOT NULL THEN tblAnimalTypes.AnimalTypeID ELSE tblAnimalTypes_1.AnimalTypeID END AS AnimalTypeID, "
             "CASE WHEN tblAnimalTypes.AnimalType IS NOT NULL THEN tblAnimalTypes.AnimalType ELSE tblAnimalTypes_1.AnimalType END AS AnimalType, "
-            "(SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink WHERE tblRentAnimalLink.RentID = tblRents.ID) AS RegisteredAnimals "
+            "(SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink WHERE tblRentAnimalLink.RentID = tblRents.ID) AS RegisteredAnimals, "
+            "(SELECT MIN(tblCagesSequence.Sequence) FROM tblCagesSequence WHERE tblCagesSequence.ItemsID = tblRents.ItemID) AS Sequence "
             "FROM (((tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
             "LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID) "
             "LEFT JOIN tblCages AS tblCages_1 ON tblRents.LinkItemID = tblCages_1.ID) "
@@ -42,7 +59,11 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
             "WHERE tblRents.ResID = :pResID ORDER BY tblRents.ID"_s,
             res);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            if (!first.match(rs.Text(u"Code"_s).left(1)).hasMatch())
+            const QString letter = rs.Text(u"Code"_s).left(1);
+            auto known = letters.constFind(letter);
+            if (known == letters.constEnd())
+                known = letters.insert(letter, first.match(letter).hasMatch());
+            if (!*known)
                 continue;
             clsItemsInReservation it;
             it.RentID = rs.Long(u"ID"_s);
@@ -57,19 +78,10 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
             it.AnimalTypeID = rs.Long(u"AnimalTypeID"_s);
             it.AnimalType = rs.Text(u"AnimalType"_s);
             it.RegisterdAnimalCount = rs.Long(u"RegisteredAnimals"_s);
+            it.Sequence = rs.Long(u"Sequence"_s);  // no place on the board: 0
             out.animalTotal += it.AnimalCount;
             work.append(it);
         }
-    });
-
-    step([&] {
-        QHash<qint64, qint64> places;
-        Recordset rs = db.Open(u"SELECT ItemsID, Sequence FROM tblCagesSequence"_s);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            if (!places.contains(rs.Long(u"ItemsID"_s)))
-                places.insert(rs.Long(u"ItemsID"_s), rs.Long(u"Sequence"_s));
-        for (clsItemsInReservation& it : work)
-            it.Sequence = places.value(it.ItemID, 0);
     });
 
     // Cages without a place on the board come first; equal places keep the order read.

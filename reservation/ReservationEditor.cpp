@@ -55,7 +55,8 @@ void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey
         if (m_hooks.enableStateButtons)
             m_hooks.enableStateButtons();
     } else {
-        ShowSelectedTabData();
+        // The customer page was filled just now: it is not read and filled a second time.
+        showSelectedTab(m_selected != key(ResPage::Cust));
     }
     if (m_hooks.yield)
         m_hooks.yield();
@@ -225,11 +226,14 @@ void ReservationEditor::fillPage(const QString& k)
     }
 }
 
-void ReservationEditor::ShowSelectedTabData()
+void ReservationEditor::ShowSelectedTabData() { showSelectedTab(true); }
+
+void ReservationEditor::showSelectedTab(bool fill)
 {
     m_bConnectTabActive = false;
     try {
-        fillPage(m_selected);
+        if (fill)
+            fillPage(m_selected);
     } catch (const DbError& e) {
         Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowSelectedTabData"_s, QString(), Global::ModeDialogAndLog);
     }

@@ -216,6 +216,8 @@ public:
 private:
     QList<ResHeaderDb::Conflict> saveResData();
     void fillPage(const QString& key);
+    // ShowSelectedTabData, the page's fill left out when fill is false.
+    void showSelectedTab(bool fill);
     void status(const QString& message, const QString& state);
 
     Database& m_db;

@@ -1122,6 +1122,14 @@ void frmRes::stretch(CHFGrid& grid)
         m.SetColWidth(col, w);
 }
 
+void frmRes::focusGrid(QTableView* grid)
+{
+    // Only a grid on the page shown takes the focus: typed keys must not edit a grid the user
+    // cannot see (and the box left must not run its leave handling for nothing).
+    if (grid && grid->isVisibleTo(this))
+        grid->setFocus();
+}
+
 namespace {
 // Runs one fill; a failing query is reported once, shown and logged, and the grid keeps what it had.
 template <class Query>
@@ -1145,7 +1153,7 @@ void frmRes::ShowRent(bool withFocus)
             *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs))
         showLines(*gr_Rent, std::move(rs), ResLineQueries::RentVisible(), u"modCamp: ShowRentInfo"_s);
     if (withFocus)
-        HFGridRent->setFocus();
+        focusGrid(HFGridRent);
 }
 
 void frmRes::ShowHire()
@@ -1154,7 +1162,7 @@ void frmRes::ShowHire()
     if (fillFrom(
             *gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs))
         showLines(*gr_Hire, std::move(rs), ResLineQueries::HireVisible(), u"modCamp: ShowHireInfo"_s);
-    HFGridHire->setFocus();
+    focusGrid(HFGridHire);
 }
 
 void frmRes::ShowPay()
@@ -1163,7 +1171,7 @@ void frmRes::ShowPay()
     if (fillFrom(
             *gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs))
         showLines(*gr_Pay, std::move(rs), ResLineQueries::PayVisible(), u"modCamp: ShowPayInfo"_s);
-    HFGridPay->setFocus();
+    focusGrid(HFGridPay);
 }
 
 namespace {

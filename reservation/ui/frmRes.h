@@ -457,6 +457,7 @@ private:
     bool savePage(const QString& key);
     void showLines(CHFGrid& grid, Recordset rs, const QString& visible, const QString& procedure);
     void stretch(CHFGrid& grid);
+    void focusGrid(QTableView* grid);
     void maskCard();
     // The header's dates as the stays left them after a save of the stays.
     void datesFollowStays();

@@ -69,8 +69,9 @@ private slots:
         QCOMPARE(ed->header().resNum, u"R000003"_s);
         QVERIFY(!ed->m_bNoStays);
         QCOMPARE(ed->SelectedTabKey(), k(ResPage::Rent));
-        // The customer page first (it was selected), then the stays page asked for.
-        QCOMPARE(filled, (QStringList{k(ResPage::Cust), k(ResPage::Cust), k(ResPage::Rent)}));
+        // The customer page first (it was selected, and is filled once), then the stays page
+        // asked for.
+        QCOMPARE(filled, (QStringList{k(ResPage::Cust), k(ResPage::Rent)}));
         QVERIFY(!ed->m_bLoading);
         // An empty key refills the page that is selected.
         filled.clear();
