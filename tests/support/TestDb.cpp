@@ -13,6 +13,7 @@
 #include "core/db/mDbUpdate.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -37,6 +38,8 @@ void IsolateSettings()
 namespace {
 QString& keptSchema();
 QString& keptDatabase();
+QString& scratchDatabase();
+QSet<QString>& scratchSchemas();
 }
 
 PgConfig ServerConfig(const QString& schema)
@@ -50,6 +53,8 @@ PgConfig ServerConfig(const QString& schema)
     c.schema = schema;
     if (!schema.isEmpty() && schema == keptSchema() && !keptDatabase().isEmpty())
         c.database = keptDatabase();
+    else if (!schema.isEmpty() && scratchSchemas().contains(schema))
+        c.database = scratchDatabase();
     return c;
 }
 
@@ -277,6 +282,8 @@ int& poolSlot()
     return slot;
 }
 
+void registerExit();
+
 // More copies than tests run side by side: a process rarely finds them all held.
 constexpr int kPoolSize = 16;
 constexpr int kPoolLockClass = 0x7461;
@@ -304,6 +311,55 @@ void discardKept(bool drop)
     }
 }
 
+// Takes one of the pool's places that no other process holds, when there is one free.
+void claimSlot(Database& server, const QString& source)
+{
+    for (int i = 0; poolSlot() < 0 && i < kPoolSize; ++i)
+        if (server.Scalar(u"SELECT pg_try_advisory_lock(:pClass, hashtext(:pName))"_s,
+                          {{u":pClass"_s, kPoolLockClass}, {u":pName"_s, source + u"_c"_s + QString::number(i)}})
+                .toBool())
+            poolSlot() = i;
+}
+
+// The database of this process's place in the pool that holds the schemas of empty databases
+// (Fresh without every table): a small catalogue of its own, so reading it costs little, where the
+// server's own database holds every schema of every test running. Empty: none (the schemas then
+// go to the server's own database).
+QString& scratchDatabase()
+{
+    static QString name;
+    return name;
+}
+
+QSet<QString>& scratchSchemas()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QString scratchFor()
+{
+    const QString source = templateDatabase();
+    if (source.isEmpty() || !scratchDatabase().isEmpty())
+        return scratchDatabase();
+    registerExit();
+    try {
+        if (!poolHolder())
+            poolHolder() = Database::OpenPostgres(ServerConfig()).release();
+        Database& server = *poolHolder();
+        claimSlot(server, source);
+        if (poolSlot() < 0)
+            return {};
+        const QString name = source + u"_s"_s + QString::number(poolSlot());
+        if (server.Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, name}}).toInt() == 0)
+            server.Execute(u"CREATE DATABASE %1"_s.arg(server.QuoteIdentifier(name)));
+        scratchDatabase() = name;
+    } catch (const DbError& e) {
+        qWarning("No database of its own for the empty schemas: %s", qPrintable(e.description));
+    }
+    return scratchDatabase();
+}
+
 // A copy of the run's template for this process; false when there is none to copy.
 bool copyTemplate()
 {
@@ -319,11 +375,7 @@ bool copyTemplate()
         };
         if (!exists(source))
             return false;
-        for (int i = 0; poolSlot() < 0 && i < kPoolSize; ++i)
-            if (server.Scalar(u"SELECT pg_try_advisory_lock(:pClass, hashtext(:pName))"_s,
-                              {{u":pClass"_s, kPoolLockClass}, {u":pName"_s, source + u"_c"_s + QString::number(i)}})
-                    .toBool())
-                poolSlot() = i;
+        claimSlot(server, source);
         const QString copy = source + u"_c"_s
                              + (poolSlot() >= 0 ? QString::number(poolSlot()) : QUuid::createUuid().toString(QUuid::Id128).left(16));
         const bool made = !exists(copy);
@@ -358,15 +410,20 @@ void dropKeptAtExit()
     poolHolder() = nullptr;
 }
 
-// Makes every table in a new schema (or copies the run's template) and keeps what a later case
-// needs to empty it again.
-void makeKeptSchema()
+void registerExit()
 {
     static const bool atExit = [] {
         qAddPostRoutine(dropKeptAtExit);
         return true;
     }();
     Q_UNUSED(atExit);
+}
+
+// Makes every table in a new schema (or copies the run's template) and keeps what a later case
+// needs to empty it again.
+void makeKeptSchema()
+{
+    registerExit();
     if (copyTemplate())
         return;
     const QString schema = newSchemaName();
@@ -413,10 +470,10 @@ void MakeTemplate(const QString& name)
 
 void DropTemplate(Database& server, const QString& name)
 {
-    // Copies left behind by a process that did not end normally go with it.
+    // Its copies and the pool's databases for empty schemas go with it.
     QStringList gone;
     for (Recordset rs = server.Open(u"SELECT datname FROM pg_database WHERE datname = :pName OR datname LIKE :pCopies"_s,
-                                    {{u":pName"_s, name}, {u":pCopies"_s, name + u"\\_c%"_s}});
+                                    {{u":pName"_s, name}, {u":pCopies"_s, name + u"\\_%"_s}});
          !rs.IsEOF(); rs.MoveNext())
         gone << rs.Value(0).toString();
     for (const QString& database : gone)
@@ -427,6 +484,8 @@ Fresh::Fresh()
 {
     if (WantsPostgres()) {
         m_schema = newSchemaName();
+        if (!scratchFor().isEmpty())
+            scratchSchemas().insert(m_schema);
         m_own = Database::OpenPostgres(ServerConfig(m_schema));
     } else {
         m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
