@@ -496,8 +496,10 @@ QSet<QString> makeMissingTables(Database& db, SchemaCatalogue& cat)
     }
     if (script.isEmpty())
         return made;
+    // One block, not a list of statements: the engine's driver answers a list with its first
+    // statement's result, so a later statement's error would pass unseen.
     TransGuard tx(db, true);
-    db.Execute(script.join(QStringLiteral(";\n")));
+    db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1;\nEND $tavo$").arg(script.join(QStringLiteral(";\n"))));
     tx.Commit();
     for (const SchemaTable& t : tables()) {
         const QString key = t.name.toLower();

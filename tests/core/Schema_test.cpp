@@ -211,6 +211,24 @@ private slots:
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblLines")), qint64(1));
     }
 
+    // A table that cannot be made (a field named twice) stops the check with the engine's own
+    // words, however many tables are made together.
+    void tableThatCannotBeMadeIsReported()
+    {
+        TestEnv env(false);
+        Database& db = env.db();
+        Schema::Declare(TableBuilder(s("tblFirst"), s("test")).Id().Text(s("Code")));
+        Schema::Declare(TableBuilder(s("tblBroken"), s("test")).Id().Text(s("Twice")).Text(s("Twice")));
+        Schema::Declare(TableBuilder(s("tblLast"), s("test")).Id());
+        try {
+            Schema::Ensure(db);
+            QFAIL("the broken table passed unseen");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description.contains(s("twice"), Qt::CaseInsensitive), qPrintable(e.description));
+        }
+        QVERIFY(!db.TableExists(s("tblBroken")));
+    }
+
     // An older database lacking tables and fields gets them and keeps every row; first rows are
     // added only where missing.
     void openingAnOlderDatabaseAddsWhatIsMissing()

@@ -109,7 +109,8 @@ $f$)sql";
 // rule belongs to no schema; its name says the table it is on. Commands that cannot change the
 // make-up (a connection's CREATE SCHEMA IF NOT EXISTS) do not call the function at all.
 const char* const kWatchFunction = R"sql(
-CREATE TABLE @keep@.tavo_ddl (tag text);
+CREATE TABLE @keep@.tavo_ddl (tag text)
+;
 CREATE FUNCTION @keep@.tavo_ddl_seen() RETURNS event_trigger LANGUAGE plpgsql AS $f$
 BEGIN
   IF TG_EVENT = 'sql_drop' THEN
@@ -120,13 +121,15 @@ BEGIN
       WHERE schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%') LIMIT 1;
   END IF;
 END
-$f$;
+$f$
+;
 CREATE EVENT TRIGGER tavo_ddl_made ON ddl_command_end
   WHEN TAG IN ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'ALTER TABLE', 'CREATE INDEX', 'ALTER INDEX', 'CREATE VIEW',
                'ALTER VIEW', 'CREATE TRIGGER', 'ALTER TRIGGER', 'CREATE FUNCTION', 'ALTER FUNCTION', 'CREATE SEQUENCE',
                'ALTER SEQUENCE', 'CREATE RULE', 'CREATE TYPE', 'ALTER TYPE', 'CREATE DOMAIN', 'ALTER DOMAIN',
                'CREATE MATERIALIZED VIEW', 'ALTER MATERIALIZED VIEW', 'CREATE PROCEDURE', 'ALTER PROCEDURE')
-  EXECUTE FUNCTION @keep@.tavo_ddl_seen();
+  EXECUTE FUNCTION @keep@.tavo_ddl_seen()
+;
 CREATE EVENT TRIGGER tavo_ddl_dropped ON sql_drop EXECUTE FUNCTION @keep@.tavo_ddl_seen();
 )sql";
 
@@ -245,8 +248,13 @@ void makeTablesAndKeep(Database& db, const QString& schema, bool watched = false
     db.Execute(u"CREATE SCHEMA %1"_s.arg(keep));
     for (const char* function : {kShapeFunction, kKeepFunction})
         db.Execute(QString::fromUtf8(function).replace(u"@keep@"_s, keep));
+    // One statement at a time: the driver would let an error after the first statement of a list
+    // pass unseen.
     if (watched)
-        db.Execute(QString::fromUtf8(kWatchFunction).replace(u"@keep@"_s, keep).replace(u"@schema@"_s, u"'"_s + schema + u"'"_s));
+        for (const QString& statement :
+             QString::fromUtf8(kWatchFunction).replace(u"@keep@"_s, keep).replace(u"@schema@"_s, u"'"_s + schema + u"'"_s).split(u"\n;\n"_s))
+            if (!statement.trimmed().isEmpty())
+                db.Execute(statement);
     db.Scalar(u"SELECT %1.tavo_keep(%2)"_s.arg(keep, watched ? u"true"_s : u"false"_s));
 }
 
@@ -461,11 +469,17 @@ void MakeTemplate(const QString& name)
     const std::unique_ptr<Database> server = Database::OpenPostgres(ServerConfig());
     DropTemplate(*server, name);
     server->Execute(u"CREATE DATABASE %1"_s.arg(server->QuoteIdentifier(name)));
-    PgConfig c = ServerConfig(kTemplateSchema);
-    c.database = name;
-    const std::unique_ptr<Database> db = Database::OpenPostgres(c);
-    DeclareAllSchemas();
-    makeTablesAndKeep(*db, kTemplateSchema, true);
+    try {
+        PgConfig c = ServerConfig(kTemplateSchema);
+        c.database = name;
+        const std::unique_ptr<Database> db = Database::OpenPostgres(c);
+        DeclareAllSchemas();
+        makeTablesAndKeep(*db, kTemplateSchema, true);
+    } catch (const DbError&) {
+        // A half-made template (event triggers need a superuser) is never copied.
+        DropTemplate(*server, name);
+        throw;
+    }
 }
 
 void DropTemplate(Database& server, const QString& name)
