@@ -437,6 +437,17 @@ void ensureRelations(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
 
 // With a catalogue read beforehand, nothing is asked of the engine per table: only what is
 // missing is made, and the catalogue learns what was made.
+// The catalogue learns of a table just made, with its fields.
+void noteMade(SchemaCatalogue& cat, const SchemaTable& t)
+{
+    const QString key = t.name.toLower();
+    cat.relations.insert(key);
+    QStringList names;
+    for (const SchemaField& f : t.fields)
+        names << f.name;
+    cat.fields.insert(key, names);
+}
+
 // made: the table was just made, with its indexes, by makeMissingTables.
 void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool made = false)
 {
@@ -450,13 +461,8 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool 
     const bool fresh = made || (cat ? !cat->relations.contains(key) : !db.TableExists(t.name));
     if (fresh && !made) {
         db.Execute(createSql(db, t));
-        if (cat) {
-            cat->relations.insert(key);
-            QStringList names;
-            for (const SchemaField& f : t.fields)
-                names << f.name;
-            cat->fields.insert(key, names);
-        }
+        if (cat)
+            noteMade(*cat, t);
     } else if (!fresh) {
         QSet<QString> have;
         for (const QString& f : cat ? cat->fields.value(key) : db.FieldNames(t.name))
@@ -505,11 +511,7 @@ QSet<QString> makeMissingTables(Database& db, SchemaCatalogue& cat)
         const QString key = t.name.toLower();
         if (!made.contains(key) || cat.relations.contains(key))
             continue;
-        cat.relations.insert(key);
-        QStringList names;
-        for (const SchemaField& f : t.fields)
-            names << f.name;
-        cat.fields.insert(key, names);
+        noteMade(cat, t);
         for (const SchemaIndex& ix : t.indexes)
             cat.indexes.insert(ix.name.toLower());
     }

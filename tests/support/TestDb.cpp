@@ -230,6 +230,11 @@ QString& keptDatabase()
     return name;
 }
 
+bool databaseExists(Database& server, const QString& name)
+{
+    return server.Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, name}}).toInt() > 0;
+}
+
 int serverVersion(Database& server) { return server.Scalar(u"SHOW server_version_num"_s).toInt(); }
 
 void dropDatabase(Database& server, const QString& name)
@@ -359,7 +364,7 @@ QString scratchFor()
         if (poolSlot() < 0)
             return {};
         const QString name = source + u"_s"_s + QString::number(poolSlot());
-        if (server.Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, name}}).toInt() == 0)
+        if (!databaseExists(server, name))
             server.Execute(u"CREATE DATABASE %1"_s.arg(server.QuoteIdentifier(name)));
         scratchDatabase() = name;
     } catch (const DbError& e) {
@@ -378,15 +383,12 @@ bool copyTemplate()
         if (!poolHolder())
             poolHolder() = Database::OpenPostgres(ServerConfig()).release();
         Database& server = *poolHolder();
-        const auto exists = [&server](const QString& name) {
-            return server.Scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = :pName"_s, {{u":pName"_s, name}}).toInt() > 0;
-        };
-        if (!exists(source))
+        if (!databaseExists(server, source))
             return false;
         claimSlot(server, source);
         const QString copy = source + u"_c"_s
                              + (poolSlot() >= 0 ? QString::number(poolSlot()) : QUuid::createUuid().toString(QUuid::Id128).left(16));
-        const bool made = !exists(copy);
+        const bool made = !databaseExists(server, copy);
         if (made) {
             // A file copy: the template is small, and its pages need not pass through the log.
             const bool fileCopy = serverVersion(server) >= 150000;
