@@ -215,28 +215,33 @@ void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, con
 
 SchemaCatalogue PostgresDialect::ReadCatalogue(Database& db) const
 {
+    // One statement for all of it: tables and views with their fields in their order, indexes and
+    // the triggers the program made.
     SchemaCatalogue cat;
-    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(c.relname) AS TEXT) AS t FROM pg_catalog.pg_class c "
-                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p')"));
-         !rs.IsEOF(); rs.MoveNext())
-        cat.relations.insert(rs.Text(QStringLiteral("t")));
-    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f "
-                                               "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON a.attrelid = c.oid "
-                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p') "
-                                               "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, a.attnum"));
-         !rs.IsEOF(); rs.MoveNext())
-        cat.fields[rs.Text(QStringLiteral("t"))] << rs.Text(QStringLiteral("f"));
-    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(indexname) AS TEXT) AS i FROM pg_indexes WHERE schemaname = current_schema()"));
-         !rs.IsEOF(); rs.MoveNext())
-        cat.indexes.insert(rs.Text(QStringLiteral("i")));
-    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(t.tgname) AS TEXT) AS g, CAST(LOWER(c.relname) AS TEXT) AS t "
-                                               "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON t.tgrelid = c.oid "
-                                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = current_schema() AND NOT t.tgisinternal"));
-         !rs.IsEOF(); rs.MoveNext())
-        cat.triggers.insert(rs.Text(QStringLiteral("g")) + QLatin1Char('@') + rs.Text(QStringLiteral("t")));
+    Recordset rs = db.Open(QStringLiteral(
+        "SELECT CAST(c.relkind AS TEXT) AS k, CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f, c.oid AS r, a.attnum AS o "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "LEFT JOIN pg_catalog.pg_attribute a ON c.relkind IN ('r', 'v', 'f', 'p') AND a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p', 'i', 'I') "
+        "UNION ALL SELECT 'g', CAST(LOWER(c.relname) AS TEXT), CAST(LOWER(t.tgname) AS TEXT), c.oid, 0 "
+        "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON t.tgrelid = c.oid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND NOT t.tgisinternal "
+        "ORDER BY 4, 5"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString kind = rs.Text(QStringLiteral("k"));
+        const QString table = rs.Text(QStringLiteral("t"));
+        const QVariant field = rs.Value(QStringLiteral("f"));
+        if (kind == QLatin1String("i") || kind == QLatin1String("I")) {
+            cat.indexes.insert(table);
+        } else if (kind == QLatin1String("g")) {
+            cat.triggers.insert(field.toString() + QLatin1Char('@') + table);
+        } else {
+            cat.relations.insert(table);
+            if (!field.isNull())
+                cat.fields[table] << field.toString();
+        }
+    }
     return cat;
 }
 

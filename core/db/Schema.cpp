@@ -72,12 +72,21 @@ QString createSql(const Database& db, const SchemaTable& t)
         .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
 }
 
+// The server keeps the first 63 characters of a longer name: the catalogue holds such an index
+// under its name cut short.
+bool indexKnown(const SchemaCatalogue& cat, const QString& name)
+{
+    constexpr int kLongestName = 63;
+    const QString key = name.toLower();
+    return cat.indexes.contains(key) || (key.size() > kLongestName && cat.indexes.contains(key.left(kLongestName)));
+}
+
 // The statements that make the table's indexes the catalogue lacks.
 QStringList indexSql(const Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
 {
     QStringList out;
     for (const SchemaIndex& ix : t.indexes) {
-        if (cat && cat->indexes.contains(ix.name.toLower()))
+        if (cat && indexKnown(*cat, ix.name))
             continue;
         QStringList k;
         for (const QString& f : ix.fields)
@@ -186,7 +195,9 @@ QSet<int> rowsPresent(Database& db, const SchemaTable& t, const std::vector<int>
     return present;
 }
 
-void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
+// beforeWrite runs before each row written to a table that had rows (a savepoint opened only
+// when a row is missing).
+void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::function<void()>& beforeWrite = {})
 {
     if (fresh) {
         insertFresh(db, t);
@@ -217,6 +228,8 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
         for (const Params& row : t.firstRows)
             for (const auto& [name, value] : row)
                 if (name.compare(key->name, Qt::CaseInsensitive) == 0 && !present.contains(value.toLongLong())) {
+                    if (beforeWrite)
+                        beforeWrite();
                     db.Insert(t.name, row);
                     present.insert(value.toLongLong());
                 }
@@ -251,6 +264,8 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh)
         } else if (present.contains(static_cast<int>(n))) {
             continue;
         }
+        if (beforeWrite)
+            beforeWrite();
         db.Insert(t.name, row);
     }
 }
@@ -414,6 +429,12 @@ const std::vector<SchemaView>& Views() { return views(); }
 QString ColumnType(const Database& db, const SchemaField& f) { return db.Dialect().ColumnType(f); }
 
 namespace {
+// How the catalogue names the trigger that removes the table's rows with their parent's row.
+QString triggerKey(const SchemaTable& t, const SchemaRelation& r, const SchemaTable& parent)
+{
+    return QStringLiteral("trg_%1_%2@%3").arg(t.name, r.field, parent.name).toLower();
+}
+
 void ensureRelations(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
 {
     if (t.temporary)
@@ -424,7 +445,7 @@ void ensureRelations(Database& db, const SchemaTable& t, SchemaCatalogue* cat)
         if (!parent || !exists(parent->name) || !exists(t.name))
             continue;
         const QString name = QStringLiteral("trg_%1_%2").arg(t.name, r.field).toLower();
-        const QString key = name + QLatin1Char('@') + parent->name.toLower();
+        const QString key = triggerKey(t, r, *parent);
         if (cat && cat->triggers.contains(key))
             continue;
         const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;")
@@ -448,6 +469,26 @@ void noteMade(SchemaCatalogue& cat, const SchemaTable& t)
     cat.fields.insert(key, names);
 }
 
+// The catalogue shows the table with every field, index and trigger it should have.
+bool whole(const Database& db, const SchemaTable& t, const SchemaCatalogue& cat)
+{
+    const QString key = t.name.toLower();
+    if (!cat.relations.contains(key))
+        return false;
+    QSet<QString> have;
+    for (const QString& f : cat.fields.value(key))
+        have.insert(f.toLower());
+    for (const SchemaField& f : t.fields)
+        if (!have.contains(f.name.toLower()))
+            return false;
+    for (const SchemaRelation& r : t.relations) {
+        const SchemaTable* parent = Find(r.parent);
+        if (!parent || !cat.triggers.contains(triggerKey(t, r, *parent)))
+            return false;
+    }
+    return indexSql(db, t, &cat).isEmpty();
+}
+
 // made: the table was just made, with its indexes, by makeMissingTables.
 void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool made = false)
 {
@@ -456,6 +497,18 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool 
     // A table just made with its indexes is whole unless it has first rows or goes with another.
     if (made && t.firstRows.empty() && t.relations.empty())
         return;
+    if (cat && !made && whole(db, t, *cat)) {
+        // Nothing is asked of the engine for a whole table but its first rows, and a savepoint is
+        // opened only when one of them is missing.
+        std::optional<TransGuard> tx;
+        writeFirstRows(db, t, false, [&] {
+            if (!tx)
+                tx.emplace(db, true);
+        });
+        if (tx)
+            tx->Commit();
+        return;
+    }
     TransGuard tx(db, true);
     const QString key = t.name.toLower();
     const bool fresh = made || (cat ? !cat->relations.contains(key) : !db.TableExists(t.name));
@@ -487,6 +540,14 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool 
     tx.Commit();
 }
 
+// Statements run on a server in one round trip. One block, not a list of statements: the engine's
+// driver answers a list with its first statement's result, so a later statement's error would
+// pass unseen.
+void runBlock(Database& db, const QStringList& statements)
+{
+    db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1;\nEND $tavo$").arg(statements.join(QStringLiteral(";\n"))));
+}
+
 // A new database on a server: every missing table and its indexes are made in one statement
 // list, one round trip instead of two per table and index. Answers the tables made.
 QSet<QString> makeMissingTables(Database& db, SchemaCatalogue& cat)
@@ -502,10 +563,8 @@ QSet<QString> makeMissingTables(Database& db, SchemaCatalogue& cat)
     }
     if (script.isEmpty())
         return made;
-    // One block, not a list of statements: the engine's driver answers a list with its first
-    // statement's result, so a later statement's error would pass unseen.
     TransGuard tx(db, true);
-    db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1;\nEND $tavo$").arg(script.join(QStringLiteral(";\n"))));
+    runBlock(db, script);
     tx.Commit();
     for (const SchemaTable& t : tables()) {
         const QString key = t.name.toLower();
@@ -547,6 +606,20 @@ void Ensure(Database& db)
 
 void EnsureTemporary(Database& db)
 {
+    // A server drops and makes them all in one block, one round trip instead of two or more per
+    // table; an error in any of them stops the block with the engine's own words.
+    if (dynamic_cast<const PostgresDialect*>(&db.Dialect())) {
+        QStringList script;
+        for (const SchemaTable& t : tables())
+            if (t.temporary)
+                script << QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(t.name)) << createSql(db, t) << indexSql(db, t, nullptr);
+        if (!script.isEmpty())
+            runBlock(db, script);
+        for (const SchemaTable& t : tables())
+            if (t.temporary)
+                writeFirstRows(db, t, true);
+        return;
+    }
     for (const SchemaTable& t : tables()) {
         if (!t.temporary)
             continue;

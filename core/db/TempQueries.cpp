@@ -344,7 +344,58 @@ void prepareOnly(Database& db, const QString& sql)
     throw DbError(db.Dialect().MapError(e), text.isEmpty() ? e.text().trimmed() : text, sql);
 }
 
-void check(Database& db, const QueryDef& q) { prepareOnly(db, q.text(db)); }
+bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The text with its named placeholders numbered, each place a number of its own, as the engine's
+// driver prepares it.
+QString numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    int number = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char(':') && (i == 0 || sql[i - 1] != QLatin1Char(':')) && i + 1 < sql.size() && wordChar(sql[i + 1])) {
+            int j = i + 1;
+            while (j < sql.size() && wordChar(sql[j]))
+                ++j;
+            out += QLatin1Char('$') + QString::number(++number);
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Prepares each text without running it, as prepareOnly does; a server is asked for all of them
+// in one block, one round trip instead of two a text. Throws DbError at the first that fails.
+void prepareAll(Database& db, const QStringList& texts)
+{
+    if (db.Dialect().HasFile()) {
+        for (const QString& text : texts)
+            prepareOnly(db, text);
+        return;
+    }
+    const auto literal = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    QStringList steps;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString name = QStringLiteral("tavo_check_%1").arg(i);
+        steps << QStringLiteral("EXECUTE %1;\nEXECUTE %2;")
+                     .arg(literal(QStringLiteral("PREPARE %1 AS %2").arg(name, numberedPlaceholders(db.PrepareSql(texts[i])))),
+                          literal(QStringLiteral("DEALLOCATE ") + name));
+    }
+    if (!steps.isEmpty())
+        db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1\nEND $tavo$").arg(steps.join(QLatin1Char('\n'))));
+}
 }  // namespace
 
 QStringList QueryNames()
@@ -439,8 +490,10 @@ QString PatternLetters(const QString& pattern)
 
 void TempDBCreateQueries(Database& db)
 {
+    QStringList texts;
     for (int i = 0; i < kFirstStatQuery; ++i)
-        check(db, kQueries[i]);
+        texts << kQueries[i].text(db);
+    prepareAll(db, texts);
 }
 
 }  // namespace modTempDB
@@ -450,8 +503,10 @@ void AddStatQueriesToTempDB(Database& db)
 {
     try {
         // qryStat writes; its select part is the last link of the chain checked here.
+        QStringList texts;
         for (const char* name : {"qryStatPre1", "qryStatPre2", "qryStatPre3"})
-            modTempDB::CheckQuery(db, QString::fromLatin1(name));
+            texts << modTempDB::QueryText(db, QString::fromLatin1(name));
+        modTempDB::prepareAll(db, texts);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddStatQueriesToTempDB"));
     }

@@ -229,6 +229,35 @@ private slots:
         QVERIFY(!db.TableExists(s("tblBroken")));
     }
 
+    // A start on a whole server database asks nothing of a table another desk is writing in: no
+    // index is made again, also not one whose long name the server keeps cut short, so the start
+    // waits for no lock. (SQLite has one writer at a time: a start waits for it in any case.)
+    void startWhileAnotherDeskWritesWaitsForNothing()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("one writer at a time on SQLite");
+        TestEnv env(false);
+        Database& db = env.db();
+        Schema::Declare(TableBuilder(s("tblBusy"), s("test"))
+                            .Id()
+                            .Long(s("FirstRatherLongFieldName"))
+                            .Long(s("SecondRatherLongFieldName"))
+                            .Long(s("ThirdRatherLongFieldName"))
+                            .Index({s("FirstRatherLongFieldName"), s("SecondRatherLongFieldName"), s("ThirdRatherLongFieldName")}, true));
+        QVERIFY(Schema::Find(s("tblBusy"))->indexes.front().name.size() > 63);
+        Schema::Ensure(db);
+
+        std::unique_ptr<Database> other = env.OpenAnother();
+        TransGuard busy(*other, true);
+        other->Insert(s("tblBusy"), {{s("FirstRatherLongFieldName"), 1}, {s("SecondRatherLongFieldName"), 2}, {s("ThirdRatherLongFieldName"), 3}});
+        Schema::Ensure(db);
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+        busy.Commit();
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblBusy")), qint64(1));
+        // The index still refuses a second row with the same values.
+        QVERIFY(failsWith(db, s("INSERT INTO tblBusy (FirstRatherLongFieldName, SecondRatherLongFieldName, ThirdRatherLongFieldName) VALUES (1, 2, 3)")) != 0);
+    }
+
     // An older database lacking tables and fields gets them and keeps every row; first rows are
     // added only where missing.
     void openingAnOlderDatabaseAddsWhatIsMissing()
