@@ -28,61 +28,70 @@ const QRegularExpression& firstLetterPattern(const QString& codePattern)
 List Load(Database& db, qint64 resId, const QString& codePattern, const std::function<void(const DbError&)>& onError)
 {
     List out;
-    const Params res{{u":pResID"_s, resId}};
-    auto step = [&](const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const DbError& e) {
-            if (onError)
-                onError(e);
-        }
-    };
-    step([&] { out.noStays = db.Scalar(u"SELECT COUNT(tblRents.ID) AS AantalVanID FROM tblRents WHERE tblRents.ResID = :pResID"_s, res).toLongLong() == 0; });
-
     // The code pattern is a character class of letters only (built from a parameter), matched
     // against the code's first letter; the answer per letter is kept for the rows that follow.
+    // Every stay is read (a stay whose cage is gone too), so the same rows answer whether there
+    // are stays and how many animals are registered in them.
     const QRegularExpression& first = firstLetterPattern(codePattern);
     QHash<QString, bool> letters;
     QList<clsItemsInReservation> work;
-    step([&] {
+    try {
         Recordset rs = db.Open(
-            u"SELECT tblRents.ID, tblRents.ItemID, tblCages.Name AS CageName, tblCages.Code, tblCages_1.Name AS LinkName, "
+            u"SELECT tblRents.ID, tblRents.ItemID, tblCages.ID AS CageID, tblCages.Name AS CageName, tblCages.Code, tblCages_1.Name AS LinkName, "
             "tblRents.AnimalCount, tblRents.DateFrom, tblRents.DateTo, tblRents.NameOccupant, "
             "CASE WHEN tblAnimalTypes.AnimalTypeID IS NOT NULL THEN tblAnimalTypes.AnimalTypeID ELSE tblAnimalTypes_1.AnimalTypeID END AS AnimalTypeID, "
             "CASE WHEN tblAnimalTypes.AnimalType IS NOT NULL THEN tblAnimalTypes.AnimalType ELSE tblAnimalTypes_1.AnimalType END AS AnimalType, "
             "(SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink WHERE tblRentAnimalLink.RentID = tblRents.ID) AS RegisteredAnimals, "
             "(SELECT MIN(tblCagesSequence.Sequence) FROM tblCagesSequence WHERE tblCagesSequence.ItemsID = tblRents.ItemID) AS Sequence "
-            "FROM (((tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
+            "FROM (((tblRents LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
             "LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID) "
             "LEFT JOIN tblCages AS tblCages_1 ON tblRents.LinkItemID = tblCages_1.ID) "
             "LEFT JOIN tblAnimalTypes AS tblAnimalTypes_1 ON tblCages.PreferedAnamalTypeID = tblAnimalTypes_1.AnimalTypeID "
             "WHERE tblRents.ResID = :pResID ORDER BY tblRents.ID"_s,
-            res);
+            {{u":pResID"_s, resId}});
+        out.noStays = rs.IsEOF();
+        const int fId = rs.FieldIndex(u"ID"_s), fItem = rs.FieldIndex(u"ItemID"_s), fCage = rs.FieldIndex(u"CageID"_s),
+                  fName = rs.FieldIndex(u"CageName"_s), fCode = rs.FieldIndex(u"Code"_s), fLink = rs.FieldIndex(u"LinkName"_s),
+                  fCount = rs.FieldIndex(u"AnimalCount"_s), fFrom = rs.FieldIndex(u"DateFrom"_s), fTo = rs.FieldIndex(u"DateTo"_s),
+                  fOccupant = rs.FieldIndex(u"NameOccupant"_s), fType = rs.FieldIndex(u"AnimalTypeID"_s),
+                  fTypeName = rs.FieldIndex(u"AnimalType"_s), fRegistered = rs.FieldIndex(u"RegisteredAnimals"_s),
+                  fSequence = rs.FieldIndex(u"Sequence"_s);
+        auto text = [&rs](int f) {
+            const QVariant v = rs.Value(f);
+            return v.isNull() ? QString() : v.toString();
+        };
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString letter = rs.Text(u"Code"_s).left(1);
+            const qint64 registered = rs.Value(fRegistered).toLongLong();
+            out.registeredTotal += registered;
+            if (rs.Value(fCage).isNull())
+                continue;
+            const QString letter = text(fCode).left(1);
             auto known = letters.constFind(letter);
             if (known == letters.constEnd())
                 known = letters.insert(letter, first.match(letter).hasMatch());
             if (!*known)
                 continue;
             clsItemsInReservation it;
-            it.RentID = rs.Long(u"ID"_s);
-            it.ItemID = rs.Long(u"ItemID"_s);
-            it.RoomName = rs.Text(u"CageName"_s);
-            if (!rs.IsNull(u"LinkName"_s))
-                it.RoomName += u"-"_s + rs.Text(u"LinkName"_s);
-            it.AnimalCount = rs.Long(u"AnimalCount"_s);
-            it.DateFrom = rs.Date(u"DateFrom"_s);
-            it.DateTo = rs.Date(u"DateTo"_s);
-            it.NameOccupant = rs.Text(u"NameOccupant"_s);
-            it.AnimalTypeID = rs.Long(u"AnimalTypeID"_s);
-            it.AnimalType = rs.Text(u"AnimalType"_s);
-            it.RegisterdAnimalCount = rs.Long(u"RegisteredAnimals"_s);
-            it.Sequence = rs.Long(u"Sequence"_s);  // no place on the board: 0
+            it.RentID = rs.Value(fId).toLongLong();
+            it.ItemID = rs.Value(fItem).toLongLong();
+            it.RoomName = text(fName);
+            if (!rs.Value(fLink).isNull())
+                it.RoomName += u"-"_s + text(fLink);
+            it.AnimalCount = rs.Value(fCount).toLongLong();
+            it.DateFrom = DbParseDate(rs.Value(fFrom));
+            it.DateTo = DbParseDate(rs.Value(fTo));
+            it.NameOccupant = text(fOccupant);
+            it.AnimalTypeID = rs.Value(fType).toLongLong();
+            it.AnimalType = text(fTypeName);
+            it.RegisterdAnimalCount = registered;
+            it.Sequence = rs.Value(fSequence).toLongLong();  // no place on the board: 0
             out.animalTotal += it.AnimalCount;
             work.append(it);
         }
-    });
+    } catch (const DbError& e) {
+        if (onError)
+            onError(e);
+    }
 
     // Cages without a place on the board come first; equal places keep the order read.
     std::stable_sort(work.begin(), work.end(), [](const clsItemsInReservation& a, const clsItemsInReservation& b) { return a.Sequence < b.Sequence; });

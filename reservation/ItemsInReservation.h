@@ -16,10 +16,11 @@ struct List {
     QList<clsItemsInReservation> items;
     bool noStays = true;     // the reservation has no stay at all (garages included)
     qint64 animalTotal = 0;  // the animals booked in the listed stays
+    qint64 registeredTotal = 0;  // the animals registered in all the stays (garages too)
 };
-// Builds the list of reservation resId; codePattern is a character class such as "[A-FH-Z]",
-// matched without regard to case. Every failing step is handed to onError and the build goes on
-// (a failed count leaves that item's count at 0).
+// Builds the list of reservation resId in one read; codePattern is a character class such as
+// "[A-FH-Z]", matched without regard to case. A failing read is handed to onError and leaves the
+// list empty (no stays).
 List Load(Database& db, qint64 resId, const QString& codePattern, const std::function<void(const DbError&)>& onError);
 // The larger of 1 and the animals registered in the first item of cage itemId (none: 1): the
 // fewest animals the stay dialog may book for that cage.

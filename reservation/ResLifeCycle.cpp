@@ -134,20 +134,6 @@ void ResLifeCycle::boardName()
     m_hooks.boardName(last + u' ' + first, state());
 }
 
-bool ResLifeCycle::HasStays(Database& db, qint64 resId)
-{
-    return db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}).toLongLong() > 0;
-}
-
-qint64 ResLifeCycle::RegisteredAnimals(Database& db, qint64 resId)
-{
-    return db
-        .Scalar(u"SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink INNER JOIN tblRents ON tblRentAnimalLink.RentID = tblRents.ID "
-                "WHERE tblRents.ResID = :pResID"_s,
-                {{u":pResID"_s, resId}})
-        .toLongLong();
-}
-
 void ResLifeCycle::EnableDisableReservationChangeAndPrintButtons()
 {
     const QString page = m_ed.SelectedTabKey();
@@ -162,13 +148,10 @@ void ResLifeCycle::EnableDisableReservationChangeAndPrintButtons()
     in.dateFrom = m_ed.header().dateFrom;
     in.now = Clock::Now();
     if (page == QLatin1String(ResPage::Cust) && m_ed.m_ResID != 0) {
-        try {
-            in.hasStays = HasStays(m_ed.db(), m_ed.m_ResID);
-            in.registered = RegisteredAnimals(m_ed.db(), m_ed.m_ResID);
-        } catch (const DbError& e) {
-            report(u"EnableDisableReservationChangeAndPrintButtons"_s, e);
-        }
+        // One read of the stays answers all three.
         in.expected = m_ed.GetAnimalCountForPolice(m_ed.m_ResID);
+        in.hasStays = !m_ed.m_bNoStays;
+        in.registered = m_ed.m_registeredAnimals;
     }
     m_buttons = ButtonRule(in);
     if (m_buttons.clearOptionDate)

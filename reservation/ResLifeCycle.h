@@ -110,9 +110,6 @@ public:
     // customer when no other reservation or animal refers to it; after the commit its number goes
     // back to the pool. Answers false when it is not empty. Throws DbError (nothing deleted).
     static bool DeleteEmptyReservation(Database& db, qint64 resId);
-    // Whether the stays exist and how many animals are registered in them. Throws DbError.
-    static bool HasStays(Database& db, qint64 resId);
-    static qint64 RegisteredAnimals(Database& db, qint64 resId);
     // The action-log line: action word, the user's name, then the fields each after a TAB.
     static void Log(const QString& word, const QStringList& fields);
     // The reservation remarks with a dated word in front: the word, today as "dd/mm/yy" and a blank.

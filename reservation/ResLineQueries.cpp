@@ -4,42 +4,109 @@
 #include "core/util/modMath.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace ResLineQueries {
 namespace {
-// A value that sorts: nulls first, then numbers, dates and texts without regard to case.
-int compareValues(const QVariant& a, const QVariant& b)
+// A value as it sorts: nulls first, then numbers, dates and texts without regard to case. A
+// value compares by its own kind: a number with the other side's number, anything else with the
+// other side's text. The forms a column needs are worked out once, before the sort.
+struct SortValue {
+    bool null = true;
+    bool number = false;
+    double n = 0;
+    QString text;
+};
+
+bool isNumber(const QVariant& v)
 {
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    switch (a.typeId()) {
+    switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    case QMetaType::Double:
+        return true;
     default:
-        break;
+        return false;
     }
-    // Stored dates are "yyyy-MM-dd HH:mm:ss" text on both engines and sort as text.
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+// The text folded as a comparison without regard to case folds it; plain ASCII by hand.
+QString folded(const QString& text)
+{
+    bool upper = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (u >= u'A' && u <= u'Z');
+    }
+    if (!upper)
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
+}
+
+int compareValues(const SortValue& a, const SortValue& b)
+{
+    if (a.null || b.null)
+        return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    if (a.number)
+        return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
+    // Stored dates are "yyyy-MM-dd HH:mm:ss" text on both engines and sort as text. The texts
+    // are folded already, so comparing them as they are is comparing without regard to case.
+    return a.text.compare(b.text, Qt::CaseSensitive);
 }
 
 // Sorts the rows by the fields at the given indexes, then by the row's ID.
 void sortRows(std::vector<QVariantList>& rows, const std::vector<int>& keys, int idIndex)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& x, const QVariantList& y) {
-        for (int k : keys)
-            if (const int c = compareValues(x[k], y[k]); c != 0)
+    const size_t n = rows.size(), k = keys.size();
+    std::vector<SortValue> values(n * k);
+    std::vector<qint64> ids(n);
+    for (size_t i = 0; i < k; ++i) {
+        bool numbers = false, texts = false;
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant& v = rows[r][keys[i]];
+            SortValue& s = values[r * k + i];
+            s.null = !v.isValid() || v.isNull();
+            s.number = !s.null && isNumber(v);
+            numbers = numbers || s.number;
+            texts = texts || (!s.null && !s.number);
+        }
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant& v = rows[r][keys[i]];
+            SortValue& s = values[r * k + i];
+            if (s.null)
+                continue;
+            if (numbers)
+                s.n = v.toDouble();
+            if (texts)
+                s.text = folded(v.toString());
+        }
+    }
+    for (size_t r = 0; r < n; ++r)
+        ids[r] = rows[r][idIndex].toLongLong();
+    std::vector<size_t> order(n);
+    for (size_t r = 0; r < n; ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        for (size_t i = 0; i < k; ++i)
+            if (const int c = compareValues(values[x * k + i], values[y * k + i]); c != 0)
                 return c < 0;
-        return x[idIndex].toLongLong() < y[idIndex].toLongLong();
+        return ids[x] < ids[y];
     });
+    std::vector<QVariantList> sorted;
+    sorted.reserve(n);
+    for (size_t r : order)
+        sorted.push_back(std::move(rows[r]));
+    rows = std::move(sorted);
 }
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -53,7 +120,25 @@ QString HalfDayText(const QDateTime& d)
 {
     if (!d.isValid())
         return QString();
-    return BeLocale::ShortDate(d.date()) + (d.time().hour() == 0 ? u" AM"_s : u" PM"_s);
+    const QDate day = d.date();
+    const QString half = d.time().hour() == 0 ? u" AM"_s : u" PM"_s;
+    if (day.year() < 1000 || day.year() > 9999)
+        return BeLocale::ShortDate(day) + half;
+    // "dd/MM/yyyy" written by hand: a grid of stays writes two per line.
+    QString out(13, Qt::Uninitialized);
+    QChar* p = out.data();
+    auto two = [&p](int v) {
+        *p++ = QLatin1Char(char('0' + v / 10));
+        *p++ = QLatin1Char(char('0' + v % 10));
+    };
+    two(day.day());
+    *p++ = QLatin1Char('/');
+    two(day.month());
+    *p++ = QLatin1Char('/');
+    two(day.year() / 100);
+    two(day.year() % 100);
+    std::copy(half.cbegin(), half.cend(), p);
+    return out;
 }
 
 Recordset RentLines(Database& db, qint64 resId)
@@ -75,22 +160,38 @@ Recordset RentLines(Database& db, qint64 resId)
                             u"AnimalType"_s, u"Pension"_s, u"DagFrom"_s, u"DagTo"_s, u"DateFrom"_s, u"DateTo"_s,
                             u"TimeFrom"_s, u"TimeTo"_s, u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s, u"BTW"_s,
                             u"Desc"_s, u"NameOccupant"_s, u"Props"_s, u"Sequence"_s, u"LinkItemID"_s};
+    auto at = [&rs](const char16_t* field) { return rs.FieldIndex(QString::fromUtf16(field)); };
+    const int fCage = at(u"CageName"), fLink = at(u"LinkName"), fRentProps = at(u"RentProps"), fResProps = at(u"ResProps"),
+              fFrom = at(u"DateFrom"), fTo = at(u"DateTo");
+    // The fields taken as read, after the computed ones (DagFrom and DagTo hold the stored dates,
+    // DateFrom and DateTo the half days shown).
+    const std::array<int, 12> tail{at(u"TimeFrom"), at(u"TimeTo"), at(u"TimeTotal"), at(u"Price"), at(u"SubTotal"), at(u"BTW"),
+                                   at(u"Desc"), at(u"NameOccupant"), at(u"Props"), at(u"Sequence"), at(u"LinkItemID"), fCage};
+    const std::array<int, 6> head{at(u"ID"), at(u"ResID"), at(u"ItemID"), at(u"AnimalTypeID"), at(u"AnimalCount"), at(u"AnimalType")};
     std::vector<QVariantList> rows;
     rows.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        QString name = rs.Text(u"CageName"_s);
-        if (!rs.IsNull(u"LinkName"_s))
-            name += u"-"_s + rs.Text(u"LinkName"_s);
-        const qint64 rentProps = rs.Long(u"RentProps"_s);
-        const qint64 pension = (rentProps % 2) != 0 ? rentProps % 8 : rs.Long(u"ResProps"_s) % 8;
-        rows.push_back({name, rs.Value(u"ID"_s), rs.Value(u"ResID"_s), rs.Value(u"ItemID"_s), rs.Value(u"AnimalTypeID"_s),
-                        rs.Value(u"AnimalCount"_s), rs.Value(u"AnimalType"_s), pension, rs.Value(u"DateFrom"_s),
-                        rs.Value(u"DateTo"_s), HalfDayText(rs.Date(u"DateFrom"_s)), HalfDayText(rs.Date(u"DateTo"_s)),
-                        rs.Value(u"TimeFrom"_s), rs.Value(u"TimeTo"_s), rs.Value(u"TimeTotal"_s), rs.Value(u"Price"_s),
-                        rs.Value(u"SubTotal"_s), rs.Value(u"BTW"_s), rs.Value(u"Desc"_s), rs.Value(u"NameOccupant"_s),
-                        rs.Value(u"Props"_s), rs.Value(u"Sequence"_s), rs.Value(u"LinkItemID"_s)});
-        // The cage name sorts as stored, without the linked cage.
-        rows.back().append(rs.Value(u"CageName"_s));
+        const QVariant link = rs.Value(fLink);
+        QString name = text(rs.Value(fCage));
+        if (!link.isNull())
+            name += u"-"_s + text(link);
+        const qint64 rentProps = rs.Value(fRentProps).toLongLong();
+        const qint64 pension = (rentProps % 2) != 0 ? rentProps % 8 : rs.Value(fResProps).toLongLong() % 8;
+        const QVariant from = rs.Value(fFrom), to = rs.Value(fTo);
+        QVariantList r;
+        r.reserve(names.size() + 1);
+        r.append(name);
+        for (int f : head)
+            r.append(rs.Value(f));
+        r.append(pension);
+        r.append(from);
+        r.append(to);
+        r.append(HalfDayText(DbParseDate(from)));
+        r.append(HalfDayText(DbParseDate(to)));
+        // The last one, the cage name as stored without the linked cage, only sorts.
+        for (int f : tail)
+            r.append(rs.Value(f));
+        rows.push_back(std::move(r));
     }
     // Board position, start, cage name, end.
     sortRows(rows, {21, 8, 23, 9}, 1);
@@ -147,14 +248,16 @@ Recordset PayLines(Database& db, qint64 resId)
     auto dayMonth = [](const QDateTime& d) { return d.isValid() ? d.toString(u"dd/MM"_s) : QString(); };
     std::vector<QVariantList> rows;
     rows.reserve(rs.RecordCount());
+    const int fCode = rs.FieldIndex(u"CageCode"_s), fFrom = rs.FieldIndex(u"RentFrom"_s), fTo = rs.FieldIndex(u"RentTo"_s);
     for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QVariant code = rs.Value(fCode), from = rs.Value(fFrom);
         QVariantList r;
         r.reserve(names.size() + 2);
-        r.append(text(rs.Value(u"CageCode"_s)) + u" "_s + dayMonth(rs.Date(u"RentFrom"_s)) + u"-"_s + dayMonth(rs.Date(u"RentTo"_s)));
+        r.append(text(code) + u" "_s + dayMonth(DbParseDate(from)) + u"-"_s + dayMonth(DbParseDate(rs.Value(fTo))));
         for (int i = kOwn; i < rs.FieldCount(); ++i)
             r.append(rs.Value(i));
-        r.append(rs.Value(u"CageCode"_s));
-        r.append(rs.Value(u"RentFrom"_s));
+        r.append(code);
+        r.append(from);
         rows.push_back(std::move(r));
     }
     const int n = int(names.size());

@@ -43,6 +43,8 @@ void ReservationEditor::status(const QString& message, const QString& state) { G
 void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey)
 {
     m_bLoading = true;
+    m_opening = true;
+    m_openItemsOf = 0;
     // Skipping the save on closing was meant for the reservation it was set for.
     m_bSkipSaveOnUnload = false;
     m_ResID = resId;
@@ -58,8 +60,10 @@ void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey
         // The customer page was filled just now: it is not read and filled a second time.
         showSelectedTab(m_selected != key(ResPage::Cust));
     }
-    if (m_hooks.yield)
-        m_hooks.yield();
+    // Nothing waits for window messages while it opens: the window is painted once, when all it
+    // shows was filled.
+    m_opening = false;
+    m_openItemsOf = 0;
     if (!startTabKey.isEmpty() && HasTab(startTabKey) && startTabKey != m_selected)
         SelectTab(startTabKey);
     m_bLoading = false;
@@ -237,7 +241,7 @@ void ReservationEditor::showSelectedTab(bool fill)
     } catch (const DbError& e) {
         Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowSelectedTabData"_s, QString(), Global::ModeDialogAndLog);
     }
-    if (m_hooks.yield)
+    if (m_hooks.yield && !m_opening)
         m_hooks.yield();
     status(u"Toon"_s, u"OK"_s);
     m_sLastTabKey = m_selected;
@@ -303,11 +307,19 @@ void ReservationEditor::cmdDoFinish_Click()
 
 qint64 ReservationEditor::GetAnimalCountForPolice(qint64 resId)
 {
+    // The customer page and the state buttons of one open share one read.
+    if (m_opening && resId != 0 && resId == m_openItemsOf)
+        return m_openAnimalTotal;
     ItemsInReservation::List list = ItemsInReservation::Load(m_db, resId, gNisReportStates, [](const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": GetAnimalCountForPolice"_s);
     });
     m_bNoStays = list.noStays;
     m_cItemsInReservation = list.items;
+    m_registeredAnimals = list.registeredTotal;
+    if (m_opening) {
+        m_openItemsOf = resId;
+        m_openAnimalTotal = list.animalTotal;
+    }
     return list.animalTotal;
 }
 

@@ -69,7 +69,8 @@ public:
         std::function<void()> showReports;
         // True while the guest registration window is open (it keeps the board's mark).
         std::function<bool()> guestRegistrationOpen;
-        // Lets pending window messages run (the save and the load yield once).
+        // Lets pending window messages run (the save yields once; a page brought up by a tab change
+        // yields once it was filled).
         std::function<void()> yield;
         // The customer's last name for the caption line.
         std::function<QString(qint64 custId)> customerLastName;
@@ -96,6 +97,9 @@ public:
     // The reservation's cages (no garages) in board order with their animals booked and
     // registered, as GetAnimalCountForPolice last built them.
     QList<clsItemsInReservation> m_cItemsInReservation;
+    // The animals registered in all the reservation's stays, as GetAnimalCountForPolice last
+    // counted them.
+    qint64 m_registeredAnimals = 0;
 
     ResHeader& header() { return m_header; }
     // The header as last read from the database (what the next save compares with).
@@ -140,9 +144,10 @@ public:
     void cmdDoNext_Click();
     void cmdDoFinish_Click();
 
-    // Rebuilds m_cItemsInReservation and m_bNoStays for reservation resId and answers the
-    // animals booked in the listed stays. A failing step is shown ("frmRes: GetAnimalCountForPolice")
-    // and the list is built with what could be read.
+    // Rebuilds m_cItemsInReservation, m_bNoStays and m_registeredAnimals for reservation resId
+    // and answers the animals booked in the listed stays. A failing read is shown ("frmRes:
+    // GetAnimalCountForPolice") and leaves the list empty. While a reservation opens, the list
+    // read for it serves every later ask of that open.
     qint64 GetAnimalCountForPolice(qint64 resId);
 
     // The header.
@@ -229,4 +234,9 @@ private:
     QList<QPair<qint64, QString>> m_rates;
     QString m_captionName;
     QString m_lastError;
+    // While ShowReservation runs: the reservation whose list of cages this open read already
+    // (0: none yet) and the animals that read counted.
+    bool m_opening = false;
+    qint64 m_openItemsOf = 0;
+    qint64 m_openAnimalTotal = 0;
 };

@@ -24,6 +24,13 @@ const QString kGridHire = QStringLiteral("HFGridHire");
 const QString kGridPay = QStringLiteral("HFGridPay");
 constexpr qint64 kPropsStayExtra = 16;  // an extra that belongs to a stay
 
+// A field of the current row read as Recordset::Text reads it by name.
+QString fieldText(const Recordset& rs, int field)
+{
+    const QVariant v = rs.Value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
 // Windows key codes the editing steps speak.
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
@@ -631,11 +638,16 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
     for (int i = 0; i < n; ++i)
         formats[i] = fieldFormat(rs.FieldName(i));
     int row = 1;
+    // The rows are made at once for every record left; what a handler skips is cut at the end.
+    const int before = m_model.Rows();
+    if (rs.IsOpen() && !rs.IsEOF() && 1 + rs.RecordCount() - rs.AbsolutePosition() > before)
+        m_model.SetRows(1 + rs.RecordCount() - rs.AbsolutePosition());
     while (rs.IsOpen() && !rs.IsEOF()) {
         bool cancel = false;
         emit BeforeInsertData(rs, cancel);
         if (!cancel) {
-            m_model.SetRows(row + 1);
+            if (row + 1 > m_model.Rows())
+                m_model.SetRows(row + 1);
             if (showRowNumber)
                 m_model.SetTextMatrix(row, 0, QString::number(row));
             for (int i = 0; i < n; ++i) {
@@ -648,7 +660,7 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
             if (idField < 0) {
                 Msg::Box(QStringLiteral("3265: Item niet gevonden in deze verzameling."), title);
             } else {
-                const QString key = rs.Text(rs.FieldName(idField)).toLower();
+                const QString key = fieldText(rs, idField).toLower();
                 if (m_rowKeys.contains(key))
                     Msg::Box(QStringLiteral("457: Deze sleutel is al gekoppeld aan een element van deze verzameling."), title);
                 else
@@ -658,6 +670,8 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
         }
         rs.MoveNext();
     }
+    // As many rows as were written (the rows there before when none was).
+    m_model.SetRows(row > 1 ? row : before);
     m_model.EndFill();
 }
 

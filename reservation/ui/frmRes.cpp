@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -258,7 +259,18 @@ frmRes::~frmRes()
         DialogHosts::SetEditor(nullptr);
 }
 
-frmMain* frmRes::mainWindow() const { return dynamic_cast<frmMain*>(Global::GetMainForm()); }
+frmMain* frmRes::mainWindow() const
+{
+    // The editor lies in the main window's document area. Standing alone, it asks for the main
+    // window only when one of the top-level windows is one: every widget is looked at then.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* m = qobject_cast<frmMain*>(p))
+            return m;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    if (std::none_of(tops.begin(), tops.end(), [](QWidget* w) { return qobject_cast<frmMain*>(w) != nullptr; }))
+        return nullptr;
+    return dynamic_cast<frmMain*>(Global::GetMainForm());
+}
 
 void frmRes::setMainMenus(bool on)
 {
@@ -781,8 +793,11 @@ void frmRes::rebuildTabs()
     for (int i = 0; i < list.size(); ++i) {
         if (i >= TabStrip1->count())
             TabStrip1->addTab(list[i].caption);
-        TabStrip1->setTabText(i, list[i].caption);
-        TabStrip1->setTabData(i, list[i].key);
+        // The tab strip lays itself out again on every new text: only a changed one is set.
+        if (TabStrip1->tabText(i) != list[i].caption)
+            TabStrip1->setTabText(i, list[i].caption);
+        if (TabStrip1->tabData(i) != QVariant(list[i].key))
+            TabStrip1->setTabData(i, list[i].key);
     }
     TabStrip1->setCurrentIndex(m_ed.SelectedPosition() - 1);
     m_tabsSyncing = false;

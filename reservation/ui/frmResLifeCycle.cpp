@@ -136,8 +136,10 @@ void frmRes::buildLifeCycle()
 
 QString frmRes::customerField(const QString& column) const
 {
-    if (auto* e = findChild<QLineEdit*>(u"txtCust_"_s + column))
-        return e->text();
+    const QString name = u"txtCust_"_s + column;
+    for (const auto& [index, e] : txtCust)
+        if (e && e->objectName() == name)
+            return e->text();
     try {
         Recordset rs = gDB->Open(u"SELECT LastName, FirstName, EMail FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, m_ed.m_CustID}});
         return rs.IsEOF() ? QString() : rs.Text(column);
@@ -175,12 +177,12 @@ void frmRes::applyLifeCycleButtons(const ResLifeCycle::Buttons& b)
     const std::pair<QPushButton*, bool> own[] = {{cmdConfirmRes, b.confirmRes}, {cmdCancelRes, b.cancelRes}, {cmdOption, b.option}, {cmdNoShow, b.noShow}};
     for (const auto& [w, on] : own)
         w->setEnabled(on);
-    // The letter buttons belong to the printing of the reservation; they follow the rule by name.
-    const std::pair<const char*, bool> letters[] = {{"cmdConfirmPrint", b.confirmPrint}, {"cmdEMail", b.eMail},
-                                                    {"cmdCancelPrint", b.cancelPrint}, {"cmdEMailCancel", b.eMailCancel},
-                                                    {"cmdOptionPrint", b.optionPrint}, {"cmdEMailOption", b.eMailOption}};
-    for (const auto& [name, on] : letters)
-        if (auto* w = findChild<QPushButton*>(QString::fromLatin1(name)))
+    // The letter buttons belong to the printing of the reservation; they follow the same rule.
+    const std::pair<QPushButton*, bool> letters[] = {{cmdConfirmPrint, b.confirmPrint}, {cmdEMail, b.eMail},
+                                                     {cmdCancelPrint, b.cancelPrint}, {cmdEMailCancel, b.eMailCancel},
+                                                     {cmdOptionPrint, b.optionPrint}, {cmdEMailOption, b.eMailOption}};
+    for (const auto& [w, on] : letters)
+        if (w)
             w->setEnabled(on);
     if (b.customerPage) {
         cmdPrintPoliceDoc[2]->setVisible(b.showCheckInNext);

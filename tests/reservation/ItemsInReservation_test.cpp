@@ -93,6 +93,28 @@ private slots:
         QCOMPARE(list.animalTotal, qint64(1));
         QCOMPARE(env->Messages(), QStringList());
     }
+
+    // The animals registered count in every stay, a garage's and one whose cage is gone too; such
+    // stays make the reservation one with stays but are not listed and book no animals.
+    void registeredInEveryStay()
+    {
+        const qint64 garage = StayFixture::stay(f.resCancelled, f.cageG1, at(2026, 12, 15, 12), at(2026, 12, 16));
+        const qint64 gone = StayFixture::stay(f.resCancelled, 987654, at(2026, 12, 15, 12), at(2026, 12, 16));
+        gDB->Execute(u"UPDATE tblRents SET AnimalCount = 3 WHERE ID IN (:g, :x)"_s, {{u":g"_s, garage}, {u":x"_s, gone}});
+        gDB->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, garage}, {u"AnimalID"_s, f.dogRex}});
+        gDB->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, gone}, {u"AnimalID"_s, f.dogMax}});
+
+        ReservationEditor ed(*gDB);
+        QCOMPARE(ed.GetAnimalCountForPolice(f.resCancelled), qint64(0));
+        QVERIFY(ed.m_cItemsInReservation.isEmpty());
+        QVERIFY(!ed.m_bNoStays);
+        QCOMPARE(ed.m_registeredAnimals, qint64(2));
+
+        // The confirmed reservation's own registered animal only.
+        QCOMPARE(ed.GetAnimalCountForPolice(f.resConfirmed), qint64(1));
+        QCOMPARE(ed.m_registeredAnimals, qint64(1));
+        QCOMPARE(env->Messages(), QStringList());
+    }
 };
 
 QTEST_MAIN(ItemsInReservationTest)

@@ -258,6 +258,22 @@ private slots:
         QCOMPARE(w->gr_Pay->Grid().Rows(), 2);
     }
 
+    // Extras of one stay and article sort by their own text without regard to case (a letter with
+    // an accent too); equal texts keep the order they were entered in.
+    void extrasSortWithoutRegardToCase()
+    {
+        QList<qint64> ids;
+        for (const QString& art : {u"bak"_s, u"Éénhoorn"_s, u"Aas"_s, u"cavia"_s, u"Bak"_s, u"éénhoorn"_s})
+            ids << gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resCancelled}, {u"HireType"_s, u"H"_s}, {u"ItemID"_s, f.itemBrush},
+                                                {u"ForRentID"_s, 0}, {u"Name1"_s, art}});
+        Recordset rs = ResLineQueries::HireLines(*gDB, f.resCancelled);
+        QStringList order;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            if (ids.contains(rs.Long(u"ID"_s)))
+                order << rs.Text(u"Art"_s);
+        QCOMPARE(order, (QStringList{u"Aas"_s, u"bak"_s, u"Bak"_s, u"cavia"_s, u"Éénhoorn"_s, u"éénhoorn"_s}));
+    }
+
     // The last free column takes the rest of the width; a grid without one keeps its widths.
     void stretchOfTheLastFreeColumn()
     {
