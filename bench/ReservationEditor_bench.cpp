@@ -1,6 +1,6 @@
 // Opening and saving one large reservation in the editor (50 stays, 200 extras, 50 payments),
 // in a hotel with ten years of history (300 cages), on both engines, beside the engine's own read
-// of the same rows. Aims: open at most 30 ms and 3 times the engine's read; save under 50 ms.
+// of what the opened editor shows. Aims: open at most 30 ms and 3 times the engine's read; save under 50 ms.
 #include <QMessageBox>
 
 #include "app/Wiring.h"
@@ -56,18 +56,26 @@ qint64 generate(Database& db, const FixtureHotel& f)
     return res;
 }
 
-// The engine alone: the header and the three line queries, read forward-only into nothing.
-double engineRead(Database& db, qint64 res)
+// The engine alone, read forward-only into nothing: what the opened editor shows. The header
+// (with whether it has stays: the date boxes), the customer of the page in front, the stays'
+// cages with their animals booked and registered (the state buttons and the check-in caption)
+// and the three line grids.
+double engineRead(Database& db, qint64 res, qint64 customer)
 {
     const QStringList sqls{
-        u"SELECT tblReservations.*, tblVeterinarian.FirmaNaam FROM tblReservations LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID WHERE tblReservations.ID = :p"_s,
+        u"SELECT tblReservations.*, tblVeterinarian.FirmaNaam, CASE WHEN EXISTS (SELECT 1 FROM tblRents WHERE tblRents.ResID = tblReservations.ID) THEN 1 ELSE 0 END AS HasStays "
+        "FROM tblReservations LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID WHERE tblReservations.ID = :p"_s,
+        u"SELECT * FROM tblCustomers WHERE ID = :c"_s,
+        u"SELECT tblRents.ID, tblRents.ItemID, tblCages.Code, tblRents.AnimalCount, "
+        "(SELECT COUNT(tblRentAnimalLink.AnimalID) FROM tblRentAnimalLink WHERE tblRentAnimalLink.RentID = tblRents.ID) AS RegisteredAnimals "
+        "FROM tblRents LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblRents.ResID = :p"_s,
         u"SELECT tblRents.*, tblCages.Name, tblCagesSequence.Sequence, tblAnimalTypes.AnimalType FROM tblRents LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID "
         "LEFT JOIN tblCagesSequence ON tblRents.ItemID = tblCagesSequence.ItemsID LEFT JOIN tblAnimalTypes ON tblRents.AnimalTypeID = tblAnimalTypes.AnimalTypeID WHERE tblRents.ResID = :p"_s,
         u"SELECT tblHires.*, tblExtraItems.Name, tblCages.Name FROM tblHires LEFT JOIN tblExtraItems ON tblHires.ItemID = tblExtraItems.ID "
         "LEFT JOIN tblRents ON tblHires.ForRentID = tblRents.ID LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblHires.ResID = :p"_s,
         u"SELECT tblCages.Code, tblRents.DateFrom, tblRents.DateTo, tblPayments.* FROM tblPayments LEFT JOIN tblRents ON tblPayments.ForRentID = tblRents.ID "
         "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblPayments.ResID = :p"_s};
-    return readForward(db, sqls, {{u":p"_s, res}});
+    return readForward(db, sqls, {{u":p"_s, res}, {u":c"_s, customer}});
 }
 
 void runEngine(const char* engine)
@@ -104,8 +112,9 @@ void runEngine(const char* engine)
         }));
     }
     const double saveMs = *std::max_element(saves.begin(), saves.end());
-    engineRead(db, res);
-    const double engineMs = timeMs(9, [&] { engineRead(db, res); });
+    const qint64 customer = db.Scalar(u"SELECT CustID FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, res}}).toLongLong();
+    engineRead(db, res, customer);
+    const double engineMs = timeMs(9, [&] { engineRead(db, res, customer); });
     std::printf("%s: open %.1f ms (aim <= 30), engine read %.1f ms, ratio %.2f (aim <= 3)\n", engine, openMs, engineMs, openMs / engineMs);
     std::printf("%s: save of the slowest line page %.1f ms (aim < 50), line saves plugged in: %s\n", engine, saveMs,
                 LineSaves::RentSave() && LineSaves::HireSave() && LineSaves::PaySave() ? "yes" : "no");
