@@ -7,6 +7,7 @@
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DemoHotel.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
 #include <QFileInfo>
@@ -140,30 +141,45 @@ private slots:
     }
 
     // A case finds the database as new, whatever the case before it did to the rows, the first
-    // rows, the key counters and the make-up of the tables.
+    // rows, the key counters and the make-up of the tables: through a second connection, in a
+    // transaction rolled back, or with a refusing trigger it left behind.
     void everyCaseStartsFromTheNewDatabase()
     {
         QMap<QString, QStringList> before;
         qint64 firstKey = 0;
+        qint64 firstAnimal = 0;
         {
             TestEnv env;
             Database& db = env.db();
             before = contents(db);
             firstKey = addCustomer(db, "EERST");
+            firstAnimal = db.Insert(s("tblAnimals"), {{s("AnimalName"), s("Rex")}});
             FixtureHotel::Build(db);
             db.Execute(s("UPDATE tblBTW SET BTWTarief = BTWTarief + 1"));
             db.Execute(s("DELETE FROM tblCountries WHERE ID = (SELECT MIN(ID) FROM tblCountries)"));
             db.Execute(s("INSERT INTO tblGetallen (Nummer) VALUES (-7)"));
+            const std::unique_ptr<Database> other = env.OpenAnother();
+            other->Execute(s("INSERT INTO tblPeriods (Name) VALUES ('ander bureau')"));
+            other->Execute(s("DELETE FROM tblLanguage"));
             db.Execute(s("CREATE INDEX ix_probe_street ON tblCustomers (Street)"));
         }
+        {
+            TestEnv env;
+            Database& db = env.db();
+            const QMap<QString, QStringList> after = contents(db);
+            QCOMPARE(after.keys(), before.keys());
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+            QCOMPARE(addCustomer(db, "EERST"), firstKey);
+            QVERIFY(!db.Dialect().IndexExists(db, s("tblCustomers"), s("ix_probe_street")));
+            RefusingTable::Refuse(db, s("tblCustomers"), s("INSERT"));
+            // Rows written and then rolled back leave no rows, but the key counter moved.
+            TransGuard t(db, true);
+            db.Insert(s("tblAnimals"), {{s("AnimalName"), s("Terug")}});
+        }
         TestEnv env;
-        Database& db = env.db();
-        const QMap<QString, QStringList> after = contents(db);
-        QCOMPARE(after.keys(), before.keys());
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-        QCOMPARE(addCustomer(db, "EERST"), firstKey);
-        QVERIFY(!db.Dialect().IndexExists(db, s("tblCustomers"), s("ix_probe_street")));
+        QCOMPARE(env.db().Insert(s("tblAnimals"), {{s("AnimalName"), s("Rex")}}), firstAnimal);
+        QCOMPARE(addCustomer(env.db(), "EERST"), firstKey);
     }
 
     // Deleting a stay of the hotel takes its day prices and animal links along.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QSet>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -85,7 +86,8 @@ void makeAllTables(Database& db)
 // Two functions, made in the keep schema, work on the schema first in the search path.
 // tavo_shape: a fingerprint of the schema's catalogue rows (tables, columns, defaults, indexes,
 // triggers, views, constraints, functions). Every change of a table's make-up writes new catalogue
-// rows, so the fingerprint moves with it; reading rows and writing data leave it alone.
+// rows, so the fingerprint moves with it; reading rows and writing data leave it alone. A case's
+// refusing trigger (RefusingTable) is no change of make-up: tavo_reset takes it away.
 const char* const kShapeFunction = R"sql(
 CREATE FUNCTION @keep@.tavo_shape() RETURNS text LANGUAGE plpgsql STABLE AS $f$
 DECLARE
@@ -95,10 +97,11 @@ BEGIN
     SELECT concat_ws(':', 'c', c.oid, c.xmin) AS x FROM pg_class c WHERE c.oid = ANY (rels)
     UNION ALL SELECT concat_ws(':', 'a', a.attrelid, a.attnum, a.xmin) FROM pg_attribute a WHERE a.attrelid = ANY (rels)
     UNION ALL SELECT concat_ws(':', 'd', d.oid, d.xmin) FROM pg_attrdef d WHERE d.adrelid = ANY (rels)
-    UNION ALL SELECT concat_ws(':', 't', t.oid, t.xmin) FROM pg_trigger t WHERE t.tgrelid = ANY (rels)
+    UNION ALL SELECT concat_ws(':', 't', t.oid, t.xmin) FROM pg_trigger t WHERE t.tgrelid = ANY (rels) AND t.tgname <> 'tavo_refuse'
     UNION ALL SELECT concat_ws(':', 'r', r.oid, r.xmin) FROM pg_rewrite r WHERE r.ev_class = ANY (rels)
     UNION ALL SELECT concat_ws(':', 'n', n.oid, n.xmin) FROM pg_constraint n WHERE n.connamespace = current_schema()::regnamespace
     UNION ALL SELECT concat_ws(':', 'p', p.oid, p.xmin) FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace
+                                                                                AND p.proname <> 'tavo_refuse'
   ) s);
 END
 $f$)sql";
@@ -107,7 +110,8 @@ $f$)sql";
 // happens: event triggers note every command that makes, changes or drops something of the
 // schema in tavo_ddl, so tavo_reset need not fingerprint the catalogue at each case. A trigger or
 // rule belongs to no schema; its name says the table it is on. Commands that cannot change the
-// make-up (a connection's CREATE SCHEMA IF NOT EXISTS) do not call the function at all.
+// make-up (a connection's CREATE SCHEMA IF NOT EXISTS) do not call the function at all, and a
+// case's refusing trigger and its function are not noted (tavo_reset takes the trigger away).
 const char* const kWatchFunction = R"sql(
 CREATE TABLE @keep@.tavo_ddl (tag text)
 ;
@@ -115,10 +119,12 @@ CREATE FUNCTION @keep@.tavo_ddl_seen() RETURNS event_trigger LANGUAGE plpgsql AS
 BEGIN
   IF TG_EVENT = 'sql_drop' THEN
     INSERT INTO @keep@.tavo_ddl SELECT TG_TAG FROM pg_event_trigger_dropped_objects()
-      WHERE schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%') LIMIT 1;
+      WHERE (schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%'))
+        AND object_identity NOT LIKE 'tavo\_refuse on %' AND object_identity NOT LIKE '%.tavo\_refuse()' LIMIT 1;
   ELSE
     INSERT INTO @keep@.tavo_ddl SELECT TG_TAG FROM pg_event_trigger_ddl_commands()
-      WHERE schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%') LIMIT 1;
+      WHERE (schema_name = @schema@ OR (schema_name IS NULL AND object_identity LIKE '% on ' || @schema@ || '.%'))
+        AND object_identity NOT LIKE 'tavo\_refuse on %' AND object_identity NOT LIKE '%.tavo\_refuse()' LIMIT 1;
   END IF;
 END
 $f$
@@ -133,13 +139,17 @@ CREATE EVENT TRIGGER tavo_ddl_made ON ddl_command_end
 CREATE EVENT TRIGGER tavo_ddl_dropped ON sql_drop EXECUTE FUNCTION @keep@.tavo_ddl_seen();
 )sql";
 
-// tavo_keep: copies the tables that hold rows and notes the rows' writers (their xmin), the
-// identity counters and the fingerprint, then writes tavo_reset for exactly these tables.
-// tavo_reset answers false when the make-up changed; otherwise it empties the tables that ever
-// got rows (a table that never held one has no page on disk), writes a first-row table anew only
-// when its rows changed (other writers, another count, or rows taken along by a delete trigger)
-// and sets the counters that moved back. The few first-row tables have statements of their own;
-// the many others are found by one look at the catalogue, so a new connection has little to plan.
+// tavo_keep: copies the tables that hold rows (the first rows), notes the identity counters and
+// the fingerprint, then writes tavo_reset. Every table gets a trigger that notes each statement
+// that may change what it holds in tavo_touched (an insert; on a first-row table any write), in
+// the writer's own transaction: what is rolled back leaves no rows and no note, and no writer
+// waits for another. An insert also moves the counter tavo_inserts, which stays moved when it is
+// rolled back: the counters of the tables it may have moved are then all looked at.
+// tavo_reset answers false when the make-up changed; otherwise it empties the tables noted since
+// the last reset (rounds, as a delete trigger of the program may take rows of other tables
+// along), writes the first-row tables among them anew and sets the counters that moved back. A
+// refusing trigger a case left behind goes first.
+// A new connection so opens and plans only what the last case wrote, not every table.
 const char* const kKeepFunction = R"sql(
 CREATE FUNCTION @keep@.tavo_keep(watched boolean DEFAULT false) RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
@@ -147,63 +157,95 @@ DECLARE
   k text DEFAULT current_schema() || '_k';
   r record;
   n bigint;
-  check_seeded text DEFAULT '';
   seeded text ARRAY DEFAULT '{}';
-  empty_others text;
-  empty_stale text DEFAULT '';
-  count_seeded text DEFAULT '';
-  write_stale text DEFAULT '';
-  counters text DEFAULT '';
   last bigint;
   called boolean;
   shape text;
   unchanged text;
 BEGIN
-  EXECUTE format('CREATE TABLE %I.tavo_seeded (relname text PRIMARY KEY, xmins text ARRAY)', k);
-  EXECUTE format('CREATE TABLE %I.tavo_counters (seq text PRIMARY KEY, last bigint, called boolean, seen bigint)', k);
+  EXECUTE format('CREATE TABLE %I.tavo_counters (seq text PRIMARY KEY, rel text, last bigint, called boolean, seen bigint)', k);
+  EXECUTE format('CREATE TABLE %I.tavo_touched (rel text, op text)', k);
+  EXECUTE format('CREATE SEQUENCE %I.tavo_inserts', k);
+  EXECUTE format('CREATE TABLE %I.tavo_state (inserts bigint)', k);
+  EXECUTE format('INSERT INTO %I.tavo_state VALUES (0)', k);
+  EXECUTE format(E'CREATE FUNCTION %1$I.tavo_touch() RETURNS trigger LANGUAGE plpgsql AS $t$\nBEGIN\n' ||
+                 E'  IF TG_OP = ''INSERT'' THEN\n    PERFORM nextval(''%1$I.tavo_inserts'');\n  END IF;\n' ||
+                 E'  INSERT INTO %1$I.tavo_touched VALUES (TG_TABLE_NAME, TG_OP);\n  RETURN NULL;\nEND\n$t$', k);
   FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname LOOP
     EXECUTE format('SELECT count(*) FROM %I.%I', s, r.relname) INTO n;
     IF n = 0 THEN
-      CONTINUE;
+      EXECUTE format('CREATE TRIGGER tavo_touch BEFORE INSERT ON %I.%I FOR EACH STATEMENT EXECUTE FUNCTION %I.tavo_touch()',
+                     s, r.relname, k);
+    ELSE
+      seeded := array_append(seeded, r.relname::text);
+      EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, s, r.relname);
+      EXECUTE format('CREATE TRIGGER tavo_touch BEFORE INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I.%I ' ||
+                     'FOR EACH STATEMENT EXECUTE FUNCTION %I.tavo_touch()', s, r.relname, k);
     END IF;
-    seeded := array_append(seeded, r.relname::text);
-    EXECUTE format('CREATE TABLE %I.%I AS SELECT * FROM %I.%I', k, r.relname, s, r.relname);
-    EXECUTE format('INSERT INTO %I.tavo_seeded SELECT %L, array_agg(DISTINCT xmin::text) FROM %I.%I', k, r.relname, s, r.relname);
-    check_seeded := check_seeded || format(
-      E'  IF (SELECT count(*) FROM %1$I.%2$I) <> %4$s OR EXISTS (SELECT 1 FROM %1$I.%2$I WHERE xmin::text <> ALL ' ||
-      E'(SELECT unnest(xmins) FROM %3$I.tavo_seeded WHERE relname = %2$L)) THEN\n    stale := array_append(stale, %2$L);\n  END IF;\n',
-      s, r.relname, k, n);
-    empty_stale := empty_stale || format(E'    IF %2$L = ANY (stale) THEN DELETE FROM %1$I.%2$I; END IF;\n', s, r.relname);
-    count_seeded := count_seeded || format(
-      E'    IF NOT %2$L = ANY (stale) AND (SELECT count(*) FROM %1$I.%2$I) <> %3$s THEN stale := array_append(stale, %2$L); END IF;\n', s, r.relname, n);
-    write_stale := write_stale || format(
-      E'  IF %2$L = ANY (stale) THEN\n    INSERT INTO %1$I.%2$I OVERRIDING SYSTEM VALUE SELECT * FROM %3$I.%2$I;\n' ||
-      E'    UPDATE %3$I.tavo_seeded SET xmins = ARRAY(SELECT pg_current_xact_id()::xid::text) WHERE relname = %2$L;\n  END IF;\n',
-      s, r.relname, k);
   END LOOP;
-  empty_others := format(E'  FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = %1$L::regnamespace AND c.relkind = ''r'' ' ||
-                         E'AND pg_relation_size(c.oid) > 0 AND c.relname <> ALL (%2$L) LOOP\n' ||
-                         E'    EXECUTE format(''DELETE FROM %%I.%%I'', %1$L, r.relname);\n  END LOOP;\n', s, seeded);
   -- A counter's state as the catalogue shows it (no last value before its first use) tells
-  -- whether it moved.
-  FOR r IN SELECT c.relname FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind = 'S' ORDER BY c.relname LOOP
+  -- whether it moved; the table it belongs to, whether it may have.
+  FOR r IN SELECT c.oid, c.relname, (SELECT t.relname FROM pg_depend d JOIN pg_class t ON t.oid = d.refobjid
+                                      WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.refclassid = 'pg_class'::regclass
+                                        AND d.deptype IN ('a', 'i') LIMIT 1) AS owner
+           FROM pg_class c WHERE c.relnamespace = s::regnamespace AND c.relkind = 'S' ORDER BY c.relname LOOP
     EXECUTE format('SELECT last_value, is_called FROM %I.%I', s, r.relname) INTO last, called;
-    EXECUTE format('INSERT INTO %I.tavo_counters VALUES (%L, %s, %L, %s)', k, r.relname, last, called,
+    EXECUTE format('INSERT INTO %I.tavo_counters VALUES (%L, %L, %s, %L, %s)', k, r.relname, r.owner, last, called,
                    CASE WHEN called THEN last::text ELSE 'NULL' END);
   END LOOP;
-  counters := format(E'  FOR r IN SELECT t.seq, t.last, t.called FROM %1$I.tavo_counters t JOIN pg_sequences q ' ||
-                     E'ON q.schemaname = %2$L AND q.sequencename = t.seq WHERE q.last_value IS DISTINCT FROM t.seen LOOP\n' ||
-                     E'    PERFORM setval(format(''%%I.%%I'', %2$L, r.seq), r.last, r.called);\n  END LOOP;\n', k, s);
   IF watched THEN
     unchanged := format(E'  IF EXISTS (SELECT 1 FROM %I.tavo_ddl) THEN\n    RETURN false;\n  END IF;\n', k);
+    -- The noting triggers just made are no change of make-up.
+    EXECUTE format('DELETE FROM %I.tavo_ddl', k);
   ELSE
     EXECUTE format('SELECT %I.tavo_shape()', k) INTO shape;
     unchanged := format(E'  IF %1$I.tavo_shape() IS DISTINCT FROM %2$L THEN\n    RETURN false;\n  END IF;\n', k, shape);
   END IF;
-  EXECUTE format(E'CREATE FUNCTION %1$I.tavo_reset() RETURNS boolean LANGUAGE plpgsql AS $r$\nDECLARE\n  stale text ARRAY DEFAULT %2$L;\n' ||
-                 E'  was int;\n  r record;\nBEGIN\n%3$s%4$s%5$s' ||
-                 E'  LOOP\n    was := cardinality(stale);\n%6$s%7$s    EXIT WHEN cardinality(stale) = was;\n  END LOOP;\n%8$s%9$s  RETURN true;\nEND\n$r$',
-                 k, '{}', unchanged, check_seeded, empty_others, empty_stale, count_seeded, write_stale, counters);
+  EXECUTE format($r$CREATE FUNCTION %1$I.tavo_reset(quick boolean DEFAULT false) RETURNS boolean LANGUAGE plpgsql AS $b$
+DECLARE
+  seeded text ARRAY DEFAULT %3$L;
+  emptied text ARRAY DEFAULT '{}';
+  round text ARRAY;
+  one text;
+  noted bigint DEFAULT 0;
+  unnoted boolean;
+  r record;
+BEGIN
+  FOR r IN SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+           WHERE t.tgname = 'tavo_refuse' AND c.relnamespace = %2$L::regnamespace LOOP
+    EXECUTE format('DROP TRIGGER tavo_refuse ON %%I.%%I', %2$L, r.relname);
+  END LOOP;
+%4$s  IF quick THEN
+    PERFORM set_config('lock_timeout', '20ms', true);
+  END IF;
+  LOOP
+    round := ARRAY(SELECT DISTINCT rel FROM %1$I.tavo_touched WHERE rel <> ALL (emptied));
+    noted := noted + (SELECT count(*) FROM %1$I.tavo_touched WHERE op = 'INSERT');
+    DELETE FROM %1$I.tavo_touched;
+    EXIT WHEN cardinality(round) = 0;
+    FOREACH one IN ARRAY round LOOP
+      EXECUTE format('DELETE FROM %%I.%%I', %2$L, one);
+      emptied := array_append(emptied, one);
+    END LOOP;
+  END LOOP;
+  FOREACH one IN ARRAY emptied LOOP
+    IF one = ANY (seeded) THEN
+      EXECUTE format('INSERT INTO %%I.%%I OVERRIDING SYSTEM VALUE SELECT * FROM %%I.%%I', %2$L, one, %1$L, one);
+    END IF;
+  END LOOP;
+  unnoted := coalesce(pg_sequence_last_value('%1$I.tavo_inserts'), 0) - noted
+             IS DISTINCT FROM (SELECT inserts FROM %1$I.tavo_state);
+  FOR r IN SELECT t.seq, t.last, t.called FROM %1$I.tavo_counters t
+           WHERE (unnoted OR t.rel = ANY (emptied))
+             AND pg_sequence_last_value(format('%%I.%%I', %2$L, t.seq)::regclass) IS DISTINCT FROM t.seen LOOP
+    PERFORM setval(format('%%I.%%I', %2$L, r.seq), r.last, r.called);
+  END LOOP;
+  -- The first rows written anew are no change of the next case.
+  DELETE FROM %1$I.tavo_touched;
+  UPDATE %1$I.tavo_state SET inserts = coalesce(pg_sequence_last_value('%1$I.tavo_inserts'), 0);
+  RETURN true;
+END
+$b$$r$, k, s, seeded, unchanged);
 END
 $f$)sql";
 
@@ -537,8 +579,15 @@ Fresh::~Fresh()
         try {
             while (m_db->TransLevel() > 0)
                 m_db->Rollback();
-            if (!m_kept)
+            if (!m_kept) {
                 dropSchemas(*m_db, {m_schema});
+            } else {
+                // The case's writes are undone now, while this connection still knows their tables;
+                // a new connection in the next process would open and plan each of them again. When
+                // another connection of the case still holds a lock, the next case's start does it.
+                QSqlQuery undo(m_db->Handle());
+                undo.exec(u"SELECT %1.tavo_reset(true)"_s.arg(m_db->QuoteIdentifier(keepName(m_schema))));
+            }
         } catch (const DbError& e) {
             qWarning("Test schema %s not cleaned up: %s", qPrintable(m_schema), qPrintable(e.description));
         }
