@@ -225,10 +225,14 @@ private slots:
     {
         QFETCH(QString, point);
         TestEnv env;
-        Start clean;
-        QVERIFY(clean.Run().ok);
-        const QStringList want = summary(*gDB);
-        end();
+        // What one uninterrupted first start makes, the same for every row.
+        static QStringList want;
+        if (want.isEmpty()) {
+            Start clean;
+            QVERIFY(clean.Run().ok);
+            want = summary(*gDB);
+            end();
+        }
 
         Start s;
         s.options.reached = [point](const QString& at) {
