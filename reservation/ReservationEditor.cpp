@@ -61,11 +61,14 @@ void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey
         showSelectedTab(m_selected != key(ResPage::Cust));
     }
     // Nothing waits for window messages while it opens: the window is painted once, when all it
-    // shows was filled.
+    // shows was filled; before a start page is brought up, the window is laid out first.
     m_opening = false;
     m_openItemsOf = 0;
-    if (!startTabKey.isEmpty() && HasTab(startTabKey) && startTabKey != m_selected)
+    if (!startTabKey.isEmpty() && HasTab(startTabKey) && startTabKey != m_selected) {
+        if (m_hooks.yield)
+            m_hooks.yield();
         SelectTab(startTabKey);
+    }
     m_bLoading = false;
 }
 

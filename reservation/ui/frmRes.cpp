@@ -793,11 +793,8 @@ void frmRes::rebuildTabs()
     for (int i = 0; i < list.size(); ++i) {
         if (i >= TabStrip1->count())
             TabStrip1->addTab(list[i].caption);
-        // The tab strip lays itself out again on every new text: only a changed one is set.
-        if (TabStrip1->tabText(i) != list[i].caption)
-            TabStrip1->setTabText(i, list[i].caption);
-        if (TabStrip1->tabData(i) != QVariant(list[i].key))
-            TabStrip1->setTabData(i, list[i].key);
+        TabStrip1->setTabText(i, list[i].caption);
+        TabStrip1->setTabData(i, list[i].key);
     }
     TabStrip1->setCurrentIndex(m_ed.SelectedPosition() - 1);
     m_tabsSyncing = false;
