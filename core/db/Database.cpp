@@ -856,7 +856,10 @@ int Database::Execute(const QString& sql, const Params& params)
 Recordset Database::Open(const QString& sql, const Params& params)
 {
     return WithRetry(sql, [&](QSqlQuery& q) {
-        PrepareAndRun(q, sql, params, true);
+        // Every row is read at once, so a server's result comes in one piece: row by row, the
+        // driver builds a result of its own for each row, and a failure after the first rows
+        // would only show once they were read.
+        PrepareAndRun(q, sql, params, m_dialect->HasFile());
         const QSqlRecord rec = q.record();
         QStringList names;
         names.reserve(rec.count());
@@ -869,6 +872,12 @@ Recordset Database::Open(const QString& sql, const Params& params)
             for (int i = 0; i < rec.count(); ++i)
                 row << q.value(i);
             rows.push_back(std::move(row));
+        }
+        // A failure while the rows came in ends them early: the read fails, never half answered.
+        const QSqlError failed = q.lastError();
+        if (failed.type() != QSqlError::NoError) {
+            const QString text = failed.databaseText().trimmed();
+            throw DbError(m_dialect->MapError(failed), text.isEmpty() ? failed.text().trimmed() : text, sql);
         }
         q.finish();
         return Recordset(std::move(names), std::move(rows));

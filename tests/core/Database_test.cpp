@@ -340,6 +340,27 @@ private slots:
         }
     }
 
+    void failureAfterTheFirstRowsFailsTheRead()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("SQLite reads a text that is no number as 0 and has no failure to report");
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        for (const char* t : {"1", "2", "x"})
+            env.db().Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Title"), QString::fromLatin1(t)}});
+        // The server has sent the first rows when the third one fails: the read fails as a whole
+        // instead of answering the rows before the failure as if they were all.
+        try {
+            // No sorting: a sort would meet the failure before sending anything.
+            Recordset rs = env.db().Open(QStringLiteral("SELECT CAST(Title AS INTEGER) AS N FROM tblNotes"));
+            QFAIL(qPrintable(QStringLiteral("expected an error, read %1 rows").arg(rs.RecordCount())));
+        } catch (const DbError&) {
+        }
+        // The connection stays usable.
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 3);
+    }
+
     void schemaAddsFieldKeepingRows()
     {
         TestEnv env(false);
