@@ -780,19 +780,41 @@ void CDSchema::ShowReservations()
               fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant")),
               fState = rs.FieldIndex(QStringLiteral("ResState")), fCust = rs.FieldIndex(QStringLiteral("CustID")),
               fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fName = rs.FieldIndex(QStringLiteral("CustName"));
-    // The stays in painting order: by start, reservation and stay (a later one paints over an
-    // earlier one in a shared cell). A start that is no date paints nothing and is left out.
+    // One pass over the rows in the order read, into plain values: the painting order below then
+    // jumps between compact records instead of between the row set's variants.
     struct Read {
-        qint64 from, resId, id;
-        int row;
+        qint64 from, to, timeTo, resId, id, item, link, custId;
+        QString state, cust, occupant;
     };
-    std::vector<Read> order;
-    order.reserve(size_t(rs.RecordCount()));
-    for (int i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
+    std::vector<Read> reads;
+    reads.reserve(size_t(rs.RecordCount()));
+    const QString states[] = {ResState::Confirmed, ResState::Option, ResState::CheckedIn, ResState::CheckedOut, ResState::New, QStringLiteral("W")};
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        // A start that is no date paints nothing and is left out.
         const qint64 from = storedMoment(rs.Value(fFrom));
-        if (from != kNoMoment) order.push_back({from, rs.Value(fRes).toLongLong(), rs.Value(fId).toLongLong(), i});
+        if (from == kNoMoment) continue;
+        Read r{from, storedMoment(rs.Value(fTo)), storedMoment(rs.Value(fTimeTo)), rs.Value(fRes).toLongLong(), rs.Value(fId).toLongLong(),
+               rs.Value(fItem).toLongLong(), rs.Value(fLink).toLongLong(), rs.Value(fCust).toLongLong(), rs.Value(fState).toString(),
+               rs.Value(fName).toString(), rs.Value(fOcc).toString()};
+        if (r.state == QLatin1String("X")) {
+            const QString reg = rs.Value(fReg).toString().toUpper();
+            if (reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4))) r.state = QStringLiteral("W");
+        }
+        // The few state letters share one text each, so painting compares them where they lie.
+        for (const QString& known : states)
+            if (r.state == known) {
+                r.state = known;
+                break;
+            }
+        reads.push_back(std::move(r));
     }
-    std::sort(order.begin(), order.end(), [](const Read& a, const Read& b) {
+    // The stays in painting order: by start, reservation and stay (a later one paints over an
+    // earlier one in a shared cell).
+    std::vector<int> order(reads.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&reads](int x, int y) {
+        const Read& a = reads[size_t(x)];
+        const Read& b = reads[size_t(y)];
         if (a.from != b.from) return a.from < b.from;
         if (a.resId != b.resId) return a.resId < b.resId;
         return a.id < b.id;
@@ -802,29 +824,17 @@ void CDSchema::ShowReservations()
     qint64 prevRes = -1;
     QRgb back = 0, fore = 0;
     const qint64 today = moment(Clock::Today());
-    for (const Read& r : order) {
-        rs.Move(r.row);
-        const qint64 resId = r.resId;
-        if (resId != prevRes) {
-            back = modCamp::GetPaletteColor(resId).rgb();
-            fore = modCamp::GetContrastColor(resId).rgb();
-            prevRes = resId;
+    for (const int i : order) {
+        const Read& r = reads[size_t(i)];
+        if (r.resId != prevRes) {
+            back = modCamp::GetPaletteColor(r.resId).rgb();
+            fore = modCamp::GetContrastColor(r.resId).rgb();
+            prevRes = r.resId;
         }
-        QString state = rs.Value(fState).toString();
-        if (state == QLatin1String("X")) {
-            const QString reg = rs.Value(fReg).toString().toUpper();
-            if (reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4))) state = QStringLiteral("W");
-        }
-        const QString cust = rs.Value(fName).toString();
-        const qint64 id = r.id;
-        const qint64 to = storedMoment(rs.Value(fTo)), timeTo = storedMoment(rs.Value(fTimeTo));
-        const QString occupant = rs.Value(fOcc).toString();
-        const qint64 custId = rs.Value(fCust).toLongLong();
-        const std::optional<QString> names = m_animals.value(id);
-        showStay(rs.Value(fItem).toLongLong(), id, resId, custId, cust, occupant, r.from, to, state, back, QString(), fore, timeTo, today, names);
-        const qint64 link = rs.Value(fLink).toLongLong();
-        if (link != 0)
-            showStay(link, id, resId, custId, cust, occupant, r.from, to, state, back, QString(), fore, timeTo, today, names);
+        const std::optional<QString> names = m_animals.value(r.id);
+        showStay(r.item, r.id, r.resId, r.custId, r.cust, r.occupant, r.from, r.to, r.state, back, QString(), fore, r.timeTo, today, names);
+        if (r.link != 0)
+            showStay(r.link, r.id, r.resId, r.custId, r.cust, r.occupant, r.from, r.to, r.state, back, QString(), fore, r.timeTo, today, names);
     }
     m_batch = false;
     m_animals.clear();
