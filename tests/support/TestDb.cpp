@@ -402,6 +402,10 @@ QString scratchFor()
         if (!poolHolder())
             poolHolder() = Database::OpenPostgres(ServerConfig()).release();
         Database& server = *poolHolder();
+        // Without the run's template (a test started alone with an old name) nothing drops the
+        // pool's databases at the end: the schemas then go to the server's own database.
+        if (!databaseExists(server, source))
+            return {};
         claimSlot(server, source);
         if (poolSlot() < 0)
             return {};
