@@ -686,6 +686,24 @@ QString Database::PrepareSql(const QString& sql) const
     return out;
 }
 
+namespace {
+// The error a failed statement (or a read that failed part way) is reported with.
+DbError failedStatement(const QSqlError& e, const SqlDialect& dialect, bool connectionOpen, const QString& sql)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    int number = dialect.MapError(e);
+    // The driver closes a server connection once it saw it break; later statements then fail
+    // without a server error of their own.
+    if (number == DbErr::Generic && !dialect.HasFile() && !connectionOpen)
+        number = DbErr::ConnectionLost;
+    if (number == DbErr::TooLong)
+        text = QStringLiteral("Een waarde is te lang voor een veld waarop gezocht wordt. Maak de tekst korter. (%1)").arg(text);
+    return DbError(number, text, sql);
+}
+}  // namespace
+
 void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& params, bool forward)
 {
     const QString prepared = PrepareSql(sql);
@@ -724,24 +742,14 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
         }
     }
     if (!ok) {
-        const QSqlError e = q.lastError();
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
-        int number = m_dialect->MapError(e);
+        const DbError failure = failedStatement(q.lastError(), *m_dialect, Handle().isOpen(), sql);
         // A kept statement whose tables changed shape is refused once: it is prepared anew.
-        if (kept && text.contains(QLatin1String("cached plan must not change result type"))) {
+        if (kept && failure.description.contains(QLatin1String("cached plan must not change result type"))) {
             KeptStatements& statements = keptStatements(this);
             statements.replan = true;
             statements.stale = prepared;
         }
-        // The driver closes a server connection once it saw it break; later statements then fail
-        // without a server error of their own.
-        if (number == DbErr::Generic && !m_dialect->HasFile() && !Handle().isOpen())
-            number = DbErr::ConnectionLost;
-        if (number == DbErr::TooLong)
-            text = QStringLiteral("Een waarde is te lang voor een veld waarop gezocht wordt. Maak de tekst korter. (%1)").arg(text);
-        throw DbError(number, text, sql);
+        throw failure;
     }
 }
 
@@ -874,11 +882,8 @@ Recordset Database::Open(const QString& sql, const Params& params)
             rows.push_back(std::move(row));
         }
         // A failure while the rows came in ends them early: the read fails, never half answered.
-        const QSqlError failed = q.lastError();
-        if (failed.type() != QSqlError::NoError) {
-            const QString text = failed.databaseText().trimmed();
-            throw DbError(m_dialect->MapError(failed), text.isEmpty() ? failed.text().trimmed() : text, sql);
-        }
+        if (q.lastError().type() != QSqlError::NoError)
+            throw failedStatement(q.lastError(), *m_dialect, Handle().isOpen(), sql);
         q.finish();
         return Recordset(std::move(names), std::move(rows));
     });
