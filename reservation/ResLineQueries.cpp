@@ -120,25 +120,7 @@ QString HalfDayText(const QDateTime& d)
 {
     if (!d.isValid())
         return QString();
-    const QDate day = d.date();
-    const QString half = d.time().hour() == 0 ? u" AM"_s : u" PM"_s;
-    if (day.year() < 1000 || day.year() > 9999)
-        return BeLocale::ShortDate(day) + half;
-    // "dd/MM/yyyy" written by hand: a grid of stays writes two per line.
-    QString out(13, Qt::Uninitialized);
-    QChar* p = out.data();
-    auto two = [&p](int v) {
-        *p++ = QLatin1Char(char('0' + v / 10));
-        *p++ = QLatin1Char(char('0' + v % 10));
-    };
-    two(day.day());
-    *p++ = QLatin1Char('/');
-    two(day.month());
-    *p++ = QLatin1Char('/');
-    two(day.year() / 100);
-    two(day.year() % 100);
-    std::copy(half.cbegin(), half.cend(), p);
-    return out;
+    return BeLocale::ShortDate(d.date()) + (d.time().hour() == 0 ? u" AM"_s : u" PM"_s);
 }
 
 Recordset RentLines(Database& db, qint64 resId)

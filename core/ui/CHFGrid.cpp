@@ -112,27 +112,14 @@ QString formatNumber(double v, const QString& format)
     return loc.toString(v, 'f', prec < 0 ? QLocale::FloatingPointShortest : prec);
 }
 
-// "dd/MM/yyyy", "HH:mm" and "HH:mm:ss" of plain numbers, as QDate and QTime write them.
+// "dd/MM/yyyy" (BeLocale::ShortDate), "HH:mm" and "HH:mm:ss" of plain numbers, as QDate and QTime write them.
 void twoDigits(QChar*& p, int v)
 {
     *p++ = QLatin1Char(char('0' + v / 10));
     *p++ = QLatin1Char(char('0' + v % 10));
 }
 
-QString dateText(int y, int m, int d)
-{
-    if (y < 1000 || y > 9999)
-        return BeLocale::ShortDate(QDate(y, m, d));
-    QString out(10, Qt::Uninitialized);
-    QChar* p = out.data();
-    twoDigits(p, d);
-    *p++ = QLatin1Char('/');
-    twoDigits(p, m);
-    *p++ = QLatin1Char('/');
-    twoDigits(p, y / 100);
-    twoDigits(p, y % 100);
-    return out;
-}
+QString dateText(int y, int m, int d) { return BeLocale::ShortDate(QDate(y, m, d)); }
 
 QString timeText(int h, int m, int sec, bool seconds)
 {
