@@ -41,7 +41,8 @@ void Register()
         if (QWidget* view = editorView())
             Global::UnloadForm(view);
     };
-    h.openReservation = [](qint64 resId) { RelationWindows::OpenReservation(resId, QStringLiteral("picRes")); };
+    // The reservation was just written here: the board is read again even when it shows the arrival.
+    h.openReservation = [](qint64 resId) { RelationWindows::OpenReservation(resId, QStringLiteral("picRes"), true); };
     h.repaintBoard = [] {
         if (frmMain* m = mainWindow())
             m->ShowSchema(0);

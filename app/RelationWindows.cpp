@@ -85,7 +85,7 @@ void showAnimals(QWidget* owner, qint64 custId)
 }
 }
 
-void OpenReservation(qint64 resId, const QString& tabKey)
+void OpenReservation(qint64 resId, const QString& tabKey, bool freshBoard)
 {
     try {
         if (IReservationEditor* ed = editor(); ed && ed->ResID() != 0 && ed->ResID() != resId && !ed->SaveData())
@@ -98,6 +98,8 @@ void OpenReservation(qint64 resId, const QString& tabKey)
             const QDate last = m->m_Schema->DateTo().date();
             if (!first.isValid() || day < first || day > last)
                 m->SchemaShowMove(u"CUSTOM"_s, u"m"_s, day);
+            else if (freshBoard)
+                m->SchemaShowMove(u"REFRESH"_s, u"m"_s, QDate());
         }
         if (gApp) {
             gApp->ShowObject(u"RESERVATION"_s);

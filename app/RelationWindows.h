@@ -11,5 +11,7 @@ void Register();
 // first (nothing happens when that fails), the board moves to the reservation's arrival when it
 // does not show it, the editor shows the reservation with the page of the tab key in front (the
 // customer page unless asked; "" keeps the editor's page) and the board scrolls to it.
-void OpenReservation(qint64 resId, const QString& tabKey = QStringLiteral("picCust"));
+// freshBoard: the reservation was just written (a channel booking taken over), so a board that
+// already shows its arrival is read again too.
+void OpenReservation(qint64 resId, const QString& tabKey = QStringLiteral("picCust"), bool freshBoard = false);
 }

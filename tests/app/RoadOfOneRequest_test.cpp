@@ -1,6 +1,7 @@
 #include "app/Wiring.h"
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
+#include "channels/ui/frmWebReservations.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -15,6 +16,7 @@
 #include "tests/support/LetterFixture.h"
 #include "tests/support/NewReservationAnswer.h"
 #include "tests/support/PrintCapture.h"
+#include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>
@@ -133,6 +135,38 @@ private slots:
         for (const QString& shown : {u"Beste PIET,"_s, u"Bevestiging van reservatie "_s + resNum, u"Totaal te betalen: € "_s + amount})
             QVERIFY2(text.contains(shown), qPrintable(shown + u"\n---\n"_s + text));
         QVERIFY2(env->Messages().size() == 1, qPrintable(env->Messages().join(u'|')));  // the print question
+        main->CloseAllViews();
+    }
+
+    // A channel booking taken over in the import window: the reservation it wrote shows at once
+    // on the board that already showed its days, and the editor opens it on its reservation page.
+    void channelBookingShowsOnTheBoard()
+    {
+        auto main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        main->show();
+        const QDateTime from = StayFixture::at(2026, 12, 28, 12), to = StayFixture::at(2026, 12, 30, 12);
+        QVERIFY(main->m_Schema->DateInSchema(from));
+        const auto onBoard = [&main](qint64 resId) {
+            const QList<CCell> cells = main->m_Schema->Cells();
+            return std::any_of(cells.cbegin(), cells.cend(), [resId](const CCell& c) { return c.RefID == resId; });
+        };
+        const qint64 id = gDB->Insert(u"tblReservations"_s, {{u"CustID"_s, f.custJanssens},
+                                                            {u"ResNum"_s, u"R000099"_s},
+                                                            {u"ResState"_s, u"R"_s},
+                                                            {u"ResDate"_s, StayFixture::at(2026, 12, 12, 9)},
+                                                            {u"DateFrom"_s, from},
+                                                            {u"DateTo"_s, to}});
+        StayFixture::stay(id, f.cageC1, from, to);
+        QVERIFY(!onBoard(id));
+
+        const frmWebReservations::Hooks& h = frmWebReservations::Hook();
+        QVERIFY(h.openReservation);
+        h.openReservation(id);
+        QVERIFY(onBoard(id));
+        QVERIFY(main->m_Schema->DateInSchema(from));
+        QVERIFY(main->Editor());
+        QCOMPARE(main->Editor()->ResID(), id);
         main->CloseAllViews();
     }
 };
