@@ -159,6 +159,69 @@ QString formatDate(const QDateTime& dt, const QString& format)
     const QTime t = dt.time();
     return formatDateParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), format);
 }
+
+// The text last written in a column during a fill and the value it was written from.
+class LastCell {
+public:
+    QString Text(const QVariant& v, const QString& format);
+
+private:
+    bool m_valid = false;
+    int m_type = 0;
+    qint64 m_int = 0;
+    double m_double = 0;
+    QString m_string;
+    QString m_text;
+};
+
+QString LastCell::Text(const QVariant& v, const QString& format)
+{
+    // Columns repeat their values (a price, a VAT rate, a day): a value equal to the one above
+    // shares that cell's text instead of being written anew. Plain texts are shared as read.
+    const int type = v.isNull() ? -1 : v.typeId();
+    bool same = m_valid && type == m_type;
+    if (same) {
+        switch (type) {
+        case -1:
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            same = v.toLongLong() == m_int;
+            break;
+        case QMetaType::Double:
+            same = v.toDouble() == m_double;
+            break;
+        case QMetaType::QString:
+            same = v.toString() == m_string;
+            break;
+        default:
+            same = false;
+        }
+    }
+    if (same)
+        return m_text;
+    m_text = CHFGrid::FormatVariant(v, format);
+    m_valid = true;
+    m_type = type;
+    if (type == QMetaType::Int || type == QMetaType::LongLong)
+        m_int = v.toLongLong();
+    else if (type == QMetaType::Double)
+        m_double = v.toDouble();
+    else if (type == QMetaType::QString)
+        m_string = v.toString();
+    return m_text;
+}
+
+QString rowNumberText(int row)
+{
+    // Row numbers are the same texts fill after fill.
+    thread_local std::vector<QString> texts;
+    if (row < 0 || row > 100000)
+        return QString::number(row);
+    while (int(texts.size()) <= row)
+        texts.push_back(QString::number(int(texts.size())));
+    return texts[size_t(row)];
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,7 +229,8 @@ QString formatDate(const QDateTime& dt, const QString& format)
 
 CHFGridModel::CHFGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    m_cells.assign(2, std::vector<QString>(2));
+    m_cells.resize(4);
+    m_styles.resize(4);
     m_widths.assign(2, -1);
     m_align.assign(2, Qt::AlignLeft);
 }
@@ -194,19 +258,20 @@ void CHFGridModel::SetRows(int rows)
     if (rows == old)
         return;
     const bool signal = m_fillDepth == 0;
-    if (rows > old) {
-        if (signal)
+    if (signal) {
+        if (rows > old)
             beginInsertRows(QModelIndex(), old - 1, rows - 2);
-        m_cells.resize(rows, std::vector<QString>(m_cols));
-        if (signal)
-            endInsertRows();
-    } else {
-        if (signal)
+        else
             beginRemoveRows(QModelIndex(), rows - 1, old - 2);
-        m_cells.resize(rows);
-        for (auto it = m_styles.begin(); it != m_styles.end();)
-            it = int(it.key() >> 32) >= rows ? m_styles.erase(it) : std::next(it);
-        if (signal)
+    }
+    // Shrinking keeps the capacity: the next fill writes into it without allocating rows.
+    m_cells.resize(size_t(rows) * size_t(m_cols));
+    m_styles.resize(size_t(rows) * size_t(m_cols));
+    m_rows = rows;
+    if (signal) {
+        if (rows > old)
+            endInsertRows();
+        else
             endRemoveRows();
     }
     clampCurrent();
@@ -225,13 +290,33 @@ void CHFGridModel::SetCols(int cols)
         else
             beginRemoveColumns(QModelIndex(), cols - 1, old - 2);
     }
-    for (auto& row : m_cells)
-        row.resize(cols);
+    // The rows are laid out again in place: cells kept move to their new places, new ones are empty.
+    const size_t keep = size_t(std::min(cols, old)), nc = size_t(cols), oc = size_t(old), rows = size_t(m_rows);
+    if (cols < old) {
+        for (size_t r = 1; r < rows; ++r)
+            for (size_t c = 0; c < keep; ++c) {
+                m_cells[r * nc + c] = std::move(m_cells[r * oc + c]);
+                m_styles[r * nc + c] = m_styles[r * oc + c];
+            }
+        m_cells.resize(rows * nc);
+        m_styles.resize(rows * nc);
+    } else {
+        m_cells.resize(rows * nc);
+        m_styles.resize(rows * nc);
+        for (size_t r = rows; r-- > 0;) {
+            for (size_t c = keep; r > 0 && c-- > 0;) {
+                m_cells[r * nc + c] = std::move(m_cells[r * oc + c]);
+                m_styles[r * nc + c] = m_styles[r * oc + c];
+            }
+            for (size_t c = keep; c < nc; ++c) {
+                m_cells[r * nc + c] = QString();
+                m_styles[r * nc + c] = Style();
+            }
+        }
+    }
     m_widths.resize(cols, -1);
     m_align.resize(cols, Qt::AlignLeft);
     m_cols = cols;
-    for (auto it = m_styles.begin(); it != m_styles.end();)
-        it = int(it.key() & 0xffffffffu) >= cols ? m_styles.erase(it) : std::next(it);
     if (signal) {
         if (cols > old)
             endInsertColumns();
@@ -244,14 +329,14 @@ void CHFGridModel::SetCols(int cols)
 
 QString CHFGridModel::TextMatrix(int row, int col) const
 {
-    return inside(row, col) ? m_cells[row][col] : QString();
+    return inside(row, col) ? m_cells[at(row, col)] : QString();
 }
 
 void CHFGridModel::SetTextMatrix(int row, int col, const QString& text)
 {
     if (!inside(row, col))
         return;
-    m_cells[row][col] = text;
+    m_cells[at(row, col)] = text;
     if (m_fillDepth > 0)
         return;
     if (row == 0)
@@ -269,13 +354,9 @@ void CHFGridModel::AddItem(int row)
     const bool signal = m_fillDepth == 0;
     if (signal)
         beginInsertRows(QModelIndex(), row - 1, row - 1);
-    m_cells.insert(m_cells.begin() + row, std::vector<QString>(m_cols));
-    QHash<quint64, Style> moved;
-    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
-        const int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
-        moved.insert(cellKey(r >= row ? r + 1 : r, c), it.value());
-    }
-    m_styles = std::move(moved);
+    m_cells.insert(m_cells.begin() + std::ptrdiff_t(at(row, 0)), size_t(m_cols), QString());
+    m_styles.insert(m_styles.begin() + std::ptrdiff_t(at(row, 0)), size_t(m_cols), Style());
+    ++m_rows;
     if (signal)
         endInsertRows();
 }
@@ -287,14 +368,9 @@ void CHFGridModel::RemoveItem(int row)
     const bool signal = m_fillDepth == 0;
     if (signal)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
-    m_cells.erase(m_cells.begin() + row);
-    QHash<quint64, Style> moved;
-    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
-        const int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
-        if (r != row)
-            moved.insert(cellKey(r > row ? r - 1 : r, c), it.value());
-    }
-    m_styles = std::move(moved);
+    m_cells.erase(m_cells.begin() + std::ptrdiff_t(at(row, 0)), m_cells.begin() + std::ptrdiff_t(at(row + 1, 0)));
+    m_styles.erase(m_styles.begin() + std::ptrdiff_t(at(row, 0)), m_styles.begin() + std::ptrdiff_t(at(row + 1, 0)));
+    --m_rows;
     if (signal)
         endRemoveRows();
     clampCurrent();
@@ -304,9 +380,8 @@ void CHFGridModel::Clear()
 {
     if (m_fillDepth == 0)
         beginResetModel();
-    for (auto& row : m_cells)
-        std::fill(row.begin(), row.end(), QString());
-    m_styles.clear();
+    std::fill(m_cells.begin(), m_cells.end(), QString());
+    std::fill(m_styles.begin(), m_styles.end(), Style());
     if (m_fillDepth == 0)
         endResetModel();
 }
@@ -341,9 +416,9 @@ void CHFGridModel::SetColAlignment(int col, Qt::Alignment a)
 
 Qt::Alignment CHFGridModel::CellAlignment(int row, int col) const
 {
-    const auto it = m_styles.constFind(cellKey(row, col));
-    if (it != m_styles.constEnd() && it->align)
-        return it->align;
+    if (inside(row, col))
+        if (const Qt::Alignment a = m_styles[at(row, col)].align)
+            return a;
     return ColAlignment(col);
 }
 
@@ -351,22 +426,21 @@ void CHFGridModel::SetCellAlignment(int row, int col, Qt::Alignment a)
 {
     if (!inside(row, col))
         return;
-    m_styles[cellKey(row, col)].align = a;
+    m_styles[at(row, col)].align = a;
     if (m_fillDepth == 0 && row > 0 && col > 0)
         emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1), {Qt::TextAlignmentRole});
 }
 
 QColor CHFGridModel::CellBackColor(int row, int col) const
 {
-    const auto it = m_styles.constFind(cellKey(row, col));
-    return it != m_styles.constEnd() ? it->back : QColor();
+    return inside(row, col) ? m_styles[at(row, col)].back : QColor();
 }
 
 void CHFGridModel::SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
     for (int r = std::max(0, row1); r <= std::min(row2, Rows() - 1); ++r)
         for (int c = std::max(0, col1); c <= std::min(col2, m_cols - 1); ++c)
-            m_styles[cellKey(r, c)].back = color;
+            m_styles[at(r, c)].back = color;
     if (m_fillDepth == 0 && Rows() > 1)
         emit dataChanged(index(std::max(0, row1 - 1), 0), index(std::min(row2, Rows() - 1) - 1, m_cols - 2),
                          {Qt::BackgroundRole});
@@ -406,7 +480,7 @@ QVariant CHFGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return m_cells[r][c];
+        return m_cells[at(r, c)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(CellAlignment(r, c) | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
@@ -425,7 +499,7 @@ QVariant CHFGridModel::headerData(int section, Qt::Orientation orientation, int 
     if (!inside(r, c))
         return {};
     if (role == Qt::DisplayRole)
-        return m_cells[r][c];
+        return m_cells[at(r, c)];
     if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
         return QVariant::fromValue(CellAlignment(r, c) | Qt::AlignVCenter);
     return {};
@@ -542,13 +616,19 @@ void CHFGrid::ShowData(const QString& sql, const QString& visibleColumns, const 
 
 void CHFGrid::showRSDataCaptions(Recordset& rs, const QString& visibleColumns)
 {
-    m_colMap.clear();
-    m_fieldMap.clear();
-    m_formats.clear();
     const int n = rs.FieldCount();
-    m_colMap.reserve(n);
-    m_fieldMap.reserve(n);
-    m_formats.reserve(n);
+    // A refill with the fields of the last fill keeps their maps: the names and formats are the same.
+    bool sameFields = m_fieldMap.size() == n;
+    for (int i = 1; sameFields && i <= n; ++i)
+        sameFields = m_fieldMap.value(i) == rs.FieldName(i - 1);
+    if (!sameFields) {
+        m_colMap.clear();
+        m_fieldMap.clear();
+        m_formats.clear();
+        m_colMap.reserve(n);
+        m_fieldMap.reserve(n);
+        m_formats.reserve(n);
+    }
     m_model.SetCols(n + 1);
 
     // A column is text when its first value is text that is no stored date; a column without
@@ -575,10 +655,13 @@ void CHFGrid::showRSDataCaptions(Recordset& rs, const QString& visibleColumns)
         double width = -1;
         QString format;
         QString caption = modCamp::GetColumnCaption(m_form, name, width, format);
-        m_formats.insert(name.toLower(), format);
-        if (!m_colMap.contains(name.toLower()))
-            m_colMap.insert(name.toLower(), i);
-        m_fieldMap.insert(i, name);
+        if (!sameFields) {
+            const QString key = name.toLower();
+            m_formats.insert(key, format);
+            if (!m_colMap.contains(key))
+                m_colMap.insert(key, i);
+            m_fieldMap.insert(i, name);
+        }
         const bool text = kind[i - 1] == 0 || (kind[i - 1] < 0 && format.isEmpty());
         const Qt::Alignment align = text ? Qt::AlignLeft : Qt::AlignRight;
         m_model.SetCellAlignment(0, i, align);
@@ -616,6 +699,8 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
 {
     m_model.BeginFill();
     m_rowKeys.clear();
+    if (rs.IsOpen())
+        m_rowKeys.reserve(rs.RecordCount());
     const int n = rs.FieldCount();
     const int pensionField = m_name == kGridRent ? rs.FieldIndex(QStringLiteral("Pension")) : -1;
     const bool paintStayExtras = m_name == kGridHire && rs.HasField(QStringLiteral("Props"));
@@ -624,6 +709,7 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
     std::vector<QString> formats(n);
     for (int i = 0; i < n; ++i)
         formats[i] = fieldFormat(rs.FieldName(i));
+    std::vector<LastCell> last(size_t(std::max(n, 0)));
     int row = 1;
     // The rows are made at once for every record left; what a handler skips is cut at the end.
     const int before = m_model.Rows();
@@ -636,11 +722,13 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
             if (row + 1 > m_model.Rows())
                 m_model.SetRows(row + 1);
             if (showRowNumber)
-                m_model.SetTextMatrix(row, 0, QString::number(row));
+                m_model.SetTextMatrix(row, 0, rowNumberText(row));
             for (int i = 0; i < n; ++i) {
-                const QString text = i == pensionField ? PensionLetter(rs.Value(i).toLongLong())
-                                                       : FormatVariant(rs.Value(i), formats[i]);
-                m_model.SetTextMatrix(row, i + 1, text);
+                const QVariant v = rs.Value(i);
+                if (i == pensionField)
+                    m_model.SetTextMatrix(row, i + 1, PensionLetter(v.toLongLong()));
+                else
+                    m_model.SetTextMatrix(row, i + 1, last[size_t(i)].Text(v, formats[size_t(i)]));
             }
             if (paintStayExtras && (rs.Long(QStringLiteral("Props")) & kPropsStayExtra) == kPropsStayExtra)
                 m_model.SetCellBackColor(row, 0, row, m_model.Cols() - 1, StayExtraColor());

@@ -23,7 +23,7 @@ class CHFGridModel : public QAbstractTableModel {
 public:
     explicit CHFGridModel(QObject* parent = nullptr);
 
-    int Rows() const { return static_cast<int>(m_cells.size()); }
+    int Rows() const { return m_rows; }
     void SetRows(int rows);  // at least 2: the caption row and one data row
     int Cols() const { return m_cols; }
     void SetCols(int cols);  // at least 2
@@ -78,15 +78,17 @@ private:
         QColor back;
         Qt::Alignment align;
     };
-    static quint64 cellKey(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
-    bool inside(int r, int c) const { return r >= 0 && c >= 0 && r < Rows() && c < m_cols; }
+    bool inside(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
+    size_t at(int r, int c) const { return size_t(r) * size_t(m_cols) + size_t(c); }
     void clampCurrent();
 
-    std::vector<std::vector<QString>> m_cells;
+    // Texts and styles row after row, m_cols to a row; a refill reuses the storage.
+    std::vector<QString> m_cells;
+    std::vector<Style> m_styles;
+    int m_rows = 2;
     int m_cols = 2;
     std::vector<double> m_widths;
     std::vector<Qt::Alignment> m_align;
-    QHash<quint64, Style> m_styles;
     int m_row = 1;
     int m_col = 1;
     int m_fillDepth = 0;

@@ -150,6 +150,82 @@ private slots:
         }
     }
 
+    // Cells and colours stay with their rows and columns when columns come and go and rows are
+    // inserted or removed; a refill leaves nothing of the fill before.
+    void cellsFollowTheirRowsAndColumns()
+    {
+        CHFGridModel g;
+        g.SetCols(4);
+        g.SetRows(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                g.SetTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+        const QColor red(Qt::red), blue(Qt::blue);
+        g.SetCellBackColor(2, 0, 2, 3, red);
+        g.SetCellBackColor(3, 1, 3, 1, blue);
+        g.SetCellAlignment(1, 2, Qt::AlignRight);
+        auto rowText = [&g](int r) {
+            QStringList cells;
+            for (int c = 0; c < g.Cols(); ++c)
+                cells << g.TextMatrix(r, c);
+            return cells.join(QLatin1Char('|'));
+        };
+        g.SetCols(6);
+        QCOMPARE(rowText(0), QStringLiteral("00|01|02|03||"));
+        QCOMPARE(rowText(3), QStringLiteral("30|31|32|33||"));
+        QCOMPARE(g.CellBackColor(2, 3), red);
+        QVERIFY(!g.CellBackColor(2, 4).isValid());
+        QCOMPARE(g.CellBackColor(3, 1), blue);
+        QCOMPARE(g.CellAlignment(1, 2), Qt::Alignment(Qt::AlignRight));
+        g.SetCols(3);
+        QCOMPARE(rowText(2), QStringLiteral("20|21|22"));
+        QCOMPARE(g.CellBackColor(2, 2), red);
+        QCOMPARE(g.TextMatrix(2, 3), QString());
+        g.SetCols(5);
+        QCOMPARE(rowText(2), QStringLiteral("20|21|22||"));
+        QVERIFY(!g.CellBackColor(2, 3).isValid());
+        g.AddItem(2);
+        QCOMPARE(rowText(2), QStringLiteral("||||"));
+        QVERIFY(!g.CellBackColor(2, 0).isValid());
+        QCOMPARE(g.CellBackColor(3, 0), red);
+        QCOMPARE(g.CellBackColor(4, 1), blue);
+        g.RemoveItem(3);
+        QCOMPARE(rowText(3), QStringLiteral("30|31|32||"));
+        QCOMPARE(g.CellBackColor(3, 1), blue);
+        QVERIFY(!g.CellBackColor(3, 0).isValid());
+        QCOMPARE(g.CellAlignment(1, 2), Qt::Alignment(Qt::AlignRight));
+
+        // A refill of fewer rows and other columns; values repeated down a column, changing
+        // and coming back (an amount, a whole number, a stored date, nothing) keep their texts.
+        TestEnv env(false);
+        Fixture f(QStringLiteral("HFGridHire"));
+        Recordset first({"ID", "Art", "Price", "Props"}, {{1, "Voer", 2.5, 16}, {2, "Wassen", 2.5, 0}, {3, "Borstel", 3.0, 16}});
+        f.grid.ShowDataRS(first, QStringLiteral("Art,Price,"));
+        Recordset second({"ID", "Date_From", "Price", "TimeTotal", "BTW"},
+                         {{7, "2027-01-05 00:00:00", 2.5, 2, 21.0},
+                          {8, "2027-01-05 00:00:00", 2.5, 2, 21.0},
+                          {9, "2027-01-06 00:00:00", QVariant(), 3, 6.0},
+                          {10, "2027-01-05 00:00:00", QVariant(), 2, 21.0},
+                          {11, QVariant(), 2.5, 2.0, 21.0}});
+        f.grid.ShowDataRS(second, QStringLiteral("Date_From,Price,TimeTotal,BTW,"));
+        const CHFGridModel& h = f.grid.Grid();
+        QCOMPARE(h.Rows(), 6);
+        QCOMPARE(h.Cols(), 6);
+        QStringList rows;
+        for (int r = 1; r < h.Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < h.Cols(); ++c) {
+                cells << h.TextMatrix(r, c);
+                QVERIFY(!h.CellBackColor(r, c).isValid());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, QStringList({"1|7|05/01/2027|2,50|2|21,0", "2|8|05/01/2027|2,50|2|21,0", "3|9|06/01/2027|0,00|3|6,0",
+                                    "4|10|05/01/2027|0,00|2|21,0", "5|11||2,50|2|21,0"}));
+        QVERIFY(env.Messages().isEmpty());
+        QCOMPARE(f.grid.Rows(), 5);
+    }
+
     void beforeInsertDataSkipsRecords()
     {
         TestEnv env(false);
