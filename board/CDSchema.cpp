@@ -107,6 +107,17 @@ qint64 storedMoment(const QVariant& v)
     }
     return moment(DbParseDate(v));
 }
+// A key column's value: the engines hand integers over in one of three types, and the general
+// conversion costs more than the rest of reading a stay.
+qint64 idOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::ULongLong: return qint64(*static_cast<const qulonglong*>(v.constData()));
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
+    default: return v.toLongLong();
+    }
+}
 }  // namespace
 
 CDSchema::CDSchema(Database* db, QObject* parent) : QObject(parent), m_db(db) { modCamp::BuildColorPalette(); }
@@ -560,7 +571,14 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
         }
     }
 
-    const QString id = QString::number(detailRefId);
+    // The stay's text in one allocation: the ID's digits are written straight behind the rest.
+    char16_t digits[24];
+    int nd = 0;
+    for (quint64 v = detailRefId < 0 ? quint64(0) - quint64(detailRefId) : quint64(detailRefId); nd == 0 || v != 0; v /= 10)
+        digits[nd++] = char16_t(u'0' + v % 10);
+    if (detailRefId < 0) digits[nd++] = u'-';
+    std::reverse(digits, digits + nd);
+    const QStringView id(digits, nd);
     const int t = m_weekLayout || m_withNames
                       ? addText((startsOn ? QLatin1String(" ") : QLatin1String()) % resState % textExtraCode % QLatin1String("  ") % custName % QLatin1Char('\n') % id)
                       : addText(resState % textExtraCode % QLatin1Char('\n') % id);
@@ -793,8 +811,8 @@ void CDSchema::ShowReservations()
         // A start that is no date paints nothing and is left out.
         const qint64 from = storedMoment(rs.Value(fFrom));
         if (from == kNoMoment) continue;
-        Read r{from, storedMoment(rs.Value(fTo)), storedMoment(rs.Value(fTimeTo)), rs.Value(fRes).toLongLong(), rs.Value(fId).toLongLong(),
-               rs.Value(fItem).toLongLong(), rs.Value(fLink).toLongLong(), rs.Value(fCust).toLongLong(), rs.Value(fState).toString(),
+        Read r{from, storedMoment(rs.Value(fTo)), storedMoment(rs.Value(fTimeTo)), idOf(rs.Value(fRes)), idOf(rs.Value(fId)),
+               idOf(rs.Value(fItem)), idOf(rs.Value(fLink)), idOf(rs.Value(fCust)), rs.Value(fState).toString(),
                rs.Value(fName).toString(), rs.Value(fOcc).toString()};
         if (r.state == QLatin1String("X")) {
             const QString reg = rs.Value(fReg).toString().toUpper();
@@ -810,11 +828,14 @@ void CDSchema::ShowReservations()
     }
     // The stays in painting order: by start, reservation and stay (a later one paints over an
     // earlier one in a shared cell).
-    std::vector<int> order(reads.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&reads](int x, int y) {
-        const Read& a = reads[size_t(x)];
-        const Read& b = reads[size_t(y)];
+    // The keys sorted apart from the records, so the sort moves a few numbers, not the texts.
+    struct Key {
+        qint64 from, resId, id;
+        int index;
+    };
+    std::vector<Key> order(reads.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {reads[i].from, reads[i].resId, reads[i].id, int(i)};
+    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
         if (a.from != b.from) return a.from < b.from;
         if (a.resId != b.resId) return a.resId < b.resId;
         return a.id < b.id;
@@ -824,8 +845,8 @@ void CDSchema::ShowReservations()
     qint64 prevRes = -1;
     QRgb back = 0, fore = 0;
     const qint64 today = moment(Clock::Today());
-    for (const int i : order) {
-        const Read& r = reads[size_t(i)];
+    for (const Key& k : order) {
+        const Read& r = reads[size_t(k.index)];
         if (r.resId != prevRes) {
             back = modCamp::GetPaletteColor(r.resId).rgb();
             fore = modCamp::GetContrastColor(r.resId).rgb();
