@@ -81,6 +81,35 @@ bool indexKnown(const SchemaCatalogue& cat, const QString& name)
     return cat.indexes.contains(key) || (key.size() > kLongestName && cat.indexes.contains(key.left(kLongestName)));
 }
 
+// The values an index on computed values keeps, in order: one expression, or several separated by
+// commas outside brackets and quotes. Each is bracketed, as an index on an expression asks.
+QStringList expressionKeys(const QString& e)
+{
+    QStringList keys;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    auto add = [&](qsizetype end) { keys << QLatin1Char('(') + e.mid(start, end - start).trimmed() + QLatin1Char(')'); };
+    for (qsizetype i = 0; i < e.size(); ++i) {
+        const QChar c = e[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            add(i);
+            start = i + 1;
+        }
+    }
+    add(e.size());
+    return keys;
+}
+
 // The statements that make the table's indexes the catalogue lacks.
 QStringList indexSql(const Database& db, const SchemaTable& t, const SchemaCatalogue* cat)
 {
@@ -95,7 +124,7 @@ QStringList indexSql(const Database& db, const SchemaTable& t, const SchemaCatal
             const QString e = ix.expression(db);
             if (e.isEmpty())
                 continue;  // an index this engine does without
-            k = QStringList{QLatin1Char('(') + e + QLatin1Char(')')};
+            k = expressionKeys(e);
         }
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, k.join(QStringLiteral(", ")));

@@ -106,14 +106,45 @@ void unicodeLower(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
     sqlite3_result_text(ctx, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
 }
 
+// The start of a LIKE pattern (escape '\') up to its first wildcard, escapes undone, in lower
+// case: the text every value the pattern finds begins with, once both are lowered.
+void likeStart(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString pattern = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower();
+    QString start;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('%') || c == QLatin1Char('_'))
+            break;
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size())
+            ++i;
+        start += pattern[i];
+    }
+    const QByteArray utf8 = start.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 void registerFunctions(const QSqlDatabase& handle)
 {
     const QVariant v = handle.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return;
     sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
-    if (db)
-        sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
+    if (!db)
+        return;
+    // lower() is also what the filter indexes keep: it is marked harmless so that the schema may
+    // use it whatever the engine's trust in schemas.
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+#ifdef SQLITE_INNOCUOUS
+    flags |= SQLITE_INNOCUOUS;
+#endif
+    sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tavo_like_start", 1, flags, nullptr, &likeStart, nullptr, nullptr, nullptr);
 }
 }  // namespace
 
@@ -212,6 +243,19 @@ QString SqliteDialect::CiLike(const QString& expr, const QString& param) const
 {
     return QStringLiteral("LOWER(%1) LIKE LOWER(%2) ESCAPE '\\'").arg(expr, param);
 }
+
+// The rows whose lowered text begins with the pattern's literal start lie together in the index
+// on CiPrefixKey, up to that start followed by the highest character; LIKE then keeps the exact
+// answer. The bounds depend on the bound pattern alone, so they are worked out once a statement.
+QString SqliteDialect::CiPrefixLike(const QString& expr, const QString& param) const
+{
+    return QStringLiteral("(LOWER(%1) >= tavo_like_start(%2) AND LOWER(%1) < tavo_like_start(%2) || char(1114111) AND %3)")
+        .arg(expr, param, CiLike(expr, param));
+}
+
+// The text itself follows its lowered form: the rows a search finds are checked, sorted by name
+// and counted from the index alone, without reading each row of the table.
+QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("LOWER(%1), %1").arg(expr); }
 
 QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
 

@@ -275,6 +275,10 @@ private slots:
         db.Execute(s("CREATE TABLE tblGetallen (nummer INTEGER)"));
         db.Execute(s("INSERT INTO tblGetallen (nummer) VALUES (0)"));
         db.Execute(s("INSERT INTO tblGetallen (nummer) VALUES (7)"));
+        // Customers from before the search indexes.
+        db.Execute(s("CREATE TABLE tblCustomers (ID INTEGER PRIMARY KEY, LastName TEXT, FirstName TEXT, Street TEXT, Place TEXT)"));
+        db.Execute(s("INSERT INTO tblCustomers (ID, LastName, Place) VALUES (1, 'ÖZTÜRK', '9000 Gent')"));
+        db.Execute(s("INSERT INTO tblCustomers (ID, LastName, Place) VALUES (2, 'OZ', 'gentbrugge')"));
 
         DeclareAllSchemas();
         Schema::Ensure(db);
@@ -296,6 +300,18 @@ private slots:
         QCOMPARE(count(db, s("SELECT MAX(nummer) FROM tblGetallen")), qint64(core::kNumbersSeeded));
         for (const SchemaTable& t : Schema::Tables())
             QVERIFY2(t.temporary || db.TableExists(t.name), qPrintable(t.name));
+
+        // The search indexes are made over the rows already there and find them from any case.
+        for (const char* index : {"ix_tblcustomers_lastname_ci", "ix_tblcustomers_place_ci"})
+            QVERIFY2(db.Dialect().IndexExists(db, s("tblCustomers"), s(index)), index);
+        auto found = [&](const QString& field, const QString& pattern) {
+            return count(db, s("SELECT SUM(ID) FROM tblCustomers WHERE ") + db.CiPrefixLike(field, s(":p")), {{s(":p"), pattern}});
+        };
+        QCOMPARE(found(s("LastName"), s("öz%")), qint64(1));
+        QCOMPARE(found(s("LastName"), s("OZ%")), qint64(2));
+        QCOMPARE(found(s("LastName"), s("%z%")), qint64(3));
+        QCOMPARE(found(s("Place"), s("GENT%")), qint64(2));
+        QCOMPARE(found(s("Place"), s("9000 g%")), qint64(1));
     }
 };
 

@@ -41,13 +41,21 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("filtered");
-        const QStringList all{u"50% KORTING"_s, u"500 DIEREN"_s, u"D'HONDT"_s, u"JAN_DE"_s, u"JANSEN"_s, u"JANSSENS"_s, u"ÉLISE"_s};
+        const QStringList all{u"50% KORTING"_s, u"500 DIEREN"_s, u"A\\B BV"_s, u"D'HONDT"_s, u"JAN_DE"_s, u"JANSEN"_s,
+                              u"JANSSENS"_s,    u"de Smet"_s,    u"ÉLISE"_s,   u"Öztürk"_s,  u"İLHAN"_s};
         QTest::newRow("nothing typed") << "" << "" << "" << all << false;
         QTest::newRow("a star alone") << "*" << " " << "  " << all << false;
         QTest::newRow("start, any case") << "jan" << "" << "" << QStringList{u"JAN_DE"_s, u"JANSEN"_s, u"JANSSENS"_s} << true;
         QTest::newRow("the whole name") << "jansen" << "" << "" << QStringList{u"JANSEN"_s} << true;
         QTest::newRow("star first") << "*sen" << "" << "" << QStringList{u"JANSEN"_s, u"JANSSENS"_s} << true;
         QTest::newRow("accent, any case") << "éli" << "" << "" << QStringList{u"ÉLISE"_s} << true;
+        QTest::newRow("small letters stored, capitals typed") << "DE SM" << "" << "" << QStringList{u"de Smet"_s} << true;
+        QTest::newRow("accent stored in capitals, typed small") << "özt" << "" << "" << QStringList{u"Öztürk"_s} << true;
+        QTest::newRow("accent typed in capitals") << "ÖZTÜ" << "" << "" << QStringList{u"Öztürk"_s} << true;
+        QTest::newRow("letter longer in small letters") << "i" << "" << "" << QStringList{u"İLHAN"_s} << true;
+        QTest::newRow("backslash is a letter") << "a\\b" << "" << "" << QStringList{u"A\\B BV"_s} << true;
+        QTest::newRow("backslash before a star") << "a\\*v" << "" << "" << QStringList{u"A\\B BV"_s} << true;
+        QTest::newRow("backslash before a percent") << "a\\%" << "" << "" << QStringList{} << true;
         QTest::newRow("star inside") << "j*ens" << "" << "" << QStringList{u"JANSSENS"_s} << true;
         QTest::newRow("question mark") << "ja?se" << "" << "" << QStringList{u"JANSEN"_s} << true;
         QTest::newRow("underscore is a letter") << "jan_" << "" << "" << QStringList{u"JAN_DE"_s} << true;
@@ -57,6 +65,8 @@ private slots:
         QTest::newRow("first name too") << "jan" << "pi" << "" << QStringList{u"JANSSENS"_s} << true;
         QTest::newRow("street") << "" << "" << "brug" << QStringList{u"JANSSENS"_s} << true;
         QTest::newRow("or place") << "" << "" << "80" << QStringList{u"D'HONDT"_s} << true;
+        QTest::newRow("accented street") << "" << "" << "ÉGL" << QStringList{u"Öztürk"_s} << true;
+        QTest::newRow("place in small letters") << "" << "" << "8500 KORT" << QStringList{u"de Smet"_s} << true;
         QTest::newRow("nothing found") << "x'; DROP TABLE tblCustomers; --" << "" << "" << QStringList{} << true;
     }
     void filter()
@@ -75,6 +85,10 @@ private slots:
         addCustomer(db, u"50% KORTING"_s);
         addCustomer(db, u"500 DIEREN"_s);
         addCustomer(db, u"ÉLISE"_s);
+        addCustomer(db, u"de Smet"_s, u""_s, u"Markt 1"_s, u"8500 kortrijk"_s);
+        addCustomer(db, u"Öztürk"_s, u""_s, u"Église 4"_s);
+        addCustomer(db, u"A\\B BV"_s);
+        addCustomer(db, u"İLHAN"_s);
         addCustomer(db, Customers::kPlaceholder);
         addCustomer(db, u"Nieuw Gast"_s);
         addCustomer(db, QVariant());
@@ -87,7 +101,7 @@ private slots:
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
-        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), 10);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), 14);
     }
 
     // A header click sorts ascending, the same header again turns the direction, another header
