@@ -46,10 +46,10 @@ QString folded(const QString& text)
     }
     if (!upper)
         return text;
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const QChar c : text)
+        *to++ = (c.unicode() >= u'A' && c.unicode() <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
     return out;
 }
 

@@ -31,6 +31,15 @@ QString fieldText(const Recordset& rs, int field)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The line's properties: a whole number as stored, read by its place (by name it is looked for on every row).
+qint64 props(const Recordset& rs, int field)
+{
+    const QVariant v = rs.Value(field);
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    return rs.Long(rs.FieldName(field));
+}
+
 // Windows key codes the editing steps speak.
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
@@ -703,7 +712,7 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
         m_rowKeys.reserve(rs.RecordCount());
     const int n = rs.FieldCount();
     const int pensionField = m_name == kGridRent ? rs.FieldIndex(QStringLiteral("Pension")) : -1;
-    const bool paintStayExtras = m_name == kGridHire && rs.HasField(QStringLiteral("Props"));
+    const int propsField = m_name == kGridHire ? rs.FieldIndex(QStringLiteral("Props")) : -1;
     const int idField = rs.FieldIndex(idFieldName);
     const QString title = QStringLiteral("ShowRSDataRows");
     std::vector<QString> formats(n);
@@ -730,12 +739,15 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
                 else
                     m_model.SetTextMatrix(row, i + 1, last[size_t(i)].Text(v, formats[size_t(i)]));
             }
-            if (paintStayExtras && (rs.Long(QStringLiteral("Props")) & kPropsStayExtra) == kPropsStayExtra)
+            if (propsField >= 0 && (props(rs, propsField) & kPropsStayExtra) == kPropsStayExtra)
                 m_model.SetCellBackColor(row, 0, row, m_model.Cols() - 1, StayExtraColor());
             if (idField < 0) {
                 Msg::Box(QStringLiteral("3265: Item niet gevonden in deze verzameling."), title);
             } else {
-                const QString key = fieldText(rs, idField).toLower();
+                // A whole-number key is the text its cell shows already.
+                const QVariant id = rs.Value(idField);
+                const bool whole = !id.isNull() && (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int);
+                const QString key = whole ? m_model.TextMatrix(row, idField + 1) : fieldText(rs, idField).toLower();
                 if (m_rowKeys.contains(key))
                     Msg::Box(QStringLiteral("457: Deze sleutel is al gekoppeld aan een element van deze verzameling."), title);
                 else

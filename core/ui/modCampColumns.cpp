@@ -220,6 +220,21 @@ const Catalogue& catalogue()
 // The sample date that sizes date columns: the widest day and month of the short date format.
 QString sampleDate() { return BeLocale::ShortDate(QDate(2000, 12, 31)); }
 
+// The advance of a text in a font, in pixels. Every fill of a grid measures its columns' captions
+// again, and shaping them costs more than the rest of the captions: a text is shaped once per font.
+int advance(const QFont& font, const QString& text)
+{
+    thread_local QHash<std::pair<QFont, QString>, int> known;
+    const std::pair<QFont, QString> key{font, text};
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    if (known.size() > 4096)
+        known.clear();
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    known.insert(key, w);
+    return w;
+}
+
 // Measures an entry's width in twips on the window; false when there is nothing to measure on.
 bool measure(const QWidget* frm, const Entry& e, double& width)
 {
@@ -232,20 +247,20 @@ bool measure(const QWidget* frm, const Entry& e, double& width)
         width = e.width;
         return true;
     case WidthRule::Caption:
-        width = (QFontMetrics(font).horizontalAdvance(e.caption) + 4) * tpp;
+        width = (advance(font, e.caption) + 4) * tpp;
         return true;
     case WidthRule::Date:
-        width = QFontMetrics(font).horizontalAdvance(sampleDate() + QLatin1Char(' ')) * tpp;
+        width = advance(font, sampleDate() + QLatin1Char(' ')) * tpp;
         return true;
     case WidthRule::DateHalfDay:
         // The stays grid's dates carry " AM" or " PM"; measured in the regular weight whatever
         // the window's own font is, which stays as it was. The cell keeps a margin on both
         // sides and the grid line, so the text needs room beyond its own advance not to wrap.
         font.setBold(false);
-        width = (QFontMetrics(font).horizontalAdvance(sampleDate() + QStringLiteral(" PM")) + 14) * tpp;
+        width = (advance(font, sampleDate() + QStringLiteral(" PM")) + 14) * tpp;
         return true;
     case WidthRule::TwentyX:
-        width = QFontMetrics(font).horizontalAdvance(QString(20, QLatin1Char('x')) + QLatin1Char(' ')) * tpp;
+        width = advance(font, QString(20, QLatin1Char('x')) + QLatin1Char(' ')) * tpp;
         return true;
     }
     return false;
