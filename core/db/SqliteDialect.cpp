@@ -137,13 +137,16 @@ void registerFunctions(const QSqlDatabase& handle)
     sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
     if (!db)
         return;
-    // lower() is also what the filter indexes keep: it is marked harmless so that the schema may
-    // use it whatever the engine's trust in schemas.
+    // The filter indexes keep the lowered text under a name of the program's own, tavo_lower: a
+    // tool without it (the engine's shell) then refuses to write customers instead of filing their
+    // names under the engine's ASCII-only lower(), where the search would no longer find them. Both
+    // are marked harmless so that the schema may use them whatever the engine's trust in schemas.
     int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
 #ifdef SQLITE_INNOCUOUS
     flags |= SQLITE_INNOCUOUS;
 #endif
     sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tavo_lower", 1, flags, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tavo_like_start", 1, flags, nullptr, &likeStart, nullptr, nullptr, nullptr);
 }
 }  // namespace
@@ -249,13 +252,13 @@ QString SqliteDialect::CiLike(const QString& expr, const QString& param) const
 // answer. The bounds depend on the bound pattern alone, so they are worked out once a statement.
 QString SqliteDialect::CiPrefixLike(const QString& expr, const QString& param) const
 {
-    return QStringLiteral("(LOWER(%1) >= tavo_like_start(%2) AND LOWER(%1) < tavo_like_start(%2) || char(1114111) AND %3)")
+    return QStringLiteral("(tavo_lower(%1) >= tavo_like_start(%2) AND tavo_lower(%1) < tavo_like_start(%2) || char(1114111) AND %3)")
         .arg(expr, param, CiLike(expr, param));
 }
 
 // The text itself follows its lowered form: the rows a search finds are checked, sorted by name
 // and counted from the index alone, without reading each row of the table.
-QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("LOWER(%1), %1").arg(expr); }
+QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("tavo_lower(%1), %1").arg(expr); }
 
 QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
 
