@@ -5,6 +5,7 @@
 #include "core/app/MessageService.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDate>
 #include <QFontMetrics>
 #include <QHash>
@@ -235,6 +236,21 @@ int advance(const QFont& font, const QString& text)
     return w;
 }
 
+// What a grid cell needs beside its text in pixels: the margins on both sides and the grid line.
+constexpr int kCellRoom = 14;
+
+// The least width in twips of a date column on the window: the widest short date, in the regular
+// weight, with the cell's room. A column given a fixed width narrower than that (a width chosen
+// for another font) is widened, so its dates are not cut short; 0 when there is nothing to measure on.
+double dateColumnWidth(const QWidget* frm)
+{
+    if (!frm)
+        return 0;
+    QFont font = frm->font();
+    font.setBold(false);
+    return (advance(font, sampleDate()) + kCellRoom) * TwipsPerPixel(frm);
+}
+
 // Measures an entry's width in twips on the window; false when there is nothing to measure on.
 bool measure(const QWidget* frm, const Entry& e, double& width)
 {
@@ -257,7 +273,7 @@ bool measure(const QWidget* frm, const Entry& e, double& width)
         // the window's own font is, which stays as it was. The cell keeps a margin on both
         // sides and the grid line, so the text needs room beyond its own advance not to wrap.
         font.setBold(false);
-        width = (advance(font, sampleDate() + QStringLiteral(" PM")) + 14) * tpp;
+        width = (advance(font, sampleDate() + QStringLiteral(" PM")) + kCellRoom) * tpp;
         return true;
     case WidthRule::TwentyX:
         width = advance(font, QString(20, QLatin1Char('x')) + QLatin1Char(' ')) * tpp;
@@ -294,10 +310,13 @@ QString GetColumnCaption(const QWidget* frm, const QString& fieldName, double& w
         return fieldName;
     }
     const Entry& e = *it;
-    if (e.rule == WidthRule::Fixed)
+    if (e.rule == WidthRule::Fixed) {
         width = e.width;
-    else
+        if (width > 0 && e.format == kFormatShortDate)
+            width = std::max(width, dateColumnWidth(frm));
+    } else {
         measure(frm, e, width);
+    }
     if (!e.keepFormat)
         format = e.format;
     return e.caption.isNull() ? fieldName : e.caption;

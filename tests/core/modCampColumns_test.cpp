@@ -124,6 +124,23 @@ private slots:
         for (const char* text : {"31/12/2000 AM", "15/12/2026 PM", "28/08/2028 PM"})
             QVERIFY2(regular >= (fm.horizontalAdvance(QString::fromLatin1(text)) + 2 * margin + 1) * tpp, text);
 
+        // A date column of a fixed width holds the widest date with the cell's margins too, on
+        // one line, whatever the font; it is never narrower than its own width.
+        double fromWidth = 0;
+        modCamp::GetColumnCaption(&form, QStringLiteral("Date_From"), fromWidth, f);
+        QCOMPARE(f, QStringLiteral("Short Date"));
+        QVERIFY(fromWidth >= 1100);
+        QVERIFY(fromWidth >= (fm.horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin + 1) * tpp);
+        QFont big = form.font();
+        big.setBold(false);
+        big.setPointSize(20);
+        form.setFont(big);
+        modCamp::GetColumnCaption(&form, QStringLiteral("OptionDate"), fromWidth, f);
+        QVERIFY(fromWidth >= (QFontMetrics(big).horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin + 1) * tpp);
+        form.setFont(QFont());
+        modCamp::GetColumnCaption(nullptr, QStringLiteral("Date_From"), fromWidth, f);
+        QCOMPARE(fromWidth, 1100.0);
+
         // Without a window to measure on, a measured width stays as it came in.
         w = 321;
         QCOMPARE(modCamp::GetColumnCaption(nullptr, QStringLiteral("Lakens"), w, f), QStringLiteral("Mand/Mat"));

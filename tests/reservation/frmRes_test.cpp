@@ -127,6 +127,29 @@ private slots:
         main->CloseAllViews();
     }
 
+    // The editor opened from the board, and opened again on another reservation, shows its whole
+    // tab strip: every page's tab has room and can be clicked.
+    void tabsShownOnEveryOpening()
+    {
+        auto main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        main->show();
+        for (const qint64 id : {f.resOption, f.resConfirmed, f.resOption}) {
+            main->HFGridSchema_DblClick(main->m_Schema->RowIndex(id == f.resOption ? f.cageC1 : f.cageK1),
+                                        main->m_Schema->ColIndex(id == f.resOption ? at(2026, 12, 21) : at(2026, 12, 15)));
+            auto* ed = dynamic_cast<frmRes*>(main->Editor());
+            QVERIFY(ed);
+            QCOMPARE(ed->ResID(), id);
+            QTRY_VERIFY(ed->TabStrip1->isVisible());
+            QVERIFY(ed->TabStrip1->count() >= 4);
+            QVERIFY(ed->TabStrip1->height() > 0);
+            for (int i = 0; i < ed->TabStrip1->count(); ++i)
+                QVERIFY2(ed->TabStrip1->tabRect(i).width() > 0 && ed->TabStrip1->rect().intersects(ed->TabStrip1->tabRect(i)),
+                         qPrintable(ed->TabStrip1->tabText(i)));
+        }
+        main->CloseAllViews();
+    }
+
     // What the header page shows is what the save writes back, property bits included.
     void headerShownAndSaved()
     {
