@@ -793,12 +793,12 @@ void frmRes::rebuildTabs()
     for (int i = 0; i < list.size(); ++i) {
         if (i >= TabStrip1->count())
             TabStrip1->addTab(list[i].caption);
-        // Every caption is set anew, changed or not: setting a text is what lays the strip out
-        // again, and a strip left as it was laid out while hidden shows no tabs.
-        TabStrip1->setTabText(i, list[i].caption);
+        if (TabStrip1->tabText(i) != list[i].caption)
+            TabStrip1->setTabText(i, list[i].caption);
         TabStrip1->setTabData(i, list[i].key);
     }
     TabStrip1->setCurrentIndex(m_ed.SelectedPosition() - 1);
+    TabStrip1->updateGeometry();
     m_tabsSyncing = false;
     raisePage(m_ed.SelectedTabKey());
     cmdDoPrev->setEnabled(m_ed.CanGoPrevious());

@@ -134,7 +134,13 @@ private slots:
         auto main = std::make_unique<frmMain>();
         main->resize(1400, 900);
         main->show();
-        for (const qint64 id : {f.resOption, f.resConfirmed, f.resOption}) {
+        // Opened, opened on others, closed and opened again.
+        for (const qint64 id : {f.resOption, f.resConfirmed, f.resOption, qint64(0), f.resConfirmed}) {
+            if (id == 0) {
+                main->CloseAllViews();
+                QVERIFY(!main->Editor() || !main->FindView(QString::fromLatin1(MainViews::kReservation)));
+                continue;
+            }
             main->HFGridSchema_DblClick(main->m_Schema->RowIndex(id == f.resOption ? f.cageC1 : f.cageK1),
                                         main->m_Schema->ColIndex(id == f.resOption ? at(2026, 12, 21) : at(2026, 12, 15)));
             auto* ed = dynamic_cast<frmRes*>(main->Editor());
