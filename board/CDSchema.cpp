@@ -571,14 +571,7 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
         }
     }
 
-    // The stay's text in one allocation: the ID's digits are written straight behind the rest.
-    char16_t digits[24];
-    int nd = 0;
-    for (quint64 v = detailRefId < 0 ? quint64(0) - quint64(detailRefId) : quint64(detailRefId); nd == 0 || v != 0; v /= 10)
-        digits[nd++] = char16_t(u'0' + v % 10);
-    if (detailRefId < 0) digits[nd++] = u'-';
-    std::reverse(digits, digits + nd);
-    const QStringView id(digits, nd);
+    const QString id = QString::number(detailRefId);
     const int t = m_weekLayout || m_withNames
                       ? addText((startsOn ? QLatin1String(" ") : QLatin1String()) % resState % textExtraCode % QLatin1String("  ") % custName % QLatin1Char('\n') % id)
                       : addText(resState % textExtraCode % QLatin1Char('\n') % id);

@@ -5,12 +5,12 @@
 #include "core/app/MessageService.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDate>
 #include <QFontMetrics>
 #include <QHash>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 std::array<double, 11> gInvoiceLayoutDefaults{};
 
@@ -239,16 +239,16 @@ int advance(const QFont& font, const QString& text)
 // What a grid cell needs beside its text in pixels: the margins on both sides and the grid line.
 constexpr int kCellRoom = 14;
 
-// The least width in twips of a date column on the window: the widest short date, in the regular
-// weight, with the cell's room. A column given a fixed width narrower than that (a width chosen
-// for another font) is widened, so its dates are not cut short; 0 when there is nothing to measure on.
-double dateColumnWidth(const QWidget* frm)
+// The width in twips a column needs for the widest short date followed by suffix, measured in the
+// regular weight whatever the window's own font is (which stays as it was), with the cell's room;
+// 0 when there is nothing to measure on.
+double dateColumnWidth(const QWidget* frm, const QString& suffix = QString())
 {
     if (!frm)
         return 0;
     QFont font = frm->font();
     font.setBold(false);
-    return (advance(font, sampleDate()) + kCellRoom) * TwipsPerPixel(frm);
+    return (advance(font, sampleDate() + suffix) + kCellRoom) * TwipsPerPixel(frm);
 }
 
 // Measures an entry's width in twips on the window; false when there is nothing to measure on.
@@ -269,11 +269,9 @@ bool measure(const QWidget* frm, const Entry& e, double& width)
         width = advance(font, sampleDate() + QLatin1Char(' ')) * tpp;
         return true;
     case WidthRule::DateHalfDay:
-        // The stays grid's dates carry " AM" or " PM"; measured in the regular weight whatever
-        // the window's own font is, which stays as it was. The cell keeps a margin on both
-        // sides and the grid line, so the text needs room beyond its own advance not to wrap.
-        font.setBold(false);
-        width = (advance(font, sampleDate() + QStringLiteral(" PM")) + kCellRoom) * tpp;
+        // The stays grid's dates carry " AM" or " PM"; the text needs the cell's room beyond its
+        // own advance not to wrap.
+        width = dateColumnWidth(frm, QStringLiteral(" PM"));
         return true;
     case WidthRule::TwentyX:
         width = advance(font, QString(20, QLatin1Char('x')) + QLatin1Char(' ')) * tpp;
@@ -311,6 +309,8 @@ QString GetColumnCaption(const QWidget* frm, const QString& fieldName, double& w
     }
     const Entry& e = *it;
     if (e.rule == WidthRule::Fixed) {
+        // A date column given a fixed width narrower than its dates need (a width chosen for
+        // another font) is widened, so its dates are not cut short.
         width = e.width;
         if (width > 0 && e.format == kFormatShortDate)
             width = std::max(width, dateColumnWidth(frm));
