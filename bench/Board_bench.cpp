@@ -133,8 +133,23 @@ void runEngine(const char* engine, int cageCount, int years)
     });
     std::printf("%s: month layout %s to %s, %d rows x %d columns, %d painted cells\n", engine, qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(to.toString(Qt::ISODate)), board.Rows(), board.Cols(), board.CellCount());
+    // A board that kept no reservations yet (the first build after start-up), and a rebuild after another
+    // desk changed one in 150 reservations of the month (some 30).
+    const double firstBuildMs = timeMs(5, [&] {
+        board.ForgetKept();
+        build();
+    });
+    int round = 0;
+    const double changedMs = timeMs(5, [&] {
+        db.Execute(QStringLiteral("UPDATE tblReservations SET ResState = :s WHERE ID IN (SELECT ResID FROM tblRents WHERE DateFrom >= :f AND DateFrom < :t AND ID % 150 = 0)"),
+                   {{QStringLiteral(":s"), round++ % 2 ? QStringLiteral("O") : QStringLiteral("R")}, {QStringLiteral(":f"), QDateTime(kCentre, QTime(0, 0))},
+                    {QStringLiteral(":t"), QDateTime(kCentre.addMonths(1), QTime(0, 0))}});
+        build();
+    });
     const double aim = cageCount <= 300 ? 20 : 50;
     std::printf("%s: build %.1f ms (aim < %.0f), engine read %.1f ms, ratio %.2f (aim <= 2)\n", engine, buildMs, aim, engineMs, buildMs / engineMs);
+    std::printf("%s: first build with nothing kept %.1f ms; rebuild after another desk changed some 30 reservations (update included) %.1f ms\n", engine,
+                firstBuildMs, changedMs);
     std::printf("%s: repaint %.1f ms (aim <= 16), first frame after repainting the stays %.1f ms, scroll one week %.1f ms\n", engine,
                 paintMs, firstMs, scrollMs);
 }

@@ -1,5 +1,6 @@
 #include "board/BoardSchema.h"
 
+#include "core/db/ChangeLog.h"
 #include "core/db/Schema.h"
 
 namespace board {
@@ -44,6 +45,11 @@ void DeclareSchema()
     Schema::Declare(TableBuilder(s("tblShortMessages"), kOwner)
                         .Id(s("ID"))
                         .Text(s("Message")));
+
+    // The board keeps what it shows of reservations and customers between builds and reads again
+    // what the log notes as changed.
+    ChangeLog::Watch(s("tblReservations"), {s("ResState"), s("CustID"), s("RegistrationType")});
+    ChangeLog::Watch(s("tblCustomers"), {s("LastName"), s("FirstName")});
 }
 
 }  // namespace board

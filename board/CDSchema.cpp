@@ -738,6 +738,103 @@ QList<CCell> CDSchema::Cells() const
     return out;
 }
 
+namespace {
+// A stay whose customer row is missing shows as an outer join would show it.
+const QString kNoCustomer = QStringLiteral(" ");
+// More kept reservations than this (years scrolled through) are dropped at the next build.
+constexpr qsizetype kMostKept = 100000;
+// More missing reservations than this are read in one statement over the board's range.
+constexpr int kManyMissing = 300;
+// Keys per statement when a few are read: one statement text, so the engine prepares it once.
+constexpr int kKeysPerRead = 100;
+// What the board shows of a stay's reservation and customer, read along with stays (keepRow).
+const QString kResFields = QStringLiteral("tblReservations.ID AS KnownRes, tblReservations.ResState, tblReservations.CustID, "
+                                          "tblReservations.RegistrationType, "
+                                          "COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '') AS CustName");
+const QString kResJoin = QStringLiteral("(tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
+                                        "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID");
+}  // namespace
+
+// Reads fields of rows by key, kKeysPerRead at a time (the last list filled up with its first key).
+template <typename Each>
+static void readByKeys(Database& d, const QString& select, const std::vector<qint64>& keys, Each each)
+{
+    QStringList marks;
+    for (int i = 0; i < kKeysPerRead; ++i)
+        marks << QStringLiteral(":k%1").arg(i);
+    const QString sql = select + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (size_t at = 0; at < keys.size(); at += kKeysPerRead) {
+        Params p;
+        for (int i = 0; i < kKeysPerRead; ++i)
+            p.append({marks[i], at + size_t(i) < keys.size() ? keys[at + size_t(i)] : keys[at]});
+        Recordset rs = d.Open(sql, p);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            each(rs);
+    }
+}
+
+void CDSchema::keepRow(const Recordset& rs, int resField, int first)
+{
+    // The fields of kResFields from `first` on: the reservation's key (Null: none), its state,
+    // customer and registration, and the customer's name (" " when the customer row is missing).
+    const qint64 resId = idOf(rs.Value(resField));
+    if (resId == 0)
+        return;
+    if (rs.Value(first).isNull()) {
+        m_resKept.insert(resId, ResKept{});
+        return;
+    }
+    const qint64 custId = idOf(rs.Value(first + 2));
+    m_resKept.insert(resId, {rs.Value(first + 1).toString(), rs.Value(first + 3).toString(), custId});
+    if (custId != 0)
+        m_custKept.insert(custId, rs.Value(first + 4).toString());
+}
+
+void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range)
+{
+    const auto nameOf = [](const Recordset& rs, int last, int first) { return rs.Value(last).toString() + QLatin1Char(' ') + rs.Value(first).toString(); };
+    std::vector<qint64> missing;
+    QSet<qint64> asked;
+    for (qint64 id : resIds)
+        if (id != 0 && !m_resKept.contains(id) && !asked.contains(id)) {
+            asked.insert(id);
+            missing.push_back(id);
+        }
+    if (int(missing.size()) > kManyMissing) {
+        // A move to other weeks: the reservations and customers of the range's stays at once.
+        Recordset rs = d.Open(QStringLiteral("SELECT tblRents.ResID, ") + kResFields + QStringLiteral(" FROM ") + kResJoin +
+                                  QStringLiteral(" WHERE ") + inRange,
+                              range);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            keepRow(rs, 0, 1);
+    } else if (!missing.empty()) {
+        readByKeys(d, QStringLiteral("SELECT ID, ResState, CustID, RegistrationType FROM tblReservations WHERE ID"), missing,
+                   [&](const Recordset& rs) { m_resKept.insert(idOf(rs.Value(0)), {rs.Value(1).toString(), rs.Value(3).toString(), idOf(rs.Value(2))}); });
+    }
+    // A key without a row (or a stay of none) is kept as missing: a row written later is noted.
+    for (qint64 id : missing)
+        if (!m_resKept.contains(id))
+            m_resKept.insert(id, ResKept{});
+
+    // The customers not kept: of reservations just read, or changed since the last build.
+    std::vector<qint64> customers;
+    asked.clear();
+    for (qint64 id : resIds) {
+        const auto it = m_resKept.constFind(id);
+        const qint64 c = it == m_resKept.constEnd() ? 0 : it->custId;
+        if (c != 0 && !m_custKept.contains(c) && !asked.contains(c)) {
+            asked.insert(c);
+            customers.push_back(c);
+        }
+    }
+    if (!customers.empty())
+        readByKeys(d, QStringLiteral("SELECT ID, LastName, FirstName FROM tblCustomers WHERE ID"), customers,
+                   [&](const Recordset& rs) { m_custKept.insert(idOf(rs.Value(0)), nameOf(rs, 1, 2)); });
+    for (qint64 c : customers)
+        if (!m_custKept.contains(c))
+            m_custKept.insert(c, kNoCustomer);
+}
+
 void CDSchema::ShowReservations()
 {
     Database* d = db();
@@ -773,24 +870,45 @@ void CDSchema::ShowReservations()
         m_messages[messages.Long(QStringLiteral("RentID"))].push_back(
             {storedMoment(messages.Value(QStringLiteral("Created"))), messages.Bool(QStringLiteral("AtCheckout"))});
 
+    // What changed since the last build is read again; the rest is kept.
+    const ChangeLog::Reader::Changes changed = m_changes.Read(*d);
+    if (changed.forgetAll || m_resKept.size() > kMostKept) {
+        m_resKept.clear();
+        m_custKept.clear();
+    } else {
+        for (qint64 id : changed.keys.value(QStringLiteral("tblreservations")))
+            m_resKept.remove(id);
+        for (qint64 id : changed.keys.value(QStringLiteral("tblcustomers")))
+            m_custKept.remove(id);
+    }
+
     // Unsorted: the engine would sort every row with all its columns (on text dates); the board
-    // sorts the few numbers it paints by below.
-    Recordset rs = d->Open(QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
-                                          "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant, tblReservations.ResState, "
-                                          "tblReservations.CustID, tblReservations.RegistrationType, "
-                                          "COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '') AS CustName "
-                                          "FROM ((tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
-                                          "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
-                                          "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
-                                          "WHERE ")
-                               + inRange + QStringLiteral(" AND tblCages.ActiveID > 0"),
+    // sorts the few numbers it paints by below. A board that kept nothing (the first build) reads
+    // reservations and customers along with the stays.
+    const bool keptNone = m_resKept.isEmpty();
+    const QString stays = QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
+                                         "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant");
+    Recordset rs = d->Open(keptNone ? stays + QStringLiteral(", ") + kResFields + QStringLiteral(" FROM ") + kResJoin +
+                                          QStringLiteral(" INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + inRange +
+                                          QStringLiteral(" AND tblCages.ActiveID > 0")
+                                    : stays + QStringLiteral(" FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + inRange +
+                                          QStringLiteral(" AND tblCages.ActiveID > 0"),
                            range);
     const int fId = rs.FieldIndex(QStringLiteral("ID")), fRes = rs.FieldIndex(QStringLiteral("ResID")),
               fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
               fFrom = rs.FieldIndex(QStringLiteral("DateFrom")), fTo = rs.FieldIndex(QStringLiteral("DateTo")),
-              fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant")),
-              fState = rs.FieldIndex(QStringLiteral("ResState")), fCust = rs.FieldIndex(QStringLiteral("CustID")),
-              fReg = rs.FieldIndex(QStringLiteral("RegistrationType")), fName = rs.FieldIndex(QStringLiteral("CustName"));
+              fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant"));
+    {
+        std::vector<qint64> resIds;
+        resIds.reserve(size_t(rs.RecordCount()));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            resIds.push_back(idOf(rs.Value(fRes)));
+            if (keptNone)
+                keepRow(rs, fRes, 8);
+        }
+        rs.MoveFirst();
+        keepReservations(*d, resIds, inRange, range);
+    }
     // One pass over the rows in the order read, into plain values: the painting order below then
     // jumps between compact records instead of between the row set's variants.
     struct Read {
@@ -804,11 +922,15 @@ void CDSchema::ShowReservations()
         // A start that is no date paints nothing and is left out.
         const qint64 from = storedMoment(rs.Value(fFrom));
         if (from == kNoMoment) continue;
-        Read r{from, storedMoment(rs.Value(fTo)), storedMoment(rs.Value(fTimeTo)), idOf(rs.Value(fRes)), idOf(rs.Value(fId)),
-               idOf(rs.Value(fItem)), idOf(rs.Value(fLink)), idOf(rs.Value(fCust)), rs.Value(fState).toString(),
-               rs.Value(fName).toString(), rs.Value(fOcc).toString()};
+        const qint64 resId = idOf(rs.Value(fRes));
+        static const ResKept none;  // a stay of no reservation
+        const auto kept = m_resKept.constFind(resId);
+        const ResKept& res = kept == m_resKept.constEnd() ? none : *kept;
+        Read r{from, storedMoment(rs.Value(fTo)), storedMoment(rs.Value(fTimeTo)), resId, idOf(rs.Value(fId)),
+               idOf(rs.Value(fItem)), idOf(rs.Value(fLink)), res.custId, res.state,
+               m_custKept.value(res.custId, kNoCustomer), rs.Value(fOcc).toString()};
         if (r.state == QLatin1String("X")) {
-            const QString reg = rs.Value(fReg).toString().toUpper();
+            const QString reg = res.registration.toUpper();
             if (reg.size() >= 5 && reg.startsWith(QLatin1String("WEB ")) && QStringLiteral("SHB").contains(reg.at(4))) r.state = QStringLiteral("W");
         }
         // The few state letters share one text each, so painting compares them where they lie.
@@ -853,6 +975,9 @@ void CDSchema::ShowReservations()
     m_batch = false;
     m_animals.clear();
     m_messages.clear();
+    // Read inside a transaction, the rows may still be rolled back, and their notes with them.
+    if (d->TransLevel() > 0)
+        ForgetKept();
     repaint();
 }
 

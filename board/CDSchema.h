@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/ChangeLog.h"
+#include "core/db/SqlDialect.h"
 #include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
 
@@ -206,6 +208,13 @@ public:
     int TodayCol() const { return m_todayCol; }
 
     // What the painter reads.
+    // The next build reads every reservation and customer anew, as the first one does.
+    void ForgetKept()
+    {
+        m_resKept.clear();
+        m_custKept.clear();
+        m_changes.Reset();
+    }
     int Rows() const { return int(m_rows.size()); }
     int Cols() const { return m_cols; }
     int ColWidthTwips(int col) const;
@@ -272,6 +281,13 @@ private:
     QString occupantLines(const QString& occupant, const QString& lead) const;
     bool pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 today) const;
     int paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 today);
+    // What the board shows of a reservation and of a customer, kept between builds.
+    struct ResKept {
+        QString state, registration;
+        qint64 custId = 0;
+    };
+    void keepRow(const Recordset& rs, int resField, int first);
+    void keepReservations(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range);
     void showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 custId, const QString& custName, const QString& occupantName,
                   qint64 dateFrom, qint64 dateTo, const QString& resState, QRgb resColor, const QString& textExtraCode, QRgb foreColor,
                   qint64 timeTo, qint64 today, const std::optional<QString>& registeredNames);
@@ -306,6 +322,11 @@ private:
     std::vector<int> m_slotHead;  // per cell: first slot, -1 when empty
     QList<ACell> m_aCells;
     QList<clsImage> m_imageCells;
+    // The reservations and customers of the stays read before, as the change log leaves them:
+    // a build reads only those it has not kept or that another desk (or this one) changed since.
+    QHash<qint64, ResKept> m_resKept;
+    QHash<qint64, QString> m_custKept;
+    ChangeLog::Reader m_changes;
     QHash<qint64, QString> m_animals;  // per stay, read once per repaint
     QHash<qint64, std::vector<std::pair<qint64, bool>>> m_messages;
     bool m_batch = false;

@@ -213,6 +213,37 @@ void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, con
     db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, parent));
 }
 
+void PostgresDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
+                                           const QString& keyField) const
+{
+    // Replacing a trigger locks the table against writers: only make a missing one.
+    const QVariant have = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
+                                    {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), table.toLower()}});
+    if (have.toLongLong() > 0)
+        return;
+    const QString key = db.QuoteIdentifier(keyField);
+    const QString note = QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, TxID, Moment) VALUES ('%1', %2.%3, txid_current(), "
+                                        "to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS'));");
+    db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                              "IF TG_OP = 'DELETE' THEN %2 ELSE %3 END IF; RETURN NULL; END $body$")
+                   .arg(name, note.arg(table, QStringLiteral("OLD"), key), note.arg(table, QStringLiteral("NEW"), key)));
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << db.QuoteIdentifier(f);
+    db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(name, quoted.join(QStringLiteral(", ")), table));
+}
+
+QString PostgresDialect::ChangeOrderField() const { return QStringLiteral("TxID"); }
+
+qint64 PostgresDialect::ChangeMark(Database& db) const
+{
+    // Notes are numbered when written, not when committed: a reader goes by the writing
+    // transaction instead. Every transaction this snapshot does not see yet (running now, or
+    // starting later) has a number at or above the snapshot's lowest running one.
+    return db.Scalar(QStringLiteral("SELECT txid_snapshot_xmin(txid_current_snapshot())")).toLongLong();
+}
+
 SchemaCatalogue PostgresDialect::ReadCatalogue(Database& db) const
 {
     // One statement for all of it: tables and views with their fields in their order, indexes and

@@ -1,5 +1,7 @@
 #include "core/db/Schema.h"
 
+#include "core/db/ChangeLog.h"
+
 #include "core/db/PostgresDialect.h"
 
 #include <QSet>
@@ -631,6 +633,7 @@ void Ensure(Database& db)
         if (c)
             c->relations.insert(v.name.toLower());
     }
+    ChangeLog::EnsureTriggers(db, c ? &c->relations : nullptr, c ? &c->triggers : nullptr);
 }
 
 void EnsureTemporary(Database& db)

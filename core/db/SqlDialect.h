@@ -79,6 +79,16 @@ public:
     // Makes the AFTER DELETE trigger `name` on parent that runs deleteSql (one statement ending in
     // ';', reading the deleted row as OLD); an existing trigger of that name is kept.
     virtual void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const = 0;
+    // Makes, when missing, the triggers named after `name` that write the key of a row of `table`
+    // to tblChangeLog (TableName, RowID, TxID, Moment) when the row is written, deleted, or one of
+    // `fields` is changed.
+    virtual void EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
+                                      const QString& keyField) const = 0;
+    // The field of tblChangeLog that orders its notes, and the mark a reader takes before it reads
+    // them: every note it has not seen yet, nor will see in that read, has the field at or above
+    // the mark.
+    virtual QString ChangeOrderField() const = 0;
+    virtual qint64 ChangeMark(Database& db) const = 0;
     // Sets or (empty literal) drops the default of an existing field; throws DbError.
     virtual void SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& literal) const = 0;
     // The SELECT text of a declared view for this engine.

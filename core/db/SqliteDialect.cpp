@@ -298,6 +298,33 @@ void SqliteDialect::EnsureDeleteTrigger(Database& db, const QString& name, const
     db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END").arg(name, parent, deleteSql));
 }
 
+void SqliteDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
+                                         const QString& keyField) const
+{
+    // The time as the program writes date-times; strftime's own % signs keep it out of arg().
+    const auto note = [&](const char* row) {
+        return QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, Moment) VALUES ('") + table + QStringLiteral("', ") +
+               QLatin1String(row) + QLatin1Char('.') + db.QuoteIdentifier(keyField) +
+               QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));");
+    };
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << db.QuoteIdentifier(f);
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 FOR EACH ROW BEGIN ").arg(name, table) + note("NEW") + QStringLiteral(" END"));
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_u AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN ").arg(name, quoted.join(QStringLiteral(", ")), table) +
+               note("NEW") + QStringLiteral(" END"));
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 FOR EACH ROW BEGIN ").arg(name, table) + note("OLD") + QStringLiteral(" END"));
+}
+
+QString SqliteDialect::ChangeOrderField() const { return QStringLiteral("ID"); }
+
+qint64 SqliteDialect::ChangeMark(Database& db) const
+{
+    // One writer at a time: notes are numbered in the order they are committed, and the numbers
+    // are never given again (AUTOINCREMENT), also after the oldest notes were taken away.
+    return db.Scalar(QStringLiteral("SELECT COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tblChangeLog'), 0) + 1")).toLongLong();
+}
+
 void SqliteDialect::SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& lit) const
 {
     // SQLite keeps a table's definition as its CREATE text; a default lives only there, so the

@@ -1,5 +1,7 @@
 #include "core/db/mDbUpdate.h"
 
+#include "core/db/ChangeLog.h"
+
 #include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/app/GlobalMain.h"
@@ -112,6 +114,8 @@ bool PrepareTables(Database& db, const std::function<void(const char*)>& reached
     TransGuard trans(db, true);
     const bool fresh = IsNewDatabase(db);
     Schema::Ensure(db);
+    // The engine's clock wrote the notes, so the program's (a pinned date in a test) is not asked.
+    ChangeLog::Prune(db, QDateTime::currentDateTime());
     at("tables made");
     if (fresh)
         RecordNewDatabase(db);

@@ -373,6 +373,78 @@ private slots:
         QCOMPARE(b.Text(3, 2), s("A1"));
     }
 
+    void otherDesksChangesShowAtTheNextBuild_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::newRow("a few reservations, read by key") << 2;
+        QTest::newRow("many, read over the board's days") << 320;
+    }
+    void otherDesksChangesShowAtTheNextBuild()
+    {
+        // The board keeps what it read of reservations and customers between builds: what another
+        // desk changes since must show all the same, and nothing it did not change may move.
+        QFETCH(int, others);
+        const qint64 res = reservation();
+        const qint64 id = stay(res, a1, dt(12, 13), dt(12, 15));
+        std::vector<qint64> stays;
+        for (int i = 0; i < others; ++i)
+            stays.push_back(stay(reservation("O"), a3, dt(12, 13), dt(12, 14)));
+        const qint64 onA2 = stay(reservation("I"), a2, dt(12, 16), dt(12, 17));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        const int col = b.ColIndex(dt(12, 13));
+        QCOMPARE(b.Text(3, col), s(" R  Janssens Jan\n%1").arg(id));
+
+        std::unique_ptr<Database> other = env->OpenAnother();
+        other->Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
+        other->Execute(s("UPDATE tblCustomers SET LastName = 'Peeters' WHERE ID = :i"), {{s(":i"), cust}});
+        b.ClearSchema();
+        b.ShowReservations();
+        QCOMPARE(b.Text(3, col), s(" O  Peeters Jan\n%1").arg(id));
+        QCOMPARE(b.Text(5, b.ColIndex(dt(12, 16))), s(" I  Peeters Jan\n%1").arg(onA2));
+
+        // Another customer for the reservation; a new reservation with a stay on the board.
+        const qint64 maes = other->Insert(s("tblCustomers"), {{s("LastName"), s("Maes")}, {s("FirstName"), s("An")}});
+        other->Execute(s("UPDATE tblReservations SET CustID = :c WHERE ID = :i"), {{s(":c"), maes}, {s(":i"), res}});
+        const qint64 fresh = other->Insert(s("tblReservations"), {{s("CustID"), maes}, {s("ResState"), s("U")}});
+        const qint64 freshStay = other->Insert(s("tblRents"), {{s("ResID"), fresh}, {s("ItemID"), a2}, {s("DateFrom"), dt(12, 19)}, {s("DateTo"), dt(12, 20)}});
+        b.ClearSchema();
+        b.ShowReservations();
+        QCOMPARE(b.Text(3, col), s(" O  Maes An\n%1").arg(id));
+        QCOMPARE(b.Text(5, b.ColIndex(dt(12, 19))), s(" U  Maes An\n%1").arg(freshStay));
+        QCOMPARE(b.Text(5, b.ColIndex(dt(12, 16))), s(" I  Peeters Jan\n%1").arg(onA2));
+
+        // The reservation deleted, its stay left behind: shown as a board that never kept it shows it.
+        other->Execute(s("DELETE FROM tblReservations WHERE ID = :i"), {{s(":i"), res}});
+        b.ClearSchema();
+        b.ShowReservations();
+        CDSchema keptNothing;
+        build(keptNothing, true, QDate(2026, 12, 11), QDate());
+        for (int row = 3; row <= 5; ++row)
+            for (int c = 3; c < b.Cols(); ++c)
+                QCOMPARE(b.Text(row, c), keptNothing.Text(row, c));
+        QVERIFY(b.Text(3, col).endsWith(QString::number(id)));
+    }
+
+    void changeRolledBackAfterABuildDoesNotStay()
+    {
+        // A build inside a transaction shows its changes; once they are rolled back, so are they.
+        const qint64 res = reservation();
+        const qint64 id = stay(res, a1, dt(12, 13), dt(12, 15));
+        CDSchema b;
+        build(b, true, QDate(2026, 12, 11), QDate());
+        const int col = b.ColIndex(dt(12, 13));
+        db().BeginTrans(true);
+        db().Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
+        b.ClearSchema();
+        b.ShowReservations();
+        QCOMPARE(b.Text(3, col), s(" O  Janssens Jan\n%1").arg(id));
+        db().Rollback();
+        b.ClearSchema();
+        b.ShowReservations();
+        QCOMPARE(b.Text(3, col), s(" R  Janssens Jan\n%1").arg(id));
+    }
+
     void channelBookingShowsW()
     {
         const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("X")}, {s("RegistrationType"), s("WEB Booking")}});

@@ -147,7 +147,9 @@ CREATE EVENT TRIGGER tavo_ddl_dropped ON sql_drop EXECUTE FUNCTION @keep@.tavo_d
 // rolled back: the counters of the tables it may have moved are then all looked at.
 // tavo_reset answers false when the make-up changed; otherwise it empties the tables noted since
 // the last reset (rounds, as a delete trigger of the program may take rows of other tables
-// along), writes the first-row tables among them anew and sets the counters that moved back. A
+// along, and the change log's triggers write a note for each row deleted: a table written to
+// while the others were emptied is emptied again), writes the first-row tables among them anew
+// and sets the counters that moved back. A
 // refusing trigger a case left behind goes first.
 // A new connection so opens and plans only what the last case wrote, not every table.
 const char* const kKeepFunction = R"sql(
@@ -219,13 +221,15 @@ BEGIN
     PERFORM set_config('lock_timeout', '20ms', true);
   END IF;
   LOOP
-    round := ARRAY(SELECT DISTINCT rel FROM %1$I.tavo_touched WHERE rel <> ALL (emptied));
+    round := ARRAY(SELECT DISTINCT rel FROM %1$I.tavo_touched WHERE rel <> ALL (emptied) OR op = 'INSERT');
     noted := noted + (SELECT count(*) FROM %1$I.tavo_touched WHERE op = 'INSERT');
     DELETE FROM %1$I.tavo_touched;
     EXIT WHEN cardinality(round) = 0;
     FOREACH one IN ARRAY round LOOP
       EXECUTE format('DELETE FROM %%I.%%I', %2$L, one);
-      emptied := array_append(emptied, one);
+      IF one <> ALL (emptied) THEN
+        emptied := array_append(emptied, one);
+      END IF;
     END LOOP;
   END LOOP;
   FOREACH one IN ARRAY emptied LOOP

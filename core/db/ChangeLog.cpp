@@ -1,0 +1,92 @@
+#include "core/db/ChangeLog.h"
+
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/SqlDialect.h"
+
+#include <vector>
+
+namespace ChangeLog {
+
+namespace {
+struct Watched {
+    QString table;
+    QStringList fields;
+    QString keyField;
+};
+
+std::vector<Watched>& watched()
+{
+    static std::vector<Watched> w;
+    return w;
+}
+
+void declareTable()
+{
+    // TxID: the writing transaction where the engine numbers notes before they are committed.
+    Schema::Declare(TableBuilder(kTable, QStringLiteral("core"))
+                        .Id(QStringLiteral("ID"))
+                        .Text(QStringLiteral("TableName"))
+                        .Long(QStringLiteral("RowID"))
+                        .Long(QStringLiteral("TxID"))
+                        .Date(QStringLiteral("Moment"))
+                        .Index({QStringLiteral("TxID")})
+                        .Index({QStringLiteral("Moment")}));
+}
+}  // namespace
+
+void Watch(const QString& table, const QStringList& fields, const QString& keyField)
+{
+    declareTable();
+    for (Watched& w : watched())
+        if (w.table.compare(table, Qt::CaseInsensitive) == 0) {
+            w = {table, fields, keyField};
+            return;
+        }
+    watched().push_back({table, fields, keyField});
+}
+
+void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QString>* triggers)
+{
+    const auto exists = [&](const QString& table) { return tables ? tables->contains(table.toLower()) : db.TableExists(table); };
+    if (watched().empty() || !exists(kTable))
+        return;
+    for (const Watched& w : watched()) {
+        const QString name = QStringLiteral("trg_log_%1").arg(w.table).toLower();
+        if (triggers && triggers->contains(name + QLatin1Char('@') + w.table.toLower()))
+            continue;
+        if (Schema::IsDeclared(w.table) && exists(w.table))
+            db.Dialect().EnsureChangeTriggers(db, name, w.table, w.fields, w.keyField);
+    }
+}
+
+void Prune(Database& db, const QDateTime& now, int keepDays)
+{
+    if (!db.TableExists(kTable))
+        return;
+    db.Execute(QStringLiteral("DELETE FROM tblChangeLog WHERE Moment < :pCut"), {{QStringLiteral(":pCut"), now.addDays(-keepDays)}});
+}
+
+Reader::Changes Reader::Read(Database& db)
+{
+    Changes out;
+    const bool fresh = m_mark < 0 || m_db != &db || !m_since.isValid() || m_since.elapsed() > kLongestPauseMs;
+    // The mark first: a note written between it and the read below is read now and again next time.
+    const qint64 mark = db.Dialect().ChangeMark(db);
+    // A mark that went back belongs to another log (a database put back from a copy).
+    if (!fresh && mark >= m_mark) {
+        Recordset rs = db.Open(QStringLiteral("SELECT TableName, RowID FROM tblChangeLog WHERE %1 >= :pMark").arg(db.Dialect().ChangeOrderField()),
+                               {{QStringLiteral(":pMark"), m_mark}});
+        if (rs.RecordCount() <= kMostNotes) {
+            out.forgetAll = false;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out.keys[rs.Value(0).toString().toLower()].insert(rs.Value(1).toLongLong());
+        }
+    }
+    m_mark = mark;
+    m_db = &db;
+    m_since.start();
+    return out;
+}
+
+}  // namespace ChangeLog

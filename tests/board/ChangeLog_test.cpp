@@ -1,0 +1,92 @@
+#include "core/db/ChangeLog.h"
+#include "core/db/Database.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+// The log of changed rows, read by one desk while another writes: every change to a watched field,
+// every row written or deleted, is seen once the writer has committed, and nothing else is.
+class ChangeLogTest : public QObject {
+    Q_OBJECT
+    static QString s(const char* t) { return QString::fromUtf8(t); }
+    static QSet<qint64> keys(const ChangeLog::Reader::Changes& c, const char* table) { return c.keys.value(s(table)); }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void seesWhatAnotherDeskChanged()
+    {
+        TestEnv env;
+        std::unique_ptr<Database> other = env.OpenAnother();
+        const qint64 cust = other->Insert(s("tblCustomers"), {{s("LastName"), s("Janssens")}});
+        const qint64 res = other->Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("R")}});
+        ChangeLog::Reader reader;
+        QVERIFY(reader.Read(env.db()).forgetAll);
+
+        // A field the reader does not show writes no note.
+        const auto notes = [&] { return env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong(); };
+        const qint64 before = notes();
+        other->Execute(s("UPDATE tblReservations SET ResPerson = 'x' WHERE ID = :i"), {{s(":i"), res}});
+        other->Execute(s("UPDATE tblCustomers SET Street = 'Kerkstraat' WHERE ID = :i"), {{s(":i"), cust}});
+        QCOMPARE(notes(), before);
+        QVERIFY(!reader.Read(env.db()).forgetAll);
+
+        // A server may tell a change again while any transaction older than it runs (another
+        // test's, here): what must be told is told, whatever else comes along.
+        other->Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
+        other->Execute(s("UPDATE tblCustomers SET FirstName = 'Jan' WHERE ID = :i"), {{s(":i"), cust}});
+        const qint64 added = other->Insert(s("tblReservations"), {{s("CustID"), cust}});
+        const ChangeLog::Reader::Changes c = reader.Read(env.db());
+        QVERIFY(!c.forgetAll);
+        QVERIFY(keys(c, "tblreservations").contains(QSet<qint64>{res, added}));
+        QVERIFY(keys(c, "tblcustomers").contains(cust));
+
+        other->Execute(s("DELETE FROM tblReservations WHERE ID = :i"), {{s(":i"), added}});
+        QVERIFY(keys(reader.Read(env.db()), "tblreservations").contains(added));
+
+        reader.Reset();
+        QVERIFY(reader.Read(env.db()).forgetAll);
+    }
+
+    void changeCommittedAfterARead()
+    {
+        // The writer's note is written before the reader reads, and committed after: the reader
+        // must still see it at its next read.
+        TestEnv env;
+        const qint64 res = env.db().Insert(s("tblReservations"), {{s("ResState"), s("R")}});
+        std::unique_ptr<Database> other = env.OpenAnother();
+        ChangeLog::Reader reader;
+        reader.Read(env.db());
+        const qint64 before = env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong();
+        other->BeginTrans(true);
+        other->Execute(s("UPDATE tblReservations SET ResState = 'I' WHERE ID = :i"), {{s(":i"), res}});
+        reader.Read(env.db());
+        other->CommitTrans();
+        QVERIFY(keys(reader.Read(env.db()), "tblreservations").contains(res));
+        // A change rolled back leaves no note.
+        other->BeginTrans(true);
+        other->Execute(s("UPDATE tblReservations SET ResState = 'U' WHERE ID = :i"), {{s(":i"), res}});
+        other->Rollback();
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong(), before + 1);
+    }
+
+    void pruneTakesOldNotesOnly()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const QDateTime now(QDate(2026, 12, 12), QTime(10, 0));
+        for (const QDateTime& at : {now.addDays(-8), now.addDays(-7).addSecs(60), now})
+            db.Insert(ChangeLog::kTable, {{s("TableName"), s("tblReservations")}, {s("RowID"), 1}, {s("Moment"), at}});
+        ChangeLog::Prune(db, now);
+        QCOMPARE(db.Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toInt(), 2);
+        // Notes taken away never give their numbers again: a reader's mark stays behind new notes.
+        ChangeLog::Reader reader;
+        reader.Read(db);
+        db.Execute(s("DELETE FROM tblChangeLog"));
+        const qint64 res = db.Insert(s("tblReservations"), {{s("ResState"), s("R")}});
+        QVERIFY(keys(reader.Read(db), "tblreservations").contains(res));
+    }
+};
+
+QTEST_MAIN(ChangeLogTest)
+#include "ChangeLog_test.moc"
