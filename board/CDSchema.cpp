@@ -898,17 +898,19 @@ void CDSchema::ShowReservations()
               fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
               fFrom = rs.FieldIndex(QStringLiteral("DateFrom")), fTo = rs.FieldIndex(QStringLiteral("DateTo")),
               fTimeTo = rs.FieldIndex(QStringLiteral("TimeTo")), fOcc = rs.FieldIndex(QStringLiteral("NameOccupant"));
-    {
+    if (keptNone) {
+        m_resKept.reserve(rs.RecordCount());
+        m_custKept.reserve(rs.RecordCount());
+        for (; !rs.IsEOF(); rs.MoveNext())
+            keepRow(rs, fRes, 8);
+    } else {
         std::vector<qint64> resIds;
         resIds.reserve(size_t(rs.RecordCount()));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
+        for (; !rs.IsEOF(); rs.MoveNext())
             resIds.push_back(idOf(rs.Value(fRes)));
-            if (keptNone)
-                keepRow(rs, fRes, 8);
-        }
-        rs.MoveFirst();
         keepReservations(*d, resIds, inRange, range);
     }
+    rs.MoveFirst();
     // One pass over the rows in the order read, into plain values: the painting order below then
     // jumps between compact records instead of between the row set's variants.
     struct Read {
