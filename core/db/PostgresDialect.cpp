@@ -18,6 +18,11 @@ void PostgresDialect::StartSession(Database& db) const
     QSqlQuery q(db.Handle());
     q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(Database::kLockWaitMs));
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // A server with JIT compiles a statement it thinks costly to machine code first: a few hundred
+    // milliseconds, more than any statement of the program takes. It thinks so wrongly of small
+    // tables it has no figures of yet (a handful of cage types or closed days counts as hundreds),
+    // so a desk would wait that long now and then for nothing.
+    q.exec(QStringLiteral("SET jit = off"));
     const QString schema = db.WorkSchema();
     if (!schema.isEmpty()) {
         q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(db.QuoteIdentifier(schema)));

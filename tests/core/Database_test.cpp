@@ -558,6 +558,17 @@ private slots:
             QCOMPARE(got, want);
     }
 
+    // A server that compiles statements it wrongly thinks costly (small tables it has no figures
+    // of) makes a desk wait a few hundred milliseconds for nothing: the program's sessions do not.
+    void serverSessionCompilesNoStatement()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("SQLite compiles nothing");
+        TestEnv env(false);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+        QCOMPARE(otherWorkstation(env.db())->Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    }
+
     // The server cuts the connection: outside a transaction the next statement works on a new
     // connection; inside one, the transaction is reported as failed and rolled back, never redone.
     // The user is told once when it breaks and once when it is back.
