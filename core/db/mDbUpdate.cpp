@@ -114,13 +114,19 @@ bool PrepareTables(Database& db, const std::function<void(const char*)>& reached
     TransGuard trans(db, true);
     const bool fresh = IsNewDatabase(db);
     Schema::Ensure(db);
-    // The engine's clock wrote the notes, so the program's (a pinned date in a test) is not asked.
-    ChangeLog::Prune(db, QDateTime::currentDateTime());
     at("tables made");
     if (fresh)
         RecordNewDatabase(db);
     at("updates recorded");
     trans.Commit();
+    // Housekeeping on its own, after the tables are sure: a workstation starting at the same
+    // moment may hold the same old notes, and a failure here must not stop the start. The
+    // engine's clock wrote the notes, so the program's (a pinned date in a test) is not asked.
+    try {
+        ChangeLog::Prune(db, QDateTime::currentDateTime());
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: PrepareTables"));
+    }
     return fresh;
 }
 
