@@ -149,6 +149,33 @@ private slots:
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate")), qint64(0));
     }
 
+    // A database from before the change log gets its table and triggers at start-up, and its
+    // reservations and customers are noted from then on.
+    void olderDatabaseGetsTheChangeLog()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        if (TestDb::WantsPostgres()) {
+            db.Execute(s("DROP TRIGGER trg_log_tblreservations ON tblReservations"));
+            db.Execute(s("DROP TRIGGER trg_log_tblcustomers ON tblCustomers"));
+        } else {
+            for (const char* t : {"trg_log_tblreservations_i", "trg_log_tblreservations_u", "trg_log_tblreservations_d",
+                                  "trg_log_tblcustomers_i", "trg_log_tblcustomers_u", "trg_log_tblcustomers_d"})
+                db.Execute(s("DROP TRIGGER %1").arg(s(t)));
+        }
+        db.Execute(s("DROP TABLE tblChangeLog"));
+        const qint64 res = db.Insert(s("tblReservations"), {{s("ResState"), s("R")}});
+        Schema::Ensure(db);
+        db.Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
+        const qint64 cust = db.Insert(s("tblCustomers"), {{s("LastName"), s("Peeters")}});
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblReservations' AND RowID = :i"), {{s(":i"), res}}), qint64(1));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblCustomers' AND RowID = :i"), {{s(":i"), cust}}), qint64(1));
+        // Made once: a second start adds no second trigger.
+        Schema::Ensure(db);
+        db.Execute(s("UPDATE tblReservations SET ResState = 'I' WHERE ID = :i"), {{s(":i"), res}});
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblReservations' AND RowID = :i"), {{s(":i"), res}}), qint64(2));
+    }
+
     void updateIdsAndRequiredFieldsAreStrict()
     {
         TestEnv env;
