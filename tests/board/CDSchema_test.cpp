@@ -377,7 +377,7 @@ private slots:
     {
         QTest::addColumn<int>("others");
         QTest::newRow("a few reservations, read by key") << 2;
-        QTest::newRow("many, read over the board's days") << 320;
+        QTest::newRow("many, read with the first build's stays") << 320;
     }
     void otherDesksChangesShowAtTheNextBuild()
     {
@@ -424,6 +424,30 @@ private slots:
             for (int c = 3; c < b.Cols(); ++c)
                 QCOMPARE(b.Text(row, c), keptNothing.Text(row, c));
         QVERIFY(b.Text(3, col).endsWith(QString::number(id)));
+    }
+
+    void moveToDaysWithManyNewReservations()
+    {
+        // Moved to days whose reservations it mostly never read (more than a few hundred), the
+        // board reads them over its range at once; it shows what a board that kept nothing shows.
+        const qint64 id = stay(reservation(), a1, dt(12, 13), dt(12, 15));
+        const qint64 later = db().Insert(s("tblCustomers"), {{s("LastName"), s("Maes")}});
+        for (int i = 0; i < 320; ++i) {
+            const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), i % 2 ? later : cust}, {s("ResState"), s("O")}});
+            stay(res, i % 3 ? a2 : a3, dt(12, 28), dt(12, 30));
+        }
+        CDSchema b;
+        build(b, false, QDate(2026, 12, 11), QDate(2026, 12, 20));
+        QCOMPARE(b.Text(3, b.ColIndex(dt(12, 13))), s("R\n%1").arg(id));
+        db().Execute(s("UPDATE tblCustomers SET FirstName = 'An' WHERE ID = :i"), {{s(":i"), later}});
+        build(b, false, QDate(2026, 12, 11), QDate(2027, 1, 5));
+        CDSchema keptNothing;
+        build(keptNothing, false, QDate(2026, 12, 11), QDate(2027, 1, 5));
+        QCOMPARE(b.Cols(), keptNothing.Cols());
+        for (int row = 3; row <= 5; ++row)
+            for (int c = 3; c < b.Cols(); ++c)
+                QCOMPARE(b.Text(row, c), keptNothing.Text(row, c));
+        QVERIFY(b.Text(5, b.ColIndex(dt(12, 28))).startsWith(s("O")));
     }
 
     void changeRolledBackAfterABuildDoesNotStay()
