@@ -747,10 +747,11 @@ constexpr qsizetype kMostKept = 100000;
 constexpr int kManyMissing = 300;
 // Keys per statement when a few are read: one statement text, so the engine prepares it once.
 constexpr int kKeysPerRead = 100;
+// The customer's name as a stay shows it (" " when the customer row is missing).
+const QString kCustName = QStringLiteral("COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '')");
 // What the board shows of a stay's reservation and customer, read along with stays (keepRow).
 const QString kResFields = QStringLiteral("tblReservations.ID AS KnownRes, tblReservations.ResState, tblReservations.CustID, "
-                                          "tblReservations.RegistrationType, "
-                                          "COALESCE(tblCustomers.LastName, '') || ' ' || COALESCE(tblCustomers.FirstName, '') AS CustName");
+                                          "tblReservations.RegistrationType, ") + kCustName + QStringLiteral(" AS CustName");
 const QString kResJoin = QStringLiteral("(tblRents LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
                                         "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID");
 }  // namespace
@@ -792,7 +793,6 @@ void CDSchema::keepRow(const Recordset& rs, int resField, int first)
 
 void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range)
 {
-    const auto nameOf = [](const Recordset& rs, int last, int first) { return rs.Value(last).toString() + QLatin1Char(' ') + rs.Value(first).toString(); };
     std::vector<qint64> missing;
     QSet<qint64> asked;
     for (qint64 id : resIds)
@@ -828,8 +828,8 @@ void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, 
         }
     }
     if (!customers.empty())
-        readByKeys(d, QStringLiteral("SELECT ID, LastName, FirstName FROM tblCustomers WHERE ID"), customers,
-                   [&](const Recordset& rs) { m_custKept.insert(idOf(rs.Value(0)), nameOf(rs, 1, 2)); });
+        readByKeys(d, QStringLiteral("SELECT ID, ") + kCustName + QStringLiteral(" FROM tblCustomers WHERE ID"), customers,
+                   [&](const Recordset& rs) { m_custKept.insert(idOf(rs.Value(0)), rs.Value(1).toString()); });
     for (qint64 c : customers)
         if (!m_custKept.contains(c))
             m_custKept.insert(c, kNoCustomer);
@@ -888,11 +888,9 @@ void CDSchema::ShowReservations()
     const bool keptNone = m_resKept.isEmpty();
     const QString stays = QStringLiteral("SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblRents.LinkItemID, tblRents.DateFrom, "
                                          "tblRents.DateTo, tblRents.TimeTo, tblRents.NameOccupant");
-    Recordset rs = d->Open(keptNone ? stays + QStringLiteral(", ") + kResFields + QStringLiteral(" FROM ") + kResJoin +
-                                          QStringLiteral(" INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + inRange +
-                                          QStringLiteral(" AND tblCages.ActiveID > 0")
-                                    : stays + QStringLiteral(" FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + inRange +
-                                          QStringLiteral(" AND tblCages.ActiveID > 0"),
+    Recordset rs = d->Open((keptNone ? stays + QStringLiteral(", ") + kResFields + QStringLiteral(" FROM ") + kResJoin : stays + QStringLiteral(" FROM tblRents")) +
+                               QStringLiteral(" INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE ") + inRange +
+                               QStringLiteral(" AND tblCages.ActiveID > 0"),
                            range);
     const int fId = rs.FieldIndex(QStringLiteral("ID")), fRes = rs.FieldIndex(QStringLiteral("ResID")),
               fItem = rs.FieldIndex(QStringLiteral("ItemID")), fLink = rs.FieldIndex(QStringLiteral("LinkItemID")),
@@ -901,8 +899,9 @@ void CDSchema::ShowReservations()
     if (keptNone) {
         m_resKept.reserve(rs.RecordCount());
         m_custKept.reserve(rs.RecordCount());
+        const int fKnown = rs.FieldIndex(QStringLiteral("KnownRes"));
         for (; !rs.IsEOF(); rs.MoveNext())
-            keepRow(rs, fRes, 8);
+            keepRow(rs, fRes, fKnown);
     } else {
         std::vector<qint64> resIds;
         resIds.reserve(size_t(rs.RecordCount()));

@@ -207,7 +207,6 @@ public:
     static QColor MonthColor(int& month);
     int TodayCol() const { return m_todayCol; }
 
-    // What the painter reads.
     // The next build reads every reservation and customer anew, as the first one does.
     void ForgetKept()
     {
@@ -215,6 +214,8 @@ public:
         m_custKept.clear();
         m_changes.Reset();
     }
+
+    // What the painter reads.
     int Rows() const { return int(m_rows.size()); }
     int Cols() const { return m_cols; }
     int ColWidthTwips(int col) const;

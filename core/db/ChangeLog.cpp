@@ -62,7 +62,8 @@ void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QStrin
 
 void Prune(Database& db, const QDateTime& now, int keepDays)
 {
-    if (!db.TableExists(kTable))
+    // Called after the schema is made: a declared log exists.
+    if (!Schema::IsDeclared(kTable))
         return;
     db.Execute(QStringLiteral("DELETE FROM tblChangeLog WHERE Moment < :pCut"), {{QStringLiteral(":pCut"), now.addDays(-keepDays)}});
 }

@@ -206,12 +206,20 @@ bool PostgresDialect::IndexExists(Database& db, const QString& table, const QStr
            > 0;
 }
 
+namespace {
+// Replacing a trigger locks the table against writers: only a missing one is made.
+bool hasTrigger(Database& db, const QString& name, const QString& table)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
+                     {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), table.toLower()}})
+               .toLongLong()
+           > 0;
+}
+}  // namespace
+
 void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const
 {
-    // Replacing a trigger locks the table against writers: only make a missing one.
-    const QVariant have = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
-                                    {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), parent.toLower()}});
-    if (have.toLongLong() > 0)
+    if (hasTrigger(db, name, parent))
         return;
     db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 RETURN OLD; END $body$")
                    .arg(name, deleteSql));
@@ -221,10 +229,7 @@ void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, con
 void PostgresDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
                                            const QString& keyField) const
 {
-    // Replacing a trigger locks the table against writers: only make a missing one.
-    const QVariant have = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = :n AND tgrelid = to_regclass(:t)"),
-                                    {{QStringLiteral(":n"), name}, {QStringLiteral(":t"), table.toLower()}});
-    if (have.toLongLong() > 0)
+    if (hasTrigger(db, name, table))
         return;
     const QString key = db.QuoteIdentifier(keyField);
     const QString note = QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, TxID, Moment) VALUES ('%1', %2.%3, txid_current(), "
