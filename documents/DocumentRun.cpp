@@ -9,6 +9,7 @@
 #include "core/print/modPrint.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "documents/DocumentTexts.h"
 #include "stays/clsTotals.h"
@@ -375,9 +376,9 @@ QList<DocumentRun::VatRow> DocumentRun::VatRows() const
         r.rate = m_VatRates[i];
         // Prices include VAT: the VAT is taken out of the gross sum, and the base is what is
         // left of the gross sum in cents, so base and VAT add up to the gross to the cent.
-        const double gross = modMath::Round2(m_VatSums[i]);
-        r.vat = modMath::Round2(gross * r.rate / (100 + r.rate));
-        r.base = modMath::Round2(gross - r.vat);
+        const qint64 gross = Vat::Cents(m_VatSums[i]), vat = Vat::OfGross(gross, r.rate);
+        r.vat = double(vat) / 100.0;
+        r.base = double(gross - vat) / 100.0;
         rows << r;
     }
     return rows;

@@ -1,46 +1,15 @@
 #include "invoicing/AccountingLines.h"
 
+#include "core/util/Vat.h"
+
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace AccountingLines {
 namespace {
-// Gross and net per VAT rate of one invoice part (its stays, its extras, a bill's lines).
-using Rates = QMap<double, QPair<qint64, qint64>>;
-
-qint64 roundHalfAway(double v)
-{
-    // Products of decimal amounts carry binary noise (12.35 * 90 = 1111.4999...): it goes first.
-    return std::llround(std::round(v * 1e6) / 1e6);
-}
-
-void add(Rates& rates, double rate, qint64 grossCents)
-{
-    auto& [gross, net] = rates[rate];
-    gross += grossCents;
-    net += NetCents(grossCents, rate);
-}
-
-qint64 grossOf(const Rates& r)
-{
-    qint64 s = 0;
-    for (const auto& [g, n] : r)
-        s += g;
-    return s;
-}
-
-qint64 netOf(const Rates& r)
-{
-    qint64 s = 0;
-    for (const auto& [g, n] : r)
-        s += n;
-    return s;
-}
-
 struct Invoice {
     qint64 id = 0;
     qint64 factNo = 0;
@@ -48,7 +17,7 @@ struct Invoice {
     bool hasAddress = false;
     QDate factDate;
     double discount = 0;
-    Rates stays, extras;  // bills: their lines are "extras"
+    Vat::PartGross stays, extras;  // bills: their lines are "extras"
 };
 
 QList<Invoice> readInvoices(Database& db, const QString& sql, const Params& p, const QString& id, const QString& no,
@@ -80,34 +49,37 @@ ActLine line(const Accounts& a, const char* type, qint64 docNumber)
 }
 
 // The lines of one invoice: the customer line, a VAT line per rate (stays and extras of one rate
-// together), then the revenue of the stays and of the rest (one line when both accounts agree).
+// together, the VAT the printed invoice shows for the rate), then the revenue of the stays and of
+// the rest (one line when both accounts agree). The extras' revenue is their gross less the VAT
+// their own gross holds; the stays' revenue takes what is left, so the lines sum to 0,00.
 void appendInvoice(QList<ActLine>& out, const Accounts& a, const Invoice& inv, const QHash<qint64, QString>& codes)
 {
-    if (inv.stays.isEmpty() && inv.extras.isEmpty())
+    if (inv.stays.IsEmpty() && inv.extras.IsEmpty())
         return;
+    const Vat::RateCents stays = inv.stays.ByRate(), extras = inv.extras.ByRate();
+    const QList<Vat::RateCents> vat = Vat::SplitOverParts({stays, extras});
     ActLine c = line(a, kCustomerLine, inv.factNo);
     c.accountRp = inv.hasAddress && codes.contains(inv.factId) ? codes.value(inv.factId) : QString::fromLatin1(kLostAddress);
     c.dateDoc = inv.factDate;
-    c.amountCents = grossOf(inv.stays) + grossOf(inv.extras);
+    c.amountCents = Vat::Total(stays) + Vat::Total(extras);
     out << c;
 
-    Rates vat = inv.stays;
-    for (auto it = inv.extras.cbegin(); it != inv.extras.cend(); ++it) {
-        vat[it.key()].first += it.value().first;
-        vat[it.key()].second += it.value().second;
-    }
-    for (auto it = vat.cbegin(); it != vat.cend(); ++it) {
+    Vat::RateCents gross = stays;
+    for (auto it = extras.cbegin(); it != extras.cend(); ++it)
+        gross[it.key()] += it.value();
+    for (auto it = gross.cbegin(); it != gross.cend(); ++it) {
+        const qint64 rateVat = vat[0].value(it.key()) + vat[1].value(it.key());
         ActLine v = line(a, kGeneralLine, inv.factNo);
-        v.amountCents = -(it.value().first - it.value().second);
-        v.vatBaseCents = it.value().second;
+        v.amountCents = -rateVat;
+        v.vatBaseCents = it.value() - rateVat;
         v.vatCode = it.key();
         out << v;
     }
     QMap<QString, qint64> revenue;  // by account, so equal accounts make one line
-    if (!inv.stays.isEmpty())
-        revenue[a.stays] -= netOf(inv.stays);
-    if (!inv.extras.isEmpty())
-        revenue[a.other] -= netOf(inv.extras);
+    if (!inv.stays.IsEmpty())
+        revenue[a.stays] -= Vat::Total(stays) - Vat::Total(vat[0]);
+    if (!inv.extras.IsEmpty())
+        revenue[a.other] -= Vat::Total(extras) - Vat::Total(vat[1]);
     for (auto it = revenue.cbegin(); it != revenue.cend(); ++it) {
         ActLine r = line(a, kGeneralLine, inv.factNo);
         r.accountGl = it.key();
@@ -172,15 +144,6 @@ QString InvoicesTaken()
     return u"COALESCE(tblInvoices.IFactNo, 0) <> 0 AND tblInvoices.IFactDate < :pBound AND tblInvoices.AccountTimeStamp IS NULL"_s;
 }
 
-qint64 Cents(double euros) { return roundHalfAway(euros * 100.0); }
-
-qint64 NetCents(qint64 grossCents, double rate)
-{
-    if (rate == 0)
-        return grossCents;
-    return roundHalfAway(static_cast<double>(grossCents) * 100.0 / (100.0 + rate));
-}
-
 Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, bool allAddresses)
 {
     const Params bound{{u":pBound"_s, DateBound(accountTime)}};
@@ -200,7 +163,7 @@ Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, 
                            bound);
     for (bl.MoveFirst(); !bl.IsEOF(); bl.MoveNext())
         if (auto it = billAt.constFind(bl.Long(u"InvoiceID"_s)); it != billAt.cend())
-            add(bills[*it].extras, bl.Dbl(u"BTW"_s), Cents(bl.Dbl(u"SubTotal"_s)));
+            bills[*it].extras.Add(bl.Dbl(u"BTW"_s), bl.Dbl(u"SubTotal"_s));
 
     QList<Invoice> res = readInvoices(db,
                                       u"SELECT ID, FactNo, FactID, FactDate, Discount FROM tblReservations WHERE "_s + ReservationsTaken()
@@ -224,11 +187,10 @@ Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, 
             if (it == resAt.cend())
                 continue;
             Invoice& inv = res[*it];
-            const double sub = rs.Dbl(u"SubTotal"_s);
             if (stays)
-                add(inv.stays, rs.Dbl(u"BTW"_s), roundHalfAway(sub * (100.0 - inv.discount)));
+                inv.stays.Add(rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s), inv.discount);
             else
-                add(inv.extras, rs.Dbl(u"BTW"_s), Cents(sub));
+                inv.extras.Add(rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s));
         }
     }
 

@@ -55,11 +55,6 @@ QDateTime DateBound(const QDate& accountTime);
 QString ReservationsTaken();
 QString InvoicesTaken();
 
-// A euro amount in whole cents, a half away from zero.
-qint64 Cents(double euros);
-// The net of a gross amount at a VAT rate, in cents, rounded line by line.
-qint64 NetCents(qint64 grossCents, double rate);
-
 // Builds the journal of every invoice the export of accountTime takes, and the customers:
 // every address when allAddresses, else those the customer lines name. Reads only; throws DbError.
 Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, bool allAddresses);

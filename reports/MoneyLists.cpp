@@ -1,6 +1,7 @@
 #include "reports/MoneyLists.h"
 
 #include "core/ui/modCampColumns.h"
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 
@@ -46,25 +47,86 @@ ListColumn amountColumn(const QString& name, const QString& caption, double widt
 {
     return Column(name, T::Double, caption, width, modCamp::kFormatAmount, Align::Right);
 }
+// The lines of invoices as the money lists read them: the first keyCount fields group a row of
+// the list, the first invoiceKeys of them name the row's invoice and the last is the row's kind;
+// then the amount, its rate, the discount on it and, with skipLeftOut, the mark of a line that
+// does not count. Each row holds its share of the VAT its invoice prints per rate, the kinds taken
+// in ascending order (stays before extras, "H" before "R"), so the rows add up to the invoices.
+std::vector<PeriodLists::VatLine> invoiceVatLines(Recordset& rs, int keyCount, int invoiceKeys, bool skipLeftOut)
+{
+    struct Row {
+        QVariantList key;
+        QString kind;
+        Vat::PartGross gross;
+        Vat::RateCents vat;
+    };
+    std::vector<Row> rows;
+    QHash<QString, size_t> rowAt;
+    QStringList invoiceOrder;
+    QHash<QString, QList<size_t>> invoices;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        if (skipLeftOut && modMath::NzLong(rs.Value(keyCount + 3)) != 0)
+            continue;
+        QString k, invoice;
+        for (int i = 0; i < keyCount; ++i) {
+            const QVariant v = rs.Value(i);
+            k += (v.isNull() ? u"\x1e"_s : v.toString()) + QChar(0x1f);
+            if (i + 1 == invoiceKeys)
+                invoice = k;
+        }
+        auto it = rowAt.constFind(k);
+        if (it == rowAt.cend()) {
+            Row r;
+            for (int i = 0; i < keyCount; ++i)
+                r.key << rs.Value(i);
+            r.kind = rs.Value(keyCount - 1).toString();
+            it = rowAt.insert(k, rows.size());
+            if (!invoices.contains(invoice))
+                invoiceOrder << invoice;
+            invoices[invoice] << rows.size();
+            rows.push_back(std::move(r));
+        }
+        rows[*it].gross.Add(modMath::NzDouble(rs.Value(keyCount + 1)), modMath::NzDouble(rs.Value(keyCount)),
+                            modMath::NzDouble(rs.Value(keyCount + 2)));
+    }
+    for (const QString& invoice : std::as_const(invoiceOrder)) {
+        QList<size_t> parts = invoices.value(invoice);
+        std::stable_sort(parts.begin(), parts.end(), [&](size_t a, size_t b) { return rows[a].kind < rows[b].kind; });
+        QList<Vat::RateCents> gross;
+        for (const size_t p : std::as_const(parts))
+            gross << rows[p].gross.ByRate();
+        const QList<Vat::RateCents> vat = Vat::SplitOverParts(gross);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            rows[parts[i]].vat = vat[i];
+    }
+    std::vector<PeriodLists::VatLine> lines;
+    for (const Row& r : rows) {
+        const Vat::RateCents gross = r.gross.ByRate();
+        for (auto it = gross.cbegin(); it != gross.cend(); ++it)
+            lines.push_back({r.key, double(it.value()) / 100.0, it.key(), double(it.value() - r.vat.value(it.key())) / 100.0});
+    }
+    return lines;
+}
 }  // namespace
 
 ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
 {
     // Nearly every reservation of the past is invoiced: the date picks them, not the number. The
     // lines left out are told by a last column and skipped here: a test on Props in the WHERE
-    // clause would hide from the planner how many lines the period holds.
+    // clause would hide from the planner how many lines the period holds. The stays count after
+    // the reservation's discount, as the invoice charged them.
     const QString reservationLines =
         u"SELECT tblReservations.ID, tblReservations.FactNo, tblReservations.FactDate, COALESCE(tblFacturatie.Naam, ''), '%1', "
-        "%2.SubTotal, COALESCE(%2.BTW, 0), %3 "
+        "%2.SubTotal, COALESCE(%2.BTW, 0), %4, %3 "
         "FROM (tblReservations INNER JOIN %2 ON %2.ResID = tblReservations.ID) "
         "LEFT JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
         "WHERE COALESCE(tblReservations.FactNo, 0) <> 0 "
         "AND tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext "_s;
-    const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, leftOut(u"tblRents"_s)) + u"UNION ALL "_s
-                        + reservationLines.arg(u"E"_s, u"tblHires"_s, leftOut(u"tblHires"_s))
+    const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, leftOut(u"tblRents"_s), u"COALESCE(tblReservations.Discount, 0)"_s)
+                        + u"UNION ALL "_s + reservationLines.arg(u"E"_s, u"tblHires"_s, leftOut(u"tblHires"_s), u"0"_s)
                         + u"UNION ALL "
                           "SELECT 0, tblInvoices.IFactNo, tblInvoices.IDate, COALESCE(tblFacturatie.Naam, ''), "
-                          "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0), 0 "
+                          "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0), 0, 0 "
                           "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
                           "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
                           "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
@@ -75,7 +137,7 @@ ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
                                  dateColumn(u"FactDate"_s, u"Fact.Dat."_s),
                                  nameColumn(4000),
                                  rhColumn()};
-    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 5, {}, PeriodLists::VatSkip::WhenSet), [](const QVariantList& a, const QVariantList& b) {
+    return PeriodLists::VatCrossTab(keys, invoiceVatLines(rs, 5, 2, true), [](const QVariantList& a, const QVariantList& b) {
         const qint64 fa = a.value(1).toLongLong(), fb = b.value(1).toLongLong();
         if (fa != fb)
             return fa < fb;
@@ -87,18 +149,18 @@ ListTable ShowBills(Database& db, const PeriodLists::Period& p)
 {
     const QString sql =
         u"SELECT tblReservations.ID, tblReservations.ResNum, %1, 'C', "
-        "tblRents.SubTotal * (100 - COALESCE(tblReservations.Discount, 0)) / 100.0, COALESCE(tblRents.BTW, 0) "
+        "tblRents.SubTotal, COALESCE(tblRents.BTW, 0), COALESCE(tblReservations.Discount, 0) "
         "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
         "INNER JOIN tblRents ON tblRents.ResID = tblReservations.ID "
         "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom "
         "UNION ALL "
-        "SELECT tblReservations.ID, tblReservations.ResNum, %1, 'E', tblHires.SubTotal, COALESCE(tblHires.BTW, 0) "
+        "SELECT tblReservations.ID, tblReservations.ResNum, %1, 'E', tblHires.SubTotal, COALESCE(tblHires.BTW, 0), 0 "
         "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
         "INNER JOIN tblHires ON tblHires.ResID = tblReservations.ID "
         "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom"_s.arg(PeriodLists::kCustomerNameSql);
     Recordset rs = db.Open(sql, {{u":pFrom"_s, DbDateText(p.from)}, {u":pTo"_s, DbDateText(p.ToDate())}});
     const QList<ListColumn> keys{IdColumn(), PeriodLists::ResNumColumn(), nameColumn(4000), rhColumn()};
-    return PeriodLists::VatCrossTab(keys, PeriodLists::ReadVatLines(rs, 4), [](const QVariantList& a, const QVariantList& b) {
+    return PeriodLists::VatCrossTab(keys, invoiceVatLines(rs, 4, 1, false), [](const QVariantList& a, const QVariantList& b) {
         if (const int c = compareText(a.value(1), b.value(1)); c != 0)
             return c < 0;
         if (a.value(0).toLongLong() != b.value(0).toLongLong())
@@ -184,29 +246,45 @@ ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
 ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
 {
     const QString address = u"tblFacturatie.BTW IS NOT NULL AND TRIM(tblFacturatie.BTW) <> '' AND UPPER(TRIM(tblFacturatie.Code10)) = 'BE'"_s;
+    // Per line: the address, the bill or the reservation it was invoiced on, its amount, rate and
+    // discount (the reservation's, on its stays).
     const QString reservationLines =
-        u"SELECT tblFacturatie.FactID, %1.SubTotal, COALESCE(%1.BTW, 0) "
+        u"SELECT tblFacturatie.FactID, 0, tblReservations.ID, %1.SubTotal, COALESCE(%1.BTW, 0), %3 "
         "FROM (tblReservations INNER JOIN %1 ON %1.ResID = tblReservations.ID) "
         "INNER JOIN tblFacturatie ON tblReservations.FactID = tblFacturatie.FactID "
         "WHERE tblReservations.FactDate >= :pFrom AND tblReservations.FactDate < :pNext AND %2 "_s;
-    const QString sql = u"SELECT tblFacturatie.FactID, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0) "
+    const QString sql = u"SELECT tblFacturatie.FactID, tblInvoices.InvoiceID, 0, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0), 0 "
                         "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
                         "INNER JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
                         "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
                         "AND tblInvoices.IDate >= :pFrom AND tblInvoices.IDate < :pNext AND "_s
-                        + address + u" UNION ALL "_s + reservationLines.arg(u"tblRents"_s, address) + u"UNION ALL "_s
-                        + reservationLines.arg(u"tblHires"_s, address);
+                        + address + u" UNION ALL "_s
+                        + reservationLines.arg(u"tblRents"_s, address, u"COALESCE(tblReservations.Discount, 0)"_s) + u"UNION ALL "_s
+                        + reservationLines.arg(u"tblHires"_s, address, u"0"_s);
     Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
+    // The VAT of each invoice per rate as it was printed, then summed per address.
+    struct Invoice {
+        qint64 factId = 0;
+        Vat::PartGross gross;
+    };
+    std::map<std::pair<qint64, qint64>, Invoice> invoices;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        Invoice& inv = invoices[{rs.Value(1).toLongLong(), rs.Value(2).toLongLong()}];
+        inv.factId = rs.Value(0).toLongLong();
+        inv.gross.Add(modMath::NzDouble(rs.Value(4)), modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(5)));
+    }
     struct Sum {
-        double net = 0, vat = 0;
+        qint64 net = 0, vat = 0;
     };
     std::map<qint64, Sum> sums;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        const double amount = modMath::NzDouble(rs.Value(1)), rate = modMath::NzDouble(rs.Value(2));
-        const double exact = rate + 100.0 == 0 ? 0 : amount * 100.0 / (100.0 + rate);
-        Sum& s = sums[rs.Value(0).toLongLong()];
-        s.net += PeriodLists::Round2(exact);
-        s.vat += PeriodLists::Round2(amount - exact);
+    for (const auto& [id, inv] : invoices) {
+        const Vat::RateCents gross = inv.gross.ByRate();
+        Sum& s = sums[inv.factId];
+        for (auto it = gross.cbegin(); it != gross.cend(); ++it) {
+            const qint64 vat = Vat::OfGross(it.value(), it.key());
+            s.net += it.value() - vat;
+            s.vat += vat;
+        }
     }
     ListTable t;
     t.columns = {Column(u"BTW_Nr"_s, T::Text, u"BTW nr"_s, 1400, QString(), Align::Left),
@@ -225,7 +303,7 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
             if (it == sums.end())
                 continue;
             rows.push_back({(a.Text(u"Code10"_s) + u" "_s + a.Text(u"BTW"_s)).trimmed(), a.Value(3), a.Value(4), a.Value(5), a.Value(6),
-                            a.Value(7), PeriodLists::Round2(it->second.net), PeriodLists::Round2(it->second.vat)});
+                            a.Value(7), double(it->second.net) / 100.0, double(it->second.vat) / 100.0});
         }
         std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& x, const QVariantList& y) {
             for (int i = 0; i < 3; ++i)

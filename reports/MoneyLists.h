@@ -3,13 +3,15 @@
 
 // The money lists of the period window: invoices and reservations' amounts split by VAT rate,
 // the payments by kind with subtotals, the VAT client listing and what is still unpaid. Amounts
-// include VAT; an amount without VAT is taken to the cent per line. Each throws DbError.
+// include VAT; the VAT of an invoice is the one it printed, per rate from the rate's gross (with
+// the reservation's discount on the stays). Each throws DbError.
 namespace MoneyLists {
 
-// "Facturen": per invoice dated in the period and kind of line (" " stays, "E" extras of a
-// reservation; "R"/"H" lines of a separate bill), the total, its VAT and one column per VAT rate
-// in use with the amounts without VAT. Lines marked as left out of the invoice list (Props bit 8)
-// do not count. Ordered by invoice number, extras before stays.
+// "Facturen": per invoice dated in the period and kind of line (" " stays after discount, "E"
+// extras of a reservation; "R"/"H" lines of a separate bill), the total, its VAT and one column
+// per VAT rate in use with the amounts without VAT; an invoice's rows hold together the VAT it
+// printed. Lines marked as left out of the invoice list (Props bit 8) do not count. Ordered by
+// invoice number, extras before stays.
 ListTable ShowInvoices(Database& db, const PeriodLists::Period& p);
 // "Rekeningen": per reservation whose stay touches the period (arrival before the to-date,
 // departure after the from-date), stays ("C", after the reservation's discount) and extras
@@ -20,8 +22,8 @@ ListTable ShowBills(Database& db, const PeriodLists::Period& p);
 // and a blank row after each kind and an "Algemeen Totaal " row at the end.
 ListTable ShowPayments(Database& db, const PeriodLists::Period& p);
 // "BTW Listing": per invoice address with a Belgian VAT number, the amount without VAT and the
-// VAT of what it was invoiced in the period (bills with an invoice number, and every stay and
-// extra of reservations invoiced in the period).
+// VAT of what it was invoiced in the period (bills with an invoice number, and every stay, after
+// discount, and extra of reservations invoiced in the period), each invoice as it printed.
 ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p);
 // "Openstaande Rekeningen: Reservaties": reservations that left in the period, at the latest
 // this morning, whose payments stay below their stays (after discount) plus extras, to the cent.

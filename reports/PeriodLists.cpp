@@ -279,7 +279,7 @@ ListTable VatCrossTab(const QList<ListColumn>& keyColumns, const std::vector<Vat
             g = *it;
         }
         const double rate = std::round(l.rate * 100.0) / 100.0;
-        const double net = NetOf(l.amount, rate);
+        const double net = l.net ? *l.net : NetOf(l.amount, rate);
         groups[g].total += l.amount;
         groups[g].net += net;
         groups[g].netByRate[rate] += net;

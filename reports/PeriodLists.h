@@ -132,11 +132,13 @@ struct VatLine {
     QVariantList key;
     double amount = 0;
     double rate = 0;
+    std::optional<double> net;  // the amount without VAT when the caller worked it out
 };
 // Lines grouped on their key (in the order the groups first occur, then sorted with before):
 // the key columns, "Totaal" (the amounts), "BTW" (the total less the amounts without VAT) and one
 // column per rate in use, named by the rate and ascending, with the amounts without VAT at that
-// rate (empty where a group has none). Each line's amount without VAT is taken to the cent.
+// rate (empty where a group has none). A line's amount without VAT is its net when given, else
+// its amount's net taken to the cent.
 ListTable VatCrossTab(const QList<ListColumn>& keyColumns, const std::vector<VatLine>& lines,
                       const std::function<bool(const QVariantList&, const QVariantList&)>& before);
 // Reads VatLines from rows whose first keyCount fields are the key, then the amount, then the rate;

@@ -1,11 +1,19 @@
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
+#include "core/print/CPrinter.h"
+#include "core/print/RecordingSurface.h"
 #include "core/util/Clock.h"
+#include "core/util/Vat.h"
+#include "core/util/modMath.h"
+#include "documents/DocumentRun.h"
 #include "invoicing/AccountingCodes.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/AccountingLines.h"
 #include "invoicing/ui/frmAccounting.h"
+#include "reports/PeriodLists.h"
+#include "reservation/ReservationTotals.h"
+#include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
@@ -269,6 +277,123 @@ private slots:
         QCOMPARE(j.csf[0].vatNumber, u"E0123456789"_s);  // a Belgian number of 12 loses its first sign
         QCOMPARE(j.csf[0].vatCat, u"1"_s);
         QCOMPARE(j.csf[0].country, u"BE"_s);
+    }
+
+    // The ledger and the lists hold the VAT the printed invoice shows per rate, taken from the
+    // rate's gross, not summed from lines rounded one by one: 120,00 and 50,00 at 21 % print a
+    // base of 140,50 and VAT of 29,50, where the lines' own nets add up to 140,49. The invoice's
+    // lines are "S" stays and "E" extras of a reservation, or "R" and "H" lines of a bill.
+    void journalAndListsFollowThePrint_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<qint64>("gross");
+        QTest::addColumn<qint64>("vat");
+        QTest::newRow("reservation invoice") << u"S120.00 E50.00"_s << 0.0 << qint64(17000) << qint64(2950);
+        QTest::newRow("reservation with discount") << u"S133.33 E50.00"_s << 10.0 << qint64(17000) << qint64(2950);
+        QTest::newRow("discount on the rate's sum") << u"S12.35 S12.35"_s << 10.0 << qint64(2223) << qint64(386);
+        QTest::newRow("separate bill") << u"R120.00 H50.00"_s << 0.0 << qint64(17000) << qint64(2950);
+        QTest::newRow("credit note") << u"R-120.00 H-50.00"_s << 0.0 << qint64(-17000) << qint64(-2950);
+    }
+    void journalAndListsFollowThePrint()
+    {
+        QFETCH(QString, lines);
+        QFETCH(double, discount);
+        QFETCH(qint64, gross);
+        QFETCH(qint64, vat);
+        const qint64 fact = address(u"Vanhove"_s, u"BELGIE"_s, u"0123456749"_s);
+        db().Execute(u"UPDATE tblFacturatie SET Code10 = 'BE' WHERE FactID = :p"_s, {{u":p"_s, fact}});
+        AccountingCodes::GenerateCodeID(db());
+        const bool isBill = lines.startsWith(u'R');
+        const QDateTime date = at(2009, 1, 20);
+        qint64 owner = 0;
+        if (isBill) {
+            owner = bill(21, date, fact);
+            db().Execute(u"UPDATE tblInvoices SET IDate = :d WHERE InvoiceID = :p"_s, {{u":d"_s, date}, {u":p"_s, owner}});
+        } else {
+            owner = reservation(21, date, fact, discount);
+        }
+
+        // The document as the editor or the bill window hands it to the printer.
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.job.isInvoice = true;
+        QList<QStringList> rentRows, hireRows;
+        double rent = 0, hire = 0;
+        for (const QString& l : lines.split(u' ')) {
+            const QChar kind = l.at(0);
+            const double amount = l.mid(1).toDouble();
+            const QString cell = modMath::Format2Dec(amount);
+            if (kind == u'S') {
+                stay(owner, amount, 21);
+                rent += amount;
+                rentRows << QStringList{QString::number(rentRows.size() + 1), u"Kooi"_s, u"1"_s, u""_s, u"14/01/2009"_s, u"16/01/2009"_s,
+                                        u"2"_s, cell, cell, u"21"_s};
+                continue;
+            }
+            if (kind == u'E')
+                extra(owner, amount, 21);
+            else
+                db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, owner}, {u"SubTotal"_s, amount}, {u"BTW"_s, 21.0}, {u"RH"_s, QString(kind)}});
+            hire += amount;
+            hireRows << QStringList{QString::number(hireRows.size() + 1), u"Artikel"_s, u""_s, u"H"_s, u"15/01/2009"_s, u"15/01/2009"_s,
+                                    u"1"_s, cell, cell, u"21"_s, u"0"_s, u""_s};
+        }
+        const ReservationTotals::Totals totals = ReservationTotals::Compute(rent, QString::number(discount), hire, 0, 0);
+        f.job.rent = GridText(DocumentFixture::RentFields(), rentRows);
+        f.job.hire = GridText(DocumentFixture::HireFields(), hireRows);
+        f.Set(u"RentTotal"_s, totals.rent);
+        f.Set(u"Discount"_s, totals.discount + u" %"_s);
+        f.Set(u"Total"_s, totals.rentTotal);
+        f.Set(u"HireTotal"_s, totals.hire);
+        f.Set(u"ToPay"_s, totals.toPay);
+        if (isBill) {
+            f.job.fromBill = true;
+            f.job.rent = f.job.pay;
+            f.Set(u"RentTotal"_s, u"0"_s);
+            f.Set(u"Total"_s, u"0"_s);
+            f.Set(u"Discount"_s, u"0%"_s);
+        }
+        CPrinter printer;
+        printer.SetSurface(std::make_unique<RecordingSurface>());
+        DocumentRun run(db(), printer, *f.bag, f.job);
+        run.Run(DocumentRun::Target::Surface);
+        const QList<DocumentRun::VatRow> printed = run.VatRows();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(Vat::Cents(printed[0].vat), vat);
+        QCOMPARE(Vat::Cents(printed[0].base), gross - vat);
+        QCOMPARE(Vat::Cents(modMath::NzDouble(totals.toPay)), gross);
+
+        // The journal: the customer line is what the invoice asks, the VAT line what it printed.
+        const QList<ActLine> journal = linesOf(AccountingLines::Build(db(), QDate(2009, 1, 31), {}, false).act, 21);
+        QVERIFY(journal.size() >= 3);
+        qint64 sum = 0;
+        for (const ActLine& a : journal)
+            sum += a.amountCents;
+        QCOMPARE(sum, 0);
+        QCOMPARE(journal[0].amountCents, gross);
+        QCOMPARE(*journal[1].vatCode, 21.0);
+        QCOMPARE(journal[1].amountCents, -vat);
+        QCOMPARE(journal[1].vatBaseCents, gross - vat);
+
+        // The invoice list: its rows of the invoice hold together what the invoice printed.
+        const PeriodLists::Period january{QDate(2009, 1, 1), QDate(2009, 1, 31)};
+        qint64 total = 0, listVat = 0, base = 0;
+        Recordset rs = PeriodLists::Build(db(), PeriodList::Invoices, january, QDate(2009, 2, 1)).rows;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            total += Vat::Cents(rs.Dbl(u"Totaal"_s));
+            listVat += Vat::Cents(rs.Dbl(u"BTW"_s));
+            base += Vat::Cents(rs.Dbl(u"21"_s));
+        }
+        QCOMPARE(total, gross);
+        QCOMPARE(listVat, vat);
+        QCOMPARE(base, gross - vat);
+
+        // The VAT client listing of the address.
+        Recordset listing = PeriodLists::Build(db(), PeriodList::VatListing, january, QDate(2009, 2, 1)).rows;
+        listing.MoveFirst();
+        QVERIFY(!listing.IsEOF());
+        QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_Excl"_s)), gross - vat);
+        QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_BTW"_s)), vat);
     }
 
     void proposal_data()

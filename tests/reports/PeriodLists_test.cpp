@@ -170,7 +170,8 @@ private slots:
     }
 
     // Amounts of the reservations that touch the period: the stays after discount, the extras
-    // in full; the VAT of a group to the cent.
+    // in full; the VAT per rate from the rate's sum (60,00 at 6 % holds 3,40), as the invoice
+    // prints it, not from the lines' own nets (28,30 + 28,31).
     void bills()
     {
         TestEnv env;
@@ -185,7 +186,7 @@ private slots:
         stay(db, before, f.cageK1, at(27, 0, 2), at(1), {{u"SubTotal"_s, 40.0}, {u"BTW"_s, 6.0}});
         const ListTable t = PeriodLists::Build(db, PeriodList::Bills, march(), QDate(2027, 4, 15));
         QCOMPARE(rows(t, {u"ResNum"_s, u"Naam"_s, u"RH"_s, u"Totaal"_s, u"BTW"_s, u"6"_s, u"21"_s}),
-                 QStringList({u"R000950|PEETERS JAN|E|12.10|2.10||10.00"_s, u"R000950|PEETERS JAN|C|60.00|3.39|56.61|"_s}));
+                 QStringList({u"R000950|PEETERS JAN|E|12.10|2.10||10.00"_s, u"R000950|PEETERS JAN|C|60.00|3.40|56.60|"_s}));
     }
 
     // Payments by kind with subtotals: every gift voucher one kind; a reservation payment of 0

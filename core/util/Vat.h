@@ -1,0 +1,44 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QtGlobal>
+
+// The VAT that VAT-inclusive amounts hold, as the printed invoice shows it: per rate, taken from
+// the rate's gross total to the cent, never summed from lines rounded one by one. The journal of
+// the accounting export and the money lists take an invoice's VAT from here, so the ledger and the
+// lists agree with the paper the customer got.
+namespace Vat {
+
+// A gross amount per VAT rate (in percent), in cents.
+using RateCents = QMap<double, qint64>;
+
+// Euros in whole cents, a half cent away from zero; the binary noise of a decimal product
+// (12.35 * 90 = 1111.4999...) goes first.
+qint64 Cents(double euros);
+// A rate as the key of its group: to the hundredth of a percent.
+double RateKey(double rate);
+// The VAT a gross amount in cents holds at a rate: gross * rate / (100 + rate), to the cent.
+qint64 OfGross(qint64 grossCents, double rate);
+
+// The lines of one part of an invoice (its stays, its extras, a bill's lines) per rate, added up
+// as the printed invoice adds them: each line's amount to the cent with the reservation's discount
+// applied, and each rate's sum taken to the cent once.
+class PartGross {
+public:
+    void Add(double rate, double euros, double discountPercent = 0);
+    // Whether no line was added (a line of 0,00 counts).
+    bool IsEmpty() const { return m_exact.isEmpty(); }
+    RateCents ByRate() const;
+
+private:
+    QMap<double, double> m_exact;  // cents, before the rate's sum is rounded
+};
+
+// The sum over the rates.
+qint64 Total(const RateCents& amounts);
+
+// The VAT of an invoice made of parts, per part and rate. At each rate the parts together hold the
+// VAT of the rate's gross over all parts, as printed: each part holds the VAT of its own gross,
+// but the first part that has the rate takes the rest.
+QList<RateCents> SplitOverParts(const QList<RateCents>& grossByPart);
+}
