@@ -122,8 +122,7 @@ void Delete(Database& db, qint64 invoiceId)
     db.Execute(u"DELETE FROM tblInvoiceList WHERE InvoiceID = :pID"_s, id);
     db.Execute(u"DELETE FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, id);
     db.Execute(u"DELETE FROM tblInvoices WHERE InvoiceID = :pID"_s, id);
-    if (factNo > 0 && modData::IsFactNumberUnique(db, factNo, 0, invoiceId))
-        modData::ReturnNumber(db, QString::fromLatin1(modData::kPoolInvoice), QString::number(factNo));
+    modData::GiveBackInvoiceNumber(db, factNo, 0, invoiceId);
     trans.Commit();
 }
 

@@ -47,8 +47,8 @@ void SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, 
 // the store fails the number is back in its pool.
 qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
 // Deletes the bill with its lines and payments. Its invoice number goes back to the pool when no
-// reservation and no other bill carries it. The bill number is not given back. An exported bill
-// is refused (DbError).
+// reservation and no other bill carries it; when it cannot go back the bill stays (DbError). The
+// bill number is not given back. An exported bill is refused (DbError).
 void Delete(Database& db, qint64 invoiceId);
 
 // The summary: the lines' amounts, the payments, and the VAT the amounts hold (each line's amount

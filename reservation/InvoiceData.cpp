@@ -163,8 +163,7 @@ bool ClearNumber(Database& db, qint64 resId)
     if (s.exported)
         return false;
     db.Execute(u"UPDATE tblReservations SET FactID = NULL, FactNo = NULL, FactDate = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
-    if (s.factNo > 0 && modData::IsFactNumberUnique(db, s.factNo, resId, 0))
-        modData::ReturnNumber(db, QString::fromLatin1(modData::kPoolInvoice), QString::number(s.factNo));
+    modData::GiveBackInvoiceNumber(db, s.factNo, resId, 0);
     trans.Commit();
     return true;
 }

@@ -77,7 +77,8 @@ void Unlink(Database& db, qint64 resId);
 void UnlinkAndForgetDate(Database& db, qint64 resId);
 // Unlinks the address, removes number and date, and gives the number back to its pool when no
 // other reservation or bill carries it: one transaction. A reservation sent to the accounting
-// package keeps everything (answers false).
+// package keeps everything (answers false); a number that cannot go back to its pool keeps
+// everything too (DbError).
 bool ClearNumber(Database& db, qint64 resId);
 
 // The invoice number of the reservation, drawn and stored with today's invoice date the first

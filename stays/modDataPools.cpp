@@ -67,6 +67,20 @@ qint64 GetNextNumber(Database& db, const QString& poolName)
 
 qint64 GetNextNumber(const QString& pool) { return GetNextNumber(Database::Main(), pool); }
 
+bool GiveBackNumber(Database& db, const QString& poolName, qint64 number)
+{
+    const QString pool = checkedPool(poolName);
+    TransGuard trans(db, true);
+    WriteLock::Hold(db, QLatin1String(WriteLock::kPoolPrefix) + pool);
+    // A number already in the pool (given back twice, or the counter itself) would be handed
+    // out twice later.
+    const int added = db.Execute(
+        QStringLiteral("INSERT INTO %1 ([Number]) SELECT :pNumber WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [Number] = :pSame)").arg(pool),
+        {{QStringLiteral(":pNumber"), number}, {QStringLiteral(":pSame"), number}});
+    trans.Commit();
+    return added > 0;
+}
+
 bool ReturnNumber(Database& db, const QString& poolName, const QString& number)
 {
     bool ok = false;
@@ -74,16 +88,7 @@ bool ReturnNumber(Database& db, const QString& poolName, const QString& number)
     if (!ok || n <= 0)
         return false;
     try {
-        const QString pool = checkedPool(poolName);
-        TransGuard trans(db, true);
-        WriteLock::Hold(db, QLatin1String(WriteLock::kPoolPrefix) + pool);
-        // A number already in the pool (given back twice, or the counter itself) would be handed
-        // out twice later.
-        const int added = db.Execute(
-            QStringLiteral("INSERT INTO %1 ([Number]) SELECT :pNumber WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [Number] = :pSame)").arg(pool),
-            {{QStringLiteral(":pNumber"), n}, {QStringLiteral(":pSame"), n}});
-        trans.Commit();
-        return added > 0;
+        return GiveBackNumber(db, poolName, n);
     } catch (const DbError& e) {
         Global::HandleError(e.number, e.description, QStringLiteral("modData"), QStringLiteral("modData: ReturnNumber"),
                             poolName + QLatin1Char(' ') + number, Global::ModeLog);
@@ -113,6 +118,21 @@ bool IsFactNumberUnique(Database& db, qint64 factNo, qint64 resId, qint64 invoic
                                       {QStringLiteral(":pInvoiceID2"), invoiceId}})
                                .toLongLong();
     return inBills == 0;
+}
+
+void GiveBackInvoiceNumber(Database& db, qint64 factNo, qint64 resId, qint64 invoiceId)
+{
+    if (factNo <= 0)
+        return;
+    try {
+        if (IsFactNumberUnique(db, factNo, resId, invoiceId))
+            GiveBackNumber(db, QLatin1String(kPoolInvoice), factNo);
+    } catch (const DbError& e) {
+        throw DbError(e.number,
+                      QStringLiteral("Factuurnummer %1 kon niet terug naar de nummerreeks; er werd niets gewijzigd.\n%2")
+                          .arg(QStringLiteral("%1").arg(factNo, 8, 10, QLatin1Char('0')), e.description),
+                      e.sql);
+    }
 }
 
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId)

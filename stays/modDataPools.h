@@ -23,6 +23,10 @@ QString PoolName(const QString& name);
 // is not a pool; it never hands out a number it could not record.
 qint64 GetNextNumber(const QString& pool);
 qint64 GetNextNumber(Database& db, const QString& pool);
+// Gives number (above 0) back to the pool inside the caller's transaction. Answers true when it
+// was added, false when the pool already holds it. Throws DbError when it cannot be recorded,
+// so the caller can undo what freed the number instead of losing it.
+bool GiveBackNumber(Database& db, const QString& pool, qint64 number);
 // Gives a number (as text, a whole number) back to the pool. Answers true when it was added;
 // false for 0, a text that is not a whole number above 0, a number already in the pool, or an
 // error (logged to err_app.log, no message).
@@ -34,4 +38,8 @@ bool ReturnNumber(Database& db, const QString& pool, const QString& number);
 bool IsFactNumberUnique(qint64 factNo, qint64 resId, qint64 invoiceId);
 // The same check on db, inside the caller's transaction; throws DbError when it cannot check.
 bool IsFactNumberUnique(Database& db, qint64 factNo, qint64 resId, qint64 invoiceId);
+// Gives invoice number factNo back to its pool when IsFactNumberUnique holds, inside the
+// caller's transaction that freed it. Throws DbError with a Dutch description when it cannot
+// check or give back, so the caller rolls back and the number is never lost.
+void GiveBackInvoiceNumber(Database& db, qint64 factNo, qint64 resId, qint64 invoiceId);
 }

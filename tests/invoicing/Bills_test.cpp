@@ -257,6 +257,40 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = :pN"_s, {{u":pN"_s, usedNo}}), 0);
     }
 
+    // A bill whose invoice number cannot go back to its pool stays whole, and the desk is told
+    // in Dutch; once the pool takes the number the bill goes.
+    void deleteKeepsBillWhenNumberCannotGoBack()
+    {
+        const qint64 id = bill(1, 40);
+        line(id, 10, 21);
+        payment(id, 10);
+        auto whole = [&] {
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices WHERE InvoiceID = :pID AND IFactNo = 40"_s, {{u":pID"_s, id}}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = 40"_s), 0);
+        };
+        failOn(u"tblFactNumber"_s, u"INSERT"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), id));
+        whole();
+
+        env->AnswerMessages(Msg::Ok);
+        env->ClearMessages();
+        frmInvoice w;
+        w.Init(id);
+        QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+        QCOMPARE(w.m_InvoiceID, id);
+        whole();
+        const QString told = env->Messages().join(u'\n');
+        QVERIFY2(told.contains(u"Factuurnummer 00000040 kon niet terug naar de nummerreeks; er werd niets gewijzigd."_s), qPrintable(told));
+
+        stopFailing(u"tblFactNumber"_s);
+        QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+        QCOMPARE(w.m_InvoiceID, qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = 40"_s), 1);
+    }
+
     // An exported bill keeps its address and lines; payments stay open; it cannot be deleted.
     void exportedBillIsLocked()
     {

@@ -15,6 +15,7 @@
 #include "stays/DocumentPrinting.h"
 #include "stays/modDataPools.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>
@@ -389,6 +390,42 @@ private slots:
         // Copy and paste carry the address; an empty page leaves "Plakken" off.
         w.cmdFactCopy->click();
         QVERIFY(!w.cmdFactPaste->isEnabled());
+    }
+
+    // Clearing the invoice number when its pool refuses the number: nothing changes (address,
+    // number, date, pool) and the desk is told in Dutch; once the pool takes it, the clear goes on.
+    void invoiceNumberKeptWhenPoolRefuses()
+    {
+        Database& db = env->db();
+        const qint64 firm = address(u"Firma NV"_s);
+        InvoiceData::Link(db, f.resCheckedIn, firm);
+        const qint64 n = InvoiceData::EnsureInvoiceNumber(db, f.resCheckedIn, QDate(2026, 12, 12));
+        const QList<qint64> before = pool();
+        auto unchanged = [&] {
+            QCOMPARE(stored(f.resCheckedIn, u"FactNo"_s).toLongLong(), n);
+            QCOMPARE(stored(f.resCheckedIn, u"FactID"_s).toLongLong(), firm);
+            QCOMPARE(modMath::FormatDateDMY(stored(f.resCheckedIn, u"FactDate"_s)), u"12/12/2026"_s);
+            QCOMPARE(pool(), before);
+        };
+        RefusingTable::Refuse(db, u"tblFactNumber"_s, u"INSERT"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceData::ClearNumber(db, f.resCheckedIn));
+        unchanged();
+
+        frmRes w;
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        env->AnswerMessages(Msg::Yes);
+        env->ClearMessages();
+        w.cmdClearFactData->click();
+        unchanged();
+        const QString told = env->Messages().join(u'\n');
+        QVERIFY2(told.contains(u"Factuurnummer %1 kon niet terug naar de nummerreeks; er werd niets gewijzigd."_s.arg(n, 8, 10, QLatin1Char('0'))),
+                 qPrintable(told));
+        QCOMPARE(w.txtFactNummer->text(), u"%1"_s.arg(n, 8, 10, QLatin1Char('0')));
+
+        RefusingTable::Allow(db, u"tblFactNumber"_s);
+        w.cmdClearFactData->click();
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QVERIFY(pool().contains(n));
     }
 
     // "Overnemen van Pers. geg.": 8000 Brugge splits without asking, the second press finds the
