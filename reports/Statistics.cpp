@@ -5,7 +5,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <QSettings>
 #include <cmath>
@@ -119,7 +119,8 @@ void CStat::CalcStat(Database& db, const QDate& day)
                                + u") AND tblRents.DateFrom < :pTot AND tblRents.DateTo > :pVan ORDER BY tblRents.ID"_s,
                            params);
 
-    QSet<qint64> counted;
+    // Each reservation begun this year counts once, in the month of its first stay.
+    QHash<qint64, QDate> begun;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         if (rs.Text(u"CageCode"_s).startsWith(u'G', Qt::CaseInsensitive))
             continue;
@@ -148,8 +149,16 @@ void CStat::CalcStat(Database& db, const QDate& day)
         const QDate t = std::min(to.date(), m_tot);
 
         if (f >= m_van) {
-            m_begun[f.month()] += 1;
-            counted.insert(rs.Long(u"ResID"_s));
+            const qint64 resId = rs.Long(u"ResID"_s);
+            const auto known = begun.find(resId);
+            if (known == begun.end()) {
+                begun.insert(resId, f);
+                m_begun[f.month()] += 1;
+            } else if (f < known.value()) {
+                m_begun[known.value().month()] -= 1;
+                m_begun[f.month()] += 1;
+                known.value() = f;
+            }
         }
         const QDate start = std::max(f, m_van);
         NumberOfUsedDaysYear += start.daysTo(t);
@@ -161,41 +170,27 @@ void CStat::CalcStat(Database& db, const QDate& day)
             m_dayStays[m] += 1;
             credit(m == chosenMonth, inQuarter(m), subTotal);
         } else {
-            // A stay without days has no day price to share out.
+            // Every calendar day of a stay is billed at its day price, the day of departure too,
+            // whatever its hour: each month takes the days that fall in it (in this year only),
+            // and its nights are the nights that begin in it. A stay without days has no day
+            // price to share out.
             const double timeTotal = rs.Dbl(u"TimeTotal"_s);
             const double r = timeTotal != 0 ? subTotal / timeTotal : 0;
-            QDate s = start;
-            bool anySegment = false;
-            while (s < t) {
+            const QDate lastDay = std::min(to.date(), m_tot.addDays(-1));
+            for (QDate s = start; s <= lastDay;) {
                 const int m = s.month();
-                const QDate dayBefore = t.addDays(-1);
-                const bool later = dayBefore.year() > s.year() || (dayBefore.year() == s.year() && dayBefore.month() > m);
-                QDate e;
-                double amount = 0, nights = 0;
-                if (later) {
-                    e = QDate(s.year(), m, 1).addMonths(1);
-                    nights = s.daysTo(e);
-                    amount = nights * r;
-                } else {
-                    e = t;
-                    nights = s.daysTo(t);
-                    amount = (nights + 1) * r;
-                }
+                const QDate monthEnd = std::min(lastDay, QDate(s.year(), m, s.daysInMonth()));
+                const double amount = double(s.daysTo(monthEnd) + 1) * r;
+                const QDate lastNight = std::min(monthEnd, t.addDays(-1));
                 addRevenue(m, amount);
                 RoomsYearTotal += amount;
-                m_nights[m] += nights;
+                m_nights[m] += lastNight >= s ? double(s.daysTo(lastNight) + 1) : 0;
                 credit(m == chosenMonth, inQuarter(m), amount);
-                anySegment = true;
-                s = e;
+                s = monthEnd.addDays(1);
             }
-            if (to.time() != QTime(0, 0)) {
-                const int m = to.date().month();
-                m_dayStays[m] += 1;
-                addRevenue(m, r);
-                RoomsYearTotal += r;
-                if (!anySegment)
-                    credit(m == chosenMonth, inQuarter(m), r);
-            }
+            // A departure at noon this year is a day stay of its month; its day is billed above.
+            if (to.time() != QTime(0, 0) && to.date() < m_tot)
+                m_dayStays[to.date().month()] += 1;
         }
 
         CTable& price = entry(AverageRoomPrice, cageId, cageName);
@@ -217,7 +212,7 @@ void CStat::CalcStat(Database& db, const QDate& day)
     }
 
     OpenDaysYearDEVUsedDaysYear = NumberOfOpenDaysYear > 0 ? round2(double(NumberOfUsedDaysYear) / double(NumberOfOpenDaysYear)) : 0;
-    NumberOfReservations = counted.size();
+    NumberOfReservations = begun.size();
     AveragePeriodOfReservation = NumberOfReservations > 0 ? round2(double(NumberOfUsedDaysYear) / double(NumberOfReservations)) : 0;
     // Largest first: each later entry with a strictly larger total is swapped forward.
     for (int i = 0; i < NatYear.size(); ++i)

@@ -53,8 +53,9 @@ class StatisticsTest : public QObject {
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
 
-    // A stay is shared out over the months it touches, by nights, with the last segment one day
-    // longer; day stays, noon departures and stays from the year before each count their way.
+    // A stay is shared out over the months it touches: its nights, and its billed days (the
+    // departure day too, at any hour); day stays, noon departures and stays from the year before
+    // each count their way.
     void monthsOfAStay()
     {
         TestEnv env;
@@ -66,14 +67,14 @@ private slots:
         stay(db, f.custDupont, f.cageK2, at(2024, 12, 20), at(2025, 1, 5), r, 17);    // Jan 5r/4 nights, not begun this year
         stay(db, f.custPeeters, f.cageC1, at(2025, 3, 10), at(2025, 3, 10), 15, 1);   // a day stay: 15 in March
         stay(db, f.custPeeters, f.cageK3, at(2025, 6, 29), at(2025, 7, 3), r, 5);     // June 2r to Q2, July 3r to Q3
-        stay(db, f.custDupont, f.cageK1, at(2025, 1, 1), at(2025, 1, 3, 12), r, 3);   // begins 1 Jan; noon departure: one more r
+        stay(db, f.custDupont, f.cageK1, at(2025, 1, 1), at(2025, 1, 3, 12), r, 3);   // begins 1 Jan; leaves at noon: 3 days billed
         stay(db, f.custDupont, f.cageK1, at(2025, 4, 1), at(2025, 4, 5), r, 5, u"R"_s);  // confirmed only: not counted
         stay(db, f.custDupont, f.cageG1, at(2025, 4, 1), at(2025, 4, 5), r, 5);       // a garage: not counted
 
         CStat s;
         s.SetRoomstates(u"XI"_s);
         s.CalcStat(db, QDate(2025, 6, 15));
-        QCOMPARE(s.RoomsMonthTotal(1), 4 * r + 5 * r + (2 + 1) * r + r);
+        QCOMPARE(s.RoomsMonthTotal(1), 4 * r + 5 * r + (2 + 1) * r);
         QCOMPARE(s.RoomsMonthNights(1), 4.0 + 4.0 + 2.0);
         QCOMPARE(s.RoomsMonthTotal(2), 3 * r);
         QCOMPARE(s.RoomsMonthNights(2), 2.0);
@@ -94,14 +95,14 @@ private slots:
         QCOMPARE(s.RoomsMonthTotal(0), 2 * r);
         QCOMPARE(entryTotal(s.RoomMonthTotal, f.cageK3), 2 * r);
         QCOMPARE(s.RoomsQuarterTotal, 2 * r);
-        QCOMPARE(s.RoomsYearTotal, 4 * r + 5 * r + 3 * r + r + 3 * r + 15 + 2 * r + 3 * r);
+        QCOMPARE(s.RoomsYearTotal, 4 * r + 5 * r + 3 * r + 3 * r + 15 + 2 * r + 3 * r);
 
         // Chosen in February: the first quarter holds January and February of every cage.
         CStat feb;
         feb.SetRoomstates(u"XI"_s);
         feb.CalcStat(db, QDate(2025, 2, 1));
         QCOMPARE(feb.RoomsMonthTotal(0), 3 * r);
-        QCOMPARE(entryTotal(feb.RoomQuarterTotal, f.cageK1), 4 * r + 3 * r + 3 * r);  // the noon day goes to the month only
+        QCOMPARE(entryTotal(feb.RoomQuarterTotal, f.cageK1), 4 * r + 3 * r + 3 * r);
         QCOMPARE(entryTotal(feb.RoomQuarterTotal, f.cageK2), 5 * r);
         QCOMPARE(entryTotal(feb.RoomQuarterTotal, f.cageC1), 15.0);
 
@@ -110,6 +111,61 @@ private slots:
         none.CalcStat(db, QDate(2025, 2, 1));
         QCOMPARE(none.RoomsYearTotal, 0.0);
         QCOMPARE(none.NumberOfReservations, qint64(0));
+    }
+
+    // What the grid shows agrees with itself and with what was billed: every billed day (the
+    // departure day too) at its day price in its own month and year, a noon departure adding no
+    // day of its own; a reservation of two stays counts once.
+    void totalsAgreeWithTheBill()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        stay(db, f.custJanssens, f.cageK1, at(2025, 3, 10), at(2025, 3, 12, 12), 60, 3);  // leaves at noon: 180 billed
+        const qint64 two = stay(db, f.custDupont, f.cageK2, at(2025, 3, 20), at(2025, 3, 22), 10, 3);
+        db.Insert(u"tblRents"_s, {{u"ResID"_s, two}, {u"ItemID"_s, f.cageK3}, {u"DateFrom"_s, at(2025, 3, 21)}, {u"DateTo"_s, at(2025, 3, 22)},
+                                  {u"AnimalCount"_s, 1}, {u"TimeTotal"_s, 2}, {u"SubTotal"_s, 20.0}, {u"Price"_s, 10}});
+        stay(db, f.custPeeters, f.cageC1, at(2025, 3, 30), at(2025, 4, 2), 15, 4);        // March 30, 31; April 1, 2
+        stay(db, f.custPeeters, f.cageC2, at(2024, 12, 30), at(2025, 1, 2), 5, 4);        // two days in each year
+        const double billed2025 = 180 + 30 + 20 + 60 + 10;
+
+        CStat s;
+        s.SetRoomstates(u"XI"_s);
+        s.CalcStat(db, QDate(2025, 3, 15));
+        QCOMPARE(s.RoomsMonthTotal(3), 180.0 + 30 + 20 + 30);
+        QCOMPARE(s.RoomsMonthTotal(0), s.RoomsMonthTotal(3));
+        QCOMPARE(entryTotal(s.RoomMonthTotal, f.cageK1), 180.0);
+        QCOMPARE(s.RoomsMonthTotal(4), 30.0);
+        QCOMPARE(s.RoomsMonthTotal(1), 10.0);
+        double months = 0;
+        for (int m = 1; m <= 12; ++m)
+            months += s.RoomsMonthTotal(m);
+        QCOMPARE(months, billed2025);
+        QCOMPARE(s.RoomsYearTotal, billed2025);
+        QCOMPARE(s.RoomsQuarterTotal, s.RoomsMonthTotal(1) + s.RoomsMonthTotal(2) + s.RoomsMonthTotal(3));
+        QCOMPARE(s.RoomsMonthNights(3), 2.0 + 2 + 1 + 2);
+        QCOMPARE(s.RoomsMonthNights(4), 1.0);
+        QCOMPARE(s.RoomsMonthDays(3), 1.0);  // the noon departure is still a day stay
+        QCOMPARE(s.CountOfMonthReservations(3), 3.0);
+        QCOMPARE(s.NumberOfReservations, qint64(3));
+
+        CStat last;
+        last.SetRoomstates(u"XI"_s);
+        last.CalcStat(db, QDate(2024, 12, 1));
+        QCOMPARE(last.RoomsMonthTotal(12), 10.0);
+        QCOMPARE(last.RoomsYearTotal, 10.0);
+        QCOMPARE(last.RoomsMonthNights(12), 2.0);
+
+        // The grid: the month's revenue reads alike in both places, the reservations sum up.
+        QStringList texts;
+        for (const Statistics::Row& r : Statistics::ReportRows(s, QDate(2025, 3, 15), {}))
+            texts << (r.label + u"|"_s + r.value);
+        QCOMPARE(texts.value(texts.indexOf(u"DE OMZET VAN DE MAAND 03/2025|"_s) + 5), u"TOTAAL :|260,00"_s);
+        QVERIFY2(texts.contains(u"OMZET mrt|260,00"_s), qPrintable(texts.join(u'\n')));
+        QVERIFY(texts.contains(u"TOTALE OMZET PER JAAR|300,00"_s));
+        QVERIFY(texts.contains(u"RESERVATIES mrt|3"_s));
+        QCOMPARE(texts.value(texts.indexOf(u"RESERVATIES dec|0"_s) + 1), u"TOTAAL :|3"_s);
     }
 
     // Open days leave out the closed days of this year only; per month as the NIS export counts.
