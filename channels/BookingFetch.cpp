@@ -4,6 +4,7 @@
 #include "channels/ChannelXml.h"
 #include "channels/FetchSupport.h"
 #include "channels/XmlFiles.h"
+#include "channels/clsReservation.h"
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -30,7 +31,7 @@ void listWaiting(Database& db, const char* prefix, Outcome& out)
     }
 }
 
-// The reservation transformed, its card data taken out, written under prefix + id.
+// The reservation transformed, its card data taken out, written under prefix + id (owner only).
 bool writeFile(ChannelXmlDoc& doc, const QString& fileName)
 {
     const QString path = XmlFiles::PathOf(fileName);
@@ -121,10 +122,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
                 Global::LogStartupError(QStringLiteral("GetFromBooking, ongeldig reservatienummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
                 continue;
             }
-            const QString number = ChannelXml::FirstText(file.Root(), QStringLiteral("cc_number"));
-            const QString code = caller == Caller::Window ? ChannelXml::FirstText(file.Root(), QStringLiteral("cc_cvc")) : QString();
-            ChannelXml::ReplaceTexts(file.Root(), QStringLiteral("cc_number"), QString());
-            ChannelXml::ReplaceTexts(file.Root(), QStringLiteral("cc_cvc"), QString());
+            const clsReservation::Card card = clsReservation::TakeCard(file.Root());
             if (!writeFile(file, fileName)) {
                 cannotWrite(fileName, QStringLiteral("GetFromBooking"), caller);
                 continue;
@@ -134,14 +132,14 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
                 // A file name that has its row already keeps that row (the unique file name refuses it).
                 if (!XmlFiles::Find(db, fileName)) {
                     try {
-                        XmlFiles::Insert(db, fileName, number, code);
+                        XmlFiles::Insert(db, fileName, card.number, card.code);
                     } catch (const DbError& e) {
                         if (e.number != DbErr::DuplicateKey)
                             Global::LogDbError(e, QStringLiteral("frmWebReservations: GetFromBooking"));
                     }
                 }
             } else if (!XmlFiles::Find(db, fileName)) {
-                XmlFiles::Insert(db, fileName, number);
+                XmlFiles::Insert(db, fileName, card.number, card.code);
                 out.stored = true;
             }
         }
@@ -165,18 +163,16 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
                 Global::LogStartupError(QStringLiteral("GetFromHotelsNL, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingNumber) + QLatin1Char('\''));
                 continue;
             }
-            QString card = ChannelXml::FirstText(file.Root(), QStringLiteral("creditCardNumber"));
-            if (card.isEmpty())
-                card = QStringLiteral(" ");
-            // The file says "DEL" where the number stood: the reader then takes it from the row.
-            if (!card.trimmed().isEmpty())
-                ChannelXml::ReplaceTexts(file.Root(), QStringLiteral("creditCardNumber"), QStringLiteral("DEL"));
+            // The file keeps no card: the reader takes it from the row (a blank for none).
+            clsReservation::Card card = clsReservation::TakeCard(file.Root());
+            if (card.number.isEmpty())
+                card.number = QStringLiteral(" ");
             if (!writeFile(file, fileName)) {
                 cannotWrite(fileName, QStringLiteral("GetFromHotelsNL"), Caller::Window);
                 continue;
             }
             out.stored = true;
-            XmlFiles::Insert(db, fileName, card);
+            XmlFiles::Insert(db, fileName, card.number, card.code);
         }
         if (number.isEmpty())
             listWaiting(db, XmlFiles::kHotelsNlPrefix, out);

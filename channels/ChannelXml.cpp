@@ -88,11 +88,19 @@ bool ChannelXmlDoc::Save(const QString& path) const
 {
     if (!m_doc)
         return false;
-    // Written beside and renamed over the old file, so a reader never sees half a booking.
+    // Written beside and renamed over the old file, so a reader never sees half a booking. A
+    // booking names its guest: only the owner of the file may read it, whatever the umask.
     const QString temp = path + QStringLiteral(".tmp");
+    QFile::remove(temp);
     QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
         return false;
+    if (!f.setPermissions(ownerOnly)) {
+        f.close();
+        QFile::remove(temp);
+        return false;
+    }
     const QByteArray xml = Serialize();
     const bool written = f.write(xml) == xml.size();
     f.close();
@@ -220,47 +228,54 @@ QList<XmlNodePtr> Children(XmlNodePtr node)
     return list;
 }
 
+namespace {
+// The node after cur below top, depth first in document order (without recursion: answers can be
+// deep); null after the last.
+xmlNodePtr nextBelow(xmlNodePtr cur, xmlNodePtr top)
+{
+    if (cur->children && cur->type == XML_ELEMENT_NODE)
+        return cur->children;
+    while (cur && cur != top && !cur->next)
+        cur = cur->parent;
+    return !cur || cur == top ? nullptr : cur->next;
+}
+}  // namespace
+
 XmlNodePtr First(XmlNodePtr node, const QString& name)
 {
-    if (!node)
-        return nullptr;
     const QByteArray n = name.toUtf8();
-    // Depth first, document order, without recursion (answers can be deep).
-    xmlNodePtr cur = node;
-    while (cur) {
+    for (xmlNodePtr cur = node; cur; cur = nextBelow(cur, node))
         if (cur->type == XML_ELEMENT_NODE && xmlStrcmp(cur->name, BAD_CAST n.constData()) == 0)
             return cur;
-        if (cur->children && cur->type == XML_ELEMENT_NODE) {
-            cur = cur->children;
-            continue;
-        }
-        while (cur && cur != node && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == node)
-            return nullptr;
-        cur = cur->next;
-    }
     return nullptr;
 }
 
 QString FirstText(XmlNodePtr node, const QString& name) { return Text(First(node, name)); }
 
-void ReplaceTexts(XmlNodePtr node, const QString& name, const QString& replacement)
+XmlNodePtr Child(XmlNodePtr node, const QString& name)
 {
-    const QByteArray r = replacement.toUtf8();
-    for (XmlNodePtr hit = First(node, name); hit;) {
-        xmlNodeSetContent(hit, nullptr);
-        if (!r.isEmpty())
-            xmlNodeAddContent(hit, BAD_CAST r.constData());
-        // The next element of that name after this one, in document order.
-        xmlNodePtr cur = hit;
-        XmlNodePtr next = nullptr;
-        while (cur && cur != node && !next) {
-            for (xmlNodePtr s = cur->next; s && !next; s = s->next)
-                next = First(s, name);
-            cur = cur->parent;
-        }
-        hit = next;
-    }
+    if (!node)
+        return nullptr;
+    const QByteArray n = name.toUtf8();
+    for (xmlNodePtr c = node->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST n.constData()) == 0)
+            return c;
+    return nullptr;
+}
+
+QList<XmlNodePtr> Elements(XmlNodePtr node)
+{
+    QList<XmlNodePtr> list;
+    if (IsElement(node))
+        for (xmlNodePtr cur = node; cur; cur = nextBelow(cur, node))
+            if (cur->type == XML_ELEMENT_NODE)
+                list << cur;
+    return list;
+}
+
+void ClearText(XmlNodePtr node)
+{
+    if (IsElement(node))
+        xmlNodeSetContent(node, nullptr);
 }
 }  // namespace ChannelXml

@@ -28,7 +28,8 @@ public:
     XmlNodePtr Root() const;
     // The whole document as UTF-8 XML with its declaration.
     QByteArray Serialize() const;
-    // Writes the document to path (replacing it); false when it cannot.
+    // Writes the document to path (replacing it), readable and writable by its owner only; false
+    // when it cannot.
     bool Save(const QString& path) const;
 
 private:
@@ -71,6 +72,10 @@ QList<XmlNodePtr> Children(XmlNodePtr node);
 XmlNodePtr First(XmlNodePtr node, const QString& name);
 // The text of First(node, name), "" when there is none.
 QString FirstText(XmlNodePtr node, const QString& name);
-// Replaces the text of every element named name below node with replacement.
-void ReplaceTexts(XmlNodePtr node, const QString& name, const QString& replacement);
+// The node's first child element whose local name equals name (exact case); null when none.
+XmlNodePtr Child(XmlNodePtr node, const QString& name);
+// The node and every element below it, in document order.
+QList<XmlNodePtr> Elements(XmlNodePtr node);
+// Empties the element's content.
+void ClearText(XmlNodePtr node);
 }

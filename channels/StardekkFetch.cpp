@@ -60,17 +60,14 @@ bool store(XmlFiles::RowWrites& writes, XmlNodePtr booking, const QString& fileN
     if (!doc.IsLoaded())
         return false;
     XmlNodePtr customer = ChannelXml::First(booking, QStringLiteral("customer"));
-    const QString number = ChannelXml::FirstText(customer, QStringLiteral("cc_number"));
-    const QString code = ChannelXml::FirstText(customer, QStringLiteral("cc_cvc"));
     const QString type = ChannelXml::FirstText(customer, QStringLiteral("cc_type"));
     const QString name = ChannelXml::FirstText(customer, QStringLiteral("cc_name"));
     const QDateTime expiry = ChannelText::Date(ChannelXml::FirstText(customer, QStringLiteral("cc_expiration_date")));
-    ChannelXml::ReplaceTexts(doc.Root(), QStringLiteral("cc_number"), QString());
-    ChannelXml::ReplaceTexts(doc.Root(), QStringLiteral("cc_cvc"), QString());
+    const clsReservation::Card card = clsReservation::TakeCard(doc.Root());
     const QString path = XmlFiles::PathOf(fileName);
     if (path.isEmpty() || !doc.Save(path))
         return false;
-    writes.Add(fileName, state, hasRow, number, code, type, expiry, name);
+    writes.Add(fileName, state, hasRow, card.number, card.code, type, expiry, name);
     return true;
 }
 

@@ -11,7 +11,46 @@
 namespace {
 const QString kTitle = QStringLiteral("clsReservation: !!!");
 bool is(const QString& a, const char* b) { return a == QLatin1String(b); }
+
+// The card element of that name in a guest or a "creditcard" element; null when it is none.
+const clsReservation::CardElement* cardElement(bool inCreditCard, const QString& name)
+{
+    for (const clsReservation::CardElement& e : clsReservation::CardElements())
+        if (e.inCreditCard == inCreditCard && is(name, e.name))
+            return &e;
+    return nullptr;
+}
 }  // namespace
+
+const QList<clsReservation::CardElement>& clsReservation::CardElements()
+{
+    static const QList<CardElement> list{
+        {false, "creditCardNumber", false}, {false, "cc_number", false}, {false, "cc_cvc", true},
+        {true, "number", false},            {true, "cvccode", true},
+    };
+    return list;
+}
+
+clsReservation::Card clsReservation::TakeCard(XmlNodePtr root)
+{
+    Card card;
+    const auto take = [&](XmlNodePtr e, const CardElement& what) {
+        QString& target = what.code ? card.code : card.number;
+        if (target.trimmed().isEmpty())
+            target = ChannelXml::Text(e);
+        ChannelXml::ClearText(e);
+    };
+    for (XmlNodePtr e : ChannelXml::Elements(root)) {
+        const QString name = ChannelXml::LocalName(e);
+        if (const CardElement* what = cardElement(false, name))
+            take(e, *what);
+        else if (name.compare(QLatin1String("creditcard"), Qt::CaseInsensitive) == 0)
+            for (XmlNodePtr c : ChannelXml::Children(e))
+                if (const CardElement* inCard = cardElement(true, ChannelXml::LocalName(c)))
+                    take(c, *inCard);
+    }
+    return card;
+}
 
 clsReservation::clsReservation(Database& db) : m_db(db) {}
 
@@ -216,8 +255,8 @@ void clsReservation::readPersonal(XmlNodePtr node)
         } else if (is(n, "creditCardType")) {
             CCType = text;
             CCowner = Name;
-        } else if (is(n, "creditCardNumber") || is(n, "cc_number")) {
-            m_ccNumber = text;
+        } else if (const CardElement* card = cardElement(false, n)) {
+            (card->code ? m_ccCode : m_ccNumber) = text;
         } else if (is(n, "creditCardExpiry") || is(n, "cc_expiration_date")) {
             const QDateTime d = ChannelText::Date(text);
             if (d.isValid())
@@ -226,8 +265,6 @@ void clsReservation::readPersonal(XmlNodePtr node)
             CCType = text;
         } else if (is(n, "cc_name")) {
             CCowner = text;
-        } else if (is(n, "cc_cvc")) {
-            m_ccCode = text;
         } else if (is(n, "remarks")) {
             addRemark(text);
         } else if (is(n, "notify")) {
@@ -245,10 +282,8 @@ void clsReservation::readCard(XmlNodePtr node)
             CCType = text;
         } else if (is(n, "owner")) {
             CCowner = text;
-        } else if (is(n, "number")) {
-            m_ccNumber = text;
-        } else if (is(n, "cvccode")) {
-            m_ccCode = text;
+        } else if (const CardElement* card = cardElement(true, n)) {
+            (card->code ? m_ccCode : m_ccNumber) = text;
         } else if (is(n, "expiredate") && !text.trimmed().isEmpty()) {
             const QDateTime d = ChannelText::Date(text);
             if (d.isValid())

@@ -79,6 +79,22 @@ public:
     // The file the booking is stored in, by channel and booking number ("" when not valid).
     QString FileName() const;
 
+    // Where the reader takes a card number or code from: a child of the guest ("personal" or
+    // "customer") or of a "creditcard" element, by exact name.
+    struct CardElement {
+        bool inCreditCard;  // a child of "creditcard", else of the guest
+        const char* name;
+        bool code;  // the verification code, else the number
+    };
+    static const QList<CardElement>& CardElements();
+    // The card number and code of a booking document, as the reader would take them, cut out of
+    // it: every element of CardElements() anywhere in the document is emptied (a guest's under
+    // any parent, a card's under any "creditcard"). What remains may be stored.
+    struct Card {
+        QString number, code;
+    };
+    static Card TakeCard(XmlNodePtr root);
+
 private:
     void readGeneral(XmlNodePtr node);
     void readDetails(XmlNodePtr node);

@@ -1,15 +1,60 @@
 #include "channels/BookingFetch.h"
+#include "channels/StardekkFetch.h"
 #include "channels/XmlFiles.h"
 #include "channels/clsReservation.h"
 #include "core/util/modMathCrypto.h"
 #include "tests/support/ChannelFixture.h"
+#include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using BookingFetch::Caller;
 
 namespace {
 QString path(const QString& file) { return QDir(XmlFiles::Folder()).filePath(file); }
+
+// One booking of a channel as its answer sends it, with the fragment given among its children.
+QByteArray channelAnswer(const QString& channel, const QString& id, const QByteArray& fragment)
+{
+    const QByteArray i = id.toUtf8();
+    if (channel == u"Hotels.nl"_s)
+        return "<data><BookingsList><Booking><BookingDetails><bookingNumber>" + i + "</bookingNumber><numberOfRooms>1</numberOfRooms>"
+               "<personsPerRoom>2</personsPerRoom><totalPricePerRoom>99,00</totalPricePerRoom><roomType>DOUBLE</roomType></BookingDetails>"
+               + fragment + "</Booking></BookingsList></data>";
+    if (channel == u"Stardekk"_s)
+        return "<answer><reservations><reservation><id>" + i + "</id><status>new</status>" + fragment
+               + "<accommodation><id>101</id><arrival_date>2026-12-20</arrival_date><departure_date>2026-12-22</departure_date>"
+                 "<numberofadults>2</numberofadults><totalprice>90.00</totalprice></accommodation></reservation></reservations></answer>";
+    return "<reservations><reservation><id>" + i + "</id>" + fragment
+           + "<room><id>1</id><name>Double room</name><arrival_date>2026-12-20</arrival_date><departure_date>2026-12-22</departure_date>"
+             "<numberofguests>2</numberofguests><totalprice>150.00</totalprice></room></reservation></reservations>";
+}
+
+// Reads an answer as the channel's fetch of all does (the timer where there is one).
+void fetchAnswer(Database& db, const QString& channel, const QByteArray& answer)
+{
+    if (channel == u"Hotels.nl"_s)
+        BookingFetch::ReadHotelsNlAnswer(db, answer, QString());
+    else if (channel == u"Stardekk"_s)
+        StardekkFetch::ReadAnswer(db, answer, StardekkFetch::Caller::Timer, QString());
+    else
+        BookingFetch::ReadBookingAnswer(db, answer, Caller::Timer, QString());
+}
+
+QString prefix(const QString& channel)
+{
+    return QString::fromLatin1(channel == u"Hotels.nl"_s ? XmlFiles::kHotelsNlPrefix
+                               : channel == u"Stardekk"_s ? XmlFiles::kStardekkPrefix
+                                                          : XmlFiles::kBookingPrefix);
+}
+
+// The booking element of a stored file, as the import window reads it.
+XmlNodePtr bookingOf(const ChannelXmlDoc& doc, const QString& channel)
+{
+    return channel == u"Hotels.nl"_s ? ChannelXml::Child(doc.Root(), u"Booking"_s) : doc.Root();
+}
 
 const QByteArray kBookingAnswer =
     "<reservations><reservation status=\"new\"><id>3344</id><date>2026-12-01</date><hotel_id>7</hotel_id>"
@@ -60,7 +105,7 @@ private slots:
         QCOMPARE(row->state, 0);
         QVERIFY(modMath::IsEncrypted(row->cc));
         QCOMPARE(modMath::GetCardNumber(row->cc), u"5500 0000 0000 0004"_s);
-        QVERIFY(row->cvc.isEmpty());  // the timer keeps no code
+        QCOMPARE(modMath::DecryptText(row->cvc), u"987"_s);  // the file keeps no code: the row does
 
         QVERIFY(!BookingFetch::GetFromBooking(env.db(), QString(), Caller::Timer).stored);
         QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 1);
@@ -108,6 +153,54 @@ private slots:
         // Fetched again: the insert is refused and ends the fetch with the error message.
         BookingFetch::GetFromHotelsNL(env.db(), QString());
         QVERIFY(env.Messages().last().startsWith(u"3022: "_s));
+    }
+
+    void cardNeverInFile_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::addColumn<bool>("withCode");
+        for (const QString& channel : {u"Booking"_s, u"Hotels.nl"_s, u"Stardekk"_s}) {
+            const QByteArray guest = channel == u"Hotels.nl"_s ? "Customer" : "customer";
+            QTest::addRow("%s guest cc_number, cc_cvc", qPrintable(channel))
+                << channel << "<" + guest + "><name>Smit</name><cc_number>5500 0000 0000 0004</cc_number><cc_cvc>7391</cc_cvc></" + guest + ">" << true;
+            QTest::addRow("%s guest creditCardNumber", qPrintable(channel))
+                << channel << "<" + guest + "><name>Smit</name><creditCardNumber>5500 0000 0000 0004</creditCardNumber></" + guest + ">" << false;
+            QTest::addRow("%s personal cc_number", qPrintable(channel))
+                << channel << QByteArray("<personal><name>Smit</name><cc_number>5500 0000 0000 0004</cc_number></personal>") << false;
+            QTest::addRow("%s creditcard number, cvccode", qPrintable(channel))
+                << channel << QByteArray("<creditcard><type>VISA</type><number>5500 0000 0000 0004</number><cvccode>7391</cvccode></creditcard>") << true;
+        }
+    }
+    // Wherever a channel puts the card (every element the booking reader takes a number or code
+    // from), the stored file holds neither, only its owner may read it, and the booking read from
+    // it finds both in its row.
+    void cardNeverInFile()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QByteArray, fragment);
+        QFETCH(bool, withCode);
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        const mode_t was = ::umask(022);
+        fetchAnswer(env.db(), channel, channelAnswer(channel, u"501"_s, fragment));
+        ::umask(was);
+        const QString file = path(prefix(channel) + u"501.xml"_s);
+        const QByteArray text = ChannelFixture::ReadFile(file);
+        QVERIFY2(text.contains("Smit") || text.contains("VISA"), text.constData());
+        QVERIFY2(!text.contains("0004") && !text.contains("7391"), text.constData());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(file).permissions() & QFileDevice::ReadOwner);
+        ChannelXmlDoc doc;
+        QVERIFY(doc.Parse(text));
+        clsReservation r(env.db());
+        r.HotelID = channel;
+        r.Load(bookingOf(doc, channel));
+        QCOMPARE(r.CCNumber(), u"5500000000000004"_s);
+        QCOMPARE(r.CCCode(), withCode ? u"7391"_s : QString());
+        QVERIFY(env.Messages().isEmpty());
     }
 
     // The window's listing: waiting rows of the channel, a missing file told once per row.
