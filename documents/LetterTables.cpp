@@ -286,7 +286,7 @@ LetterTable AnimalDetailsTable(qint64 resId, int layout)
     };
     static const Column optional[] = {{2, u"ANIMAL_TYPE", u"Type", u"AnimalType"},
                                       {4, u"ANIMAL_RACE", u"Ras", u"AnimalRaceName"},
-                                      {8, u"ANIMAL_SEXE", u"Sex", u"AnimalSex"},
+                                      {8, u"ANIMAL_SEXE", u"Geslacht", u"AnimalSex"},
                                       {16, u"ANIMAL_CHIP", u"Chip", u"AnimalChip"},
                                       {32, u"ANIMAL_MEDICINE", u"Medicijnen", u"AnimalMedicines"}};
     QList<LetterCell> head{heading(u"ANIMAL_NAAM"_s, u"Naam"_s)};

@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(modHotel::AnimalDetailsTable(f.resOption, 0).RowTexts(1), QStringList{u"Minou"_s});
         const LetterTable all = modHotel::AnimalDetailsTable(f.resOption, 63);
         QCOMPARE(all.fit, LetterTable::FitWindow);
-        QCOMPARE(all.RowTexts(0), (QStringList{u"Naam"_s, u"Type"_s, u"Ras"_s, u"Sex"_s, u"Chip"_s, u"Medicijnen"_s}));
+        QCOMPARE(all.RowTexts(0), (QStringList{u"Naam"_s, u"Type"_s, u"Ras"_s, u"Geslacht"_s, u"Chip"_s, u"Medicijnen"_s}));
         QCOMPARE(all.RowTexts(1).mid(0, 5), (QStringList{u"Minou"_s, u"Kat"_s, u"Siamees"_s, u"V"_s, u"?"_s}));
         QCOMPARE(modHotel::AnimalDetailsTable(f.resCheckedIn, 16 + 8).RowTexts(1), (QStringList{u"Rex"_s, u"M"_s, u"?"_s}));
     }
