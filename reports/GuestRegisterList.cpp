@@ -115,8 +115,11 @@ Export BuildExport(Database& db, const Filter& filter, const CaptionLookup& capt
                 const QDateTime d = rs.Date(c.field);
                 row << (d.isValid() && d.date().year() > 1900 ? QVariant(d.date()) : QVariant());
             } else if (c.field == u"Childern") {
-                if (rs.IsNull(c.field) || rs.Text(c.field).isEmpty())
+                // Without children the column stays empty and the fields after it keep their places.
+                if (rs.IsNull(c.field) || rs.Text(c.field).isEmpty()) {
+                    row << QVariant();
                     continue;
+                }
                 Recordset kids = db.Open(u"SELECT Name, GivenNames FROM tblPoliceChildern WHERE PoliceID = :pId ORDER BY Name, GivenNames"_s,
                                          {{u":pId"_s, rs.Long(u"PoliceID"_s)}});
                 for (kids.MoveFirst(); !kids.IsEOF(); kids.MoveNext())

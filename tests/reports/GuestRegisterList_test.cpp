@@ -112,7 +112,8 @@ private slots:
     }
 
     // The export: captions in row 1, rows from row 3; each child in a column of its own, moving
-    // the following fields along, past column Z; read back by an independent reader.
+    // the following fields along, past column Z, and without children their column stays empty;
+    // read back by an independent reader.
     void exportWorkbook()
     {
         TestEnv env;
@@ -131,14 +132,15 @@ private slots:
         QCOMPARE(data.rows[0].size(), 10 + 20 + 1);
         QCOMPARE(data.rows[0][10].toString(), u"Aerts Kind01"_s);
         QCOMPARE(data.rows[0].last().toString(), u"0123.456.789"_s);
-        QCOMPARE(data.rows[1].size(), 11);  // no children: the company number moves into their place
-        QCOMPARE(data.rows[1][10].toString(), u"0123.456.789"_s);
+        QCOMPARE(data.rows[1].size(), 12);  // no children: their column stays empty, the company number in its own
+        QVERIFY(data.rows[1][10].isNull());
+        QCOMPARE(data.rows[1][11].toString(), u"0123.456.789"_s);
 
         const QString text = GuestRegisterList::ExportText(data);
         const QStringList lines = text.split(u"\r\n"_s);
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith(u"\"Nr.\";\"Naam\";\"Voornaam\";\"Van\""_s));
-        QCOMPARE(lines[2], u"\"2\";\"Baert\";\"Bo \"\"B\"\"\";\"3/2/2026\";\"3/6/2026\";\"\";\"5/17/1980\";\"BE\";\"\";\"\";\"0123.456.789\""_s);
+        QCOMPARE(lines[2], u"\"2\";\"Baert\";\"Bo \"\"B\"\"\";\"3/2/2026\";\"3/6/2026\";\"\";\"5/17/1980\";\"BE\";\"\";\"\";\"\";\"0123.456.789\""_s);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(u"register.xlsx"_s);
@@ -155,7 +157,7 @@ private slots:
         QVERIFY2(py.exitCode() == 0 && out.size() == 3, qPrintable(QString::fromUtf8(py.readAllStandardError()) + out.join(u'|')));
         QCOMPARE(out[0], u"Nr. Ondernemingsnummer None 1 Aerts"_s);
         QCOMPARE(out[1], u"2026-03-01 Aerts Kind01 Aerts Kind20 0123.456.789"_s);
-        QCOMPARE(out[2], u"0123.456.789 None 31 True"_s);
+        QCOMPARE(out[2], u"None 0123.456.789 31 True"_s);
     }
 
     // The window: typing a name and Enter filters, "Wis Filter " clears; a header click sorts,
@@ -212,7 +214,10 @@ private slots:
         QCOMPARE(env.Messages().last(), u"Data in Klembord"_s);
         const QStringList lines = QGuiApplication::clipboard()->text().split(u"\r\n"_s);
         QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[1].contains(u"\"Aerts Kim\""_s));
+        QVERIFY(lines[0].endsWith(u";\"Kinderen\";\"Ondernemingsnummer\""_s));
+        QVERIFY(lines[1].endsWith(u";\"Aerts Kim\";\"0123.456.789\""_s));
+        QVERIFY(lines[2].endsWith(u";\"\";\"0123.456.789\""_s));
+        QCOMPARE(lines[2].count(u';'), lines[0].count(u';'));  // no children: every field under its caption
 
         w.chkDate[0]->setChecked(true);
         w.DatePicker[0]->setDate(QDate(2030, 1, 1));
