@@ -1,6 +1,7 @@
 #include "invoicing/DbfFiles.h"
 
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
 
 #include <QDate>
 #include <QFile>
@@ -24,6 +25,37 @@ struct Closer {
 };
 
 QByteArray localPath(const QString& path) { return QFile::encodeName(path); }
+
+// An empty number or date is blanks, as dBase keeps it: shapelib's own empty value is the
+// overflow mark "***" for numbers (read as a value that did not fit, an empty VAT code as a rate)
+// and "00000000" for dates (read as a day of year -1).
+int writeEmpty(DBFHandle h, int row, int field, char native, int width)
+{
+    if (native != 'N' && native != 'F' && native != 'D')
+        return DBFWriteNULLAttribute(h, row, field);
+    QByteArray blanks(width, ' ');
+    return DBFWriteAttributeDirectly(h, row, field, blanks.data());
+}
+
+// No value for the field: nothing, a date that is none, or no text where a number goes.
+bool isEmpty(const QVariant& v, char native)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (native == 'D')
+        return !v.toDate().isValid();
+    if (native == 'N' || native == 'F')
+        return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+    return false;
+}
+
+// The header's date of last update: the day the file is written (shapelib would leave its own
+// fixed date of 1995 there).
+void stampToday(DBFHandle h)
+{
+    const QDate today = Clock::Today();
+    DBFSetLastModifiedDate(h, today.year() - 1900, today.month(), today.day());
+}
 }
 
 const QList<Field>& ActLayout()
@@ -98,6 +130,7 @@ void Write(const QString& path, const QString& templatePath, const QList<Field>&
         QFile::remove(work);
         fail(QStringLiteral("%1 kan niet aangemaakt worden in %2.").arg(name, QFileInfo(path).absolutePath()));
     }
+    stampToday(out.h);
 
     // Where each column lands in the file (-1: the file has no such field).
     QList<int> target;
@@ -121,12 +154,11 @@ void Write(const QString& path, const QString& templatePath, const QList<Field>&
             const DBFFieldType kind = DBFGetFieldInfo(out.h, field, nullptr, &width, &decimals);
             const char native = DBFGetNativeFieldType(out.h, field);
             int ok = 1;
-            if (!v.isValid() || v.isNull()) {
-                ok = DBFWriteNULLAttribute(out.h, row, field);
+            if (isEmpty(v, native)) {
+                ok = writeEmpty(out.h, row, field, native, width);
             } else if (native == 'D') {
-                const QDate d = v.toDate();
-                QByteArray day = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-                ok = d.isValid() ? DBFWriteAttributeDirectly(out.h, row, field, day.data()) : DBFWriteNULLAttribute(out.h, row, field);
+                QByteArray day = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                ok = DBFWriteAttributeDirectly(out.h, row, field, day.data());
             } else if (native == 'L') {
                 ok = DBFWriteLogicalAttribute(out.h, row, field, v.toBool() ? 'T' : 'F');
             } else if (kind == FTInteger || kind == FTDouble) {

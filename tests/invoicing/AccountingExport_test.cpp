@@ -38,7 +38,7 @@ QJsonObject readDbf(const QString& path)
     const char* script = R"(
 import json, sys, dbfread
 t = dbfread.DBF(sys.argv[1], char_decode_errors='strict')
-out = {'encoding': t.encoding,
+out = {'encoding': t.encoding, 'date': t.date.isoformat() if t.date else None,
        'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],
        'records': [{k: (v.isoformat() if hasattr(v, 'isoformat') else v) for k, v in r.items()} for r in t]}
 print(json.dumps(out))
@@ -53,6 +53,38 @@ print(json.dumps(out))
 }
 
 qint64 cents(const QJsonValue& v) { return std::llround(v.toDouble() * 100); }
+
+// A .DBF as its bytes: the last-update date of the header and, per record, the raw text of each
+// field by name.
+struct RawDbf {
+    QDate updated;
+    QList<QHash<QString, QByteArray>> records;
+};
+RawDbf readRaw(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    auto u8 = [&](int i) { return static_cast<unsigned char>(b.at(i)); };
+    RawDbf raw;
+    raw.updated = QDate(1900 + u8(1), u8(2), u8(3));
+    const int count = u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24;
+    const int headerLength = u8(8) | u8(9) << 8, recordLength = u8(10) | u8(11) << 8;
+    QList<QPair<QString, int>> fields;
+    for (int at = 32; at < headerLength && u8(at) != 0x0D; at += 32)
+        fields.append({QString::fromLatin1(b.mid(at, 11).constData()), u8(at + 16)});
+    for (int r = 0; r < count; ++r) {
+        int at = headerLength + r * recordLength + 1;
+        QHash<QString, QByteArray> record;
+        for (const auto& [name, width] : fields) {
+            record.insert(name, b.mid(at, width));
+            at += width;
+        }
+        raw.records.append(record);
+    }
+    return raw;
+}
 }
 
 class AccountingExportTest : public QObject {
@@ -492,6 +524,106 @@ private slots:
         const QJsonArray all = readDbf(folders.exportPath(u"ACSF.DBF"_s)).value(u"records"_s).toArray();
         QCOMPARE(all.size(), 2);
         QCOMPARE(all[1].toObject().value(u"NUMBER"_s).toString(), codeOf(other));
+    }
+
+    // An empty value is blanks in its field, as dBase keeps it: not the overflow mark "***" of a
+    // number (an empty VAT code read as a rate) nor the zero date "00000000" (read as a day of
+    // year -1). The header carries the day the file was written.
+    void emptyValueIsBlank_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("rate") << 'N' << 6 << 2;
+        QTest::newRow("amount") << 'N' << 17 << 2;
+        QTest::newRow("whole number") << 'N' << 10 << 0;
+        QTest::newRow("float") << 'F' << 12 << 3;
+        QTest::newRow("date") << 'D' << 8 << 0;
+        QTest::newRow("text") << 'C' << 10 << 0;
+    }
+    void emptyValueIsBlank()
+    {
+        QFETCH(char, type);
+        QFETCH(int, width);
+        QFETCH(int, decimals);
+        Clock::SetNow(at(2009, 3, 15, 10));
+        DbfFiles::Table t;
+        t.columns = {u"KEY"_s, u"VALUE"_s};
+        // Nothing, no text, blanks, and for a date an invalid one.
+        t.rows = {{u"a"_s, QVariant()}, {u"b"_s, QString()}, {u"c"_s, u"  "_s}};
+        if (type == 'D')
+            t.rows.push_back({u"d"_s, QDate()});
+        const QString path = dir->filePath(u"EMPTY.DBF"_s);
+        DbfFiles::Write(path, {}, {{"KEY", 'C', 2, 0}, {"VALUE", type, width, decimals}}, t);
+
+        const RawDbf raw = readRaw(path);
+        QCOMPARE(raw.updated, QDate(2009, 3, 15));
+        QCOMPARE(raw.records.size(), static_cast<qsizetype>(t.rows.size()));
+        for (const auto& record : raw.records)
+            QCOMPARE(record.value(u"VALUE"_s), QByteArray(width, ' '));
+        const QJsonObject read = readDbf(path);
+        QCOMPARE(read.value(u"date"_s).toString(), u"2009-03-15"_s);
+        for (const QJsonValue& r : read.value(u"records"_s).toArray()) {
+            const QJsonValue v = r.toObject().value(u"VALUE"_s);
+            QVERIFY2(type == 'C' ? v.toString().isEmpty() : v.isNull(), qPrintable(r.toObject().value(u"KEY"_s).toString()));
+        }
+    }
+
+    // Every file of an export, the hotel's own template too, is dated the day it was written, and
+    // holds no overflow mark or zero date where the journal has no value: the customer line has
+    // no VAT code, the VAT and revenue lines no document date.
+    void exportedFilesDatedAndBlank_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dated journal") << u"20090131ACT.DBF"_s;
+        QTest::newRow("dated customers") << u"20090131CSF.DBF"_s;
+        QTest::newRow("working journal") << u"ACT.DBF"_s;
+        QTest::newRow("working customers") << u"CSF.DBF"_s;
+        QTest::newRow("all addresses") << u"ACSF.DBF"_s;
+    }
+    void exportedFilesDatedAndBlank()
+    {
+        QFETCH(QString, file);
+        // The hotel's customer template: an old header date, a number and a date field.
+        DbfFiles::Write(folders.templatePath(u"CSF.DBF"_s), {},
+                        {{"NUMBER", 'C', 10, 0}, {"TYPE", 'N', 1, 0}, {"NAME1", 'C', 40, 0}, {"COUNTRY", 'C', 10, 0}, {"OPENED", 'D', 8, 0}}, {});
+        QFile tpl(folders.templatePath(u"CSF.DBF"_s));
+        QVERIFY(tpl.open(QIODevice::ReadWrite) && tpl.seek(1) && tpl.write(QByteArray("\x5f\x07\x1a", 3)) == 3);
+        tpl.close();
+        QCOMPARE(readRaw(folders.templatePath(u"CSF.DBF"_s)).updated, QDate(1995, 7, 26));
+
+        const qint64 r = mixedInvoice(7, at(2009, 1, 20), address(u"Janssens"_s, u"ONBEKEND"_s));
+        Q_UNUSED(r);
+        AccountingCodes::GenerateCodeID(db());
+        Clock::SetNow(at(2009, 3, 15, 10));
+        AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false);
+        AccountingExport::ExportAllAddresses(db(), folders);
+
+        const QString path = folders.exportPath(file);
+        const RawDbf raw = readRaw(path);
+        QCOMPARE(raw.updated, QDate(2009, 3, 15));
+        QCOMPARE(readDbf(path).value(u"date"_s).toString(), u"2009-03-15"_s);
+        QVERIFY(!raw.records.isEmpty());
+        for (const auto& record : raw.records)
+            for (auto it = record.begin(); it != record.end(); ++it) {
+                const QByteArray trimmed = it.value().trimmed();
+                QVERIFY2(trimmed.count('*') != trimmed.size() || trimmed.isEmpty(), qPrintable(it.key()));
+                QVERIFY2(trimmed != "00000000", qPrintable(it.key()));
+            }
+        if (file.endsWith(u"ACT.DBF"_s)) {
+            QCOMPARE(raw.records.size(), 5);
+            for (const auto& record : raw.records) {
+                const bool customer = record.value(u"DOCTYPE"_s) == "1";
+                const bool vat = !customer && record.value(u"ACCOUNTGL"_s).trimmed().isEmpty();
+                QCOMPARE(record.value(u"DATEDOC"_s), customer ? QByteArray("20090120") : QByteArray(8, ' '));
+                QCOMPARE(record.value(u"VATCODE"_s).trimmed().isEmpty(), !vat);
+            }
+        } else {
+            QCOMPARE(raw.records.size(), 1);
+            QCOMPARE(raw.records[0].value(u"OPENED"_s), QByteArray(8, ' '));
+            QCOMPARE(raw.records[0].value(u"COUNTRY"_s), QByteArray(10, ' '));
+            QCOMPARE(raw.records[0].value(u"TYPE"_s), QByteArray("1"));
+        }
     }
 
     // A template of the hotel's own in the data folder gives the file its fields.
