@@ -5,6 +5,7 @@
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "stays/modCampLines.h"
+#include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
 #include <QRegularExpression>
@@ -112,6 +113,8 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
 void Delete(Database& db, qint64 invoiceId)
 {
     TransGuard trans(db, true);
+    // An export running on another desk finishes first, so the stamp read is the stamp it left.
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     const Params id{{u":pID"_s, invoiceId}};
     Recordset rs = db.Open(u"SELECT IFactNo, AccountTimeStamp FROM tblInvoices WHERE InvoiceID = :pID"_s, id);
     if (rs.IsEOF())

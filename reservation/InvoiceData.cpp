@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "relations/Customers.h"
+#include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
 #include <QStringList>
@@ -159,6 +160,8 @@ void UnlinkAndForgetDate(Database& db, qint64 resId)
 bool ClearNumber(Database& db, qint64 resId)
 {
     TransGuard trans(db, true);
+    // An export running on another desk finishes first, so the stamp read is the stamp it left.
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     const Stored s = ReadStored(db, resId);
     if (s.exported)
         return false;

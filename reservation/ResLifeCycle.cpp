@@ -8,6 +8,7 @@
 #include "core/util/modMath.h"
 #include "reservation/ReservationEditor.h"
 #include "stays/ReservationCodes.h"
+#include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
@@ -62,6 +63,10 @@ ResLifeCycle::Buttons ResLifeCycle::ButtonRule(const ButtonInput& in)
         } else {
             b.showCheckInNext = true;
             b.checkInNextCaption = CheckInNextCaption(in.registered, in.expected);
+            // The button keeps its state here, but never one an exported reservation's invoice
+            // would lose: it may still be on from the reservation shown before.
+            if (in.accountingExported)
+                b.deleteEnabled = false;
         }
         const QString last = in.lastName.trimmed();
         b.checkIn = in.hasStays && b.checkInPermitted && !last.isEmpty() && last.compare(kPlaceholderCustomer, Qt::CaseInsensitive) != 0
@@ -339,38 +344,73 @@ void ResLifeCycle::labResState_DblClick()
         return;
     }
     ResHeader& h = m_ed.header();
+    const ResHeader before = h;
+    const bool cancel = chosen == ResState::Cancelled;
     setState(chosen);
     h.stateChangeDate = modMath::NzString(Clock::Now());
-    try {
-        if (old == ResState::CheckedIn) {
-            h.timeFrom = QDateTime();
-            ClearStayTimes(m_ed.db(), m_ed.m_ResID, true, true);
-        } else if (old == ResState::CheckedOut) {
-            ClearStayTimes(m_ed.db(), m_ed.m_ResID, chosen != ResState::CheckedIn, true);
-        }
-    } catch (const DbError& e) {
-        report(u"labResState_DblClick"_s, e);
-    }
-    if ((old == ResState::CheckedIn || old == ResState::CheckedOut) && m_hooks.refreshStays)
-        m_hooks.refreshStays();
+    if (old == ResState::CheckedIn)
+        h.timeFrom = QDateTime();
     if (chosen == ResState::Confirmed) {
         if (!gUser.OneUser()) {
             h.resPerson = gUser.Name();
             h.userCode = gUser.UserCode();
         }
-        save();
-    } else if (chosen == ResState::New || chosen == ResState::Option || chosen == ResState::NoShow) {
+    } else if (chosen == ResState::New || chosen == ResState::Option || chosen == ResState::NoShow || cancel) {
         h.timeFrom = QDateTime();
-        save();
-    } else if (chosen == ResState::Cancelled) {
-        h.timeFrom = QDateTime();
-        doCancelReservation();
-    } else {
-        save();
+    }
+    if (cancel)
+        stamp();
+    // One transaction: the stays' times, the cancellation's number and deletions and the state
+    // stand or fall together, and a reservation that another desk exported meanwhile is refused.
+    Database& db = m_ed.db();
+    try {
+        TransGuard trans(db, true);
+        modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
+        if (old == ResState::CheckedIn)
+            ClearStayTimes(db, m_ed.m_ResID, true, true);
+        else if (old == ResState::CheckedOut)
+            ClearStayTimes(db, m_ed.m_ResID, chosen != ResState::CheckedIn, true);
+        if (cancel) {
+            h.cancelNum = modHotel::GetNextNumberText(db, u"C"_s, 6);
+            DeleteStaysAndExtras(db, m_ed.m_ResID);
+        }
+        // The window shows the header first, so the save that reads the window keeps what was set.
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
+        m_ed.SaveResStateAndNumber();
+        trans.Commit();
+    } catch (const DbError& e) {
+        h = before;
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
+        report(u"labResState_DblClick"_s, e);
+        lockWhenExported();
+        return;
+    }
+    if (old == ResState::CheckedIn || old == ResState::CheckedOut || cancel) {
+        if (m_hooks.refreshStays)
+            m_hooks.refreshStays();
+    }
+    if (cancel) {
+        if (m_hooks.redrawBoard)
+            m_hooks.redrawBoard();
+        h.resRemark = DatedRemark(u"Annulatie: "_s, h.resRemark);
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
     }
     boardName();
     EnableDisableReservationChangeAndPrintButtons();
     Log(u"ChangeState: "_s, {old + u"=>"_s + chosen, resNum(), id()});
+}
+
+void ResLifeCycle::lockWhenExported()
+{
+    try {
+        m_ed.m_bAccountingExported = modCamp::IsAccountingExported(m_ed.db(), m_ed.m_ResID);
+    } catch (const DbError& e) {
+        Global::LogDbError(e, u"frmRes: lockWhenExported"_s);
+    }
+    EnableDisableReservationChangeAndPrintButtons();
 }
 
 void ResLifeCycle::ClearStayTimes(Database& db, qint64 resId, bool checkIn, bool checkOut)
@@ -402,6 +442,8 @@ void ResLifeCycle::DeleteStaysAndExtras(Database& db, qint64 resId)
 
 bool ResLifeCycle::cmdDelete_Click()
 {
+    if (m_ed.m_bAccountingExported)
+        return false;
     if (m_hooks.askPassword && !m_hooks.askPassword())
         return false;
     ResHeader& h = m_ed.header();
@@ -420,6 +462,7 @@ bool ResLifeCycle::cmdDelete_Click()
         modCamp::DeleteReservation(m_ed.db(), resId, num);
     } catch (const DbError& e) {
         report(u"cmdDelete_Click"_s, e);
+        lockWhenExported();
         return false;
     }
     Log(u"DelRes: "_s, {QString::number(resId), num, last, from, to});
@@ -453,7 +496,9 @@ bool ResLifeCycle::DeleteEmptyReservation(Database& db, qint64 resId)
     QString num;
     {
         TransGuard guard(db, true);
-        if (!IsEmptyReservation(db, resId))
+        // An exported invoice stays, empty or not.
+        WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+        if (!IsEmptyReservation(db, resId) || modCamp::IsAccountingExported(db, resId))
             return false;
         Recordset rs = db.Open(u"SELECT CustID, ResNum FROM tblReservations WHERE ID = :pResID"_s, res);
         if (rs.IsEOF())

@@ -85,9 +85,11 @@ public:
     void cmdPrintPoliceDoc_Click(int index);
     // "Checkout" on the summary page.
     void cmdCheckout_Click();
-    // The state prompt behind the state label (after the password).
+    // The state prompt behind the state label (after the password). Its writes are one
+    // transaction, refused when the reservation went to the accounting package.
     void labResState_DblClick();
-    // "&Wissen Reservatie": the reservation deleted after the password. Answers true when deleted.
+    // "&Wissen Reservatie": the reservation deleted after the password. Answers true when deleted;
+    // never for a reservation that went to the accounting package.
     bool cmdDelete_Click();
     // Removes the open reservation when its customer is the placeholder and nothing is in it.
     void CleanUpEmptyReservation();
@@ -108,7 +110,8 @@ public:
     static bool IsEmptyReservation(Database& db, qint64 resId);
     // Deletes an empty reservation in one transaction with its payments and extras, and its
     // customer when no other reservation or animal refers to it; after the commit its number goes
-    // back to the pool. Answers false when it is not empty. Throws DbError (nothing deleted).
+    // back to the pool. Answers false when it is not empty or went to the accounting package.
+    // Throws DbError (nothing deleted).
     static bool DeleteEmptyReservation(Database& db, qint64 resId);
     // The action-log line: action word, the user's name, then the fields each after a TAB.
     static void Log(const QString& word, const QStringList& fields);
@@ -122,6 +125,8 @@ private:
     void boardName();
     void report(const QString& procedure, const DbError& e);
     void doCancelReservation();
+    // After a refused write: the export flag read again and the buttons set by it.
+    void lockWhenExported();
     QString state() const;
     QString resNum() const;
     QString id() const;

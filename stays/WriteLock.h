@@ -11,5 +11,6 @@ namespace WriteLock {
 // The lock names in use.
 inline constexpr const char* kBookings = "tavo.bookings";  // checking and writing stays
 inline constexpr const char* kPoolPrefix = "tavo.pool.";   // + pool table name
+inline constexpr const char* kAccounting = "accounting";   // the accounting export's stamps
 void Hold(Database& db, const QString& name);
 }

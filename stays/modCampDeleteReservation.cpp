@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
+#include "stays/WriteLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,11 +42,26 @@ void removeDocumentsFolder(const QString& resNum)
 }
 }
 
+bool IsAccountingExported(Database& db, qint64 resId)
+{
+    return !db.Open(u"SELECT ID FROM tblReservations WHERE ID = :pResID AND AccountTimeStamp IS NOT NULL"_s, {{u":pResID"_s, resId}})
+                .IsEOF();
+}
+
+void RefuseAccountingExported(Database& db, qint64 resId)
+{
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    if (IsAccountingExported(db, resId))
+        throw DbError(DbErr::Generic, QString::fromUtf8(kAccountingExportedRefusal));
+}
+
 bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
 {
     const Params res{{u":pResID"_s, resId}};
     try {
         TransGuard guard(db, true);
+        // An exported invoice never disappears, also when another desk exported it just now.
+        RefuseAccountingExported(db, resId);
         Recordset stays = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"_s, res);
         for (; !stays.IsEOF(); stays.MoveNext())
             modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));

@@ -9,10 +9,22 @@ namespace modCamp {
 // payments, channel files and messages; its link group is dissolved when one partner would be
 // left. After the commit the number resNum goes back to the pool "rnumber" when no other
 // reservation carries it, and the reservation's documents folder is removed when resNum has the
-// form "R" + six digits. Answers true when done. On a failure nothing is deleted: the error is
-// logged ("modCamp: DeleteReservation") and thrown on.
+// form "R" + six digits. Answers true when done. A reservation whose invoice went to the
+// accounting package is refused (RefuseAccountingExported). On a failure nothing is deleted: the
+// error is logged ("modCamp: DeleteReservation") and thrown on.
 bool DeleteReservation(Database& db, qint64 resId, const QString& resNum);
 bool DeleteReservation(qint64 resId, const QString& resNum);
+
+// The refusal of a change to a reservation whose invoice went to the accounting package.
+inline constexpr const char* kAccountingExportedRefusal =
+    "Deze reservatie werd naar de boekhouding gezonden: ze kan niet meer gewist worden en haar status ligt vast. Er werd niets gewijzigd.";
+// True when the invoice of resId went to the accounting package (its AccountTimeStamp is set).
+// Throws DbError.
+bool IsAccountingExported(Database& db, qint64 resId);
+// Inside a write transaction: waits for an accounting export that another workstation is
+// running, then throws DbError (kAccountingExportedRefusal) when resId was exported. An export
+// cannot take the reservation until the caller's transaction ends.
+void RefuseAccountingExported(Database& db, qint64 resId);
 
 // The documents folder of a reservation number: <base>/Documents/<resNum> when resNum is "R"
 // followed by six digits; "" otherwise.

@@ -22,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+const QString kStatePromptTip = u"Dubbelklik om de status te wijzigen"_s;
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -62,7 +64,7 @@ void frmRes::buildLifeCycle()
     if (auto* grid = qobject_cast<QGridLayout*>(picRes->layout()))
         grid->addLayout(states, grid->rowCount(), 0, 1, grid->columnCount());
     buildLetters(states);
-    labResState->setToolTip(u"Dubbelklik om de status te wijzigen"_s);
+    labResState->setToolTip(kStatePromptTip);
     labResState->installEventFilter(new StateLabelFilter(this, [this] { labResState_DblClick(); }));
 
     cmdPrintPoliceDoc[0] = button(picCust, u"cmdPrintPoliceDoc_0"_s, u"&Check In"_s);
@@ -184,6 +186,8 @@ void frmRes::applyLifeCycleButtons(const ResLifeCycle::Buttons& b)
     for (const auto& [w, on] : letters)
         if (w)
             w->setEnabled(on);
+    // The state prompt is not offered once the invoice went to the accounting package.
+    labResState->setToolTip(m_ed.m_bAccountingExported ? QString() : kStatePromptTip);
     if (b.customerPage) {
         cmdPrintPoliceDoc[2]->setVisible(b.showCheckInNext);
         if (b.showCheckInNext)

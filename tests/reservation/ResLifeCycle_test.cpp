@@ -7,6 +7,7 @@
 #include "reservation/ReservationEditor.h"
 #include "reservation/ResLifeCycle.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modCampNoShow.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
@@ -158,6 +159,10 @@ private slots:
         QVERIFY(b.showCheckInNext);
         QCOMPARE(b.checkInNextCaption, u"&Check In vervolg \n1 / 2"_s);
         QVERIFY(!b.deleteEnabled.has_value());
+        // Registered animals leave the delete button as it was, unless the invoice was exported.
+        in.accountingExported = true;
+        QCOMPARE(ResLifeCycle::ButtonRule(in).deleteEnabled, std::optional<bool>(false));
+        in.accountingExported = false;
 
         in.dateFrom = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
         in.registered = 0;
@@ -385,6 +390,73 @@ private slots:
         QVERIFY(lines.first().startsWith(u"DelRes: Anna\t%1\t%2\tJANSSENS\t"_s.arg(f.resOption).arg(num)));
     }
 
+    // Desk B exports the invoice (stamps it) after desk A opened the reservation: A's delete and
+    // A's state prompt are refused with the reason, change nothing (reservation, stays and their
+    // times, extras, numbers, pools), write no line, and A's editor locks the reservation.
+    void exportedByAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("action");  // "delete" or the state chosen in the prompt
+        QTest::newRow("delete") << u"delete"_s;
+        QTest::newRow("back to checked in") << u"I"_s;
+        QTest::newRow("to confirmed") << u"R"_s;
+        QTest::newRow("to cancelled") << u"C"_s;
+    }
+    void exportedByAnotherDesk()
+    {
+        QFETCH(QString, action);
+        open(f.resCheckedOut);
+        QVERIFY(!ed->m_bAccountingExported);
+        auto snapshot = [this] {
+            QStringList rows;
+            const auto read = [&](const QString& sql) {
+                for (Recordset rs = db().Open(sql, {{u":p"_s, f.resCheckedOut}}); !rs.IsEOF(); rs.MoveNext()) {
+                    QStringList cells;
+                    for (int i = 0; i < rs.FieldCount(); ++i)
+                        cells << modMath::NzString(rs.Value(i));
+                    rows << cells.join(u'|');
+                }
+            };
+            read(u"SELECT ID, ResState, ResNum, CancelNum, StateChangeDate, UserCode, ResPerson, FactNo, FactDate "
+                 "FROM tblReservations WHERE ID = :p"_s);
+            read(u"SELECT ID, TimeFrom, TimeTo FROM tblRents WHERE ResID = :p ORDER BY ID"_s);
+            read(u"SELECT ID FROM tblHires WHERE ResID = :p ORDER BY ID"_s);
+            read(u"SELECT ID FROM tblPayments WHERE ResID = :p ORDER BY ID"_s);
+            read(u"SELECT [Number] FROM rnumber WHERE :p = :p ORDER BY [Number]"_s);
+            read(u"SELECT [Number] FROM cnumber WHERE :p = :p ORDER BY [Number]"_s);
+            read(u"SELECT [Number] FROM tblFactNumber WHERE :p = :p ORDER BY [Number]"_s);
+            return rows;
+        };
+        std::unique_ptr<Database> deskB = env->OpenAnother();
+        deskB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :p"_s,
+                       {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime())}, {u":p"_s, f.resCheckedOut}});
+        const QStringList before = snapshot();
+        QStringList reported;
+        life->hooks().report = [&reported](const QString& procedure, const DbError& e) { reported << procedure + u": "_s + e.description; };
+
+        if (action == u"delete"_s) {
+            QVERIFY(!life->cmdDelete_Click());
+            QCOMPARE(ed->m_ResID, f.resCheckedOut);
+            QCOMPARE(reported, QStringList{u"cmdDelete_Click: "_s + QString::fromUtf8(modCamp::kAccountingExportedRefusal)});
+        } else {
+            stateAnswer = action;
+            life->labResState_DblClick();
+            QCOMPARE(reported, QStringList{u"labResState_DblClick: "_s + QString::fromUtf8(modCamp::kAccountingExportedRefusal)});
+        }
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(ed->header().resState, u"U"_s);
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(db().TransLevel(), 0);
+        // The editor knows now: nothing more is offered or tried.
+        QVERIFY(ed->m_bAccountingExported);
+        life->hooks().askPassword = [] {
+            QTest::qFail("no password asked", __FILE__, __LINE__);
+            return false;
+        };
+        QVERIFY(!life->cmdDelete_Click());
+        life->labResState_DblClick();
+        QCOMPARE(snapshot(), before);
+    }
+
     // The prefix alone is no channel booking: no question.
     void deletionOfMethodPrefixAlone()
     {
@@ -396,23 +468,29 @@ private slots:
 
     // Clean-up of an empty reservation of a placeholder customer: gone with its extras and
     // payments of 0, its number back in the pool; a payment above 0 keeps it; a customer that
-    // another reservation uses stays.
+    // another reservation uses stays; an invoice sent to the accounting package keeps it.
     void cleanUp_data()
     {
         QTest::addColumn<double>("payment");
         QTest::addColumn<bool>("sharedCustomer");
+        QTest::addColumn<bool>("exported");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("extra of 0") << 0.0 << false << true;
-        QTest::newRow("payment of 5") << 5.0 << false << false;
-        QTest::newRow("customer used elsewhere") << 0.0 << true << true;
+        QTest::newRow("extra of 0") << 0.0 << false << false << true;
+        QTest::newRow("payment of 5") << 5.0 << false << false << false;
+        QTest::newRow("customer used elsewhere") << 0.0 << true << false << true;
+        QTest::newRow("invoice exported") << 0.0 << false << true << false;
     }
     void cleanUp()
     {
         QFETCH(double, payment);
         QFETCH(bool, sharedCustomer);
+        QFETCH(bool, exported);
         QFETCH(bool, removed);
         const qint64 cust = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, QString(kPlaceholderCustomer)}});
         const qint64 res = db().Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResNum"_s, u"R000077"_s}, {u"ResState"_s, u"X"_s}});
+        if (exported)
+            db().Execute(u"UPDATE tblReservations SET FactNo = 9, AccountTimeStamp = :t WHERE ID = :p"_s,
+                         {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime())}, {u":p"_s, res}});
         db().Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"SubTotal"_s, 0.0}, {u"Name1"_s, u"borstel"_s}});
         db().Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Total"_s, payment}});
         if (sharedCustomer)

@@ -510,11 +510,18 @@ private slots:
     }
 
     // An exported reservation opens with its stay and extra commands off, its discount locked;
-    // the payment commands stay.
+    // the payment commands stay. "&Wissen Reservatie" is off, also right after a reservation
+    // that offered it, and the state label offers no prompt.
     void exportLock()
     {
         gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
                      {{u":t"_s, at(2026, 12, 5, 8)}, {u":id"_s, f.resCheckedOut}});
+        w->ShowReservation(f.resCancelled, QString::fromLatin1(ResPage::Cust));
+        QVERIFY(w->cmdDelete->isEnabled());
+        QVERIFY(!w->labResState->toolTip().isEmpty());
+        w->ShowReservation(f.resCheckedOut, QString::fromLatin1(ResPage::Cust));
+        QVERIFY(!w->cmdDelete->isEnabled());
+        QVERIFY(w->labResState->toolTip().isEmpty());
         w->ShowReservation(f.resCheckedOut, QString());
         QVERIFY(!w->BtnNew[0]->isEnabled());
         QVERIFY(!w->BtnDelete[1]->isEnabled());

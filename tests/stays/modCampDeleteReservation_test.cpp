@@ -116,15 +116,29 @@ private slots:
         QCOMPARE(connectOf(f.resCheckedIn), unrelated);
     }
 
-    // A failure on the way deletes nothing and keeps the number out of the pool.
+    // A failure on the way deletes nothing and keeps the number out of the pool; so does a
+    // reservation whose invoice went to the accounting package, refused with the Dutch reason.
+    void failureDeletesNothing_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("a table missing") << false;
+        QTest::newRow("exported to the accounting") << true;
+    }
     void failureDeletesNothing()
     {
-        gDB->Execute(u"DROP TABLE tblXmlFiles"_s);
+        QFETCH(bool, exported);
+        if (exported)
+            gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                         {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime())}, {u":id"_s, f.resOption}});
+        else
+            gDB->Execute(u"DROP TABLE tblXmlFiles"_s);
         bool thrown = false;
         try {
             modCamp::DeleteReservation(*gDB, f.resOption, u"R000003"_s);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             thrown = true;
+            if (exported)
+                QCOMPARE(e.description, QString::fromUtf8(modCamp::kAccountingExportedRefusal));
         }
         QVERIFY(thrown);
         QCOMPARE(gDB->TransLevel(), 0);
