@@ -13,6 +13,7 @@
 #include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 
@@ -295,7 +296,24 @@ QString DifferencesQuestion(const QStringList& differences)
     return QStringLiteral("Gegevens verschillen:\n") + differences.join(QLatin1Char('\n')) + QStringLiteral("\n\nDatabank aanpassen?");
 }
 
-Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form, qint64 custId, qint64 updateResId, const QString& fileName)
+QByteArray FileSum(const QString& fileName)
+{
+    const QString path = XmlFiles::PathOf(fileName);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+void RemoveFileAsShown(const QString& fileName, const Shown& shown)
+{
+    if (FileSum(fileName) == shown.fileSum)
+        XmlFiles::RemoveFile(fileName);
+}
+
+Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form, qint64 custId, qint64 updateResId, const QString& fileName,
+                         const Shown& shown)
 {
     Attempt a;
     if (!XmlFiles::IsValidId(b.BookingNumber)) {
@@ -306,21 +324,40 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
     const StayServices::User user = StayServices::CurrentUser();
     TransGuard trans(db, true);
 
-    // The booking's row first: a second workstation that took the same booking over meanwhile
-    // finds it made and writes nothing.
-    if (XmlFiles::Find(db, fileName)) {
+    // The booking's row first, in the state it was shown in: a second workstation that took the
+    // same booking over meanwhile finds it made, and a booking the channel cancelled meanwhile
+    // has lost its row or changed its state; nothing is written then. The row stays held until
+    // the commit, so a fetch waits with its changes to it.
+    const auto changed = [&a](bool gone) {
+        a.changed = true;
+        a.refusal = s(gone ? kGoneMeanwhile : kChangedMeanwhile);
+        return a;
+    };
+    if (shown.hasRow) {
         if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pMade "
-                                      "WHERE FileName = :pFile AND State IN (:pNew, :pModified)"),
+                                      "WHERE FileName = :pFile AND State = :pShown AND State IN (:pNew, :pModified)"),
                        {{QStringLiteral(":pNow"), Clock::Now()},
                         {QStringLiteral(":pMade"), XmlFiles::kReserved},
                         {QStringLiteral(":pFile"), fileName},
+                        {QStringLiteral(":pShown"), shown.state},
                         {QStringLiteral(":pNew"), XmlFiles::kNew},
                         {QStringLiteral(":pModified"), XmlFiles::kModified}})
             == 0) {
-            a.refusal = s(kTakenElsewhere);
-            return a;
+            const std::optional<XmlFiles::Row> now = XmlFiles::Find(db, fileName);
+            if (now && now->state == XmlFiles::kReserved) {
+                a.refusal = s(kTakenElsewhere);
+                return a;
+            }
+            return changed(!now);
         }
+    } else if (XmlFiles::Find(db, fileName)) {
+        return changed(false);
     }
+    // A modification the channel sent meanwhile is a new file: the reservation is never made
+    // from the copy shown then.
+    const QByteArray sum = FileSum(fileName);
+    if (sum != shown.fileSum)
+        return changed(sum.isEmpty());
 
     if (updateResId == 0) {
         a.resId = modCamp::InsertReservation(db, custId, form.from, form.to, nullptr, &a.resNum);
@@ -500,8 +537,14 @@ Loaded LoadBooking(Database& db, const QString& fileName, const QString& provide
         out.error = QStringLiteral("-2146697211: Bestand #1 niet gevonden!").replace(QStringLiteral("#1"), path);
         return out;
     }
+    const QByteArray bytes = file.readAll();
+    if (const std::optional<XmlFiles::Row> row = XmlFiles::Find(db, fileName)) {
+        out.shown.hasRow = true;
+        out.shown.state = row->state;
+    }
+    out.shown.fileSum = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     ChannelXmlDoc doc;
-    if (!doc.Parse(file.readAll())) {
+    if (!doc.Parse(bytes)) {
         out.error = QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason() + QStringLiteral("\nHet bestand wordt gewist!'");
         out.removeFile = true;
         Global::LogStartupError(QStringLiteral("frmWebReservations:ProcessXML:%1\t%2 / %3").arg(path).arg(doc.ErrorCode()).arg(doc.ErrorReason()));

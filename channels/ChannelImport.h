@@ -1,6 +1,7 @@
 #pragma once
 #include "channels/clsReservation.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -27,6 +28,9 @@ inline constexpr char kLockName[] = "WebLock";
 inline constexpr char kNotAllCages[] = "Niet alle kooien zijn toegewezen!";
 inline constexpr char kTitle[] = "Web Reservaties";
 inline constexpr char kTakenElsewhere[] = "Deze boeking werd intussen op een andere werkpost overgenomen.";
+inline constexpr char kChangedMeanwhile[] =
+    "Deze boeking werd intussen door het kanaal gewijzigd of geannuleerd: er werd niets geschreven. De boeking wordt opnieuw getoond zoals ze nu is.";
+inline constexpr char kGoneMeanwhile[] = "Deze boeking werd intussen geannuleerd of verwijderd: er werd niets geschreven.";
 
 // The guest boxes of the import window: box index, the tblCustomers field it holds, its length.
 struct GuestField {
@@ -83,19 +87,34 @@ void OverwriteCustomer(Database& db, qint64 custId, const Guest& guest);
 // The question text for the differences.
 QString DifferencesQuestion(const QStringList& differences);
 
+// What the window read of a stored booking: whether its row was there and in which state, and
+// the SHA-256 of the file the booking shown was read from.
+struct Shown {
+    bool hasRow = false;
+    int state = 0;
+    QByteArray fileSum;
+};
+// The SHA-256 of a stored booking file; empty when it is not there.
+QByteArray FileSum(const QString& fileName);
+
 // One attempt to make or update the reservation of a booking.
 struct Attempt {
     bool ok = false;
     qint64 resId = 0;  // the reservation made or updated
     QString resNum;
     QString refusal;   // the refused cages, one line each, or why nothing was written
+    bool changed = false;  // the channel changed or cancelled the booking since it was shown
 };
 // The reservation of a booking (updateResId 0: a new one) with one stay per room, the channel's
 // day prices and the booking's file row marked made, in one write transaction: on a refused
-// cage, or when another workstation took the booking over meanwhile, nothing is written.
-// Every room needs its cage (RoomID). Throws DbError (nothing written then).
+// cage, when another workstation took the booking over, or when the booking's row or file is no
+// longer what was shown (the channel cancelled or modified it meanwhile: changed), nothing is
+// written. Every room needs its cage (RoomID). Throws DbError (nothing written then).
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
-                         const QString& fileName);
+                         const QString& fileName, const Shown& shown);
+// Deletes a booking's file after its reservation was made, unless a fetch wrote it anew since it
+// was shown (that modification waits for the import then).
+void RemoveFileAsShown(const QString& fileName, const Shown& shown);
 
 // Carries out the channel's cancellation of reservation resId: a new cancellation number, its
 // stays and extras gone (payments kept), state "C" with a dated remark, and every file row of the
@@ -116,6 +135,7 @@ struct Loaded {
     bool removeFile = false;
     QString error;
     std::unique_ptr<clsReservation> booking;
+    Shown shown;  // the row and file the booking was read from
 };
 // The stored bookings that wait for the import window (new, modified or cancelled at the channel)
 // and whose file is there, by file name. Throws DbError.

@@ -346,6 +346,7 @@ void frmWebReservations::ClearForm()
 void frmWebReservations::dropBooking()
 {
     m_booking.reset();
+    m_shown = {};
     m_fileName.clear();
     m_provider.clear();
     m_updateResId = 0;
@@ -455,6 +456,7 @@ void frmWebReservations::ProcessXML(const QString& entry, const QString& provide
             return;
         }
         m_booking = std::move(loaded.booking);
+        m_shown = loaded.shown;
         m_booking->ExcludePartner = partnerDays && !chkPartner->isChecked();
         m_fileName = entry;
         m_provider = provider;
@@ -789,7 +791,7 @@ void frmWebReservations::cmdMakeReservation_Click()
     }
     ChannelImport::Attempt a;
     try {
-        a = ChannelImport::MakeReservations(db(), *m_booking, CurrentForm(), custId, m_updateResId, m_fileName);
+        a = ChannelImport::MakeReservations(db(), *m_booking, CurrentForm(), custId, m_updateResId, m_fileName, m_shown);
     } catch (const DbError& e) {
         Msg::Box(QString::number(e.number) + e.description, kWindow + QStringLiteral(": MakeReservations"));
         TabStrip1_Click();
@@ -798,14 +800,37 @@ void frmWebReservations::cmdMakeReservation_Click()
     if (!a.ok) {
         if (!a.refusal.isEmpty())
             Msg::Box(a.refusal, windowTitle());
-        TabStrip1_Click();
+        if (a.changed)
+            reloadBooking();
+        else
+            TabStrip1_Click();
         return;
     }
     if (Hook().openReservation)
         Hook().openReservation(a.resId);
     const QString file = m_fileName;
+    const ChannelImport::Shown shown = m_shown;
     KillReservationFile();
-    XmlFiles::RemoveFile(file);
+    ChannelImport::RemoveFileAsShown(file, shown);
+    ClearForm();
+    dropBooking();
+}
+
+void frmWebReservations::reloadBooking()
+{
+    // The booking as the channel left it: shown again while it still waits, else off the list.
+    const QString entry = m_fileName;
+    bool waiting = false;
+    try {
+        waiting = ChannelImport::WaitingFiles(db()).contains(entry);
+    } catch (const DbError& e) {
+        error(QStringLiteral("cmdMakeReservation_Click"), e.number, e.description);
+    }
+    if (waiting) {
+        List1_DblClick(entry);
+        return;
+    }
+    KillReservationFile();
     ClearForm();
     dropBooking();
 }

@@ -120,6 +120,7 @@ private:
     void build();
     void ClearForm();
     void dropBooking();
+    void reloadBooking();
     void showForm(const ChannelImport::Form& form);
     void fillCages(RoomRow& row, qint64 own);
     void rebuildTypeMap();
@@ -128,6 +129,7 @@ private:
     Database& db() const;
 
     std::unique_ptr<clsReservation> m_booking;
+    ChannelImport::Shown m_shown;  // the row and file the booking shown was read from
     QString m_fileName;
     QString m_provider;
     qint64 m_updateResId = 0;

@@ -32,18 +32,24 @@ using ImportFixture::StoreBooking;
 qint64 count(Database& db, const QString& sql, const Params& p = {}) { return db.Scalar(sql, p).toLongLong(); }
 
 // The booking read as the window reads it, with a cage chosen for each room.
-std::unique_ptr<clsReservation> chosen(Database& db, const QString& file, const QList<qint64>& cages)
+ChannelImport::Loaded chosen(Database& db, const QString& file, const QList<qint64>& cages)
 {
     ChannelImport::Loaded l = ChannelImport::LoadBooking(db, file, ChannelImport::ProviderOf(file));
     if (!l.ok)
-        return nullptr;
+        return l;
     const QMap<qint64, QString> types = ChannelImport::CageTypes(db, *l.booking, 0, false);
     int i = 0;
     for (const auto& [key, room] : l.booking->Rooms()) {
         room->RoomID = cages.value(i++);
         room->GivenType = types.value(room->RoomID);
     }
-    return std::move(l.booking);
+    return l;
+}
+
+// The booking taken over as the window takes it: the copy shown, its form, for the customer.
+ChannelImport::Attempt make(Database& db, const ChannelImport::Loaded& l, qint64 custId, qint64 updateResId, const QString& file)
+{
+    return ChannelImport::MakeReservations(db, *l.booking, ChannelImport::FormOf(db, *l.booking), custId, updateResId, file, l.shown);
 }
 }  // namespace
 
@@ -61,11 +67,10 @@ private slots:
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_777.xml"_s, twoRooms());
-        auto b = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
-        QVERIFY(b);
-        const ChannelImport::Form form = ChannelImport::FormOf(db, *b);
-        QCOMPARE(form.guest.value(0), u"Claes"_s);
-        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, form, f.custJanssens, 0, u"SD_777.xml"_s);
+        const ChannelImport::Loaded b = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        QVERIFY(b.ok);
+        QCOMPARE(ChannelImport::FormOf(db, *b.booking).guest.value(0), u"Claes"_s);
+        const ChannelImport::Attempt a = make(db, b, f.custJanssens, 0, u"SD_777.xml"_s);
         QVERIFY2(a.ok, qPrintable(a.refusal));
         Recordset res = db.Open(u"SELECT * FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, a.resId}});
         QCOMPARE(res.Text(u"RegistrationType"_s), u"WEB Stardekk 777"_s);
@@ -108,11 +113,11 @@ private slots:
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_777.xml"_s, twoRooms(u"2026-12-15"_s, u"2026-12-16"_s));
-        auto b = chosen(db, u"SD_777.xml"_s, {f.cageF1, f.cageK1});
+        const ChannelImport::Loaded b = chosen(db, u"SD_777.xml"_s, {f.cageF1, f.cageK1});
         const qint64 reservations = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
         const qint64 rents = count(db, u"SELECT COUNT(*) FROM tblRents"_s);
         const qint64 marks = count(db, u"SELECT COUNT(*) FROM tblWebCheckDates"_s);
-        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, ChannelImport::FormOf(db, *b), f.custJanssens, 0, u"SD_777.xml"_s);
+        const ChannelImport::Attempt a = make(db, b, f.custJanssens, 0, u"SD_777.xml"_s);
         QVERIFY(!a.ok);
         QCOMPARE(a.refusal, u"DUBBELE RESEVATIE: Kooi 1"_s);
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
@@ -132,9 +137,9 @@ private slots:
         StoreBooking(db, u"SD_888.xml"_s, twoRooms(), XmlFiles::kModified);
         db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_888.xml'"_s, {{u":r"_s, f.resOption}});
         db.Execute(u"DELETE FROM tblWebCheckDates"_s);
-        auto b = chosen(db, u"SD_888.xml"_s, {f.cageF1, f.cageK1});
+        const ChannelImport::Loaded b = chosen(db, u"SD_888.xml"_s, {f.cageF1, f.cageK1});
         const QString resNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString();
-        const ChannelImport::Attempt a = ChannelImport::MakeReservations(db, *b, ChannelImport::FormOf(db, *b), f.custJanssens, f.resOption, u"SD_888.xml"_s);
+        const ChannelImport::Attempt a = make(db, b, f.custJanssens, f.resOption, u"SD_888.xml"_s);
         QVERIFY2(a.ok, qPrintable(a.refusal));
         QCOMPARE(a.resId, f.resOption);
         QCOMPARE(a.resNum, resNum);
@@ -189,15 +194,82 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_777.xml"_s, twoRooms());
         std::unique_ptr<Database> other = env.OpenAnother();
-        auto mine = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
-        auto theirs = chosen(*other, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        const ChannelImport::Loaded mine = chosen(db, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
+        const ChannelImport::Loaded theirs = chosen(*other, u"SD_777.xml"_s, {f.cageC1, f.cageF1});
         const qint64 before = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
-        QVERIFY(ChannelImport::MakeReservations(db, *mine, ChannelImport::FormOf(db, *mine), f.custJanssens, 0, u"SD_777.xml"_s).ok);
-        const ChannelImport::Attempt second =
-            ChannelImport::MakeReservations(*other, *theirs, ChannelImport::FormOf(*other, *theirs), f.custDupont, 0, u"SD_777.xml"_s);
+        QVERIFY(make(db, mine, f.custJanssens, 0, u"SD_777.xml"_s).ok);
+        const ChannelImport::Attempt second = make(*other, theirs, f.custDupont, 0, u"SD_777.xml"_s);
         QVERIFY(!second.ok);
         QCOMPARE(second.refusal, QString::fromLatin1(ChannelImport::kTakenElsewhere));
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), before + 1);
+    }
+
+    // The channel cancels or changes a booking while the window shows it (another connection
+    // writes as a fetch does): "Reserveren" writes nothing and says why, and what is left of the
+    // booking is as the channel left it. A changed booking, read again, is taken over as it now is.
+    void bookingChangedMeanwhile_data()
+    {
+        QTest::addColumn<int>("shownState");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("new booking cancelled: row and file gone") << XmlFiles::kNew << u"cancel"_s << true;
+        QTest::newRow("new booking modified: file and row written again") << XmlFiles::kNew << u"modify"_s << false;
+        QTest::newRow("modified booking modified again") << XmlFiles::kModified << u"modify"_s << false;
+        QTest::newRow("modified booking cancelled at the channel") << XmlFiles::kModified << u"cancelMade"_s << false;
+    }
+    void bookingChangedMeanwhile()
+    {
+        QFETCH(int, shownState);
+        QFETCH(QString, change);
+        QFETCH(bool, gone);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_777.xml"_s;
+        const qint64 updateResId = shownState == XmlFiles::kModified ? f.resOption : 0;
+        StoreBooking(db, file, twoRooms(), shownState);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, updateResId}, {u":f"_s, file}});
+        const ChannelImport::Loaded shown = chosen(db, file, {f.cageC1, f.cageF1});
+        QVERIFY(shown.ok);
+
+        std::unique_ptr<Database> fetch = env.OpenAnother();
+        const QByteArray modified = twoRooms(u"2027-01-04"_s, u"2027-01-07"_s);
+        if (change == u"cancel"_s) {
+            XmlFiles::Remove(*fetch, file);
+            XmlFiles::RemoveFile(file);
+        } else if (change == u"cancelMade"_s) {
+            XmlFiles::SetState(*fetch, file, XmlFiles::kCancelledAtChannel);
+        } else {
+            ImportFixture::RewriteBooking(file, modified);
+            XmlFiles::SetState(*fetch, file, shownState);
+        }
+
+        const qint64 reservations = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
+        const qint64 rents = count(db, u"SELECT COUNT(*) FROM tblRents"_s);
+        const qint64 marks = count(db, u"SELECT COUNT(*) FROM tblWebCheckDates"_s);
+        const QString resRemark = db.Scalar(u"SELECT ResRemark FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString();
+        const ChannelImport::Attempt a = make(db, shown, f.custJanssens, updateResId, file);
+        QVERIFY(!a.ok);
+        QVERIFY(a.changed);
+        QCOMPARE(a.refusal, QString::fromLatin1(gone ? ChannelImport::kGoneMeanwhile : ChannelImport::kChangedMeanwhile));
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents"_s), rents);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates"_s), marks);
+        QCOMPARE(db.Scalar(u"SELECT ResRemark FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), resRemark);
+        const auto row = XmlFiles::Find(db, file);
+        QCOMPARE(bool(row), !gone);
+        if (change == u"cancelMade"_s)
+            QCOMPARE(row->state, XmlFiles::kCancelledAtChannel);
+        if (change != u"modify"_s)
+            return;
+        QCOMPARE(row->state, shownState);
+        QCOMPARE(ImportFixture::ReadBooking(file), modified);
+
+        // Shown again, the booking as the channel now has it is taken over.
+        const ChannelImport::Loaded again = chosen(db, file, {f.cageC1, f.cageF1});
+        const ChannelImport::Attempt b = make(db, again, f.custJanssens, updateResId, file);
+        QVERIFY2(b.ok, qPrintable(b.refusal));
+        QCOMPARE(DbParseDate(db.Scalar(u"SELECT MIN(DateFrom) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, b.resId}})).date(), QDate(2027, 1, 4));
     }
 
     // The free cages of a booked room: taken, out of order, garage, inactive and unplaced cages
@@ -209,7 +281,8 @@ private slots:
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_777.xml"_s, twoRooms(u"2026-12-15"_s, u"2026-12-16"_s));
-        auto b = chosen(db, u"SD_777.xml"_s, {f.cageC1, 0});
+        const ChannelImport::Loaded l = chosen(db, u"SD_777.xml"_s, {f.cageC1, 0});
+        const clsReservation* b = l.booking.get();
         const auto codes = [&](const QList<ChannelImport::Cage>& cages) {
             QStringList c;
             for (const auto& cage : cages)
@@ -221,7 +294,8 @@ private slots:
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, u"kattenkooi"_s, false, f.cageC1, 0, false)), (QStringList{u"C1"_s}));
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K1"_s, u"K2"_s, u"K3"_s, u"F1"_s}));
         StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-24"_s, u"2026-12-27"_s));
-        auto late = chosen(db, u"SD_778.xml"_s, {0, 0});
+        const ChannelImport::Loaded lateLoaded = chosen(db, u"SD_778.xml"_s, {0, 0});
+        const clsReservation* late = lateLoaded.booking.get();
         QVERIFY(codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, false)).contains(u"F1"_s));
         QVERIFY(!codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, true)).contains(u"F1"_s));
     }

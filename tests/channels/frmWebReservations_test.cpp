@@ -167,6 +167,47 @@ private slots:
         frmWebReservations::Hook().openReservation = {};
     }
 
+    // The channel modifies a booking while it is shown, then cancels it: "Reserveren" writes
+    // nothing either time and says why; the modified booking is shown again as it now is, with
+    // its cages to choose anew, and the cancelled one leaves the list.
+    void reserveAfterChannelChange()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_777.xml"_s;
+        StoreBooking(db, file, catRooms(1));
+        Pickers::SetCustomerChooser([&](const QString&, qint64) -> std::optional<qint64> { return f.custJanssens; });
+        const auto reservations = [&db] { return db.Scalar(u"SELECT COUNT(*) FROM tblReservations"_s).toInt(); };
+        const int before = reservations();
+        frmWebReservations w;
+        w.List1->addItem(file);
+        w.List1_DblClick(file);
+        choose(w, 0, u"Kattenkooi 1"_s);
+
+        std::unique_ptr<Database> fetch = env.OpenAnother();
+        ImportFixture::RewriteBooking(file, catRooms(1, u"2027-01-04"_s, u"2027-01-07"_s));
+        XmlFiles::SetState(*fetch, file, XmlFiles::kNew);
+        env.AnswerMessages(Msg::No);  // keep the customer's own data
+        w.cmdMakeReservation_Click();
+        QCOMPARE(env.Messages().last(), QString::fromLatin1(ChannelImport::kChangedMeanwhile));
+        QCOMPARE(reservations(), before);
+        QVERIFY(w.Booking());
+        QCOMPARE(w.txtFrom->text(), u"04/01/2027"_s);
+        QCOMPARE(w.rows[0].cboRooms->currentIndex(), -1);
+        QCOMPARE(w.List1->count(), 1);
+
+        choose(w, 0, u"Kattenkooi 1"_s);
+        XmlFiles::Remove(*fetch, file);
+        XmlFiles::RemoveFile(file);
+        w.cmdMakeReservation_Click();
+        QCOMPARE(env.Messages().last(), QString::fromLatin1(ChannelImport::kGoneMeanwhile));
+        QCOMPARE(reservations(), before);
+        QVERIFY(!w.Booking());
+        QCOMPARE(w.List1->count(), 0);
+        QCOMPARE(w.txtFrom->text(), QString());
+    }
+
     // Entries by their state: a channel cancellation asked and carried out (entry and file gone),
     // a modified booking shown as the update of its reservation, and a Booking.com entry opened
     // after it makes a new reservation, not an update.

@@ -17,4 +17,19 @@ inline void StoreBooking(Database& db, const QString& file, const QByteArray& xm
     XmlFiles::Insert(db, file);
     db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :s WHERE FileName = :f"), {{QStringLiteral(":s"), state}, {QStringLiteral(":f"), file}});
 }
+
+// A stored booking file as it is on disk; empty when it is not there.
+inline QByteArray ReadBooking(const QString& file)
+{
+    QFile f(QDir(XmlFiles::Folder()).filePath(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes a stored booking file anew, as a fetch that received a modification does.
+inline void RewriteBooking(const QString& file, const QByteArray& xml)
+{
+    QFile f(QDir(XmlFiles::Folder()).filePath(file));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+}
 }
