@@ -152,13 +152,13 @@ ListTable ShowBills(Database& db, const PeriodLists::Period& p)
         "tblRents.SubTotal, COALESCE(tblRents.BTW, 0), COALESCE(tblReservations.Discount, 0) "
         "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
         "INNER JOIN tblRents ON tblRents.ResID = tblReservations.ID "
-        "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom "
+        "WHERE tblReservations.DateFrom < :pNext AND tblReservations.DateTo > :pFrom "
         "UNION ALL "
         "SELECT tblReservations.ID, tblReservations.ResNum, %1, 'E', tblHires.SubTotal, COALESCE(tblHires.BTW, 0), 0 "
         "FROM (tblReservations INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID) "
         "INNER JOIN tblHires ON tblHires.ResID = tblReservations.ID "
-        "WHERE tblReservations.DateFrom < :pTo AND tblReservations.DateTo > :pFrom"_s.arg(PeriodLists::kCustomerNameSql);
-    Recordset rs = db.Open(sql, {{u":pFrom"_s, DbDateText(p.from)}, {u":pTo"_s, DbDateText(p.ToDate())}});
+        "WHERE tblReservations.DateFrom < :pNext AND tblReservations.DateTo > :pFrom"_s.arg(PeriodLists::kCustomerNameSql);
+    Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
     const QList<ListColumn> keys{IdColumn(), PeriodLists::ResNumColumn(), nameColumn(4000), rhColumn()};
     return PeriodLists::VatCrossTab(keys, invoiceVatLines(rs, 4, 1, false), [](const QVariantList& a, const QVariantList& b) {
         if (const int c = compareText(a.value(1), b.value(1)); c != 0)

@@ -13,8 +13,8 @@ namespace MoneyLists {
 // printed. Lines marked as left out of the invoice list (Props bit 8) do not count. Ordered by
 // invoice number, extras before stays.
 ListTable ShowInvoices(Database& db, const PeriodLists::Period& p);
-// "Rekeningen": per reservation whose stay touches the period (arrival before the to-date,
-// departure after the from-date), stays ("C", after the reservation's discount) and extras
+// "Rekeningen": per reservation whose stay touches the period (arrival before the end of its
+// last day, departure after the start of its first), stays ("C", after the reservation's discount) and extras
 // ("E") apart, split by VAT rate as above. Reservations without a customer row are left out.
 ListTable ShowBills(Database& db, const PeriodLists::Period& p);
 // "Betalingen per soort (via)": the payments of reservations (not 0) and of separate bills dated

@@ -241,6 +241,12 @@ private slots:
         QCOMPARE(ids(PeriodList::ResByArrival), QSet<qint64>{afternoon});
         QCOMPARE(ids(PeriodList::ResByBooking), QSet<qint64>{afternoon});
         QCOMPARE(ids(PeriodList::NotCheckedOut), QSet<qint64>{afternoon});
+        QCOMPARE(ids(PeriodList::Bills), QSet<qint64>{afternoon});
+        // A period of the last day alone lists what arrives on it.
+        Recordset oneDay = PeriodLists::Build(db, PeriodList::Bills, {QDate(2027, 3, 31), std::nullopt}, QDate(2027, 4, 15)).rows;
+        QCOMPARE(oneDay.RecordCount(), 1);
+        oneDay.MoveFirst();
+        QCOMPARE(oneDay.Long(u"ID"_s), afternoon);
         const ListTable customers = PeriodLists::Build(db, PeriodList::Customers, march(), QDate(2027, 4, 15));
         QCOMPARE(rows(customers, {u"LastName"_s, u"Nachten"_s, u"Omzet"_s, u"Reservaties"_s}).size(), 1);
     }
