@@ -119,7 +119,9 @@ QList<CsfRow> customers(Database& db, const QSet<QString>* onlyCodes)
         const QString btw = rs.Text(u"BTW"_s);
         r.vatCat = btw.isEmpty() ? u"3"_s : u"1"_s;
         r.country = countries.value(rs.Text(u"Land"_s).toUpper());
-        r.vatNumber = r.country == u"BE"_s && btw.size() == 12 ? btw.mid(1) : btw;
+        // The accounting package has the country apart: the number goes without its letters.
+        const QString number = Vat::NumberWithoutCountry(btw, r.country);
+        r.vatNumber = r.country == u"BE"_s && number.size() == 12 ? number.mid(1) : number;
         r.zipCode = rs.Text(u"PostCode"_s);
         r.city = rs.Text(u"Stad"_s);
         const QString key = QStringList{r.number, r.name1, r.adress1, r.vatCat, r.country, r.vatNumber, r.zipCode, r.city}.join(QChar(0x1F));

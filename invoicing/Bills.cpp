@@ -2,6 +2,7 @@
 
 #include "core/util/Clock.h"
 #include "core/util/Locale.h"
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "stays/modCampLines.h"
@@ -154,14 +155,7 @@ Totals Summary(Database& db, qint64 invoiceId)
 
 int Copies(const QString& parameter) { return std::max(1, int(modMath::NzLong(parameter.trimmed()))); }
 
-QString PrintedVat(const QString& code10, const QString& btw)
-{
-    if (btw.isEmpty())
-        return {};
-    if (code10.isEmpty())
-        return btw;
-    return code10 + u' ' + btw;
-}
+QString PrintedVat(const QString& code10, const QString& btw) { return Vat::PrintedNumber(code10, btw); }
 
 QString LinesSql()
 {

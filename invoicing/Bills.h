@@ -63,7 +63,7 @@ Totals Summary(Database& db, qint64 invoiceId);
 // How many copies a copies parameter asks: its whole number, at least 1 ("", "0", "x": 1).
 int Copies(const QString& parameter);
 // The VAT number as the print shows it: "" without one, the number alone without a country code,
-// else the code, a blank and the number.
+// else the code, a blank and the number without the code's letters typed in front of it.
 QString PrintedVat(const QString& code10, const QString& btw);
 
 // The lines grid's query (key "ID") and its shown columns; the same for the payments.

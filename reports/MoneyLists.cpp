@@ -302,7 +302,7 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
             const auto it = sums.find(a.Value(0).toLongLong());
             if (it == sums.end())
                 continue;
-            rows.push_back({(a.Text(u"Code10"_s) + u" "_s + a.Text(u"BTW"_s)).trimmed(), a.Value(3), a.Value(4), a.Value(5), a.Value(6),
+            rows.push_back({Vat::PrintedNumber(a.Text(u"Code10"_s).trimmed(), a.Text(u"BTW"_s).trimmed()), a.Value(3), a.Value(4), a.Value(5), a.Value(6),
                             a.Value(7), double(it->second.net) / 100.0, double(it->second.vat) / 100.0});
         }
         std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& x, const QVariantList& y) {

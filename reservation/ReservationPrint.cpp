@@ -1,5 +1,6 @@
 #include "reservation/ReservationPrint.h"
 
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
 
 using namespace Qt::StringLiterals;
@@ -47,10 +48,7 @@ std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLangua
         add(u"Fact_Adres"_s, a[2]);
         add(u"Fact_Place"_s, (a[3] + u' ' + a[4]).trimmed());
         add(u"Fact_Land"_s, a[5]);
-        QString vat;
-        if (!a[7].isEmpty())
-            vat = in.code10.isEmpty() ? a[7] : in.code10 + u' ' + a[7];
-        add(u"Fact_BTW"_s, vat);
+        add(u"Fact_BTW"_s, Vat::PrintedNumber(in.code10, a[7]));
     } else {
         add(u"Fact_Naam"_s, (in.lastName + u' ' + in.firstName).trimmed());
         add(u"Fact_Contact"_s, QString());

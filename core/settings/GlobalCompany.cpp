@@ -1,6 +1,7 @@
 #include "core/settings/GlobalCompany.h"
 
 #include "core/settings/MParams.h"
+#include "core/util/Vat.h"
 
 QString gCompanyName;
 QString gCompanyAddress1;
@@ -31,13 +32,7 @@ QString withPrefix(const QString& value, const QString& word)
 }
 
 // "BE 0123.456.789" from the number with or without its "BE" typed in front.
-QString vatNumber(const QString& value)
-{
-    QString number = value.trimmed();
-    if (number.startsWith(QStringLiteral("BE"), Qt::CaseInsensitive))
-        number = number.mid(2).trimmed();
-    return QStringLiteral("BE ") + number;
-}
+QString vatNumber(const QString& value) { return QStringLiteral("BE ") + Vat::NumberWithoutCountry(value.trimmed(), QStringLiteral("BE")); }
 }
 
 namespace Global {

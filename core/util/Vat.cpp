@@ -67,4 +67,22 @@ QList<RateCents> SplitOverParts(const QList<RateCents>& grossByPart)
     }
     return vat;
 }
+
+QString NumberWithoutCountry(const QString& number, const QString& country)
+{
+    const QString code = country.trimmed();
+    const QString typed = number.trimmed();
+    if (code.isEmpty() || !typed.startsWith(code, Qt::CaseInsensitive))
+        return number;
+    return typed.mid(code.size()).trimmed();
+}
+
+QString PrintedNumber(const QString& country, const QString& number)
+{
+    if (number.isEmpty())
+        return {};
+    if (country.isEmpty())
+        return number;
+    return country + u' ' + NumberWithoutCountry(number, country);
+}
 }

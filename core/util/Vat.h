@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <QtGlobal>
 
 // The VAT that VAT-inclusive amounts hold, as the printed invoice shows it: per rate, taken from
@@ -41,4 +42,12 @@ qint64 Total(const RateCents& amounts);
 // VAT of the rate's gross over all parts, as printed: each part holds the VAT of its own gross,
 // but the first part that has the rate takes the rest.
 QList<RateCents> SplitOverParts(const QList<RateCents>& grossByPart);
+
+// A VAT number without the country letters typed in front of it: with the country "BE",
+// "BE0123456749" and "be 0123.456.749" give "0123456749" and "0123.456.749". A number without
+// them, or without a country, comes back as it is.
+QString NumberWithoutCountry(const QString& number, const QString& country);
+// The VAT number as documents and lists show it: empty without a number, the number alone
+// without a country code, else the code, a blank and the number without its country letters.
+QString PrintedNumber(const QString& country, const QString& number);
 }

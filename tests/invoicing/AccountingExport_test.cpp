@@ -10,8 +10,10 @@
 #include "invoicing/AccountingCodes.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/AccountingLines.h"
+#include "invoicing/Bills.h"
 #include "invoicing/ui/frmAccounting.h"
 #include "reports/PeriodLists.h"
+#include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
@@ -306,7 +308,7 @@ private slots:
         QCOMPARE(l[3].amountCents, -3000);
         QCOMPARE(linesOf(j.act, 11).at(0).accountRp, u"LOST"_s);
         QCOMPARE(j.csf.size(), 1);
-        QCOMPARE(j.csf[0].vatNumber, u"E0123456789"_s);  // a Belgian number of 12 loses its first sign
+        QCOMPARE(j.csf[0].vatNumber, u"0123456789"_s);  // the country apart, the number without its letters
         QCOMPARE(j.csf[0].vatCat, u"1"_s);
         QCOMPARE(j.csf[0].country, u"BE"_s);
     }
@@ -426,6 +428,59 @@ private slots:
         QVERIFY(!listing.IsEOF());
         QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_Excl"_s)), gross - vat);
         QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_BTW"_s)), vat);
+    }
+
+    // A VAT number typed with its country letters shows them once where the country is put in
+    // front (documents, the VAT client listing) and goes without them to the customer file, which
+    // has the country apart; typed without them it works as it did.
+    void vatNumberWithoutCountry_data()
+    {
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("csf");
+        QTest::newRow("Belgian with its letters") << u"BELGIE"_s << u"BE"_s << u"BE0123456749"_s << u"BE 0123456749"_s << u"0123456749"_s;
+        QTest::newRow("letters in lower case, a blank") << u"BELGIE"_s << u"BE"_s << u"be 0123.456.749"_s << u"BE 0123.456.749"_s << u"123.456.749"_s;
+        QTest::newRow("Belgian without letters") << u"BELGIE"_s << u"BE"_s << u"0123.456.749"_s << u"BE 0123.456.749"_s << u"123.456.749"_s;
+        QTest::newRow("ten digits without letters") << u"BELGIE"_s << u"BE"_s << u"0123456749"_s << u"BE 0123456749"_s << u"0123456749"_s;
+        QTest::newRow("Dutch with its letters") << u"NEDERLAND"_s << u"NL"_s << u"NL123456789B01"_s << u"NL 123456789B01"_s << u"123456789B01"_s;
+        QTest::newRow("Dutch without letters") << u"NEDERLAND"_s << u"NL"_s << u"123456789B01"_s << u"NL 123456789B01"_s << u"123456789B01"_s;
+        QTest::newRow("no country") << u"ONBEKEND"_s << u""_s << u"BE0123456749"_s << u"BE0123456749"_s << u"BE0123456749"_s;
+    }
+    void vatNumberWithoutCountry()
+    {
+        QFETCH(QString, land);
+        QFETCH(QString, code);
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        QFETCH(QString, csf);
+        const qint64 fact = address(u"Vanhove"_s, land, typed);
+        db().Execute(u"UPDATE tblFacturatie SET Code10 = :c WHERE FactID = :p"_s, {{u":c"_s, code}, {u":p"_s, fact}});
+
+        // The invoice of a reservation and the bill print the same text.
+        ReservationPrint::Input in;
+        in.invoice = true;
+        in.addressLinked = true;
+        in.address[7] = typed;
+        in.code10 = code;
+        QCOMPARE(ReservationPrint::MakeBag(in, u"NL"_s)->Value(u"Fact_BTW"_s), printed);
+        QCOMPARE(Bills::PrintedVat(code, typed), printed);
+
+        const QList<AccountingLines::CsfRow> rows = AccountingLines::AllAddresses(db());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].vatNumber, csf);
+
+        // The VAT client listing takes the Belgian addresses.
+        const qint64 b = bill(31, at(2009, 1, 20), fact);
+        db().Execute(u"UPDATE tblInvoices SET IDate = :d WHERE InvoiceID = :p"_s, {{u":d"_s, at(2009, 1, 20)}, {u":p"_s, b}});
+        billLine(b, 12.10, 21);
+        Recordset listing = PeriodLists::Build(db(), PeriodList::VatListing, {QDate(2009, 1, 1), QDate(2009, 1, 31)}, QDate(2009, 2, 1)).rows;
+        QCOMPARE(listing.RecordCount(), code == u"BE"_s ? 1 : 0);
+        if (code == u"BE"_s) {
+            listing.MoveFirst();
+            QCOMPARE(listing.Text(u"BTW_Nr"_s), printed);
+        }
     }
 
     void proposal_data()
