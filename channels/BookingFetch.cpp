@@ -116,7 +116,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
             ChannelXmlDoc file = ChannelXsl::Transform(reservation, ChannelXsl::Bookings);
             if (!file.IsLoaded())
                 continue;
-            const QString bookingId = ChannelXml::FirstText(file.Root(), QStringLiteral("id")).trimmed();
+            const QString bookingId = clsReservation::OwnNumber(file.Root());
             const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kBookingPrefix), bookingId);
             if (fileName.isEmpty()) {
                 Global::LogStartupError(QStringLiteral("GetFromBooking, ongeldig reservatienummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
@@ -157,7 +157,7 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
             ChannelXmlDoc file = ChannelXsl::Transform(booking, ChannelXsl::Bookings);
             if (!file.IsLoaded())
                 continue;
-            const QString bookingNumber = ChannelXml::FirstText(file.Root(), QStringLiteral("bookingNumber")).trimmed();
+            const QString bookingNumber = clsReservation::OwnNumber(booking);
             const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kHotelsNlPrefix), bookingNumber);
             if (fileName.isEmpty()) {
                 Global::LogStartupError(QStringLiteral("GetFromHotelsNL, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingNumber) + QLatin1Char('\''));

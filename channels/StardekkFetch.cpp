@@ -197,7 +197,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 states.insert(rs.Text(QStringLiteral("FileName")), static_cast<int>(rs.Long(QStringLiteral("State"))));
         }
         for (XmlNodePtr booking : bookings) {
-            const QString bookingId = ChannelXml::FirstText(booking, QStringLiteral("id")).trimmed();
+            const QString bookingId = clsReservation::OwnNumber(booking);
             const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), bookingId);
             if (fileName.isEmpty()) {
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));

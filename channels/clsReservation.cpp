@@ -430,6 +430,19 @@ QString clsReservation::FileName() const
     return XmlFiles::FileName(QString::fromLatin1(prefix), BookingNumber);
 }
 
+QString clsReservation::OwnNumber(XmlNodePtr booking)
+{
+    for (XmlNodePtr c : ChannelXml::Children(booking)) {
+        const QString name = ChannelXml::LocalName(c).toLower();
+        if (is(name, "id"))
+            return ChannelXml::Text(c).trimmed();
+        if (is(name, "bookingdetails"))
+            if (XmlNodePtr number = ChannelXml::Child(c, QStringLiteral("bookingNumber")))
+                return ChannelXml::Text(number).trimmed();
+    }
+    return {};
+}
+
 void clsReservation::cardFromRow()
 {
     // Stored files hold no card number or code ("DEL" or nothing in its place); the row has them.

@@ -78,6 +78,10 @@ public:
 
     // The file the booking is stored in, by channel and booking number ("" when not valid).
     QString FileName() const;
+    // The booking's own number as Load reads it from a booking element: the text of its "id"
+    // child, or of the "bookingNumber" of its details (Hotels.nl); never an id of a room or of
+    // anything else inside it. "" when it has none.
+    static QString OwnNumber(XmlNodePtr booking);
 
     // Where the reader takes a card number or code from: a child of the guest ("personal" or
     // "customer") or of a "creditcard" element, by exact name.

@@ -203,6 +203,49 @@ private slots:
         QVERIFY(env.Messages().isEmpty());
     }
 
+    void ownIdNamesFile_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("Booking.com, room id first")
+            << u"Booking"_s
+            << QByteArray("<reservations><reservation><room><id>1</id><name>Double room</name></room><id>7001</id></reservation>"
+                          "<reservation><room><id>1</id><name>Double room</name></room><id>7002</id></reservation></reservations>")
+            << QStringList{u"BOOKING_7001.xml"_s, u"BOOKING_7002.xml"_s};
+        QTest::newRow("channel manager, accommodation id first")
+            << u"Stardekk"_s
+            << QByteArray("<answer><reservations><reservation><accommodation><id>101</id></accommodation><id>S1</id><status>new</status></reservation>"
+                          "<reservation><accommodation><id>101</id></accommodation><id>S2</id><status>new</status></reservation></reservations></answer>")
+            << QStringList{u"SD_S1.xml"_s, u"SD_S2.xml"_s};
+        QTest::newRow("Hotels.nl, guest's number first")
+            << u"Hotels.nl"_s
+            << QByteArray("<BookingsList><Booking><Customer><name>A</name><bookingNumber>0</bookingNumber></Customer>"
+                          "<BookingDetails><bookingNumber>H1</bookingNumber></BookingDetails></Booking>"
+                          "<Booking><Customer><name>B</name><bookingNumber>0</bookingNumber></Customer>"
+                          "<BookingDetails><bookingNumber>H2</bookingNumber></BookingDetails></Booking></BookingsList>")
+            << QStringList{u"HNL_H1.xml"_s, u"HNL_H2.xml"_s};
+    }
+    // A booking's file is named by the booking's own number, not by the first id inside it: two
+    // bookings whose rooms share an id are two files with a row each.
+    void ownIdNamesFile()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, files);
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        fetchAnswer(env.db(), channel, answer);
+        QCOMPARE(QDir(XmlFiles::Folder()).entryList(QDir::Files, QDir::Name), files);
+        for (const QString& f : files) {
+            QVERIFY2(XmlFiles::Find(env.db(), f), qPrintable(f));
+            ChannelXmlDoc doc;
+            QVERIFY(doc.Parse(ChannelFixture::ReadFile(path(f))));
+            QCOMPARE(prefix(channel) + clsReservation::OwnNumber(bookingOf(doc, channel)) + u".xml"_s, f);
+        }
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 2);
+    }
+
     // The window's listing: waiting rows of the channel, a missing file told once per row.
     void listingTellsMissingFile()
     {
