@@ -47,6 +47,28 @@ QStringList readBack(const QStringList& files)
     return QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
 }
 
+// The overview's stays count ("Verblijven", B6 of "Overzicht") as a spreadsheet works it out: its
+// COUNTA counts the cells holding something other than empty text, its COUNT the numbers.
+QString overviewStays(const QString& file)
+{
+    QProcess py;
+    py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import re, sys, openpyxl\n"
+                                               "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                               "f = wb['Overzicht']['B6'].value\n"
+                                               "m = re.fullmatch(r'=(COUNTA?)\\(DATAS!([A-Z]+\\d+):([A-Z]+\\d+)\\)', f)\n"
+                                               "if not m: sys.exit('not a count: ' + f)\n"
+                                               "cells = [c for row in wb['DATAS'][m.group(2):m.group(3)] for c in row]\n"
+                                               "if m.group(1) == 'COUNT':\n"
+                                               "    n = sum(1 for c in cells if isinstance(c.value, (int, float)) and not isinstance(c.value, bool))\n"
+                                               "else:\n"
+                                               "    n = sum(1 for c in cells if c.value is not None and c.value != '')\n"
+                                               "print(n)\n"_s,
+                                     file});
+    if (!py.waitForFinished(30000) || py.exitCode() != 0)
+        return QString::fromUtf8(py.readAllStandardError());
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+}
+
 QString shippedTemplate() { return QFINDTESTDATA("../../resources/Tourstat_Template.xltx"); }
 }  // namespace
 
@@ -75,7 +97,7 @@ private slots:
 
     // The month of March 2025 with three closed days, two cage groups: only checked-in and
     // checked-out stays that leave in the month count; each group gets a workbook filled from the
-    // template, whose other sheet and formulas stay.
+    // template, whose other sheet and formulas stay, and whose overview counts every stay.
     void monthWorkbooks()
     {
         TestEnv env;
@@ -115,6 +137,14 @@ private slots:
         const QStringList empty = readBack(NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path()));
         QCOMPARE(empty.value(0).section(u" # "_s, 0, 0), u"2025|3|28|Brugge|31005|1|0123.456.789|1"_s);
         QCOMPARE(empty.value(0).section(u" # "_s, 1, 1), QString());
+
+        // The overview counts every stay, that of a customer without a country too.
+        db.Execute(u"UPDATE tblCustomers SET Country = '' WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+        MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), QString());
+        NisStats::ShowCust1Month(db, QDate(2025, 3, 17));
+        const QStringList all = NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path());
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(overviewStays(all[0]), u"3"_s);
     }
 
     // The report window's month report: its print fills the workbooks and opens them; without
