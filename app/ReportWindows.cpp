@@ -24,6 +24,16 @@ void Register()
     MainViews::Register(u"frmChambermaid"_s, [](QWidget* parent) { return new frmChambermaid(parent); });
     MainViews::Register(u"frmLists"_s, [](QWidget* parent) { return new frmLists(parent); });
     frmLists::Hook().openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };
+    frmLists::Hook().openMonthStatistics = [](const QDate& day) {
+        frmMain* m = mainWindow();
+        if (!m)
+            return;
+        m->Click(u"mnuStatNis"_s);
+        if (auto* r = dynamic_cast<frmReports*>(m->Reports()); r && r->dtDate->date() != day)
+            r->SetDate(day);
+        m->raise();
+        m->activateWindow();
+    };
     MainViews::Register(u"frmStat"_s, [](QWidget* parent) { return new frmStat(parent); });
     MainViews::Register(u"frmRegistrationOverview"_s, [](QWidget* parent) { return new frmRegistrationOverview(parent); });
     frmRegistrationOverview::Hook().openReservation = [](qint64 resId, const QString& tabKey) { RelationWindows::OpenReservation(resId, tabKey); };

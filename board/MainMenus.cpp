@@ -73,6 +73,7 @@ QList<Item> build()
       << item("mnuReservations", "mnuRegistrationoverview", "Registratieoverzicht", kRes)
       << item("mnuReservations", "mnuStat", "&Statistiek", {QStringLiteral("STATISTICS")})
       << asParent(item("mnuStat", "mnuStatGeneral", "Algemeen")) << asParent(item("mnuStat", "mnuLijsten", "Lijsten"))
+      << asParent(item("mnuStat", "mnuStatNis", "NIS Statistiek"))
       << item("mnuReservations", "mnuCadeaubons", "Cadeaubons", {QStringLiteral("CADEAUBON")})
       << item("mnuReservations", "mnuInvoice", "Rekeningen - Nota's", {QStringLiteral("INVOICE")})
       << item("mnuReservations", "mnuPrice", "Prijzen e&xtra's", kPrices);

@@ -794,6 +794,9 @@ void frmMain::wireHandlers()
     on("mnuReportRooming", [this] { showReportsThenOpen(1); });
     on("mnuReportKamermeisje", [this] { showReportsThenOpen(4); });
     on("mnuReportOntbijten", [this] { showReportsThenOpen(8); });
+    // The month statistics for the tourism office: the reports view's month report, whose print
+    // makes the workbooks.
+    on("mnuStatNis", [this] { showReportsThenOpen(3); });
     on("mnuExtraReports", [this] { mnuExtraReports_Click(); });
     on("mnuReportAll", [this] {
         saveEditorCustomer();

@@ -287,9 +287,21 @@ void frmLists::ComboExtras_Click()
 {
     if (ComboExtras->currentIndex() < 0)
         return;
+    if (ComboExtras->currentData().toInt() == ExtraLists::Nis) {
+        // The month statistics open where their workbooks are made; this window keeps its list.
+        ComboExtras->setCurrentIndex(m_extraCode >= 0 ? ComboExtras->findData(m_extraCode) : -1);
+        openMonthStatistics();
+        return;
+    }
     m_extraCode = ComboExtras->currentData().toInt();
     MarkActiveReport(-1);
     ShowReport();
+}
+
+void frmLists::openMonthStatistics()
+{
+    if (Hook().openMonthStatistics)
+        Hook().openMonthStatistics(dtDate[0]->date());
 }
 
 void frmLists::ShowReport()
@@ -297,8 +309,7 @@ void frmLists::ShowReport()
     if (!gDB || m_extraCode < 0)
         return;
     if (m_extraCode == ExtraLists::Nis) {
-        m_list = PeriodList::ResByArrival;
-        ShowList(PeriodList::ResByArrival);
+        openMonthStatistics();
         return;
     }
     const ReportQuery q = ExtraLists::ListsQuery(m_extraCode, dtDate[0]->date(), Clock::Today());

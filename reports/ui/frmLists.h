@@ -27,6 +27,9 @@ public:
         // Opens the reservation in the editor with the page of the tab key in front and moves
         // the board to it.
         std::function<void(qint64 resId, const QString& tabKey)> openReservation;
+        // Shows the month statistics for the tourism office (the reports view's month report,
+        // whose print makes the workbooks) for the month of the day.
+        std::function<void(const QDate& day)> openMonthStatistics;
     };
     static Hooks& Hook();
 
@@ -76,6 +79,7 @@ protected:
 
 private:
     void stepPeriod(bool forward);
+    void openMonthStatistics();
     void MarkActiveReport(int index);
     void FillComboExtras();
     void showRows(const ListTable& table);

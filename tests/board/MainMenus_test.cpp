@@ -23,13 +23,13 @@ private slots:
         QTest::addColumn<QStringList>("on");
         QTest::addColumn<QStringList>("off");
         QTest::newRow("statistics only") << QStringList{"STATISTICS"}
-                                         << QStringList{"mnuReservations", "mnuStat", "mnuStatGeneral", "mnuLijsten", "mnuExtra",
+                                         << QStringList{"mnuReservations", "mnuStat", "mnuStatGeneral", "mnuLijsten", "mnuStatNis", "mnuExtra",
                                                         "mnuExtraReports", "mnuView", "mnuLogout", "btnREPORTS"}
                                          << QStringList{"mnuNewCust", "mnuCustomers", "mnuRegistrationoverview", "mnuRooms", "mnuCageLinks", "mnuNummers",
                                                         "mnuLogin", "btnRESERVATION", "mnuWeb", "mnuAccounting"};
         QTest::newRow("reservations without web") << QStringList{"RESERVATIONS"}
                                                   << QStringList{"mnuNewCust", "mnuActiveReservation1", "btnRESERVATION", "mnuReports", "mnuRegistrationoverview"}
-                                                  << QStringList{"mnuWeb", "mnuLogiesManagerSync", "btnWEB", "mnuStat", "mnuExtra"};
+                                                  << QStringList{"mnuWeb", "mnuLogiesManagerSync", "btnWEB", "mnuStat", "mnuStatNis", "mnuExtra"};
         QTest::newRow("reservations and web") << QStringList{"RESERVATIONS", "WEBRESERVATIONS"}
                                               << QStringList{"mnuWeb", "mnuWebReservations", "mnuLogiesManagerSync", "btnWEB"}
                                               << QStringList{"mnuLogiesManagerParams", "mnuInvoiceLayout"};

@@ -1,3 +1,6 @@
+#include "app/ReportWindows.h"
+#include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
 #include "core/app/DesktopOpen.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -5,13 +8,16 @@
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
 #include "reports/NisStats.h"
+#include "reports/ui/frmLists.h"
 #include "reports/ui/frmReports.h"
 #include "reports/ui/ReportPrintWindow.h"
+#include "tests/support/DeskFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
+#include <QAction>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -145,6 +151,61 @@ private slots:
         const QStringList all = NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path());
         QCOMPARE(all.size(), 1);
         QCOMPARE(overviewStays(all[0]), u"3"_s);
+    }
+
+    // "NIS Statistiek" of the statistics menu shows the month report, for those with the right
+    // to see statistics only; the lists window's entry of that name shows it for the month of the
+    // list's start date, and the list on show stays.
+    void reachableFromTheMenus()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        DeskFixture::IsolateSettings(u"NisStatsTest"_s);
+        const FixtureHotel f = DeskFixture::AtTheDesk(db);
+        modTempDB::CreateTempDatabase();
+        stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);
+        stay(db, f.custDupont, f.cageK2, at(4, 7), at(4, 10), u"U"_s, 1);
+        stay(db, f.custPeeters, f.cageK3, at(4, 17), at(4, 20), u"U"_s, 1);
+        db.Execute(u"INSERT INTO tblUserRights (UserID, RightID) SELECT :u, RightID FROM tblRights WHERE RightCode = 'STATISTICS'"_s,
+                   {{u":u"_s, f.userBart}});
+        frmMain::Register();
+        ReportWindows::Register();
+        auto main = std::make_unique<frmMain>();
+        main->setObjectName(u"frmMain"_s);
+        main->resize(1400, 900);
+        auto* reports = dynamic_cast<frmReports*>(main->ShowView(QString::fromLatin1(MainViews::kReports), false));
+        QVERIFY(reports);
+        reports->SetDate(QDate(2025, 3, 17));
+        QAction* nis = main->Action(u"mnuStatNis"_s);
+        QVERIFY(nis);
+
+        gUser.SetName(u"Anna"_s);  // prices and reservations, no statistics
+        main->EnableDisableMenus();
+        QVERIFY(!nis->isEnabled());
+        nis->trigger();
+        QCOMPARE(reports->m_Report_ID, int(DayReport::Reservations));
+
+        gUser.SetName(u"Bart"_s);  // statistics only
+        main->EnableDisableMenus();
+        QVERIFY(nis->isEnabled());
+        nis->trigger();
+        QCOMPARE(reports->m_Report_ID, int(DayReport::Month));
+        QCOMPARE(reports->Rows().RecordCount(), 1);
+
+        reports->cmdOpen_Click(DayReport::Reservations);
+        frmLists lists;
+        lists.SetPeriod({QDate(2025, 4, 1), QDate(2025, 4, 30)});
+        lists.cmdOpen_Click(PeriodList::Customers);
+        const int shown = lists.Data1->Model()->rowCount();
+        lists.ComboExtras->setCurrentIndex(lists.ComboExtras->findText(u"NIS Statistiek"_s));
+        lists.ComboExtras_Click();
+        QCOMPARE(reports->m_Report_ID, int(DayReport::Month));
+        QCOMPARE(reports->dtDate->date(), QDate(2025, 4, 1));
+        QCOMPARE(reports->Rows().RecordCount(), 2);
+        QCOMPARE(lists.ListNumber(), PeriodList::Customers);
+        QCOMPARE(lists.Data1->Model()->rowCount(), shown);
+        QCOMPARE(lists.ComboExtras->currentIndex(), -1);
+        main.reset();
     }
 
     // The report window's month report: its print fills the workbooks and opens them; without

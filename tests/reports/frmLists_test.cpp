@@ -96,8 +96,8 @@ private slots:
         QVERIFY(!capture.Recording());
     }
 
-    // An extra list stays as it was when the period changes; the "NIS Statistiek" entry shows
-    // the reservations by arrival of the period.
+    // An extra list stays as it was when the period changes; the "NIS Statistiek" entry opens the
+    // month statistics and leaves the list as it was.
     void extraLists()
     {
         TestEnv env;
@@ -116,12 +116,17 @@ private slots:
         QCOMPARE(w.Data1->Model()->rowCount(), cages);
         QVERIFY(w.Rows().HasField(u"Code"_s));
 
+        // "NIS Statistiek" opens the month statistics for the start date; the cages stay on show.
+        QList<QDate> nis;
+        frmLists::Hook().openMonthStatistics = [&](const QDate& day) { nis << day; };
         w.SetPeriod({QDate(2026, 12, 1), QDate(2026, 12, 31)});
         w.ComboExtras->setCurrentIndex(w.ComboExtras->findText(u"NIS Statistiek"_s));
         w.ComboExtras_Click();
-        QCOMPARE(w.ListNumber(), PeriodList::ResByArrival);
-        QVERIFY(w.ListTitle().startsWith(u"Verhuring volgens aankomstdatum van "_s));
-        QVERIFY(w.Data1->Model()->rowCount() > 0);
+        frmLists::Hook().openMonthStatistics = {};
+        QCOMPARE(nis, QList<QDate>{QDate(2026, 12, 1)});
+        QCOMPARE(w.ListNumber(), 100);
+        QCOMPARE(w.Data1->Model()->rowCount(), cages);
+        QVERIFY(w.Rows().HasField(u"Code"_s));
     }
 
     // Typing a date and Enter on a row: the list follows, the reservation opens on its page.
