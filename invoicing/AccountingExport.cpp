@@ -8,6 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUuid>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +41,131 @@ void ensureFolder(const Folders& f)
 {
     if (f.exportDir.isEmpty() || !QDir().mkpath(f.exportDir))
         fail(u"De map %1 voor de export bestaat niet en kan niet gemaakt worden."_s.arg(f.exportDir));
+}
+
+void reached(const QString& point)
+{
+    if (StepHook())
+        StepHook()(point);
+}
+
+// Gives from the name to, in one step: whoever looks finds either the old file or the new one.
+void replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()), std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec)
+        fail(u"%1 kan niet hernoemd worden naar %2."_s.arg(from, QFileInfo(to).fileName()));
+}
+
+// An export or undo whose stamps are being changed, noted in the export folder: the files it
+// makes or steps aside, in that folder, each named by its final name and a suffix.
+const QString kNew = u".part"_s;   // a new file that takes its final name once committed
+const QString kGone = u".undo"_s;  // a file stepped aside that goes once committed
+struct Pending {
+    QString id;
+    QDate date;
+    QStringList files;
+};
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Only plain names of this folder with one of the two suffixes are acted on, whatever the note says.
+bool isPendingName(const QString& name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && (name.endsWith(kNew) || name.endsWith(kGone))
+           && name.size() > kNew.size() + 1;
+}
+QString finalName(const QString& name) { return name.chopped(name.endsWith(kNew) ? kNew.size() : kGone.size()); }
+
+QString notePath(const Folders& f) { return f.exportPath(QString::fromLatin1(kPendingNote)); }
+
+void writeNote(const Folders& f, const Pending& p)
+{
+    const QJsonObject o{{u"id"_s, p.id}, {u"date"_s, p.date.toString(Qt::ISODate)}, {u"files"_s, QJsonArray::fromStringList(p.files)}};
+    QSaveFile file(notePath(f));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(o).toJson()) < 0 || !file.commit())
+        fail(u"%1 kan niet geschreven worden."_s.arg(notePath(f)));
+}
+
+Pending readNote(const Folders& f, bool* present)
+{
+    QFile file(notePath(f));
+    *present = file.exists();
+    if (!*present || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    Pending p{o.value(u"id"_s).toString(), QDate::fromString(o.value(u"date"_s).toString(), Qt::ISODate), {}};
+    for (const QJsonValue& v : o.value(u"files"_s).toArray())
+        if (isPendingName(v.toString()))
+            p.files << v.toString();
+    return p;
+}
+
+// The commit's own mark, written in the transaction of the stamps: it tells afterwards whether
+// they were committed, whatever another workstation did with the same date meanwhile.
+void recordCommit(Database& db, const Pending& p)
+{
+    db.Execute(u"INSERT INTO tblAccountExports (ExportID, AccountTime) VALUES (:pID, :pStamp)"_s,
+               {{u":pID"_s, p.id}, {u":pStamp"_s, QDateTime(p.date, QTime(0, 0))}});
+}
+
+// The stamps are committed: the new files take their names, the stepped-aside ones go.
+void complete(Database& db, const Folders& f, const Pending& p)
+{
+    for (const QString& name : p.files) {
+        const QString path = f.exportPath(name);
+        if (name.endsWith(kNew)) {
+            if (QFileInfo::exists(path))
+                replaceFile(path, f.exportPath(finalName(name)));
+            reached(u"placed "_s + finalName(name));
+        } else {
+            removeFile(path);
+            reached(u"removed "_s + finalName(name));
+        }
+    }
+    db.Execute(u"DELETE FROM tblAccountExports WHERE ExportID = :pID"_s, {{u":pID"_s, p.id}});
+    reached(u"done"_s);
+    QFile::remove(notePath(f));
+}
+
+// The stamps were not committed: the new files (and what was being written) go, the
+// stepped-aside ones come back.
+void takeBack(const Folders& f, const Pending& p)
+{
+    for (const QString& name : p.files) {
+        const QString path = f.exportPath(name);
+        if (name.endsWith(kNew)) {
+            removeFile(path);
+            removeFile(DbfFiles::WorkPath(path));
+        } else if (QFileInfo::exists(path)) {
+            replaceFile(path, f.exportPath(finalName(name)));
+        }
+    }
+    QFile::remove(notePath(f));
+}
+
+// A failure before the commit (the transaction is rolled back): what the note names is taken back;
+// when even that fails the note stays for the next opening of the window. Only the program's own
+// failures are handled here: anything else leaves the note, as a program stopped would.
+void takeBackAfterFailure(Database& db, const Folders& f)
+{
+    try {
+        Recover(db, f);
+    } catch (const DbError&) {
+    }
+}
+
+// After commit: the files take their names; a failure here leaves the note, and the next opening
+// of the window finishes the work.
+void finish(Database& db, const Folders& f, const Pending& p, const QString& what)
+{
+    try {
+        complete(db, f, p);
+    } catch (const DbError& e) {
+        fail(u"%1, maar de bestanden in %2 zijn nog niet bijgewerkt (%3). Dat gebeurt bij het volgende openen van het venster."_s.arg(
+            what, f.exportDir, e.description));
+    }
 }
 }
 
@@ -100,84 +231,110 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
     if (const QString wrong = CheckAccounts(a); !wrong.isEmpty())
         fail(wrong);
     ensureFolder(f);
-    const QString datedAct = f.exportPath(DatedName(date, kAct));
-    const QString datedCsf = f.exportPath(DatedName(date, kCsf));
-    // The new files are made beside their final names and take them only when everything holds.
-    const QString partAct = datedAct + u".part"_s;
-    const QString partCsf = datedCsf + u".part"_s;
-    const QStringList made = {partAct, partCsf, datedAct, datedCsf};
-    auto cleanUp = [&] {
-        for (const QString& p : made)
-            QFile::remove(p);
-    };
+    Recover(db, f);
+    const QString datedAct = DatedName(date, kAct);
+    const QString datedCsf = DatedName(date, kCsf);
+    // The new files are made beside their final names and take them once the stamps are
+    // committed; the note names them, so that a program stopped half way is finished or taken
+    // back by the next opening of the window.
+    const Pending note{newId(), date, {datedAct + kNew, datedCsf + kNew, kAct + kNew, kCsf + kNew}};
 
     Result result;
-    // The lock keeps a second workstation's export out until this one is committed, so the
-    // invoices read are the invoices stamped.
-    TransGuard t(db, true);
-    db.Dialect().HoldWriteLock(db, u"accounting"_s);
     try {
+        // The lock keeps a second workstation's export out until this one is committed, so the
+        // invoices read are the invoices stamped.
+        TransGuard t(db, true);
+        db.Dialect().HoldWriteLock(db, u"accounting"_s);
         const AccountingLines::Journal j = AccountingLines::Build(db, date, a, allAddresses);
-        DbfFiles::Write(partAct, f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
-        DbfFiles::Write(partCsf, f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
+        // A dated file of this date belongs to no export: every export left is of an earlier date.
+        removeFile(f.exportPath(datedAct));
+        removeFile(f.exportPath(datedCsf));
+        writeNote(f, note);
+        reached(u"noted"_s);
+        DbfFiles::Write(f.exportPath(datedAct + kNew), f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
+        DbfFiles::Write(f.exportPath(datedCsf + kNew), f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
+        // The working files keep the last result.
+        copyOver(f.exportPath(datedAct + kNew), f.exportPath(kAct + kNew));
+        copyOver(f.exportPath(datedCsf + kNew), f.exportPath(kCsf + kNew));
+        reached(u"files written"_s);
 
         const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}, {u":pBound"_s, AccountingLines::DateBound(date)}};
         const int bills = db.Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::InvoicesTaken(), p);
         const int reservations = db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::ReservationsTaken(), p);
         if (bills != j.invoiceIds.size() || reservations != j.resIds.size())
             fail(u"De facturen veranderden tijdens de export. Probeer opnieuw."_s);
-
-        removeFile(datedAct);
-        removeFile(datedCsf);
-        if (!QFile::rename(partAct, datedAct) || !QFile::rename(partCsf, datedCsf))
-            fail(u"De exportbestanden kunnen niet hernoemd worden in %1."_s.arg(f.exportDir));
-        // The working files keep the last result.
-        copyOver(datedAct, f.exportPath(kAct));
-        copyOver(datedCsf, f.exportPath(kCsf));
+        recordCommit(db, note);
+        reached(u"stamped"_s);
         t.Commit();
         result.invoices = bills + reservations;
         result.customers = static_cast<int>(j.csf.size());
-    } catch (...) {
-        cleanUp();
+    } catch (const DbError&) {
+        takeBackAfterFailure(db, f);
         throw;
     }
+    reached(u"committed"_s);
+    finish(db, f, note, u"De export is vastgelegd"_s);
     return result;
 }
 
 bool Undo(Database& db, const Folders& f, const QDate& date)
 {
-    const QString dated[] = {f.exportPath(DatedName(date, kAct)), f.exportPath(DatedName(date, kCsf))};
-    // The dated files step aside first and come back when the stamps cannot be cleared.
-    QStringList aside;
-    auto restore = [&] {
-        for (const QString& p : aside)
-            QFile::rename(p + u".undo"_s, p);
-    };
+    Recover(db, f);
+    // The dated files step aside before the stamps are cleared and go once that is committed; a
+    // failure or a stop before brings them back.
+    Pending note{newId(), date, {}};
+    for (const QString& name : {DatedName(date, kAct), DatedName(date, kCsf)})
+        if (QFileInfo::exists(f.exportPath(name)))
+            note.files << name + kGone;
     try {
         TransGuard t(db, true);
         db.Dialect().HoldWriteLock(db, u"accounting"_s);
         const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}};
         db.Execute(u"UPDATE tblInvoices SET AccountTimeStamp = NULL WHERE AccountTimeStamp = :pStamp"_s, p);
         db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = NULL WHERE AccountTimeStamp = :pStamp"_s, p);
-        for (const QString& path : dated) {
-            if (!QFileInfo::exists(path))
-                continue;
-            QFile::remove(path + u".undo"_s);
-            if (!QFile::rename(path, path + u".undo"_s))
-                fail(u"%1 kan niet verwijderd worden."_s.arg(path));
-            aside << path;
+        if (!note.files.isEmpty()) {
+            writeNote(f, note);
+            reached(u"noted"_s);
+            for (const QString& aside : note.files) {
+                replaceFile(f.exportPath(finalName(aside)), f.exportPath(aside));
+                reached(u"aside "_s + finalName(aside));
+            }
+            recordCommit(db, note);
         }
+        reached(u"stamped"_s);
         t.Commit();
-    } catch (...) {
-        restore();
+    } catch (const DbError&) {
+        takeBackAfterFailure(db, f);
         throw;
     }
-    for (const QString& p : aside)
-        QFile::remove(p + u".undo"_s);
+    reached(u"committed"_s);
+    finish(db, f, note, u"De export is ongedaan gemaakt"_s);
     return db.Scalar(u"SELECT COUNT(*) FROM (SELECT AccountTimeStamp FROM tblReservations WHERE AccountTimeStamp IS NOT NULL "
                      u"UNION SELECT AccountTimeStamp FROM tblInvoices WHERE AccountTimeStamp IS NOT NULL) T"_s)
                .toLongLong()
            > 0;
+}
+
+Recovery Recover(Database& db, const Folders& f)
+{
+    bool present = false;
+    const Pending note = readNote(f, &present);
+    if (!present)
+        return Recovery::None;
+    const bool committed = !note.id.isEmpty()
+                           && db.Scalar(u"SELECT COUNT(*) FROM tblAccountExports WHERE ExportID = :pID"_s, {{u":pID"_s, note.id}}).toLongLong() > 0;
+    if (committed) {
+        complete(db, f, note);
+        return Recovery::Completed;
+    }
+    takeBack(f, note);
+    return Recovery::TakenBack;
+}
+
+std::function<void(const QString&)>& StepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 int ExportAllAddresses(Database& db, const Folders& f)

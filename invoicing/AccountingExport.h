@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "core/db/Database.h"
 #include "invoicing/AccountingLines.h"
@@ -54,7 +55,9 @@ QString CheckAccounts(const AccountingLines::Accounts& a);
 // Exports every invoice up to date not exported yet: the dated ACT and CSF files are written,
 // copied over the working files, and the invoices stamped with date, all or nothing: on a
 // failure no stamp changes and no dated file remains. allAddresses writes every address to CSF.
-// Answers the number of invoices stamped.
+// Answers the number of invoices stamped. The new files wait under temporary names, named in a
+// note in the export folder, until the stamps are committed; a program stopped at any point
+// leaves a note that Recover resolves.
 struct Result {
     int invoices = 0;
     int customers = 0;
@@ -67,4 +70,18 @@ bool Undo(Database& db, const Folders& f, const QDate& date);
 
 // Writes every invoice address to ACSF.DBF; answers the number of rows.
 int ExportAllAddresses(Database& db, const Folders& f);
+
+// The note of an export or undo under way, in the export folder.
+inline constexpr char kPendingNote[] = ".boekhouding-export";
+// Finishes what an export or undo stopped half way left in the folder, so that its files agree
+// with the stamps: when its stamps were committed its files take their names (or go, for an
+// undo), otherwise its new files go (or come back). Export, Undo and the opening of the window
+// call it first.
+enum class Recovery { None, Completed, TakenBack };
+Recovery Recover(Database& db, const Folders& f);
+
+// Tests: called at the named points of an export or undo ("noted", "files written", "aside
+// <file>", "stamped", "committed", "placed <file>", "removed <file>", "done"); a test that
+// throws there stops the work as a program killed at that point would.
+std::function<void(const QString& point)>& StepHook();
 }

@@ -102,12 +102,14 @@ QByteArray ToCp1252(const QString& s)
     return out;
 }
 
+// shapelib names what it makes "<base>.dbf"; the file is made under such a name beside its own and
+// takes that only when it is complete.
+QString WorkPath(const QString& path) { return path + QStringLiteral(".tmp.dbf"); }
+
 void Write(const QString& path, const QString& templatePath, const QList<Field>& layout, const Table& table)
 {
     const QString name = QFileInfo(path).fileName();
-    // shapelib names what it makes "<base>.dbf"; the file is made under such a name beside its
-    // own and takes that only when it is complete.
-    const QString work = path + QStringLiteral(".tmp.dbf");
+    const QString work = WorkPath(path);
     QFile::remove(work);
     Closer out;
     if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {

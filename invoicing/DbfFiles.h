@@ -39,6 +39,10 @@ struct Table {
 // its field; a half-written file is removed.
 void Write(const QString& path, const QString& templatePath, const QList<Field>& layout, const Table& table);
 
+// The name Write makes path under until the file is complete (a program stopped while writing
+// leaves it behind).
+QString WorkPath(const QString& path);
+
 // Windows-1252 bytes of a text; a character it cannot hold becomes "?".
 QByteArray ToCp1252(const QString& text);
 }

@@ -96,6 +96,11 @@ void declareTables()
                         .Index({"IOldResID"})
                         .Index({"AccountTimeStamp"}));
 
+    // An accounting export or undo whose stamps are committed while its files in the user's
+    // documents folder do not have their names yet; the row goes once they have. A workstation
+    // stopped in between finds its note of the files there and looks here whether to finish.
+    Schema::Declare(TableBuilder("tblAccountExports", kOwner).Text("ExportID").NotNull().Date("AccountTime").Key({"ExportID"}));
+
     // Bill lines and payments go with their bill: deleting a bill leaves nothing behind. A line's
     // Desc is unbounded: lines moved off a reservation keep the extra's longer remark; the 75
     // characters are the bill window's own limit.

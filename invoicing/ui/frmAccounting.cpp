@@ -126,6 +126,13 @@ void frmAccounting::error(const QString& procedure, const DbError& e)
 bool frmAccounting::Form_Load()
 {
     WaitCursor wait;
+    // An export or undo stopped half way is finished or taken back before the working files are
+    // made anew.
+    try {
+        AccountingExport::Recover(Database::Main(), m_folders);
+    } catch (const DbError& e) {
+        error(u"Form_Load"_s, e);
+    }
     try {
         AccountingExport::CopyDBFFiles(m_folders);
     } catch (const DbError& e) {
@@ -184,6 +191,9 @@ void frmAccounting::cmdExport_Click()
         r = AccountingExport::Export(Database::Main(), m_folders, picked, Accounts(), MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"));
     } catch (const DbError& e) {
         error(u"cmdExport_Click"_s, e);
+        // The stamps may be committed with only the files left to name: the picker then moves on,
+        // so that the same date is not exported again over its files.
+        m_LastDate = LastAccountTimeStamp();
         return;
     }
     if (MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"))

@@ -725,6 +725,141 @@ private slots:
         QCOMPARE(readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().size(), 0);
     }
 
+    // A program killed at any point of an export or an undo leaves files and stamps that agree
+    // once the next opening of the window (or the next export) has looked at its note: the
+    // export is there whole (stamps, dated files, working copies) or not at all.
+    void killedHalfWay_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("byWindow");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<int>("recovery");  // what Recover answers (when not the window's opening)
+        const int back = static_cast<int>(AccountingExport::Recovery::TakenBack), done = static_cast<int>(AccountingExport::Recovery::Completed);
+        QTest::newRow("export: note written") << false << u"noted"_s << false << false << back;
+        QTest::newRow("export: files written") << false << u"files written"_s << true << false << back;
+        QTest::newRow("export: stamps not committed") << false << u"stamped"_s << false << false << back;
+        QTest::newRow("export: committed") << false << u"committed"_s << true << true << done;
+        QTest::newRow("export: one dated file placed") << false << u"placed 20090131ACT.DBF"_s << false << true << done;
+        QTest::newRow("export: dated files placed") << false << u"placed 20090131CSF.DBF"_s << true << true << done;
+        QTest::newRow("export: working journal placed") << false << u"placed ACT.DBF"_s << false << true << done;
+        QTest::newRow("export: mark of the commit gone") << false << u"done"_s << false << true << back;
+        QTest::newRow("undo: note written") << true << u"noted"_s << false << true << back;
+        QTest::newRow("undo: one file aside") << true << u"aside 20090131ACT.DBF"_s << true << true << back;
+        QTest::newRow("undo: stamps not committed") << true << u"stamped"_s << false << true << back;
+        QTest::newRow("undo: committed") << true << u"committed"_s << false << false << done;
+        QTest::newRow("undo: one file removed") << true << u"removed 20090131ACT.DBF"_s << true << false << done;
+        QTest::newRow("undo: mark of the commit gone") << true << u"done"_s << false << false << back;
+    }
+    void killedHalfWay()
+    {
+        QFETCH(bool, undo);
+        QFETCH(QString, point);
+        QFETCH(bool, byWindow);
+        QFETCH(bool, exported);
+        QFETCH(int, recovery);
+        const qint64 fact = address(u"Janssens"_s);
+        mixedInvoice(7, at(2009, 1, 20), fact);
+        billLine(bill(8, at(2009, 1, 21), fact), 10, 21);
+        AccountingCodes::GenerateCodeID(db());
+        AccountingExport::CopyDBFFiles(folders);
+        const QDate date(2009, 1, 31);
+        const qsizetype lines = AccountingLines::Build(db(), date, {}, false).act.size();
+        if (undo)
+            AccountingExport::Export(db(), folders, date, {}, false);
+        auto bytes = [&](const QString& file) {
+            QFile f(folders.exportPath(file));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray workingBefore = bytes(u"ACT.DBF"_s);
+
+        // The kill: the work stops at the point, with no clean-up of its own; the transaction
+        // still open is lost as the server or the file's journal loses it.
+        struct Killed {};
+        bool stopped = false;
+        AccountingExport::StepHook() = [&](const QString& p) {
+            if (p == point && !stopped) {
+                stopped = true;
+                throw Killed{};
+            }
+        };
+        try {
+            if (undo)
+                AccountingExport::Undo(db(), folders, date);
+            else
+                AccountingExport::Export(db(), folders, date, {}, false);
+        } catch (const Killed&) {
+        }
+        AccountingExport::StepHook() = {};
+        QVERIFY(stopped);
+        const QString note = folders.exportPath(QString::fromLatin1(AccountingExport::kPendingNote));
+        if (!undo && point == u"noted"_s)  // killed while the first file was being written
+            QFile(DbfFiles::WorkPath(folders.exportPath(u"20090131ACT.DBF.part"_s))).open(QIODevice::WriteOnly);
+        QVERIFY(QFileInfo::exists(note));
+
+        if (byWindow) {
+            frmAccounting w(folders);
+            QCOMPARE(w.m_LastDate, exported ? date : QDate(2009, 1, 20));
+        } else {
+            QCOMPARE(static_cast<int>(AccountingExport::Recover(db(), folders)), recovery);
+            QCOMPARE(AccountingExport::Recover(db(), folders), AccountingExport::Recovery::None);
+        }
+
+        QVERIFY(!QFileInfo::exists(note));
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblAccountExports"_s).toLongLong(), 0);
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), exported ? 2 : 0);
+        QStringList files{u"ACT.DBF"_s, u"CSF.DBF"_s};
+        if (exported)
+            files = QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s} + files;
+        QCOMPARE(dbfFiles(), files);
+        if (exported) {
+            QCOMPARE(readDbf(folders.exportPath(u"20090131ACT.DBF"_s)).value(u"records"_s).toArray().size(), lines);
+            QCOMPARE(readDbf(folders.exportPath(u"20090131CSF.DBF"_s)).value(u"records"_s).toArray().size(), 1);
+        }
+        // The working journal is whole: the export's result when it went through, else what it
+        // held before (the window makes it empty anew).
+        if (byWindow)
+            QCOMPARE(readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().size(), 0);
+        else if (!undo)
+            QCOMPARE(bytes(u"ACT.DBF"_s), exported ? bytes(u"20090131ACT.DBF"_s) : workingBefore);
+        else
+            QCOMPARE(bytes(u"ACT.DBF"_s), workingBefore);
+
+        // The next export goes on from there: it takes what is not stamped.
+        QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 2, 28), {}, false).invoices, exported ? 0 : 2);
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 2);
+    }
+
+    // Files that cannot take their names once the stamps are committed: the window says so, its
+    // picker moves past the exported date (an export of that date again would write over its
+    // files), and the next opening puts the files in place.
+    void windowAfterFilesLeftUnnamed()
+    {
+        Clock::SetNow(at(2009, 3, 15, 10));
+        stay(reservation(3, at(2009, 1, 10), address(u"Janssens"_s)), 50, 21);
+        env->AnswerMessages(Msg::Ok);
+        {
+            frmAccounting w(folders);
+            QCOMPARE(w.MonthView1->selectedDate(), QDate(2009, 1, 31));
+            AccountingExport::StepHook() = [](const QString& p) {
+                if (p == u"committed"_s)
+                    throw DbError(DbErr::CannotOpen, u"schijf vol"_s);
+            };
+            env->ClearMessages();
+            w.cmdExport->click();
+            AccountingExport::StepHook() = {};
+            QVERIFY(env->Messages().join(u' ').contains(u"schijf vol"_s));
+            QCOMPARE(stamped(u"tblReservations"_s), 1);
+            QCOMPARE(w.m_LastDate, QDate(2009, 1, 31));
+            QCOMPARE(w.MonthView1->minimumDate(), QDate(2009, 2, 1));
+            QVERIFY(!QFileInfo::exists(folders.exportPath(u"20090131ACT.DBF"_s)));
+            w.close();
+        }
+        frmAccounting again(folders);
+        QCOMPARE(dbfFiles(), (QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s}));
+        QCOMPARE(readDbf(folders.exportPath(u"20090131ACT.DBF"_s)).value(u"records"_s).toArray().size(), 3);
+    }
+
     // A journal code with a quote is a value like any other; an account that is no number stops
     // the export before anything is written.
     void accountsChecked()
