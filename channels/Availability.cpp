@@ -50,9 +50,21 @@ void keep(const QString& path, const QString& text)
     Global::LogStartupError(QStringLiteral("clsWebUpdate: kan ") + QFileInfo(path).fileName() + QStringLiteral(" niet schrijven"));
 }
 
+// The length of text once percent-encoded for an address, as QUrl::toPercentEncoding writes it:
+// each UTF-8 byte other than a letter, a digit, "-", ".", "_" or "~" takes three characters.
+qsizetype encodedLength(QStringView text)
+{
+    qsizetype n = 0;
+    for (const char c : text.toUtf8()) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        n += plain ? 1 : 3;
+    }
+    return n;
+}
+
 // A chunk document written row by row: the days of a room inside one accommodation element. Its
-// length once finished is known after every row, so a chunk grows to its limit without being
-// written anew for each day it takes.
+// encoded length once finished is known after every row, so a chunk grows to its limit without
+// being written anew for each day it takes.
 class ChunkWriter {
 public:
     explicit ChunkWriter(bool withPassword) : m_w(&m_out)
@@ -75,8 +87,14 @@ public:
         m_w.writeEndElement();
         ++m_rows;
     }
-    // The length of the document once its open elements are closed.
-    qsizetype FinishedSize() const { return m_out.size() + (m_rows > 0 ? kAccommodationEnd.size() : 0) + kRequestEnd.size(); }
+    int Rows() const { return m_rows; }
+    // The percent-encoded length of the document once its open elements are closed.
+    qsizetype FinishedEncodedSize()
+    {
+        m_encoded += encodedLength(QStringView(m_out).mid(m_counted));
+        m_counted = m_out.size();
+        return m_encoded + (m_rows > 0 ? encodedLength(kAccommodationEnd) : 0) + encodedLength(kRequestEnd);
+    }
     QString Finish()
     {
         if (m_rows > 0)
@@ -92,6 +110,8 @@ private:
     QXmlStreamWriter m_w;
     QString m_room;
     int m_rows = 0;
+    qsizetype m_counted = 0;  // the characters of m_out whose encoded length m_encoded holds
+    qsizetype m_encoded = 0;
 };
 }  // namespace
 
@@ -312,16 +332,20 @@ QString clsWebUpdate::GetXml()
     }
     if (m_next >= m_rows.size())
         return {};
+    // A chunk takes rows while its address, the chunk encoded in it, stays within the limit; the
+    // row that would pass it begins the next chunk (a row too long even alone goes alone).
+    const qsizetype room = kAddressLimit - m_addressLength;
     QList<Row> chunk;
     ChunkWriter sent(true);
     while (m_next < m_rows.size()) {
-        chunk.append(m_rows[m_next]);
-        sent.Add(m_rows[m_next++]);
-        step((m_bar ? m_bar->value : 0) + 1);
-        if (sent.FinishedSize() >= kChunkLimit)
+        sent.Add(m_rows[m_next]);
+        if (!chunk.isEmpty() && sent.FinishedEncodedSize() > room)
             break;
+        chunk.append(m_rows[m_next++]);
+        step((m_bar ? m_bar->value : 0) + 1);
     }
     ++m_chunks;
     keep(OutputPath(m_chunks), ChunkDocument(chunk, false));
-    return sent.Finish();
+    // The writer holds the row that did not fit: the chunk is written without it.
+    return sent.Rows() == chunk.size() ? sent.Finish() : ChunkDocument(chunk, true);
 }

@@ -76,9 +76,12 @@ public:
     // only when withPassword (the copies kept on disk hold none).
     static QString WholeDocument(const QList<Row>& rows, bool withPassword);
     static QString ChunkDocument(const QList<Row>& rows, bool withPassword);
-    // A chunk's document stops growing at this length (2048 less the request address and the room
-    // for one more day with the closing tags).
-    static constexpr int kChunkLimit = 2048 - 233 - 119;
+    // The channel manager takes a chunk in the query of its request address: the whole address,
+    // with the chunk percent-encoded as it travels, stays within this many characters.
+    static constexpr int kAddressLimit = 2048;
+    // The address before the chunk ("https://host/.../set_allotments.asp?xml="), as sent; the
+    // chunks are cut to fit beside it. Until it is told, room for an address of 233 characters.
+    void SetAddressLength(int length) { m_addressLength = length; }
 
     // The files kept of the last computation and send, in the program folder.
     static QString OutputPath(int chunk = 0);
@@ -94,5 +97,6 @@ private:
     bool m_opened = false;
     int m_next = 0;
     int m_chunks = 0;
+    int m_addressLength = 233;
     QDate m_lastDay;
 };

@@ -110,13 +110,24 @@ Result Sync(Database& db, const Run& run)
 
     bool refused = false;
     const QString server = ChannelParams::Value(key(ChannelKeys::STARDEKK_SERVER));
+    const QString path = QStringLiteral("/set_allotments.asp");
+    {
+        // The chunks are cut to fit beside the address as it is sent.
+        QString reason;
+        const QUrl address = ChannelHttp::BuildUrl(server, path, QString(), &reason);
+        if (address.isEmpty()) {
+            failed(run, r, 0, reason);
+            return r;
+        }
+        update.SetAddressLength(int(address.toString(QUrl::FullyEncoded).size()));
+    }
     try {
         for (;;) {
             const QString chunk = update.GetXml();
             if (chunk.isEmpty())
                 break;
             QString reason;
-            const QUrl url = ChannelHttp::BuildUrl(server, QStringLiteral("/set_allotments.asp"), chunk, &reason);
+            const QUrl url = ChannelHttp::BuildUrl(server, path, chunk, &reason);
             if (url.isEmpty()) {
                 failed(run, r, 0, reason);
                 return r;

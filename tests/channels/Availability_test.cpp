@@ -8,6 +8,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -66,18 +67,18 @@ struct Hotel {
     }
 };
 
-// "room:dd=value" of each date element of a chunk.
-QStringList chunkDays(const QString& xml)
+// "room:dd=value" of each date element of a chunk; with fullDate "room:yyyy-MM-dd=value".
+QStringList chunkDays(const QString& xml, bool fullDate = false)
 {
     QStringList out;
     QString room;
-    static const QRegularExpression rx(u"<accommodation id=\"([^\"]*)\">|<date from=\"\\d{4}-\\d\\d-(\\d\\d)\"><acctosell>(-?\\d+)</acctosell>"_s);
+    static const QRegularExpression rx(u"<accommodation id=\"([^\"]*)\">|<date from=\"(\\d{4}-\\d\\d-\\d\\d)\"><acctosell>(-?\\d+)</acctosell>"_s);
     for (auto it = rx.globalMatch(xml); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty())
             room = m.captured(1);
         else
-            out << room + u':' + m.captured(2) + u'=' + m.captured(3);
+            out << room + u':' + (fullDate ? m.captured(2) : m.captured(2).right(2)) + u'=' + m.captured(3);
     }
     return out;
 }
@@ -105,6 +106,25 @@ struct SendCase {
         ChannelFixture::PointAt(server);
     }
 };
+
+// Every request address (its length given) within the limit, and every one but the last so full
+// that one more day (next: the most it adds) would have taken it past.
+void fullAndWithinLimit(const QList<int>& sizes, int next)
+{
+    for (int i = 0; i < sizes.size(); ++i) {
+        QVERIFY2(sizes[i] <= clsWebUpdate::kAddressLimit, qPrintable(QString::number(sizes[i])));
+        if (i + 1 < sizes.size())
+            QVERIFY2(sizes[i] + next > clsWebUpdate::kAddressLimit, qPrintable(QString::number(sizes[i])));
+    }
+}
+
+// The most one more day adds to a chunk in an address: a new room's element with the day.
+int nextDayEncoded(const QString& room)
+{
+    return int(QUrl::toPercentEncoding(u"</accommodation><accommodation id=\""_s + room
+                                       + u"\"><date from=\"2026-12-12\"><acctosell>10</acctosell></date>"_s)
+                   .size());
+}
 
 void setParam(const char* key, const QString& value) { MParams::SetParam(QString::fromLatin1(key), value); }
 QString param(const char* key) { return MParams::GetParam(QString::fromLatin1(key)); }
@@ -279,7 +299,8 @@ private slots:
         QCOMPARE(allChunks(u), (QStringList{u"101:14=2"_s, u"101:20=2"_s}));
     }
 
-    // Many rooms and days: several chunks, each within its limit plus one day, every day sent once.
+    // Many rooms and days: several chunks, each within the address limit once encoded beside an
+    // address of 233 characters, and full (the next day would not fit); every day sent once.
     void chunks()
     {
         TestEnv env;
@@ -290,31 +311,42 @@ private slots:
         clsWebUpdate u(env.db());
         u.UpdateStardekk(true);
         QList<int> sizes;
-        QSet<QString> seen;
-        int sent = 0;
-        static const QRegularExpression day(u"<accommodation id=\"([^\"]*)\">|<date from=\"([-0-9]+)\">"_s);
+        QStringList days;
         for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml()) {
-            sizes << int(c.size());
-            QString room;
-            for (auto it = day.globalMatch(c); it.hasNext();) {
-                const auto m = it.next();
-                if (!m.captured(1).isEmpty()) {
-                    room = m.captured(1);
-                } else {
-                    ++sent;
-                    seen.insert(room + m.captured(2));
-                }
-            }
+            sizes << 233 + int(QUrl::toPercentEncoding(c).size());
+            days << chunkDays(c, true);
         }
-        QCOMPARE(sent, 40 * 60);
-        QCOMPARE(seen.size(), 40 * 60);
         QVERIFY(sizes.size() > 40);
-        const int oneDay = int(QStringLiteral("<date from=\"2026-12-12\"><acctosell>1</acctosell></date></accommodation></request>").size());
-        for (int s : sizes)
-            QVERIFY2(s < clsWebUpdate::kChunkLimit + oneDay, qPrintable(QString::number(s)));
-        // A chunk stops at the first day that takes it to its limit, no sooner.
-        for (int i = 0; i + 1 < sizes.size(); ++i)
-            QVERIFY2(sizes[i] >= clsWebUpdate::kChunkLimit, qPrintable(QString::number(sizes[i])));
+        fullAndWithinLimit(sizes, nextDayEncoded(u"R00"_s));
+        QCOMPARE(days.size(), 40 * 60);
+        QCOMPARE(QSet<QString>(days.begin(), days.end()).size(), 40 * 60);
+    }
+
+    // Rooms and a password whose characters travel percent-encoded: every request's whole
+    // address, as it went over the wire, stays within 2048 characters; the chunks are full and
+    // every day goes once.
+    void chunksFitTheEncodedAddress()
+    {
+        SendCase c;
+        for (int r = 0; r < 12; ++r)
+            c.h.type(u"T%1"_s.arg(r), 1, 0, 9, u"Kamer & suite/%1 é"_s.arg(r));
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_PASSWORD, u"P&ss wörd<%>"_s);
+        c.server.SetAnswer(u"/plugins/set_allotments.asp"_s, "<ok />");
+        setParam(ChannelKeys::WEB_DAYS, u"60"_s);
+        AvailabilitySend::Run run;
+        run.mode = AvailabilitySend::Mode::Full;
+        QVERIFY(AvailabilitySend::Sync(c.env.db(), run).done);
+        QList<int> sizes;
+        QStringList days;
+        for (const FakeChannelServer::Request& r : c.server.Requests()) {
+            sizes << int((c.server.BaseUrl() + r.target).size());
+            QVERIFY(r.xml.contains(u"<password>P&amp;ss wörd&lt;%&gt;</password>"_s));
+            days << chunkDays(r.xml, true);
+        }
+        QVERIFY(sizes.size() > 13);
+        fullAndWithinLimit(sizes, nextDayEncoded(u"Kamer &amp; suite/10 é"_s));
+        QCOMPARE(days.size(), 13 * 60);
+        QCOMPARE(QSet<QString>(days.begin(), days.end()).size(), 13 * 60);
     }
 
     // Three chunks, the second refused: told, the third still sent, nothing recorded, every mark kept.
@@ -323,7 +355,7 @@ private slots:
         SendCase c;
         int n = 0;
         c.server.SetHandler([&n](const FakeChannelServer::Request&) { return FakeChannelServer::Answer{200, ++n == 2 ? "<error>kapot</error>" : "<ok />"}; });
-        setParam(ChannelKeys::WEB_DAYS, u"80"_s);
+        setParam(ChannelKeys::WEB_DAYS, u"60"_s);
         c.h.mark(c.kat, 4, Clock::Now().addSecs(-60));
         setParam(AvailabilityKeys::WEB_LAST_FULL_UPDATE, u"01/12/2026 10:00:00"_s);
         AvailabilitySend::Run run;

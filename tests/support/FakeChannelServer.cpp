@@ -113,7 +113,7 @@ void FakeChannelServer::serve(QSslSocket* socket)
             return;
         const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
         const QUrl url(QString::fromLatin1(first.value(1)));
-        Request req{url.path(), QUrlQuery(url).queryItemValue(QStringLiteral("xml"), QUrl::FullyDecoded)};
+        Request req{url.path(), QUrlQuery(url).queryItemValue(QStringLiteral("xml"), QUrl::FullyDecoded), QString::fromLatin1(first.value(1))};
         m_requests << req;
         Answer a{0, {}};
         if (m_handler)

@@ -41,6 +41,7 @@ public:
     struct Request {
         QString path;
         QString xml;  // the query key "xml", decoded
+        QString target;  // path and query as the request line carried them (encoded)
     };
     struct Answer {
         int status = 200;
