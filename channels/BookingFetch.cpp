@@ -38,21 +38,17 @@ bool writeFile(ChannelXmlDoc& doc, const QString& fileName)
     return !path.isEmpty() && doc.Save(path);
 }
 
-void cannotWrite(const QString& fileName, const QString& procedure, Caller caller)
-{
-    Global::LogStartupError(procedure + QStringLiteral(", kan bestand niet schrijven\t") + fileName);
-    if (caller == Caller::Window)
-        Msg::Box(QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), QString(), Msg::Ok, Msg::Critical);
-}
+const QString kCannotWrite = QStringLiteral("kan het bestand niet schrijven in de xml-map");
 
 template <class F>
 Outcome guarded(Caller caller, const QString& procedure, F&& body)
 {
     FetchSupport::BusyCursor busy;
     Outcome out;
+    FetchSupport::Report report(procedure);
     const QString title = windowName(caller) + QStringLiteral(": ") + procedure;
     try {
-        body(out);
+        body(out, report);
     } catch (const DbError& e) {
         out.failed = true;
         if (caller == Caller::Window)
@@ -66,6 +62,7 @@ Outcome guarded(Caller caller, const QString& procedure, F&& body)
             Msg::Box(text, title, Msg::Ok, Msg::Critical);
         Global::LogStartupError(procedure + QLatin1Char('\t') + text);
     }
+    report.Tell(caller == Caller::Window, title);
     return out;
 }
 
@@ -109,7 +106,7 @@ QString HotelsNlRequestXml(const QString& login, const QString& password, const 
 
 Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
 {
-    return guarded(caller, QStringLiteral("GetFromBooking"), [&](Outcome& out) {
+    return guarded(caller, QStringLiteral("GetFromBooking"), [&](Outcome& out, FetchSupport::Report& report) {
         ChannelXmlDoc doc;
         XmlNodePtr list = doc.Parse(answer) ? ChannelXml::First(doc.Root(), QStringLiteral("reservations")) : nullptr;
         for (XmlNodePtr reservation : ChannelXml::Children(list)) {
@@ -124,7 +121,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
             }
             const clsReservation::Card card = clsReservation::TakeCard(file.Root());
             if (!writeFile(file, fileName)) {
-                cannotWrite(fileName, QStringLiteral("GetFromBooking"), caller);
+                report.Refused(fileName, kCannotWrite);
                 continue;
             }
             if (caller == Caller::Window) {
@@ -150,7 +147,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
 
 Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString& number)
 {
-    return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out) {
+    return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out, FetchSupport::Report& report) {
         ChannelXmlDoc doc;
         XmlNodePtr list = doc.Parse(answer) ? ChannelXml::First(doc.Root(), QStringLiteral("BookingsList")) : nullptr;
         for (XmlNodePtr booking : ChannelXml::Children(list)) {
@@ -168,7 +165,7 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
             if (card.number.isEmpty())
                 card.number = QStringLiteral(" ");
             if (!writeFile(file, fileName)) {
-                cannotWrite(fileName, QStringLiteral("GetFromHotelsNL"), Caller::Window);
+                report.Refused(fileName, kCannotWrite);
                 continue;
             }
             out.stored = true;

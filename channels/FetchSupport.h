@@ -1,7 +1,12 @@
 #pragma once
+#include "core/app/Global.h"
+#include "core/app/MessageService.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Small pieces the channel fetches share.
 namespace FetchSupport {
@@ -30,5 +35,77 @@ public:
     }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// What one fetch has to tell of the bookings of an answer, told once when the answer is done
+// (after its transaction): one box in the window, none from the main window's timer, whose desk
+// may be unattended, and a line in the error log. An answer of thousands of bookings is one box.
+class Report {
+public:
+    explicit Report(QString procedure) : m_procedure(std::move(procedure)) {}
+
+    // A booking stored with what the reader noted of it (an element it does not know, ...).
+    void Noted(const QString& booking, const QStringList& notes)
+    {
+        if (notes.isEmpty())
+            return;
+        const auto known = m_notedAt.constFind(booking);
+        if (known != m_notedAt.constEnd()) {
+            m_noted[*known] += QStringLiteral("; ") + notes.join(QStringLiteral("; "));
+            return;
+        }
+        m_notedAt.insert(booking, m_noted.size());
+        m_noted << booking + QStringLiteral(": ") + notes.join(QStringLiteral("; "));
+    }
+    // A booking not stored, and why (logged at once).
+    void Refused(const QString& booking, const QString& why)
+    {
+        m_refused << booking + QStringLiteral(": ") + why;
+        Global::LogStartupError(m_procedure + QStringLiteral(", niet overgenomen\t") + m_refused.last());
+    }
+    bool IsEmpty() const { return m_refused.isEmpty() && m_noted.isEmpty(); }
+
+    // The summary in Dutch: the refused bookings, then the noted ones, at most kShown of each.
+    QString Text() const
+    {
+        QStringList parts;
+        if (!m_refused.isEmpty())
+            parts << section(m_refused, QStringLiteral(" niet overgenomen:"));
+        if (!m_noted.isEmpty())
+            parts << section(m_noted, QStringLiteral(" met gegevens die het programma niet kent (zie het foutenlogboek):"));
+        return parts.join(QStringLiteral("\n\n"));
+    }
+
+    // Tells the summary once: a box when the window fetched, and a line in the error log.
+    void Tell(bool window, const QString& title) const
+    {
+        if (IsEmpty())
+            return;
+        QStringList counts;
+        if (!m_refused.isEmpty())
+            counts << bookings(m_refused.size()) + QStringLiteral(" niet overgenomen");
+        if (!m_noted.isEmpty())
+            counts << bookings(m_noted.size()) + QStringLiteral(" met onbekende gegevens");
+        Global::LogStartupError(m_procedure + QLatin1Char('\t') + counts.join(QStringLiteral(", ")));
+        if (window)
+            Msg::Box(Text(), title, Msg::Ok, Msg::Warning);
+    }
+
+private:
+    static constexpr int kShown = 10;
+    static QString bookings(qsizetype n) { return QString::number(n) + (n == 1 ? QStringLiteral(" boeking") : QStringLiteral(" boekingen")); }
+    static QString section(const QStringList& lines, const QString& heading)
+    {
+        QString s = bookings(lines.size()) + heading;
+        for (qsizetype i = 0; i < lines.size() && i < kShown; ++i)
+            s += QLatin1Char('\n') + lines[i];
+        if (lines.size() > kShown)
+            s += QStringLiteral("\n... en nog ") + QString::number(lines.size() - kShown);
+        return s;
+    }
+
+    QString m_procedure;
+    QStringList m_refused, m_noted;
+    QHash<QString, qsizetype> m_notedAt;  // a booking's line in m_noted
 };
 }

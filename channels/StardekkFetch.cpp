@@ -28,13 +28,7 @@ NotFoundHook& notFoundHook()
 
 QString windowName(Caller caller) { return caller == Caller::Window ? QStringLiteral("frmWebReservations") : QStringLiteral("frmMain"); }
 
-// A message kept until the answer's transaction is over.
-struct Later {
-    QString text;
-    Msg::Icon icon = Msg::NoIcon;
-};
-
-int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
+int channelStatus(XmlNodePtr booking, const QString& fileName, Caller caller, FetchSupport::Report& report)
 {
     XmlNodePtr status = ChannelXml::First(booking, QStringLiteral("status"));
     if (!status)
@@ -46,7 +40,7 @@ int channelStatus(XmlNodePtr booking, Caller caller, QList<Later>& later)
         return XmlFiles::kModified;
     if (text == QLatin1String("cancelled") || text == QLatin1String("deleted"))
         return XmlFiles::kCancelledAtChannel;
-    later << Later{QStringLiteral("unknown ReservationStatus Stadekk: ") + FetchSupport::Shown(text)};
+    report.Noted(fileName, {QStringLiteral("unknown ReservationStatus Stadekk: ") + FetchSupport::Shown(text)});
     if (caller == Caller::Timer)
         Global::LogStartupError(QStringLiteral("frmMain:GetFromStardekk\tStatus : ") + FetchSupport::Shown(text));
     return XmlFiles::kNew;
@@ -184,7 +178,8 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         }
         // One transaction for the answer's rows: a failure leaves the rows as they were (the
         // files written are rewritten by the next fetch), and a long answer is merged at once.
-        QList<Later> later;
+        // What is to be told of its bookings waits until the transaction is over.
+        FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
         QList<QPair<XmlNodePtr, QString>> toRead;
         XmlFiles::RowWrites writes;
         TransGuard guard(db, true);
@@ -206,7 +201,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             // A booking sent twice in one answer is merged against what the first one wrote.
             if (writes.Holds(fileName))
                 writes.Flush(db);
-            const int status = channelStatus(booking, caller, later);
+            const int status = channelStatus(booking, fileName, caller, report);
             const auto known = states.constFind(fileName);
             const bool hasRow = known != states.constEnd();
             const Merge m = MergeRule(status, hasRow ? std::optional<int>(*known) : std::nullopt, fileName);
@@ -222,9 +217,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 continue;
             }
             if (!store(writes, booking, fileName, m.state, hasRow)) {
-                Global::LogStartupError(QStringLiteral("GetFromStardekk, kan bestand niet schrijven\t") + fileName);
-                if (caller == Caller::Window)
-                    later << Later{QStringLiteral("Kan het bestand ") + fileName + QStringLiteral(" niet schrijven in de xml-map."), Msg::Critical};
+                report.Refused(fileName, QStringLiteral("kan het bestand niet schrijven in de xml-map"));
                 continue;
             }
             states.insert(fileName, m.state);
@@ -234,18 +227,19 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         }
         writes.Flush(db);
         guard.Commit();
-        for (const Later& l : later)
-            Msg::Box(l.text, QString(), Msg::Ok, l.icon);
         // Each stored booking read once now, so that an element the reader does not know is told
-        // at fetch time.
+        // at fetch time: in one summary of the answer.
         QHash<QString, QString> types;
         for (const auto& [booking, bookingId] : toRead) {
             clsReservation check(db);
             check.SetRoomTypeCache(&types);
             check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
             check.BookingNumber = bookingId;
-            check.Load(booking);
+            QStringList notes;
+            check.Check(booking, notes);
+            report.Noted(check.FileName(), notes);
         }
+        report.Tell(caller == Caller::Window, windowName(caller) + QStringLiteral(": GetFromStardekk"));
         if (caller == Caller::Timer)
             MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_LAST_GET), Clock::Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }

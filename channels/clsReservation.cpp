@@ -54,16 +54,24 @@ clsReservation::Card clsReservation::TakeCard(XmlNodePtr root)
 
 clsReservation::clsReservation(Database& db) : m_db(db) {}
 
+void clsReservation::tell(const QString& text, const QString& title)
+{
+    if (m_notes)
+        m_notes->append(text);
+    else
+        Msg::Box(text, title);
+}
+
 void clsReservation::unknown(const QString& name)
 {
     const QString shown = name.left(60);
-    Msg::Box(QStringLiteral("Unknown XMLObj '") + shown + QLatin1Char('\''), kTitle);
+    tell(QStringLiteral("Unknown XMLObj '") + shown + QLatin1Char('\''), kTitle);
     Global::LogStartupError(QStringLiteral("Load Reservations-XML ") + HotelID + QStringLiteral("\tUnknown XMLObj '") + shown + QLatin1Char('\''));
 }
 
 void clsReservation::convertError(const QString& what)
 {
-    Msg::Box(QStringLiteral("13: Type mismatch (") + what.left(60) + QLatin1Char(')'), QStringLiteral("clsReservation: Load"));
+    tell(QStringLiteral("13: Type mismatch (") + what.left(60) + QLatin1Char(')'), QStringLiteral("clsReservation: Load"));
 }
 
 void clsReservation::addRemark(const QString& text)
@@ -144,7 +152,15 @@ void clsReservation::Load(XmlNodePtr node)
             unknown(ChannelXml::LocalName(c));
         }
     }
-    cardFromRow();
+    if (!m_notes)
+        cardFromRow();
+}
+
+void clsReservation::Check(XmlNodePtr node, QStringList& notes)
+{
+    m_notes = &notes;
+    Load(node);
+    m_notes = nullptr;
 }
 
 void clsReservation::readGeneral(XmlNodePtr node)
@@ -399,7 +415,7 @@ void clsReservation::readAccommodation(XmlNodePtr node)
                     } else if (is(a, "rate_id")) {
                         room->Rate = modMath::NzLong(ChannelText::Amount(v));
                     } else {
-                        Msg::Box(QStringLiteral("Unknown Attribute 'accommodation:price:") + a.left(60) + QLatin1Char('\''), kTitle);
+                        tell(QStringLiteral("Unknown Attribute 'accommodation:price:") + a.left(60) + QLatin1Char('\''), kTitle);
                     }
                 }
                 room->DayPrices << p;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <memory>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // Reads a booking element. Rooms and extras start empty and Lang "EN"; BookingNumber is kept
     // unless the element carries one. Unknown elements are told and logged; reading goes on.
     void Load(XmlNodePtr node);
+    // Reads a booking as Load does, for a fetch, which reads many: what Load would tell in a box
+    // (an element or attribute it does not know, a text it cannot read) is added to notes
+    // instead, and the card is not looked up in the booking's row. The error log gets its lines
+    // all the same.
+    void Check(XmlNodePtr node, QStringList& notes);
 
     double Commission = 0;
     QString Status = QStringLiteral("new");
@@ -108,6 +114,8 @@ private:
     void readAccommodation(XmlNodePtr node);
     void roomDates(clsReservationRooms& room, const QString& name, const QString& text);
     void addRemark(const QString& text);
+    // A box, or a note while a fetch checks the booking.
+    void tell(const QString& text, const QString& title);
     void unknown(const QString& name);
     void convertError(const QString& what);
     void cardFromRow();
@@ -123,4 +131,5 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>> m_rooms;
     QList<clsReservationExtras> m_extras;
     QHash<QString, QString>* m_typeCache = nullptr;
+    QStringList* m_notes = nullptr;  // while Check reads
 };

@@ -249,6 +249,44 @@ private slots:
         QVERIFY(QFile::exists(path(u"SD_L1.xml"_s)));
     }
 
+    void unknownElementsOneSummary_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("fetch from the window: one summary") << true << 1;
+        QTest::newRow("fetch from the timer: no box") << false << 0;
+    }
+    // Bookings with elements the reader does not know (and a status it does not know) are stored
+    // and told in one summary per fetch, never a box each, and from the timer in the error log
+    // alone; the log has a line per element.
+    void unknownElementsOneSummary()
+    {
+        QFETCH(bool, window);
+        QFETCH(int, boxes);
+        TestEnv env;
+        constexpr int kCount = 60;
+        QList<QByteArray> bookings;
+        for (int i = 0; i < kCount; ++i) {
+            QByteArray b = booking(u"U%1"_s.arg(i), i == 0 ? u"weird"_s : u"new"_s);
+            b.replace("</reservation>", "<surprise>1</surprise></reservation>");
+            bookings << b;
+        }
+        const StardekkFetch::Outcome out = StardekkFetch::ReadAnswer(env.db(), answer(bookings), window ? Caller::Window : Caller::Timer, QString());
+        QVERIFY(out.stored);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), kCount);
+        QCOMPARE(env.Messages().size(), boxes);
+
+        if (window) {
+            const QString box = env.Messages().first();
+            QVERIFY2(box.startsWith(u"60 boekingen met gegevens die het programma niet kent"_s), qPrintable(box));
+            QVERIFY2(box.contains(u"SD_U0.xml: unknown ReservationStatus Stadekk: weird; Unknown XMLObj 'surprise'"_s), qPrintable(box));
+            QVERIFY2(box.contains(u"... en nog 50"_s), qPrintable(box));
+        }
+        const QString errLog = ChannelFixture::ErrLog(env.dataPath());
+        QCOMPARE(errLog.count(u" : Load Reservations-XML Stardekk\tUnknown XMLObj 'surprise'"_s), kCount);
+        QCOMPARE(errLog.count(u" : GetFromStardekk\t60 boekingen met onbekende gegevens"_s), 1);
+    }
+
     // An answer that is no XML: the 404 page's message, or the parser's code and reason.
     void answerNoXml()
     {
