@@ -26,6 +26,19 @@ QVariant dateOrNull(const QString& text)
 
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text); }
 
+// Holds the bill's row until the transaction ends, refusing a bill the accounting export took
+// (or one that is gone): an export at another desk waits for this transaction, or this one sees
+// the export's stamp, so what the export took is never changed after it.
+void holdUnexported(Database& db, qint64 invoiceId)
+{
+    const Params id{{u":pID"_s, invoiceId}};
+    if (db.Execute(u"UPDATE tblInvoices SET InvoiceNbr = InvoiceNbr WHERE InvoiceID = :pID AND AccountTimeStamp IS NULL"_s, id) > 0)
+        return;
+    if (db.Open(u"SELECT InvoiceID FROM tblInvoices WHERE InvoiceID = :pID"_s, id).IsEOF())
+        throw DbError(DbErr::Generic, u"De rekening bestaat niet meer; er werd niets gewijzigd."_s);
+    throw DbError(DbErr::Generic, u"Deze rekening werd al naar de boekhouding gezonden; haar lijnen kunnen niet meer gewijzigd worden."_s);
+}
+
 // The bound IN list of some keys: ":pK0, :pK1, ...".
 QString inList(const QList<qint64>& ids, Params& params)
 {
@@ -178,6 +191,7 @@ void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid)
     if (!grid.Changed())
         return;
     TransGuard trans(db, true);
+    holdUnexported(db, invoiceId);
     QList<QPair<int, qint64>> newIds;
     for (int row = 1; row <= grid.LastRow(); ++row) {
         const auto cell = [&](const char* c) { return grid.Cell(row, QString::fromLatin1(c)); };
@@ -239,7 +253,17 @@ void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId,
         grid.SetCell(row, u"ID"_s, QString::number(id));
 }
 
-void DeleteLine(Database& db, qint64 lineId) { db.Execute(u"DELETE FROM tblInvoiceList WHERE ID = :pID"_s, {{u":pID"_s, lineId}}); }
+void DeleteLine(Database& db, qint64 lineId)
+{
+    TransGuard trans(db, true);
+    const Params id{{u":pID"_s, lineId}};
+    Recordset rs = db.Open(u"SELECT InvoiceID FROM tblInvoiceList WHERE ID = :pID"_s, id);
+    if (rs.IsEOF())
+        return;
+    holdUnexported(db, rs.Long(u"InvoiceID"_s));
+    db.Execute(u"DELETE FROM tblInvoiceList WHERE ID = :pID"_s, id);
+    trans.Commit();
+}
 
 void DeletePayment(Database& db, qint64 paymentId)
 {

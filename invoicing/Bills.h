@@ -73,11 +73,12 @@ QString PaymentsSql();
 QString PaymentsVisible();
 // Stores the lines grid when it is marked changed: a line without amount is deleted, the others
 // written (the remark cut at 75 characters) with their new ID in the grid. All or nothing; the
-// mark is cleared after a store.
+// mark is cleared after a store. A bill the accounting export took is refused (DbError).
 void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid);
 // Stores every payment row: one without amount is deleted (or never stored). A voucher the last
 // payment was made with (bonId, 0 none) is marked used on paidOn in the same transaction.
 void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId = 0, const QDate& paidOn = {});
+// Deletes one line; a line of a bill the accounting export took is refused (DbError).
 void DeleteLine(Database& db, qint64 lineId);
 void DeletePayment(Database& db, qint64 paymentId);
 // The line of the action log for a deleted line or payment (without the date in front).

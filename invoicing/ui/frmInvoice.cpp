@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,8 +101,11 @@ frmInvoice::frmInvoice(QWidget* parent) : QDialog(parent)
     gr_Pay->Init(HFGridPay, Text4);
     connect(gr_Hire.get(), &CHFGrid::BeforeCellEdit, this, [this](int row, int col, bool& cancel) { gr_Hire_BeforeCellEdit(row, col, cancel); });
     connect(gr_Pay.get(), &CHFGrid::BeforeCellEdit, this, [this](int row, int col, bool& cancel) { gr_Pay_BeforeCellEdit(row, col, cancel); });
-    for (QTableView* v : {HFGridHire, HFGridPay})
+    // On the views after the grid component's own filter, so the Delete key is seen here first.
+    for (QTableView* v : {HFGridHire, HFGridPay}) {
+        v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+    }
     DialogHosts::SetBill(this);
 }
 
@@ -651,6 +655,11 @@ void frmInvoice::SaveHire()
     gr_Hire->FinishEdit();
     if (m_InvoiceID == 0)
         return;
+    // An exported bill's lines were only looked at: there is nothing to store.
+    if (m_bAccountingExported) {
+        gr_Hire->DataChanged = false;
+        return;
+    }
     GridLines lines(*gr_Hire);
     try {
         Bills::SaveLines(Database::Main(), m_InvoiceID, lines);
@@ -756,25 +765,26 @@ void frmInvoice::DeleteHireLine(int row)
     GridLines lines(*gr_Hire);
     const qint64 id = modMath::NzLong(lines.Cell(row, u"ID"_s));
     const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
-    if (itemId != 0 || !lines.Cell(row, u"ItemID"_s).isEmpty()) {
-        if (itemId != 0) {
-            const QString name = lines.Cell(row, u"Name"_s).isEmpty() ? lines.Cell(row, u"Desc"_s) : lines.Cell(row, u"Name"_s);
-            const QString text = u"Weet u zeker dat dit mag gewist worden ?\n%1\n%2\n%3*%4"_s.arg(
-                lines.Cell(row, u"Date"_s), name, lines.Cell(row, u"Aantal"_s), lines.Cell(row, u"Price"_s));
-            if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) !=
-                Msg::Yes)
-                return;
-            Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
-        }
-        if (id > 0) {
-            try {
-                Bills::DeleteLine(Database::Main(), id);
-            } catch (const DbError& e) {
-                showError(u"DeleteHireLine"_s, e);
-                return;
-            }
+    // A stored line, also one not tied to the catalogue, goes only after the question and with
+    // its log line; a row not stored yet goes without either.
+    const bool asked = itemId != 0 || id > 0;
+    if (asked) {
+        const QString name = lines.Cell(row, u"Name"_s).isEmpty() ? lines.Cell(row, u"Desc"_s) : lines.Cell(row, u"Name"_s);
+        const QString text = u"Weet u zeker dat dit mag gewist worden ?\n%1\n%2\n%3*%4"_s.arg(
+            lines.Cell(row, u"Date"_s), name, lines.Cell(row, u"Aantal"_s), lines.Cell(row, u"Price"_s));
+        if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
+            return;
+    }
+    if (id > 0) {
+        try {
+            Bills::DeleteLine(Database::Main(), id);
+        } catch (const DbError& e) {
+            showError(u"DeleteHireLine"_s, e);
+            return;
         }
     }
+    if (asked)
+        Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
     gr_Hire->RemoveLastRow(row);
     setStatus(u"OK"_s, u"Wissen"_s);
     ShowSummaryEndTotals();
@@ -787,12 +797,10 @@ void frmInvoice::DeletePayLine(int row)
     GridLines lines(*gr_Pay);
     const qint64 id = modMath::NzLong(lines.Cell(row, u"ID"_s));
     const QString amount = lines.Cell(row, u"Payment"_s);
-    if (modMath::IsNumeric(amount) && modMath::NzDouble(amount) != 0) {
-        if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(lines.Cell(row, u"Date"_s), amount),
-                     Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
-            return;
-        Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, lines.Cell(row, u"Date"_s), amount));
-    }
+    const bool asked = modMath::IsNumeric(amount) && modMath::NzDouble(amount) != 0;
+    if (asked && Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(lines.Cell(row, u"Date"_s), amount),
+                          Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
+        return;
     if (id > 0) {
         try {
             Bills::DeletePayment(Database::Main(), id);
@@ -801,6 +809,8 @@ void frmInvoice::DeletePayLine(int row)
             return;
         }
     }
+    if (asked)
+        Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, lines.Cell(row, u"Date"_s), amount));
     gr_Pay->RemoveLastRow(row);
     setStatus(u"OK"_s, u"Wissen"_s);
     ShowSummaryEndTotals();
@@ -884,6 +894,10 @@ void frmInvoice::ShowDetailsPopup(int index, const QPoint& globalPos)
 
 bool frmInvoice::eventFilter(QObject* watched, QEvent* event)
 {
+    // Lines and payments go only through their own command: the Delete key does nothing here.
+    if (event->type() == QEvent::KeyPress && (watched == HFGridHire || watched == HFGridPay) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+        return true;
     for (int i = 0; i < 2; ++i) {
         CHFGrid* g = i == 0 ? gr_Hire.get() : gr_Pay.get();
         if (!g || watched != g->View()->viewport())

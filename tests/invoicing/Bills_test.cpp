@@ -390,6 +390,108 @@ private slots:
         QVERIFY(TestEnv::AppLogLines().last().contains(u"DelPay: "_s));
     }
 
+    // The Delete key in the lines or payments grid deletes nothing: not the cell, nor the stored
+    // line or payment when the tab is left or the window closes afterwards, on an exported bill
+    // or not; nothing is asked and nothing logged. A remark was typed in place first, so the grid
+    // has something to store.
+    void deleteKeyDeletesNothing_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("line, tab left") << u"picHire"_s << u"SubTotal"_s << false << false;
+        QTest::newRow("line name, closed") << u"picHire"_s << u"Art"_s << false << true;
+        QTest::newRow("exported line, tab left") << u"picHire"_s << u"SubTotal"_s << true << false;
+        QTest::newRow("payment, closed") << u"picPay"_s << u"Payment"_s << false << true;
+        QTest::newRow("exported payment, tab left") << u"picPay"_s << u"Payment"_s << true << false;
+    }
+    void deleteKeyDeletesNothing()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, column);
+        QFETCH(bool, exported);
+        QFETCH(bool, close);
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        line(id, 30, 21);
+        payment(id, 30);
+        if (exported)
+            db().Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pT WHERE InvoiceID = :pID"_s, {{u":pT"_s, Clock::Now()}, {u":pID"_s, id}});
+        const qsizetype logged = TestEnv::AppLogLines().size();
+        env->ClearMessages();
+        {
+            frmInvoice w;
+            w.Init(id);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(tab == u"picHire"_s ? 1 : 2).center());
+            QCOMPARE(w.SelectedTabKey(), tab);
+            CHFGrid& g = tab == u"picHire"_s ? *w.gr_Hire : *w.gr_Pay;
+            const int col = g.ColIndex(column);
+            QVERIFY(col > 0);
+            const int desc = g.ColIndex(u"Desc"_s);
+            QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(0, desc - 1)).center());
+            QCOMPARE(g.Grid().Col(), desc);
+            QTest::keyClicks(g.View(), u"x"_s);
+            QTest::keyClick(g.TextBox(), Qt::Key_Return);
+            g.Grid().SetRow(1);
+            g.Grid().SetCol(col);
+            const QString shown = g.Grid().TextMatrix(1, col);
+            QVERIFY(!shown.isEmpty());
+            g.View()->setFocus();
+            QTest::keyClick(g.View(), Qt::Key_Delete);
+            QCOMPARE(g.Grid().TextMatrix(1, col), shown);
+            if (close)
+                QTest::mouseClick(w.cmdDoFinish, Qt::LeftButton);
+            else
+                QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(3).center());
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
+        QCOMPARE(db().Scalar(u"SELECT SUM(SubTotal) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}).toDouble(), 80.0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID AND Name1 = 'Shampoo'"_s, {{u":pID"_s, id}}), 2);
+        QCOMPARE(db().Scalar(u"SELECT SUM(Payment) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}).toDouble(), 30.0);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(TestEnv::AppLogLines().size(), logged);
+    }
+
+    // Removing a line goes through its command only, and not on a bill the accounting export
+    // took, even when another desk exported it after this window opened: the removal checks the
+    // bill inside its own transaction. A stored line not tied to the catalogue is asked for and
+    // logged like any other.
+    void lineRemovalRefusedOnceExported()
+    {
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        line(id, 30, 21);
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(u"picHire"_s);
+        QVERIFY(!w.m_bAccountingExported);
+        auto other = env->OpenAnother();
+        other->Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pT WHERE InvoiceID = :pID"_s, {{u":pT"_s, Clock::Now()}, {u":pID"_s, id}});
+        const qsizetype logged = TestEnv::AppLogLines().size();
+        env->AnswerMessages(Msg::Yes);
+        env->ClearMessages();
+        w.DeleteHireLine(1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
+        QVERIFY(env->Messages().join(u'|').contains(u"boekhouding"_s));
+        QCOMPARE(TestEnv::AppLogLines().size(), logged);
+        const qint64 lineId = count(u"SELECT MIN(ID) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::DeleteLine(db(), lineId));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
+
+        // Not exported: the free line goes after the question, with its log line.
+        other->Execute(u"UPDATE tblInvoices SET AccountTimeStamp = NULL WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        env->ClearMessages();
+        w.DeleteHireLine(1);
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY(env->Messages().first().startsWith(u"Weet u zeker dat dit mag gewist worden ?"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+        QCOMPARE(TestEnv::AppLogLines().size(), logged + 1);
+        QVERIFY(TestEnv::AppLogLines().last().contains(u"DelHire: "_s));
+    }
+
     void nrFilter_data()
     {
         QTest::addColumn<QString>("typed");

@@ -391,26 +391,50 @@ private slots:
         delete ed;
     }
 
-    // Delete in a grid deletes nothing, neither the line nor the cell.
+    // Delete in a grid deletes nothing, neither the line nor the cell, nor the stored line when
+    // the page is left afterwards; a remark typed in place first gives the page something to store.
     void deleteKeyDoesNothing_data()
     {
         QTest::addColumn<QString>("page");
-        QTest::newRow("stays") << k(ResPage::Rent);
-        QTest::newRow("extras") << k(ResPage::Hire);
-        QTest::newRow("payments") << k(ResPage::Pay);
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("option");
+        QTest::newRow("stays") << k(ResPage::Rent) << u"tblRents"_s << u"SubTotal"_s << false;
+        QTest::newRow("extras") << k(ResPage::Hire) << u"tblHires"_s << u"SubTotal"_s << true;
+        QTest::newRow("payments") << k(ResPage::Pay) << u"tblPayments"_s << u"Total"_s << false;
     }
     void deleteKeyDoesNothing()
     {
         QFETCH(QString, page);
-        w->ShowReservation(f.resConfirmed, page);
+        QFETCH(QString, table);
+        QFETCH(QString, amount);
+        QFETCH(bool, option);
+        const qint64 res = option ? f.resOption : f.resConfirmed;
+        const QString stored = u"SELECT COUNT(*) FROM "_s + table + u" WHERE ResID = :p"_s;
+        const QString sum = u"SELECT SUM("_s + amount + u") FROM "_s + table + u" WHERE ResID = :p"_s;
+        const qint64 lines = count(stored, res);
+        const double total = gDB->Scalar(sum, {{u":p"_s, res}}).toDouble();
+        QVERIFY(lines > 0);
+        w->ShowReservation(res, page);
         CHFGrid& g = page == k(ResPage::Rent) ? *w->gr_Rent : page == k(ResPage::Hire) ? *w->gr_Hire : *w->gr_Pay;
         const int rows = g.Grid().Rows();
-        g.Grid().SetRow(1);
-        const QString text = g.Grid().TextMatrix(1, g.Grid().Col());
-        QTest::keyClick(g.View(), Qt::Key_Delete);
-        QCOMPARE(g.Grid().Rows(), rows);
-        QCOMPARE(g.Grid().TextMatrix(1, g.Grid().Col()), text);
-        QVERIFY(env->Messages().isEmpty());
+        const int desc = g.ColIndex(u"Desc"_s);
+        QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(0, desc - 1)).center());
+        QTest::keyClicks(g.View(), u"x"_s);
+        QTest::keyClick(g.TextBox(), Qt::Key_Return);
+        for (const QString& column : {QString(), amount}) {
+            g.Grid().SetRow(1);
+            if (!column.isEmpty())
+                g.Grid().SetCol(g.ColIndex(column));
+            const QString text = g.Grid().TextMatrix(1, g.Grid().Col());
+            QTest::keyClick(g.View(), Qt::Key_Delete);
+            QCOMPARE(g.Grid().Rows(), rows);
+            QCOMPARE(g.Grid().TextMatrix(1, g.Grid().Col()), text);
+        }
+        w->ShowTab(page == k(ResPage::Pay) ? k(ResPage::Hire) : k(ResPage::Pay));  // leaving the page stores it
+        QCOMPARE(count(stored, res), lines);
+        QCOMPARE(gDB->Scalar(sum, {{u":p"_s, res}}).toDouble(), total);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
     }
 
     // Deleting a call charge marks its call record and removes its extra after the question;
