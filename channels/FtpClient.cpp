@@ -90,6 +90,7 @@ QString dutch(CURLcode code, const Transfer& t)
     case CURLE_REMOTE_ACCESS_DENIED: return QStringLiteral("Geen toegang tot de map of het bestand op de server");
     case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Geen antwoord van de server binnen de tijd");
     case CURLE_ABORTED_BY_CALLBACK: return QStringLiteral("Overdracht afgebroken");
+    case CURLE_USE_SSL_FAILED: return QStringLiteral("De server biedt geen beveiligde verbinding (TLS) aan: er werd niets verstuurd");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("Beveiligde verbinding met de server mislukt");
     case CURLE_WRITE_ERROR: return t.sinkFailed ? QStringLiteral("Kan het bestand niet schrijven") : QStringLiteral("Overdracht afgebroken");
@@ -121,7 +122,7 @@ Outcome run(const Server& server, const QString& name, Transfer& t, bool list, q
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(server.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -146,6 +147,7 @@ Outcome run(const Server& server, const QString& name, Transfer& t, bool list, q
     out.response = int(response);
     curl_easy_cleanup(curl);
     out.ok = code == CURLE_OK;
+    out.noTls = code == CURLE_USE_SSL_FAILED;
     if (!out.ok)
         out.error = dutch(code, t);
     return out;

@@ -7,9 +7,10 @@
 class QIODevice;
 
 // The program's FTP transfers (the update server, a customer's web site) through libcurl: TLS is
-// taken whenever the server offers it, with the server's certificate checked; only ftp is ever
-// spoken. A remote name is one plain file name, never a path. The password goes to the server
-// alone: nothing here writes it, the address or the server's answer to a log.
+// taken whenever the server offers it, with the server's certificate checked, and a server that
+// must speak TLS is refused before the log-in when it does not; only ftp is ever spoken. A remote
+// name is one plain file name, never a path. The password goes to the server alone: nothing here
+// writes it, the address or the server's answer to a log.
 namespace FtpClient {
 
 struct Server {
@@ -19,6 +20,7 @@ struct Server {
     QString password;
     QString folder;    // the remote folder, "" for the login folder
     int timeoutSeconds = 200;  // a transfer that moves nothing for this long fails
+    bool requireTls = false;   // refuse the server, before user name and password, unless it takes TLS
 };
 
 struct Outcome {
@@ -26,6 +28,7 @@ struct Outcome {
     QString error;      // Dutch, for the window's comment
     QStringList names;  // List: the folder's file names
     int response = 0;   // the server's last reply code (530, 550, ...), 0 when none came
+    bool noTls = false; // refused: TLS was required and the server offered none
 };
 
 // A failed outcome with its message.

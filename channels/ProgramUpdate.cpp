@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QBuffer>
 #include <QSaveFile>
@@ -30,6 +31,26 @@ QRegularExpression patternRx(const QString& pattern)
 }
 
 qint64 value(qint64 major, qint64 minor, qint64 revision) { return major * 16777216 + minor * 65536 + revision; }
+
+// The server as it is spoken to: TLS required unless plain FTP is allowed for it.
+FtpClient::Server secured(const Settings& settings, FtpClient::Server server)
+{
+    server.requireTls = !(settings.allowPlainFtp && IsOwnNetwork(server.host));
+    return server;
+}
+
+// What a failed transfer tells the user; a server refused for want of TLS is told why.
+QString failure(const Settings& settings, const FtpClient::Server& server, const FtpClient::Outcome& o)
+{
+    if (!o.noTls)
+        return o.error;
+    const QString head = QStringLiteral("De updateserver biedt geen beveiligde verbinding (TLS) aan; zonder zouden het wachtwoord en de "
+                                        "controlegetallen onbeveiligd over het netwerk gaan. Er werd niets verstuurd.");
+    if (!settings.allowPlainFtp)
+        return head + QStringLiteral(" Onbeveiligd FTP kan alleen voor een server op het eigen netwerk, met de instelling Update/AllowPlainFtp.");
+    return head + QStringLiteral(" Onbeveiligd FTP is alleen toegestaan voor een server op het eigen netwerk (een privé-adres), en ") + server.host
+           + QStringLiteral(" is geen adres op het eigen netwerk.");
+}
 
 // The sums of the checksum list by file name.
 QHash<QString, QByteArray> sums(const QByteArray& list)
@@ -57,6 +78,7 @@ Settings Current()
     out.server.password = stored.isEmpty() ? QString::fromLatin1(kDefaultPassword) : modMath::DecryptText(stored);
     out.server.folder = s.value(QStringLiteral("Folder"), QStringLiteral("TavoDierenHotel Updates")).toString();
     out.server.timeoutSeconds = 200;
+    out.allowPlainFtp = s.value(QStringLiteral("AllowPlainFtp"), false).toBool();
     out.pattern = s.value(QStringLiteral("Pattern"), QString::fromLatin1(kDefaultPattern)).toString();
     out.checksumFile = s.value(QStringLiteral("ChecksumFile"), QStringLiteral("SHA256SUMS")).toString();
     const QString sumHost = s.value(QStringLiteral("ChecksumHost")).toString().trimmed();
@@ -92,13 +114,27 @@ qint64 VersionOfFile(const QString& name, const QString& pattern)
 
 qint64 OwnVersion() { return value(AppVersion::Major, AppVersion::Minor, AppVersion::Revision); }
 
+bool IsOwnNetwork(const QString& host)
+{
+    const QHostAddress address(host);
+    if (address.isNull())
+        return false;
+    if (address.isLoopback())
+        return true;
+    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16", "fc00::/7"})
+        if (address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net))))
+            return true;
+    return false;
+}
+
 Found Search(const Settings& settings, qint64 own, const FtpClient::Progress& progress)
 {
     Found f;
-    const FtpClient::Outcome listed = FtpClient::List(settings.server, progress);
+    const FtpClient::Server server = secured(settings, settings.server);
+    const FtpClient::Outcome listed = FtpClient::List(server, progress);
     if (!listed.ok) {
         f.failed = true;
-        f.comment = listed.error;
+        f.comment = failure(settings, server, listed);
         return f;
     }
     struct Item {
@@ -175,9 +211,10 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
     {
         QBuffer buffer(&list);
         buffer.open(QIODevice::WriteOnly);
-        const FtpClient::Outcome o = FtpClient::Fetch(settings.checksumServer.value_or(settings.server), settings.checksumFile, buffer);
+        const FtpClient::Server sumServer = secured(settings, settings.checksumServer.value_or(settings.server));
+        const FtpClient::Outcome o = FtpClient::Fetch(sumServer, settings.checksumFile, buffer);
         if (!o.ok) {
-            r.comment = QStringLiteral("Geen controlegetallen op de server: ") + o.error;
+            r.comment = QStringLiteral("Geen controlegetallen op de server: ") + failure(settings, sumServer, o);
             return r;
         }
     }
@@ -193,9 +230,10 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
         r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
         return r;
     }
-    const FtpClient::Outcome o = FtpClient::Fetch(settings.server, file, part, progress);
+    const FtpClient::Server server = secured(settings, settings.server);
+    const FtpClient::Outcome o = FtpClient::Fetch(server, file, part, progress);
     if (!o.ok) {
-        r.comment = o.error;
+        r.comment = failure(settings, server, o);
         return r;
     }
     part.flush();

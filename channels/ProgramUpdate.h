@@ -12,8 +12,11 @@
 namespace ProgramUpdate {
 
 // The server and the names, from the settings (group "Update"); the password is kept sealed there.
+// The servers must take TLS: the password and the checksum list never travel in clear, unless
+// "AllowPlainFtp" is on and the server's address lies on the hotel's own network.
 struct Settings {
     FtpClient::Server server;
+    bool allowPlainFtp = false;  // plain FTP for a server at a private or loopback address
     QString pattern;       // installer names, one "*" for the four version numbers
     QString checksumFile;  // lines "<sha256 in hex>  <file name>"
     // Where the checksum list lies when not beside the installers: another folder of the update
@@ -27,6 +30,11 @@ void SetPassword(const QString& password);
 void SetChecksumPassword(const QString& password);
 
 inline constexpr char kDefaultPattern[] = "UpdateTavoDierenHotel_V*.exe";
+
+// True for an address on the hotel's own network: a private (10/8, 172.16/12, 192.168/16, IPv6
+// unique local) or loopback address. A host name is never one: whoever answers for the name
+// would be believed.
+bool IsOwnNetwork(const QString& host);
 
 // The version value of an installer name: major × 16777216 + minor × 65536 + revision (the third
 // number does not count); 0 unless the name fits the pattern exactly.

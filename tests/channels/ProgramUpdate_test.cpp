@@ -20,8 +20,10 @@ class ProgramUpdateTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FtpServer> m_ftp;
 
+    // The test server speaks plain FTP on this computer: the setting allows it there.
     ProgramUpdate::Settings settings() const
     {
+        QSettings().setValue(u"Update/AllowPlainFtp"_s, true);
         ProgramUpdate::Settings s = ProgramUpdate::Current();
         s.server.host = u"127.0.0.1"_s;
         s.server.port = m_ftp->Port();
@@ -168,6 +170,71 @@ private slots:
         QCOMPARE(ProgramUpdate::Current().checksumServer->password, u"Som9"_s);
         for (const char* key : {"Host", "ChecksumFolder", "ChecksumHost", "ChecksumPassword"})
             q.remove(u"Update/"_s + QLatin1String(key));
+    }
+
+    // The update server must take TLS: a server that offers none is refused before the log-in
+    // (neither user name nor password is sent), unless the setting allows plain FTP and the
+    // server's address lies on the hotel's own network; the refusal says why.
+    void plainServerRefused_data()
+    {
+        QTest::addColumn<bool>("allowPlain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("plain FTP not allowed") << false << u"127.0.0.1"_s << u"Update/AllowPlainFtp"_s;
+        QTest::newRow("allowed, but a host name") << true << u"localhost"_s << u"localhost is geen adres op het eigen netwerk"_s;
+    }
+    void plainServerRefused()
+    {
+        QFETCH(bool, allowPlain);
+        QFETCH(QString, host);
+        QFETCH(QString, why);
+        TestEnv env;
+        FtpServer logged(u"update"_s, u"KaRul"_s, false, true);
+        QVERIFY2(logged.Ready(), qPrintable(logged.Output()));
+        logged.Put(kFolder + u'/' + installer(u"2.2.0.5"_s), "installer 2.2.0.5");
+        logged.Put(kFolder + u"/SHA256SUMS"_s, sha("installer 2.2.0.5") + "  " + installer(u"2.2.0.5"_s).toLatin1() + "\n");
+        QSettings().setValue(u"Update/AllowPlainFtp"_s, allowPlain);
+        ProgramUpdate::Settings s = ProgramUpdate::Current();
+        s.server.host = host;
+        s.server.port = logged.Port();
+        s.server.timeoutSeconds = 20;
+        const ProgramUpdate::Found f = ProgramUpdate::Search(s, v(2, 1, 33));
+        QVERIFY(f.failed);
+        QVERIFY2(f.comment.startsWith(u"De updateserver biedt geen beveiligde verbinding (TLS)"_s), qPrintable(f.comment));
+        QVERIFY2(f.comment.contains(why), qPrintable(f.comment));
+        const ProgramUpdate::Fetched d = ProgramUpdate::Download(s, installer(u"2.2.0.5"_s), env.dataPath() + u"/Bureaublad"_s);
+        QVERIFY(!d.ok);
+        QVERIFY2(d.comment.contains(why), qPrintable(d.comment));
+        QVERIFY(!QFile::exists(env.dataPath() + u"/Updates/"_s + installer(u"2.2.0.5"_s)));
+        const QString log = logged.WaitForLog(u"<- AUTH TLS"_s);
+        QVERIFY2(log.contains(u"<- AUTH TLS"_s), qPrintable(log));
+        QVERIFY2(!log.contains(u"<- USER"_s) && !log.contains(u"<- PASS"_s), qPrintable(log));
+        QSettings().remove(u"Update/AllowPlainFtp"_s);
+    }
+
+    // The hotel's own network: private and loopback addresses; a name never (anyone who answers
+    // for it could be the server).
+    void ownNetwork_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("loopback") << u"127.0.0.1"_s << true;
+        QTest::newRow("10/8") << u"10.20.30.40"_s << true;
+        QTest::newRow("172.16/12") << u"172.31.255.1"_s << true;
+        QTest::newRow("just past 172.16/12") << u"172.32.0.1"_s << false;
+        QTest::newRow("192.168/16") << u"192.168.1.10"_s << true;
+        QTest::newRow("public") << u"8.8.8.8"_s << false;
+        QTest::newRow("IPv6 loopback") << u"::1"_s << true;
+        QTest::newRow("IPv6 unique local") << u"fd12:3456::1"_s << true;
+        QTest::newRow("IPv6 public") << u"2001:db8::1"_s << false;
+        QTest::newRow("a name") << u"nas.hotel.lan"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void ownNetwork()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, own);
+        QCOMPARE(ProgramUpdate::IsOwnNetwork(host), own);
     }
 
     // The update server's password is a setting, kept sealed; without one the program's own.

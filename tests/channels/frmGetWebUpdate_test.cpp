@@ -33,6 +33,7 @@ private slots:
         QSettings s;
         s.setValue(u"Update/Host"_s, u"127.0.0.1"_s);
         s.setValue(u"Update/Port"_s, m_ftp->Port());
+        s.setValue(u"Update/AllowPlainFtp"_s, true);  // the test server speaks plain FTP on this computer
         frmGetWebUpdate w;
         w.m_ownVersion = qint64(2) * 16777216 + 1 * 65536 + 33;
         w.m_desktop = env.dataPath() + u"/Bureaublad"_s;

@@ -11,10 +11,10 @@
 #include <memory>
 
 // A real FTP server on 127.0.0.1 (Debian's pyftpdlib) serving a temporary folder to one user;
-// writable lets that user store files.
+// writable lets that user store files; logCommands makes it log every command it receives.
 class FtpServer {
 public:
-    FtpServer(const QString& user, const QString& password, bool writable = false)
+    FtpServer(const QString& user, const QString& password, bool writable = false, bool logCommands = false)
     {
         QTcpServer probe;
         if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -27,6 +27,8 @@ public:
                          QStringLiteral("-u"), user, QStringLiteral("-P"), password};
         if (writable)
             args << QStringLiteral("-w");
+        if (logCommands)
+            args << QStringLiteral("-D");
         m_process.start(QStringLiteral("/usr/bin/python3"), args);
         for (int i = 0; i < 100 && m_process.state() != QProcess::NotRunning; ++i) {
             QTcpSocket s;
@@ -54,6 +56,15 @@ public:
     }
     bool Ready() const { return m_ready; }
     QString Output() { return QString::fromUtf8(m_process.readAll()); }
+    // What the server logged so far, once text is among it (or after a few seconds without).
+    QString WaitForLog(const QString& text)
+    {
+        for (int i = 0; i < 50 && !m_log.contains(text); ++i) {
+            m_process.waitForReadyRead(100);
+            m_log += QString::fromUtf8(m_process.readAll());
+        }
+        return m_log;
+    }
     quint16 Port() const { return m_port; }
     QString Root() const { return m_root.path(); }
     void Put(const QString& relative, const QByteArray& content)
@@ -76,4 +87,5 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     bool m_ready = false;
+    QString m_log;
 };
