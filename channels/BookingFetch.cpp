@@ -40,6 +40,25 @@ bool writeFile(ChannelXmlDoc& doc, const QString& fileName)
 
 const QString kCannotWrite = QStringLiteral("kan het bestand niet schrijven in de xml-map");
 
+// The list element of an answer; null, and the answer told as unreadable, when it has none.
+XmlNodePtr listOf(ChannelXmlDoc& doc, const QByteArray& answer, const char* element, const QString& channel, Outcome& out, FetchSupport::Report& report)
+{
+    const QString name = QString::fromLatin1(element);
+    const bool parsed = doc.Parse(answer);
+    if (XmlNodePtr list = parsed ? ChannelXml::First(doc.Root(), name) : nullptr)
+        return list;
+    out.failed = true;
+    QString why;
+    if (answer.left(1024).toLower().contains("<html"))
+        why = QStringLiteral("het is een webpagina (een foutmelding van de server?), geen lijst van reservaties.");
+    else if (parsed)
+        why = QStringLiteral("er staat geen lijst van reservaties (<") + name + QStringLiteral(">) in.");
+    else
+        why = QStringLiteral("het is geen geldige XML (") + QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason() + QStringLiteral(").");
+    report.Unreadable(QStringLiteral("Het antwoord van ") + channel + QStringLiteral(" kon niet gelezen worden: ") + why);
+    return nullptr;
+}
+
 template <class F>
 Outcome guarded(Caller caller, const QString& procedure, F&& body)
 {
@@ -108,7 +127,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
 {
     return guarded(caller, QStringLiteral("GetFromBooking"), [&](Outcome& out, FetchSupport::Report& report) {
         ChannelXmlDoc doc;
-        XmlNodePtr list = doc.Parse(answer) ? ChannelXml::First(doc.Root(), QStringLiteral("reservations")) : nullptr;
+        XmlNodePtr list = listOf(doc, answer, "reservations", QStringLiteral("Booking.com"), out, report);
         for (XmlNodePtr reservation : ChannelXml::Children(list)) {
             ChannelXmlDoc file = ChannelXsl::Transform(reservation, ChannelXsl::Bookings);
             if (!file.IsLoaded())
@@ -119,6 +138,10 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
                 Global::LogStartupError(QStringLiteral("GetFromBooking, ongeldig reservatienummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
                 continue;
             }
+            clsReservation check(db);
+            check.HotelID = QString::fromLatin1(ChannelNames::Booking);
+            if (!FetchSupport::ReadOnce(check, file.Root(), fileName, report))
+                continue;
             const clsReservation::Card card = clsReservation::TakeCard(file.Root());
             if (!writeFile(file, fileName)) {
                 report.Refused(fileName, kCannotWrite);
@@ -149,7 +172,7 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
 {
     return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out, FetchSupport::Report& report) {
         ChannelXmlDoc doc;
-        XmlNodePtr list = doc.Parse(answer) ? ChannelXml::First(doc.Root(), QStringLiteral("BookingsList")) : nullptr;
+        XmlNodePtr list = listOf(doc, answer, "BookingsList", QStringLiteral("Hotels.nl"), out, report);
         for (XmlNodePtr booking : ChannelXml::Children(list)) {
             ChannelXmlDoc file = ChannelXsl::Transform(booking, ChannelXsl::Bookings);
             if (!file.IsLoaded())
@@ -160,6 +183,10 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
                 Global::LogStartupError(QStringLiteral("GetFromHotelsNL, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingNumber) + QLatin1Char('\''));
                 continue;
             }
+            clsReservation check(db);
+            check.HotelID = QString::fromLatin1(ChannelNames::HotelsNl);
+            if (!FetchSupport::ReadOnce(check, ChannelXml::Child(file.Root(), QStringLiteral("Booking")), fileName, report))
+                continue;
             // The file keeps no card: the reader takes it from the row (a blank for none).
             clsReservation::Card card = clsReservation::TakeCard(file.Root());
             if (card.number.isEmpty())
@@ -169,7 +196,10 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
                 continue;
             }
             out.stored = true;
-            XmlFiles::Insert(db, fileName, card.number, card.code);
+            // Hotels.nl sends a booking again and again: the file is written anew, the row that
+            // is there kept, and the fetch goes on with the next booking.
+            if (!XmlFiles::Find(db, fileName))
+                XmlFiles::Insert(db, fileName, card.number, card.code);
         }
         if (number.isEmpty())
             listWaiting(db, XmlFiles::kHotelsNlPrefix, out);

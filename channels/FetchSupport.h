@@ -1,4 +1,5 @@
 #pragma once
+#include "channels/clsReservation.h"
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 
@@ -63,12 +64,20 @@ public:
         m_refused << booking + QStringLiteral(": ") + why;
         Global::LogStartupError(m_procedure + QStringLiteral(", niet overgenomen\t") + m_refused.last());
     }
-    bool IsEmpty() const { return m_refused.isEmpty() && m_noted.isEmpty(); }
+    // The answer as a whole could not be read (logged at once).
+    void Unreadable(const QString& why)
+    {
+        m_unreadable = why;
+        Global::LogStartupError(m_procedure + QLatin1Char('\t') + why);
+    }
+    bool IsEmpty() const { return m_unreadable.isEmpty() && m_refused.isEmpty() && m_noted.isEmpty(); }
 
     // The summary in Dutch: the refused bookings, then the noted ones, at most kShown of each.
     QString Text() const
     {
         QStringList parts;
+        if (!m_unreadable.isEmpty())
+            parts << m_unreadable;
         if (!m_refused.isEmpty())
             parts << section(m_refused, QStringLiteral(" niet overgenomen:"));
         if (!m_noted.isEmpty())
@@ -82,6 +91,8 @@ public:
         if (IsEmpty())
             return;
         QStringList counts;
+        if (!m_unreadable.isEmpty())
+            counts << QStringLiteral("antwoord onleesbaar");
         if (!m_refused.isEmpty())
             counts << bookings(m_refused.size()) + QStringLiteral(" niet overgenomen");
         if (!m_noted.isEmpty())
@@ -105,7 +116,23 @@ private:
     }
 
     QString m_procedure;
+    QString m_unreadable;
     QStringList m_refused, m_noted;
     QHash<QString, qsizetype> m_notedAt;  // a booking's line in m_noted
 };
+
+// A booking read once by a fetch before it is stored (check is set up for its channel): what
+// the reader does not know goes into the summary, and a booking with numbers no booking can have
+// is refused there (false: store nothing of it).
+inline bool ReadOnce(clsReservation& check, XmlNodePtr booking, const QString& fileName, Report& report)
+{
+    QStringList notes;
+    check.Check(booking, notes);
+    if (!check.ImpossibleNumbers().isEmpty()) {
+        report.Refused(fileName, check.ImpossibleNumbers().join(QStringLiteral("; ")));
+        return false;
+    }
+    report.Noted(fileName, notes);
+    return true;
+}
 }

@@ -180,8 +180,8 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         // files written are rewritten by the next fetch), and a long answer is merged at once.
         // What is to be told of its bookings waits until the transaction is over.
         FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
-        QList<QPair<XmlNodePtr, QString>> toRead;
         XmlFiles::RowWrites writes;
+        QHash<QString, QString> types;
         TransGuard guard(db, true);
         // The stored states of the channel's files, read once for the whole answer.
         QHash<QString, int> states;
@@ -216,29 +216,26 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 XmlFiles::RemoveFile(fileName);
                 continue;
             }
+            // A booking that is to wait for the user is read once now: what the reader does not
+            // know is told at fetch time (in the answer's summary), and a booking with numbers no
+            // booking can have is refused before anything of it is stored.
+            if (m.state == XmlFiles::kNew || m.state == XmlFiles::kModified) {
+                clsReservation check(db);
+                check.SetRoomTypeCache(&types);
+                check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
+                check.BookingNumber = bookingId;
+                if (!FetchSupport::ReadOnce(check, booking, fileName, report))
+                    continue;
+            }
             if (!store(writes, booking, fileName, m.state, hasRow)) {
                 report.Refused(fileName, QStringLiteral("kan het bestand niet schrijven in de xml-map"));
                 continue;
             }
             states.insert(fileName, m.state);
-            if (m.state == XmlFiles::kNew || m.state == XmlFiles::kModified)
-                toRead.append({booking, bookingId});
             out.stored = true;
         }
         writes.Flush(db);
         guard.Commit();
-        // Each stored booking read once now, so that an element the reader does not know is told
-        // at fetch time: in one summary of the answer.
-        QHash<QString, QString> types;
-        for (const auto& [booking, bookingId] : toRead) {
-            clsReservation check(db);
-            check.SetRoomTypeCache(&types);
-            check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
-            check.BookingNumber = bookingId;
-            QStringList notes;
-            check.Check(booking, notes);
-            report.Noted(check.FileName(), notes);
-        }
         report.Tell(caller == Caller::Window, windowName(caller) + QStringLiteral(": GetFromStardekk"));
         if (caller == Caller::Timer)
             MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_LAST_GET), Clock::Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));

@@ -8,9 +8,22 @@
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
 
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace {
 const QString kTitle = QStringLiteral("clsReservation: !!!");
 bool is(const QString& a, const char* b) { return a == QLatin1String(b); }
+
+// What a number is for, as an impossible one is named.
+constexpr char kAdults[] = "volwassenen";
+constexpr char kChildren[] = "kinderen";
+constexpr char kBabies[] = "baby's";
+constexpr char kPrice[] = "de prijs";
+constexpr char kDayPrice[] = "een dagprijs";
+constexpr char kCommission[] = "de commissie";
 
 // The card element of that name in a guest or a "creditcard" element; null when it is none.
 const clsReservation::CardElement* cardElement(bool inCreditCard, const QString& name)
@@ -69,6 +82,45 @@ void clsReservation::unknown(const QString& name)
     Global::LogStartupError(QStringLiteral("Load Reservations-XML ") + HotelID + QStringLiteral("\tUnknown XMLObj '") + shown + QLatin1Char('\''));
 }
 
+namespace {
+// The most persons of one kind a room can hold (as many as a stay takes in its dialog), and the
+// largest amount a stored currency value holds.
+constexpr double kMaxPersons = 999;
+constexpr double kMaxAmount = 922337203685477.0;
+
+// The number a channel wrote (a point or a comma as decimal sign); an overflowing one is infinite.
+// Nothing for a text that is no number at all.
+std::optional<double> numberIn(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return std::nullopt;
+    QString n = t;
+    n.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    if (ok)
+        return v;
+    // A number too large for a double.
+    return t.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+}  // namespace
+
+void clsReservation::checkCount(const QString& text, const char* what)
+{
+    const std::optional<double> v = numberIn(text);
+    if (v && (*v < 0 || *v > kMaxPersons))
+        m_impossible << QStringLiteral("onmogelijk aantal ") + QString::fromUtf8(what) + QStringLiteral(": ") + text.trimmed().left(40);
+}
+
+void clsReservation::checkAmount(const QString& text, const char* what)
+{
+    const std::optional<double> v = numberIn(text);
+    if (v && (*v < 0 || !std::isfinite(clsDayPrice::Currency(*v)) || *v > kMaxAmount))
+        m_impossible << QStringLiteral("onmogelijk bedrag voor ") + QString::fromUtf8(what) + QStringLiteral(": ") + text.trimmed().left(40);
+}
+
 void clsReservation::convertError(const QString& what)
 {
     tell(QStringLiteral("13: Type mismatch (") + what.left(60) + QLatin1Char(')'), QStringLiteral("clsReservation: Load"));
@@ -77,6 +129,15 @@ void clsReservation::convertError(const QString& what)
 void clsReservation::addRemark(const QString& text)
 {
     Remarks = Remarks.isEmpty() ? text : Remarks + QLatin1Char('\n') + text;
+}
+
+QString clsReservation::nextRoomKey()
+{
+    QString key;
+    do
+        key = QStringLiteral("R") + QString::number(++m_roomCounter);
+    while (Room(key));
+    return key;
 }
 
 void clsReservation::addRoom(const QString& key, std::shared_ptr<clsReservationRooms> room)
@@ -100,6 +161,7 @@ void clsReservation::Load(XmlNodePtr node)
 {
     m_rooms.clear();
     m_extras.clear();
+    m_impossible.clear();
     m_roomCounter = 0;
     Lang = QStringLiteral("EN");
     for (XmlNodePtr c : ChannelXml::Children(node)) {
@@ -124,6 +186,7 @@ void clsReservation::Load(XmlNodePtr node)
         } else if (is(name, "id")) {
             BookingNumber = text.trimmed();
         } else if (is(name, "commissionamount")) {
+            checkAmount(text, kCommission);
             bool ok = false;
             const double v = ChannelText::Amount(text, &ok);
             if (ok)
@@ -217,14 +280,18 @@ void clsReservation::readDetails(XmlNodePtr node)
             m_roomCounter = modMath::NzLong(ChannelText::Amount(text));
         else if (is(n, "bookingDate"))
             date(m_bookingDate);
-        else if (is(n, "personsPerRoom"))
+        else if (is(n, "personsPerRoom")) {
+            checkCount(text, kAdults);
             room->SetAdults(text);
-        else if (is(n, "totalPricePerRoom"))
+        } else if (is(n, "totalPricePerRoom")) {
+            checkAmount(text, kPrice);
             room->SetTotalPrice(text);
-        else if (is(n, "roomType"))
+        } else if (is(n, "roomType")) {
             room->RoomType = text;
-        else if (is(n, "commisionAmount") || is(n, "commissionAmount"))
+        } else if (is(n, "commisionAmount") || is(n, "commissionAmount")) {
+            checkAmount(text, kCommission);
             Commission = ChannelText::Amount(text);
+        }
     }
     addRoom(QStringLiteral("R1"), room);
     // A booking of several rooms: identical rooms (a channel's count is capped at a sane number).
@@ -337,21 +404,22 @@ void clsReservation::readBookingRoom(XmlNodePtr node)
         if (is(n, "name")) {
             if (room->RoomType.isEmpty())
                 room->RoomType = text;
-        } else if (is(n, "id")) {
-            ++m_roomCounter;
         } else if (is(n, "guest_name")) {
             room->Guest = text;
         } else if (is(n, "arrival_date") || is(n, "departure_date")) {
             roomDates(*room, n, text);
         } else if (is(n, "numberofguests")) {
+            checkCount(text, kAdults);
             room->SetAdults(text);
         } else if (is(n, "totalprice")) {
+            checkAmount(text, kPrice);
             room->SetTotalPrice(text);
         } else if (is(n, "remarks")) {
             room->Remarks = text;
         }
     }
-    addRoom(QStringLiteral("R") + QString::number(m_roomCounter), room);
+    // Each room a key of its own, whether or not (or how often) it carries an id.
+    addRoom(nextRoomKey(), room);
 }
 
 void clsReservation::readAccommodation(XmlNodePtr node)
@@ -377,7 +445,6 @@ void clsReservation::readAccommodation(XmlNodePtr node)
             }
             if (!type.isEmpty())
                 room->RoomType = type;
-            ++m_roomCounter;
         } else if (is(n, "name")) {
             if (room->RoomType.isEmpty())
                 room->RoomType = text;
@@ -390,17 +457,22 @@ void clsReservation::readAccommodation(XmlNodePtr node)
             if (t.isValid())
                 m_arrivalTime = t;
         } else if (is(n, "numberofguests") || is(n, "numberofadults")) {
+            checkCount(text, kAdults);
             room->SetAdults(text);
         } else if (is(n, "numberofjuniors")) {
+            checkCount(text, kChildren);
             room->SetChildren(text);
         } else if (is(n, "numberofbabies")) {
+            checkCount(text, kBabies);
             room->SetBabies(text);
         } else if (is(n, "totalprice")) {
+            checkAmount(text, kPrice);
             room->SetTotalPrice(text);
         } else if (is(n, "remarks")) {
             room->Remarks = text;
         } else if (is(n, "price")) {
             if (!text.trimmed().isEmpty()) {
+                checkAmount(text, kDayPrice);
                 clsDayPrice p;
                 p.Price = clsDayPrice::Currency(ChannelText::Amount(text));
                 p.Web = true;
@@ -435,7 +507,7 @@ void clsReservation::readAccommodation(XmlNodePtr node)
             }
         }
     }
-    addRoom(QStringLiteral("R") + QString::number(m_roomCounter), room);
+    addRoom(nextRoomKey(), room);
 }
 
 QString clsReservation::FileName() const

@@ -45,6 +45,10 @@ public:
     // instead, and the card is not looked up in the booking's row. The error log gets its lines
     // all the same.
     void Check(XmlNodePtr node, QStringList& notes);
+    // The numbers of the booking read last that no booking can have (a negative or huge count of
+    // persons, a negative or infinite amount), each named in Dutch; empty when all are possible.
+    // A fetch refuses such a booking.
+    const QStringList& ImpossibleNumbers() const { return m_impossible; }
 
     double Commission = 0;
     QString Status = QStringLiteral("new");
@@ -120,6 +124,11 @@ private:
     void convertError(const QString& what);
     void cardFromRow();
     void addRoom(const QString& key, std::shared_ptr<clsReservationRooms> room);
+    // "R" + the next room counter that no room has yet.
+    QString nextRoomKey();
+    // Notes a count of persons or an amount that no booking can have.
+    void checkCount(const QString& text, const char* what);
+    void checkAmount(const QString& text, const char* what);
 
     Database& m_db;
     QString m_sqlRooms, m_sqlRoomsNoPartner;
@@ -132,4 +141,5 @@ private:
     QList<clsReservationExtras> m_extras;
     QHash<QString, QString>* m_typeCache = nullptr;
     QStringList* m_notes = nullptr;  // while Check reads
+    QStringList m_impossible;
 };

@@ -16,31 +16,44 @@ namespace {
 QString path(const QString& file) { return QDir(XmlFiles::Folder()).filePath(file); }
 
 // One booking of a channel as its answer sends it, with the fragment given among its children.
-QByteArray channelAnswer(const QString& channel, const QString& id, const QByteArray& fragment)
+QByteArray channelBooking(const QString& channel, const QString& id, const QByteArray& fragment = {})
 {
     const QByteArray i = id.toUtf8();
     if (channel == u"Hotels.nl"_s)
-        return "<data><BookingsList><Booking><BookingDetails><bookingNumber>" + i + "</bookingNumber><numberOfRooms>1</numberOfRooms>"
+        return "<Booking><BookingDetails><bookingNumber>" + i + "</bookingNumber><numberOfRooms>1</numberOfRooms>"
                "<personsPerRoom>2</personsPerRoom><totalPricePerRoom>99,00</totalPricePerRoom><roomType>DOUBLE</roomType></BookingDetails>"
-               + fragment + "</Booking></BookingsList></data>";
+               + fragment + "</Booking>";
     if (channel == u"Stardekk"_s)
-        return "<answer><reservations><reservation><id>" + i + "</id><status>new</status>" + fragment
+        return "<reservation><id>" + i + "</id><status>new</status>" + fragment
                + "<accommodation><id>101</id><arrival_date>2026-12-20</arrival_date><departure_date>2026-12-22</departure_date>"
-                 "<numberofadults>2</numberofadults><totalprice>90.00</totalprice></accommodation></reservation></reservations></answer>";
-    return "<reservations><reservation><id>" + i + "</id>" + fragment
+                 "<numberofadults>2</numberofadults><totalprice>90.00</totalprice></accommodation></reservation>";
+    return "<reservation><id>" + i + "</id>" + fragment
            + "<room><id>1</id><name>Double room</name><arrival_date>2026-12-20</arrival_date><departure_date>2026-12-22</departure_date>"
-             "<numberofguests>2</numberofguests><totalprice>150.00</totalprice></room></reservation></reservations>";
+             "<numberofguests>2</numberofguests><totalprice>150.00</totalprice></room></reservation>";
 }
 
-// Reads an answer as the channel's fetch of all does (the timer where there is one).
-void fetchAnswer(Database& db, const QString& channel, const QByteArray& answer)
+// A channel's answer holding the bookings.
+QByteArray channelAnswer(const QString& channel, const QList<QByteArray>& bookings)
 {
+    const QByteArray all = bookings.join();
+    if (channel == u"Hotels.nl"_s)
+        return "<data><BookingsList>" + all + "</BookingsList></data>";
+    if (channel == u"Stardekk"_s)
+        return "<answer><reservations>" + all + "</reservations></answer>";
+    return "<reservations>" + all + "</reservations>";
+}
+
+// Reads an answer as the channel's fetch of all does, from the window or the timer (Hotels.nl
+// has no timer).
+void fetchAnswer(Database& db, const QString& channel, const QByteArray& answer, bool window = false)
+{
+    const Caller caller = window ? Caller::Window : Caller::Timer;
     if (channel == u"Hotels.nl"_s)
         BookingFetch::ReadHotelsNlAnswer(db, answer, QString());
     else if (channel == u"Stardekk"_s)
-        StardekkFetch::ReadAnswer(db, answer, StardekkFetch::Caller::Timer, QString());
+        StardekkFetch::ReadAnswer(db, answer, caller, QString());
     else
-        BookingFetch::ReadBookingAnswer(db, answer, Caller::Timer, QString());
+        BookingFetch::ReadBookingAnswer(db, answer, caller, QString());
 }
 
 QString prefix(const QString& channel)
@@ -150,9 +163,17 @@ private slots:
         QCOMPARE(r.CCNumber(), u"4000123456789010"_s);
         QCOMPARE(r.Room(u"R3"_s)->Adults, 2);
         QVERIFY(env.Messages().isEmpty());
-        // Fetched again: the insert is refused and ends the fetch with the error message.
+        // Sent again, and once more within one answer, before a new booking: the known ones keep
+        // their rows, their files are written anew, and the new one is stored too.
+        QFile::remove(path(u"HNL_HN1.xml"_s));
+        server.SetAnswer(u"/cgi-bin/xml/lastbookings.pl"_s, channelAnswer(u"Hotels.nl"_s, {channelBooking(u"Hotels.nl"_s, u"HN1"_s), channelBooking(u"Hotels.nl"_s, u"HN1"_s),
+                                                                                           channelBooking(u"Hotels.nl"_s, u"HN3"_s)}));
         BookingFetch::GetFromHotelsNL(env.db(), QString());
-        QVERIFY(env.Messages().last().startsWith(u"3022: "_s));
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(u'|')));
+        QVERIFY(QFile::exists(path(u"HNL_HN1.xml"_s)));
+        QCOMPARE(modMath::GetCardNumber(XmlFiles::Find(env.db(), u"HNL_HN1.xml"_s)->cc), u"4000 1234 5678 9010"_s);
+        QVERIFY(XmlFiles::Find(env.db(), u"HNL_HN3.xml"_s));
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 3);
     }
 
     void cardNeverInFile_data()
@@ -183,7 +204,7 @@ private slots:
         TestEnv env;
         FixtureHotel::Build(env.db());
         const mode_t was = ::umask(022);
-        fetchAnswer(env.db(), channel, channelAnswer(channel, u"501"_s, fragment));
+        fetchAnswer(env.db(), channel, channelAnswer(channel, {channelBooking(channel, u"501"_s, fragment)}));
         ::umask(was);
         const QString file = path(prefix(channel) + u"501.xml"_s);
         const QByteArray text = ChannelFixture::ReadFile(file);
@@ -246,16 +267,115 @@ private slots:
         QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 2);
     }
 
+    void unreadableAnswerTold_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("why");
+        const QByteArray page = "<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad Gateway</h1></body></html>";
+        for (const QString& channel : {u"Booking"_s, u"Hotels.nl"_s}) {
+            QTest::addRow("%s, no XML", qPrintable(channel)) << channel << true << QByteArray("Service Unavailable") << u"het is geen geldige XML ("_s;
+            QTest::addRow("%s, error page", qPrintable(channel)) << channel << true << page << u"het is een webpagina"_s;
+            QTest::addRow("%s, broken error page", qPrintable(channel)) << channel << true << QByteArray("<HTML><body>Error<br></body>") << u"het is een webpagina"_s;
+            QTest::addRow("%s, other XML", qPrintable(channel)) << channel << true << QByteArray("<error>login failed</error>") << u"er staat geen lijst van reservaties"_s;
+        }
+        QTest::newRow("Booking, error page, timer") << u"Booking"_s << false << page << u"het is een webpagina"_s;
+    }
+    // An answer that is no list of reservations is said to be unreadable: in a box when the
+    // window fetched, in the error log always; nothing is stored.
+    void unreadableAnswerTold()
+    {
+        QFETCH(QString, channel);
+        QFETCH(bool, window);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, why);
+        TestEnv env;
+        fetchAnswer(env.db(), channel, answer, window);
+        const QString name = channel == u"Booking"_s ? u"Booking.com"_s : channel;
+        const QString text = u"Het antwoord van "_s + name + u" kon niet gelezen worden: "_s;
+        if (window) {
+            QCOMPARE(env.Messages().size(), 1);
+            QVERIFY2(env.Messages().first().startsWith(text + why), qPrintable(env.Messages().first()));
+        } else {
+            QVERIFY(env.Messages().isEmpty());
+        }
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(text + why));
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 0);
+    }
+
+    void impossibleNumbersRefused_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Booking.com, -5 guests") << u"Booking"_s << true << QByteArray("<numberofguests>2<") << QByteArray("<numberofguests>-5<")
+                                               << u"onmogelijk aantal volwassenen: -5"_s;
+        QTest::newRow("Booking.com, price 1e308") << u"Booking"_s << true << QByteArray("<totalprice>150.00<") << QByteArray("<totalprice>1e308<")
+                                                 << u"onmogelijk bedrag voor de prijs: 1e308"_s;
+        QTest::newRow("Booking.com, price beyond a double, timer") << u"Booking"_s << false << QByteArray("<totalprice>150.00<")
+                                                                  << QByteArray("<totalprice>1e999<") << u"onmogelijk bedrag voor de prijs: 1e999"_s;
+        QTest::newRow("Hotels.nl, -5 persons") << u"Hotels.nl"_s << true << QByteArray("<personsPerRoom>2<") << QByteArray("<personsPerRoom>-5<")
+                                              << u"onmogelijk aantal volwassenen: -5"_s;
+        QTest::newRow("Hotels.nl, price 1e308") << u"Hotels.nl"_s << true << QByteArray("<totalPricePerRoom>99,00<")
+                                               << QByteArray("<totalPricePerRoom>1e308<") << u"onmogelijk bedrag voor de prijs: 1e308"_s;
+        QTest::newRow("channel manager, -5 adults") << u"Stardekk"_s << true << QByteArray("<numberofadults>2<") << QByteArray("<numberofadults>-5<")
+                                                   << u"onmogelijk aantal volwassenen: -5"_s;
+        QTest::newRow("channel manager, 100000 babies") << u"Stardekk"_s << true << QByteArray("</accommodation>")
+                                                       << QByteArray("<numberofbabies>100000</numberofbabies></accommodation>")
+                                                       << u"onmogelijk aantal baby's: 100000"_s;
+        QTest::newRow("channel manager, negative total") << u"Stardekk"_s << true << QByteArray("<totalprice>90.00<") << QByteArray("<totalprice>-90.00<")
+                                                        << u"onmogelijk bedrag voor de prijs: -90.00"_s;
+        QTest::newRow("channel manager, day price 1e308, timer")
+            << u"Stardekk"_s << false << QByteArray("</accommodation>") << QByteArray("<price date=\"2026-12-20\">1e308</price></accommodation>")
+            << u"onmogelijk bedrag voor een dagprijs: 1e308"_s;
+    }
+    // A booking with numbers no booking can have is refused: nothing of it is stored, it is named
+    // in the fetch's summary (a box from the window only) and in the error log, and the bookings
+    // after it are stored.
+    void impossibleNumbersRefused()
+    {
+        QFETCH(QString, channel);
+        QFETCH(bool, window);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, why);
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        QByteArray bad = channelBooking(channel, u"BAD1"_s);
+        QVERIFY(bad.contains(from));
+        bad.replace(from, to);
+        fetchAnswer(env.db(), channel, channelAnswer(channel, {bad, channelBooking(channel, u"OK1"_s)}), window);
+        const QString badFile = prefix(channel) + u"BAD1.xml"_s;
+        QVERIFY(!XmlFiles::Find(env.db(), badFile));
+        QVERIFY(!QFile::exists(path(badFile)));
+        QVERIFY(XmlFiles::Find(env.db(), prefix(channel) + u"OK1.xml"_s));
+        QVERIFY(QFile::exists(path(prefix(channel) + u"OK1.xml"_s)));
+        if (window) {
+            QCOMPARE(env.Messages().size(), 1);
+            QCOMPARE(env.Messages().first(), u"1 boeking niet overgenomen:\n"_s + badFile + u": "_s + why);
+        } else {
+            QVERIFY(env.Messages().isEmpty());
+        }
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u", niet overgenomen\t"_s + badFile + u": "_s + why));
+    }
+
     // The window's listing: waiting rows of the channel, a missing file told once per row.
     void listingTellsMissingFile()
     {
         TestEnv env;
         XmlFiles::Insert(env.db(), u"BOOKING_9.xml"_s);
         XmlFiles::Insert(env.db(), u"HNL_9.xml"_s);
-        const BookingFetch::Outcome out = BookingFetch::ReadBookingAnswer(env.db(), "not xml", Caller::Window, QString());
+        const BookingFetch::Outcome out = BookingFetch::ReadBookingAnswer(env.db(), "<reservations/>", Caller::Window, QString());
         QCOMPARE(out.waiting, QStringList{u"BOOKING_9.xml"_s});
         QCOMPARE(out.missing, QStringList{u"BOOKING_9.xml"_s});
         QCOMPARE(env.Messages(), QStringList{u"file terugophalen!!!"_s});
+        // An answer that cannot be read lists them all the same.
+        env.ClearMessages();
+        QCOMPARE(BookingFetch::ReadBookingAnswer(env.db(), "not xml", Caller::Window, QString()).waiting, QStringList{u"BOOKING_9.xml"_s});
+        QCOMPARE(env.Messages().first(), u"file terugophalen!!!"_s);
     }
 
     // Hostile reservation ids and booking numbers are logged and skipped.

@@ -131,6 +131,34 @@ private slots:
         QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u" : Load Reservations-XML Booking\tUnknown XMLObj 'surprise'"_s));
     }
 
+    void roomsKeptApart_data()
+    {
+        QTest::addColumn<QByteArray>("rooms");
+        QTest::newRow("Booking.com rooms without id") << QByteArray("<room><name>A</name><numberofguests>1</numberofguests></room>"
+                                                                    "<room><name>B</name><numberofguests>2</numberofguests></room>");
+        QTest::newRow("Booking.com, the second room without id") << QByteArray("<room><id>7</id><name>A</name><numberofguests>1</numberofguests></room>"
+                                                                               "<room><name>B</name><numberofguests>2</numberofguests></room>");
+        QTest::newRow("Booking.com, a room with two ids") << QByteArray("<room><id>7</id><id>8</id><name>A</name><numberofguests>1</numberofguests></room>"
+                                                                        "<room><id>9</id><name>B</name><numberofguests>2</numberofguests></room>");
+        QTest::newRow("accommodations without id") << QByteArray("<accommodation><name>A</name><numberofadults>1</numberofadults></accommodation>"
+                                                                 "<accommodation><name>B</name><numberofadults>2</numberofadults></accommodation>");
+    }
+    // Every room of a booking is a room of its own, keyed R1, R2 in order, whatever ids it carries.
+    void roomsKeptApart()
+    {
+        QFETCH(QByteArray, rooms);
+        TestEnv env;
+        clsReservation r(env.db());
+        read(r, "<reservation><id>K1</id>" + rooms + "</reservation>", u"Booking"_s);
+        QCOMPARE(r.RoomCount(), 2);
+        QCOMPARE(r.Room(u"R1"_s)->RoomType, u"A"_s);
+        QCOMPARE(r.Room(u"R1"_s)->Adults, 1);
+        QCOMPARE(r.Room(u"R2"_s)->RoomType, u"B"_s);
+        QCOMPARE(r.Room(u"R2"_s)->Adults, 2);
+        QCOMPARE(r.TotalPersons(true), u"3A 0C 0B"_s);
+        QVERIFY(env.Messages().isEmpty());
+    }
+
     void totalPersons_data()
     {
         QTest::addColumn<QString>("lang");
