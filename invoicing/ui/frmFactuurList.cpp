@@ -269,6 +269,19 @@ bool frmFactuurList::KeptInstead(qint64 key)
     return true;
 }
 
+bool frmFactuurList::CardAcceptable()
+{
+    // The book requires a name: an address whose name was emptied is not stored, the card keeps
+    // what was typed and the name waits for one.
+    QLineEdit* name = Box(u"Naam"_s);
+    if (!name->text().trimmed().isEmpty())
+        return true;
+    Msg::Box(u"Naam moet ingevuld zijn!!"_s, QString(), Msg::Ok, Msg::Critical);
+    SelectTab(u"Fiche"_s);
+    name->setFocus();
+    return false;
+}
+
 bool frmFactuurList::eventFilter(QObject* watched, QEvent* e)
 {
     const QString field = watched->property("field").toString();

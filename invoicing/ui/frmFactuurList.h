@@ -54,6 +54,7 @@ protected:
     void RowShown() override;
     bool CanTakeOver() const override { return !m_inactive; }
     bool KeptInstead(qint64 key) override;
+    bool CardAcceptable() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

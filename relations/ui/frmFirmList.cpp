@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -160,9 +161,13 @@ void frmFirmList::ListRefreshed()
 
 void frmFirmList::CurrentRowChanged()
 {
-    // Edits of the firm left behind are written, as a bound card does when the row moves.
-    if (!m_adding && cardDirty())
-        writeCard(false);
+    // Edits of the firm left behind are written, as a bound card does when the row moves; an
+    // edit that cannot be written keeps its row and stays on the card.
+    if (!m_adding && cardDirty() && !writeCard(false)) {
+        const QSignalBlocker block(DBGrid1->selectionModel());
+        SetCurrentKey(m_cardKey);
+        return;
+    }
     if (m_adding && CurrentKey() != 0) {
         // A new firm with a name is kept when the user moves on; one without is dropped.
         if (!Box(m_table.nameField)->text().trimmed().isEmpty())
@@ -219,6 +224,8 @@ bool frmFirmList::cardDirty() const
 
 bool frmFirmList::writeCard(bool follow)
 {
+    if (!CardAcceptable())
+        return false;
     try {
         Database& db = Database::Main();
         const bool adding = m_adding;

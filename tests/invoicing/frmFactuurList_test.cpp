@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -160,6 +162,71 @@ private slots:
         pick.cmdOK0_Click();
         QVERIFY(pick.isVisible());
         QCOMPARE(pick.result(), int(QDialog::Rejected));
+    }
+
+    // An address whose name was emptied is not stored when the user moves on: moving to another
+    // row, taking it over or closing the book shows "Naam moet ingevuld zijn!!" and stores
+    // nothing of it; the card keeps what was typed, on its own row, with the focus on the name.
+    // A name typed again is stored at the next move.
+    void emptiedNameRefused_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("another row") << u"row"_s;
+        QTest::newRow("take over") << u"take over"_s;
+        QTest::newRow("close") << u"close"_s;
+    }
+    void emptiedNameRefused()
+    {
+        QFETCH(QString, way);
+        const qint64 first = address(u"EERSTE"_s);
+        const qint64 second = address(u"TWEEDE"_s);
+        const auto stored = [&](const char* field) {
+            return env->db().Scalar(u"SELECT "_s + QLatin1String(field) + u" FROM tblFacturatie WHERE FactID = :pID"_s, {{u":pID"_s, first}})
+                .toString();
+        };
+        frmFactuurList w;
+        w.Init(first, way != u"take over"_s);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.CardKey(), first);
+        QLineEdit* name = w.Box(u"Naam"_s);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(w.Box(u"Contact"_s), u"JAN"_s);
+        env->ClearMessages();
+        if (way == u"row"_s) {
+            QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(0).center());
+            QCOMPARE(w.SelectedTabKey(), u"Lijst"_s);
+            const QModelIndex other = w.DBGrid1->model()->index(w.List().RowOf(second), 3);
+            QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(other).center());
+        } else if (way == u"take over"_s) {
+            w.cmdOK0_Click();
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+        } else {
+            w.CloseWindow();
+        }
+        QCOMPARE(env->Messages(), QStringList{u"Naam moet ingevuld zijn!!"_s});
+        QCOMPARE(stored("Naam"), u"EERSTE"_s);
+        QVERIFY(stored("Contact").isEmpty());
+        if (way == u"close"_s)
+            return;
+        QCOMPARE(w.CurrentKey(), first);
+        QCOMPARE(w.CardKey(), first);
+        QCOMPARE(w.SelectedTabKey(), u"Fiche"_s);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(name->text().isEmpty());
+        QCOMPARE(w.Box(u"Contact"_s)->text(), u"JAN"_s);
+
+        QTest::keyClicks(name, u"NIEUW"_s);
+        env->ClearMessages();
+        QVERIFY(w.SetCurrentKey(second));
+        QVERIFY(env->Messages().isEmpty());
+        QCOMPARE(stored("Naam"), u"NIEUW"_s);
+        QCOMPARE(stored("Contact"), u"JAN"_s);
+        QCOMPARE(w.CardKey(), second);
     }
 
     // The reservation editor's invoice page chooses from this book: it opens on the linked
