@@ -39,7 +39,12 @@ function(tavo_library name)
     file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
     list(APPEND _src ${_s})
   endforeach()
-  add_library(tavo_${name} STATIC ${_src})
+  # Shared: a test program then links in about a second instead of pulling every archive in again,
+  # which over some 150 test programs was a good part of a build on two cores. No export macro,
+  # so every library and program compiles with the same definitions and shares one precompiled
+  # header.
+  add_library(tavo_${name} SHARED ${_src})
+  set_target_properties(tavo_${name} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(tavo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(tavo_${name} PRIVATE ${TAVO_WARNINGS})
   foreach(m IN LISTS ARG_QT)
@@ -82,6 +87,9 @@ function(tavo_tests folder)
     target_compile_options(${exe} PRIVATE ${TAVO_WARNINGS})
     target_link_libraries(${exe} PRIVATE tavo_testsupport Qt6::Test)
     target_precompile_headers(${exe} REUSE_FROM tavo_testsupport)
+    # A test's moc output is included by its own source, so this file is all but empty; loading the
+    # 300 MB precompiled header for it cost seconds per test.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     foreach(engine sqlite postgresql)
       add_test(NAME ${exe}_${engine} COMMAND ${exe})
       set_tests_properties(${exe}_${engine} PROPERTIES
