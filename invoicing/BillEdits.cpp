@@ -114,7 +114,7 @@ bool PaymentBeforeCellEdit(Database& db, ILineGrid& grid, int& row, const QStrin
         QString amount = cell("Payment");
         if (amount.isEmpty() || modMath::NzDouble(amount) == 0) {
             if (hooks.storePayments)
-                hooks.storePayments(0);
+                hooks.storePayments();
             const double balance = hooks.openBalance ? hooks.openBalance() : 0.0;
             if (std::abs(balance) < 0.0001) {
                 Msg::Box(kBalanceZero);
@@ -129,6 +129,8 @@ bool PaymentBeforeCellEdit(Database& db, ILineGrid& grid, int& row, const QStrin
         in.Set(DialogKey::Date, cell("Date"));
         in.Set(DialogKey::Total, amount);
         in.Set(DialogKey::Desc, grid.Cell(row, u"Desc"_s));
+        // A payment made with a voucher keeps it (and its amount) unless paid otherwise now.
+        in.Set(DialogKey::BonID, cell("BonID"));
         gDialogResult = in;
         if (hooks.runDialog)
             hooks.runDialog(invoiceId);
@@ -140,9 +142,10 @@ bool PaymentBeforeCellEdit(Database& db, ILineGrid& grid, int& row, const QStrin
         grid.SetCell(row, u"Date"_s, shortDate(out.Date(DialogKey::Date)));
         grid.SetCell(row, u"Payment"_s, modMath::Format2Dec(out.Dbl(DialogKey::Total)));
         grid.SetCell(row, u"Desc"_s, out.Text(DialogKey::Desc));
+        grid.SetCell(row, u"BonID"_s, QString::number(out.Long(DialogKey::BonID)));
         grid.SetChanged(true);
         if (hooks.storePayments)
-            hooks.storePayments(out.Long(DialogKey::BonID));
+            hooks.storePayments();
         if (!out.Is(DialogState::AddNew))
             return true;
     }

@@ -21,8 +21,8 @@ struct Hooks {
     std::function<void(int row)> removeRow;
     // Shows the dialog modally for the bill; it leaves its outcome in gDialogResult.
     std::function<void(qint64 invoiceId)> runDialog;
-    // Payments: stores the payments grid (a voucher paid with marked used), then the summary.
-    std::function<void(qint64 bonId)> storePayments;
+    // Payments: stores the payments grid (each row's voucher with it), then the summary.
+    std::function<void()> storePayments;
     // Payments: the bill's open balance after the payments were stored.
     std::function<double()> openBalance;
 };

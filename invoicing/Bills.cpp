@@ -5,6 +5,7 @@
 #include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
+#include "invoicing/Vouchers.h"
 #include "stays/modCampLines.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
@@ -136,8 +137,14 @@ void Delete(Database& db, qint64 invoiceId)
     if (!rs.IsNull(u"AccountTimeStamp"_s))
         throw DbError(DbErr::Generic, u"Deze rekening werd al naar de boekhouding gezonden en kan niet gewist worden."_s);
     const qint64 factNo = rs.Long(u"IFactNo"_s);
+    QList<qint64> vouchers;
+    for (Recordset bon = db.Open(u"SELECT BonID FROM tblInvoicePayments WHERE InvoiceID = :pID AND BonID <> 0"_s, id); !bon.IsEOF();
+         bon.MoveNext())
+        vouchers << bon.Long(u"BonID"_s);
     db.Execute(u"DELETE FROM tblInvoiceList WHERE InvoiceID = :pID"_s, id);
     db.Execute(u"DELETE FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, id);
+    for (const qint64 bonId : vouchers)
+        Vouchers::GiveBack(db, bonId);
     db.Execute(u"DELETE FROM tblInvoices WHERE InvoiceID = :pID"_s, id);
     modData::GiveBackInvoiceNumber(db, factNo, 0, invoiceId);
     trans.Commit();
@@ -222,7 +229,7 @@ void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid)
     grid.SetChanged(false);
 }
 
-void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId, const QDate& paidOn)
+void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid)
 {
     TransGuard trans(db, true);
     QList<QPair<int, qint64>> newIds;
@@ -230,24 +237,31 @@ void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId,
         const auto cell = [&](const char* c) { return grid.Cell(row, QString::fromLatin1(c)); };
         const qint64 id = modMath::NzLong(cell("ID"));
         const double amount = modMath::NzDouble(cell("Payment"));
+        const qint64 bonId = modMath::NzLong(cell("BonID"));
+        const Params key{{u":pID"_s, id}, {u":pInvoice"_s, invoiceId}};
+        // The voucher the stored payment records: given back when the payment goes or leaves it.
+        const qint64 storedBon =
+            id > 0 ? db.Scalar(u"SELECT BonID FROM tblInvoicePayments WHERE ID = :pID AND InvoiceID = :pInvoice"_s, key).toLongLong() : 0;
         if (amount < 0.000001) {
-            if (id > 0)
-                db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID AND InvoiceID = :pInvoice"_s,
-                           {{u":pID"_s, id}, {u":pInvoice"_s, invoiceId}});
+            if (id > 0 && db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID AND InvoiceID = :pInvoice"_s, key) > 0 &&
+                storedBon != 0)
+                Vouchers::GiveBack(db, storedBon);
             continue;
         }
+        const QDateTime paidOn = modMath::NzDate(cell("Date"));
         const Params values{{u"InvoiceID"_s, invoiceId},
                             {u"Type"_s, cell("Type")},
                             {u"Date"_s, dateOrNull(cell("Date"))},
                             {u"Payment"_s, amount},
-                            {u"Desc"_s, textOrNull(cell("Desc").left(75))}};
-        if (id > 0 && db.Update(u"tblInvoicePayments"_s, u"ID"_s, id, values) > 0)
-            continue;
-        newIds.append({row, db.Insert(u"tblInvoicePayments"_s, values)});
+                            {u"Desc"_s, textOrNull(cell("Desc").left(75))},
+                            {u"BonID"_s, bonId}};
+        if (id <= 0 || db.Update(u"tblInvoicePayments"_s, u"ID"_s, id, values) == 0)
+            newIds.append({row, db.Insert(u"tblInvoicePayments"_s, values)});
+        if (storedBon != 0 && storedBon != bonId)
+            Vouchers::GiveBack(db, storedBon);
+        if (bonId != 0)
+            Vouchers::Spend(db, bonId, paidOn.isValid() ? paidOn.date() : Clock::Today(), storedBon != bonId);
     }
-    if (bonId != 0)
-        db.Execute(u"UPDATE tblCadeaubons SET CBUsedDate = :pDate, CBUsed = 1 WHERE CBID = :pCBID"_s,
-                   {{u":pDate"_s, day(paidOn.isValid() ? paidOn : Clock::Today())}, {u":pCBID"_s, bonId}});
     trans.Commit();
     for (const auto& [row, id] : newIds)
         grid.SetCell(row, u"ID"_s, QString::number(id));
@@ -267,7 +281,12 @@ void DeleteLine(Database& db, qint64 lineId)
 
 void DeletePayment(Database& db, qint64 paymentId)
 {
-    db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID"_s, {{u":pID"_s, paymentId}});
+    TransGuard trans(db, true);
+    const Params id{{u":pID"_s, paymentId}};
+    const qint64 bonId = db.Scalar(u"SELECT BonID FROM tblInvoicePayments WHERE ID = :pID"_s, id).toLongLong();
+    if (db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID"_s, id) > 0 && bonId != 0)
+        Vouchers::GiveBack(db, bonId);
+    trans.Commit();
 }
 
 QString DeletedLineLog(const QString& user, int row, qint64 invoiceId, qint64 itemId)

@@ -46,9 +46,10 @@ void SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, 
 // time; a bill that has one keeps it (and its date). Draw and store are one transaction: when
 // the store fails the number is back in its pool.
 qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
-// Deletes the bill with its lines and payments. Its invoice number goes back to the pool when no
-// reservation and no other bill carries it; when it cannot go back the bill stays (DbError). The
-// bill number is not given back. An exported bill is refused (DbError).
+// Deletes the bill with its lines and payments, whose vouchers are given back. Its invoice number
+// goes back to the pool when no reservation and no other bill carries it; when it cannot go back
+// the bill stays (DbError). The bill number is not given back. An exported bill is refused
+// (DbError).
 void Delete(Database& db, qint64 invoiceId);
 
 // The summary: the lines' amounts, the payments, and the VAT the amounts hold (each line's amount
@@ -75,11 +76,14 @@ QString PaymentsVisible();
 // written (the remark cut at 75 characters) with their new ID in the grid. All or nothing; the
 // mark is cleared after a store. A bill the accounting export took is refused (DbError).
 void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid);
-// Stores every payment row: one without amount is deleted (or never stored). A voucher the last
-// payment was made with (bonId, 0 none) is marked used on paidOn in the same transaction.
-void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid, qint64 bonId = 0, const QDate& paidOn = {});
+// Stores every payment row: one without amount is deleted (or never stored). A row's voucher
+// (its BonID, 0 none) is recorded on the payment and marked used on the payment's date; a voucher
+// a payment no longer records (deleted, or paid otherwise) is given back. One transaction; a
+// voucher used meanwhile is refused (DbError) and nothing is stored.
+void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid);
 // Deletes one line; a line of a bill the accounting export took is refused (DbError).
 void DeleteLine(Database& db, qint64 lineId);
+// Deletes one payment and gives its voucher back, in one transaction.
 void DeletePayment(Database& db, qint64 paymentId);
 // The line of the action log for a deleted line or payment (without the date in front).
 QString DeletedLineLog(const QString& user, int row, qint64 invoiceId, qint64 itemId);

@@ -119,6 +119,8 @@ void declareTables()
                         .Index({"InvoiceID"})
                         .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
 
+    // BonID: the gift voucher the payment was made with (tblCadeaubons.CBID), 0 none, as on
+    // a reservation's payment; an older database gets the field with 0 at start-up.
     Schema::Declare(TableBuilder("tblInvoicePayments", kOwner)
                         .Id("ID")
                         .Long("InvoiceID")
@@ -126,7 +128,9 @@ void declareTables()
                         .Date("Date")
                         .Dbl("Payment")
                         .Text("Desc")
+                        .Long("BonID", 0)
                         .Index({"InvoiceID"})
+                        .Index({"BonID"})
                         .GoesWith("InvoiceID", "tblInvoices", "InvoiceID"));
 
     // The number pools the number-sequences window lists; each TableName must be a pool table.

@@ -110,18 +110,42 @@ void Update(Database& db, const Voucher& v, bool withNumber)
 QString Delete(Database& db, qint64 id)
 {
     TransGuard t(db, true);
+    const Params p{{u":pID"_s, id}};
+    const auto refused = [](const QString& resNum) {
+        return kSpent + u"\n"_s + (resNum.isEmpty() ? QString() : u"Zie reservatie "_s + resNum) + u"\nEr kan niet worden gewist !"_s;
+    };
     Recordset rs = db.Open(u"SELECT tblPayments.ID, tblReservations.ResNum FROM tblPayments LEFT JOIN tblReservations "
                            u"ON tblPayments.ResID = tblReservations.ID WHERE tblPayments.BonID = :pID"_s,
-                           {{u":pID"_s, id}});
-    if (!rs.IsEOF()) {
-        QString text = u"De cadeaubon is reeds aangewend!\n"_s;
-        if (!rs.Text(u"ResNum"_s).isEmpty())
-            text += u"Zie reservatie "_s + rs.Text(u"ResNum"_s);
-        return text + u"\nEr kan niet worden gewist !"_s;
-    }
-    db.Execute(u"DELETE FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, id}});
+                           p);
+    if (!rs.IsEOF())
+        return refused(rs.Text(u"ResNum"_s));
+    if (!db.Open(u"SELECT ID FROM tblInvoicePayments WHERE BonID = :pID"_s, p).IsEOF())
+        return refused({});
+    // Only a voucher not used goes: a payment stored at another desk meanwhile marked it used.
+    if (db.Execute(u"DELETE FROM tblCadeaubons WHERE CBID = :pID AND CBUsed = 0"_s, p) == 0 &&
+        !db.Open(u"SELECT CBID FROM tblCadeaubons WHERE CBID = :pID"_s, p).IsEOF())
+        return refused({});
     t.Commit();
     return {};
+}
+
+void Spend(Database& db, qint64 id, const QDate& paidOn, bool newlyRecorded)
+{
+    const Params p{{u":pDate"_s, QDateTime(paidOn, QTime(0, 0))}, {u":pCBID"_s, id}};
+    if (!newlyRecorded) {
+        db.Execute(u"UPDATE tblCadeaubons SET CBUsed = 1, CBUsedDate = :pDate WHERE CBID = :pCBID"_s, p);
+        return;
+    }
+    if (db.Execute(u"UPDATE tblCadeaubons SET CBUsed = 1, CBUsedDate = :pDate WHERE CBID = :pCBID AND CBUsed = 0"_s, p) == 0)
+        throw DbError(DbErr::Generic, kSpent);
+}
+
+void GiveBack(Database& db, qint64 id)
+{
+    db.Execute(u"UPDATE tblCadeaubons SET CBUsed = 0, CBUsedDate = NULL WHERE CBID = :pCBID "
+               u"AND NOT EXISTS (SELECT ID FROM tblPayments WHERE BonID = :pRes) "
+               u"AND NOT EXISTS (SELECT ID FROM tblInvoicePayments WHERE BonID = :pBill)"_s,
+               {{u":pCBID"_s, id}, {u":pRes"_s, id}, {u":pBill"_s, id}});
 }
 
 bool Filter::IsDefault() const { return !hasText(number) && !hasText(name) && used == 1 && active == 1; }

@@ -44,9 +44,19 @@ QString CheckCard(double value, const QString& name);
 qint64 Add(Database& db, const Voucher& v);
 // Stores number (when withNumber), name, value, due date and the active flag.
 void Update(Database& db, const Voucher& v, bool withNumber);
-// Deletes the voucher unless a payment spent it; the refusal names the reservation. "" when
-// deleted. The check and the deletion are one transaction.
+// Deletes the voucher unless it was spent: a reservation's or a bill's payment records it, or it
+// is marked used. The refusal names the reservation when a reservation's payment spent it. ""
+// when deleted. The check and the deletion are one transaction.
 QString Delete(Database& db, qint64 id);
+inline const QString kSpent = QStringLiteral("De cadeaubon is reeds aangewend!");
+
+// A payment that records the voucher: marks it used on the payment's day. newlyRecorded: the
+// payment did not record it before, so a voucher already used (by another desk meanwhile) is
+// refused (DbError). Runs in the caller's transaction.
+void Spend(Database& db, qint64 id, const QDate& paidOn, bool newlyRecorded);
+// A payment no longer records the voucher (deleted, or paid otherwise): it is usable again unless
+// another payment, of a reservation or a bill, still records it. Runs in the caller's transaction.
+void GiveBack(Database& db, qint64 id);
 
 // The list: the filter of the two search boxes (number, name: a prefix with * and ?) and the
 // two flags (Qt::CheckState: unchecked no, checked yes, partially either, which in pick mode

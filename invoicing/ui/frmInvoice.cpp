@@ -741,9 +741,9 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
         dlg.Init(invoiceId, 0);
         runRowDialog(dlg);
     };
-    hooks.storePayments = [this](qint64 bonId) {
+    hooks.storePayments = [this] {
         GridLines pay(*gr_Pay);
-        Bills::SavePayments(Database::Main(), m_InvoiceID, pay, bonId, Clock::Today());
+        Bills::SavePayments(Database::Main(), m_InvoiceID, pay);
         ShowSummaryEndTotals();
     };
     hooks.openBalance = [this] { return Bills::Summary(Database::Main(), m_InvoiceID).saldo; };

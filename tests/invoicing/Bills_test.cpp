@@ -8,6 +8,7 @@
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
 #include "invoicing/Bills.h"
+#include "invoicing/Vouchers.h"
 #include "invoicing/ui/frmInvoice.h"
 #include "invoicing/ui/frmInvoiceList.h"
 #include "invoicing/ui/frmMoveExtra.h"
@@ -490,6 +491,100 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
         QCOMPARE(TestEnv::AppLogLines().size(), logged + 1);
         QVERIFY(TestEnv::AppLogLines().last().contains(u"DelHire: "_s));
+    }
+
+    // A voucher paid with on a bill is recorded on the payment and marked used on the payment's
+    // date (not today); the voucher list will not delete it. Edited to another date, the use
+    // follows. However the payment goes (its command, paid otherwise, the bill deleted), the
+    // voucher is usable again, in the same transaction, and the list may delete it.
+    void voucherPaymentOnABill_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("payment deleted") << u"delete"_s;
+        QTest::newRow("paid otherwise") << u"cash"_s;
+        QTest::newRow("bill deleted") << u"bill"_s;
+    }
+    void voucherPaymentOnABill()
+    {
+        QFETCH(QString, way);
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        const qint64 bon = db().Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, 7}, {u"CBName"_s, u"Jan"_s}, {u"CBValue"_s, 50.0},
+                                                            {u"CBIssueDate"_s, QDate(2026, 12, 1)}, {u"CBDueDate"_s, QDate(2027, 1, 1)}});
+        const auto voucher = [&] {
+            Recordset rs = db().Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}});
+            return std::make_pair(rs.Bool(u"CBUsed"_s), rs.Date(u"CBUsedDate"_s).date());
+        };
+        DialogResult handed;
+        const auto pay = [&](const QDate& on, qint64 bonId, const QString& type) {
+            frmInvoice::Hook().runRowDialog = [=, &handed](QDialog&) {
+                handed = gDialogResult;
+                DialogResult out = DialogResult::Outcome(DialogState::New);
+                out.Set(DialogKey::Type, type);
+                out.Set(DialogKey::Date, QDateTime(on, QTime(0, 0)));
+                out.Set(DialogKey::Total, 50.0);
+                out.Set(DialogKey::BonID, bonId);
+                gDialogResult = out;
+            };
+        };
+        const QDate paidOn(2026, 12, 10);
+        QVERIFY(paidOn != Clock::Today());
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(u"picPay"_s);
+        pay(paidOn, bon, u"CADEAUBON 000007"_s);
+        w.BtnNew_Click(1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID AND BonID = :pBon"_s, {{u":pID"_s, id}, {u":pBon"_s, bon}}), 1);
+        QCOMPARE(voucher(), std::make_pair(true, paidOn));
+        QVERIFY(Vouchers::Delete(db(), bon).startsWith(Vouchers::kSpent));
+
+        // Edited: the dialog gets the voucher (its amount stays locked) and the use takes the new date.
+        pay(paidOn.addDays(1), bon, u"CADEAUBON 000007"_s);
+        w.BtnEdit_Click(1);
+        QCOMPARE(handed.Long(DialogKey::BonID), bon);
+        QCOMPARE(voucher(), std::make_pair(true, paidOn.addDays(1)));
+
+        env->AnswerMessages(Msg::Yes);
+        if (way == u"delete"_s) {
+            w.DeletePayLine(1);
+        } else if (way == u"cash"_s) {
+            pay(paidOn, 0, u"CASH"_s);
+            w.BtnEdit_Click(1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID AND BonID = 0"_s, {{u":pID"_s, id}}), 1);
+        } else {
+            w.cmdClearFactData_Click();
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
+        }
+        QCOMPARE(voucher(), std::make_pair(false, QDate()));
+        QCOMPARE(Vouchers::Delete(db(), bon), QString());
+    }
+
+    // A voucher another desk spent after this desk picked it is refused when the payment is
+    // stored: nothing of the payment is kept and the other desk's use stays.
+    void voucherSpentMeanwhileRefused()
+    {
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        const qint64 bon = db().Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, 8}, {u"CBName"_s, u"Piet"_s}, {u"CBValue"_s, 50.0},
+                                                            {u"CBIssueDate"_s, QDate(2026, 12, 1)}, {u"CBDueDate"_s, QDate(2027, 1, 1)}});
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(u"picPay"_s);
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            env->OpenAnother()->Execute(u"UPDATE tblCadeaubons SET CBUsed = 1, CBUsedDate = :pD WHERE CBID = :pID"_s,
+                                        {{u":pD"_s, QDateTime(QDate(2026, 12, 11), QTime(0, 0))}, {u":pID"_s, bon}});
+            DialogResult out = DialogResult::Outcome(DialogState::New);
+            out.Set(DialogKey::Type, u"CADEAUBON 000008"_s);
+            out.Set(DialogKey::Date, QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
+            out.Set(DialogKey::Total, 50.0);
+            out.Set(DialogKey::BonID, bon);
+            gDialogResult = out;
+        };
+        env->ClearMessages();
+        w.BtnNew_Click(1);
+        QVERIFY2(env->Messages().join(u'|').contains(Vouchers::kSpent), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
+        QCOMPARE(db().Scalar(u"SELECT CBUsedDate FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toDateTime().date(), QDate(2026, 12, 11));
     }
 
     void nrFilter_data()

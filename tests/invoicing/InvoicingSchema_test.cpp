@@ -1,3 +1,4 @@
+#include "app/Wiring.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
@@ -61,6 +62,21 @@ private slots:
         QCOMPARE(l.FieldName(13).toLower(), QStringLiteral("checks"));
         QCOMPARE(l.Dbl("t3"), 9.7);
         QCOMPARE(l.Value("checks").toInt(), 511);
+    }
+
+    // An older database's bill payments get the field that records the voucher, 0 on every row
+    // they have.
+    void olderBillPaymentsGetTheirVoucherField()
+    {
+        TestEnv env(false);
+        Database& db = env.db();
+        db.Execute("CREATE TABLE tblInvoicePayments (ID INTEGER PRIMARY KEY, InvoiceID INTEGER, Type TEXT, Payment REAL)");
+        db.Execute("INSERT INTO tblInvoicePayments (ID, InvoiceID, Type, Payment) VALUES (3, 7, 'CADEAUBON 000001', 25)");
+        DeclareAllSchemas();
+        Schema::Ensure(db);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM tblInvoicePayments WHERE ID = 3 AND BonID = 0 AND Payment = 25"), 1);
+        db.Execute("INSERT INTO tblInvoicePayments (ID, InvoiceID, Payment) VALUES (4, 7, 10)");
+        QCOMPARE(count(db, "SELECT BonID FROM tblInvoicePayments WHERE ID = 4"), 0);
     }
 
     void uniqueKeys_data()

@@ -96,17 +96,32 @@ private slots:
         QCOMPARE(Vouchers::List(db(), {}, u"CBName"_s, true).first().name, u"Piet"_s);
     }
 
-    // A spent voucher stays; the refusal names the reservation.
+    // A spent voucher stays, whether a reservation's or a bill's payment spent it or it is only
+    // marked used; the refusal names the reservation when there is one. An open voucher goes.
+    void deleteSpentRefused_data()
+    {
+        QTest::addColumn<QString>("spentBy");
+        QTest::addColumn<QString>("refusal");
+        const QString tail = u"\nEr kan niet worden gewist !"_s;
+        QTest::newRow("reservation payment") << u"reservation"_s << u"De cadeaubon is reeds aangewend!\nZie reservatie R000042"_s + tail;
+        QTest::newRow("bill payment") << u"bill"_s << u"De cadeaubon is reeds aangewend!\n"_s + tail;
+        QTest::newRow("marked used") << u"flag"_s << u"De cadeaubon is reeds aangewend!\n"_s + tail;
+        QTest::newRow("open") << QString() << QString();
+    }
     void deleteSpentRefused()
     {
-        const qint64 spent = voucher(1, u"Jan"_s, true, true);
-        const qint64 res = db().Insert(u"tblReservations"_s, {{u"ResNum"_s, u"R000042"_s}});
-        db().Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"BonID"_s, spent}});
-        QCOMPARE(Vouchers::Delete(db(), spent), u"De cadeaubon is reeds aangewend!\nZie reservatie R000042\nEr kan niet worden gewist !"_s);
-        QCOMPARE(count(), 1);
-        const qint64 open = voucher(2, u"Piet"_s);
-        QVERIFY(Vouchers::Delete(db(), open).isEmpty());
-        QCOMPARE(count(), 1);
+        QFETCH(QString, spentBy);
+        QFETCH(QString, refusal);
+        const qint64 id = voucher(1, u"Jan"_s, true, !spentBy.isEmpty());
+        if (spentBy == u"reservation"_s) {
+            const qint64 res = db().Insert(u"tblReservations"_s, {{u"ResNum"_s, u"R000042"_s}});
+            db().Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"BonID"_s, id}});
+        } else if (spentBy == u"bill"_s) {
+            db().Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, 9}, {u"Payment"_s, 25.0}, {u"BonID"_s, id}});
+            db().Execute(u"UPDATE tblCadeaubons SET CBUsed = 0 WHERE CBID = :p"_s, {{u":p"_s, id}});  // the payment alone refuses
+        }
+        QCOMPARE(Vouchers::Delete(db(), id), refusal);
+        QCOMPARE(count(), refusal.isEmpty() ? 0 : 1);
     }
 
     // A new voucher with automatic numbering: Cancel gives the number back, OK stores the card
