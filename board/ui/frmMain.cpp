@@ -59,6 +59,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -506,12 +507,40 @@ void frmMain::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    // The program's other windows close first, each as its own close box would, so what they
+    // hold is saved; one that refuses keeps the program running, with this window open.
+    if (!closeOtherWindows()) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
     WindowPlace::SaveGeometry(this, kWindow);
     // The close box, menu Exit and the compaction command commit what is open.
     Global::QueryUnload(true);
     Global::Unload(this);
     e->accept();
+}
+
+bool frmMain::closeOtherWindows()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (!sub->close())
+            return false;
+    // A window that opens another while it closes gets a next round; a few rounds are plenty.
+    for (int round = 0; round < 5; ++round) {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != this && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+                open << top;
+        if (open.isEmpty())
+            break;
+        for (const QPointer<QWidget>& top : open)
+            if (top && top->isVisible() && !top->close())
+                return false;
+    }
+    // Their clean-up still has the database.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)

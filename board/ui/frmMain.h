@@ -193,6 +193,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Closes the MDI views and every other window of the program; false when one refuses.
+    bool closeOtherWindows();
     void buildMenus();
     void buildPopups(QMenu* schema);
     void wirePopups();

@@ -15,7 +15,10 @@
 #include "tests/support/TestDb.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -35,6 +38,32 @@ public:
     {
         ++saves;
         return saveOk;
+    }
+    static inline int closes = 0;
+    static inline bool closedWithDatabase = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closes;
+        closedWithDatabase = gDB != nullptr;  // its save still has the database
+        e->accept();
+    }
+};
+
+// A modeless window that may refuse its close, as a window busy with a send does.
+class ClosingWindow : public QWidget {
+public:
+    bool refuse = false;
+    int closes = 0;
+    bool closedWithDatabase = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closes;
+        closedWithDatabase = gDB != nullptr;
+        e->setAccepted(!refuse);
     }
 };
 
@@ -125,6 +154,7 @@ private slots:
     {
         w.reset();
         frmMain::SetDialogRunner({});
+        gDB = &env->db();  // an Exit closed it
         gUser.LogOut();
         env.reset();
     }
@@ -561,6 +591,67 @@ private slots:
         QCOMPARE(FakeEditor::saves, 2);
         QCOMPARE(script.shown, 1);
         w->CloseAllViews();
+    }
+
+    // Exit closes the editor and every modeless window through their own close, then ends the
+    // program; a window that refuses its close keeps the program and its main window running.
+    void exitEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("every window closes") << false;
+        QTest::newRow("a window refuses") << true;
+    }
+    void exitEndsTheProgram()
+    {
+        QFETCH(bool, refuse);
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        w->show();
+        FakeEditor::closes = 0;
+        FakeEditor::closedWithDatabase = false;
+        w->ShowView(QStringLiteral("frmRes"), true);
+        w->Click(QStringLiteral("mnuLijsten"));
+        QPointer<QWidget> lists;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmLists") && top->isVisible())
+                lists = top;
+        QVERIFY(lists);
+        ClosingWindow other;
+        other.refuse = refuse;
+        other.show();
+
+        QTimer exit, stuck;
+        exit.setSingleShot(true);
+        stuck.setSingleShot(true);
+        connect(&exit, &QTimer::timeout, w.get(), [this] { w->Click(QStringLiteral("mnuExit")); });
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+        exit.start(0);
+        stuck.start(500);
+        const int rc = QCoreApplication::exec();
+
+        QCOMPARE(FakeEditor::closes, 1);
+        QVERIFY(FakeEditor::closedWithDatabase);
+        QCOMPARE(other.closes, 1);
+        QVERIFY(other.closedWithDatabase);
+        if (!refuse) {
+            QCOMPARE(rc, 0);
+            QVERIFY(!lists);  // closed as its close box closes it, and gone
+            QVERIFY(!gDB);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+            return;
+        }
+        QCOMPARE(rc, 7);  // still running when the test stopped it
+        QVERIFY(w->isVisible());
+        QVERIFY(other.isVisible());
+        QVERIFY(gDB);
+        // Once the window lets go, Exit ends the program.
+        other.refuse = false;
+        w->Click(QStringLiteral("mnuExit"));
+        QVERIFY(!other.isVisible());
+        QVERIFY(!lists);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!gDB);
     }
 
     void newCustomerMenuMakesAnEmptyReservation()
