@@ -361,7 +361,11 @@ void frmRes::buildCustomerPage()
 {
     picCust = new QWidget(this);
     picCust->setObjectName(u"picCust"_s);
-    auto* form = new QFormLayout(picCust);
+    // The customer on the left, the stay's own fields and the check-in in a column on the right.
+    auto* page = new QHBoxLayout(picCust);
+    auto* form = new QFormLayout;
+    form->setObjectName(u"stayForm"_s);
+    page->addLayout(form);
     dtDateFrom = new DateBox(picCust);
     dtDateFrom->setObjectName(u"dtDateFrom"_s);
     dtDateTo = new DateBox(picCust);
@@ -455,45 +459,44 @@ void frmRes::buildHeaderPage()
     txtFirmaID = box(picRes, u"txtFirmaID"_s);
     txtFirmaID->hide();
     img2[1] = picker(picRes, u"img2_1"_s);
-    add(u"Dierenarts"_s, row({txtFirma, img2[1]}));
     txtResRoomType = box(picRes, u"txtResRoomType"_s);
     img2[0] = picker(picRes, u"img2_0"_s);
     // The room type is only carried through: its box, picker and label stay hidden together.
     lblRoomType = new QLabel(u"Kamer soort"_s, picRes);
     lblRoomType->setObjectName(u"Label1_23"_s);
     lblRoomType->setBuddy(txtResRoomType);
-    grid->addWidget(lblRoomType, r, 2);
-    grid->addLayout(row({txtResRoomType, img2[0]}), r, 3);
     lblRoomType->hide();
     txtResRoomType->hide();
     img2[0]->hide();
-    ++r;
+    add(u"Dierenarts"_s, row({txtFirma, img2[1], lblRoomType, txtResRoomType, img2[0]}));
+    // The method beside the veterinarian and the detail box beside the rate keep the page low
+    // enough for its state buttons to show under the board.
     lblReservationMethod = new QLabel(u"Reservatie methode"_s, picRes);
     lblReservationMethod->setObjectName(u"lblReservationMethod"_s);
     txtReservationMethod = box(picRes, u"txtReservationMethod"_s);
     img2[2] = picker(picRes, u"img2_2"_s);
     imgWeb = picker(picRes, u"imgWeb"_s, u"Ingeven WEB reservatie Nr"_s);
     imgWeb->setText(u"WEB"_s);
-    grid->addWidget(lblReservationMethod, r, 0);
-    grid->addLayout(row({txtReservationMethod, img2[2], imgWeb}), r, 1);
+    grid->addWidget(lblReservationMethod, r, 2);
+    grid->addLayout(row({txtReservationMethod, img2[2], imgWeb}), r, 3);
     ++r;
     lblRate = new QLabel(u"Tarief"_s, picRes);
     lblRate->setObjectName(u"lblRate"_s);
     lblRate->hide();
     cboRate = new QComboBox(picRes);
     cboRate->setObjectName(u"cboRate"_s);
+    chkExtraDetail = new QCheckBox(u"Detail andere rekeningen"_s, picRes);
+    chkExtraDetail->setObjectName(u"chkExtraDetail"_s);
+    chkExtraDetail->setToolTip(u"Detail van de andere rekeningen op de bevestiging?"_s);
     cboPension = new QComboBox(picRes);
     cboPension->setObjectName(u"cboPension"_s);
     for (const auto& [text, value] : ResHeaderDb::PensionItems())
         cboPension->addItem(text, value);
     grid->addWidget(lblRate, r, 0);
-    grid->addWidget(cboRate, r, 1);
+    auto* rate = row({cboRate, chkExtraDetail});
+    rate->setStretch(0, 1);
+    grid->addLayout(rate, r, 1);
     add(u"Pension (alg.)"_s, row({cboPension}), 2);
-    ++r;
-    chkExtraDetail = new QCheckBox(u"Detail andere rekeningen"_s, picRes);
-    chkExtraDetail->setObjectName(u"chkExtraDetail"_s);
-    chkExtraDetail->setToolTip(u"Detail van de andere rekeningen op de bevestiging?"_s);
-    grid->addWidget(chkExtraDetail, r, 1);
     ++r;
     lblOpmerkingen = new QLabel(u"Opmerkingen"_s, picRes);
     lblOpmerkingen->setObjectName(u"lblOpmerkingen"_s);
@@ -817,12 +820,22 @@ void frmRes::TabStrip1_Click(int index)
 
 void frmRes::raisePage(const QString& key)
 {
+    int found = -1;
+    for (int i = 0; i < pages->count() && found < 0; ++i)
+        if (pages->widget(i)->objectName() == key)
+            found = i;
+    if (found < 0)
+        return;
+    // Only the page in front asks for room: a stack sized for its tallest page would push the
+    // buttons of a short page below the edge of a low window.
     for (int i = 0; i < pages->count(); ++i) {
-        if (pages->widget(i)->objectName() == key) {
-            pages->setCurrentIndex(i);
-            return;
-        }
+        const QSizePolicy::Policy v = i == found ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        QWidget* p = pages->widget(i);
+        if (p->sizePolicy().verticalPolicy() != v)
+            p->setSizePolicy(QSizePolicy::Preferred, v);
     }
+    pages->setCurrentIndex(found);
+    pages->updateGeometry();
 }
 
 QWidget* frmRes::CurrentPage() const { return pages->currentWidget(); }

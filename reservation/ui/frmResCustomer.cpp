@@ -127,7 +127,7 @@ void frmRes::buildCustomerBoxes()
     txtCustRemarks->setToolTip(u"Opmerkingen"_s);
     txtCustRemarks->setPlaceholderText(u"Opmerkingen"_s);
     txtCustRemarks->setTabChangesFocus(true);
-    txtCustRemarks->setFixedHeight(txtCustRemarks->fontMetrics().lineSpacing() * 3 + 12);
+    txtCustRemarks->setMinimumHeight(txtCustRemarks->fontMetrics().lineSpacing() * 3 + 12);
     txtCust[20]->hide();
     connect(txtCustRemarks, &QPlainTextEdit::textChanged, this, [this] {
         QString t = txtCustRemarks->toPlainText();
@@ -187,34 +187,38 @@ void frmRes::buildCustomerBoxes()
     a->addWidget(txtCust[13], 2, 3);
     a->addWidget(pick(13), 2, 4);
     grid->addWidget(address, r, 0, 1, 4);
-    auto* nat = new QGroupBox(u"Nationaliteit"_s, group);
-    auto* n = new QGridLayout(nat);
-    txtCust[2]->setMaximumWidth(60);
-    n->addWidget(txtCust[2], 0, 0);
-    n->addWidget(pick(2), 0, 1);
-    n->addWidget(txtCust[3], 0, 2);
-    n->addWidget(pick(3), 0, 3);
-    n->addWidget(txtCust[4], 1, 0, 1, 4);
     auto* contact = new QGroupBox(u"Contact"_s, group);
     auto* c = new QFormLayout(contact);
     c->addRow(u"Tel"_s, txtCust[10]);
     c->addRow(u"GSM"_s, txtCust[19]);
     c->addRow(u"eMail"_s, txtCust[9]);
-    auto* right = new QVBoxLayout;
-    right->addWidget(nat);
-    right->addWidget(contact);
-    grid->addLayout(right, r, 4, 2, 3);
+    // The contact frame beside the address frame, both of three lines; the nationality and the
+    // card number share the line under them, so the page stays low enough to fit under the board.
+    grid->addWidget(contact, r, 4, 1, 3);
     ++r;
-    grid->addWidget(txtCust[18], r, 0, 1, 4);
+    auto* nat = new QHBoxLayout;
+    txtCust[2]->setMaximumWidth(60);
+    nat->addWidget(txtCust[2]);
+    nat->addWidget(pick(2));
+    nat->addWidget(txtCust[3], 1);
+    nat->addWidget(pick(3));
+    nat->addWidget(txtCust[4]);
+    grid->addWidget(label(u"Nationaliteit"_s), r, 0);
+    grid->addLayout(nat, r, 1, 1, 3);
+    grid->addWidget(txtCust[18], r, 4, 1, 3);
     ++r;
+    // The remarks take what height the page has to spare.
     grid->addWidget(txtCustRemarks, r, 0, 1, 7);
+    grid->setRowStretch(r, 1);
 
-    if (auto* form = qobject_cast<QFormLayout*>(picCust->layout()))
-        form->insertRow(0, group);
-    // Tab follows the boxes as they stand: name, address, language, nationality, contact, then
-    // the card number and the remarks.
+    if (auto* page = qobject_cast<QBoxLayout*>(picCust->layout())) {
+        page->insertWidget(0, group, 3);
+        page->setStretch(1, 1);
+    }
+    // Tab follows the boxes as they stand: name, address, language, contact, then the line of
+    // the nationality and the card number, and the remarks.
     const QList<QWidget*> order = {txtCust[0], txtCust[1], txtCust[7], txtCust[5], txtCust[12], txtCust[13], scboLang->Combo1,
-                                   txtCust[2], txtCust[3], txtCust[10], txtCust[19], txtCust[9], txtCust[18], txtCustRemarks};
+                                   txtCust[10], txtCust[19], txtCust[9], txtCust[2], txtCust[3], txtCust[18], txtCustRemarks};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

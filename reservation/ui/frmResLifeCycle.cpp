@@ -78,9 +78,13 @@ void frmRes::buildLifeCycle()
     for (QPushButton* b : {cmdPrintPoliceDoc[0], cmdPrintPoliceDoc[1], cmdPrintPoliceDoc[2]})
         checkIn->addWidget(b);
     checkIn->addStretch();
-    checkIn->addWidget(cmdDelete);
-    if (auto* form = qobject_cast<QFormLayout*>(picCust->layout()))
+    if (auto* form = picCust->findChild<QFormLayout*>(u"stayForm"_s)) {
         form->addRow(QString(), checkIn);
+        auto* remove = new QHBoxLayout;
+        remove->addWidget(cmdDelete);
+        remove->addStretch();
+        form->addRow(QString(), remove);
+    }
 
     cmdCheckout = button(picSum, u"cmdCheckout"_s, u"Checkout"_s);
     if (auto* box = qobject_cast<QBoxLayout*>(picSum->layout()))

@@ -288,7 +288,7 @@ private slots:
         QApplication::setActiveWindow(w.get());
         w->ShowReservation(f.resOption, u"picCust"_s);
         const QList<QWidget*> expected = {w->txtCust[1], w->txtCust[7], w->txtCust[5], w->txtCust[12], w->txtCust[13], w->scboLang->Combo1,
-                                          w->txtCust[2], w->txtCust[3], w->txtCust[10], w->txtCust[19], w->txtCust[9]};
+                                          w->txtCust[10], w->txtCust[19], w->txtCust[9], w->txtCust[2], w->txtCust[3], w->txtCust[18]};
         w->txtCust[0]->setFocus();
         QList<QWidget*> walked;
         for (int i = 0; i < expected.size(); ++i) {

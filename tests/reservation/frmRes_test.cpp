@@ -509,6 +509,46 @@ private slots:
         w->hide();
     }
 
+    // On a 1366x768 main window the editor under the board shows each page's commands without
+    // scrolling: the check-in on the customer page, the state buttons on the header page, the
+    // totals and "Checkout" on the summary.
+    void commandsShowUnderTheBoard_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("customer") << k(ResPage::Cust) << QStringList{u"cmdPrintPoliceDoc_0"_s, u"cmdDelete"_s, u"cmdShowRoomsTab"_s};
+        QTest::newRow("header") << k(ResPage::Res)
+                                << QStringList{u"cmdConfirmRes"_s, u"cmdOption"_s, u"cmdCancelRes"_s, u"cmdNoShow"_s, u"cmdEMailCancel"_s, u"cmdDocuments"_s, u"txtResRem"_s};
+        QTest::newRow("summary") << k(ResPage::Sum) << QStringList{u"txtRes_5"_s, u"txtRes_7"_s, u"cmdCheckout"_s, u"cmdPrint"_s};
+        QTest::newRow("invoice") << k(ResPage::Fac) << QStringList{u"cmdFactPrint_0"_s};
+    }
+    void commandsShowUnderTheBoard()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, controls);
+        auto main = std::make_unique<frmMain>();
+        main->resize(1366, 768);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->HFGridSchema_DblClick(main->m_Schema->RowIndex(f.cageK1), main->m_Schema->ColIndex(at(2026, 12, 15)));
+        auto* ed = dynamic_cast<frmRes*>(main->Editor());
+        QVERIFY(ed);
+        ed->ShowTab(page);
+        QCOMPARE(ed->SelectedTabKey(), page);
+        QTRY_VERIFY(ed->CurrentPage()->isVisible());
+        QCoreApplication::processEvents();
+        // Nothing to scroll, and each control within the part of the page the window shows.
+        QCOMPARE(ed->scrollHost->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!ed->VScroll->isVisible());
+        const QRect shown = QRect(ed->scrollHost->viewport()->mapTo(main.get(), QPoint()), ed->scrollHost->viewport()->size()) & main->rect();
+        for (const QString& name : controls) {
+            auto* c = ed->findChild<QWidget*>(name);
+            QVERIFY2(c && c->isVisible(), qPrintable(name));
+            QVERIFY2(shown.contains(QRect(c->mapTo(main.get(), QPoint()), c->size())), qPrintable(name));
+        }
+        main->CloseAllViews();
+    }
+
     // An exported reservation opens with its stay and extra commands off, its discount locked;
     // the payment commands stay. "&Wissen Reservatie" is off, also right after a reservation
     // that offered it, and the state label offers no prompt.
