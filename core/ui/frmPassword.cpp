@@ -5,6 +5,7 @@
 #include "core/util/modMathCrypto.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,7 +33,11 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    // The box says what it asks, also where the window's title is not shown.
+    lblPassword = new QLabel(QStringLiteral("Paswoord"), this);
+    lblPassword->setBuddy(txtPassword);
     auto* box = new QVBoxLayout(this);
+    box->addWidget(lblPassword);
     box->addWidget(txtPassword);
     box->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);

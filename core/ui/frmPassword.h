@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -20,6 +21,7 @@ public:
     void cmdOK_Click();
     bool Succeeded() const { return m_succeeded; }
 
+    QLabel* lblPassword = nullptr;
     QLineEdit* txtPassword = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

@@ -252,15 +252,25 @@ private slots:
         QVERIFY(!w->cmdConfirmRes->isEnabled());
         QVERIFY(w->cmdCancelRes->isEnabled());
 
-        frmPassword::SetModalRunner([](frmPassword& p) {
-            p.txtPassword->setText(u"murk"_s);
-            p.cmdOK_Click();
+        // A double-click on the letter asks the password in a box that says what it asks.
+        bool asked = false;
+        frmPassword::SetModalRunner([&asked](frmPassword& p) {
+            asked = true;
+            p.show();
+            QCOMPARE(p.windowTitle(), u"Paswoord"_s);
+            auto* label = p.findChild<QLabel*>();
+            QVERIFY(label && label->isVisible());
+            QCOMPARE(label->text(), u"Paswoord"_s);
+            QCOMPARE(label->buddy(), static_cast<QWidget*>(p.txtPassword));
+            QTest::keyClicks(p.txtPassword, u"murk"_s);
+            QTest::keyClick(p.txtPassword, Qt::Key_Return);
         });
         frmChangeRoomCode::SetModalRunner([](frmChangeRoomCode& d) {
             d.SetState(u"O"_s);
             d.accept();
         });
-        w->labResState_DblClick();
+        QTest::mouseDClick(w->labResState, Qt::LeftButton);
+        QVERIFY(asked);
         QCOMPARE(w->labResState->text(), u"O"_s);
     }
 
