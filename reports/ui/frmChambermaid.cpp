@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <algorithm>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,13 +23,36 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr const char* kWindow = "frmChambermaid";
 
+// The tick of the cage under each press, seen before the list handles the press (a press on the
+// tick box itself never reaches the list's own press signal).
+class PressedTick : public QObject {
+public:
+    explicit PressedTick(QListWidget* list) : QObject(list), m_list(list) { list->viewport()->installEventFilter(this); }
+    int state = -1;  // the cage's Qt::CheckState at the press, -1 without a cage
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            const QListWidgetItem* item = m_list->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            state = item ? int(item->checkState()) : -1;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QListWidget* m_list;
+};
+
 QListWidget* tickList(QWidget* parent, const QString& name)
 {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
-    // A click anywhere on a cage ticks it, as the boxes of the lists do.
-    QObject::connect(l, &QListWidget::itemClicked, l, [](QListWidgetItem* item) {
-        if (!item)
+    // A click anywhere on a cage ticks it, as the boxes of the lists do. A click on the box
+    // itself was already ticked by the list when the click is reported: it is left as it is.
+    auto* pressed = new PressedTick(l);
+    QObject::connect(l, &QListWidget::itemClicked, l, [pressed](QListWidgetItem* item) {
+        if (!item || pressed->state != int(item->checkState()))
             return;
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });

@@ -7,6 +7,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,21 @@ void tick(QListWidget* list, const QString& name)
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text() == name)
             list->item(i)->setCheckState(Qt::Checked);
+}
+
+// Where a click lands on a cage: on its tick box, or on its name.
+QPoint clickPoint(const QListWidget* list, QListWidgetItem* item, bool onBox)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.rect = list->visualItemRect(item);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.checkState = item->checkState();
+    opt.text = item->text();
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+    if (onBox)
+        return box.center();
+    return QPoint(box.right() + 1 + list->fontMetrics().horizontalAdvance(item->text()) / 2, opt.rect.center().y());
 }
 
 int staffCount(Database& db) { return db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid"_s).toInt(); }
@@ -74,6 +91,47 @@ private slots:
         w.cmdAdd->click();
         const qint64 second = w.CurrentStaff();
         QCOMPARE(CleaningStaff::Rename(db, second, u"anna"_s), u"Er is al een kamermeisje met de naam 'anna'."_s);
+    }
+
+    // One click ticks a cage, on its box as on its name, and a second click takes the tick off;
+    // the ticked cage goes to the member.
+    void aClickTicksACage_data()
+    {
+        QTest::addColumn<bool>("onBox");
+        QTest::newRow("on the box") << true;
+        QTest::newRow("on the name") << false;
+    }
+    void aClickTicksACage()
+    {
+        QFETCH(bool, onBox);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        frmChambermaid w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SelectStaff(anna);
+        for (QListWidget* list : {w.List2, w.List1}) {
+            QListWidgetItem* item = list->item(0);
+            QVERIFY(item);
+            const QString name = item->text();
+            const QPoint at = clickPoint(list, item, onBox);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(item->checkState(), Qt::Checked);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(item->checkState(), Qt::Unchecked);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            if (list == w.List2) {
+                w.cmdAddRooms->click();
+                QCOMPARE(names(w.List1), QStringList{name});
+            } else {
+                w.cmdRemoveRooms->click();
+                QVERIFY(names(w.List1).isEmpty());
+                QVERIFY(names(w.List2).contains(name));
+            }
+        }
     }
 
     // Deleting a member who still has cages is refused with its message; Reset frees every
