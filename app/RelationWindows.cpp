@@ -88,9 +88,14 @@ void showAnimals(QWidget* owner, qint64 custId)
 void OpenReservation(qint64 resId, const QString& tabKey, bool freshBoard)
 {
     try {
-        if (IReservationEditor* ed = editor(); ed && ed->ResID() != 0 && ed->ResID() != resId && !ed->SaveData())
-            return;
         frmMain* m = mainWindow();
+        if (IReservationEditor* ed = editor(); ed && ed->ResID() != 0 && ed->ResID() != resId && !ed->SaveData()) {
+            // The editor keeps its own reservation and what was typed in it; one just written
+            // elsewhere shows on the board all the same.
+            if (freshBoard && m && m->m_Schema)
+                m->SchemaShowMove(u"REFRESH"_s, u"m"_s, QDate());
+            return;
+        }
         const QDateTime from = DbParseDate(Database::Main().Scalar(u"SELECT DateFrom FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}));
         if (m && m->m_Schema && from.isValid()) {
             const QDate day = from.date();

@@ -1,3 +1,4 @@
+#include "app/RelationWindows.h"
 #include "app/Wiring.h"
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
@@ -13,12 +14,17 @@
 #include "relations/Pickers.h"
 #include "reservation/ui/frmRes.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/LetterFixture.h"
 #include "tests/support/NewReservationAnswer.h"
 #include "tests/support/PrintCapture.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 #include <memory>
@@ -168,6 +174,68 @@ private slots:
         QVERIFY(main->Editor());
         QCOMPARE(main->Editor()->ResID(), id);
         main->CloseAllViews();
+    }
+
+    // "Reserveren" in the channel import window: the board shows the reservation it wrote at
+    // once, whatever the editor held; the editor shows it unless its own reservation could not
+    // be saved, and then keeps what the user typed.
+    void reservedBookingShowsOnTheBoard_data()
+    {
+        QTest::addColumn<int>("editor");  // 0 closed, 1 on another reservation, 2 on one it cannot save
+        QTest::newRow("editor closed") << 0;
+        QTest::newRow("editor on another reservation") << 1;
+        QTest::newRow("editor cannot save its own") << 2;
+    }
+    void reservedBookingShowsOnTheBoard()
+    {
+        QFETCH(int, editor);
+        auto main = std::make_unique<frmMain>();
+        main->resize(1366, 768);
+        main->show();
+        QVERIFY(main->m_Schema->DateInSchema(StayFixture::at(2026, 12, 28, 12)));
+        ImportFixture::StoreBooking(
+            *gDB, u"SD_4711.xml"_s,
+            "<?xml version=\"1.0\"?><reservation><id>4711</id><customer><last_name>Claes</last_name></customer>"
+            "<accommodation><id>101</id><arrival_date>2026-12-28</arrival_date><departure_date>2026-12-30</departure_date>"
+            "<numberofadults>1</numberofadults><totalprice>40.00</totalprice></accommodation></reservation>");
+        Pickers::SetCustomerChooser([this](const QString&, qint64) -> std::optional<qint64> { return f.custJanssens; });
+        frmRes* res = nullptr;
+        if (editor > 0) {
+            RelationWindows::OpenReservation(f.resConfirmed, u"picRes"_s);
+            res = qobject_cast<frmRes*>(main->FindView(QString::fromLatin1(MainViews::kReservation)));
+            QVERIFY(res);
+            QCOMPARE(main->Editor()->ResID(), f.resConfirmed);
+        }
+        if (editor == 2) {
+            res->txtResRem->setText(u"Hond krijgt dieetvoer"_s);
+            RefusingTable::RefuseRow(*gDB, u"tblReservations"_s, u"UPDATE"_s, f.resConfirmed);
+        }
+        env->AnswerMessages(Msg::No);  // the customer's own data stay
+
+        frmWebReservations w;
+        w.List1_DblClick(u"SD_4711.xml"_s);
+        QVERIFY(w.Booking());
+        QComboBox* cage = w.rows[0].cboRooms;
+        cage->setCurrentIndex(cage->findText(u"Kattenkooi 1"_s));
+        QVERIFY(cage->currentIndex() > 0);
+        w.cboRooms_Validate(0);
+        w.cmdMakeReservation->click();
+        if (editor == 2)
+            RefusingTable::Allow(*gDB, u"tblReservations"_s);
+
+        const qint64 made = gDB->Scalar(u"SELECT ID FROM tblReservations WHERE RegistrationType = 'WEB Stardekk 4711'"_s).toLongLong();
+        QVERIFY(made != 0);
+        const QList<CCell> cells = main->m_Schema->Cells();
+        QVERIFY(std::any_of(cells.cbegin(), cells.cend(), [made](const CCell& c) { return c.RefID == made; }));
+        QVERIFY(main->Editor());
+        if (editor == 2) {
+            QCOMPARE(main->Editor()->ResID(), f.resConfirmed);
+            QCOMPARE(res->txtResRem->text(), u"Hond krijgt dieetvoer"_s);
+        } else {
+            QCOMPARE(main->Editor()->ResID(), made);
+        }
+        main->CloseAllViews();
+        Pickers::SetCustomerChooser({});
     }
 };
 
