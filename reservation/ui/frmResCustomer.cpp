@@ -494,7 +494,7 @@ void frmRes::cmdReadeID_Click()
             QCoreApplication::processEvents();
         }
         if (m_ed.m_CustID == 0) {
-            Msg::Box(u"De klant kon niet bewaard worden: de kaart wordt niet gelezen."_s, title, Msg::Ok, Msg::Critical);
+            Msg::Box(u"Fout bij aanmaken van Customer-Record!"_s, title, Msg::Ok, Msg::Critical);
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "stays/ReservationCodes.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/FakeCardReader.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -126,6 +127,29 @@ private slots:
         QCOMPARE(Msg::History().last().title, u"Identiteitskaart lezen"_s);
         QCOMPARE(w->txtCust[0]->text(), before);
         QCOMPARE(custOf(f.resOption), f.custJanssens);
+    }
+
+    // A reservation without a customer row gets one before the card is read; when the customers
+    // table refuses it, the card is not read and the message says the row could not be made.
+    void cardWithoutCustomerRow()
+    {
+        const qint64 res = db().Insert(u"tblReservations"_s, {{u"ResNum"_s, u"R000051"_s}, {u"ResState"_s, u"X"_s}});
+        FakeCardReaderInUse use{FakeCardReader()};
+        w->ShowReservation(res, u"picCust"_s);
+        QCOMPARE(w->Editor().m_CustID, qint64(0));
+        const qint64 customers = count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0);
+        RefusingTable::Refuse(db(), u"tblCustomers"_s, u"INSERT"_s);
+        w->txtCust[0]->setText(u"PEETERS"_s);
+        w->cmdReadeID->click();
+        RefusingTable::Allow(db(), u"tblCustomers"_s);
+        QVERIFY(!Msg::History().isEmpty());
+        QCOMPARE(Msg::History().last().text, u"Fout bij aanmaken van Customer-Record!"_s);
+        QCOMPARE(Msg::History().last().title, u"Identiteitskaart lezen"_s);
+        QVERIFY(!messages().join(u'|').contains(u"Rijksregister"_s));  // the card was not read
+        QCOMPARE(w->txtCust[0]->text(), u"PEETERS"_s);
+        QCOMPARE(w->Editor().m_CustID, qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0), customers);
+        QCOMPARE(custOf(res), qint64(0));
     }
 
     // A placeholder reservation: a holder on file takes its place (the placeholder row goes);
