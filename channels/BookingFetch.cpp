@@ -11,6 +11,8 @@
 #include "core/util/modMathCrypto.h"
 
 #include <QFile>
+#include <QSet>
+#include <vector>
 
 namespace BookingFetch {
 namespace {
@@ -107,6 +109,72 @@ QByteArray request(const QString& serverKey, const QString& path, const QString&
     ok = true;
     return reply.body;
 }
+// What differs between the two channels' answers.
+struct Channel {
+    const char* shown;     // the channel as the user knows it
+    const char* list;      // the element holding the bookings
+    const char* prefix;    // of the file names
+    const char* hotelId;   // clsReservation::HotelID
+    const char* booking;   // the booking element in a transformed file: its root, or this child of it
+    const char* idWord;    // what the log calls the booking's number
+    bool blankCard;        // a row without card number gets a blank
+};
+const Channel kBooking{"Booking.com", "reservations", XmlFiles::kBookingPrefix, ChannelNames::Booking, nullptr, "reservatienummer", false};
+const Channel kHotelsNl{"Hotels.nl", "BookingsList", XmlFiles::kHotelsNlPrefix, ChannelNames::HotelsNl, "Booking", "boekingsnummer", true};
+
+// The bookings of an answer stored: each transformed, read once (and refused when its numbers are
+// impossible), its card taken out and the rest written as its file, replacing an earlier one.
+// The rows of the files new to the database are then made together in one short transaction; a
+// booking sent again keeps the row it has. Sets out.stored when a file was written; answers the
+// number of rows made.
+int storeAnswer(Database& db, const QByteArray& answer, const Channel& c, Outcome& out, FetchSupport::Report& report)
+{
+    ChannelXmlDoc doc;
+    XmlNodePtr list = listOf(doc, answer, c.list, QString::fromLatin1(c.shown), out, report);
+    const QString prefix = QString::fromLatin1(c.prefix);
+    std::vector<XmlFiles::NewRow> rows;
+    QSet<QString> inAnswer;
+    clsReservation::Lookups lookups;
+    for (XmlNodePtr booking : ChannelXml::Children(list)) {
+        ChannelXmlDoc file = ChannelXsl::Transform(booking, ChannelXsl::Bookings);
+        if (!file.IsLoaded())
+            continue;
+        XmlNodePtr element = c.booking ? ChannelXml::Child(file.Root(), QString::fromLatin1(c.booking)) : file.Root();
+        const QString number = clsReservation::OwnNumber(element);
+        const QString fileName = XmlFiles::FileName(prefix, number);
+        if (fileName.isEmpty()) {
+            Global::LogStartupError(report.Procedure() + QStringLiteral(", ongeldig ") + QString::fromLatin1(c.idWord) + QStringLiteral(" overgeslagen '")
+                                    + FetchSupport::Shown(number) + QLatin1Char('\''));
+            continue;
+        }
+        clsReservation check(db);
+        check.HotelID = QString::fromLatin1(c.hotelId);
+        check.SetLookups(&lookups);
+        if (!FetchSupport::ReadOnce(check, element, fileName, report))
+            continue;
+        // The file keeps no card: the reader takes it from the row.
+        clsReservation::Card card = clsReservation::TakeCard(file.Root());
+        if (c.blankCard && card.number.isEmpty())
+            card.number = QStringLiteral(" ");
+        if (!writeFile(file, fileName)) {
+            report.Refused(fileName, kCannotWrite);
+            continue;
+        }
+        out.stored = true;
+        if (!inAnswer.contains(fileName)) {
+            inAnswer.insert(fileName);
+            rows.push_back({fileName, card.number, card.code, {}, {}, {}});
+        }
+    }
+    if (rows.empty())
+        return 0;
+    TransGuard guard(db, true);
+    const QHash<QString, int> known = XmlFiles::StatesOf(db, c.prefix);
+    std::erase_if(rows, [&](const XmlFiles::NewRow& r) { return known.contains(r.fileName); });
+    const int made = XmlFiles::InsertNew(db, rows);
+    guard.Commit();
+    return made;
+}
 }  // namespace
 
 QString BookingRequestXml(const QString& login, const QString& password, const QString& id)
@@ -126,43 +194,10 @@ QString HotelsNlRequestXml(const QString& login, const QString& password, const 
 Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
 {
     return guarded(caller, QStringLiteral("GetFromBooking"), [&](Outcome& out, FetchSupport::Report& report) {
-        ChannelXmlDoc doc;
-        XmlNodePtr list = listOf(doc, answer, "reservations", QStringLiteral("Booking.com"), out, report);
-        for (XmlNodePtr reservation : ChannelXml::Children(list)) {
-            ChannelXmlDoc file = ChannelXsl::Transform(reservation, ChannelXsl::Bookings);
-            if (!file.IsLoaded())
-                continue;
-            const QString bookingId = clsReservation::OwnNumber(file.Root());
-            const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kBookingPrefix), bookingId);
-            if (fileName.isEmpty()) {
-                Global::LogStartupError(QStringLiteral("GetFromBooking, ongeldig reservatienummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
-                continue;
-            }
-            clsReservation check(db);
-            check.HotelID = QString::fromLatin1(ChannelNames::Booking);
-            if (!FetchSupport::ReadOnce(check, file.Root(), fileName, report))
-                continue;
-            const clsReservation::Card card = clsReservation::TakeCard(file.Root());
-            if (!writeFile(file, fileName)) {
-                report.Refused(fileName, kCannotWrite);
-                continue;
-            }
-            if (caller == Caller::Window) {
-                out.stored = true;
-                // A file name that has its row already keeps that row (the unique file name refuses it).
-                if (!XmlFiles::Find(db, fileName)) {
-                    try {
-                        XmlFiles::Insert(db, fileName, card.number, card.code);
-                    } catch (const DbError& e) {
-                        if (e.number != DbErr::DuplicateKey)
-                            Global::LogDbError(e, QStringLiteral("frmWebReservations: GetFromBooking"));
-                    }
-                }
-            } else if (!XmlFiles::Find(db, fileName)) {
-                XmlFiles::Insert(db, fileName, card.number, card.code);
-                out.stored = true;
-            }
-        }
+        const int made = storeAnswer(db, answer, kBooking, out, report);
+        // The timer tells of new rows only; the window of every file written.
+        if (caller == Caller::Timer)
+            out.stored = made > 0;
         if (caller == Caller::Window && id.isEmpty())
             listWaiting(db, XmlFiles::kBookingPrefix, out);
     });
@@ -171,36 +206,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
 Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString& number)
 {
     return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out, FetchSupport::Report& report) {
-        ChannelXmlDoc doc;
-        XmlNodePtr list = listOf(doc, answer, "BookingsList", QStringLiteral("Hotels.nl"), out, report);
-        for (XmlNodePtr booking : ChannelXml::Children(list)) {
-            ChannelXmlDoc file = ChannelXsl::Transform(booking, ChannelXsl::Bookings);
-            if (!file.IsLoaded())
-                continue;
-            const QString bookingNumber = clsReservation::OwnNumber(booking);
-            const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kHotelsNlPrefix), bookingNumber);
-            if (fileName.isEmpty()) {
-                Global::LogStartupError(QStringLiteral("GetFromHotelsNL, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingNumber) + QLatin1Char('\''));
-                continue;
-            }
-            clsReservation check(db);
-            check.HotelID = QString::fromLatin1(ChannelNames::HotelsNl);
-            if (!FetchSupport::ReadOnce(check, ChannelXml::Child(file.Root(), QStringLiteral("Booking")), fileName, report))
-                continue;
-            // The file keeps no card: the reader takes it from the row (a blank for none).
-            clsReservation::Card card = clsReservation::TakeCard(file.Root());
-            if (card.number.isEmpty())
-                card.number = QStringLiteral(" ");
-            if (!writeFile(file, fileName)) {
-                report.Refused(fileName, kCannotWrite);
-                continue;
-            }
-            out.stored = true;
-            // Hotels.nl sends a booking again and again: the file is written anew, the row that
-            // is there kept, and the fetch goes on with the next booking.
-            if (!XmlFiles::Find(db, fileName))
-                XmlFiles::Insert(db, fileName, card.number, card.code);
-        }
+        storeAnswer(db, answer, kHotelsNl, out, report);
         if (number.isEmpty())
             listWaiting(db, XmlFiles::kHotelsNlPrefix, out);
     });

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxslt/transform.h>
@@ -88,23 +90,21 @@ bool ChannelXmlDoc::Save(const QString& path) const
 {
     if (!m_doc)
         return false;
-    // Written beside and renamed over the old file, so a reader never sees half a booking. A
-    // booking names its guest: only the owner of the file may read it, whatever the umask.
+    // Written beside and renamed over the old file, so a reader never sees half a booking (nor no
+    // booking). A booking names its guest: only the owner of the file may read it, whatever the
+    // umask; a file left beside from before is never written through.
     const QString temp = path + QStringLiteral(".tmp");
-    QFile::remove(temp);
     QFile f(temp);
     constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !(QFile::remove(temp) && f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)))
         return false;
-    if (!f.setPermissions(ownerOnly)) {
-        f.close();
-        QFile::remove(temp);
-        return false;
-    }
     const QByteArray xml = Serialize();
     const bool written = f.write(xml) == xml.size();
     f.close();
-    if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(temp, path)) {
+    std::error_code failed;
+    if (written)
+        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), failed);
+    if (!written || failed) {
         QFile::remove(temp);
         return false;
     }

@@ -44,6 +44,7 @@ public:
 class Report {
 public:
     explicit Report(QString procedure) : m_procedure(std::move(procedure)) {}
+    const QString& Procedure() const { return m_procedure; }
 
     // A booking stored with what the reader noted of it (an element it does not know, ...).
     void Noted(const QString& booking, const QStringList& notes)

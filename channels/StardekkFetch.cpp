@@ -181,16 +181,10 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         // What is to be told of its bookings waits until the transaction is over.
         FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
         XmlFiles::RowWrites writes;
-        QHash<QString, QString> types;
+        clsReservation::Lookups lookups;
         TransGuard guard(db, true);
         // The stored states of the channel's files, read once for the whole answer.
-        QHash<QString, int> states;
-        {
-            Recordset rs = db.Open(QStringLiteral("SELECT FileName, State FROM tblXmlFiles WHERE ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
-                                   {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(XmlFiles::kStardekkPrefix), false) + QLatin1Char('%')}});
-            for (; !rs.IsEOF(); rs.MoveNext())
-                states.insert(rs.Text(QStringLiteral("FileName")), static_cast<int>(rs.Long(QStringLiteral("State"))));
-        }
+        QHash<QString, int> states = XmlFiles::StatesOf(db, XmlFiles::kStardekkPrefix);
         for (XmlNodePtr booking : bookings) {
             const QString bookingId = clsReservation::OwnNumber(booking);
             const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), bookingId);
@@ -221,7 +215,7 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             // booking can have is refused before anything of it is stored.
             if (m.state == XmlFiles::kNew || m.state == XmlFiles::kModified) {
                 clsReservation check(db);
-                check.SetRoomTypeCache(&types);
+                check.SetLookups(&lookups);
                 check.HotelID = QString::fromLatin1(ChannelNames::Stardekk);
                 check.BookingNumber = bookingId;
                 if (!FetchSupport::ReadOnce(check, booking, fileName, report))

@@ -111,10 +111,73 @@ void Insert(Database& db, const QString& fileName, const QString& cardNumber, co
     db.Insert(QStringLiteral("tblXmlFiles"), p);
 }
 
+QHash<QString, int> StatesOf(Database& db, const char* prefix)
+{
+    QHash<QString, int> states;
+    Recordset rs = db.Open(QStringLiteral("SELECT FileName, State FROM tblXmlFiles WHERE ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
+                           {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(prefix), false) + QLatin1Char('%')}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        states.insert(rs.Text(QStringLiteral("FileName")), static_cast<int>(rs.Long(QStringLiteral("State"))));
+    return states;
+}
+
+namespace {
+// One statement making the rows (state 0, card sealed).
+void insertRows(Database& db, const std::vector<const NewRow*>& rows)
+{
+    Params p;
+    QStringList tuples;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NewRow& r = *rows[i];
+        const QString n = QString::number(i);
+        tuples << QStringLiteral("(:pF%1, %2, :pCC%1, :pCVC%1, :pType%1, :pName%1, :pDate%1)").arg(n).arg(kNew);
+        p.append({QStringLiteral(":pF") + n, r.fileName});
+        p.append({QStringLiteral(":pCC") + n, sealedNumber(r.cardNumber)});
+        p.append({QStringLiteral(":pCVC") + n, sealedCode(r.cardCode)});
+        p.append({QStringLiteral(":pType") + n, r.cardType});
+        p.append({QStringLiteral(":pName") + n, r.cardName});
+        p.append({QStringLiteral(":pDate") + n, r.cardDate.isValid() ? QVariant(r.cardDate) : QVariant(QMetaType(QMetaType::QDateTime))});
+    }
+    db.Execute(QStringLiteral("INSERT INTO tblXmlFiles (FileName, State, CC, CVC, CCType, CCName, CCDate) VALUES ") + tuples.join(QStringLiteral(", ")), p);
+}
+
+// The rows in statements of at most kFilesPerStatement.
+template <class F>
+void inParts(const std::vector<const NewRow*>& rows, F&& each)
+{
+    for (size_t start = 0; start < rows.size(); start += kFilesPerStatement)
+        each(std::vector<const NewRow*>(rows.begin() + start, rows.begin() + std::min(rows.size(), start + kFilesPerStatement)));
+}
+}  // namespace
+
+int InsertNew(Database& db, const std::vector<NewRow>& rows)
+{
+    std::vector<const NewRow*> all;
+    for (const NewRow& r : rows)
+        all.push_back(&r);
+    int made = 0;
+    inParts(all, [&](const std::vector<const NewRow*>& part) {
+        try {
+            insertRows(db, part);
+            made += static_cast<int>(part.size());
+        } catch (const DbError& e) {
+            if (e.number != DbErr::DuplicateKey)
+                throw;
+            // Another desk made some of these rows meanwhile: those keep their row.
+            for (const NewRow* r : part)
+                if (!Find(db, r->fileName)) {
+                    insertRows(db, {r});
+                    ++made;
+                }
+        }
+    });
+    return made;
+}
+
 void RowWrites::Add(const QString& fileName, int state, bool hasRow, const QString& cardNumber, const QString& cardCode, const QString& cardType,
                     const QDateTime& cardDate, const QString& cardName)
 {
-    m_rows.push_back({fileName, state, hasRow, cardNumber, cardCode, cardType, cardName, cardDate});
+    m_rows.push_back({{fileName, cardNumber, cardCode, cardType, cardName, cardDate}, state, hasRow});
     m_files.insert(fileName);
 }
 
@@ -127,7 +190,7 @@ void RowWrites::Flush(Database& db)
     std::map<int, QStringList> toSet;
     for (const Pending& p : m_rows)
         if (p.hasRow)
-            toSet[p.state] << p.fileName;
+            toSet[p.state] << p.row.fileName;
     QSet<QString> gone;
     const QDateTime now = Clock::Now();
     for (const auto& [state, files] : toSet) {
@@ -149,27 +212,11 @@ void RowWrites::Flush(Database& db)
                     gone.insert(f);
         }
     }
-    std::vector<const Pending*> toInsert;
+    std::vector<const NewRow*> toInsert;
     for (const Pending& p : m_rows)
-        if (!p.hasRow || gone.contains(p.fileName))
-            toInsert.push_back(&p);
-    for (size_t start = 0; start < toInsert.size(); start += kFilesPerStatement) {
-        const size_t end = std::min(toInsert.size(), start + kFilesPerStatement);
-        Params p;
-        QStringList tuples;
-        for (size_t i = start; i < end; ++i) {
-            const Pending& r = *toInsert[i];
-            const QString n = QString::number(i - start);
-            tuples << QStringLiteral("(:pF%1, %2, :pCC%1, :pCVC%1, :pType%1, :pName%1, :pDate%1)").arg(n).arg(kNew);
-            p.append({QStringLiteral(":pF") + n, r.fileName});
-            p.append({QStringLiteral(":pCC") + n, sealedNumber(r.cardNumber)});
-            p.append({QStringLiteral(":pCVC") + n, sealedCode(r.cardCode)});
-            p.append({QStringLiteral(":pType") + n, r.cardType});
-            p.append({QStringLiteral(":pName") + n, r.cardName});
-            p.append({QStringLiteral(":pDate") + n, r.cardDate.isValid() ? QVariant(r.cardDate) : QVariant(QMetaType(QMetaType::QDateTime))});
-        }
-        db.Execute(QStringLiteral("INSERT INTO tblXmlFiles (FileName, State, CC, CVC, CCType, CCName, CCDate) VALUES ") + tuples.join(QStringLiteral(", ")), p);
-    }
+        if (!p.hasRow || gone.contains(p.row.fileName))
+            toInsert.push_back(&p.row);
+    inParts(toInsert, [&](const std::vector<const NewRow*>& part) { insertRows(db, part); });
     m_rows.clear();
     m_files.clear();
 }

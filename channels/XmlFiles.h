@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QSet>
 #include <optional>
@@ -49,6 +50,20 @@ int SetState(Database& db, const QString& fileName, int state);
 // among them) and modMath::CryptError.
 void Insert(Database& db, const QString& fileName, const QString& cardNumber = {}, const QString& cardCode = {},
             const QString& cardType = {}, const QDateTime& cardDate = {}, const QString& cardName = {});
+// The states of the rows of a channel's files (by prefix), read at once for a whole answer.
+QHash<QString, int> StatesOf(Database& db, const char* prefix);
+
+// A new row: its file and the card data (sealed when written).
+struct NewRow {
+    QString fileName;
+    QString cardNumber, cardCode, cardType, cardName;
+    QDateTime cardDate;
+};
+// New rows (state 0) of many files in a few statements, inside the answer's transaction. A file
+// whose row another desk made in the meantime keeps that row; the others are made all the same.
+// Answers the number of rows made. Throws DbError and modMath::CryptError.
+int InsertNew(Database& db, const std::vector<NewRow>& rows);
+
 // The rows of many stored files written together, in a few statements for a whole answer: each
 // file whose row was there gets its state set as SetState does, a file without one (or whose row
 // went missing) a new row as Insert makes it. Flush inside the answer's transaction; a file is
@@ -63,11 +78,9 @@ public:
 
 private:
     struct Pending {
-        QString fileName;
+        NewRow row;
         int state = 0;
         bool hasRow = false;
-        QString cardNumber, cardCode, cardType, cardName;
-        QDateTime cardDate;
     };
     std::vector<Pending> m_rows;
     QSet<QString> m_files;

@@ -67,6 +67,19 @@ clsReservation::Card clsReservation::TakeCard(XmlNodePtr root)
 
 clsReservation::clsReservation(Database& db) : m_db(db) {}
 
+QString clsReservation::lookUp(QHash<QString, QString>* kept, const QString& key, const char* sql)
+{
+    if (kept) {
+        const auto found = kept->constFind(key);
+        if (found != kept->constEnd())
+            return *found;
+    }
+    const QString value = m_db.Scalar(QString::fromLatin1(sql), {{QStringLiteral(":pKey"), key}}).toString();
+    if (kept)
+        kept->insert(key, value);
+    return value;
+}
+
 void clsReservation::tell(const QString& text, const QString& title)
 {
     if (m_notes)
@@ -321,8 +334,8 @@ void clsReservation::readPersonal(XmlNodePtr node)
         } else if (is(n, "country")) {
             Country = text;
         } else if (is(n, "countrycode")) {
-            const QVariant v = m_db.Scalar(QStringLiteral("SELECT Name FROM tblCountries WHERE Code10 = :pCode"), {{QStringLiteral(":pCode"), text}});
-            Country = v.isValid() && !v.toString().isEmpty() ? v.toString() : text;
+            const QString name = lookUp(m_lookups ? &m_lookups->countries : nullptr, text, "SELECT Name FROM tblCountries WHERE Code10 = :pKey");
+            Country = name.isEmpty() ? text : name;
         } else if (is(n, "company")) {
             m_company = text;
         } else if (is(n, "phone") || is(n, "telephone")) {
@@ -431,18 +444,9 @@ void clsReservation::readAccommodation(XmlNodePtr node)
         const QString text = ChannelXml::Text(c);
         if (is(n, "id")) {
             room->RoomID = modMath::NzLong(ChannelText::Amount(text));
-            const QString key = text.trimmed();
-            QString type;
-            if (m_typeCache && m_typeCache->contains(key)) {
-                type = m_typeCache->value(key);
-            } else {
-                type = m_db.Scalar(QStringLiteral("SELECT T.Type FROM tblCageTypes T INNER JOIN tblWEBRoomTypes W ON T.Stardekk = W.RoomType "
-                                                  "WHERE W.ProviderRoomID = :pID ORDER BY T.CageTypeID"),
-                                   {{QStringLiteral(":pID"), key}})
-                           .toString();
-                if (m_typeCache)
-                    m_typeCache->insert(key, type);
-            }
+            const QString type = lookUp(m_lookups ? &m_lookups->roomTypes : nullptr, text.trimmed(),
+                                        "SELECT T.Type FROM tblCageTypes T INNER JOIN tblWEBRoomTypes W ON T.Stardekk = W.RoomType "
+                                        "WHERE W.ProviderRoomID = :pKey ORDER BY T.CageTypeID");
             if (!type.isEmpty())
                 room->RoomType = type;
         } else if (is(n, "name")) {

@@ -83,8 +83,12 @@ public:
     // chosen for its other rooms are left out. Throws DbError.
     Recordset ShowRooms(const QString& sType, bool bAllRooms, qint64 roomId) const;
 
-    // A cage type per channel room id shared by the readers of one fetch (read once per id).
-    void SetRoomTypeCache(QHash<QString, QString>* cache) { m_typeCache = cache; }
+    // What the readers of one fetch look up once for all its bookings: the cage type of a channel
+    // room id, the country of a country code.
+    struct Lookups {
+        QHash<QString, QString> roomTypes, countries;
+    };
+    void SetLookups(Lookups* lookups) { m_lookups = lookups; }
 
     // The file the booking is stored in, by channel and booking number ("" when not valid).
     QString FileName() const;
@@ -118,6 +122,8 @@ private:
     void readAccommodation(XmlNodePtr node);
     void roomDates(clsReservationRooms& room, const QString& name, const QString& text);
     void addRemark(const QString& text);
+    // The first column the statement (on :pKey) reads for key, "" for none; through kept when given.
+    QString lookUp(QHash<QString, QString>* kept, const QString& key, const char* sql);
     // A box, or a note while a fetch checks the booking.
     void tell(const QString& text, const QString& title);
     void unknown(const QString& name);
@@ -139,7 +145,7 @@ private:
     int m_roomCounter = 0;
     std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>> m_rooms;
     QList<clsReservationExtras> m_extras;
-    QHash<QString, QString>* m_typeCache = nullptr;
+    Lookups* m_lookups = nullptr;
     QStringList* m_notes = nullptr;  // while Check reads
     QStringList m_impossible;
 };

@@ -362,6 +362,34 @@ private slots:
         QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u", niet overgenomen\t"_s + badFile + u": "_s + why));
     }
 
+    // The rows of an answer are made together; a row another desk made in the meantime is kept
+    // as that desk wrote it, and the answer's other rows are made all the same.
+    void newRowsKeepAnotherDesksRow()
+    {
+        TestEnv env;
+        std::unique_ptr<Database> otherDesk = env.OpenAnother();
+        XmlFiles::Insert(*otherDesk, u"BOOKING_120.xml"_s, u"4111 1111 1111 1111"_s);
+        otherDesk->Execute(u"UPDATE tblXmlFiles SET State = 1 WHERE FileName = 'BOOKING_120.xml'"_s);
+        std::vector<XmlFiles::NewRow> rows;
+        for (int i = 0; i < 150; ++i)
+            rows.push_back({u"BOOKING_%1.xml"_s.arg(i), u"5500 0000 0000 0004"_s, u"987"_s, {}, {}, {}});
+        int made = 0;
+        {
+            TransGuard guard(env.db(), true);
+            made = XmlFiles::InsertNew(env.db(), rows);
+            guard.Commit();
+        }
+        QCOMPARE(made, 149);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblXmlFiles"_s).toInt(), 150);
+        const auto kept = XmlFiles::Find(env.db(), u"BOOKING_120.xml"_s);
+        QCOMPARE(kept->state, 1);
+        QCOMPARE(modMath::GetCardNumber(kept->cc), u"4111 1111 1111 1111"_s);
+        const auto made149 = XmlFiles::Find(env.db(), u"BOOKING_149.xml"_s);
+        QCOMPARE(made149->state, 0);
+        QVERIFY(modMath::IsEncrypted(made149->cc));
+        QCOMPARE(modMath::DecryptText(made149->cvc), u"987"_s);
+    }
+
     // The window's listing: waiting rows of the channel, a missing file told once per row.
     void listingTellsMissingFile()
     {
