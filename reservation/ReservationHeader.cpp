@@ -227,7 +227,10 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
         const QVariant mine = c.value(h);
         if (!mine.isValid())
             continue;
-        if (loaded) {
+        // A row without a rate (a new reservation) takes the one its box shows, which the
+        // change test below would take for "not changed" since no rate reads as rate 1.
+        const bool rateless = c.name == u"RateID"_s && stored->rateId <= 0;
+        if (loaded && !rateless) {
             const QVariant base = c.value(*loaded);
             if (same(mine, base))
                 continue;  // not changed in this editor: whatever is stored stays

@@ -21,6 +21,7 @@
 #include "tests/support/TestDb.h"
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
+#include "stays/modCampReservations.h"
 #include "stays/ui/frmMoveRooms.h"
 #include "core/ui/GlobalApp.h"
 #include "stays/DialogHosts.h"
@@ -193,6 +194,32 @@ private slots:
         QCOMPARE(w->cboPension->currentIndex(), 0);
         QVERIFY(!w->chkExtraDetail->isChecked());
         QVERIFY(!w->txtReservationMethod->isReadOnly());
+    }
+
+    // A new reservation has no rate yet; the header save stores the rate its box shows, the
+    // first one as it opens or the one the user chose.
+    void newReservationStoresShownRate_data()
+    {
+        QTest::addColumn<QString>("choose");
+        QTest::newRow("as shown") << QString();
+        QTest::newRow("chosen") << u"WEEKEND"_s;
+    }
+    void newReservationStoresShownRate()
+    {
+        QFETCH(QString, choose);
+        gDB->Insert(u"tblRatesTypes"_s, {{u"RateType"_s, u"WEEKEND"_s}});
+        const qint64 res = modCamp::CreateNewReservationForCustomer(f.custJanssens, at(2027, 1, 10), at(2027, 1, 12));
+        QVERIFY(res != 0);
+        QCOMPARE(stored(res, u"RateID"_s).toLongLong(), 0);
+        w->ShowReservation(res, k(ResPage::Res));
+        w->Form_Activate();  // the rate list is filled at the first activation
+        QCOMPARE(w->cboRate->currentText(), u"STANDAARD"_s);
+        if (!choose.isEmpty())
+            w->cboRate->setCurrentIndex(w->cboRate->findText(choose));
+        const qint64 shown = w->cboRate->currentData().toLongLong();
+        QVERIFY(shown > 0);
+        QVERIFY(w->SaveData());
+        QCOMPARE(stored(res, u"RateID"_s).toLongLong(), shown);
     }
 
     // The card number is stored sealed, masked on screen and shown only after the password.
