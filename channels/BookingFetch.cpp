@@ -109,6 +109,7 @@ QByteArray request(const QString& serverKey, const QString& path, const QString&
     ok = true;
     return reply.body;
 }
+
 // What differs between the two channels' answers.
 struct Channel {
     const char* shown;     // the channel as the user knows it
