@@ -177,8 +177,10 @@ Folders DefaultFolders() { return {DesktopOpen::DocumentsFolder(), gDataPath}; }
 
 QString DatedName(const QDate& date, const QString& file) { return date.toString(u"yyyyMMdd"_s) + file; }
 
-QDate LastAccountTimeStamp(Database& db)
+QDate LastAccountTimeStamp(Database& db, bool* exported)
 {
+    if (exported)
+        *exported = false;
     Recordset rs = db.Open(
         u"SELECT MAX(AccountTimeStamp) AS LastStamp, MIN(FactDate) AS FirstDate FROM ("
         u"SELECT AccountTimeStamp, FactDate FROM tblReservations UNION ALL "
@@ -186,6 +188,8 @@ QDate LastAccountTimeStamp(Database& db)
     if (rs.IsEOF())
         return {};
     const QDateTime last = rs.Date(u"LastStamp"_s);
+    if (exported)
+        *exported = last.isValid();
     return last.isValid() ? last.date() : rs.Date(u"FirstDate"_s).date();
 }
 

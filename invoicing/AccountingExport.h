@@ -33,8 +33,8 @@ Folders DefaultFolders();
 QString DatedName(const QDate& date, const QString& file);
 
 // The date of the last export, or, before the first one, the earliest invoice date; an invalid
-// date when there is no invoice at all.
-QDate LastAccountTimeStamp(Database& db);
+// date when there is no invoice at all. exported, when given, tells whether it is an export's.
+QDate LastAccountTimeStamp(Database& db, bool* exported = nullptr);
 
 // What the date picker offers after the last export: the earliest and latest date, the proposed
 // date (the end of the last export's month, or of the next month when the last export was a

@@ -7,11 +7,13 @@
 #include "core/util/Clock.h"
 #include "core/util/Locale.h"
 #include "invoicing/AccountingCodes.h"
+#include "invoicing/DbfFiles.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -154,8 +156,9 @@ bool frmAccounting::Form_Load()
 QDate frmAccounting::LastAccountTimeStamp()
 {
     QDate last;
+    bool exported = false;
     try {
-        last = AccountingExport::LastAccountTimeStamp(Database::Main());
+        last = AccountingExport::LastAccountTimeStamp(Database::Main(), &exported);
     } catch (const DbError& e) {
         error(u"LastAccountTimeStamp"_s, e);
         return m_LastDate;
@@ -166,7 +169,8 @@ QDate frmAccounting::LastAccountTimeStamp()
     if (p.canExport)
         MonthView1->setSelectedDate(p.picked);
     showPicked();
-    lblLastTime->setText(u"Vorige Export: "_s + (last.isValid() ? BeLocale::Locale().toString(last, u"dddd dd MMM yyyy"_s) : QString()));
+    // Before the first export the date only bounds the picker: no export is shown.
+    lblLastTime->setText(u"Vorige Export: "_s + (exported ? BeLocale::Locale().toString(last, u"dddd dd MMM yyyy"_s) : u"geen"_s));
     return last;
 }
 
@@ -199,7 +203,11 @@ void frmAccounting::cmdExport_Click()
     if (MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"))
         Msg::Box(u"Export #1 Facturatie-adressen klaar!"_s.replace(u"#1"_s, QString::number(r.customers)), title(), Msg::Ok,
                  Msg::Information);
-    Msg::Box(u"Export klaar\n%1 Facturen"_s.arg(r.invoices), title(), Msg::Ok, Msg::Information);
+    // Where the files went, for whoever takes them to the accounting package.
+    Msg::Box(u"Export klaar\n%1 Facturen\n\n%2 en %3 staan in de map:\n%4"_s.arg(r.invoices)
+                 .arg(AccountingExport::DatedName(picked, QString::fromLatin1(DbfFiles::kAct)),
+                      AccountingExport::DatedName(picked, QString::fromLatin1(DbfFiles::kCsf)), QDir::toNativeSeparators(m_folders.exportDir)),
+             title(), Msg::Ok, Msg::Information);
     m_LastDate = LastAccountTimeStamp();
 }
 

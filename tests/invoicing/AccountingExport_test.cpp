@@ -895,6 +895,8 @@ private slots:
         QCOMPARE(w.MonthView1->selectedDate(), QDate(2009, 1, 31));
         QVERIFY(w.Text1->text().contains(u"jan"_s));
         QCOMPARE(codeOf(fact), u"JANSSENS00"_s);
+        // Nothing exported yet: the earliest invoice date only bounds the picker.
+        QCOMPARE(w.lblLastTime->text(), u"Vorige Export: geen"_s);
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -912,7 +914,10 @@ private slots:
         env->AnswerMessages(Msg::Ok);
         env->ClearMessages();
         w.cmdExport->click();
-        QVERIFY(env->Messages().contains(u"Export klaar\n1 Facturen"_s));
+        // The message says which files were written and in which folder.
+        QCOMPARE(env->Messages().last(), u"Export klaar\n1 Facturen\n\n20090131ACT.DBF en 20090131CSF.DBF staan in de map:\n"_s
+                                             + QDir::toNativeSeparators(folders.exportDir));
+        QVERIFY(QFile::exists(folders.exportPath(u"20090131ACT.DBF"_s)));
         QCOMPARE(w.m_LastDate, QDate(2009, 1, 31));
         QCOMPARE(w.MonthView1->selectedDate(), QDate(2009, 2, 28));
         QVERIFY(w.lblLastTime->text().startsWith(u"Vorige Export: zaterdag 31 jan"_s));
@@ -920,6 +925,7 @@ private slots:
         w.cmdUndo->click();
         QCOMPARE(stamped(u"tblReservations"_s), 0);
         QCOMPARE(w.m_LastDate, QDate(2009, 1, 10));
+        QCOMPARE(w.lblLastTime->text(), u"Vorige Export: geen"_s);
         w.close();
     }
 };
