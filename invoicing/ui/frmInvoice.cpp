@@ -111,6 +111,14 @@ frmInvoice::frmInvoice(QWidget* parent) : QDialog(parent)
 
 frmInvoice::~frmInvoice()
 {
+    // The grids go first, after the views stopped handing their events here: a grid going
+    // hands its view a new selection model, and that event must not look at a grid gone.
+    for (QTableView* v : {HFGridHire, HFGridPay}) {
+        v->removeEventFilter(this);
+        v->viewport()->removeEventFilter(this);
+    }
+    gr_Pay.reset();
+    gr_Hire.reset();
     if (DialogHosts::Bill() == this)
         DialogHosts::SetBill(nullptr);
 }
