@@ -154,6 +154,20 @@ void frmInvoice::build()
     txtFactID->setVisible(false);
     txtFactNummer = box(u"txtFactNummer"_s);
     txtFactDate = box(u"txtFactDate"_s);
+    // Nothing on this page is typed: the address comes from the address book ("..."), the
+    // numbers from their sequences. The boxes look it, with the face of the window.
+    const auto faced = [](QLineEdit* b) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        b->setPalette(p);
+    };
+    for (QLineEdit* b : {txtInvoiceNbr, txtFactNummer, txtFactDate})
+        faced(b);
+    for (QLineEdit* b : txtFact) {
+        faced(b);
+        b->setToolTip(u"Het facturatieadres kies je in de lijst met de knop \"...\""_s);
+    }
+    txtFact[0]->setPlaceholderText(u"Kies een facturatieadres met \"...\""_s);
     DBCombo1 = new QComboBox;
     DBCombo1->setObjectName(u"DBCombo1"_s);
     BrowseFact = new QPushButton(u"..."_s);

@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(w.pages->currentIndex(), 0);
     }
 
+    // The address comes from the address book only: its boxes take no typing, say so by their
+    // look, and point to the "..." button that opens the book, which is there and enabled.
+    void addressBoxesReadOnly()
+    {
+        const qint64 id = bill(1);
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QColor typed = QLineEdit().palette().color(QPalette::Base);
+        for (int i = 0; i < 8; ++i) {
+            QLineEdit* b = w.txtFact[size_t(i)];
+            const QString before = b->text();
+            b->setFocus();
+            QTest::keyClicks(b, u"xyz"_s);
+            QTest::keyClick(b, Qt::Key_Backspace);
+            QCOMPARE(b->text(), before);
+            QVERIFY(b->isReadOnly());
+            QVERIFY2(b->palette().color(QPalette::Base) != typed, qPrintable(b->objectName()));
+            QVERIFY2(b->toolTip().contains(u"..."_s), qPrintable(b->objectName()));
+        }
+        QCOMPARE(w.txtFact[0]->text(), u"KLANT"_s);
+        QVERIFY(w.BrowseFact->isVisible());
+        QVERIFY(w.BrowseFact->isEnabled());
+        QCOMPARE(w.BrowseFact->text(), u"..."_s);
+        // A new bill's empty name box says where its address comes from.
+        frmInvoice fresh;
+        fresh.Init(0, 78);
+        QVERIFY(fresh.txtFact[0]->placeholderText().contains(u"..."_s));
+        QVERIFY(fresh.BrowseFact->isEnabled());
+    }
+
     // The summary's VAT comes from the rates stored on the lines (121 at 21 % holds 21,00).
     void summaryAndVat()
     {
