@@ -23,12 +23,16 @@ std::function<void(frmInvoice&)>& billRunner()
 std::unique_ptr<KeyedList> billList()
 {
     const auto col = [](const char* field, bool text) { return KeyedList::Column{QString::fromLatin1(field), {}, {}, text}; };
+    // The amounts are read as amounts also where a bill without lines or payments gives a whole 0.
+    const auto amount = [](const char* field) {
+        const QString f = QString::fromLatin1(field);
+        return KeyedList::Column{f, u"CAST("_s + f + u" AS DOUBLE PRECISION)"_s, {}, false};
+    };
     return std::make_unique<KeyedList>(Database::Main(), u"qryAllInvoices"_s, u"InvoiceID"_s,
                                        QList<KeyedList::Column>{col("InvoiceID", false), col("InvoiceNbr", false), col("IDate", false),
                                                                 col("IFactNo", false), col("IFactDate", false), col("Naam", true),
                                                                 col("Adres", true), col("PostCode", true), col("Stad", true),
-                                                                col("BTW", true), col("Totaal", false), col("Payment", false),
-                                                                col("Saldo", false)});
+                                                                col("BTW", true), amount("Totaal"), amount("Payment"), amount("Saldo")});
 }
 }
 
@@ -58,6 +62,8 @@ frmInvoiceList::frmInvoiceList(QWidget* parent)
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     FormatGrid({u"InvoiceID"_s});
+    // "BTW" here is the address's VAT number, a text: no rate format, and empty when none.
+    Model()->SetFormat(List().ColumnIndex(u"BTW"_s), QString());
 }
 
 void frmInvoiceList::Form_Load()

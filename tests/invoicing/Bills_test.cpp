@@ -619,6 +619,31 @@ private slots:
         QCOMPARE(db().Scalar(u"SELECT CBUsedDate FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toDateTime().date(), QDate(2026, 12, 11));
     }
 
+    // The list's cells as shown: an address without a VAT number leaves its cell empty (it is a
+    // text, not a rate), and a bill without lines or payments shows its amounts as "0,00".
+    void listCells()
+    {
+        const qint64 empty = bill(1, {}, u"ZONDER"_s);
+        const qint64 full = bill(2, {}, u"MET"_s);
+        db().Execute(u"UPDATE tblFacturatie SET BTW = '0123456789' WHERE Naam = 'MET'"_s);
+        line(full, 21.5, 21);
+        frmInvoiceList w;
+        w.show();
+        const auto shown = [&w](qint64 id, const QString& field) {
+            const int row = w.List().RowOf(id);
+            const int col = w.List().ColumnIndex(field);
+            return w.Model()->index(row, col).data().toString();
+        };
+        QCOMPARE(shown(empty, u"Naam"_s), u"ZONDER"_s);
+        QCOMPARE(shown(empty, u"BTW"_s), QString());
+        for (const QString& amount : {u"Totaal"_s, u"Payment"_s, u"Saldo"_s})
+            QCOMPARE(shown(empty, amount), u"0,00"_s);
+        QCOMPARE(shown(full, u"BTW"_s), u"0123456789"_s);
+        QCOMPARE(shown(full, u"Totaal"_s), u"21,50"_s);
+        QCOMPARE(shown(full, u"Payment"_s), u"0,00"_s);
+        QCOMPARE(shown(full, u"Saldo"_s), u"21,50"_s);
+    }
+
     void nrFilter_data()
     {
         QTest::addColumn<QString>("typed");
