@@ -306,6 +306,11 @@ ColumnLook FormatColumn(int report, int extraCode, const QString& field, const Q
     // The list of the day: the arrival or departure mark twice as wide, the cage a little wider.
     if (report == DayReport::Reservations && is("Info") && look.visible)
         look.width *= 2;
+    // The day's marks are read whole, in whatever font the grid has: the widest each list writes.
+    if (report == DayReport::Reservations && is("Info"))
+        look.measure = u"UIT (AM)"_s;
+    else if (report == DayReport::Cleaning && is("Info"))
+        look.measure = u"DAG"_s;
     if (report == DayReport::Reservations && is("Name"))
         look.width = 1850;
     return look;

@@ -82,6 +82,7 @@ struct ColumnLook {
     bool visible = true;
     Align align = Align::General;
     QString format;
+    QString measure;  // when set, the column is at least as wide as the grid needs for this text
 };
 // The look of a field in a report (extraCode: the chosen extra list, -1 for a fixed report),
 // from what the column catalogue answered for it (caption, width -1 none, 0 hidden; format).

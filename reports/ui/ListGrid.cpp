@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,19 @@ void SetUp(QTableView* grid, CDataControl* data)
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setHighlightSections(false);
+}
+
+int TextWidth(const QTableView* grid, const QString& text)
+{
+    // The cell as the grid's style sizes it, with its text margins and rounding, as it is painted.
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid->viewport());
+    opt.font = grid->font();
+    opt.fontMetrics = grid->fontMetrics();
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = text;
+    opt.widget = grid;
+    return grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width() + (grid->showGrid() ? 1 : 0);
 }
 
 void MarkActive(const QList<QPushButton*>& buttons, QComboBox* extras, int index)

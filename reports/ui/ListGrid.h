@@ -14,6 +14,9 @@ namespace ListGrid {
 void SetUp(QTableView* grid, CDataControl* data);
 // The chosen list's button in bold (the choice box when index is below 0), the others normal.
 void MarkActive(const QList<QPushButton*>& buttons, QComboBox* extras, int index);
+// The width in pixels a column of the grid needs to show the text on one line, uncut: the cell
+// the grid's style makes for it in the grid's font, and the grid line.
+int TextWidth(const QTableView* grid, const QString& text);
 // The grid's current row, -1 when none; selecting a row makes its first shown cell current.
 int CurrentRow(const QTableView* grid);
 void SelectRow(QTableView* grid, int row);

@@ -22,7 +22,9 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,23 @@ QString twoLines(const QString& caption)
     return text;
 }
 
+
+// The width a date box needs for its widest date: the weekdays in front differ in width ("ma" is
+// wider than "di"), while the box's own hint measures only its first and last possible date.
+int dateBoxWidth(const QDateEdit* box)
+{
+    const QFontMetrics fm(box->font());
+    int text = 0;
+    for (int d = 0; d < 7; ++d)
+        text = std::max(text, fm.horizontalAdvance(box->locale().toString(QDate(2028, 8, 28).addDays(d), box->displayFormat()) + u' '));
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = true;
+    opt.frame = true;
+    opt.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField | QStyle::SC_ComboBoxArrow;
+    const QSize contents(text + 2, box->sizeHint().height());
+    return std::max(box->sizeHint().width(), box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, contents, box).width());
+}
 
 void showError(const DbError& e, const QString& procedure)
 {
@@ -94,6 +113,7 @@ frmLists::frmLists(QWidget* parent) : QWidget(parent)
         dtDate[i]->setObjectName(u"dtDate%1"_s.arg(i));
         dtDate[i]->setCalendarPopup(true);
         dtDate[i]->setDisplayFormat(u"ddd dd/MM/yyyy"_s);
+        dtDate[i]->setMinimumWidth(dateBoxWidth(dtDate[i]));
     }
     chkTo = new QCheckBox(u"Tot"_s, Frame1);
     chkTo->setObjectName(u"chkTo"_s);
@@ -357,8 +377,10 @@ void frmLists::FormatGrid()
         ListColumn look;
         if (c < m_table.columns.size()) {
             look = m_table.columns[c];
+            // A measured column holds its sample with the cell's margins, whatever extra it asked.
             if (!look.measure.isEmpty())
-                look.width = metrics.horizontalAdvance(look.measure) * twips + look.measureExtra;
+                look.width = std::max(metrics.horizontalAdvance(look.measure) * twips + look.measureExtra,
+                                      ListGrid::TextWidth(DBGrid1, look.measure) * twips);
         } else {
             // An extra list: the field's own name, the width and format of the column catalogue.
             double width = -1;

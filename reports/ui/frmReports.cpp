@@ -289,8 +289,12 @@ void frmReports::FormatGrid(bool columnSort)
         const DayReports::ColumnLook look = DayReports::FormatColumn(m_Report_ID, m_extraCode, field, caption, width, format);
         model->setHeaderData(c, Qt::Horizontal, look.caption);
         DBGrid1->setColumnHidden(c, !look.visible);
-        if (look.visible)
-            DBGrid1->setColumnWidth(c, qMax(20, int(look.width / twips + 0.5)));
+        if (look.visible) {
+            int width = qMax(20, int(look.width / twips + 0.5));
+            if (!look.measure.isEmpty())
+                width = qMax(width, ListGrid::TextWidth(DBGrid1, look.measure));
+            DBGrid1->setColumnWidth(c, width);
+        }
         model->SetColumnLook(c, alignmentOf(look.align), look.format);
     }
 }

@@ -2,11 +2,14 @@
 #include "core/db/Database.h"
 #include "reports/ui/frmLists.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/GridTexts.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +158,50 @@ private slots:
         QVERIFY(opened.first().first == f.resCheckedIn || opened.first().first == f.resConfirmed || opened.first().first == f.resOption);
         frmLists::Hook().openReservation = {};
     }
+    // The lists' dates and the period's boxes show whole in a window at its own size, whatever
+    // the weekday in front of a date.
+    void datesShowWhole_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::newRow("Verhuring nr boeking") << PeriodList::ResByBooking;
+        QTest::newRow("Verhuring nr aankomst") << PeriodList::ResByArrival;
+        QTest::newRow("Facturen") << PeriodList::Invoices;
+        QTest::newRow("Rekeningen") << PeriodList::Bills;
+        QTest::newRow("Bezetting") << PeriodList::Occupation;
+    }
+    void datesShowWhole()
+    {
+        QFETCH(int, list);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 r = db.Insert(u"tblReservations"_s, {{u"CustID"_s, f.custPeeters}, {u"ResState"_s, u"R"_s}, {u"ResNum"_s, u"R000901"_s},
+                                                          {u"ResDate"_s, QDateTime(QDate(2026, 12, 28), QTime(18, 58))},
+                                                          {u"FactNo"_s, 901}, {u"FactDate"_s, QDate(2026, 12, 28)},
+                                                          {u"DateFrom"_s, QDateTime(QDate(2026, 12, 28), QTime(12, 0))},
+                                                          {u"DateTo"_s, QDateTime(QDate(2026, 12, 30), QTime(12, 0))}});
+        db.Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, f.cageK1}, {u"DateFrom"_s, QDateTime(QDate(2026, 12, 28), QTime(12, 0))},
+                                  {u"DateTo"_s, QDateTime(QDate(2026, 12, 30), QTime(12, 0))}, {u"AnimalCount"_s, 1}, {u"SubTotal"_s, 48.0}});
+        frmLists w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SetPeriod({QDate(2026, 12, 1), QDate(2026, 12, 31)});
+        w.cmdOpen_Click(list);
+        QVERIFY(w.Data1->Model()->rowCount() > 0);
+        const QStringList cut = CutTexts(w.DBGrid1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | "_s)));
+
+        for (QDateEdit* box : {w.dtDate[0], w.dtDate[1]}) {
+            auto* edit = box->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            for (int d = 14; d < 21; ++d) {
+                box->setDate(QDate(2026, 12, d));
+                const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+                QVERIFY2(needed <= edit->contentsRect().width() - 4, qPrintable(edit->text()));
+            }
+        }
+    }
+
     // A column width the user drags is kept for that list, for the next list shown and the next
     // window; the same column of another list keeps its own width, and showing a list again
     // does not overwrite what the user set.

@@ -5,6 +5,7 @@
 #include "core/settings/MParams.h"
 #include "reports/ui/frmReports.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/GridTexts.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
@@ -152,6 +153,38 @@ private slots:
         w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"DateTo"_s));
         QCOMPARE(column(w, u"Lakens"_s).size(), 3);
         QVERIFY(env.Messages().isEmpty());
+    }
+
+    // The day's marks show whole in a window at its own size: a departure in the morning on the
+    // list of the day, a cage left that day on the cleaning list.
+    void marksShowWhole_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("Reservatie Lijst") << DayReport::Reservations << u"UIT (AM)"_s;
+        QTest::newRow("Kuisploeg Lijst") << DayReport::Cleaning << u"UIT"_s;
+    }
+    void marksShowWhole()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, mark);
+        TestEnv env;
+        modTempDB::CreateTempDatabase();
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        MParams::LoadParams();
+        stay(db, f.custJanssens, f.cageC1, at(9, 12), at(12));
+        stay(db, f.custPeeters, f.cageC2, at(12, 12), at(14));
+        stay(db, f.custPeeters, f.cageK1, at(12), at(12, 12));
+        frmReports w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cmdOpen[report]->click();
+        QCOMPARE(w.m_Report_ID, report);
+        QVERIFY2(column(w, u"Info"_s).contains(mark), qPrintable(column(w, u"Info"_s).join(u',')));
+        const QStringList cut = CutTexts(w.DBGrid1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | "_s)));
     }
 
     // The rights enable the buttons; without "RESERVATIONS" a double-click opens nothing.
