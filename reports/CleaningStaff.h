@@ -29,6 +29,9 @@ void ResetAll(Database& db);
 // Adds the placeholder member unless one exists (in any letter case); answers its ID, or 0 when
 // it was there already. Throws DbError.
 qint64 AddPlaceholder(Database& db);
+// Said when a new member is asked for while the placeholder still waits for its name.
+inline constexpr const char* kPlaceholderWaits = "Bestaande naam 'nieuw kamermeisje' eerst wijzigen\n"
+                                                 "alvorens een nieuw kamermeisje toe te voegen";
 // Deletes a staff member unless cages are assigned to them (checked and deleted in one
 // transaction); answers the message shown when refused, else an empty text. Throws DbError.
 QString Delete(Database& db, qint64 staffId);

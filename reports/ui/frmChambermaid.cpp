@@ -311,15 +311,21 @@ void frmChambermaid::cmdAdd_Click()
     QCoreApplication::processEvents();
     try {
         const qint64 id = CleaningStaff::AddPlaceholder(*gDB);
-        if (id == 0)
+        if (id == 0) {
+            Msg::Box(QString::fromUtf8(CleaningStaff::kPlaceholderWaits), QString(), Msg::Ok, Msg::Information);
             return;
+        }
         loadStaff(id);
         ShowRooms();
         DBGrid1->setFocus();
         if (QTableWidgetItem* item = DBGrid1->currentItem())
             DBGrid1->editItem(item);
     } catch (const DbError& e) {
-        showError(e.number, e.description, u"cmdAdd_Click"_s);
+        // Another desk's placeholder came in between.
+        if (e.number == DbErr::DuplicateKey)
+            Msg::Box(QString::fromUtf8(CleaningStaff::kPlaceholderWaits), QString(), Msg::Ok, Msg::Information);
+        else
+            showError(e.number, e.description, u"cmdAdd_Click"_s);
     }
 }
 

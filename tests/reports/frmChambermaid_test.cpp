@@ -66,8 +66,10 @@ private slots:
         QCOMPARE(names(w.List2), QStringList({u"Kooi 1"_s, u"Kooi 2"_s, u"Kooi 3"_s, u"Kattenkooi 1"_s, u"Kattenkooi 2"_s}));
         QVERIFY(names(w.List1).isEmpty());
         w.cmdAdd->click();
+        QVERIFY(env.Messages().isEmpty());
         w.cmdAdd->click();
         QCOMPARE(staffCount(db), 1);
+        QCOMPARE(env.Messages(), QStringList{u"Bestaande naam 'nieuw kamermeisje' eerst wijzigen\nalvorens een nieuw kamermeisje toe te voegen"_s});
         w.DBGrid1->editItem(w.DBGrid1->currentItem());
         QLineEdit* editor = nullptr;
         for (auto* e : w.DBGrid1->viewport()->findChildren<QLineEdit*>())
