@@ -329,7 +329,8 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
     Table t;
     int page = 1;
     bool calculated = false;
-    const QString heading = u"LIJST KUISPLOEG "_s;
+    // The page's title, in capitals, before the staff member's name.
+    const QString heading = u"Lijst Kuisploeg"_s.toUpper() + u' ';
     const auto header = [&](const QString& name) {
         if (!calculated) {
             p.SetFontSize(8);
