@@ -1,17 +1,20 @@
 #include "channels/WebReservationNumber.h"
 
 #include "channels/XmlFiles.h"
-#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/util/CFile.h"
+#include "core/util/Locale.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
 #include "stays/StayServices.h"
 
 namespace WebReservationNumber {
 namespace {
-void log(const QString& action, const QString& resNum, const QString& what)
+// The action log's line of an action, led as the log reads it.
+QString logLine(const char* lead, const QString& resNum, const QString& what)
 {
-    Global::AppLog(QStringLiteral("WebNumber ") + action + QLatin1Char(' ') + resNum + QLatin1Char(' ') + what + QLatin1Char('\t') +
-                   StayServices::CurrentUser().name);
+    return BeLocale::GeneralDate(Clock::Now()) + QLatin1String(lead) + resNum + QLatin1Char(' ') + what + QLatin1Char('\t') +
+           StayServices::CurrentUser().name;
 }
 
 // A file row for the reservation, queued to be fetched again, with the reservation's card data.
@@ -63,6 +66,7 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
     }
     const QString file = newN.isEmpty() ? QString() : XmlFiles::FileName(QString::fromLatin1(p.filePrefix), newN);
     const Params res{{QStringLiteral(":pResID"), resId}};
+    QStringList logged;
     TransGuard trans(db, true);
     if (newN != oldN && !newN.isEmpty() &&
         db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE ") + db.CiEquals(QStringLiteral("RegistrationType"), QStringLiteral(":pMethod")),
@@ -78,7 +82,7 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
                            {{QStringLiteral(":pState"), XmlFiles::kModified}, {QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pResID"), resId}})
                 == 0)
                 insertQueued(db, resId, file);
-            log(QStringLiteral("Set with requery"), resNum, file);
+            logged << logLine(kLogSetRequery, resNum, file);
         } else {
             db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow, ResID = :pResID WHERE FileName = :pFile"),
                        {{QStringLiteral(":pState"), XmlFiles::kReserved},
@@ -86,12 +90,12 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
                         {QStringLiteral(":pResID"), resId},
                         {QStringLiteral(":pFile"), file}});
             markDayPrices(db, resId, true);
-            log(QStringLiteral("Set without requery"), resNum, file);
+            logged << logLine(kLogSetNoRequery, resNum, file);
         }
     } else if (newN.isEmpty()) {
         markDayPrices(db, resId, false);
         db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID"), res);
-        log(QStringLiteral("Removed"), resNum, oldN);
+        logged << logLine(kLogRemoved, resNum, oldN);
     } else {
         // One file name belongs to one row: other rows of the reservation give way to the one kept.
         const QVariant kept = db.Scalar(QStringLiteral("SELECT MAX(FileName) FROM tblXmlFiles WHERE ResID = :pResID"), res);
@@ -110,11 +114,14 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
             db.Execute(sql + QStringLiteral(" WHERE FileName = :pKept"), set);
         } else if (refresh) {
             insertQueued(db, resId, file);
-            log(QStringLiteral("assignment"), resNum, file);
+            logged << logLine(kLogAssignment, resNum, file);
         }
-        log(QStringLiteral("Change"), resNum, oldN + QStringLiteral(" => ") + newN);
+        logged << logLine(kLogChange, resNum, oldN + QStringLiteral(" => ") + newN);
     }
     trans.Commit();
+    if (!gAppLogFile.isEmpty())
+        for (const QString& line : logged)
+            CFile::AppendToFile(gAppLogFile, line);
     out.ok = true;
     return out;
 }

@@ -17,6 +17,14 @@ inline constexpr int kProviders = 3;
 // Option 0 "Stardekk", 1 "Hotels.nl", 2 "Bookings.com".
 const Provider& ProviderAt(int option);
 
+// The action log's line of each action: date and time, its lead, the reservation number, what
+// changed, a tab and the user's name.
+inline constexpr char kLogSetRequery[] = " : WebNumber Set with requery ";
+inline constexpr char kLogSetNoRequery[] = " : WebNumber Set without requery ";
+inline constexpr char kLogAssignment[] = " : WebNumber assignment ";
+inline constexpr char kLogChange[] = " : WebNumber Change ";
+inline constexpr char kLogRemoved[] = " : WebNumber Removed ";
+
 inline constexpr char kDuplicate[] = "Bookingnummer reeds opgegeven!!!";
 inline constexpr char kDuplicateTitle[] = "Toekennen WebReservatienummer";
 
@@ -29,7 +37,7 @@ struct Outcome {
 };
 // Carries out "OK" for reservation resId (number resNum): oldNumber the present number, newNumber
 // the typed one, refresh "Opnieuw ophalen". All of it in one transaction; a number used by another
-// reservation of the channel, or no number a channel can have, changes nothing. Throws DbError
-// (nothing changed then).
+// reservation of the channel, or no number a channel can have, changes nothing. The action log
+// gets its lines once the change is committed. Throws DbError (nothing changed or logged then).
 Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, const QString& oldNumber, const QString& newNumber, bool refresh);
 }

@@ -80,6 +80,21 @@ private slots:
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblXmlFiles WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 0);
         QCOMPARE(webPrices(db, f.resOption, true), 0);
         QVERIFY(TestEnv::AppLogLines().last().contains(u" : WebNumber Removed R000003 789\t"_s));
+
+        // Another number with refresh for a reservation without file row: one row queued, logged
+        // as the assignment before the change; a refused number logs nothing.
+        const qsizetype before = TestEnv::AppLogLines().size();
+        QVERIFY(Apply(db, f.resConfirmed, u"R000001"_s, 0, u"789"_s, u"456"_s, true).ok);
+        const QStringList lines = TestEnv::AppLogLines().mid(before);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(u" : WebNumber assignment R000001 SD_456.xml\t"_s), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(u" : WebNumber Change R000001 789 => 456\t"_s), qPrintable(lines[1]));
+        const auto queued = XmlFiles::Find(db, u"SD_456.xml"_s);
+        QVERIFY(queued);
+        QCOMPARE(queued->state, XmlFiles::kModified);
+        QCOMPARE(queued->resId, f.resConfirmed);
+        QVERIFY(!Apply(db, f.resOption, u"R000003"_s, 0, QString(), u"789"_s, true).ok);
+        QCOMPARE(TestEnv::AppLogLines().size(), before + 2);
     }
 
     // The window: OK only with a provider and a number; digits only; "Stardekk" offers the
