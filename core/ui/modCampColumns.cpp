@@ -239,17 +239,24 @@ int advance(const QFont& font, const QString& text)
 // What a grid cell needs beside its text in pixels: the margins on both sides and the grid line.
 constexpr int kCellRoom = 14;
 
-// The width in twips a column needs for the widest short date followed by suffix, measured in the
-// regular weight whatever the window's own font is (which stays as it was), with the cell's room;
-// 0 when there is nothing to measure on.
-double dateColumnWidth(const QWidget* frm, const QString& suffix = QString())
+// The width in twips a column needs for a text (the widest short date followed by suffix),
+// measured in the regular weight whatever the window's own font is (which stays as it was), with
+// the cell's room; 0 when there is nothing to measure on.
+double textColumnWidth(const QWidget* frm, const QString& text)
 {
     if (!frm)
         return 0;
     QFont font = frm->font();
     font.setBold(false);
-    return (advance(font, sampleDate() + suffix) + kCellRoom) * TwipsPerPixel(frm);
+    return (advance(font, text) + kCellRoom) * TwipsPerPixel(frm);
 }
+double dateColumnWidth(const QWidget* frm, const QString& suffix = QString())
+{
+    return textColumnWidth(frm, sampleDate() + suffix);
+}
+
+// The widest figure a one-decimal column shows: a VAT rate or a discount percentage up to 100.
+QString sampleOneDecimal() { return BeLocale::Locale().toString(100.0, 'f', 1); }
 
 // Measures an entry's width in twips on the window; false when there is nothing to measure on.
 bool measure(const QWidget* frm, const Entry& e, double& width)
@@ -309,11 +316,13 @@ QString GetColumnCaption(const QWidget* frm, const QString& fieldName, double& w
     }
     const Entry& e = *it;
     if (e.rule == WidthRule::Fixed) {
-        // A date column given a fixed width narrower than its dates need (a width chosen for
-        // another font) is widened, so its dates are not cut short.
+        // A date or one-decimal column given a fixed width narrower than its texts need (a width
+        // chosen for another font) is widened, so its dates and rates are not cut short.
         width = e.width;
         if (width > 0 && e.format == kFormatShortDate)
             width = std::max(width, dateColumnWidth(frm));
+        else if (width > 0 && e.format == kFormatOneDecimal)
+            width = std::max(width, textColumnWidth(frm, sampleOneDecimal()));
     } else {
         measure(frm, e, width);
     }

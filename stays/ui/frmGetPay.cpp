@@ -14,15 +14,36 @@
 #include "stays/PaymentDialog.h"
 #include "stays/ui/VoucherListPicker.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kWindow = QStringLiteral("frmGetPay");
+
+// The width a pay-type box needs to show each of its texts whole: its items and a voucher with
+// its number (longer than the voucher's own item), in its font, with the box's frame and arrow.
+int payTypeWidth(const QComboBox* box)
+{
+    const QFontMetrics fm(box->font());
+    int widest = fm.horizontalAdvance(PaymentDialog::VoucherPayType(999999));
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    // The text field keeps 2 pixels on either side of its text and one for the cursor.
+    const QSize text(widest + 2 * 2 + 1, fm.height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
+}
 }
 
 frmGetPay::frmGetPay(QWidget* parent) : RowDialog(parent)
@@ -79,6 +100,7 @@ frmGetPay::frmGetPay(QWidget* parent) : RowDialog(parent)
             Global::HandlerError(kWindow, QStringLiteral("Form_Load"), e.number, e.description);
         }
     }
+    cboItem->setMinimumWidth(payTypeWidth(cboItem));
     cboItem->setCurrentIndex(-1);
     cboItem->setEditText(QString());
 

@@ -15,44 +15,46 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<double>("width");
         QTest::addColumn<QString>("format");
+        // A one-decimal column's width is the least it gets: the font may need more.
+        QTest::addColumn<bool>("atLeast");
         QTest::newRow("hidden id keeps its case") << "ResID"
-                                                  << "ResID" << 0.0 << "";
+                                                  << "ResID" << 0.0 << "" << false;
         QTest::newRow("hidden upper") << "RESID"
-                                      << "RESID" << 0.0 << "";
+                                      << "RESID" << 0.0 << "" << false;
         QTest::newRow("hidden dotted") << "tblPolice.ResID"
-                                       << "tblPolice.ResID" << 0.0 << "";
+                                       << "tblPolice.ResID" << 0.0 << "" << false;
         QTest::newRow("other hidden") << "Props"
-                                      << "Props" << 0.0 << "";
+                                      << "Props" << 0.0 << "" << false;
         QTest::newRow("company number") << "CompanyNumber"
-                                        << "C#" << 0.0 << "";
+                                        << "C#" << 0.0 << "" << false;
         QTest::newRow("sum of animals") << "SumOfAnimalCount"
-                                        << "Aantal Dieren" << 1700.0 << "";
+                                        << "Aantal Dieren" << 1700.0 << "" << false;
         QTest::newRow("price") << "Price"
-                               << "Prijs" << 800.0 << "0.00";
+                               << "Prijs" << 800.0 << "0.00" << false;
         QTest::newRow("total default width") << "Total"
-                                             << "Totaal" << -1.0 << "0.00";
+                                             << "Totaal" << -1.0 << "0.00" << false;
         QTest::newRow("time") << "TimeFrom"
-                              << "Tijd van" << 1000.0 << "Short Time";
+                              << "Tijd van" << 1000.0 << "Short Time" << false;
         QTest::newRow("trailing blank") << "TimeTotal"
-                                        << "Dagen " << 700.0 << "";
+                                        << "Dagen " << 700.0 << "" << false;
         QTest::newRow("key with blank") << "Aantal Reservaties"
-                                        << "Aantal reservaties" << 2000.0 << "";
+                                        << "Aantal reservaties" << 2000.0 << "" << false;
         QTest::newRow("key with slash") << "Reservation/Room"
-                                        << "Kooi" << 2300.0 << "";
+                                        << "Kooi" << 2300.0 << "" << false;
         QTest::newRow("date") << "Date"
-                              << "Datum" << -1.0 << "Short Date";
+                              << "Datum" << -1.0 << "Short Date" << false;
         QTest::newRow("vat one decimal") << "BTW"
-                                         << "BTW" << 550.0 << "0.0";
+                                         << "BTW" << 550.0 << "0.0" << true;
         QTest::newRow("p3 keeps name") << "P3"
-                                       << "P3" << 1000.0 << "";
+                                       << "P3" << 1000.0 << "" << false;
         QTest::newRow("numbered column") << "0"
-                                         << "0" << -1.0 << "";
+                                         << "0" << -1.0 << "" << false;
         QTest::newRow("25") << "25"
-                            << "25" << -1.0 << "";
+                            << "25" << -1.0 << "" << false;
         QTest::newRow("desc") << "Desc"
-                              << "Opmerking" << -1.0 << "";
+                              << "Opmerking" << -1.0 << "" << false;
         QTest::newRow("korting") << "Korting"
-                                 << "%" << 500.0 << "0.0";
+                                 << "%" << 500.0 << "0.0" << true;
     }
     void fixedEntries()
     {
@@ -60,13 +62,17 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(double, width);
         QFETCH(QString, format);
+        QFETCH(bool, atLeast);
         TestEnv env(false);
         QWidget form;
         double w = 12345;
         QString f = QStringLiteral("old");
         int untouched = 7;
         QCOMPARE(modCamp::GetColumnCaption(&form, field, w, f, untouched), caption);
-        QCOMPARE(w, width);
+        if (atLeast)
+            QVERIFY2(w >= width, qPrintable(QString::number(w)));
+        else
+            QCOMPARE(w, width);
         QCOMPARE(f, format);
         QCOMPARE(untouched, 7);
         QVERIFY(env.Messages().isEmpty());
@@ -137,9 +143,19 @@ private slots:
         form.setFont(big);
         modCamp::GetColumnCaption(&form, QStringLiteral("OptionDate"), fromWidth, f);
         QVERIFY(fromWidth >= (QFontMetrics(big).horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin + 1) * tpp);
+        // A one-decimal column of a fixed width (a VAT rate, a discount) holds its widest figure
+        // with the cell's margins, whatever the font; without a window it keeps its own width.
+        for (const char* field : {"BTW", "Korting"}) {
+            double rate = 0;
+            modCamp::GetColumnCaption(&form, QString::fromLatin1(field), rate, f);
+            QCOMPARE(f, QStringLiteral("0.0"));
+            QVERIFY2(rate >= (QFontMetrics(big).horizontalAdvance(QStringLiteral("100,0")) + 2 * margin + 1) * tpp, field);
+        }
         form.setFont(QFont());
         modCamp::GetColumnCaption(nullptr, QStringLiteral("Date_From"), fromWidth, f);
         QCOMPARE(fromWidth, 1100.0);
+        modCamp::GetColumnCaption(nullptr, QStringLiteral("BTW"), fromWidth, f);
+        QCOMPARE(fromWidth, 550.0);
 
         // Without a window to measure on, a measured width stays as it came in.
         w = 321;

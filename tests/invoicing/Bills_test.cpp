@@ -244,6 +244,31 @@ private slots:
         QVERIFY(fresh.BrowseFact->isEnabled());
     }
 
+    // The lines' VAT column holds its rate whole also in a larger font than the width was once
+    // chosen for: "21,0", not "21...".
+    void vatColumnHoldsItsRate()
+    {
+        const qint64 id = bill(1);
+        line(id, 121, 21);
+        frmInvoice w;
+        QFont big = w.font();
+        big.setPointSize(12);
+        w.setFont(big);
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SelectTab(u"picHire"_s);
+        CHFGrid& g = *w.gr_Hire;
+        const int col = g.ColIndex(u"BTW"_s);
+        QVERIFY(col > 0);
+        const QString text = g.Grid().TextMatrix(1, col);
+        QCOMPARE(text, u"21,0"_s);
+        // A cell keeps the style's text margin on both sides and a grid line.
+        const int margin = w.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        QVERIFY2(w.HFGridHire->columnWidth(col - 1) >= w.HFGridHire->fontMetrics().horizontalAdvance(text) + 2 * margin + 1,
+                 qPrintable(QString::number(w.HFGridHire->columnWidth(col - 1))));
+    }
+
     // The summary's VAT comes from the rates stored on the lines (121 at 21 % holds 21,00).
     void summaryAndVat()
     {

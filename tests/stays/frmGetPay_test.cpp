@@ -9,6 +9,7 @@
 #include "tests/support/RowDialogClosing.h"
 #include "tests/support/TestDb.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -183,6 +184,26 @@ private slots:
         QCOMPARE(gDialogResult.Long(DialogKey::BonID), f.voucherUsed);
         QCOMPARE(gDialogResult.Text(DialogKey::Type), t("CADEAUBON 000001"));
         QCOMPARE(gDialogResult.Dbl(DialogKey::Total), 25.0);
+    }
+
+    // The payment method shows whole as the dialog opens on a voucher payment, its number
+    // included: the box's text field holds the text in the box's font.
+    void voucherPaymentShownWhole()
+    {
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(t("CADEAUBON 000001"), 25, 0, f.voucherUsed);
+        frmGetPay dlg;
+        dlg.Init(f.resCheckedOut, f.payCheckedOutVoucher);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit* field = dlg.cboItem->lineEdit();
+        QCOMPARE(field->text(), t("CADEAUBON 000001"));
+        // QLineEdit keeps 2 pixels on either side of its text and a pixel for the cursor.
+        const QMargins m = field->textMargins();
+        const int room = field->contentsRect().width() - m.left() - m.right() - 2 * 2 - 1;
+        QVERIFY2(room >= field->fontMetrics().horizontalAdvance(field->text()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(room).arg(field->fontMetrics().horizontalAdvance(field->text()))));
     }
 
     void voucherDueTodayExpiresOnLoad()
