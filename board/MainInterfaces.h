@@ -25,6 +25,8 @@ public:
     virtual qint64 CustID() const { return 0; }
     // Shows the reservation with the page of the tab key in front ("" keeps the current page).
     virtual void ShowReservation(qint64 resId, const QString& tabKey) = 0;
+    // Pixels of height the editor lacks to show its page without scrolling (below 0: to spare).
+    virtual int HeightLacking() const { return 0; }
     // The key of the page in front ("picCust", "picAnimal", ...).
     virtual QString SelectedTabKey() const { return QString(); }
     virtual void ShowTab(const QString& /*tabKey*/) {}

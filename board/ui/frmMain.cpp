@@ -362,6 +362,8 @@ void frmMain::buildBoard()
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     central->addWidget(MdiArea);
+    // The editor coming or going changes how much of the height the board may take.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { QTimer::singleShot(0, this, [this] { MDIForm_Resize(); }); });
     central->setStretchFactor(0, 0);
     central->setStretchFactor(1, 1);
     setCentralWidget(central);
@@ -569,11 +571,27 @@ void frmMain::setBoardHeight(int height, int most)
     // The board never takes more than its rows need; the views below take the rest.
     picSchema->setMaximumHeight(most);
     const int total = splitBoard->height();
-    const int board = qMin(height, most);
+    int board = qMin(height, most);
     QList<int> sizes = splitBoard->sizes();
+    // An editor that would have to scroll its page gets the room from the board, which scrolls
+    // its cages instead, down to the board's least height. A border the user dragged stays.
+    if (const std::optional<int> lacking = editorLacking(); lacking && m_userBoardPx == 0 && sizes.size() == 2) {
+        const int views = sizes[1] + *lacking;
+        board = qMin(board, qMax(qMin(px(kMinBoardTwips), board), sizes[0] + sizes[1] - views));
+    }
     if (sizes.size() == 2 && sizes[0] == board)
         return;
     splitBoard->setSizes({board, qMax(1, total - board)});
+}
+
+std::optional<int> frmMain::editorLacking() const
+{
+    QWidget* w = FindView(QString::fromLatin1(MainViews::kReservation));
+    auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    auto* ed = dynamic_cast<IReservationEditor*>(w);
+    if (!ed || !sub || !sub->isVisible() || !sub->isMaximized())
+        return std::nullopt;
+    return ed->HeightLacking();
 }
 
 void frmMain::placePrintButton()

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BoardView;
 class CDSchema;
@@ -49,7 +50,8 @@ public:
     void EnableDisableMenus() override;
     // Shrinks the board to its rows (only while the reports view is the active main view).
     void SetGridProperHeight() override;
-    // The board gets the window's height less 6000 twips, at least 2955 twips.
+    // The board gets the window's height less 6000 twips, at least 2955 twips, and no more than
+    // leaves the editor below it room to show its page without scrolling.
     void MDIForm_Resize() override;
     QWidget* ShowView(const QString& name, bool maximise) override;
     QWidget* FindView(const QString& name) const override;
@@ -214,6 +216,8 @@ private:
     // Puts the border between the board and the views below: the board height (pixels), never
     // more than most.
     void setBoardHeight(int height, int most);
+    // HeightLacking of the editor when it fills the views below the board.
+    std::optional<int> editorLacking() const;
     void showCleaningMarks();
     // Opens a window of another folder by name: modal (owned by this window) or modeless.
     QWidget* openWindow(const QString& name, bool modal, const QVariantMap& init = {}, bool* stillLoaded = nullptr);

@@ -51,6 +51,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -347,7 +348,10 @@ void frmRes::build()
         pages->addWidget(p);
     // The wheel over a page moves the host, and VScroll follows it.
     QScrollBar* inner = scrollHost->verticalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, this, [this] { Form_Resize(); });
+    connect(inner, &QScrollBar::rangeChanged, this, [this] {
+        Form_Resize();
+        askBoardRoom();
+    });
     connect(inner, &QScrollBar::valueChanged, this, [this](int v) {
         const QSignalBlocker block(VScroll);
         VScroll->setValue(-v * kTwipsPerPixel);
@@ -836,6 +840,20 @@ void frmRes::raisePage(const QString& key)
     }
     pages->setCurrentIndex(found);
     pages->updateGeometry();
+    askBoardRoom();
+}
+
+int frmRes::HeightLacking() const
+{
+    const QWidget* body = scrollHost->widget();
+    return body ? body->minimumSizeHint().height() - scrollHost->viewport()->height() : 0;
+}
+
+void frmRes::askBoardRoom()
+{
+    // The main window gives the board the height this editor does not need.
+    if (frmMain* m = mainWindow())
+        QTimer::singleShot(0, m, [m] { m->MDIForm_Resize(); });
 }
 
 QWidget* frmRes::CurrentPage() const { return pages->currentWidget(); }

@@ -59,6 +59,7 @@ public:
     qint64 CustID() const override { return m_ed.m_CustID; }
     void ShowReservation(qint64 resId, const QString& tabKey) override;
     QString SelectedTabKey() const override { return m_ed.SelectedTabKey(); }
+    int HeightLacking() const override;
     void ShowTab(const QString& tabKey) override;
     bool SaveData() override;
     bool SaveCustomer() override;
@@ -463,6 +464,8 @@ private:
     void datesFollowStays();
     void setMainMenus(bool on);
     frmMain* mainWindow() const;
+    // Asks the main window to size the board again for what this editor lacks or has to spare.
+    void askBoardRoom();
 
     ReservationEditor m_ed;
     ReservationTotals::Totals m_totals;

@@ -538,21 +538,36 @@ private slots:
 
     // On a 1366x768 main window the editor under the board shows each page's commands without
     // scrolling: the check-in on the customer page, the state buttons on the header page, the
-    // totals and "Checkout" on the summary.
+    // totals and "Checkout" on the summary. A hotel with many cages gets a lower board (it
+    // scrolls its cages) rather than an editor to scroll.
     void commandsShowUnderTheBoard_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("controls");
-        QTest::newRow("customer") << k(ResPage::Cust) << QStringList{u"cmdPrintPoliceDoc_0"_s, u"cmdDelete"_s, u"cmdShowRoomsTab"_s};
-        QTest::newRow("header") << k(ResPage::Res)
-                                << QStringList{u"cmdConfirmRes"_s, u"cmdOption"_s, u"cmdCancelRes"_s, u"cmdNoShow"_s, u"cmdEMailCancel"_s, u"cmdDocuments"_s, u"txtResRem"_s};
-        QTest::newRow("summary") << k(ResPage::Sum) << QStringList{u"txtRes_5"_s, u"txtRes_7"_s, u"cmdCheckout"_s, u"cmdPrint"_s};
-        QTest::newRow("invoice") << k(ResPage::Fac) << QStringList{u"cmdFactPrint_0"_s};
+        QTest::addColumn<int>("moreCages");
+        const QStringList customer{u"cmdPrintPoliceDoc_0"_s, u"cmdDelete"_s, u"cmdShowRoomsTab"_s};
+        const QStringList header{u"cmdConfirmRes"_s, u"cmdOption"_s, u"cmdCancelRes"_s, u"cmdNoShow"_s, u"cmdEMailCancel"_s, u"cmdDocuments"_s, u"txtResRem"_s};
+        const QStringList summary{u"txtRes_5"_s, u"txtRes_7"_s, u"cmdCheckout"_s, u"cmdPrint"_s};
+        QTest::newRow("customer") << k(ResPage::Cust) << customer << 0;
+        QTest::newRow("header") << k(ResPage::Res) << header << 0;
+        QTest::newRow("summary") << k(ResPage::Sum) << summary << 0;
+        QTest::newRow("invoice") << k(ResPage::Fac) << QStringList{u"cmdFactPrint_0"_s} << 0;
+        QTest::newRow("customer, 40 cages") << k(ResPage::Cust) << customer << 33;
+        QTest::newRow("header, 40 cages") << k(ResPage::Res) << header << 33;
+        QTest::newRow("summary, 40 cages") << k(ResPage::Sum) << summary << 33;
     }
     void commandsShowUnderTheBoard()
     {
         QFETCH(QString, page);
         QFETCH(QStringList, controls);
+        QFETCH(int, moreCages);
+        for (int i = 0; i < moreCages; ++i) {
+            const qint64 cage = gDB->Insert(u"tblCages"_s, {{u"Name"_s, u"Box %1"_s.arg(i + 10)}, {u"Code"_s, u"B%1"_s.arg(i + 10)},
+                                                           {u"Desc"_s, u"HONDENKOOI"_s}, {u"ActiveID"_s, 1}, {u"CageTypeID"_s, f.typeDogs},
+                                                           {u"PreferedAnamalTypeID"_s, f.dogType}, {u"Persons"_s, 1}, {u"MaxPersons"_s, 2},
+                                                           {u"BTWCode"_s, u"B"_s}, {u"SingleReservation"_s, 1}});
+            gDB->Insert(u"tblCagesSequence"_s, {{u"ItemsID"_s, cage}, {u"Sequence"_s, 100 + i}});
+        }
         auto main = std::make_unique<frmMain>();
         main->resize(1366, 768);
         main->show();
@@ -573,7 +588,11 @@ private slots:
             QVERIFY2(c && c->isVisible(), qPrintable(name));
             QVERIFY2(shown.contains(QRect(c->mapTo(main.get(), QPoint()), c->size())), qPrintable(name));
         }
+        // Without the editor the board takes its own height again.
+        const int boardWithEditor = main->picSchema->height();
         main->CloseAllViews();
+        if (moreCages > 0)
+            QTRY_VERIFY(main->picSchema->height() > boardWithEditor);
     }
 
     // An exported reservation opens with its stay and extra commands off, its discount locked;
