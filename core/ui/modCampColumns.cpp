@@ -30,6 +30,7 @@ struct Entry {
     double width = -1;
     QString format;
     bool keepFormat = false;  // the one entry that leaves the caller's format alone
+    QString holds;            // a text the column shows whole, whatever its fixed width says
 };
 
 using Catalogue = QHash<QString, Entry>;
@@ -39,7 +40,7 @@ void add(Catalogue& c, const QStringList& keys, const QString& caption, WidthRul
 {
     for (const QString& k : keys)
         if (!c.contains(k))
-            c.insert(k, Entry{caption, rule, width, format, false});
+            c.insert(k, Entry{caption, rule, width, format, false, {}});
 }
 
 void fixed(Catalogue& c, const QStringList& keys, const QString& caption, double width, const QString& format = QString())
@@ -124,6 +125,9 @@ const Catalogue& catalogue()
         fixed(c, {QStringLiteral("art"), QStringLiteral("tblextraitems.name")}, QStringLiteral("Artikel"), -1);
         fixed(c, {QStringLiteral("timetotal")}, QStringLiteral("Dagen "), 700);
         fixed(c, {QStringLiteral("type")}, QStringLiteral("Type"), 1800);
+        // A payment's type can be a voucher with its number.
+        for (const char* k : {"type", "betalingstype"})
+            c[QString::fromLatin1(k)].holds = QStringLiteral("CADEAUBON 000000");
         fixed(c, {QStringLiteral("animaltype")}, QStringLiteral("Type"), 1700);
         fixed(c, {QStringLiteral("webcount")}, QStringLiteral("voor WEB"), -1);
         fixed(c, {QStringLiteral("date"), QStringLiteral("idate")}, QStringLiteral("Datum"), -1, D);
@@ -190,7 +194,7 @@ const Catalogue& catalogue()
         fixed(c, {QStringLiteral("firmatel")}, QStringLiteral("Tel"), -1);
         fixed(c, {QStringLiteral("invoicenbr")}, QStringLiteral("Rekening#"), -1);
         fixed(c, {QStringLiteral("ifactno")}, QStringLiteral("Factuur"), -1);
-        c.insert(QStringLiteral("ifactdate"), Entry{QStringLiteral("Fact. Datum"), W, -1, QString(), true});
+        c.insert(QStringLiteral("ifactdate"), Entry{QStringLiteral("Fact. Datum"), W, -1, QString(), true, {}});
         fixed(c, {QStringLiteral("btw")}, QStringLiteral("BTW"), 550, kFormatOneDecimal);
         fixed(c, {QStringLiteral("payment")}, QStringLiteral("Betaling"), -1, A);
         fixed(c, {QStringLiteral("saldo")}, QStringLiteral("Saldo"), -1, A);
@@ -316,13 +320,16 @@ QString GetColumnCaption(const QWidget* frm, const QString& fieldName, double& w
     }
     const Entry& e = *it;
     if (e.rule == WidthRule::Fixed) {
-        // A date or one-decimal column given a fixed width narrower than its texts need (a width
-        // chosen for another font) is widened, so its dates and rates are not cut short.
+        // A date, one-decimal or pay-type column given a fixed width narrower than its texts need
+        // (a width chosen for another font) is widened, so its dates, rates and vouchers are not
+        // cut short.
         width = e.width;
         if (width > 0 && e.format == kFormatShortDate)
             width = std::max(width, dateColumnWidth(frm));
         else if (width > 0 && e.format == kFormatOneDecimal)
             width = std::max(width, textColumnWidth(frm, sampleOneDecimal()));
+        else if (width > 0 && !e.holds.isEmpty())
+            width = std::max(width, textColumnWidth(frm, e.holds));
     } else {
         measure(frm, e, width);
     }

@@ -244,29 +244,48 @@ private slots:
         QVERIFY(fresh.BrowseFact->isEnabled());
     }
 
-    // The lines' VAT column holds its rate whole also in a larger font than the width was once
-    // chosen for: "21,0", not "21...".
-    void vatColumnHoldsItsRate()
+    // A column shows its texts whole, also in a larger font than its width was once chosen for:
+    // a line's VAT rate "21,0", not "21..."; a voucher payment's type "CADEAUBON 000001" on one
+    // line, not broken after "CADEAUBON".
+    void columnHoldsItsText_data()
     {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("VAT rate, large font") << u"picHire"_s << u"BTW"_s << u"21,0"_s << 12;
+        QTest::newRow("voucher payment") << u"picPay"_s << u"Type"_s << u"CADEAUBON 000001"_s << 0;
+        QTest::newRow("voucher payment, large font") << u"picPay"_s << u"Type"_s << u"CADEAUBON 000001"_s << 12;
+    }
+    void columnHoldsItsText()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, pointSize);
         const qint64 id = bill(1);
         line(id, 121, 21);
+        db().Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, id}, {u"Type"_s, u"CADEAUBON 000001"_s}, {u"Payment"_s, 121.0}});
         frmInvoice w;
-        QFont big = w.font();
-        big.setPointSize(12);
-        w.setFont(big);
+        if (pointSize > 0) {
+            QFont big = w.font();
+            big.setPointSize(pointSize);
+            w.setFont(big);
+        }
         w.Init(id);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.SelectTab(u"picHire"_s);
-        CHFGrid& g = *w.gr_Hire;
-        const int col = g.ColIndex(u"BTW"_s);
+        w.SelectTab(page);
+        const bool lines = page == u"picHire"_s;
+        CHFGrid& g = lines ? *w.gr_Hire : *w.gr_Pay;
+        QTableView* view = lines ? w.HFGridHire : w.HFGridPay;
+        const int col = g.ColIndex(field);
         QVERIFY(col > 0);
-        const QString text = g.Grid().TextMatrix(1, col);
-        QCOMPARE(text, u"21,0"_s);
+        QCOMPARE(g.Grid().TextMatrix(1, col), text);
         // A cell keeps the style's text margin on both sides and a grid line.
         const int margin = w.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-        QVERIFY2(w.HFGridHire->columnWidth(col - 1) >= w.HFGridHire->fontMetrics().horizontalAdvance(text) + 2 * margin + 1,
-                 qPrintable(QString::number(w.HFGridHire->columnWidth(col - 1))));
+        QVERIFY2(view->columnWidth(col - 1) >= view->fontMetrics().horizontalAdvance(text) + 2 * margin + 1,
+                 qPrintable(QString::number(view->columnWidth(col - 1))));
     }
 
     // The summary's VAT comes from the rates stored on the lines (121 at 21 % holds 21,00).
