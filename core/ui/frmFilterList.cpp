@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,6 +36,10 @@ const QString kWildcardTip = u"Voor het zoeken kan je gebruik maken van wildcard
                              u"Hierbij vervang je één willekeurig teken door '?'\n"
                              u"een willekeurige tekenreeks door '*'"_s;
 constexpr int kMinColumnTwips = 500;
+// How many times the usual width a column may get from its texts.
+constexpr int kWidestFitColumns = 3;
+// The rows measured for it: about a screen of them.
+constexpr int kFitRows = 40;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,9 +466,28 @@ void frmFilterList::RestoreLayout()
         const int twips = stored.toInt(&ok);
         if (ok)
             DBGrid1->setColumnWidth(c, static_cast<int>(std::max(kMinColumnTwips, twips) / tpp));
+        else
+            fitColumn(c);
     }
     s.endGroup();
     WindowPlace::Restore(*this, objectName(), WindowPlace::Height | WindowPlace::Width | (m_keepsPlace ? WindowPlace::Place : 0));
+}
+
+void frmFilterList::fitColumn(int c)
+{
+    // A column the user never sized is as wide as its caption and the texts of its first rows (a
+    // long list is not read for it), at least the usual width and at most a few times that.
+    const int usual = DBGrid1->horizontalHeader()->defaultSectionSize();
+    const QFontMetricsF fm(DBGrid1->font());
+    // A cell keeps the style's text margin on both sides and a grid line; a text a fraction of a
+    // pixel too wide is broken at its blank.
+    const int room = 2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1) + 2;
+    int wanted = DBGrid1->horizontalHeader()->sectionSizeHint(c);
+    const int first = std::max(0, DBGrid1->rowAt(0));
+    const int last = std::min(m_model->rowCount() - 1, first + kFitRows);
+    for (int r = first; r <= last; ++r)
+        wanted = std::max(wanted, static_cast<int>(std::ceil(fm.horizontalAdvance(m_model->index(r, c).data().toString()))) + room);
+    DBGrid1->setColumnWidth(c, std::clamp(wanted, usual, kWidestFitColumns * usual));
 }
 
 void frmFilterList::SaveLayout()

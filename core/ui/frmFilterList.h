@@ -184,6 +184,8 @@ protected:
 private:
     void showSortIndicator();
     QList<KeyedList::Term> terms() const;
+    // Sizes a column the user has not sized to its caption and shown texts.
+    void fitColumn(int c);
 
     std::unique_ptr<KeyedList> m_list;
     KeyedListModel* m_model = nullptr;

@@ -189,6 +189,28 @@ private slots:
         QVERIFY(w.DBGrid1->isColumnHidden(w.List().ColumnIndex(u"Nat"_s)));
     }
 
+    // Before the user sized them, the list's columns are as wide as the texts they show: a long
+    // place name on the last row is not cut to "9040 ...".
+    void columnsFitTheirTexts()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        // Widths the earlier tests' windows stored are the user's; here none are.
+        QSettings().remove(u"frmSearchCustomer_DBGrid1"_s);
+        env.db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"ZWARTS"_s}, {u"FirstName"_s, u"ELS"_s}, {u"Place"_s, u"9040 SINT-AMANDSBERG"_s}});
+        frmSearchCustomer w;
+        w.Init(QString(), 0, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int col = w.List().ColumnIndex(u"Place"_s);
+        const int margin = w.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        // Whole pixels: a text a fraction wider than its room is broken at its blank.
+        const int needed = int(std::ceil(QFontMetricsF(w.DBGrid1->font()).horizontalAdvance(u"9040 SINT-AMANDSBERG"_s))) + 2 * margin + 1;
+        QVERIFY2(w.DBGrid1->columnWidth(col) >= needed, qPrintable(QString::number(w.DBGrid1->columnWidth(col))));
+        // A short column keeps the usual width.
+        QVERIFY(w.DBGrid1->columnWidth(w.List().ColumnIndex(u"FirstName"_s)) >= w.DBGrid1->horizontalHeader()->defaultSectionSize());
+    }
+
     // Merging moves reservations and animals to the current customer, closes the editor when it
     // shows a merged customer, and leaves customers outside the filter alone.
     void merge()
