@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
-#include <cmath>
 #include <QCloseEvent>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +22,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -478,15 +475,11 @@ void frmFilterList::fitColumn(int c)
     // A column the user never sized is as wide as its caption and the texts of its first rows (a
     // long list is not read for it), at least the usual width and at most a few times that.
     const int usual = DBGrid1->horizontalHeader()->defaultSectionSize();
-    const QFontMetricsF fm(DBGrid1->font());
-    // A cell keeps the style's text margin on both sides and a grid line; a text a fraction of a
-    // pixel too wide is broken at its blank.
-    const int room = 2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1) + 2;
     int wanted = DBGrid1->horizontalHeader()->sectionSizeHint(c);
     const int first = std::max(0, DBGrid1->rowAt(0));
     const int last = std::min(m_model->rowCount() - 1, first + kFitRows);
     for (int r = first; r <= last; ++r)
-        wanted = std::max(wanted, static_cast<int>(std::ceil(fm.horizontalAdvance(m_model->index(r, c).data().toString()))) + room);
+        wanted = std::max(wanted, modCamp::CellWidth(DBGrid1->font(), m_model->index(r, c).data().toString()));
     DBGrid1->setColumnWidth(c, std::clamp(wanted, usual, kWidestFitColumns * usual));
 }
 

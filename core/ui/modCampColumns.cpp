@@ -252,7 +252,7 @@ double textColumnWidth(const QWidget* frm, const QString& text)
         return 0;
     QFont font = frm->font();
     font.setBold(false);
-    return (advance(font, text) + kCellRoom) * TwipsPerPixel(frm);
+    return CellWidth(font, text) * TwipsPerPixel(frm);
 }
 double dateColumnWidth(const QWidget* frm, const QString& suffix = QString())
 {
@@ -291,6 +291,8 @@ bool measure(const QWidget* frm, const Entry& e, double& width)
     return false;
 }
 }
+
+int CellWidth(const QFont& font, const QString& text) { return advance(font, text) + kCellRoom; }
 
 double TwipsPerPixel(const QWidget* w)
 {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <array>
 
+class QFont;
 class QWidget;
 class CHFGrid;
 
@@ -25,6 +26,10 @@ QString GetColumnCaption(const QWidget* frm, const QString& fieldName, double& w
 
 // Screen twips per pixel across for a window (15 at 96 dpi); 15 without a window or screen.
 double TwipsPerPixel(const QWidget* w = nullptr);
+
+// The pixels a grid cell needs to show a text whole, on one line, in a font: the text, the
+// margins on both sides and the grid line.
+int CellWidth(const QFont& font, const QString& text);
 
 // Appends one row to a stays grid, named by the number of keyed rows plus 1. Never fails.
 void AddRentRow(CHFGrid& grid);
