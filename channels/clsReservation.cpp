@@ -29,7 +29,7 @@ constexpr char kCommission[] = "de commissie";
 const clsReservation::CardElement* cardElement(bool inCreditCard, const QString& name)
 {
     for (const clsReservation::CardElement& e : clsReservation::CardElements())
-        if (e.inCreditCard == inCreditCard && is(name, e.name))
+        if (e.inCreditCard == inCreditCard && name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
             return &e;
     return nullptr;
 }
@@ -101,14 +101,20 @@ namespace {
 constexpr double kMaxPersons = 999;
 constexpr double kMaxAmount = 922337203685477.0;
 
-// The number a channel wrote (a point or a comma as decimal sign); an overflowing one is infinite.
+// The number a channel wrote (a point or a comma as decimal sign); an overflowing one is infinite,
+// and so is "inf" (NaN for "NaN"), which the conversion would otherwise take for no number and 0.
 // Nothing for a text that is no number at all.
 std::optional<double> numberIn(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString t = text.trimmed();
-    if (!shape.match(t).hasMatch())
+    if (!shape.match(t).hasMatch()) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (ok && !std::isfinite(v))
+            return v;
         return std::nullopt;
+    }
     QString n = t;
     n.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -123,14 +129,14 @@ std::optional<double> numberIn(const QString& text)
 void clsReservation::checkCount(const QString& text, const char* what)
 {
     const std::optional<double> v = numberIn(text);
-    if (v && (*v < 0 || *v > kMaxPersons))
+    if (v && !(*v >= 0 && *v <= kMaxPersons))
         m_impossible << QStringLiteral("onmogelijk aantal ") + QString::fromUtf8(what) + QStringLiteral(": ") + text.trimmed().left(40);
 }
 
 void clsReservation::checkAmount(const QString& text, const char* what)
 {
     const std::optional<double> v = numberIn(text);
-    if (v && (*v < 0 || !std::isfinite(clsDayPrice::Currency(*v)) || *v > kMaxAmount))
+    if (v && (!std::isfinite(*v) || *v < 0 || !std::isfinite(clsDayPrice::Currency(*v)) || *v > kMaxAmount))
         m_impossible << QStringLiteral("onmogelijk bedrag voor ") + QString::fromUtf8(what) + QStringLiteral(": ") + text.trimmed().left(40);
 }
 

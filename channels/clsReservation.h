@@ -98,7 +98,7 @@ public:
     static QString OwnNumber(XmlNodePtr booking);
 
     // Where the reader takes a card number or code from: a child of the guest ("personal" or
-    // "customer") or of a "creditcard" element, by exact name.
+    // "customer") or of a "creditcard" element, by name without regard to case.
     struct CardElement {
         bool inCreditCard;  // a child of "creditcard", else of the guest
         const char* name;

@@ -191,6 +191,15 @@ private slots:
                 << channel << QByteArray("<personal><name>Smit</name><cc_number>5500 0000 0000 0004</cc_number></personal>") << false;
             QTest::addRow("%s creditcard number, cvccode", qPrintable(channel))
                 << channel << QByteArray("<creditcard><type>VISA</type><number>5500 0000 0000 0004</number><cvccode>7391</cvccode></creditcard>") << true;
+            // The same elements in other cases.
+            QTest::addRow("%s guest CC_NUMBER, CC_CVC", qPrintable(channel))
+                << channel << "<" + guest + "><name>Smit</name><CC_NUMBER>5500 0000 0000 0004</CC_NUMBER><CC_CVC>7391</CC_CVC></" + guest + ">" << true;
+            QTest::addRow("%s guest CREDITCARDNUMBER", qPrintable(channel))
+                << channel << "<" + guest + "><name>Smit</name><CREDITCARDNUMBER>5500 0000 0000 0004</CREDITCARDNUMBER></" + guest + ">" << false;
+            QTest::addRow("%s personal Cc_Number", qPrintable(channel))
+                << channel << QByteArray("<personal><name>Smit</name><Cc_Number>5500 0000 0000 0004</Cc_Number></personal>") << false;
+            QTest::addRow("%s CreditCard Number, CVCCode", qPrintable(channel))
+                << channel << QByteArray("<CreditCard><type>VISA</type><Number>5500 0000 0000 0004</Number><CVCCode>7391</CVCCode></CreditCard>") << true;
         }
     }
     // Wherever a channel puts the card (every element the booking reader takes a number or code
@@ -331,6 +340,25 @@ private slots:
         QTest::newRow("channel manager, day price 1e308, timer")
             << u"Stardekk"_s << false << QByteArray("</accommodation>") << QByteArray("<price date=\"2026-12-20\">1e308</price></accommodation>")
             << u"onmogelijk bedrag voor een dagprijs: 1e308"_s;
+        // Words for numbers no amount can be, as the conversion would read them.
+        QTest::newRow("Booking.com, price inf") << u"Booking"_s << true << QByteArray("<totalprice>150.00<") << QByteArray("<totalprice>inf<")
+                                               << u"onmogelijk bedrag voor de prijs: inf"_s;
+        QTest::newRow("Booking.com, price NaN, timer") << u"Booking"_s << false << QByteArray("<totalprice>150.00<") << QByteArray("<totalprice>NaN<")
+                                                      << u"onmogelijk bedrag voor de prijs: NaN"_s;
+        QTest::newRow("Hotels.nl, price INF") << u"Hotels.nl"_s << true << QByteArray("<totalPricePerRoom>99,00<")
+                                             << QByteArray("<totalPricePerRoom> INF <") << u"onmogelijk bedrag voor de prijs: INF"_s;
+        QTest::newRow("Hotels.nl, price 1e309") << u"Hotels.nl"_s << true << QByteArray("<totalPricePerRoom>99,00<")
+                                               << QByteArray("<totalPricePerRoom>1e309<") << u"onmogelijk bedrag voor de prijs: 1e309"_s;
+        QTest::newRow("channel manager, total -inf") << u"Stardekk"_s << true << QByteArray("<totalprice>90.00<") << QByteArray("<totalprice>-inf<")
+                                                    << u"onmogelijk bedrag voor de prijs: -inf"_s;
+        QTest::newRow("channel manager, total nan") << u"Stardekk"_s << true << QByteArray("<totalprice>90.00<") << QByteArray("<totalprice>nan<")
+                                                   << u"onmogelijk bedrag voor de prijs: nan"_s;
+        QTest::newRow("channel manager, day price +inf, timer")
+            << u"Stardekk"_s << false << QByteArray("</accommodation>") << QByteArray("<price date=\"2026-12-20\">+inf</price></accommodation>")
+            << u"onmogelijk bedrag voor een dagprijs: +inf"_s;
+        QTest::newRow("channel manager, day price 1e309")
+            << u"Stardekk"_s << true << QByteArray("</accommodation>") << QByteArray("<price date=\"2026-12-20\">1e309</price></accommodation>")
+            << u"onmogelijk bedrag voor een dagprijs: 1e309"_s;
     }
     // A booking with numbers no booking can have is refused: nothing of it is stored, it is named
     // in the fetch's summary (a box from the window only) and in the error log, and the bookings
