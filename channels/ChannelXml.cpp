@@ -1,6 +1,7 @@
 #include "channels/ChannelXml.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <filesystem>
 
@@ -90,24 +91,22 @@ bool ChannelXmlDoc::Save(const QString& path) const
 {
     if (!m_doc)
         return false;
-    // Written beside and renamed over the old file, so a reader never sees half a booking (nor no
-    // booking). A booking names its guest: only the owner of the file may read it, whatever the
-    // umask; a file left beside from before is never written through.
-    const QString temp = path + QStringLiteral(".tmp");
-    QFile f(temp);
-    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !(QFile::remove(temp) && f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)))
+    // Written beside under a name of this writer's own and renamed over the old file, so a reader
+    // never sees half a booking (nor no booking), and two desks writing into a shared folder never
+    // write into or clear away each other's file. A booking names its guest: the temporary file,
+    // and so the booking file, may be read by its owner only, whatever the umask.
+    QTemporaryFile f(path + QStringLiteral(".XXXXXX.tmp"));
+    if (!f.open())
         return false;
     const QByteArray xml = Serialize();
-    const bool written = f.write(xml) == xml.size();
+    const bool written = f.write(xml) == xml.size() && f.flush();
     f.close();
     std::error_code failed;
     if (written)
-        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), failed);
-    if (!written || failed) {
-        QFile::remove(temp);
-        return false;
-    }
+        std::filesystem::rename(QFile::encodeName(f.fileName()).toStdString(), QFile::encodeName(path).toStdString(), failed);
+    if (!written || failed)
+        return false;  // the temporary file goes with f
+    f.setAutoRemove(false);
     return true;
 }
 
