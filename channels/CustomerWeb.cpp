@@ -117,6 +117,7 @@ Settings Current()
     out.server.password = sealed(s, u"Password"_s, kDefaultPassword);
     out.server.folder = s.value(u"Folder"_s, out.siteNumber).toString().trimmed();
     out.server.timeoutSeconds = 200;
+    out.allowPlainFtp = s.value(u"AllowPlainFtp"_s, false).toBool();
     out.dataFile = s.value(u"DataFile"_s, u"webdata.xml"_s).toString().trimmed();
     out.pageUrl = s.value(u"PageUrl"_s).toString().trimmed();
     out.key = sealed(s, u"Key"_s, kDefaultKey);
@@ -199,7 +200,12 @@ FtpClient::Outcome RemoteCopy(const Settings& settings, const QString& localPath
         return FtpClient::Failure(u"Ongeldige bestandsnaam"_s);
     if (!QFileInfo(local).isFile())
         return FtpClient::Failure(u"Bestand %1 niet gevonden!"_s.arg(local));
-    return FtpClient::Put(settings.server, local, remote, progress);
+    FtpClient::Outcome o = FtpClient::Put(FtpClient::Secured(settings.server, settings.allowPlainFtp), local, remote, progress);
+    if (o.noTls)
+        o.error = FtpClient::NoTlsRefusal(u"De server van de website biedt geen beveiligde verbinding (TLS) aan; zonder zou het wachtwoord "
+                                          "onbeveiligd over het netwerk gaan. Er werd niets verstuurd."_s,
+                                          u"WebUpload/AllowPlainFtp"_s, settings.allowPlainFtp, settings.server.host);
+    return o;
 }
 
 QUrl PageUrl(const Settings& settings, const QString& caseLetter)

@@ -13,6 +13,7 @@ namespace CustomerWeb {
 struct Settings {
     bool enabled = false;
     FtpClient::Server server;  // server.folder: the site's folder on the server
+    bool allowPlainFtp = false; // plain FTP for a server at a private or loopback address ("AllowPlainFtp")
     QString siteNumber;        // seven digits, names the texts' element
     QString dataFile;          // the site's data file in data_up
     QString pageUrl;           // the site's page that takes the upload in (http or https)
@@ -52,7 +53,9 @@ Pace PaceFor(qint64 bytes);
 QString DataFilePath(const Settings& settings);
 
 // Sends a local file into the site's folder under remoteName (its own name when empty). The
-// remote name and the folder must be plain names: no folder part, no "..".
+// remote name and the folder must be plain names: no folder part, no "..". The server must take
+// TLS, so the password never travels in clear, unless "AllowPlainFtp" is on and the server's
+// address lies on the hotel's own network.
 FtpClient::Outcome RemoteCopy(const Settings& settings, const QString& localPath, const QString& remoteName = QString(),
                               const FtpClient::Progress& progress = {});
 

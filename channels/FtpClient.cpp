@@ -164,6 +164,33 @@ bool IsPlainName(const QString& name)
     return !name.contains(QLatin1String(".."));
 }
 
+bool IsOwnNetwork(const QString& host)
+{
+    const QHostAddress address(host);
+    if (address.isNull())
+        return false;
+    if (address.isLoopback())
+        return true;
+    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16", "fc00::/7"})
+        if (address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net))))
+            return true;
+    return false;
+}
+
+Server Secured(Server server, bool allowPlainFtp)
+{
+    server.requireTls = !(allowPlainFtp && IsOwnNetwork(server.host));
+    return server;
+}
+
+QString NoTlsRefusal(const QString& head, const QString& settingKey, bool allowPlainFtp, const QString& host)
+{
+    if (!allowPlainFtp)
+        return head + QStringLiteral(" Onbeveiligd FTP kan alleen voor een server op het eigen netwerk, met de instelling ") + settingKey + QLatin1Char('.');
+    return head + QStringLiteral(" Onbeveiligd FTP is alleen toegestaan voor een server op het eigen netwerk (een privé-adres), en ") + host
+           + QStringLiteral(" is geen adres op het eigen netwerk.");
+}
+
 Outcome List(const Server& server, const Progress& progress)
 {
     QByteArray listing;

@@ -46,6 +46,17 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // characters, at most 200 characters.
 bool IsPlainName(const QString& name);
 
+// True for an address on the hotel's own network: a private (10/8, 172.16/12, 192.168/16, IPv6
+// unique local) or loopback address. A host name is never one: whoever answers for the name
+// would be believed.
+bool IsOwnNetwork(const QString& host);
+// The server as it is to be spoken to: TLS required, unless plain FTP is allowed (a setting) and
+// the server's address lies on the hotel's own network.
+Server Secured(Server server, bool allowPlainFtp);
+// Why a server that offered no TLS was refused, for the user: head (what would have travelled in
+// clear), then how plain FTP is allowed (the setting settingKey), or why it is not for this host.
+QString NoTlsRefusal(const QString& head, const QString& settingKey, bool allowPlainFtp, const QString& host);
+
 // The file names of the server's folder.
 Outcome List(const Server& server, const Progress& progress = {});
 // Writes one remote file into the device (open for writing).

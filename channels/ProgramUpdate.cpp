@@ -6,7 +6,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QBuffer>
 #include <QSaveFile>
@@ -33,23 +32,16 @@ QRegularExpression patternRx(const QString& pattern)
 qint64 value(qint64 major, qint64 minor, qint64 revision) { return major * 16777216 + minor * 65536 + revision; }
 
 // The server as it is spoken to: TLS required unless plain FTP is allowed for it.
-FtpClient::Server secured(const Settings& settings, FtpClient::Server server)
-{
-    server.requireTls = !(settings.allowPlainFtp && IsOwnNetwork(server.host));
-    return server;
-}
+FtpClient::Server secured(const Settings& settings, const FtpClient::Server& server) { return FtpClient::Secured(server, settings.allowPlainFtp); }
 
 // What a failed transfer tells the user; a server refused for want of TLS is told why.
 QString failure(const Settings& settings, const FtpClient::Server& server, const FtpClient::Outcome& o)
 {
     if (!o.noTls)
         return o.error;
-    const QString head = QStringLiteral("De updateserver biedt geen beveiligde verbinding (TLS) aan; zonder zouden het wachtwoord en de "
-                                        "controlegetallen onbeveiligd over het netwerk gaan. Er werd niets verstuurd.");
-    if (!settings.allowPlainFtp)
-        return head + QStringLiteral(" Onbeveiligd FTP kan alleen voor een server op het eigen netwerk, met de instelling Update/AllowPlainFtp.");
-    return head + QStringLiteral(" Onbeveiligd FTP is alleen toegestaan voor een server op het eigen netwerk (een privé-adres), en ") + server.host
-           + QStringLiteral(" is geen adres op het eigen netwerk.");
+    return FtpClient::NoTlsRefusal(QStringLiteral("De updateserver biedt geen beveiligde verbinding (TLS) aan; zonder zouden het wachtwoord en de "
+                                                  "controlegetallen onbeveiligd over het netwerk gaan. Er werd niets verstuurd."),
+                                   QStringLiteral("Update/AllowPlainFtp"), settings.allowPlainFtp, server.host);
 }
 
 // The sums of the checksum list by file name.
@@ -113,19 +105,6 @@ qint64 VersionOfFile(const QString& name, const QString& pattern)
 }
 
 qint64 OwnVersion() { return value(AppVersion::Major, AppVersion::Minor, AppVersion::Revision); }
-
-bool IsOwnNetwork(const QString& host)
-{
-    const QHostAddress address(host);
-    if (address.isNull())
-        return false;
-    if (address.isLoopback())
-        return true;
-    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16", "fc00::/7"})
-        if (address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net))))
-            return true;
-    return false;
-}
 
 Found Search(const Settings& settings, qint64 own, const FtpClient::Progress& progress)
 {

@@ -31,10 +31,8 @@ void SetChecksumPassword(const QString& password);
 
 inline constexpr char kDefaultPattern[] = "UpdateTavoDierenHotel_V*.exe";
 
-// True for an address on the hotel's own network: a private (10/8, 172.16/12, 192.168/16, IPv6
-// unique local) or loopback address. A host name is never one: whoever answers for the name
-// would be believed.
-bool IsOwnNetwork(const QString& host);
+// The hotel's own network, where plain FTP may be allowed.
+using FtpClient::IsOwnNetwork;
 
 // The version value of an installer name: major × 16777216 + minor × 65536 + revision (the third
 // number does not count); 0 unless the name fits the pattern exactly.

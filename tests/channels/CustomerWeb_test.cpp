@@ -21,6 +21,7 @@ class CustomerWebTest : public QObject {
         s.server.user = u"web"_s;
         s.server.folder = u"1234567"_s;
         s.server.timeoutSeconds = 20;
+        s.allowPlainFtp = true;  // the test server speaks plain FTP on this computer
         return s;
     }
 
@@ -202,6 +203,54 @@ private slots:
         QVERIFY(!o.ok);
         QCOMPARE(o.response, 530);
         QVERIFY(!o.error.contains(u"fout"_s));
+    }
+
+    // The site's server must take TLS: one that offers none is refused before the log-in (neither
+    // user name nor password is sent), unless the setting allows plain FTP and the server's
+    // address lies on the hotel's own network; the refusal says why.
+    void plainServerRefused_data()
+    {
+        QTest::addColumn<bool>("allowPlain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("plain FTP not allowed") << false << u"127.0.0.1"_s << u"met de instelling WebUpload/AllowPlainFtp"_s;
+        QTest::newRow("allowed, but a host name") << true << u"localhost"_s << u"localhost is geen adres op het eigen netwerk"_s;
+        QTest::newRow("allowed, own network") << true << u"127.0.0.1"_s << QString();
+    }
+    void plainServerRefused()
+    {
+        QFETCH(bool, allowPlain);
+        QFETCH(QString, host);
+        QFETCH(QString, why);
+        TestEnv env;
+        FtpServer logged(u"web"_s, u"qmer5836"_s, true, true);
+        QVERIFY2(logged.Ready(), qPrintable(logged.Output()));
+        logged.Put(u"1234567/index.html"_s, "site");
+        const QString texts = CustomerWeb::TextsPath();
+        ChannelFixture::WriteFile(texts, "<info><NL_FR_EN_1234567><lang>a</lang><lang>b</lang><lang>c</lang></NL_FR_EN_1234567></info>");
+        QSettings().setValue(u"WebUpload/AllowPlainFtp"_s, allowPlain);
+        CustomerWeb::Settings s = CustomerWeb::Current();
+        QCOMPARE(s.allowPlainFtp, allowPlain);
+        s.server.host = host;
+        s.server.port = logged.Port();
+        s.server.user = u"web"_s;
+        s.server.folder = u"1234567"_s;
+        s.server.timeoutSeconds = 20;
+        const FtpClient::Outcome o = CustomerWeb::RemoteCopy(s, texts);
+        QSettings().remove(u"WebUpload/AllowPlainFtp"_s);
+        if (why.isEmpty()) {
+            QVERIFY2(o.ok, qPrintable(o.error));
+            QCOMPARE(logged.Get(u"1234567/DataEx.xml"_s), ChannelFixture::ReadFile(texts));
+            return;
+        }
+        QVERIFY(!o.ok);
+        QVERIFY(o.noTls);
+        QVERIFY2(o.error.startsWith(u"De server van de website biedt geen beveiligde verbinding (TLS)"_s), qPrintable(o.error));
+        QVERIFY2(o.error.contains(why), qPrintable(o.error));
+        QVERIFY(logged.Get(u"1234567/DataEx.xml"_s).isEmpty());
+        const QString log = logged.WaitForLog(u"<- AUTH TLS"_s);
+        QVERIFY2(log.contains(u"<- AUTH TLS"_s), qPrintable(log));
+        QVERIFY2(!log.contains(u"<- USER"_s) && !log.contains(u"<- PASS"_s), qPrintable(log));
     }
 
     // Neither a remote name, nor the folder, nor the data file's name can reach beyond the

@@ -48,6 +48,7 @@ class frmEditWebTest : public QObject {
         s.setValue(u"WebUpload/Port"_s, m_ftp->Port());
         s.setValue(u"WebUpload/User"_s, u"web"_s);
         s.setValue(u"WebUpload/Folder"_s, u"1234567"_s);
+        s.setValue(u"WebUpload/AllowPlainFtp"_s, true);  // the test server speaks plain FTP on this computer
         s.setValue(u"WebUpload/PageUrl"_s, u"https://www.hotel.be/upload.php"_s);
     }
 
