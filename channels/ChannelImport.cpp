@@ -10,6 +10,7 @@
 #include "masterdata/modHotelChangedDays.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
 
@@ -29,6 +30,19 @@ Recordset prefixMatch(Database& db, const QString& table, const QString& column,
     return db.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + db.CiLike(column, QStringLiteral(":pText")) +
                        QStringLiteral(" ORDER BY ") + column,
                    {{QStringLiteral(":pText"), LikePattern(text, false) + QLatin1Char('%')}});
+}
+
+// Inside the caller's write transaction: a channel's change (what: "Wijziging", "Annulatie") of a
+// reservation whose invoice went to the accounting package leaves its stays and extras as they
+// are. The refusal (DbError) is logged and thrown on, so that nothing is written.
+void refuseExported(Database& db, qint64 resId, const QString& fileName, const char* what)
+{
+    try {
+        modCamp::RefuseAccountingExported(db, resId);
+    } catch (const DbError& e) {
+        Global::LogStartupError(s(what) + QStringLiteral(" via WEB niet uitgevoerd\t") + fileName + QStringLiteral(": ") + e.description);
+        throw;
+    }
 }
 
 // Days of the stays of a reservation, marked for the sync before they change.
@@ -381,6 +395,7 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             a.refusal = QStringLiteral("De reservatie van deze boeking bestaat niet meer.");
             return a;
         }
+        refuseExported(db, updateResId, fileName, "Wijziging");
         const Params res{{QStringLiteral(":pResID"), updateResId}};
         db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID"), res);
         db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ResID = :pResID"), res);
@@ -487,6 +502,7 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
                     {QStringLiteral(":pCancelled"), XmlFiles::kCancelledAtChannel}})
             == 0)
         return false;  // carried out on another workstation meanwhile
+    refuseExported(db, resId, fileName, "Annulatie");
     const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
     const Params res{{QStringLiteral(":pResID"), resId}};
     removeStays(db, resId);

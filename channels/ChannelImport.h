@@ -109,7 +109,8 @@ struct Attempt {
 // day prices and the booking's file row marked made, in one write transaction: on a refused
 // cage, when another workstation took the booking over, or when the booking's row or file is no
 // longer what was shown (the channel cancelled or modified it meanwhile: changed), nothing is
-// written. Every room needs its cage (RoomID). Throws DbError (nothing written then).
+// written. Every room needs its cage (RoomID). Throws DbError (nothing written then), also when
+// the reservation to update went to the accounting package (modCamp::kAccountingExportedRefusal).
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
                          const QString& fileName, const Shown& shown);
 // Deletes a booking's file after its reservation was made, unless a fetch wrote it anew since it
@@ -119,7 +120,9 @@ void RemoveFileAsShown(const QString& fileName, const Shown& shown);
 // Carries out the channel's cancellation of reservation resId: a new cancellation number, its
 // stays and extras gone (payments kept), state "C" with a dated remark, and every file row of the
 // booking or of the reservation marked carried out, in one write transaction. False (nothing
-// written) when another workstation carried it out already. Throws DbError.
+// written) when another workstation carried it out already. Throws DbError, also when the
+// reservation went to the accounting package (modCamp::kAccountingExportedRefusal): its stays and
+// extras stay then.
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName);
 
 // The channel link of a booking: "WEB " + channel + " " + booking number.

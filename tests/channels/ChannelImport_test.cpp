@@ -1,5 +1,7 @@
 #include "channels/ChannelImport.h"
 #include "channels/XmlFiles.h"
+#include "stays/modCampDeleteReservation.h"
+#include "tests/support/ChannelFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
 #include "tests/support/TestDb.h"
@@ -184,6 +186,60 @@ private slots:
         const QString cancelNum = res.Text(u"CancelNum"_s);
         QVERIFY(!ChannelImport::CancelReservation(db, f.resOption, u"R000003"_s, u"SD_555.xml"_s));
         QCOMPARE(db.Scalar(u"SELECT CancelNum FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}}).toString(), cancelNum);
+    }
+
+    void exportedReservationKept_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("modification") << XmlFiles::kModified;
+        QTest::newRow("cancellation") << XmlFiles::kCancelledAtChannel;
+    }
+    // The channel's modification or cancellation of a reservation whose invoice went to the
+    // accounting package (here by another desk after the fetch) is refused and logged: its stays,
+    // extras, state and number stay, and the booking's row still waits.
+    void exportedReservationKept()
+    {
+        QFETCH(int, state);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_999.xml"_s;
+        StoreBooking(db, file, twoRooms(), state);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, f.resOption}, {u":f"_s, file}});
+        const ChannelImport::Loaded b = chosen(db, file, {f.cageC1, f.cageF1});
+        QVERIFY(b.ok);
+        env.OpenAnother()->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                                   {{u":t"_s, QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {u":id"_s, f.resOption}});
+        const auto snapshot = [&] {
+            QStringList rows;
+            for (const char* sql : {"SELECT ID, ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :r ORDER BY ID",
+                                    "SELECT ID, ForRentID FROM tblHires WHERE ResID = :r ORDER BY ID",
+                                    "SELECT ResState, ResNum, CancelNum, ResRemark, DateFrom FROM tblReservations WHERE ID = :r",
+                                    "SELECT State, PrevState FROM tblXmlFiles WHERE ResID = :r"}) {
+                Recordset rs = db.Open(QString::fromLatin1(sql), {{u":r"_s, f.resOption}});
+                for (; !rs.IsEOF(); rs.MoveNext()) {
+                    QStringList cells;
+                    for (const QString& name : rs.FieldNames())
+                        cells << rs.Text(name);
+                    rows << cells.join(u'|');
+                }
+            }
+            return rows;
+        };
+        const QStringList before = snapshot();
+        QString refusal;
+        try {
+            if (state == XmlFiles::kModified)
+                make(db, b, f.custJanssens, f.resOption, file);
+            else
+                ChannelImport::CancelReservation(db, f.resOption, u"R000003"_s, file);
+        } catch (const DbError& e) {
+            refusal = e.description;
+        }
+        QCOMPARE(refusal, QString::fromUtf8(modCamp::kAccountingExportedRefusal));
+        QCOMPARE(db.TransLevel(), 0);
+        QCOMPARE(snapshot(), before);
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u"via WEB niet uitgevoerd\t"_s + file + u": "_s + refusal));
     }
 
     // Two workstations taking the same booking over: the second finds it made and writes nothing.
