@@ -18,7 +18,9 @@ namespace BookingFetch {
 namespace {
 QString windowName(Caller caller) { return caller == Caller::Window ? QStringLiteral("frmWebReservations") : QStringLiteral("frmMain"); }
 
-void listWaiting(Database& db, const char* prefix, Outcome& out)
+// The waiting rows of the channel; a missing file is named in the fetch's summary (showing the
+// booking fetches it again).
+void listWaiting(Database& db, const char* prefix, Outcome& out, FetchSupport::Report& report)
 {
     Recordset rs = db.Open(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE State = 0 AND ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
                            {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(prefix), false) + QLatin1Char('%')}});
@@ -28,7 +30,7 @@ void listWaiting(Database& db, const char* prefix, Outcome& out)
         const QString path = XmlFiles::PathOf(f);
         if (path.isEmpty() || !QFile::exists(path)) {
             out.missing << f;
-            Msg::Box(QStringLiteral("file terugophalen!!!"));
+            report.Missing(QStringLiteral("file ") + f + QStringLiteral(" terugophalen!!!"));
         }
     }
 }
@@ -200,7 +202,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
         if (caller == Caller::Timer)
             out.stored = made > 0;
         if (caller == Caller::Window && id.isEmpty())
-            listWaiting(db, XmlFiles::kBookingPrefix, out);
+            listWaiting(db, XmlFiles::kBookingPrefix, out, report);
     });
 }
 
@@ -209,7 +211,7 @@ Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString
     return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out, FetchSupport::Report& report) {
         storeAnswer(db, answer, kHotelsNl, out, report);
         if (number.isEmpty())
-            listWaiting(db, XmlFiles::kHotelsNlPrefix, out);
+            listWaiting(db, XmlFiles::kHotelsNlPrefix, out, report);
     });
 }
 

@@ -71,9 +71,15 @@ public:
         m_unreadable = why;
         Global::LogStartupError(m_procedure + QLatin1Char('\t') + why);
     }
-    bool IsEmpty() const { return m_unreadable.isEmpty() && m_refused.isEmpty() && m_noted.isEmpty(); }
+    // A listed booking whose file is missing from the xml folder; the line says so and what is done.
+    void Missing(const QString& line) { m_missing << line; }
+    // What a fetch run inside this one (a missing file fetched again) has to tell: said in this
+    // summary instead of a box of its own.
+    void Told(const QString& text) { m_told << text; }
+    bool IsEmpty() const { return m_unreadable.isEmpty() && m_refused.isEmpty() && m_noted.isEmpty() && m_missing.isEmpty() && m_told.isEmpty(); }
 
-    // The summary in Dutch: the refused bookings, then the noted ones, at most kShown of each.
+    // The summary in Dutch: the refused bookings, then the noted ones, at most kShown of each;
+    // then the missing files and what the fetches of them told.
     QString Text() const
     {
         QStringList parts;
@@ -83,6 +89,10 @@ public:
             parts << section(m_refused, QStringLiteral(" niet overgenomen:"));
         if (!m_noted.isEmpty())
             parts << section(m_noted, QStringLiteral(" met gegevens die het programma niet kent (zie het foutenlogboek):"));
+        if (!m_missing.isEmpty())
+            parts << lines(m_missing);
+        if (!m_told.isEmpty())
+            parts << lines(m_told);
         return parts.join(QStringLiteral("\n\n"));
     }
 
@@ -98,6 +108,8 @@ public:
             counts << bookings(m_refused.size()) + QStringLiteral(" niet overgenomen");
         if (!m_noted.isEmpty())
             counts << bookings(m_noted.size()) + QStringLiteral(" met onbekende gegevens");
+        if (!m_missing.isEmpty())
+            counts << QString::number(m_missing.size()) + (m_missing.size() == 1 ? QStringLiteral(" bestand ontbrak") : QStringLiteral(" bestanden ontbraken"));
         Global::LogStartupError(m_procedure + QLatin1Char('\t') + counts.join(QStringLiteral(", ")));
         if (window)
             Msg::Box(Text(), title, Msg::Ok, Msg::Warning);
@@ -115,10 +127,17 @@ private:
             s += QStringLiteral("\n... en nog ") + QString::number(lines.size() - kShown);
         return s;
     }
+    static QString lines(const QStringList& all)
+    {
+        QStringList shown = all.mid(0, kShown);
+        if (all.size() > kShown)
+            shown << QStringLiteral("... en nog ") + QString::number(all.size() - kShown);
+        return shown.join(QLatin1Char('\n'));
+    }
 
     QString m_procedure;
     QString m_unreadable;
-    QStringList m_refused, m_noted;
+    QStringList m_refused, m_noted, m_missing, m_told;
     QHash<QString, qsizetype> m_notedAt;  // a booking's line in m_noted
 };
 

@@ -11,6 +11,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMathCrypto.h"
+#include "stays/modCampDeleteReservation.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,6 +28,19 @@ NotFoundHook& notFoundHook()
 }
 
 QString windowName(Caller caller) { return caller == Caller::Window ? QStringLiteral("frmWebReservations") : QStringLiteral("frmMain"); }
+QString title(Caller caller) { return windowName(caller) + QStringLiteral(": GetFromStardekk"); }
+
+// What the window's fetch tells the user: a box, or, for a missing file fetched again inside a
+// fetch (nested), a line in that fetch's summary.
+void say(FetchSupport::Report& report, bool nested, const QString& text, const QString& boxTitle = QString(), Msg::Icon icon = Msg::NoIcon)
+{
+    if (nested)
+        report.Told(text);
+    else
+        Msg::Box(text, boxTitle, Msg::Ok, icon);
+}
+
+Outcome fetch(Database& db, const QString& id, Caller caller, const ChannelHttp::Progress& progress, FetchSupport::Report& report, bool nested);
 
 int channelStatus(XmlNodePtr booking, const QString& fileName, Caller caller, FetchSupport::Report& report)
 {
@@ -65,7 +79,9 @@ bool store(XmlFiles::RowWrites& writes, XmlNodePtr booking, const QString& fileN
     return true;
 }
 
-void listWaiting(Database& db, Outcome& out, Caller caller)
+// The waiting files for the window's list. A missing file is named in the fetch's summary and
+// fetched again, and what that fetch has to tell joins the same summary.
+void listWaiting(Database& db, Outcome& out, Caller caller, FetchSupport::Report& report)
 {
     Recordset rs = db.Open(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE State <> 1 AND State <> -2 AND ") + db.CiLike(QStringLiteral("FileName"), QStringLiteral(":pPattern")),
                            {{QStringLiteral(":pPattern"), LikePattern(QString::fromLatin1(XmlFiles::kStardekkPrefix), false) + QLatin1Char('%')}});
@@ -77,11 +93,11 @@ void listWaiting(Database& db, Outcome& out, Caller caller)
         const QString path = XmlFiles::PathOf(f);
         if (!path.isEmpty() && QFile::exists(path))
             continue;
-        Msg::Box(QStringLiteral("file ") + f + QStringLiteral(" terug ophalen!!!"), QStringLiteral("Get From STARDEKK"));
+        report.Missing(QStringLiteral("file ") + f + QStringLiteral(" terug ophalen!!!"));
         const QString id = XmlFiles::IdOf(f);
         if (id.isEmpty())
             continue;
-        const Outcome again = GetFromStardekk(db, id, caller);
+        const Outcome again = fetch(db, id, caller, {}, report, true);
         out.removed << again.removed;
         if (again.stored)
             out.stored = true;
@@ -90,7 +106,7 @@ void listWaiting(Database& db, Outcome& out, Caller caller)
         out.waiting.removeAll(r);
 }
 
-void bookingNotFound(Database& db, const QString& id, Outcome& out)
+void bookingNotFound(Database& db, const QString& id, Outcome& out, FetchSupport::Report& report, bool nested)
 {
     if (notFoundHook())
         notFoundHook()(id);
@@ -100,7 +116,7 @@ void bookingNotFound(Database& db, const QString& id, Outcome& out)
                {{QStringLiteral(":pLink"), QStringLiteral("WEB Stardekk ") + id}});
     out.notFound = true;
     out.removed << file;
-    Msg::Box(QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), Msg::Ok, Msg::Warning);
+    say(report, nested, QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), Msg::Warning);
     Global::AppLog(QStringLiteral("GetFromStardekk, BookingNumber:") + id + QStringLiteral(" not found on WEB "));
 }
 }  // namespace
@@ -149,7 +165,10 @@ Merge MergeRule(int status, std::optional<int> current, const QString& fileName)
     return {Merge::DeleteFile, 0, {}};
 }
 
-Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
+namespace {
+// Reads one answer into report (the fetch's summary); nested: a fetch inside another one, whose
+// summary report is, that shows no box of its own. Throws DbError only for the listing.
+Outcome readAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id, FetchSupport::Report& report, bool nested)
 {
     Outcome out;
     ChannelXmlDoc doc;
@@ -158,9 +177,9 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         const bool page404 = answer.contains("HTTP Error 404");
         if (caller == Caller::Window) {
             if (page404)
-                Msg::Box(kPage404);
+                say(report, nested, kPage404);
             else
-                Msg::Box(QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), Msg::Ok, Msg::Critical);
+                say(report, nested, QString::number(doc.ErrorCode()) + QStringLiteral(": ") + doc.ErrorReason(), QString(), Msg::Critical);
             Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + QString::number(doc.ErrorCode()) + QStringLiteral(" / ") + doc.ErrorReason());
         } else {
             Global::LogStartupError(QStringLiteral("frmMain:GetFromStardekk\t")
@@ -173,21 +192,29 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         out.answered = true;
         const QList<XmlNodePtr> bookings = ChannelXml::Children(list);
         if (bookings.isEmpty() && !id.isEmpty() && caller == Caller::Window) {
-            bookingNotFound(db, id, out);
+            bookingNotFound(db, id, out, report, nested);
             return out;
+        }
+        const QString prefix = QString::fromLatin1(XmlFiles::kStardekkPrefix);
+        QStringList ids, files;
+        for (XmlNodePtr booking : bookings) {
+            ids << clsReservation::OwnNumber(booking);
+            files << XmlFiles::FileName(prefix, ids.last());
         }
         // One transaction for the answer's rows: a failure leaves the rows as they were (the
         // files written are rewritten by the next fetch), and a long answer is merged at once.
         // What is to be told of its bookings waits until the transaction is over.
-        FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
         XmlFiles::RowWrites writes;
         clsReservation::Lookups lookups;
         TransGuard guard(db, true);
-        // The stored states of the channel's files, read once for the whole answer.
-        QHash<QString, int> states = XmlFiles::StatesOf(db, XmlFiles::kStardekkPrefix);
-        for (XmlNodePtr booking : bookings) {
-            const QString bookingId = clsReservation::OwnNumber(booking);
-            const QString fileName = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), bookingId);
+        // The stored rows of the answer's files, read once and held until the commit: a desk that
+        // makes a reservation of one of them meanwhile was seen doing so, or waits until the
+        // answer is merged, and never finds its row set back.
+        QHash<QString, XmlFiles::Held> rows = XmlFiles::HoldRows(db, files);
+        for (qsizetype i = 0; i < bookings.size(); ++i) {
+            XmlNodePtr booking = bookings[i];
+            const QString& bookingId = ids[i];
+            const QString& fileName = files[i];
             if (fileName.isEmpty()) {
                 Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(bookingId) + QLatin1Char('\''));
                 continue;
@@ -196,18 +223,26 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
             if (writes.Holds(fileName))
                 writes.Flush(db);
             const int status = channelStatus(booking, fileName, caller, report);
-            const auto known = states.constFind(fileName);
-            const bool hasRow = known != states.constEnd();
-            const Merge m = MergeRule(status, hasRow ? std::optional<int>(*known) : std::nullopt, fileName);
+            const auto known = rows.constFind(fileName);
+            const bool hasRow = known != rows.constEnd();
+            const Merge m = MergeRule(status, hasRow ? std::optional<int>(known->state) : std::nullopt, fileName);
             if (!m.logLine.isEmpty())
                 Global::LogStartupError(m.logLine);
             if (m.action != Merge::Store) {
                 if (m.action == Merge::DeleteRowAndFile) {
                     XmlFiles::Remove(db, fileName);
-                    states.remove(fileName);
+                    rows.remove(fileName);
                     out.removed << fileName;
                 }
                 XmlFiles::RemoveFile(fileName);
+                continue;
+            }
+            // The stays and extras of a reservation whose invoice went to the accounting package
+            // stay as they are: its modification or cancellation is not offered for the import,
+            // and its row and file are left as they were.
+            if (hasRow && known->resId != 0 && (m.state == XmlFiles::kModified || m.state == XmlFiles::kCancelledAtChannel)
+                && modCamp::IsAccountingExported(db, known->resId)) {
+                report.Refused(fileName, QString::fromUtf8(m.state == XmlFiles::kModified ? kExportedChangeRefused : kExportedCancelRefused));
                 continue;
             }
             // A booking that is to wait for the user is read once now: what the reader does not
@@ -225,25 +260,22 @@ Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const 
                 report.Refused(fileName, QStringLiteral("kan het bestand niet schrijven in de xml-map"));
                 continue;
             }
-            states.insert(fileName, m.state);
+            rows[fileName].state = m.state;
             out.stored = true;
         }
         writes.Flush(db);
         guard.Commit();
-        report.Tell(caller == Caller::Window, windowName(caller) + QStringLiteral(": GetFromStardekk"));
         if (caller == Caller::Timer)
             MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_LAST_GET), Clock::Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }
     if (caller == Caller::Window && id.isEmpty())
-        listWaiting(db, out, caller);
+        listWaiting(db, out, caller, report);
     return out;
 }
 
-Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const ChannelHttp::Progress& progress)
+Outcome fetch(Database& db, const QString& id, Caller caller, const ChannelHttp::Progress& progress, FetchSupport::Report& report, bool nested)
 {
-    FetchSupport::BusyCursor busy;
     Outcome out;
-    const QString title = windowName(caller) + QStringLiteral(": GetFromStardekk");
     try {
         if (!id.isEmpty() && !XmlFiles::IsValidId(id)) {
             Global::LogStartupError(QStringLiteral("GetFromStardekk, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(id) + QLatin1Char('\''));
@@ -259,7 +291,7 @@ Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const Ch
         if (url.isEmpty()) {
             out.failed = true;
             if (caller == Caller::Window)
-                Msg::Box(reason, title, Msg::Ok, Msg::Critical);
+                say(report, nested, reason, title(caller), Msg::Critical);
             else
                 Global::LogStartupError(QStringLiteral("frmMain:Stardekk_Sync\t") + reason);
             return out;
@@ -268,24 +300,42 @@ Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const Ch
         if (!reply.ok) {
             out.failed = true;
             if (caller == Caller::Window)
-                Msg::Box(reply.stateText, title, Msg::Ok, Msg::Critical);
+                say(report, nested, reply.stateText, title(caller), Msg::Critical);
             Global::LogStartupError(windowName(caller) + QStringLiteral(":Stardekk_Sync\t") + reply.stateText);
             return out;
         }
-        return ReadAnswer(db, reply.body, caller, id);
+        return readAnswer(db, reply.body, caller, id, report, nested);
     } catch (const DbError& e) {
         out.failed = true;
         if (caller == Caller::Window)
-            Msg::Box(QString::number(e.number) + QStringLiteral(": ") + e.description, title);
+            say(report, nested, QString::number(e.number) + QStringLiteral(": ") + e.description, title(caller));
         else
             Global::LogDbError(e, QStringLiteral("frmMain: GetFromStardekk"));
     } catch (const modMath::CryptError& e) {
         out.failed = true;
         const QString text = QStringLiteral("Versleutelen van de kaartgegevens mislukt: ") + QString::fromUtf8(e.what());
         if (caller == Caller::Window)
-            Msg::Box(text, title, Msg::Ok, Msg::Critical);
+            say(report, nested, text, title(caller), Msg::Critical);
         Global::LogStartupError(QStringLiteral("GetFromStardekk\t") + text);
     }
+    return out;
+}
+}  // namespace
+
+Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
+{
+    FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
+    const Outcome out = readAnswer(db, answer, caller, id, report, false);
+    report.Tell(caller == Caller::Window, title(caller));
+    return out;
+}
+
+Outcome GetFromStardekk(Database& db, const QString& id, Caller caller, const ChannelHttp::Progress& progress)
+{
+    FetchSupport::BusyCursor busy;
+    FetchSupport::Report report(QStringLiteral("GetFromStardekk"));
+    const Outcome out = fetch(db, id, caller, progress, report, false);
+    report.Tell(caller == Caller::Window, title(caller));
     return out;
 }
 }  // namespace StardekkFetch

@@ -16,6 +16,13 @@ namespace StardekkFetch {
 // Who fetches: the import window (messages) or the main window's timer (log lines only).
 enum class Caller { Window, Timer };
 
+// Why a booking's modification or cancellation by the channel is not taken (the fetch's summary):
+// its reservation's invoice went to the accounting package.
+inline constexpr char kExportedChangeRefused[] =
+    "wijziging door het kanaal niet uitgevoerd: de reservatie werd naar de boekhouding gezonden, haar verblijven en extra's blijven zoals ze zijn";
+inline constexpr char kExportedCancelRefused[] =
+    "annulatie door het kanaal niet uitgevoerd: de reservatie werd naar de boekhouding gezonden, haar verblijven en extra's blijven zoals ze zijn";
+
 // The request document; the values are XML-escaped.
 QString RequestXml(const QString& hotelId, const QString& login, const QString& password, const QString& id);
 
@@ -43,7 +50,8 @@ using NotFoundHook = std::function<void(const QString& id)>;
 void SetNotFoundHook(NotFoundHook hook);
 
 // Reads one answer and merges its bookings (the window also lists the waiting files when id is
-// empty). Throws DbError only for the listing.
+// empty, and fetches a missing one again); what there is to tell comes in one summary. The rows of
+// the answer's files are held while they are merged. Throws DbError only for the listing.
 Outcome ReadAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id);
 
 // Fetches the bookings (all waiting ones when id is empty) and reads the answer. The timer

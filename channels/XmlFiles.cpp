@@ -121,6 +121,26 @@ QHash<QString, int> StatesOf(Database& db, const char* prefix)
     return states;
 }
 
+QHash<QString, Held> HoldRows(Database& db, const QStringList& files)
+{
+    QStringList sorted = files;
+    sorted.sort();
+    sorted.removeDuplicates();
+    QHash<QString, Held> held;
+    for (qsizetype start = 0; start < sorted.size(); start += kFilesPerStatement) {
+        const QStringList part = sorted.mid(start, kFilesPerStatement);
+        // Writing the rows takes their locks (in name order, as every fetch takes them), and the
+        // read after it sees them as the last desk to change them left them.
+        Params lock;
+        db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = State WHERE FileName IN (") + fileMarks(part, lock) + QLatin1Char(')'), lock);
+        Params read;
+        Recordset rs = db.Open(QStringLiteral("SELECT FileName, State, ResID FROM tblXmlFiles WHERE FileName IN (") + fileMarks(part, read) + QLatin1Char(')'), read);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            held.insert(rs.Text(QStringLiteral("FileName")), {static_cast<int>(rs.Long(QStringLiteral("State"))), rs.Long(QStringLiteral("ResID"))});
+    }
+    return held;
+}
+
 namespace {
 // One statement making the rows (state 0, card sealed).
 void insertRows(Database& db, const std::vector<const NewRow*>& rows)

@@ -53,6 +53,15 @@ void Insert(Database& db, const QString& fileName, const QString& cardNumber = {
 // The states of the rows of a channel's files (by prefix), read at once for a whole answer.
 QHash<QString, int> StatesOf(Database& db, const char* prefix);
 
+// The state and reservation of the rows of the files, each row held until the caller's write
+// transaction ends: another desk that would change one of them (make its reservation, carry out
+// its cancellation) waits until then, and one that changed it just before is seen. Throws DbError.
+struct Held {
+    int state = 0;
+    qint64 resId = 0;
+};
+QHash<QString, Held> HoldRows(Database& db, const QStringList& files);
+
 // A new row: its file and the card data (sealed when written).
 struct NewRow {
     QString fileName;

@@ -418,20 +418,26 @@ private slots:
         QCOMPARE(modMath::DecryptText(made149->cvc), u"987"_s);
     }
 
-    // The window's listing: waiting rows of the channel, a missing file told once per row.
+    // The window's listing: waiting rows of the channel; the missing files are named in the
+    // fetch's one summary, with what else the fetch has to tell.
     void listingTellsMissingFile()
     {
         TestEnv env;
         XmlFiles::Insert(env.db(), u"BOOKING_9.xml"_s);
+        XmlFiles::Insert(env.db(), u"BOOKING_8.xml"_s);
         XmlFiles::Insert(env.db(), u"HNL_9.xml"_s);
         const BookingFetch::Outcome out = BookingFetch::ReadBookingAnswer(env.db(), "<reservations/>", Caller::Window, QString());
-        QCOMPARE(out.waiting, QStringList{u"BOOKING_9.xml"_s});
-        QCOMPARE(out.missing, QStringList{u"BOOKING_9.xml"_s});
-        QCOMPARE(env.Messages(), QStringList{u"file terugophalen!!!"_s});
-        // An answer that cannot be read lists them all the same.
+        QCOMPARE(QSet<QString>(out.waiting.begin(), out.waiting.end()), (QSet<QString>{u"BOOKING_8.xml"_s, u"BOOKING_9.xml"_s}));
+        QCOMPARE(QSet<QString>(out.missing.begin(), out.missing.end()), (QSet<QString>{u"BOOKING_8.xml"_s, u"BOOKING_9.xml"_s}));
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"file BOOKING_9.xml terugophalen!!!"_s), qPrintable(env.Messages().first()));
+        QVERIFY2(env.Messages().first().contains(u"file BOOKING_8.xml terugophalen!!!"_s), qPrintable(env.Messages().first()));
+        // An answer that cannot be read lists them all the same, in the same one summary.
         env.ClearMessages();
-        QCOMPARE(BookingFetch::ReadBookingAnswer(env.db(), "not xml", Caller::Window, QString()).waiting, QStringList{u"BOOKING_9.xml"_s});
-        QCOMPARE(env.Messages().first(), u"file terugophalen!!!"_s);
+        QCOMPARE(BookingFetch::ReadBookingAnswer(env.db(), "not xml", Caller::Window, QString()).waiting.size(), 2);
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().startsWith(u"Het antwoord van Booking.com kon niet gelezen worden: "_s), qPrintable(env.Messages().first()));
+        QVERIFY2(env.Messages().first().contains(u"file BOOKING_9.xml terugophalen!!!"_s), qPrintable(env.Messages().first()));
     }
 
     // Hostile reservation ids and booking numbers are logged and skipped.

@@ -1,3 +1,4 @@
+#include "channels/ChannelImport.h"
 #include "channels/StardekkFetch.h"
 #include "channels/XmlFiles.h"
 #include "channels/clsReservation.h"
@@ -6,6 +7,10 @@
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using StardekkFetch::Caller;
@@ -230,6 +235,8 @@ private slots:
     }
 
     // The window lists the waiting files; a listed row whose file was deleted is fetched again.
+    // The whole fetch tells in one summary: the missing files and what fetching them found (a
+    // booking with an element the reader does not know, a booking the channel no longer has).
     void listingFetchesMissingFileAgain()
     {
         TestEnv env;
@@ -237,16 +244,136 @@ private slots:
         ChannelFixture::PointAt(server);
         setRow(env.db(), u"SD_L1.xml"_s, 0);
         setRow(env.db(), u"SD_L2.xml"_s, 1);
+        setRow(env.db(), u"SD_L3.xml"_s, 0);
         server.SetHandler([](const FakeChannelServer::Request& r) {
-            if (r.xml.contains(u"<id>L1</id>"_s))
-                return FakeChannelServer::Answer{200, answer({booking(u"L1"_s, u"new"_s)})};
+            if (r.xml.contains(u"<id>L1</id>"_s)) {
+                QByteArray b = booking(u"L1"_s, u"new"_s);
+                b.replace("</reservation>", "<surprise>1</surprise></reservation>");
+                return FakeChannelServer::Answer{200, answer({b})};
+            }
             return FakeChannelServer::Answer{200, "<reservations/>"};
         });
         const StardekkFetch::Outcome out = StardekkFetch::GetFromStardekk(env.db(), QString(), Caller::Window);
         QCOMPARE(out.waiting, QStringList{u"SD_L1.xml"_s});
-        QVERIFY(env.Messages().contains(u"file SD_L1.xml terug ophalen!!!"_s));
-        QCOMPARE(server.Requests().size(), 2);
+        QCOMPARE(server.Requests().size(), 3);
         QVERIFY(QFile::exists(path(u"SD_L1.xml"_s)));
+        QVERIFY(!XmlFiles::Find(env.db(), u"SD_L3.xml"_s));
+        QCOMPARE(env.Messages().size(), 1);
+        const QString box = env.Messages().first();
+        for (const QString& line : {u"file SD_L1.xml terug ophalen!!!"_s, u"file SD_L3.xml terug ophalen!!!"_s, u"SD_L1.xml: Unknown XMLObj 'surprise'"_s,
+                                    u"Boeking L3 niet terug gevonden !!!"_s})
+            QVERIFY2(box.contains(line), qPrintable(box));
+    }
+
+    void exportedReservationKept_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("why");
+        const QString change = QString::fromUtf8(StardekkFetch::kExportedChangeRefused);
+        const QString cancel = QString::fromUtf8(StardekkFetch::kExportedCancelRefused);
+        QTest::newRow("modified, reservation made") << u"modified"_s << XmlFiles::kReserved << change;
+        QTest::newRow("modified again, modification waiting") << u"modified"_s << XmlFiles::kModified << change;
+        QTest::newRow("cancelled, reservation made") << u"cancelled"_s << XmlFiles::kReserved << cancel;
+        QTest::newRow("deleted, modification waiting") << u"deleted"_s << XmlFiles::kModified << cancel;
+        QTest::newRow("cancelled again, cancellation waiting") << u"cancelled"_s << XmlFiles::kCancelledAtChannel << cancel;
+    }
+    // The channel modifies or cancels a booking whose reservation went to the accounting package:
+    // it is not taken (its row and file stay as they were, so the import offers nothing new of
+    // it), it is named in the fetch's one summary and logged, and the reservation's stays and
+    // extras are untouched. A booking of a reservation not exported in the same answer is taken.
+    void exportedReservationKept()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, current);
+        QFETCH(QString, why);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                   {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime(0, 0))}, {u":id"_s, f.resOption}});
+        const QString file = u"SD_X1.xml"_s;
+        setRow(db, file, current);
+        setRow(db, u"SD_X2.xml"_s, XmlFiles::kReserved);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, f.resOption}, {u":f"_s, file}});
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_X2.xml'"_s, {{u":r"_s, f.resConfirmed}});
+        if (current != XmlFiles::kReserved)
+            ChannelFixture::WriteFile(path(file), "<waiting/>");
+        const auto count = [&](const char* table) {
+            return db.Scalar(u"SELECT COUNT(*) FROM %1 WHERE ResID = :r"_s.arg(QLatin1String(table)), {{u":r"_s, f.resOption}}).toInt();
+        };
+        const int rents = count("tblRents"), hires = count("tblHires");
+        QVERIFY(rents > 0 && hires > 0);
+
+        StardekkFetch::ReadAnswer(db, answer({booking(u"X1"_s, status), booking(u"X2"_s, u"modified"_s)}), Caller::Window, QString());
+        const auto row = XmlFiles::Find(db, file);
+        QVERIFY(row);
+        QCOMPARE(row->state, current);
+        QCOMPARE(row->prevState, 0);
+        QCOMPARE(ChannelFixture::ReadFile(path(file)), current == XmlFiles::kReserved ? QByteArray() : QByteArray("<waiting/>"));
+        QCOMPARE(count("tblRents"), rents);
+        QCOMPARE(count("tblHires"), hires);
+        QCOMPARE(env.Messages(), QStringList{u"1 boeking niet overgenomen:\n"_s + file + u": "_s + why});
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u"GetFromStardekk, niet overgenomen\t"_s + file + u": "_s + why));
+        QCOMPARE(XmlFiles::Find(db, u"SD_X2.xml"_s)->state, XmlFiles::kModified);
+    }
+
+    // Desk A makes the reservation of a waiting booking while the fetch of desk B receives the
+    // booking again: B sees A's reservation (waiting for A's commit where it would read the row),
+    // so the booking stays made, its file is not written again and it is not offered a second
+    // time. A keeps its transaction open a while after the reservation is written.
+    void reservedWhileFetched()
+    {
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        const QString file = u"SD_R1.xml"_s;
+        const QByteArray x = booking(u"R1"_s, u"new"_s).replace("2026-12-20", "2027-01-10").replace("2026-12-23", "2027-01-13");
+        StardekkFetch::ReadAnswer(env.db(), answer({x}), Caller::Timer, QString());
+        QCOMPARE(XmlFiles::Find(env.db(), file)->state, XmlFiles::kNew);
+        Database::SetLockHandler([](const DbError&, int) {
+            QThread::msleep(2);
+            return true;
+        });
+        std::atomic<bool> written{false};
+        QString madeBy;  // desk A's outcome: "" when made, else why not
+        std::thread deskA([&] {
+            try {
+                std::unique_ptr<Database> a = env.OpenAnother();
+                ChannelImport::Loaded l = ChannelImport::LoadBooking(*a, file, QString::fromLatin1(ChannelImport::kStardekk));
+                if (!l.ok) {
+                    madeBy = l.error;
+                    written = true;
+                    return;
+                }
+                for (const auto& [key, room] : l.booking->Rooms())
+                    room->RoomID = f.cageF1;
+                a->BeginTrans(true);
+                const ChannelImport::Attempt made =
+                    ChannelImport::MakeReservations(*a, *l.booking, ChannelImport::FormOf(*a, *l.booking), f.custJanssens, 0, file, l.shown);
+                madeBy = made.ok ? QString() : made.refusal;
+                written = true;
+                QThread::msleep(600);
+                a->CommitTrans();
+                if (made.ok)
+                    ChannelImport::RemoveFileAsShown(file, l.shown);
+            } catch (const DbError& e) {
+                madeBy = e.description;
+                written = true;
+            }
+        });
+        while (!written)
+            QThread::msleep(5);
+        StardekkFetch::ReadAnswer(env.db(), answer({x}), Caller::Timer, QString());
+        deskA.join();
+        Database::SetLockHandler({});
+        QVERIFY2(madeBy.isEmpty(), qPrintable(madeBy));
+        const auto row = XmlFiles::Find(env.db(), file);
+        QVERIFY(row);
+        QCOMPARE(row->state, XmlFiles::kReserved);
+        QVERIFY(row->resId != 0);
+        QVERIFY(!QFile::exists(path(file)));
+        QVERIFY(!ChannelImport::WaitingFiles(env.db()).contains(file));
+        QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u"attemp to overwrite State 1 with 0\t"_s + file));
     }
 
     void unknownElementsOneSummary_data()
