@@ -55,6 +55,9 @@ ResLifeCycle::Buttons ResLifeCycle::ButtonRule(const ButtonInput& in)
     } else {
         b.clearOptionDate = false;
     }
+    // The state of a reservation whose invoice went to the accounting package stays as it was.
+    if (in.accountingExported)
+        b.confirmRes = b.cancelRes = b.option = b.noShow = false;
 
     if (in.page == QLatin1String(ResPage::Cust)) {
         b.customerPage = true;
@@ -169,13 +172,17 @@ void ResLifeCycle::EnableDisableReservationChangeAndPrintButtons()
 
 void ResLifeCycle::cmdConfirmRes_Click()
 {
+    if (m_ed.m_bAccountingExported)
+        return;
     if (m_hooks.showCustomer)
         m_hooks.showCustomer();
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
     const bool changed = state() != ResState::Confirmed;
     setState(QString(ResState::Confirmed));
     EnableDisableReservationChangeAndPrintButtons();
     stamp();
-    save();
+    if (!writeState(u"cmdConfirmRes_Click"_s, before))
+        return;
     boardName();
     if (changed)
         Log(u"Confirm: "_s, {resNum(), id()});
@@ -183,11 +190,15 @@ void ResLifeCycle::cmdConfirmRes_Click()
 
 void ResLifeCycle::cmdOption_Click()
 {
+    if (m_ed.m_bAccountingExported)
+        return;
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
     const bool changed = state() != ResState::Option;
     setState(QString(ResState::Option));
     EnableDisableReservationChangeAndPrintButtons();
     stamp();
-    save();
+    if (!writeState(u"cmdOption_Click"_s, before))
+        return;
     boardName();
     if (changed)
         Log(u"Option: "_s, {resNum(), id()});
@@ -195,60 +206,98 @@ void ResLifeCycle::cmdOption_Click()
 
 void ResLifeCycle::cmdCancelRes_Click()
 {
+    if (m_ed.m_bAccountingExported)
+        return;
     if (m_hooks.askYesNo && !m_hooks.askYesNo(u"Weet u zeker dat de reservatie mag geannuleerd worden ?"_s, u"Annulatie"_s))
         return;
-    doCancelReservation();
-}
-
-void ResLifeCycle::doCancelReservation()
-{
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
     const bool changed = state() != ResState::Cancelled;
-    ResHeader& h = m_ed.header();
-    try {
-        h.cancelNum = modHotel::GetNextNumberText(m_ed.db(), u"C"_s, 6);
-    } catch (const DbError& e) {
-        report(u"DoCancelReservation"_s, e);
-        return;
-    }
     setState(QString(ResState::Cancelled));
     EnableDisableReservationChangeAndPrintButtons();
     stamp();
-    save();
-    try {
-        DeleteStaysAndExtras(m_ed.db(), m_ed.m_ResID);
-    } catch (const DbError& e) {
-        report(u"DoCancelReservation"_s, e);
+    if (!writeState(u"DoCancelReservation"_s, before, [this](Database& db) { cancelSteps(db); }))
         return;
-    }
+    afterCancel(changed);
+}
+
+void ResLifeCycle::cancelSteps(Database& db)
+{
+    // A number drawn here goes back to its pool with the rest when the transaction fails.
+    m_ed.header().cancelNum = modHotel::GetNextNumberText(db, u"C"_s, 6);
+    DeleteStaysAndExtras(db, m_ed.m_ResID);
+    m_ed.PrefixResRemark(DatedRemark(u"Annulatie: "_s, QString()));
+}
+
+void ResLifeCycle::afterCancel(bool changed)
+{
     if (m_hooks.refreshStays)
         m_hooks.refreshStays();
     if (m_hooks.redrawBoard)
         m_hooks.redrawBoard();
-    h.resRemark = DatedRemark(u"Annulatie: "_s, h.resRemark);
     if (m_ed.hooks().present)
         m_ed.hooks().present();
     if (changed)
-        Log(u"Annulatie: "_s, {h.cancelNum, resNum(), id()});
+        Log(u"Annulatie: "_s, {m_ed.header().cancelNum, resNum(), id()});
 }
 
 void ResLifeCycle::cmdNoShow_Click()
 {
+    if (m_ed.m_bAccountingExported)
+        return;
     const bool already = state() == ResState::NoShow;
-    if (!already) {
-        if (m_hooks.runNoShow && !m_hooks.runNoShow(m_ed.m_ResID))
+    std::optional<modCamp::NoShowChoice> choice;
+    if (!already && m_hooks.askNoShow) {
+        choice = m_hooks.askNoShow(m_ed.m_ResID);
+        if (!choice)
             return;
+    }
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
+    setState(QString(ResState::NoShow));
+    EnableDisableReservationChangeAndPrintButtons();
+    stamp();
+    const qint64 resId = m_ed.m_ResID;
+    const bool written = writeState(u"cmdNoShow_Click"_s, before, [&](Database& db) {
+        if (already)
+            return;
+        if (!choice)
+            choice = modCamp::NoShowChoice{modCamp::NoShowStays(db, resId), {}};
+        modCamp::MarkNoShow(db, resId, choice->offered, choice->ticked);
+    });
+    if (!written)
+        return;
+    if (!already) {
         if (m_hooks.refreshStays)
             m_hooks.refreshStays();
         if (m_hooks.redrawBoard)
             m_hooks.redrawBoard();
     }
-    setState(QString(ResState::NoShow));
-    EnableDisableReservationChangeAndPrintButtons();
-    stamp();
-    save();
     boardName();
     if (!already)
         Log(u"NoShow: "_s, {resNum(), id()});
+}
+
+bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps)
+{
+    Database& db = m_ed.db();
+    try {
+        TransGuard trans(db, true);
+        modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
+        if (steps)
+            steps(db);
+        // The window shows the header first, so the save that reads the window keeps what was set.
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
+        m_ed.SaveResStateAndNumber();
+        trans.Commit();
+    } catch (const DbError& e) {
+        m_ed.PutBack(before);
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
+        report(procedure, e);
+        lockWhenExported();
+        return false;
+    }
+    return true;
 }
 
 void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
@@ -344,7 +393,7 @@ void ResLifeCycle::labResState_DblClick()
         return;
     }
     ResHeader& h = m_ed.header();
-    const ResHeader before = h;
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
     const bool cancel = chosen == ResState::Cancelled;
     setState(chosen);
     h.stateChangeDate = modMath::NzString(Clock::Now());
@@ -360,44 +409,21 @@ void ResLifeCycle::labResState_DblClick()
     }
     if (cancel)
         stamp();
-    // One transaction: the stays' times, the cancellation's number and deletions and the state
-    // stand or fall together, and a reservation that another desk exported meanwhile is refused.
-    Database& db = m_ed.db();
-    try {
-        TransGuard trans(db, true);
-        modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
+    // The stays' times, the cancellation and the state stand or fall together.
+    const bool written = writeState(u"labResState_DblClick"_s, before, [&](Database& db) {
         if (old == ResState::CheckedIn)
             ClearStayTimes(db, m_ed.m_ResID, true, true);
         else if (old == ResState::CheckedOut)
             ClearStayTimes(db, m_ed.m_ResID, chosen != ResState::CheckedIn, true);
-        if (cancel) {
-            h.cancelNum = modHotel::GetNextNumberText(db, u"C"_s, 6);
-            DeleteStaysAndExtras(db, m_ed.m_ResID);
-        }
-        // The window shows the header first, so the save that reads the window keeps what was set.
-        if (m_ed.hooks().present)
-            m_ed.hooks().present();
-        m_ed.SaveResStateAndNumber();
-        trans.Commit();
-    } catch (const DbError& e) {
-        h = before;
-        if (m_ed.hooks().present)
-            m_ed.hooks().present();
-        report(u"labResState_DblClick"_s, e);
-        lockWhenExported();
+        if (cancel)
+            cancelSteps(db);
+    });
+    if (!written)
         return;
-    }
-    if (old == ResState::CheckedIn || old == ResState::CheckedOut || cancel) {
-        if (m_hooks.refreshStays)
-            m_hooks.refreshStays();
-    }
-    if (cancel) {
-        if (m_hooks.redrawBoard)
-            m_hooks.redrawBoard();
-        h.resRemark = DatedRemark(u"Annulatie: "_s, h.resRemark);
-        if (m_ed.hooks().present)
-            m_ed.hooks().present();
-    }
+    if (cancel)
+        afterCancel(true);
+    else if ((old == ResState::CheckedIn || old == ResState::CheckedOut) && m_hooks.refreshStays)
+        m_hooks.refreshStays();
     boardName();
     EnableDisableReservationChangeAndPrintButtons();
     Log(u"ChangeState: "_s, {old + u"=>"_s + chosen, resNum(), id()});

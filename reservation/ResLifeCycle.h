@@ -1,11 +1,13 @@
 #pragma once
+#include "reservation/ReservationEditor.h"
+#include "stays/modCampNoShow.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class Database;
-class ReservationEditor;
 struct DbError;
 
 // The life cycle of the reservation open in the editor: which state and letter buttons are
@@ -57,8 +59,10 @@ public:
         std::function<bool(const QString& text, const QString& title)> askOkCancel;
         // The state prompt on the present letter: the chosen letter, "" when cancelled.
         std::function<QString(const QString& present)> askState;
-        // The no-show dialog and its transaction: false when cancelled or failed (nothing changed).
-        std::function<bool(qint64 resId)> runNoShow;
+        // The no-show dialog: the later stays offered and those ticked for a charge; nullopt
+        // when cancelled or the stays could not be read (shown there). Without it every later
+        // stay goes uncharged.
+        std::function<std::optional<modCamp::NoShowChoice>(qint64 resId)> askNoShow;
         // The board: the customer's name and state letter into the cells, a redraw, the occupants.
         std::function<void(const QString& name, const QString& state)> boardName;
         std::function<void()> redrawBoard;
@@ -76,7 +80,8 @@ public:
 
     // The button rule applied to the open reservation (EnableDisableReservationChangeAndPrintButtons).
     void EnableDisableReservationChangeAndPrintButtons();
-    // "BEVESTIGING", "OPTIE", "ANNULATIE", "NIET OPGEDAAGD".
+    // "BEVESTIGING", "OPTIE", "ANNULATIE", "NIET OPGEDAAGD". Each writes in one transaction and
+    // is refused, nothing changed, when the reservation went to the accounting package.
     void cmdConfirmRes_Click();
     void cmdOption_Click();
     void cmdCancelRes_Click();
@@ -124,7 +129,18 @@ private:
     void save();
     void boardName();
     void report(const QString& procedure, const DbError& e);
-    void doCancelReservation();
+    // Inside a write transaction under the accounting export's lock: the reservation refused
+    // when it went to the accounting package (also when another desk exported it just now), then
+    // steps, then the state and numbers saved. On a failure nothing is written, the header goes
+    // back to before, the reason is shown under procedure and the buttons follow the export
+    // flag read again; answers false then.
+    bool writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps = {});
+    // The cancellation's writes, inside writeState: a cancellation number drawn, the stays and
+    // extras deleted, the dated word in front of the remarks.
+    void cancelSteps(Database& db);
+    // What follows a committed cancellation: the stays and the board shown again; the line
+    // logged when the state changed.
+    void afterCancel(bool changed);
     // After a refused write: the export flag read again and the buttons set by it.
     void lockWhenExported();
     QString state() const;

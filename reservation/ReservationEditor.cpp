@@ -347,6 +347,23 @@ void ReservationEditor::SaveResStateAndNumber()
         m_hooks.stampBoardState(m_ResID, m_header.resState);
 }
 
+void ReservationEditor::PrefixResRemark(const QString& text)
+{
+    if (m_ResID == 0)
+        return;
+    m_db.Execute(u"UPDATE tblReservations SET ResRemark = :pText || COALESCE(ResRemark, '') WHERE ID = :pID"_s,
+                 {{u":pText"_s, text}, {u":pID"_s, m_ResID}});
+    m_header.resRemark = text + m_header.resRemark;
+    if (m_loaded.id == m_ResID)
+        m_loaded.resRemark = text + m_loaded.resRemark;
+}
+
+void ReservationEditor::PutBack(const KeptHeader& kept)
+{
+    m_header = kept.shown;
+    m_loaded = kept.loaded;
+}
+
 void ReservationEditor::SaveResKorting(qint64 resId, double korting)
 {
     ResHeaderDb::SaveResKorting(m_db, resId, korting);

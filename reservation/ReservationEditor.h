@@ -155,6 +155,18 @@ public:
     void ClearResData();
     // The state and numbers saved at once, and the board's cells told the state letter.
     void SaveResStateAndNumber();
+    // Puts text in front of the reservation's remarks at once, in the database (inside the
+    // caller's transaction, in front of what is stored there) and in the header shown; the next
+    // save compares with the remarks as read with the text in front, so what the user typed
+    // meanwhile is still saved and what another desk wrote is kept. Throws DbError.
+    void PrefixResRemark(const QString& text);
+    // The header as shown and as last read, kept before a change that writes at once and put
+    // back when its transaction failed.
+    struct KeptHeader {
+        ResHeader shown, loaded;
+    };
+    KeptHeader KeepHeader() const { return {m_header, m_loaded}; }
+    void PutBack(const KeptHeader& kept);
     void SaveResKorting(qint64 resId, double korting);
     // Fills the rate list once and selects the open reservation's rate.
     void cboRateVisibility();

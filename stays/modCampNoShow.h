@@ -19,6 +19,12 @@ struct clsNoSow {
 };
 
 namespace modCamp {
+// What the no-show dialog hands back: the later stays it offered and those ticked for a charge.
+struct NoShowChoice {
+    QList<clsNoSow> offered;
+    QList<qint64> ticked;
+};
+
 // The stays of reservation resId that begin after its first day, on cages that are no garage and
 // have a place on the board, in board order. Throws DbError.
 QList<clsNoSow> NoShowStays(Database& db, qint64 resId);

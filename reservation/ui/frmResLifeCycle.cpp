@@ -115,7 +115,7 @@ void frmRes::buildLifeCycle()
         return Msg::Box(text, title, Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel) == Msg::Ok;
     };
     h.askState = [this](const QString& present) { return frmChangeRoomCode::Ask(Global::GetMainForm() ? Global::GetMainForm() : this, present); };
-    h.runNoShow = [](qint64 resId) { return frmNoShow::Run(resId); };
+    h.askNoShow = [](qint64 resId) { return frmNoShow::Ask(resId); };
     h.boardName = [this](const QString& name, const QString& state) {
         if (frmMain* m = mainWindow(); m && m->m_Schema)
             m->m_Schema->CellsSetCustomerName(name, state);

@@ -43,22 +43,16 @@ bool frmNoShow::Load(qint64 resId)
 
 QList<qint64> frmNoShow::Ticked() const { return Items(List1, true); }
 
-bool frmNoShow::Run(qint64 resId)
+std::optional<modCamp::NoShowChoice> frmNoShow::Ask(qint64 resId)
 {
     frmNoShow dlg(Global::GetMainForm());
     if (!dlg.Load(resId))
-        return false;
-    QList<qint64> ticked;
-    if (!dlg.Offered().isEmpty()) {
+        return std::nullopt;
+    modCamp::NoShowChoice choice{dlg.Offered(), {}};
+    if (!choice.offered.isEmpty()) {
         if (!dlg.CheckListDialog::Run())
-            return false;
-        ticked = dlg.Ticked();
+            return std::nullopt;
+        choice.ticked = dlg.Ticked();
     }
-    try {
-        modCamp::MarkNoShow(*gDB, resId, dlg.Offered(), ticked);
-    } catch (const DbError& e) {
-        Global::HandlerError(dlg.objectName(), u"cmdOK_Click"_s, e.number, e.description);
-        return false;
-    }
-    return true;
+    return choice;
 }

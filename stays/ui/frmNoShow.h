@@ -2,6 +2,8 @@
 #include "stays/modCampNoShow.h"
 #include "stays/ui/CheckList.h"
 
+#include <optional>
+
 class QLabel;
 class QListWidget;
 
@@ -17,10 +19,10 @@ public:
     const QList<clsNoSow>& Offered() const { return m_offered; }
     // The stays ticked for the charge, in list order.
     QList<qint64> Ticked() const;
-    // The editor's no-show command: when the reservation has later stays, asks which are charged;
-    // then marks the reservation as a no-show. Answers false when cancelled or failed (nothing
-    // changed then; a failure is shown).
-    static bool Run(qint64 resId);
+    // The editor's no-show command: when the reservation has later stays, asks which are
+    // charged. Answers nullopt when cancelled or when the stays could not be read (shown); the
+    // editor marks the reservation as a no-show with the choice (modCamp::MarkNoShow).
+    static std::optional<modCamp::NoShowChoice> Ask(qint64 resId);
 
     QLabel* Label1 = nullptr;
     QListWidget* List1 = nullptr;

@@ -10,6 +10,7 @@
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampNoShow.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
@@ -64,6 +65,30 @@ class ResLifeCycleTest : public QObject {
         QFile::remove(gAppLogFile);
     }
 
+    // What a reservation holds that a refused change must leave: its row, stays and their times,
+    // extras, payments, and the number pools.
+    QStringList snapshot(qint64 resId)
+    {
+        QStringList rows;
+        const auto read = [&](const QString& sql) {
+            for (Recordset rs = db().Open(sql, {{u":p"_s, resId}}); !rs.IsEOF(); rs.MoveNext()) {
+                QStringList cells;
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    cells << modMath::NzString(rs.Value(i));
+                rows << cells.join(u'|');
+            }
+        };
+        read(u"SELECT ID, ResState, ResNum, CancelNum, StateChangeDate, UserCode, ResPerson, FactNo, FactDate, ResRemark, DateFrom, DateTo "
+             "FROM tblReservations WHERE ID = :p"_s);
+        read(u"SELECT ID, DateFrom, DateTo, TimeFrom, TimeTo FROM tblRents WHERE ResID = :p ORDER BY ID"_s);
+        read(u"SELECT ID FROM tblHires WHERE ResID = :p ORDER BY ID"_s);
+        read(u"SELECT ID FROM tblPayments WHERE ResID = :p ORDER BY ID"_s);
+        read(u"SELECT [Number] FROM rnumber WHERE :p = :p ORDER BY [Number]"_s);
+        read(u"SELECT [Number] FROM cnumber WHERE :p = :p ORDER BY [Number]"_s);
+        read(u"SELECT [Number] FROM tblFactNumber WHERE :p = :p ORDER BY [Number]"_s);
+        return rows;
+    }
+
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
     void init()
@@ -103,14 +128,20 @@ private slots:
         QTest::addColumn<QString>("enabled");  // the state and letter buttons that are on
         QTest::addColumn<bool>("checkIn");
         QTest::addColumn<bool>("clearsOption");
-        QTest::newRow("new") << "X" << "confirm cancel option noshow" << true << true;
-        QTest::newRow("option") << "O" << "confirm cancel optionPrint eMailOption" << true << false;
-        QTest::newRow("confirmed") << "R" << "confirmPrint eMail cancel noshow" << true << true;
-        QTest::newRow("no-show") << "N" << "confirm cancel" << true << true;
-        QTest::newRow("cancelled") << "C" << "cancelPrint eMailCancel" << false << true;
-        QTest::newRow("checked in") << "I" << "" << false << true;
-        QTest::newRow("checked out") << "U" << "" << false << true;
-        QTest::newRow("unknown letter") << "Z" << "" << true << false;
+        QTest::addColumn<bool>("exported");  // the invoice went to the accounting package
+        QTest::newRow("new") << "X" << "confirm cancel option noshow" << true << true << false;
+        QTest::newRow("option") << "O" << "confirm cancel optionPrint eMailOption" << true << false << false;
+        QTest::newRow("confirmed") << "R" << "confirmPrint eMail cancel noshow" << true << true << false;
+        QTest::newRow("no-show") << "N" << "confirm cancel" << true << true << false;
+        QTest::newRow("cancelled") << "C" << "cancelPrint eMailCancel" << false << true << false;
+        QTest::newRow("checked in") << "I" << "" << false << true << false;
+        QTest::newRow("checked out") << "U" << "" << false << true << false;
+        QTest::newRow("unknown letter") << "Z" << "" << true << false << false;
+        // Exported: no state button, the letters as ever.
+        QTest::newRow("new, exported") << "X" << "" << true << true << true;
+        QTest::newRow("option, exported") << "O" << "optionPrint eMailOption" << true << false << true;
+        QTest::newRow("confirmed, exported") << "R" << "confirmPrint eMail" << true << true << true;
+        QTest::newRow("no-show, exported") << "N" << "" << true << true << true;
     }
     void buttonRule()
     {
@@ -118,8 +149,10 @@ private slots:
         QFETCH(QString, enabled);
         QFETCH(bool, checkIn);
         QFETCH(bool, clearsOption);
+        QFETCH(bool, exported);
         ResLifeCycle::ButtonInput in;
         in.state = state;
+        in.accountingExported = exported;
         in.page = k(ResPage::Cust);
         in.hasStays = true;
         in.expected = 1;
@@ -246,7 +279,8 @@ private slots:
 
     // Cancelling draws a cancellation number, deletes the stays with their day prices and
     // animal links and the extras, marks the stays' days for the channels, keeps the payments,
-    // puts a remark in front and logs; No changes nothing.
+    // puts a dated word in front of the remarks, stored at once, and logs; No changes nothing.
+    // The state prompt's cancellation logs the same line before its own.
     void cancellation()
     {
         open(f.resOption);
@@ -269,15 +303,22 @@ private slots:
         QVERIFY(count(u"SELECT COUNT(*) FROM tblWebCheckDates WHERE :p = :p"_s, 0) > marksBefore);
         QCOMPARE(ed->header().resRemark, u"Annulatie: 12/12/26 kat"_s);
         QCOMPARE(logLines(), QStringList{u"Annulatie: Anna\t%1\t%2\t%3"_s.arg(cancelNum, ed->header().resNum).arg(f.resOption)});
+        // The word is stored with the cancellation; what was typed follows with the next save.
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"Annulatie: 12/12/26 "_s);
+        QVERIFY(ed->SaveData());
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"Annulatie: 12/12/26 kat"_s);
 
-        // A second run through the state prompt draws another number and writes no "Annulatie" line.
+        // A second run through the state prompt draws another number and logs it as the button does.
         stateAnswer = u"X"_s;
         life->labResState_DblClick();
         stateAnswer = u"C"_s;
         QFile::remove(gAppLogFile);
         life->labResState_DblClick();
-        QVERIFY(stored(f.resOption, u"CancelNum"_s).toString() != cancelNum);
-        QCOMPARE(logLines(), QStringList{u"ChangeState: Anna\tX=>C\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resOption)});
+        const QString second = stored(f.resOption, u"CancelNum"_s).toString();
+        QVERIFY(second != cancelNum);
+        QCOMPARE(logLines(), (QStringList{u"Annulatie: Anna\t%1\t%2\t%3"_s.arg(second, ed->header().resNum).arg(f.resOption),
+                                          u"ChangeState: Anna\tX=>C\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resOption)}));
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"Annulatie: 12/12/26 Annulatie: 12/12/26 kat"_s);
         QVERIFY(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resConfirmed) > 0);
     }
 
@@ -286,15 +327,12 @@ private slots:
     void noShow()
     {
         open(f.resConfirmed);
-        life->hooks().runNoShow = [](qint64) { return false; };
+        life->hooks().askNoShow = [](qint64) { return std::optional<modCamp::NoShowChoice>(); };
         life->cmdNoShow_Click();
         QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"R"_s);
         QVERIFY(logLines().isEmpty());
 
-        life->hooks().runNoShow = [this](qint64 resId) {
-            modCamp::MarkNoShow(db(), resId, modCamp::NoShowStays(db(), resId), {});
-            return true;
-        };
+        life->hooks().askNoShow = [this](qint64 resId) { return std::optional(modCamp::NoShowChoice{modCamp::NoShowStays(db(), resId), {}}); };
         life->cmdNoShow_Click();
         QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"N"_s);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :p"_s, f.rentConfirmedG1), 0);
@@ -302,7 +340,10 @@ private slots:
         QCOMPARE(logLines(), QStringList{u"NoShow: Anna\t%1\t%2"_s.arg(ed->header().resNum).arg(f.resConfirmed)});
         // Already a no-show: stamped again, no dialog and no line.
         QFile::remove(gAppLogFile);
-        life->hooks().runNoShow = [](qint64) -> bool { QTest::qFail("no dialog expected", __FILE__, __LINE__); return false; };
+        life->hooks().askNoShow = [](qint64) -> std::optional<modCamp::NoShowChoice> {
+            QTest::qFail("no dialog expected", __FILE__, __LINE__);
+            return std::nullopt;
+        };
         life->cmdNoShow_Click();
         QVERIFY(logLines().isEmpty());
     }
@@ -390,71 +431,122 @@ private slots:
         QVERIFY(lines.first().startsWith(u"DelRes: Anna\t%1\t%2\tJANSSENS\t"_s.arg(f.resOption).arg(num)));
     }
 
-    // Desk B exports the invoice (stamps it) after desk A opened the reservation: A's delete and
-    // A's state prompt are refused with the reason, change nothing (reservation, stays and their
-    // times, extras, numbers, pools), write no line, and A's editor locks the reservation.
+    // Desk B exports the invoice (stamps it) after desk A opened the reservation: every change A
+    // tries then (delete, the four state buttons, the state prompt) is refused with the reason,
+    // changes nothing, writes no line, and A's editor locks the reservation: its state buttons
+    // go off and nothing more is asked or tried.
     void exportedByAnotherDesk_data()
     {
-        QTest::addColumn<QString>("action");  // "delete" or the state chosen in the prompt
-        QTest::newRow("delete") << u"delete"_s;
-        QTest::newRow("back to checked in") << u"I"_s;
-        QTest::newRow("to confirmed") << u"R"_s;
-        QTest::newRow("to cancelled") << u"C"_s;
+        QTest::addColumn<QString>("reservation");
+        QTest::addColumn<QString>("action");     // "delete", a state button, or the state chosen in the prompt
+        QTest::addColumn<QString>("procedure");  // where the refusal is reported
+        QTest::newRow("delete") << u"checkedOut"_s << u"delete"_s << u"cmdDelete_Click"_s;
+        QTest::newRow("prompt back to checked in") << u"checkedOut"_s << u"I"_s << u"labResState_DblClick"_s;
+        QTest::newRow("prompt to confirmed") << u"checkedOut"_s << u"R"_s << u"labResState_DblClick"_s;
+        QTest::newRow("prompt to cancelled") << u"confirmed"_s << u"C"_s << u"labResState_DblClick"_s;
+        QTest::newRow("BEVESTIGING") << u"option"_s << u"confirm"_s << u"cmdConfirmRes_Click"_s;
+        QTest::newRow("OPTIE") << u"confirmed"_s << u"option"_s << u"cmdOption_Click"_s;
+        QTest::newRow("ANNULATIE") << u"confirmed"_s << u"cancel"_s << u"DoCancelReservation"_s;
+        QTest::newRow("NIET OPGEDAAGD") << u"confirmed"_s << u"noShow"_s << u"cmdNoShow_Click"_s;
     }
     void exportedByAnotherDesk()
     {
+        QFETCH(QString, reservation);
         QFETCH(QString, action);
-        open(f.resCheckedOut);
+        QFETCH(QString, procedure);
+        const qint64 resId = reservation == u"checkedOut"_s ? f.resCheckedOut : reservation == u"option"_s ? f.resOption : f.resConfirmed;
+        open(resId);
         QVERIFY(!ed->m_bAccountingExported);
-        auto snapshot = [this] {
-            QStringList rows;
-            const auto read = [&](const QString& sql) {
-                for (Recordset rs = db().Open(sql, {{u":p"_s, f.resCheckedOut}}); !rs.IsEOF(); rs.MoveNext()) {
-                    QStringList cells;
-                    for (int i = 0; i < rs.FieldCount(); ++i)
-                        cells << modMath::NzString(rs.Value(i));
-                    rows << cells.join(u'|');
-                }
-            };
-            read(u"SELECT ID, ResState, ResNum, CancelNum, StateChangeDate, UserCode, ResPerson, FactNo, FactDate "
-                 "FROM tblReservations WHERE ID = :p"_s);
-            read(u"SELECT ID, TimeFrom, TimeTo FROM tblRents WHERE ResID = :p ORDER BY ID"_s);
-            read(u"SELECT ID FROM tblHires WHERE ResID = :p ORDER BY ID"_s);
-            read(u"SELECT ID FROM tblPayments WHERE ResID = :p ORDER BY ID"_s);
-            read(u"SELECT [Number] FROM rnumber WHERE :p = :p ORDER BY [Number]"_s);
-            read(u"SELECT [Number] FROM cnumber WHERE :p = :p ORDER BY [Number]"_s);
-            read(u"SELECT [Number] FROM tblFactNumber WHERE :p = :p ORDER BY [Number]"_s);
-            return rows;
-        };
+        const QString state = ed->header().resState;
         std::unique_ptr<Database> deskB = env->OpenAnother();
         deskB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :p"_s,
-                       {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime())}, {u":p"_s, f.resCheckedOut}});
-        const QStringList before = snapshot();
+                       {{u":t"_s, QDateTime(QDate(2026, 12, 5), QTime())}, {u":p"_s, resId}});
+        const QStringList before = snapshot(resId);
         QStringList reported;
         life->hooks().report = [&reported](const QString& procedure, const DbError& e) { reported << procedure + u": "_s + e.description; };
+        life->hooks().askNoShow = [this](qint64 id) { return std::optional(modCamp::NoShowChoice{modCamp::NoShowStays(db(), id), {}}); };
 
-        if (action == u"delete"_s) {
-            QVERIFY(!life->cmdDelete_Click());
-            QCOMPARE(ed->m_ResID, f.resCheckedOut);
-            QCOMPARE(reported, QStringList{u"cmdDelete_Click: "_s + QString::fromUtf8(modCamp::kAccountingExportedRefusal)});
-        } else {
-            stateAnswer = action;
-            life->labResState_DblClick();
-            QCOMPARE(reported, QStringList{u"labResState_DblClick: "_s + QString::fromUtf8(modCamp::kAccountingExportedRefusal)});
-        }
-        QCOMPARE(snapshot(), before);
-        QCOMPARE(ed->header().resState, u"U"_s);
+        const auto run = [&](const QString& what) {
+            if (what == u"delete"_s)
+                QVERIFY(!life->cmdDelete_Click());
+            else if (what == u"confirm"_s)
+                life->cmdConfirmRes_Click();
+            else if (what == u"option"_s)
+                life->cmdOption_Click();
+            else if (what == u"cancel"_s)
+                life->cmdCancelRes_Click();
+            else if (what == u"noShow"_s)
+                life->cmdNoShow_Click();
+            else {
+                stateAnswer = what;
+                life->labResState_DblClick();
+            }
+        };
+        run(action);
+        QCOMPARE(reported, QStringList{procedure + u": "_s + QString::fromUtf8(modCamp::kAccountingExportedRefusal)});
+        QCOMPARE(snapshot(resId), before);
+        QCOMPARE(ed->m_ResID, resId);
+        QCOMPARE(ed->header().resState, state);
         QVERIFY(logLines().isEmpty());
         QCOMPARE(db().TransLevel(), 0);
-        // The editor knows now: nothing more is offered or tried.
+        // The editor knows now: no state button is offered, and nothing more is asked or tried.
         QVERIFY(ed->m_bAccountingExported);
-        life->hooks().askPassword = [] {
-            QTest::qFail("no password asked", __FILE__, __LINE__);
-            return false;
-        };
-        QVERIFY(!life->cmdDelete_Click());
-        life->labResState_DblClick();
-        QCOMPARE(snapshot(), before);
+        const B& b = life->LastButtons();
+        QVERIFY(!b.confirmRes && !b.option && !b.cancelRes && !b.noShow);
+        const auto fail = [](const char* what) { QTest::qFail(what, __FILE__, __LINE__); };
+        life->hooks().askPassword = [&] { fail("no password asked"); return false; };
+        life->hooks().askYesNo = [&](const QString&, const QString&) { fail("no question asked"); return false; };
+        life->hooks().askNoShow = [&](qint64) { fail("no no-show dialog"); return std::optional<modCamp::NoShowChoice>(); };
+        for (const QString& what : {u"delete"_s, u"confirm"_s, u"option"_s, u"cancel"_s, u"noShow"_s, u"C"_s})
+            run(what);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(snapshot(resId), before);
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // A cancellation that fails half way, by the button or the state prompt, leaves the
+    // reservation as it was: its state and numbers, stays, extras, remarks and the pool of
+    // cancellation numbers; the editor shows what is stored and nothing is logged.
+    void cancellationFailingHalfWay_data()
+    {
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<QString>("table");  // the write refused
+        QTest::addColumn<QString>("event");
+        QTest::newRow("button, extras not deleted") << false << u"tblHires"_s << u"DELETE"_s;
+        QTest::newRow("button, state not saved") << false << u"tblReservations"_s << u"UPDATE"_s;
+        QTest::newRow("prompt, extras not deleted") << true << u"tblHires"_s << u"DELETE"_s;
+        QTest::newRow("prompt, state not saved") << true << u"tblReservations"_s << u"UPDATE"_s;
+    }
+    void cancellationFailingHalfWay()
+    {
+        QFETCH(bool, prompt);
+        QFETCH(QString, table);
+        QFETCH(QString, event);
+        db().Execute(u"UPDATE tblReservations SET ResRemark = 'kat' WHERE ID = :p"_s, {{u":p"_s, f.resOption}});
+        open(f.resOption);
+        const ResHeader shown = ed->header();
+        const QStringList before = snapshot(f.resOption);
+        QStringList reported;
+        life->hooks().report = [&reported](const QString& procedure, const DbError&) { reported << procedure; };
+        RefusingTable::Refuse(db(), table, event);
+        if (prompt) {
+            stateAnswer = u"C"_s;
+            life->labResState_DblClick();
+        } else {
+            life->cmdCancelRes_Click();
+        }
+        RefusingTable::Allow(db(), table);
+        QCOMPARE(reported, QStringList{prompt ? u"labResState_DblClick"_s : u"DoCancelReservation"_s});
+        QCOMPARE(snapshot(f.resOption), before);
+        QVERIFY(ResHeaderDb::SameColumns(ed->header(), shown));
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(db().TransLevel(), 0);
+        // Tried again it goes through whole.
+        life->hooks().report = [](const QString& procedure, const DbError& e) { QFAIL(qPrintable(procedure + u": "_s + e.description)); };
+        life->cmdCancelRes_Click();
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), u"C"_s);
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"Annulatie: 12/12/26 kat"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 0);
     }
 
     // The prefix alone is no channel booking: no question.

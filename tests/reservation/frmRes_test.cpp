@@ -597,11 +597,18 @@ private slots:
 
     // An exported reservation opens with its stay and extra commands off, its discount locked;
     // the payment commands stay. "&Wissen Reservatie" is off, also right after a reservation
-    // that offered it, and the state label offers no prompt.
+    // that offered it, and the state label offers no prompt. Its state buttons are off, its
+    // letters are offered as ever.
     void exportLock()
     {
-        gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
-                     {{u":t"_s, at(2026, 12, 5, 8)}, {u":id"_s, f.resCheckedOut}});
+        w->ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        QVERIFY(w->cmdCancelRes->isEnabled());
+        for (const qint64 id : {f.resCheckedOut, f.resConfirmed})
+            gDB->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s, {{u":t"_s, at(2026, 12, 5, 8)}, {u":id"_s, id}});
+        w->ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        for (QPushButton* b : {w->cmdConfirmRes, w->cmdOption, w->cmdCancelRes, w->cmdNoShow})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(w->cmdConfirmPrint->isEnabled());
         w->ShowReservation(f.resCancelled, QString::fromLatin1(ResPage::Cust));
         QVERIFY(w->cmdDelete->isEnabled());
         QVERIFY(!w->labResState->toolTip().isEmpty());

@@ -74,7 +74,10 @@ private slots:
             tick(dlg.List1, 0, true);
             dlg.cmdOK->click();
         });
-        QVERIFY(frmNoShow::Run(f.resConfirmed));
+        const std::optional<modCamp::NoShowChoice> choice = frmNoShow::Ask(f.resConfirmed);
+        QVERIFY(choice);
+        QCOMPARE(choice->ticked, QList<qint64>{laterK3});
+        modCamp::MarkNoShow(*gDB, f.resConfirmed, choice->offered, choice->ticked);
         Recordset x = gDB->Open(u"SELECT * FROM tblHires WHERE ResID = :id AND Name1 = 'Niet opgedaagd'"_s, {{u":id"_s, f.resConfirmed}});
         QCOMPARE(x.RecordCount(), 1);
         QCOMPARE(x.Dbl(u"SubTotal"_s), 30.5);
@@ -99,7 +102,7 @@ private slots:
     void noShowCancelled()
     {
         frmNoShow::SetModalRunner([](CheckListDialog& d) { d.cmdClose->click(); });
-        QVERIFY(!frmNoShow::Run(f.resConfirmed));
+        QVERIFY(!frmNoShow::Ask(f.resConfirmed));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resConfirmed), qint64(6));
         QCOMPARE(gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}}).toString(), u"R"_s);
     }
