@@ -28,10 +28,12 @@ QVariant dateOrNull(const QString& text)
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text); }
 
 // Holds the bill's row until the transaction ends, refusing a bill the accounting export took
-// (or one that is gone): an export at another desk waits for this transaction, or this one sees
-// the export's stamp, so what the export took is never changed after it.
+// (or one that is gone). The export's lock comes first: an export at another desk that has read
+// the lines but not stamped them yet finishes before, so this one sees its stamp; an export that
+// starts meanwhile waits for this transaction. What the export took is never changed after it.
 void holdUnexported(Database& db, qint64 invoiceId)
 {
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     const Params id{{u":pID"_s, invoiceId}};
     if (db.Execute(u"UPDATE tblInvoices SET InvoiceNbr = InvoiceNbr WHERE InvoiceID = :pID AND AccountTimeStamp IS NULL"_s, id) > 0)
         return;

@@ -74,14 +74,16 @@ QString PaymentsSql();
 QString PaymentsVisible();
 // Stores the lines grid when it is marked changed: a line without amount is deleted, the others
 // written (the remark cut at 75 characters) with their new ID in the grid. All or nothing; the
-// mark is cleared after a store. A bill the accounting export took is refused (DbError).
+// mark is cleared after a store. A bill the accounting export took is refused (DbError); an export
+// running at another desk is waited for.
 void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid);
 // Stores every payment row: one without amount is deleted (or never stored). A row's voucher
 // (its BonID, 0 none) is recorded on the payment and marked used on the payment's date; a voucher
 // a payment no longer records (deleted, or paid otherwise) is given back. One transaction; a
 // voucher used meanwhile is refused (DbError) and nothing is stored.
 void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid);
-// Deletes one line; a line of a bill the accounting export took is refused (DbError).
+// Deletes one line; a line of a bill the accounting export took is refused (DbError), after an
+// export running at another desk.
 void DeleteLine(Database& db, qint64 lineId);
 // Deletes one payment and gives its voucher back, in one transaction.
 void DeletePayment(Database& db, qint64 paymentId);

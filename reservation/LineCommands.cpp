@@ -1,6 +1,7 @@
 #include "reservation/LineCommands.h"
 
 #include "core/db/Database.h"
+#include "stays/modCampDeleteReservation.h"
 
 #include <cmath>
 
@@ -36,6 +37,8 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
 bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId)
 {
     TransGuard guard(db, true);
+    if (hireId > 0)
+        modCamp::RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, hireId}}).toLongLong());
     int changed = 0;
     if (itemId != 0)
         changed += db.Execute(u"UPDATE tblCall SET Deleted = 1 WHERE CallID = :pCallID AND COALESCE(Deleted, 0) = 0"_s, {{u":pCallID"_s, itemId}});

@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "stays/modCampDeleteReservation.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -223,6 +224,7 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
         return conflicts;
     Params v;
     std::optional<qint64> plan;
+    bool discount = false;
     for (const Column& c : columns()) {
         const QVariant mine = c.value(h);
         if (!mine.isValid())
@@ -247,7 +249,12 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
             plan = mine.toLongLong();
         else
             v.append({c.name, written(c.name, mine)});
+        if (c.name == u"Discount"_s && !same(c.value(*stored), mine))
+            discount = true;
     }
+    // The discount is part of the invoice's amounts: not once exported, nor while an export runs.
+    if (discount)
+        modCamp::RefuseInvoiceLinesExported(db, h.id);
     if (!v.isEmpty())
         db.Update(u"tblReservations"_s, u"ID"_s, h.id, v);
     if (plan)
@@ -300,7 +307,10 @@ void SaveStateAndNumber(Database& db, const ResHeader& h)
 
 void SaveResKorting(Database& db, qint64 resId, double korting)
 {
+    TransGuard guard(db, true);
+    modCamp::RefuseInvoiceLinesExported(db, resId);
     db.Update(u"tblReservations"_s, u"ID"_s, resId, {{u"Discount"_s, korting}});
+    guard.Commit();
 }
 
 void SaveTelVakantie(Database& db, qint64 resId, const QString& phone)

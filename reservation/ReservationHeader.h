@@ -76,7 +76,9 @@ struct Conflict {
 // (the header as the editor read it) only the columns changed since then are written, and a
 // column that another desk changed meanwhile to another value is not written but answered as a
 // conflict; without it every column is written. Nothing when the row is gone. Throws DbError,
-// or modMath::CryptError when a card text cannot be sealed (then nothing is written).
+// or modMath::CryptError when a card text cannot be sealed (then nothing is written). A changed
+// discount of a reservation whose invoice the accounting export took is refused (DbError, nothing
+// written).
 QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded = nullptr);
 // The header the editor shows after a save: what is stored, with the changes of this editor
 // that were written (shown differs from loaded there), the conflicting columns as stored.
@@ -88,7 +90,8 @@ QString ConflictMessage(const QList<Conflict>& conflicts);
 // Writes state, numbers, state date, user code, person and the extras-detail flag at once.
 // Throws DbError.
 void SaveStateAndNumber(Database& db, const ResHeader& h);
-// Writes the discount of one reservation; nothing when it does not exist. Throws DbError.
+// Writes the discount of one reservation; nothing when it does not exist. Throws DbError, also
+// for a reservation whose invoice the accounting export took (RefuseInvoiceLinesExported).
 void SaveResKorting(Database& db, qint64 resId, double korting);
 // Writes the holiday phone of a reservation when it differs from the stored one. Throws DbError.
 void SaveTelVakantie(Database& db, qint64 resId, const QString& phone);

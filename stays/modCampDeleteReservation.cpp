@@ -55,6 +55,16 @@ void RefuseAccountingExported(Database& db, qint64 resId)
         throw DbError(DbErr::Generic, QString::fromUtf8(kAccountingExportedRefusal));
 }
 
+void RefuseInvoiceLinesExported(Database& db, qint64 resId)
+{
+    const Params res{{u":pResID"_s, resId}};
+    if (db.Scalar(u"SELECT COALESCE(FactNo, 0) FROM tblReservations WHERE ID = :pResID"_s, res).toLongLong() == 0)
+        return;
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    if (IsAccountingExported(db, resId))
+        throw DbError(DbErr::Generic, QString::fromUtf8(kAccountingExportedLinesRefusal));
+}
+
 bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
 {
     const Params res{{u":pResID"_s, resId}};

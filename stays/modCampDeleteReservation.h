@@ -25,6 +25,16 @@ bool IsAccountingExported(Database& db, qint64 resId);
 // running, then throws DbError (kAccountingExportedRefusal) when resId was exported. An export
 // cannot take the reservation until the caller's transaction ends.
 void RefuseAccountingExported(Database& db, qint64 resId);
+// The refusal of a change to the stays, extras or discount of a reservation whose invoice went to
+// the accounting package.
+inline constexpr const char* kAccountingExportedLinesRefusal =
+    "Deze reservatie werd naar de boekhouding gezonden: haar kooien, extra's en korting liggen vast. Er werd niets gewijzigd.";
+// Inside a write transaction, before the stays, extras or discount of resId change: when the
+// reservation carries an invoice number, waits for an accounting export that another workstation
+// is running and throws DbError (kAccountingExportedLinesRefusal) when the invoice was exported,
+// so an export never takes amounts that change before its stamp. A reservation without invoice
+// number is never taken by an export and takes no lock.
+void RefuseInvoiceLinesExported(Database& db, qint64 resId);
 
 // The documents folder of a reservation number: <base>/Documents/<resNum> when resNum is "R"
 // followed by six digits; "" otherwise.

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/StayServices.h"
 #include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
@@ -232,6 +233,7 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
     if (!grid.Changed())
         return false;
     saveGrid(db, grid, u"modCamp: SaveRents"_s, [&](QList<std::pair<int, qint64>>& ids) {
+        RefuseInvoiceLinesExported(db, resId);
         StoredLines stored(db, u"tblRents"_s, resId);
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
@@ -306,6 +308,7 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
     if (!grid.Changed())
         return false;
     saveGrid(db, grid, u"modCamp: SaveHire"_s, [&](QList<std::pair<int, qint64>>& ids) {
+        RefuseInvoiceLinesExported(db, resId);
         StoredLines stored(db, u"tblHires"_s, resId);
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
@@ -373,7 +376,7 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
 
 bool DelRent(Database& db, int row, ILineGrid& grid)
 {
-    const qint64 resId = idOf(grid.Cell(row, u"ResID"_s));
+    qint64 resId = idOf(grid.Cell(row, u"ResID"_s));
     const qint64 rentId = idOf(grid.Cell(row, u"ID"_s));
     qint64 itemId = idOf(grid.Cell(row, u"ItemID"_s));
     if (itemId == 0) {
@@ -389,8 +392,9 @@ bool DelRent(Database& db, int row, ILineGrid& grid)
         bool go = true;
         if (rentId > 0) {
             // What is stored decides: the stay's own cage and dates, its registered persons and extras.
-            Recordset stored = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, rentId}});
+            Recordset stored = db.Open(u"SELECT ResID, ItemID, DateFrom, DateTo FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, rentId}});
             if (!stored.IsEOF()) {
+                resId = stored.Long(u"ResID"_s);
                 itemId = stored.Long(u"ItemID"_s);
                 from = stored.Date(u"DateFrom"_s);
                 to = stored.Date(u"DateTo"_s);
@@ -414,6 +418,7 @@ bool DelRent(Database& db, int row, ILineGrid& grid)
         if (go) {
             {
                 TransGuard guard(db, true);
+                RefuseInvoiceLinesExported(db, resId);
                 if (choice)
                     ApplyStayExtrasChoice(db, *choice);
                 if (rentId > 0) {
@@ -458,8 +463,13 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
                 != Msg::Yes)
                 return false;
         }
-        if (id > 0)
-            db.Execute(u"DELETE FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, id}});
+        if (id > 0) {
+            TransGuard guard(db, true);
+            const Params hire{{u":pID"_s, id}};
+            RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
+            db.Execute(u"DELETE FROM tblHires WHERE ID = :pID"_s, hire);
+            guard.Commit();
+        }
         if (!blank) {
             Global::AppLog(u"DelHire: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(grid.Cell(row, u"ResID"_s)).arg(itemId));
             Global::SetStatusText(u"OK"_s, u"Wissen"_s);

@@ -71,7 +71,8 @@ void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice);
 // tblRents row or adds one and gets the new ID in its "ID" cell; then stays without dates or
 // cage are deleted and the reservation's dates follow its stays. Answers whether it wrote.
 // All rows or none: on a failure nothing is stored, the grid keeps its IDs and its mark, the
-// error is logged ("modCamp: SaveRents") and thrown on as DbError.
+// error is logged ("modCamp: SaveRents") and thrown on as DbError. A reservation whose invoice the
+// accounting export took is refused (RefuseInvoiceLinesExported), as are its extras below.
 bool SaveRents(Database& db, qint64 resId, ILineGrid& grid);
 // The same for the extras grid: a row is written only when its SubTotal is not 0 or it is a free
 // extra (Props bit 8). Throws DbError ("modCamp: SaveHire").
@@ -85,7 +86,8 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid);
 // channel sync, all in one transaction. A row without cage only leaves the grid. Answers true
 // when a stored stay was deleted. A failure is shown ("modCamp: DelRent") and changes nothing.
 bool DelRent(Database& db, int row, ILineGrid& grid);
-// Deletes the extra of a grid row after the question. Answers true when it was deleted.
+// Deletes the extra of a grid row after the question. Answers true when it was deleted. Neither
+// delete touches a reservation whose invoice the accounting export took.
 bool DelHire(Database& db, int row, ILineGrid& grid);
 // Deletes the payment of a grid row after the question; a voucher it was paid with becomes
 // usable again in the same transaction. Answers true when it was deleted.

@@ -11,6 +11,7 @@
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modHotel.h"
 
 #include <QSet>
@@ -352,6 +353,7 @@ bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name,
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
 {
     TransGuard trans(db, true);
+    RefuseInvoiceLinesExported(db, stay.resId);
     QString name;
     QString why;
     if (!NoDoubleRent(db, 0, stay.itemId, stay.linkItemId, name, stay.animalTypeId, stay.animalCount, stay.dateFrom, stay.dateTo, &why,

@@ -3,6 +3,7 @@
 #include "core/settings/MParams.h"
 #include "core/print/CPrinter.h"
 #include "core/print/RecordingSurface.h"
+#include "core/ui/CHFGrid.h"
 #include "core/util/Clock.h"
 #include "core/util/Vat.h"
 #include "core/util/modMath.h"
@@ -13,8 +14,13 @@
 #include "invoicing/Bills.h"
 #include "invoicing/ui/frmAccounting.h"
 #include "reports/PeriodLists.h"
+#include "reservation/ResLineQueries.h"
+#include "reservation/ReservationHeader.h"
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
+#include "stays/modCampLines.h"
+#include "stays/modCampReservations.h"
+#include "stays/ui/GridLines.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
@@ -881,6 +887,113 @@ private slots:
         AccountingExport::Folders f2{dir->filePath(u"desk2"_s), folders.templateDir};
         QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices, 1);
         QCOMPARE(AccountingExport::Export(*other, f2, QDate(2009, 1, 31), {}, false).invoices, 0);
+    }
+
+    // A change of an invoice's amounts at a second desk while the export is between reading the
+    // invoices and stamping them waits for the export (here it gives up waiting), and once the
+    // export is committed it is refused: the journal holds what is stored. A reservation's stays,
+    // extras and discount count when its invoice has a number, as a bill's lines do.
+    void changeBesideARunningExport_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* c : {"bill line saved", "bill line deleted", "stay saved", "stay booked", "stay deleted", "extra saved", "extra deleted",
+                              "discount saved"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void changeBesideARunningExport()
+    {
+        QFETCH(QString, change);
+        const qint64 fact = address(u"Janssens"_s);
+        const qint64 r = reservation(7, at(2009, 1, 20), fact, 10);
+        db().Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, 1}, {u"DateFrom"_s, at(2009, 1, 10, 12)}, {u"DateTo"_s, at(2009, 1, 12)},
+                                    {u"TimeTotal"_s, 2}, {u"Price"_s, 50.0}, {u"SubTotal"_s, 100.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        db().Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"HireType"_s, u"E"_s}, {u"Name1"_s, u"Shampoo"_s}, {u"DateFrom"_s, at(2009, 1, 10)},
+                                    {u"TimeTotal"_s, 1.0}, {u"Price"_s, 12.1}, {u"SubTotal"_s, 12.1}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        const qint64 b = bill(8, at(2009, 1, 21), fact);
+        db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, b}, {u"ItemID"_s, 0}, {u"Name1"_s, u"Borstel"_s}, {u"Aantal"_s, 1.0},
+                                          {u"Price"_s, 10.0}, {u"SubTotal"_s, 10.0}, {u"BTW"_s, 21.0}});
+        AccountingExport::CopyDBFFiles(folders);
+        // What the journal takes of the two invoices: the discount and the sums of their lines.
+        auto amounts = [&] {
+            Recordset rs = db().Open(u"SELECT (SELECT Discount FROM tblReservations WHERE ID = :r) AS D, (SELECT SUM(SubTotal) FROM tblRents "
+                                     u"WHERE ResID = :r2) AS S, (SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :r3) AS E, "
+                                     u"(SELECT SUM(SubTotal) FROM tblInvoiceList WHERE InvoiceID = :b) AS L"_s,
+                                     {{u":r"_s, r}, {u":r2"_s, r}, {u":r3"_s, r}, {u":b"_s, b}});
+            return u"%1 %2 %3 %4"_s.arg(rs.Dbl(u"D"_s)).arg(rs.Dbl(u"S"_s)).arg(rs.Dbl(u"E"_s)).arg(rs.Dbl(u"L"_s));
+        };
+        const QString before = amounts();
+
+        // The change as the bill window and the reservation editor make it, at the second desk;
+        // false when it was not made (a delete shows its refusal itself).
+        auto other = env->OpenAnother();
+        auto makeChange = [&]() -> bool {
+            try {
+                if (change.startsWith(u"bill"_s)) {
+                    Recordset rs = other->Open(Bills::LinesSql(), {{u":pID"_s, b}});
+                    CHFGrid grid;
+                    grid.ShowDataRS(rs, Bills::LinesVisible());
+                    GridLines lines(grid);
+                    if (change.endsWith(u"deleted"_s)) {
+                        Bills::DeleteLine(*other, lines.Cell(1, u"ID"_s).toLongLong());
+                    } else {
+                        lines.SetCell(1, u"SubTotal"_s, u"99"_s);
+                        lines.SetChanged(true);
+                        Bills::SaveLines(*other, b, lines);
+                    }
+                    return true;
+                }
+                if (change == u"stay booked"_s) {
+                    modCamp::NewStay s;
+                    s.resId = r;
+                    s.itemId = 2;
+                    s.dateFrom = at(2009, 1, 14, 12);
+                    s.dateTo = at(2009, 1, 16);
+                    s.checkClosed = false;
+                    s.dayPrices = {clsDayPrice{at(2009, 1, 14), 30.0, false}, clsDayPrice{at(2009, 1, 15), 30.0, false}};
+                    return modCamp::BookStay(*other, s) > 0;
+                }
+                if (change == u"discount saved"_s) {
+                    const ResHeader loaded = *ResHeaderDb::Load(*other, r);
+                    ResHeader h = loaded;
+                    h.discount = u"20"_s;
+                    ResHeaderDb::Save(*other, h, &loaded);
+                    return true;
+                }
+                const bool stay = change.startsWith(u"stay"_s);
+                Recordset rs = stay ? ResLineQueries::RentLines(*other, r) : ResLineQueries::HireLines(*other, r);
+                CHFGrid grid;
+                grid.ShowDataRS(rs, stay ? ResLineQueries::RentVisible() : ResLineQueries::HireVisible());
+                GridLines lines(grid);
+                if (change.endsWith(u"deleted"_s))
+                    return stay ? modCamp::DelRent(*other, 1, lines) : modCamp::DelHire(*other, 1, lines);
+                lines.SetCell(1, u"SubTotal"_s, u"99"_s);
+                lines.SetChanged(true);
+                return stay ? modCamp::SaveRents(*other, r, lines) : modCamp::SaveHire(*other, r, lines);
+            } catch (const DbError&) {
+                return false;
+            }
+        };
+
+        env->AnswerMessages(Msg::Yes);
+        Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 2; });
+        bool made = true;
+        AccountingExport::StepHook() = [&](const QString& p) {
+            if (p == u"files written"_s)
+                made = makeChange();
+        };
+        const int taken = AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices;
+        AccountingExport::StepHook() = {};
+        Database::SetLockHandler({});
+        QCOMPARE(taken, 2);
+        QVERIFY(!made);
+        QCOMPARE(amounts(), before);
+
+        // Once exported, the change is refused with the reason.
+        env->ClearMessages();
+        QVERIFY(!makeChange());
+        QCOMPARE(amounts(), before);
+        if (change.endsWith(u"deleted"_s) && !change.startsWith(u"bill"_s))
+            QVERIFY2(env->Messages().join(u'|').contains(u"boekhouding"_s), qPrintable(env->Messages().join(u'|')));
     }
 
     // The window: the proposal, the account check on leaving a box, export and undo by its buttons.
