@@ -4,6 +4,7 @@
 #include "core/app/Globals.h"
 #include "core/util/modMath.h"
 #include "invoicing/DbfFiles.h"
+#include "stays/WriteLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,10 @@ void ensureFolder(const Folders& f)
         fail(u"De map %1 voor de export bestaat niet en kan niet gemaakt worden."_s.arg(f.exportDir));
 }
 
+// The export's lock, held until the transaction ends: exports, undos, their recovery and every
+// change of an invoice's amounts take turns.
+void holdExportLock(Database& db) { WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting)); }
+
 void reached(const QString& point)
 {
     if (StepHook())
@@ -58,15 +63,28 @@ void replaceFile(const QString& from, const QString& to)
         fail(u"%1 kan niet hernoemd worden naar %2."_s.arg(from, QFileInfo(to).fileName()));
 }
 
-// An export or undo whose stamps are being changed, noted in the export folder: the files it
-// makes or steps aside, in that folder, each named by its final name and a suffix.
+// An export or undo whose stamps are being changed, noted in the export folder: the database it
+// belongs to and the files it makes or steps aside, in that folder, each named by its final name
+// and a suffix. Several databases (a demo and the real one) may share one folder: a note names
+// its own, and only that database's stamps tell what becomes of its files.
 const QString kNew = u".part"_s;   // a new file that takes its final name once committed
 const QString kGone = u".undo"_s;  // a file stepped aside that goes once committed
 struct Pending {
     QString id;
     QDate date;
     QStringList files;
+    QString database;  // "" in a note of an older version: taken for this database's
 };
+
+// The database as a note names it: its file, or its server, database and schema.
+QString databaseOf(Database& db)
+{
+    const QFileInfo file(db.Path());
+    QString name = file.exists() ? file.canonicalFilePath() : db.Path();
+    if (!db.WorkSchema().isEmpty())
+        name += u'#' + db.WorkSchema();
+    return name;
+}
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -82,7 +100,10 @@ QString notePath(const Folders& f) { return f.exportPath(QString::fromLatin1(kPe
 
 void writeNote(const Folders& f, const Pending& p)
 {
-    const QJsonObject o{{u"id"_s, p.id}, {u"date"_s, p.date.toString(Qt::ISODate)}, {u"files"_s, QJsonArray::fromStringList(p.files)}};
+    const QJsonObject o{{u"id"_s, p.id},
+                        {u"date"_s, p.date.toString(Qt::ISODate)},
+                        {u"files"_s, QJsonArray::fromStringList(p.files)},
+                        {u"database"_s, p.database}};
     QSaveFile file(notePath(f));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(o).toJson()) < 0 || !file.commit())
         fail(u"%1 kan niet geschreven worden."_s.arg(notePath(f)));
@@ -95,7 +116,7 @@ Pending readNote(const Folders& f, bool* present)
     if (!*present || !file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-    Pending p{o.value(u"id"_s).toString(), QDate::fromString(o.value(u"date"_s).toString(), Qt::ISODate), {}};
+    Pending p{o.value(u"id"_s).toString(), QDate::fromString(o.value(u"date"_s).toString(), Qt::ISODate), {}, o.value(u"database"_s).toString()};
     for (const QJsonValue& v : o.value(u"files"_s).toArray())
         if (isPendingName(v.toString()))
             p.files << v.toString();
@@ -110,14 +131,17 @@ void recordCommit(Database& db, const Pending& p)
                {{u":pID"_s, p.id}, {u":pStamp"_s, QDateTime(p.date, QTime(0, 0))}});
 }
 
-// The stamps are committed: the new files take their names, the stepped-aside ones go.
-void complete(Database& db, const Folders& f, const Pending& p)
+// The stamps are committed: the new files take their names, the stepped-aside ones go. A new file
+// that is not there was placed before a stop, or vanished: missing, when given, gets its name.
+void complete(Database& db, const Folders& f, const Pending& p, QStringList* missing = nullptr)
 {
     for (const QString& name : p.files) {
         const QString path = f.exportPath(name);
         if (name.endsWith(kNew)) {
             if (QFileInfo::exists(path))
                 replaceFile(path, f.exportPath(finalName(name)));
+            else if (missing)
+                *missing << finalName(name);
             reached(u"placed "_s + finalName(name));
         } else {
             removeFile(path);
@@ -156,16 +180,54 @@ void takeBackAfterFailure(Database& db, const Folders& f)
     }
 }
 
-// After commit: the files take their names; a failure here leaves the note, and the next opening
-// of the window finishes the work.
-void finish(Database& db, const Folders& f, const Pending& p, const QString& what)
+// Finishes what a note left, inside a transaction that holds the export's lock, so that it never
+// looks at the note of an export of this database that is still between its note and its commit.
+// Another database's note is left alone.
+Recovery recoverHeld(Database& db, const Folders& f)
 {
+    bool present = false;
+    const Pending note = readNote(f, &present);
+    if (!present)
+        return Recovery::None;
+    if (!note.database.isEmpty() && note.database != databaseOf(db))
+        return Recovery::OtherDatabase;
+    const bool committed = !note.id.isEmpty()
+                           && db.Scalar(u"SELECT COUNT(*) FROM tblAccountExports WHERE ExportID = :pID"_s, {{u":pID"_s, note.id}}).toLongLong() > 0;
+    if (committed) {
+        complete(db, f, note);
+        return Recovery::Completed;
+    }
+    takeBack(f, note);
+    return Recovery::TakenBack;
+}
+
+// An export or undo writes its note where another database's note waits: that one would be lost.
+void refuseOtherDatabase(Recovery r, const Folders& f)
+{
+    if (r == Recovery::OtherDatabase)
+        fail(u"In de map %1 staat nog een onafgewerkte export van een andere databank. Open het venster \"Export Boekhouding\" "
+             "op die databank, of kies een andere map voor de documenten. Er werd niets geëxporteerd."_s.arg(f.exportDir));
+}
+
+// After commit, under the export's lock, so that a Recover at another desk never places the same
+// files at the same time: the files take their names (unless that Recover did it already, between
+// the commit and this lock). A failure here leaves the note, and the next opening of the window
+// finishes the work. Answers the new files that were not there to take their names.
+QStringList finish(Database& db, const Folders& f, const Pending& p, const QString& what)
+{
+    QStringList missing;
     try {
-        complete(db, f, p);
+        TransGuard t(db, true);
+        holdExportLock(db);
+        bool present = false;
+        if (readNote(f, &present).id == p.id && present)
+            complete(db, f, p, &missing);
+        t.Commit();
     } catch (const DbError& e) {
         fail(u"%1, maar de bestanden in %2 zijn nog niet bijgewerkt (%3). Dat gebeurt bij het volgende openen van het venster."_s.arg(
             what, f.exportDir, e.description));
     }
+    return missing;
 }
 }
 
@@ -235,20 +297,23 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
     if (const QString wrong = CheckAccounts(a); !wrong.isEmpty())
         fail(wrong);
     ensureFolder(f);
-    Recover(db, f);
+    refuseOtherDatabase(Recover(db, f), f);
     const QString datedAct = DatedName(date, kAct);
     const QString datedCsf = DatedName(date, kCsf);
     // The new files are made beside their final names and take them once the stamps are
     // committed; the note names them, so that a program stopped half way is finished or taken
     // back by the next opening of the window.
-    const Pending note{newId(), date, {datedAct + kNew, datedCsf + kNew, kAct + kNew, kCsf + kNew}};
+    const Pending note{newId(), date, {datedAct + kNew, datedCsf + kNew, kAct + kNew, kCsf + kNew}, databaseOf(db)};
 
     Result result;
     try {
-        // The lock keeps a second workstation's export out until this one is committed, so the
-        // invoices read are the invoices stamped.
+        // The lock keeps a second workstation's export out until this one is committed, and every
+        // change of an invoice's lines waits for it too, so the invoices read are the invoices
+        // stamped, with the amounts read.
         TransGuard t(db, true);
-        db.Dialect().HoldWriteLock(db, u"accounting"_s);
+        holdExportLock(db);
+        // What another desk's export left since the look above (its files still to be named).
+        refuseOtherDatabase(recoverHeld(db, f), f);
         const AccountingLines::Journal j = AccountingLines::Build(db, date, a, allAddresses);
         // A dated file of this date belongs to no export: every export left is of an earlier date.
         removeFile(f.exportPath(datedAct));
@@ -269,6 +334,11 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
             fail(u"De facturen veranderden tijdens de export. Probeer opnieuw."_s);
         recordCommit(db, note);
         reached(u"stamped"_s);
+        // A file taken away meanwhile (another program, a desk sharing the folder) would leave
+        // stamps without their journal.
+        for (const QString& name : note.files)
+            if (!QFileInfo::exists(f.exportPath(name)))
+                fail(u"%1 verdween tijdens de export uit de map %2. Er werd niets geëxporteerd; probeer opnieuw."_s.arg(finalName(name), f.exportDir));
         t.Commit();
         result.invoices = bills + reservations;
         result.customers = static_cast<int>(j.csf.size());
@@ -277,22 +347,29 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
         throw;
     }
     reached(u"committed"_s);
-    finish(db, f, note, u"De export is vastgelegd"_s);
+    QStringList missing = finish(db, f, note, u"De export is vastgelegd"_s);
+    for (const QString& name : note.files)
+        if (!missing.contains(finalName(name)) && !QFileInfo::exists(f.exportPath(finalName(name))))
+            missing << finalName(name);
+    if (!missing.isEmpty())
+        fail(u"De export is vastgelegd, maar %1 ontbreekt in de map %2: het bestand verdween tijdens de export. Maak de export "
+             "ongedaan en exporteer opnieuw."_s.arg(missing.join(u", "_s), f.exportDir));
     return result;
 }
 
 bool Undo(Database& db, const Folders& f, const QDate& date)
 {
-    Recover(db, f);
+    refuseOtherDatabase(Recover(db, f), f);
     // The dated files step aside before the stamps are cleared and go once that is committed; a
     // failure or a stop before brings them back.
-    Pending note{newId(), date, {}};
-    for (const QString& name : {DatedName(date, kAct), DatedName(date, kCsf)})
-        if (QFileInfo::exists(f.exportPath(name)))
-            note.files << name + kGone;
+    Pending note{newId(), date, {}, databaseOf(db)};
     try {
         TransGuard t(db, true);
-        db.Dialect().HoldWriteLock(db, u"accounting"_s);
+        holdExportLock(db);
+        refuseOtherDatabase(recoverHeld(db, f), f);
+        for (const QString& name : {DatedName(date, kAct), DatedName(date, kCsf)})
+            if (QFileInfo::exists(f.exportPath(name)))
+                note.files << name + kGone;
         const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}};
         db.Execute(u"UPDATE tblInvoices SET AccountTimeStamp = NULL WHERE AccountTimeStamp = :pStamp"_s, p);
         db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = NULL WHERE AccountTimeStamp = :pStamp"_s, p);
@@ -321,18 +398,11 @@ bool Undo(Database& db, const Folders& f, const QDate& date)
 
 Recovery Recover(Database& db, const Folders& f)
 {
-    bool present = false;
-    const Pending note = readNote(f, &present);
-    if (!present)
-        return Recovery::None;
-    const bool committed = !note.id.isEmpty()
-                           && db.Scalar(u"SELECT COUNT(*) FROM tblAccountExports WHERE ExportID = :pID"_s, {{u":pID"_s, note.id}}).toLongLong() > 0;
-    if (committed) {
-        complete(db, f, note);
-        return Recovery::Completed;
-    }
-    takeBack(f, note);
-    return Recovery::TakenBack;
+    TransGuard t(db, true);
+    holdExportLock(db);
+    const Recovery r = recoverHeld(db, f);
+    t.Commit();
+    return r;
 }
 
 std::function<void(const QString&)>& StepHook()

@@ -57,7 +57,9 @@ QString CheckAccounts(const AccountingLines::Accounts& a);
 // failure no stamp changes and no dated file remains. allAddresses writes every address to CSF.
 // Answers the number of invoices stamped. The new files wait under temporary names, named in a
 // note in the export folder, until the stamps are committed; a program stopped at any point
-// leaves a note that Recover resolves.
+// leaves a note that Recover resolves. A new file gone before the commit fails the export (no
+// stamp); one gone after it is named in the DbError, the stamps kept. Another database's
+// unfinished export in the folder is refused (DbError), as it is by Undo.
 struct Result {
     int invoices = 0;
     int customers = 0;
@@ -75,9 +77,10 @@ int ExportAllAddresses(Database& db, const Folders& f);
 inline constexpr char kPendingNote[] = ".boekhouding-export";
 // Finishes what an export or undo stopped half way left in the folder, so that its files agree
 // with the stamps: when its stamps were committed its files take their names (or go, for an
-// undo), otherwise its new files go (or come back). Export, Undo and the opening of the window
-// call it first.
-enum class Recovery { None, Completed, TakenBack };
+// undo), otherwise its new files go (or come back). It holds the export's lock, so an export of
+// this database still running at another desk finishes first; the note of another database
+// sharing the folder is left alone. Export, Undo and the opening of the window call it first.
+enum class Recovery { None, Completed, TakenBack, OtherDatabase };
 Recovery Recover(Database& db, const Folders& f);
 
 // Tests: called at the named points of an export or undo ("noted", "files written", "aside

@@ -749,13 +749,13 @@ private slots:
         QTest::newRow("export: one dated file placed") << false << u"placed 20090131ACT.DBF"_s << false << true << done;
         QTest::newRow("export: dated files placed") << false << u"placed 20090131CSF.DBF"_s << true << true << done;
         QTest::newRow("export: working journal placed") << false << u"placed ACT.DBF"_s << false << true << done;
-        QTest::newRow("export: mark of the commit gone") << false << u"done"_s << false << true << back;
+        QTest::newRow("export: files placed, note left") << false << u"done"_s << false << true << done;
         QTest::newRow("undo: note written") << true << u"noted"_s << false << true << back;
         QTest::newRow("undo: one file aside") << true << u"aside 20090131ACT.DBF"_s << true << true << back;
         QTest::newRow("undo: stamps not committed") << true << u"stamped"_s << false << true << back;
         QTest::newRow("undo: committed") << true << u"committed"_s << false << false << done;
         QTest::newRow("undo: one file removed") << true << u"removed 20090131ACT.DBF"_s << true << false << done;
-        QTest::newRow("undo: mark of the commit gone") << true << u"done"_s << false << false << back;
+        QTest::newRow("undo: files removed, note left") << true << u"done"_s << false << false << done;
     }
     void killedHalfWay()
     {
@@ -994,6 +994,104 @@ private slots:
         QCOMPARE(amounts(), before);
         if (change.endsWith(u"deleted"_s) && !change.startsWith(u"bill"_s))
             QVERIFY2(env->Messages().join(u'|').contains(u"boekhouding"_s), qPrintable(env->Messages().join(u'|')));
+    }
+
+    // A second desk opening the window (its Recover) while an export is between its note and its
+    // commit, with the same folder: it waits for the export and leaves its new files alone, so the
+    // export ends with its dated files.
+    void recoverBesideARunningExport()
+    {
+        mixedInvoice(7, at(2009, 1, 20), address(u"Janssens"_s));
+        AccountingExport::CopyDBFFiles(folders);
+        auto other = env->OpenAnother();
+        Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 2; });
+        bool waited = false;
+        AccountingExport::StepHook() = [&](const QString& p) {
+            if (p != u"files written"_s)
+                return;
+            try {
+                AccountingExport::Recover(*other, folders);
+            } catch (const DbError&) {
+                waited = true;
+            }
+        };
+        const int taken = AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices;
+        AccountingExport::StepHook() = {};
+        Database::SetLockHandler({});
+        QVERIFY(waited);
+        QCOMPARE(taken, 1);
+        QCOMPARE(dbfFiles(), (QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s}));
+        QCOMPARE(AccountingExport::Recover(*other, folders), AccountingExport::Recovery::None);
+    }
+
+    // The unfinished export of another database sharing the folder (a demo beside the real one):
+    // Recover leaves its note and files alone, and an export or undo here does not write over it.
+    void otherDatabaseNoteLeftAlone()
+    {
+        mixedInvoice(7, at(2009, 1, 20), address(u"Janssens"_s));
+        AccountingExport::CopyDBFFiles(folders);
+        struct Killed {};
+        AccountingExport::StepHook() = [](const QString& p) {
+            if (p == u"files written"_s)
+                throw Killed{};
+        };
+        try {
+            AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false);
+        } catch (const Killed&) {
+        }
+        AccountingExport::StepHook() = {};
+        QFile note(folders.exportPath(QString::fromLatin1(AccountingExport::kPendingNote)));
+        QVERIFY(note.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(note.readAll()).object();
+        note.close();
+        o.insert(u"database"_s, dir->filePath(u"demo/tavo.db"_s));
+        QVERIFY(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        note.write(QJsonDocument(o).toJson());
+        note.close();
+        const QStringList left = dbfFiles();
+        QVERIFY(left.contains(u"20090131ACT.DBF.part"_s));
+
+        QCOMPARE(AccountingExport::Recover(db(), folders), AccountingExport::Recovery::OtherDatabase);
+        QVERIFY_THROWS_EXCEPTION(DbError, AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false));
+        QCOMPARE(stamped(u"tblReservations"_s), 0);
+        QCOMPARE(dbfFiles(), left);
+        QVERIFY(note.exists());
+    }
+
+    // A new file taken out of the folder during the export: before the commit the export fails and
+    // stamps nothing; after it the window says which file is missing instead of "Export klaar".
+    void vanishedFileSaidPlainly_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("before the commit") << u"stamped"_s << false;
+        QTest::newRow("after the commit") << u"committed"_s << true;
+    }
+    void vanishedFileSaidPlainly()
+    {
+        QFETCH(QString, point);
+        QFETCH(bool, committed);
+        Clock::SetNow(at(2009, 3, 15, 10));
+        stay(reservation(3, at(2009, 1, 10), address(u"Janssens"_s)), 50, 21);
+        env->AnswerMessages(Msg::Ok);
+        frmAccounting w(folders);
+        AccountingExport::StepHook() = [&](const QString& p) {
+            if (p == point)
+                QFile::remove(folders.exportPath(u"20090131ACT.DBF.part"_s));
+        };
+        env->ClearMessages();
+        w.cmdExport->click();
+        AccountingExport::StepHook() = {};
+        const QString said = env->Messages().join(u'|');
+        QVERIFY2(!said.contains(u"Export klaar"_s), qPrintable(said));
+        QVERIFY2(said.contains(u"20090131ACT.DBF"_s), qPrintable(said));
+        QCOMPARE(stamped(u"tblReservations"_s), committed ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(folders.exportPath(QString::fromLatin1(AccountingExport::kPendingNote))));
+        QStringList files{u"ACT.DBF"_s, u"CSF.DBF"_s};
+        if (committed)
+            files.prepend(u"20090131CSF.DBF"_s);
+        QCOMPARE(dbfFiles(), files);
+        w.close();
     }
 
     // The window: the proposal, the account check on leaving a box, export and undo by its buttons.
