@@ -18,6 +18,32 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 // The chosen quarter holds the months q..q+2.
 int quarterStart(int month) { return ((month - 1) / 3) * 3 + 1; }
 
+// The days of one calendar month that a stay is billed for, and their part of its SubTotal.
+struct MonthPart {
+    QDate first, last;
+    double amount = 0;
+};
+
+// A stay's SubTotal shared out over the calendar months from its first day to its day of
+// departure, both billed, by the days that fall in each. Every part but the last is rounded to the
+// cent and the last month takes what is left, so the parts always add up to the SubTotal whatever
+// the stay's TimeTotal holds (a channel stay keeps its nights there, not its billed days).
+QList<MonthPart> monthParts(const QDate& from, const QDate& to, double subTotal)
+{
+    QList<MonthPart> parts;
+    const double days = double(from.daysTo(to) + 1);
+    double given = 0;
+    for (QDate s = from; s <= to;) {
+        const QDate last = std::min(to, QDate(s.year(), s.month(), s.daysInMonth()));
+        const bool isLast = last == to;
+        const double amount = isLast ? subTotal - given : round2(subTotal * double(s.daysTo(last) + 1) / days);
+        given += amount;
+        parts.append({s, last, amount});
+        s = last.addDays(1);
+    }
+    return parts;
+}
+
 // The closed days of the periods that fall between from (included) and to (excluded).
 qint64 closedDaysBetween(Database& db, const QDate& from, const QDate& to)
 {
@@ -170,23 +196,18 @@ void CStat::CalcStat(Database& db, const QDate& day)
             m_dayStays[m] += 1;
             credit(m == chosenMonth, inQuarter(m), subTotal);
         } else {
-            // Every calendar day of a stay is billed at its day price, the day of departure too,
-            // whatever its hour: each month takes the days that fall in it (in this year only),
-            // and its nights are the nights that begin in it. A stay without days has no day
-            // price to share out.
-            const double timeTotal = rs.Dbl(u"TimeTotal"_s);
-            const double r = timeTotal != 0 ? subTotal / timeTotal : 0;
-            const QDate lastDay = std::min(to.date(), m_tot.addDays(-1));
-            for (QDate s = start; s <= lastDay;) {
-                const int m = s.month();
-                const QDate monthEnd = std::min(lastDay, QDate(s.year(), m, s.daysInMonth()));
-                const double amount = double(s.daysTo(monthEnd) + 1) * r;
-                const QDate lastNight = std::min(monthEnd, t.addDays(-1));
-                addRevenue(m, amount);
-                RoomsYearTotal += amount;
-                m_nights[m] += lastNight >= s ? double(s.daysTo(lastNight) + 1) : 0;
-                credit(m == chosenMonth, inQuarter(m), amount);
-                s = monthEnd.addDays(1);
+            // Every calendar day of a stay is billed, the day of departure too, whatever its hour:
+            // each month of this year takes its part of the SubTotal, and its nights are the
+            // nights that begin in it.
+            for (const MonthPart& part : monthParts(f, to.date(), subTotal)) {
+                if (part.first < m_van || part.first >= m_tot)
+                    continue;
+                const int m = part.first.month();
+                const QDate lastNight = std::min(part.last, to.date().addDays(-1));
+                addRevenue(m, part.amount);
+                RoomsYearTotal += part.amount;
+                m_nights[m] += lastNight >= part.first ? double(part.first.daysTo(lastNight) + 1) : 0;
+                credit(m == chosenMonth, inQuarter(m), part.amount);
             }
             // A departure at noon this year is a day stay of its month; its day is billed above.
             if (to.time() != QTime(0, 0) && to.date() < m_tot)

@@ -23,9 +23,9 @@ namespace {
 // The fixture's stays lie in December 2026; these tests count 2025 (and its neighbours).
 QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
-// A stay with a day price r: SubTotal = r x TimeTotal.
-qint64 stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const QDateTime& to, double r, double days,
-            const QString& state = u"I"_s, int animals = 1, double price = 10)
+// A stay of its own reservation, billed subTotal over timeTotal.
+qint64 billedStay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const QDateTime& to, double timeTotal, double subTotal,
+                  const QString& state = u"I"_s, int animals = 1, double price = 10)
 {
     const qint64 res = db.Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResState"_s, state}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}});
     db.Insert(u"tblRents"_s, {{u"ResID"_s, res},
@@ -33,11 +33,20 @@ qint64 stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const
                               {u"DateFrom"_s, from},
                               {u"DateTo"_s, to},
                               {u"AnimalCount"_s, animals},
-                              {u"TimeTotal"_s, days},
-                              {u"SubTotal"_s, r * days},
+                              {u"TimeTotal"_s, timeTotal},
+                              {u"SubTotal"_s, subTotal},
                               {u"Price"_s, price}});
     return res;
 }
+
+// A stay with a day price r: SubTotal = r x TimeTotal.
+qint64 stay(Database& db, qint64 cust, qint64 cage, const QDateTime& from, const QDateTime& to, double r, double days,
+            const QString& state = u"I"_s, int animals = 1, double price = 10)
+{
+    return billedStay(db, cust, cage, from, to, days, r * days, state, animals, price);
+}
+
+qint64 cents(double amount) { return qRound64(amount * 100); }
 
 double entryTotal(const QList<CTable>& list, qint64 cage)
 {
@@ -166,6 +175,61 @@ private slots:
         QVERIFY(texts.contains(u"TOTALE OMZET PER JAAR|300,00"_s));
         QVERIFY(texts.contains(u"RESERVATIES mrt|3"_s));
         QCOMPARE(texts.value(texts.indexOf(u"RESERVATIES dec|0"_s) + 1), u"TOTAAL :|3"_s);
+    }
+
+    // A stay's months hold exactly its SubTotal, to the cent, whatever its TimeTotal holds (a channel
+    // stay keeps its nights there): each month takes its share by the days billed in it (the
+    // departure day too), rounded to the cent, and the last month what is left.
+    void monthsAddUpToTheSubTotal_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<double>("timeTotal");
+        QTest::addColumn<double>("subTotal");
+        QTest::addColumn<QList<int>>("months");  // yyyymm
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::newRow("channel stay, nights in TimeTotal") << at(2025, 3, 10) << at(2025, 3, 13) << 3.0 << 300.0 << QList<int>{202503} << QList<double>{300};
+        QTest::newRow("billed days in TimeTotal") << at(2025, 3, 10) << at(2025, 3, 12, 12) << 3.0 << 100.0 << QList<int>{202503} << QList<double>{100};
+        QTest::newRow("over a month end") << at(2025, 1, 31) << at(2025, 2, 2) << 2.0 << 100.0 << QList<int>{202501, 202502}
+                                          << QList<double>{33.33, 66.67};
+        QTest::newRow("over three months") << at(2025, 1, 31) << at(2025, 3, 1) << 30.0 << 100.0 << QList<int>{202501, 202502, 202503}
+                                           << QList<double>{3.33, 93.33, 3.34};
+        QTest::newRow("over a year end") << at(2024, 12, 31) << at(2025, 1, 2, 12) << 2.0 << 100.0 << QList<int>{202412, 202501}
+                                         << QList<double>{33.33, 66.67};
+        QTest::newRow("TimeTotal disagrees") << at(2025, 6, 29) << at(2025, 7, 3) << 7.0 << 70.0 << QList<int>{202506, 202507}
+                                             << QList<double>{28, 42};
+        QTest::newRow("no TimeTotal") << at(2025, 5, 1) << at(2025, 5, 3) << 0.0 << 45.0 << QList<int>{202505} << QList<double>{45};
+    }
+    void monthsAddUpToTheSubTotal()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(double, timeTotal);
+        QFETCH(double, subTotal);
+        QFETCH(QList<int>, months);
+        QFETCH(QList<double>, amounts);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        billedStay(db, f.custJanssens, f.cageK1, from, to, timeTotal, subTotal);
+
+        double years = 0;
+        for (int year = from.date().year(); year <= to.date().year(); ++year) {
+            CStat s;
+            s.SetRoomstates(u"I"_s);
+            s.CalcStat(db, QDate(year, 2, 1));
+            double sum = 0;
+            for (int m = 1; m <= 12; ++m) {
+                const qsizetype i = months.indexOf(year * 100 + m);
+                QCOMPARE(cents(s.RoomsMonthTotal(m)), i < 0 ? 0 : cents(amounts.at(i)));
+                sum += s.RoomsMonthTotal(m);
+            }
+            QCOMPARE(cents(s.RoomsYearTotal), cents(sum));
+            QCOMPARE(cents(s.RoomsQuarterTotal), cents(s.RoomsMonthTotal(1) + s.RoomsMonthTotal(2) + s.RoomsMonthTotal(3)));
+            years += s.RoomsYearTotal;
+        }
+        QCOMPARE(cents(years), cents(subTotal));
     }
 
     // Open days leave out the closed days of this year only; per month as the NIS export counts.
