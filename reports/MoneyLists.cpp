@@ -1,7 +1,7 @@
 #include "reports/MoneyLists.h"
 
-#include "core/ui/modCampColumns.h"
 #include "core/util/Vat.h"
+#include "core/util/modCampFormats.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 

@@ -1,6 +1,6 @@
 #include "reports/PeriodLists.h"
 
-#include "core/ui/modCampColumns.h"
+#include "core/util/modCampFormats.h"
 #include "core/util/modMath.h"
 #include "reports/MoneyLists.h"
 #include "reports/ReservationLists.h"

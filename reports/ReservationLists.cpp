@@ -1,6 +1,6 @@
 #include "reports/ReservationLists.h"
 
-#include "core/ui/modCampColumns.h"
+#include "core/util/modCampFormats.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayRange.h"

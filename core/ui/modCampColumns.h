@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/modCampFormats.h"
+
 #include <QString>
 #include <array>
 
@@ -9,12 +11,6 @@ class CHFGrid;
 // The core's part of modCamp: the grid column catalogue and the small services the shared grid
 // and the invoice layout need. The stays folder reopens the namespace for the reservation work.
 namespace modCamp {
-
-// Display formats the catalogue hands out.
-inline const QString kFormatShortDate = QStringLiteral("Short Date");
-inline const QString kFormatShortTime = QStringLiteral("Short Time");
-inline const QString kFormatAmount = QStringLiteral("0.00");
-inline const QString kFormatOneDecimal = QStringLiteral("0.0");
 
 // The caption shown above a column for a field name, with its width in twips (0 hidden, -1 the
 // grid's default) and its display format. Widths that depend on text are measured with frm's
