@@ -5,6 +5,7 @@
 
 #include "core/db/Database.h"
 #include "core/settings/clsParam.h"
+#include "stays/VoucherSpending.h"
 
 // Gift vouchers (tblCadeaubons) without their windows: the list with its filter and sort, the
 // card's checks, numbering from the pool "cbnumber", validity, deletion and the letter's data.
@@ -48,15 +49,10 @@ void Update(Database& db, const Voucher& v, bool withNumber);
 // is marked used. The refusal names the reservation when a reservation's payment spent it. ""
 // when deleted. The check and the deletion are one transaction.
 QString Delete(Database& db, qint64 id);
-inline const QString kSpent = QStringLiteral("De cadeaubon is reeds aangewend!");
-
-// A payment that records the voucher: marks it used on the payment's day. newlyRecorded: the
-// payment did not record it before, so a voucher already used (by another desk meanwhile) is
-// refused (DbError). Runs in the caller's transaction.
-void Spend(Database& db, qint64 id, const QDate& paidOn, bool newlyRecorded);
-// A payment no longer records the voucher (deleted, or paid otherwise): it is usable again unless
-// another payment, of a reservation or a bill, still records it. Runs in the caller's transaction.
-void GiveBack(Database& db, qint64 id);
+// Spending and giving back are shared with the reservations' payments.
+using VoucherSpending::kSpent;
+using VoucherSpending::Spend;
+using VoucherSpending::GiveBack;
 
 // The list: the filter of the two search boxes (number, name: a prefix with * and ?) and the
 // two flags (Qt::CheckState: unchecked no, checked yes, partially either, which in pick mode

@@ -157,15 +157,10 @@ bool HireBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, 
     }
 }
 
-void StorePaymentWithVoucher(Database& db, qint64 resId, ILineGrid& grid, qint64 bonId, const QDate& paidOn)
+void StorePayments(Database& db, qint64 resId, ILineGrid& grid)
 {
-    TransGuard guard(db, true);
-    if (bonId != 0)
-        db.Execute(u"UPDATE tblCadeaubons SET CBUsedDate = :pDate, CBUsed = 1 WHERE CBID = :pCBID"_s,
-                   {{u":pDate"_s, QDateTime(paidOn, QTime(0, 0))}, {u":pCBID"_s, bonId}});
     grid.SetChanged(true);
     modCamp::SavePayments(db, resId, grid);
-    guard.Commit();
     grid.SetChanged(false);
 }
 
@@ -231,7 +226,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
         }
         writePay(grid, row, out);
         try {
-            StorePaymentWithVoucher(db, resId, grid, out.Long(DialogKey::BonID), out.Date(DialogKey::Date).date());
+            StorePayments(db, resId, grid);
         } catch (const DbError& e) {
             // Neither the voucher nor the payment was stored: the grid shows what is.
             if (hooks.report)

@@ -66,9 +66,9 @@ struct PayHooks {
 bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, const QString& field, bool& onLine, qint64 resId,
                        const PayHooks& hooks);
 
-// Writes the payments of reservation resId and marks voucher bonId (when not 0) used on date
-// paidOn, all or nothing. Throws DbError.
-void StorePaymentWithVoucher(Database& db, qint64 resId, ILineGrid& grid, qint64 bonId, const QDate& paidOn);
+// Writes the payments of reservation resId with the vouchers they spend, all or nothing: a
+// voucher used elsewhere is refused ("De cadeaubon is reeds aangewend!"). Throws DbError.
+void StorePayments(Database& db, qint64 resId, ILineGrid& grid);
 
 // The message when nothing is owed.
 inline const QString kBalanceZero = QStringLiteral("Saldo is 0!");

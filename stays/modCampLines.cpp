@@ -3,10 +3,12 @@
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/StayServices.h"
+#include "stays/VoucherSpending.h"
 #include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
 
@@ -349,23 +351,37 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const qint64 id = idOf(cell("ID"));
             const double total = amountOf(cell("Total"));
+            // The voucher the stored payment records: given back when the payment goes or leaves it.
+            const qint64 storedBon = id > 0 && stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
             if (total == 0) {
                 if (id > 0) {
                     db.Execute(u"DELETE FROM tblPayments WHERE ID = :pID"_s, {{u":pID"_s, id}});
+                    if (storedBon != 0)
+                        VoucherSpending::GiveBack(db, storedBon);
                     emptied.append(row);
                 }
                 continue;
             }
+            const qint64 bonId = idOf(cell("BonID"));
+            const QVariant paidOn = dateOf(cell("Date"));
             const Params values{
                 {u"ResID"_s, resId},
                 {u"ForRentID"_s, idOf(cell("ForRentID"))},
                 {u"Type"_s, cell("Type")},
-                {u"Date"_s, dateOf(cell("Date"))},
+                {u"Date"_s, paidOn},
                 {u"Total"_s, total},
                 {u"Desc"_s, cell("Desc")},
-                {u"BonID"_s, idOf(cell("BonID"))},
+                {u"BonID"_s, bonId},
             };
+            // A voucher used elsewhere is refused before anything of the payments is written; the
+            // one a payment already records follows its date.
+            if (bonId != 0 && (bonId != storedBon || !stored.Same(id, values))) {
+                const QDate day = paidOn.toDate();
+                VoucherSpending::Spend(db, bonId, day.isValid() ? day : Clock::Today(), bonId != storedBon);
+            }
             ids.append({row, writeRow(db, u"tblPayments"_s, id, values, stored)});
+            if (storedBon != 0 && storedBon != bonId)
+                VoucherSpending::GiveBack(db, storedBon);
         }
     });
     // A deleted payment's line no longer points at a stored row.
@@ -494,13 +510,14 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
                 != Msg::Yes)
                 return false;
         }
-        const qint64 bonId = idOf(grid.Cell(row, u"BonID"_s));
-        {
+        if (id > 0) {
             TransGuard guard(db, true);
-            if (total != 0 && bonId > 0)
-                RestoreCadeauBon(db, bonId);
-            if (id > 0)
-                db.Execute(u"DELETE FROM tblPayments WHERE ID = :pID"_s, {{u":pID"_s, id}});
+            // Only the voucher the stored payment records goes back, and only when no other
+            // payment records it: the line may be older than what another desk did since.
+            const Params key{{u":pID"_s, id}};
+            const qint64 bonId = db.Scalar(u"SELECT BonID FROM tblPayments WHERE ID = :pID"_s, key).toLongLong();
+            if (db.Execute(u"DELETE FROM tblPayments WHERE ID = :pID"_s, key) > 0 && bonId != 0)
+                VoucherSpending::GiveBack(db, bonId);
             guard.Commit();
         }
         if (total != 0) {
@@ -520,8 +537,4 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
     }
 }
 
-void RestoreCadeauBon(Database& db, qint64 cbId)
-{
-    db.Execute(u"UPDATE tblCadeaubons SET CBUsed = 0, CBUsedDate = NULL WHERE CBID = :pCBID"_s, {{u":pCBID"_s, cbId}});
-}
 }

@@ -77,8 +77,10 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid);
 // The same for the extras grid: a row is written only when its SubTotal is not 0 or it is a free
 // extra (Props bit 8). Throws DbError ("modCamp: SaveHire").
 bool SaveHire(Database& db, qint64 resId, ILineGrid& grid);
-// The same for the payments grid: a row whose Total is 0 deletes its payment. Answers whether the
-// grid was marked changed; the mark is left as it is. Throws DbError ("modCamp: SavePayments").
+// The same for the payments grid: a row whose Total is 0 deletes its payment. A gift voucher a
+// row newly records is spent (VoucherSpending: refused when it was used elsewhere, and then
+// nothing is stored); one a payment no longer records is given back. Answers whether the grid
+// was marked changed; the mark is left as it is. Throws DbError ("modCamp: SavePayments").
 bool SavePayments(Database& db, qint64 resId, ILineGrid& grid);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
@@ -89,9 +91,8 @@ bool DelRent(Database& db, int row, ILineGrid& grid);
 // Deletes the extra of a grid row after the question. Answers true when it was deleted. Neither
 // delete touches a reservation whose invoice the accounting export took.
 bool DelHire(Database& db, int row, ILineGrid& grid);
-// Deletes the payment of a grid row after the question; a voucher it was paid with becomes
-// usable again in the same transaction. Answers true when it was deleted.
+// Deletes the payment of a grid row after the question; the voucher the stored payment was paid
+// with becomes usable again in the same transaction, unless another payment records it.
+// Answers true when it was deleted.
 bool DelPay(Database& db, int row, ILineGrid& grid);
-// Makes gift voucher cbId usable again. Throws DbError.
-void RestoreCadeauBon(Database& db, qint64 cbId);
 }

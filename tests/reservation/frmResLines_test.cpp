@@ -314,6 +314,53 @@ private slots:
         QCOMPARE(handed.size(), 1);
     }
 
+    // A voucher another desk spent while this desk's payment dialog was open, on a bill or on
+    // another reservation, is refused when the payment is stored: the desk is told, nothing of
+    // the payment is kept and the voucher keeps the other desk's use.
+    void voucherSpentElsewhereRefused_data()
+    {
+        QTest::addColumn<bool>("onBill");
+        QTest::newRow("spent on a bill") << true;
+        QTest::newRow("spent on another reservation") << false;
+    }
+    void voucherSpentElsewhereRefused()
+    {
+        QFETCH(bool, onBill);
+        const QDateTime spentOn = at(2026, 12, 7);
+        frmRes::SetRowDialogRunner([&](QDialog&) {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            TransGuard t(*other, true);
+            if (onBill) {
+                const qint64 bill = other->Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 9}});
+                other->Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill}, {u"Type"_s, u"CADEAUBON 000002"_s}, {u"Date"_s, spentOn},
+                                                         {u"Payment"_s, 50.0}, {u"BonID"_s, f.voucherOpen}});
+            } else {
+                other->Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"Type"_s, u"CADEAUBON 000002"_s}, {u"Date"_s, spentOn},
+                                                  {u"Total"_s, 50.0}, {u"BonID"_s, f.voucherOpen}});
+            }
+            other->Execute(u"UPDATE tblCadeaubons SET CBUsed = 1, CBUsedDate = :pD WHERE CBID = :pID"_s,
+                           {{u":pD"_s, spentOn}, {u":pID"_s, f.voucherOpen}});
+            t.Commit();
+            DialogResult r = DialogResult::Outcome(DialogState::New);
+            r.Set(DialogKey::Type, u"CADEAUBON 000002"_s);
+            r.Set(DialogKey::Date, at(2026, 12, 12));
+            r.Set(DialogKey::Total, 50.0);
+            r.Set(DialogKey::BonID, f.voucherOpen);
+            r.Set(DialogKey::ForRentID, 0);
+            r.Set(DialogKey::ForItem, QString());
+            r.Set(DialogKey::Desc, QString());
+            gDialogResult = r;
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        QVERIFY2(env->Messages().join(u'|').contains(u"De cadeaubon is reeds aangewend!"_s), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE BonID = :p"_s, f.voucherOpen), qint64(onBill ? 0 : 1));
+        Recordset v = gDB->Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :p"_s, {{u":p"_s, f.voucherOpen}});
+        QVERIFY(v.Long(u"CBUsed"_s) != 0);
+        QCOMPARE(v.Date(u"CBUsedDate"_s), spentOn);
+    }
+
     // The pop-up's items by grid, line, export and balance.
     void popupItems_data()
     {

@@ -518,6 +518,58 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payCheckedOutCash), qint64(1));
     }
 
+    // A reservation's payment that goes (deleted, or emptied and saved) gives back the voucher
+    // its stored row records, and only when no other payment records it: the line may be older
+    // than what another desk did since (the payment deleted there and the voucher spent again,
+    // or the voucher recorded on a bill as well).
+    void paymentGoneGivesBackOnlyItsVoucher_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QDate>("usedOn");  // invalid: usable again
+        QTest::newRow("deleted, its own voucher") << false << QString() << QDate();
+        QTest::newRow("emptied and saved, its own voucher") << true << QString() << QDate();
+        QTest::newRow("deleted, voucher on a bill as well") << false << u"bill"_s << QDate(2026, 12, 4);
+        QTest::newRow("emptied, voucher on a bill as well") << true << u"bill"_s << QDate(2026, 12, 4);
+        QTest::newRow("deleted, voucher spent again meanwhile") << false << u"respent"_s << QDate(2026, 12, 10);
+    }
+    void paymentGoneGivesBackOnlyItsVoucher()
+    {
+        QFETCH(bool, emptied);
+        QFETCH(QString, otherDesk);
+        QFETCH(QDate, usedOn);
+        auto p = payments(f.resCheckedOut);
+        const int row = p->rowOf(f.payCheckedOutVoucher);
+        QVERIFY(row > 0);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            TransGuard t(*other, true);
+            const Params bon{{u":pID"_s, f.voucherUsed}};
+            if (otherDesk == u"bill"_s) {
+                other->Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, 9}, {u"Payment"_s, 25.0}, {u"BonID"_s, f.voucherUsed}});
+            } else if (otherDesk == u"respent"_s) {
+                other->Execute(u"DELETE FROM tblPayments WHERE BonID = :pID"_s, bon);
+                other->Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"Type"_s, u"CADEAUBON 000001"_s}, {u"Total"_s, 25.0},
+                                                  {u"Date"_s, QDateTime(QDate(2026, 12, 10), QTime())}, {u"BonID"_s, f.voucherUsed}});
+                other->Execute(u"UPDATE tblCadeaubons SET CBUsedDate = :pD WHERE CBID = :pID"_s,
+                               {{u":pD"_s, QDateTime(QDate(2026, 12, 10), QTime())}, {u":pID"_s, f.voucherUsed}});
+            }
+            t.Commit();
+        }
+        env->AnswerMessages(Msg::Yes);
+        if (emptied) {
+            p->set(row, u"Total"_s, u"0"_s);
+            p->lines.SetChanged(true);
+            QVERIFY(modCamp::SavePayments(*gDB, f.resCheckedOut, p->lines));
+        } else {
+            QVERIFY(modCamp::DelPay(*gDB, row, p->lines));
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payCheckedOutVoucher), qint64(0));
+        Recordset v = gDB->Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :id"_s, {{u":id"_s, f.voucherUsed}});
+        QCOMPARE(v.Long(u"CBUsed"_s) != 0, usedOn.isValid());
+        QCOMPARE(v.Date(u"CBUsedDate"_s).date(), usedOn);
+    }
+
     // The remove-extras list: daily extras ticked, the others not, in date order.
     void stayExtrasList()
     {

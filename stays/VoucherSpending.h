@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class Database;
+
+// A gift voucher (tblCadeaubons) spent on a payment, of a reservation (tblPayments.BonID) or of a
+// bill (tblInvoicePayments.BonID): both sides spend and give back through these two functions,
+// so a voucher is spent once wherever it is spent. Both run in the caller's transaction and
+// throw DbError.
+namespace VoucherSpending {
+inline const QString kSpent = QStringLiteral("De cadeaubon is reeds aangewend!");
+
+// A payment that records the voucher: marks it used on the payment's day. newlyRecorded: the
+// payment did not record it before, so a voucher already used (on a bill, on another
+// reservation, by another desk meanwhile) is refused with kSpent and its use is left as it is.
+void Spend(Database& db, qint64 id, const QDate& paidOn, bool newlyRecorded);
+// A payment no longer records the voucher (deleted, or paid otherwise): it is usable again unless
+// another payment, of a reservation or a bill, still records it.
+void GiveBack(Database& db, qint64 id);
+}
