@@ -183,6 +183,12 @@ void DocumentRun::printLogo()
     m_p.PaintPicture(logo, 500, 500, logo.width() / dpmX / 0.0254 * 1440.0, logo.height() / dpmY / 0.0254 * 1440.0);
 }
 
+bool DocumentRun::Prepare()
+{
+    choosePrinter(gSlipPrinter && m_job.isInvoice);
+    return m_p.Surface().Prepare();
+}
+
 void DocumentRun::Run(Target target)
 {
     m_toPrinter = target == Target::Printer;

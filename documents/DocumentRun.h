@@ -29,6 +29,9 @@ public:
 
     DocumentRun(Database& db, CPrinter& printer, const clsTotals& bag, const DocumentPrinting::Job& job);
 
+    // Before a run to the printer: the printer the run will choose made current and asked what the
+    // document needs of the user (a PDF file). False when the user cancelled.
+    bool Prepare();
     // The whole run; reports its own errors (message box titled "modPrint: PrintDocument at line"
     // and the step) and always sets gLeftMargin back from LEFT_MARGIN.
     void Run(Target target);

@@ -41,6 +41,15 @@ void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, 
     run.Run(DocumentRun::Target::Printer);
 }
 
+bool PrepareDocument(const DocumentPrinting::Job& job)
+{
+    Database* db = mainDatabase(u"modPrint: PrintDocument at line -1"_s);
+    if (!db)
+        return false;
+    DocumentRun run(*db, Printer(), currentBag(), job);
+    return run.Prepare();
+}
+
 int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job)
 {
     if (gSlipPrinter && job.isInvoice)
@@ -62,5 +71,6 @@ void RegisterPrinting()
     DocumentPrinting::SetPrinter([](const DocumentPrinting::Job& job) {
         modPrint::PrintDocument(job.resId, job.pay, job.rent, job.hire, job.isInvoice, job.fromBill);
     });
+    DocumentPrinting::SetPreparer([](const DocumentPrinting::Job& job) { return modPrint::PrepareDocument(job); });
 }
 }

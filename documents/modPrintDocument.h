@@ -10,6 +10,9 @@ namespace modPrint {
 // on the slip printer when SLIP_PRINTER is "YES" and an invoice is asked. Reports its own errors.
 void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, const GridText& grHire, bool isInvoice,
                    bool fromBill);
+// Before PrintDocument: the printer it will choose made current and the user asked where the
+// document goes when that is a PDF file. False when the user cancelled; reports its own errors.
+bool PrepareDocument(const DocumentPrinting::Job& job);
 // The same document drawn on a printer object as it is set up (the preview's pages, a PDF file),
 // without choosing a printer; the pages are ended. A slip is not drawn. Answers the pages drawn.
 int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job);

@@ -30,10 +30,18 @@ PreviewFn& preview()
     static PreviewFn f;
     return f;
 }
+PrepareFn& preparer()
+{
+    static PrepareFn f;
+    return f;
+}
 }
 
 void SetPrinter(PrintFn print) { printer() = std::move(print); }
 void SetPreview(PreviewFn p) { preview() = std::move(p); }
+void SetPreparer(PrepareFn p) { preparer() = std::move(p); }
+
+bool Prepare(const Job& job) { return !preparer() || preparer()(job); }
 
 bool Print(const Job& job)
 {

@@ -44,8 +44,17 @@ using PrintFn = std::function<void(const Job&)>;
 // caption: the preview window's caption (the reservation number); one window per caption.
 using PreviewFn = std::function<void(const Job&, const QString& caption)>;
 
+// Settles where the job's document will go before anything is stored for it: the printer it
+// goes to chosen, the file of a PDF printout asked for. False when the user cancelled.
+using PrepareFn = std::function<bool(const Job&)>;
+
 void SetPrinter(PrintFn print);
 void SetPreview(PreviewFn preview);
+void SetPreparer(PrepareFn prepare);
+// Asks now what the job's printout needs of the user (an invoice draws its number only once the
+// user has chosen where it goes); the next Print takes the answer. False when the user
+// cancelled; true when no preparer was plugged in.
+bool Prepare(const Job& job);
 // Prints the document; false when no printer was plugged in (nothing happens then).
 bool Print(const Job& job);
 // Shows the document in a preview window; false when no preview was plugged in.

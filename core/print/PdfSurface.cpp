@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <utility>
 
 DeviceMetrics DeviceMetrics::A4(double dpi, bool landscape, double marginMm)
 {
@@ -57,18 +58,31 @@ void PdfSurface::applyLayout()
     m_writer->setPageLayout(layout);
 }
 
-QPaintDevice* PdfSurface::openDevice()
+QString PdfSurface::askWritable()
 {
-    m_path = m_ask ? m_ask() : QString();
-    if (m_path.isEmpty())
-        return nullptr;
-    QFile probe(m_path);
+    const QString path = m_ask ? m_ask() : QString();
+    if (path.isEmpty())
+        return {};
+    QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
-        Msg::Warn(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2").arg(m_path, probe.errorString()), QStringLiteral("Afdrukken"));
-        m_path.clear();
-        return nullptr;
+        Msg::Warn(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2").arg(path, probe.errorString()), QStringLiteral("Afdrukken"));
+        return {};
     }
     probe.close();
+    return path;
+}
+
+bool PdfSurface::Prepare()
+{
+    m_prepared = askWritable();
+    return !m_prepared.isEmpty();
+}
+
+QPaintDevice* PdfSurface::openDevice()
+{
+    m_path = m_prepared.isEmpty() ? askWritable() : std::exchange(m_prepared, QString());
+    if (m_path.isEmpty())
+        return nullptr;
     m_writer = std::make_unique<QPdfWriter>(m_path);
     m_writer->setResolution(int(kResolution));
     m_writer->setCreator(QStringLiteral("TavoDierenHotel"));

@@ -27,6 +27,8 @@ public:
     void SetPageSetup(const PageSetup& setup) override;
     PageSetup Setup() const override { return m_setup; }
     DeviceMetrics Metrics() const override;
+    // Asks for the file (and checks it can be written) before the document begins.
+    bool Prepare() override;
 
 protected:
     QPaintDevice* openDevice() override;
@@ -37,9 +39,12 @@ protected:
 
 private:
     void applyLayout();
+    // The file asked for and found writable; "" when none.
+    QString askWritable();
 
     std::function<QString()> m_ask;
     QString m_path;
+    QString m_prepared;  // the answer of Prepare, for the next document
     PageSetup m_setup;
     std::unique_ptr<QPdfWriter> m_writer;
     int m_pages = 0;

@@ -52,6 +52,10 @@ public:
     // The device measured for the page setup now in force.
     virtual DeviceMetrics Metrics() const = 0;
 
+    // Asks the user now what the next document will need (the file it goes to), so that a caller
+    // can learn of a cancel before it stores anything for the printout; the document begun next
+    // takes the answer. False when the user cancelled. A surface that asks nothing answers true.
+    virtual bool Prepare() { return true; }
     // Starts the document; answers false when it cannot start (no file chosen, the printer
     // refused), after which the printout draws nothing.
     virtual bool BeginDoc() = 0;

@@ -530,6 +530,12 @@ void frmInvoice::cmdFactPrint_Click(int index)
     if (index != 1 || m_InvoiceID == 0)
         return;
     ShowSummary(true);
+    // Where the invoice goes is settled first: a print the user cancels draws no number.
+    DocumentPrinting::Job target;
+    target.isInvoice = true;
+    target.fromBill = true;
+    if (!DocumentPrinting::Prepare(target))
+        return;
     try {
         if (!modMath::IsNumeric(txtFactNummer->text())) {
             const QDate today = Clock::Today();

@@ -543,6 +543,13 @@ void frmRes::cmdFactPrint_Click(int index)
         }
         const bool checkOut = chkPrintDetails[1]->isChecked();
         ShowSummary(true);
+        // Where the invoice goes is settled first: a print the user cancels (no PDF file chosen)
+        // draws no number and leaves the reservation as it is.
+        DocumentPrinting::Job target;
+        target.resId = m_ed.m_ResID;
+        target.isInvoice = true;
+        if (!DocumentPrinting::Prepare(target))
+            return;
         const QDate today = Clock::Today();
         if (numberMode != 0) {
             if (!modMath::NzDate(txtFactDate->text()).isValid()) {

@@ -7,6 +7,7 @@
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "documents/modPrintDocument.h"
 #include "invoicing/Bills.h"
 #include "invoicing/Vouchers.h"
 #include "invoicing/ui/frmInvoice.h"
@@ -17,6 +18,7 @@
 #include "stays/clsTotals.h"
 #include "stays/modDataPools.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
@@ -88,6 +90,7 @@ private slots:
     void cleanup()
     {
         DocumentPrinting::SetPrinter(nullptr);
+        DocumentPrinting::SetPreparer(nullptr);
         frmPassword::SetModalRunner(nullptr);
         frmInvoice::Hook() = {};
         frmInvoiceList::SetBillRunner(nullptr);
@@ -129,6 +132,24 @@ private slots:
         numbers.clear();
         list.cmdEdit_Click();
         QVERIFY(numbers.isEmpty());
+    }
+
+    // "Factuur Afdrukken" with the PDF file question answered Cancel draws no invoice number.
+    void cancelledInvoicePrintDrawsNoNumber()
+    {
+        const qint64 id = bill(1);
+        line(id, 121, 21);
+        const qint64 next = nextOf(modData::kPoolInvoice);
+        PrintCapture capture;  // no printer: the invoice goes to a PDF file the user names
+        capture.AnswerPdf(QString());
+        documents::RegisterPrinting();
+        frmInvoice w;
+        w.Init(id);
+        QTest::mouseClick(w.cmdFactPrint[1], Qt::LeftButton);
+        QCOMPARE(capture.PdfQuestions(), 1);
+        QCOMPARE(Bills::Read(db(), id).factNo, qint64(0));
+        QCOMPARE(w.txtFactNummer->text(), QString());
+        QCOMPARE(nextOf(modData::kPoolInvoice), next);
     }
 
     void copies_data()

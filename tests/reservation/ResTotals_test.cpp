@@ -7,6 +7,7 @@
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
 #include "core/util/modMath.h"
+#include "documents/modPrintDocument.h"
 #include "reservation/InvoiceData.h"
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
@@ -15,9 +16,11 @@
 #include "stays/DocumentPrinting.h"
 #include "stays/modDataPools.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QtTest>
 #include <memory>
@@ -68,6 +71,7 @@ private slots:
     {
         DocumentPrinting::SetPrinter({});
         DocumentPrinting::SetPreview({});
+        DocumentPrinting::SetPreparer({});
         InvoiceData::SetAddressChooser({});
         frmSplitPlace::SetModalRunner({});
         Letters::SetWriter({});
@@ -390,6 +394,49 @@ private slots:
         // Copy and paste carry the address; an empty page leaves "Plakken" off.
         w.cmdFactCopy->click();
         QVERIFY(!w.cmdFactPaste->isEnabled());
+    }
+
+    // "Factuur afdrukken" with the PDF file question answered Cancel: no number is drawn, the
+    // reservation is neither dated nor checked out and the pool stays as it was; answered with
+    // a file, the same click prints the invoice with its number and checks out.
+    void cancelledInvoicePrintChangesNothing()
+    {
+        const qint64 firm = address(u"Firma NV"_s);
+        gDB->Execute(u"UPDATE tblReservations SET FactID = :f WHERE ID = :p"_s, {{u":f"_s, firm}, {u":p"_s, f.resCheckedIn}});
+        // The stay is over: check-out is offered.
+        gDB->Execute(u"UPDATE tblRents SET DateTo = :d WHERE ResID = :p"_s,
+                     {{u":d"_s, QDateTime(QDate(2026, 12, 11), QTime(12, 0))}, {u":p"_s, f.resCheckedIn}});
+        PrintCapture capture;  // no printer: the invoice goes to a PDF file the user names
+        documents::RegisterPrinting();
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        QVERIFY(w.cmdFactPrint[0]->isEnabled());
+        QVERIFY(w.chkPrintDetails[1]->isEnabled());
+        if (!w.chkPrintDetails[1]->isChecked())
+            w.chkPrintDetails[1]->click();
+        const QList<qint64> poolBefore = pool();
+        QFile::remove(gAppLogFile);
+
+        capture.AnswerPdf(QString());
+        w.cmdFactPrint[0]->click();
+        QCOMPARE(capture.PdfQuestions(), 1);
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QVERIFY(stored(f.resCheckedIn, u"FactDate"_s).isNull());
+        QCOMPARE(stored(f.resCheckedIn, u"ResState"_s).toString(), u"I"_s);
+        QCOMPARE(pool(), poolBefore);
+        QCOMPARE(w.txtFactNummer->text(), QString());
+        QVERIFY(TestEnv::AppLogLines().isEmpty());
+
+        if (!w.chkPrintDetails[1]->isChecked())
+            w.chkPrintDetails[1]->click();
+        capture.AnswerPdf(capture.PdfPath());
+        w.cmdFactPrint[0]->click();
+        QCOMPARE(capture.PdfQuestions(), 2);  // one question a print
+        QVERIFY(!stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QCOMPARE(stored(f.resCheckedIn, u"ResState"_s).toString(), u"U"_s);
+        QVERIFY(!capture.PdfPages().isEmpty());
     }
 
     // Clearing the invoice number when its pool refuses the number: nothing changes (address,
