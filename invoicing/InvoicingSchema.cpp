@@ -149,8 +149,14 @@ void declareTables()
     Schema::Declare(numbers);
 
     // Payment and reservation methods, names kept in capitals. Rows without a name are added
-    // while the user types and removed on close, so the names are not unique.
-    Schema::Declare(TableBuilder("tblPayType", kOwner).Id("ID").Text("Type"));
+    // while the user types and removed on close, so the names are not unique. A new hotel starts
+    // with the usual Belgian payment methods, which it changes in "Betaling / Reservatie
+    // methoden"; a catalogue that exists is never filled up again.
+    TableBuilder payTypes("tblPayType", kOwner);
+    payTypes.Id("ID").Text("Type").RowsWhenMadeOnly();
+    for (const char* type : {"CASH", "BANCONTACT", "KREDIETKAART", "OVERSCHRIJVING"})
+        payTypes.Row({{QStringLiteral("Type"), QString::fromLatin1(type)}});
+    Schema::Declare(payTypes);
     Schema::Declare(TableBuilder("tblRegistrationType", kOwner).Id("RegistrationTypeID").Text("RegistrationType"));
 }
 

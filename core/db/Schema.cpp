@@ -234,6 +234,8 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::f
         insertFresh(db, t);
         return;
     }
+    if (t.rowsWhenMadeOnly)
+        return;
     // Rows matched on one whole-number field (a table of numbers has a thousand) are looked up
     // in the keys read at once, not one statement a row.
     QStringList single = t.matchFields;
@@ -388,6 +390,12 @@ TableBuilder& TableBuilder::Row(const Params& values)
 TableBuilder& TableBuilder::MatchOn(const QStringList& fields)
 {
     m_table.matchFields = fields;
+    return *this;
+}
+
+TableBuilder& TableBuilder::RowsWhenMadeOnly()
+{
+    m_table.rowsWhenMadeOnly = true;
     return *this;
 }
 

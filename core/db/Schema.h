@@ -55,6 +55,9 @@ struct SchemaTable {
     // First rows; each is written when no row with the same values in matchFields exists yet.
     std::vector<Params> firstRows;
     QStringList matchFields;
+    // The first rows are written only with the table itself: a catalogue the users keep (rows
+    // they deleted or renamed) is theirs from then on.
+    bool rowsWhenMadeOnly = false;
     bool temporary = false;                 // lives in the connection's own temporary schema, made anew each start
     std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
 
@@ -93,6 +96,7 @@ public:
     TableBuilder& IndexOn(const QString& name, std::function<QString(const Database&)> expression);
     TableBuilder& Row(const Params& values);
     TableBuilder& MatchOn(const QStringList& fields);
+    TableBuilder& RowsWhenMadeOnly();
     TableBuilder& Temporary();
     // Rows whose field holds the key of a deleted parentTable row are deleted with it.
     TableBuilder& GoesWith(const QString& field, const QString& parentTable, const QString& parentKey = QStringLiteral("ID"));

@@ -33,6 +33,28 @@ private slots:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM tblNumbers"), 6);
     }
 
+    // A new database starts with the usual payment methods; the hotel's own catalogue is never
+    // filled up again: neither a method it deleted or renamed, nor an existing empty catalogue.
+    void paymentMethodsOnlyInANewCatalogue()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const auto methods = [&db] {
+            QStringList l;
+            for (Recordset rs = db.Open("SELECT Type FROM tblPayType ORDER BY Type"); !rs.IsEOF(); rs.MoveNext())
+                l << rs.Text("Type");
+            return l;
+        };
+        QCOMPARE(methods(), (QStringList{"BANCONTACT", "CASH", "KREDIETKAART", "OVERSCHRIJVING"}));
+        db.Execute("DELETE FROM tblPayType WHERE Type = 'KREDIETKAART'");
+        db.Execute("UPDATE tblPayType SET Type = 'CONTANT' WHERE Type = 'CASH'");
+        Schema::Ensure(db);
+        QCOMPARE(methods(), (QStringList{"BANCONTACT", "CONTANT", "OVERSCHRIJVING"}));
+        db.Execute("DELETE FROM tblPayType");
+        Schema::Ensure(db);
+        QVERIFY(methods().isEmpty());
+    }
+
     void newRowsGetTheDefaultsTheCodeReliesOn()
     {
         TestEnv env;

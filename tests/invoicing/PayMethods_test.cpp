@@ -38,6 +38,7 @@ private slots:
     // when the window closes.
     void typedNamesAreCapitalsAndUnnamedRowsGo()
     {
+        env->db().Execute(u"DELETE FROM tblPayType"_s);  // a hotel that starts its own list
         frmPayMethods w;
         w.show();
         w.activateWindow();

@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(dlg.cboItem->itemText(0), t("BANCONTACT"));
     }
 
+    // A new hotel's dialog offers the usual Belgian payment methods, and one is chosen by its
+    // first letters.
+    void newHotelOffersPaymentMethods()
+    {
+        TestEnv env;
+        MParams::LoadParams();
+        gDialogResult = paymentRow(QString(), 20);
+        frmGetPay dlg;
+        dlg.Init(0, 0);
+        QStringList offered;
+        for (int i = 0; i < dlg.cboItem->count(); ++i)
+            offered << dlg.cboItem->itemText(i);
+        QCOMPARE(offered, (QStringList{t("BANCONTACT"), t("CASH"), t("KREDIETKAART"), t("OVERSCHRIJVING")}));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.cboItem->setFocus();
+        dlg.cboItem->lineEdit()->clear();
+        QTest::keyClicks(dlg.cboItem, t("KR"));
+        QCOMPARE(dlg.cboItem->currentText(), t("KREDIETKAART"));
+        dlg.cmdOK->click();
+        QCOMPARE(gDialogResult.Text(DialogKey::Type), t("KREDIETKAART"));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("type");

@@ -160,6 +160,8 @@ FixtureHotel FixtureHotel::Build(Database& db)
     f.itemMedicine = w.add("tblExtraItems", {{s("Name"), s("Medicatie")}, {s("Code"), s("ME")}, {s("Desc"), s("Verzorging")}, {s("BTWCode"), s("B")}, {s("ActiveID"), 1}, {s("HireType"), s("H")}});
     w.add("tblPrice", {{s("ItemID"), f.itemBrush}, {s("PriceBase"), s("D")}, {s("Price"), 12.5}, {s("Def"), s("S")}});
     w.add("tblPrice", {{s("ItemID"), f.itemMedicine}, {s("PriceBase"), s("D")}, {s("Price"), 3.0}, {s("Def"), s("S")}});
+    // The hotel keeps payment methods of its own instead of those a new database starts with.
+    db.Execute(s("DELETE FROM tblPayType"));
     f.payCash = w.add("tblPayType", {{s("Type"), s("CONTANT")}});
     f.payCard = w.add("tblPayType", {{s("Type"), s("BANCONTACT")}});
     f.payTransfer = w.add("tblPayType", {{s("Type"), s("OVERSCHRIJVING")}});
