@@ -221,6 +221,7 @@ void frmCageSequence::gr_Rooms_MissingCode(int row)
 {
     Msg::Box(u"Code ontbreekt voor regel %1: %2!"_s.arg(row).arg(gr_Rooms->Text(row, u"Name"_s)));
     gr_Rooms->SetCurrent(row, gr_Rooms->ColIndex(u"Code"_s));
+    HFGridRooms->setFocus();
 }
 
 void frmCageSequence::ToggleSingleReservation(int row)
@@ -318,19 +319,22 @@ bool frmCageSequence::saveRooms()
 
 void frmCageSequence::cmdfrmCageTypes_Click()
 {
-    saveRooms();
     frmCageTypes dialog(this);
-    runDialog(dialog);
-    gr_Rooms->RefreshRooms();
-    if (!m_KeepList)
-        LoadCageList();
-    m_KeepList = false;
+    runTypesDialog(dialog);
 }
 
 void frmCageSequence::cmdfrmAnimalTypes_Click()
 {
-    saveRooms();
     frmAnimalTypes dialog(this);
+    runTypesDialog(dialog);
+}
+
+void frmCageSequence::runTypesDialog(QDialog& dialog)
+{
+    // The list reloads after the types window: a list that cannot be saved (a cage without a
+    // code) stays as typed instead, and the types window waits until it is mended.
+    if (!saveRooms())
+        return;
     runDialog(dialog);
     gr_Rooms->RefreshRooms();
     if (!m_KeepList)

@@ -70,6 +70,8 @@ private:
     void showLines();
     void rowChanged();
     void runDialog(QDialog& dialog);
+    // Saves the list, then shows the cage-type or animal-type window and reloads the list.
+    void runTypesDialog(QDialog& dialog);
 
     bool m_Alphabetical = false;
     bool m_KeepList = false;

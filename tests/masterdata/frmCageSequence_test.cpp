@@ -4,6 +4,7 @@
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -105,6 +106,66 @@ private slots:
         QCOMPARE(w.SelectTab(u"sequence"_s), u"sequence"_s);
         QCOMPARE(w.TabStrip1->currentIndex(), 1);
         QCOMPARE(w.Grid->count(), 9);  // seven placed, K8 and the new cage after them
+    }
+
+    // A new cage typed with its type but without a code: "Kooi Types" and "Dier Types" refuse
+    // to open their window while the list cannot be saved; the row stays as typed, the focus on
+    // its empty code, and the code typed there lets the window open.
+    void typesWindowWaitsForAMissingCode_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Kooi Types") << u"Kooi Types"_s;
+        QTest::newRow("Dier Types") << u"Dier Types"_s;
+    }
+    void typesWindowWaitsForAMissingCode()
+    {
+        QFETCH(QString, button);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        int opened = 0;
+        w.m_RunDialog = [&](QDialog&) { ++opened; };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        clsComboGrid& g = *w.gr_Rooms;
+        QPushButton* types = button == u"Kooi Types"_s ? w.cmdfrmCageTypes : w.cmdfrmAnimalTypes;
+        QCOMPARE(types->text(), button);
+
+        QTest::mouseClick(w.cmdAddRoom, Qt::LeftButton);
+        const int row = g.Row();
+        QVERIFY(g.Editor());
+        QTest::keyClicks(g.Editor(), u"K09"_s);
+        QTest::keyClick(g.Editor(), Qt::Key_Return);
+        g.SetCurrent(row, g.ColIndex(u"Type"_s));
+        g.DoEdit(32);
+        auto* combo = qobject_cast<QComboBox*>(g.Editor());
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText(u"HONDENKOOI"_s));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QVERIFY(!g.Text(row, u"CageTypeID"_s).isEmpty());
+
+        env.ClearMessages();
+        QTest::mouseClick(types, Qt::LeftButton);
+        QCOMPARE(env.Messages(), QStringList{u"Code ontbreekt voor regel %1: K09!"_s.arg(row)});
+        QCOMPARE(opened, 0);
+        QCOMPARE(g.Text(row, u"Name"_s), u"K09"_s);
+        QVERIFY(!g.Text(row, u"CageTypeID"_s).isEmpty());
+        QCOMPARE(g.Row(), row);
+        QCOMPARE(g.Col(), g.ColIndex(u"Code"_s));
+        QCOMPARE(QApplication::focusWidget(), g.Grid());
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE Name = 'K09'"_s).toInt(), 0);
+
+        // The code typed where the focus stands: the list saves and the window opens.
+        QTest::keyClicks(g.Grid(), u"k"_s);
+        QVERIFY(g.Editor());
+        QTest::keyClicks(g.Editor(), u"09"_s);
+        QTest::keyClick(g.Editor(), Qt::Key_Return);
+        QTest::mouseClick(types, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QCOMPARE(db.Scalar(u"SELECT Code FROM tblCages WHERE Name = 'K09'"_s).toString(), u"K09"_s);
     }
 
     // The order: a separator inserted and the order confirmed in one go; the alphabetical reset
