@@ -64,7 +64,13 @@ QChar DecimalSeparator()
 
 int FilterNumericKey(int keyAscii, int mode, const QLineEdit* control, bool allowNegative)
 {
-    const QString text = control ? control->text() : QString();
+    // A typed character replaces the selected text: only the text around it counts.
+    QString text = control ? control->text() : QString();
+    int caret = control ? control->cursorPosition() : 0;
+    if (control && control->hasSelectedText()) {
+        caret = control->selectionStart();
+        text.remove(caret, control->selectedText().size());
+    }
     if (mode == DateText) {
         if (keyAscii == '/' || keyAscii < 32)
             return keyAscii;
@@ -83,7 +89,6 @@ int FilterNumericKey(int keyAscii, int mode, const QLineEdit* control, bool allo
         return swallowWithBeep();
     }
     if (keyAscii == kMinus) {
-        const int caret = control ? control->cursorPosition() : 0;
         if (allowNegative && caret == 0 && !text.contains(QLatin1Char('-')))
             return keyAscii;
         return swallowWithBeep();

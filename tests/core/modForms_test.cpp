@@ -50,6 +50,33 @@ private slots:
         QCOMPARE(modForms::FilterNumericKey(key, mode, &le, negative), expected);
     }
 
+    // A key typed over selected text (a box entered with Tab shows its text selected) is
+    // judged by the text that stays: the minus may start it, one decimal comma may follow.
+    void keysOverASelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("minus over all") << "12,50" << 0 << 5 << int('-') << int('-');
+        QTest::newRow("minus over a minus") << "-5" << 0 << 2 << int('-') << int('-');
+        QTest::newRow("minus over the end") << "12,50" << 2 << 3 << int('-') << 0;
+        QTest::newRow("comma over a comma") << "12,50" << 2 << 3 << int(',') << int(',');
+    }
+    void keysOverASelection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        QLineEdit le;
+        le.setText(text);
+        le.setSelection(start, length);
+        QCOMPARE(modForms::FilterNumericKey(key, modForms::Decimal, &le, true), expected);
+    }
+
     void filterOnALineEdit()
     {
         QLineEdit le;
