@@ -120,7 +120,7 @@ std::optional<double> ParseAmount(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0)
+    if (!ok || !std::isfinite(v) || v < 0 || v > kMaxAmount)
         return std::nullopt;
     return v;
 }

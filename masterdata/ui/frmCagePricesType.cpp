@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,7 @@ const QColor frmCagePricesType::kChangedColour = QColor(255, 0, 0);
 
 namespace {
 const char* kWindow = "frmCagePricesType";
+const QString kAskSave = QStringLiteral("Wijzigingen opslaan?");
 }
 
 frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
@@ -65,7 +67,9 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
                 auto* e = new QLineEdit(frame);
                 e->setAlignment(Qt::AlignRight);
                 e->setReadOnly(m_ReadOnly);
-                modForms::InstallNumericFilter(e, modForms::Decimal);
+                // A minus is let into the box, so that leaving it refuses the amount with a word
+                // instead of the sign vanishing unseen.
+                modForms::InstallNumericFilter(e, modForms::Decimal, true);
                 e->installEventFilter(this);
                 box[r][s * 2 + we] = e;
                 g->addWidget(e, r + 1, we + 1);
@@ -108,7 +112,8 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
     UpDown1->setRange(0, 100);
     txtDiscount = new QLineEdit(korting);
     txtDiscount->setAlignment(Qt::AlignRight);
-    modForms::InstallNumericFilter(txtDiscount, modForms::Decimal);
+    modForms::InstallNumericFilter(txtDiscount, modForms::Decimal, true);
+    txtDiscount->installEventFilter(this);
     OptKorting[0] = new QRadioButton(QStringLiteral("De korting toegepassen vanaf de zoveelste nacht"), korting);
     OptKorting[1] = new QRadioButton(QStringLiteral("De korting toegepassen op alle nachten"), korting);
     kl->addWidget(new QLabel(QStringLiteral("Korting voor meer dan"), korting), 0, 0);
@@ -153,21 +158,24 @@ frmCagePricesType::frmCagePricesType(QWidget* parent) : QDialog(parent)
     connect(cmdNewCopy, &QPushButton::clicked, this, [this] { askDate(true, false); });
     connect(cmdChangeDate, &QPushButton::clicked, this, [this] { askDate(false, true); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(cboDates, &QComboBox::currentIndexChanged, this, [this] {
+    connect(cboDates, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_Reselecting && i != m_shownList) {
+            const Leave leave = leaveShown([this] { setList(m_shownList); });
+            if (leave == Leave::Stay)
+                return;
+            setList(i);
+        }
+        m_shownList = i;
         m_Loading = true;
-        const int i = cboDates->currentIndex();
         m_ListDate = i >= 0 && i < m_lists.size() ? m_lists.at(i).dateFrom : QDate();
         ShowPriceList();
         m_Loading = false;
     });
-    connect(ListRoomType, &QListWidget::currentRowChanged, this, [this] { FillPrices(); });
-    connect(ListRates, &QListWidget::currentRowChanged, this, [this] {
-        if (SelectedCageType() >= 0)
-            FillPrices();
-    });
+    connect(ListRoomType, &QListWidget::currentRowChanged, this, [this](int row) { listChosen(ListRoomType, row, m_shownType); });
+    connect(ListRates, &QListWidget::currentRowChanged, this, [this](int row) { listChosen(ListRates, row, m_shownRate); });
 
     ShowListOfRates();
     ShowListOfRoomTypes();
@@ -265,6 +273,60 @@ void frmCagePricesType::enableListControls(bool on)
     cmdNew->setEnabled(!m_ReadOnly);
 }
 
+void frmCagePricesType::setList(int index)
+{
+    const QSignalBlocker block(cboDates);
+    cboDates->setCurrentIndex(index);
+}
+
+void frmCagePricesType::listChosen(QListWidget* list, int row, int& shown)
+{
+    const auto show = [list](int r) {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(r);
+    };
+    const Leave leave = row == shown ? Leave::Unchanged : leaveShown([&] { show(shown); });
+    if (leave == Leave::Stay)
+        return;
+    show(row);
+    shown = row;
+    if (leave != Leave::Unchanged) {
+        // The edits were saved or dropped: the list's settings are shown as stored again too.
+        m_Loading = true;
+        ShowPriceList();
+        m_Loading = false;
+        return;
+    }
+    if (list == ListRoomType || SelectedCageType() >= 0)
+        FillPrices();
+}
+
+frmCagePricesType::Leave frmCagePricesType::leaveShown(const std::function<void()>& showPrevious)
+{
+    if (m_Loading || m_ReadOnly || SelectedListId() == 0)
+        return Leave::Unchanged;
+    // The prices on screen are those of the list, cage type and rate type shown before.
+    showPrevious();
+    MarkChanges();
+    if (!m_Changed)
+        return Leave::Unchanged;
+    switch (Msg::Box(kAskSave, QStringLiteral("Kooiprijzen"), Msg::Yes | Msg::No | Msg::Cancel, Msg::Question)) {
+    case Msg::Yes:
+        return Save() ? Leave::Saved : Leave::Stay;
+    case Msg::No:
+        return Leave::Dropped;
+    default:
+        return Leave::Stay;
+    }
+}
+
+void frmCagePricesType::done(int result)
+{
+    if (leaveShown([] {}) == Leave::Stay)
+        return;
+    QDialog::done(result);
+}
+
 void frmCagePricesType::ShowListOfDates(qint64 selectId)
 {
     try {
@@ -285,7 +347,11 @@ void frmCagePricesType::ShowListOfDates(qint64 selectId)
     for (int i = 0; i < m_lists.size(); ++i)
         if (m_lists.at(i).id == selectId)
             index = i;
+    // The lists were read again: the one selected now is shown without a question.
+    m_Reselecting = true;
     cboDates->setCurrentIndex(index);
+    m_Reselecting = false;
+    m_shownList = cboDates->currentIndex();
 }
 
 void frmCagePricesType::ShowPriceList()
@@ -368,10 +434,11 @@ void frmCagePricesType::BoxLeft(int row, int col)
     }
     const std::optional<double> v = ParseAmount(text);
     if (!v) {
-        // A pasted text that is no amount goes back to what the box held; nothing is lost.
+        // Text that is no amount, a negative one or one too large for a price goes back to what
+        // the box held before; nothing is lost.
         Msg::Box(QStringLiteral("'%1' is geen geldige prijs").arg(text), QStringLiteral("Kooiprijzen"), Msg::Ok,
                  Msg::Warning);
-        e->setText(m_memText[row][col]);
+        e->setText(m_focusBox == e ? m_textAtFocus : m_memText[row][col]);
         MarkChanges();
         return;
     }
@@ -389,7 +456,15 @@ void frmCagePricesType::BoxLeft(int row, int col)
 
 void frmCagePricesType::DiscountLeft()
 {
-    txtDiscount->setText(modMath::Format2Dec(ParseAmount(txtDiscount->text()).value_or(0)));
+    const QString text = txtDiscount->text().trimmed();
+    const std::optional<double> v = text.isEmpty() ? 0.0 : ParseAmount(text);
+    if (!v) {
+        Msg::Box(QStringLiteral("'%1' is geen geldig bedrag voor de korting").arg(text), QStringLiteral("Kooiprijzen"), Msg::Ok,
+                 Msg::Warning);
+        txtDiscount->setText(m_focusBox == txtDiscount ? m_textAtFocus : m_memDiscount);
+    } else {
+        txtDiscount->setText(modMath::Format2Dec(*v));
+    }
     MarkChanges();
 }
 
@@ -421,10 +496,12 @@ void frmCagePricesType::MarkChanges()
     cmdSave->setPalette(p);
 }
 
-void frmCagePricesType::cmdSave_Click()
+void frmCagePricesType::cmdSave_Click() { Save(); }
+
+bool frmCagePricesType::Save()
 {
     if (m_ReadOnly || SelectedListId() == 0)
-        return;
+        return false;
     std::array<bool, 7> week{};
     for (int j = 0; j < 7; ++j)
         week[j] = Option1[2 * j]->isChecked();
@@ -433,7 +510,7 @@ void frmCagePricesType::cmdSave_Click()
         Msg::Box(QStringLiteral("'%1' is geen geldig bedrag voor de korting: er werd niets bewaard").arg(txtDiscount->text().trimmed()),
                  QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
         txtDiscount->setFocus();
-        return;
+        return false;
     }
     const Settings s{m_BasePrice, DaysMask(week), UpDown1->value(), *discount, OptKorting[1]->isChecked()};
     const qint64 type = SelectedCageType();
@@ -449,12 +526,12 @@ void frmCagePricesType::cmdSave_Click()
             Msg::Box(QStringLiteral("'%1' is geen geldige prijs: er werd niets bewaard").arg(grid[r][c]), QStringLiteral("Kooiprijzen"),
                      Msg::Ok, Msg::Warning);
             box[r][c]->setFocus();
-            return;
+            return false;
         }
     } catch (const DbError& e) {
         // Nothing was stored; the edits stay on screen for another try.
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdSave_Click"), e.number, e.description);
-        return;
+        return false;
     }
     for (int j = 0; j < 7; ++j)
         m_memWeek[j] = week[j];
@@ -462,11 +539,15 @@ void frmCagePricesType::cmdSave_Click()
     ShowPriceList();  // reads back what is stored, so the boxes remember what the cells hold
     m_Loading = false;
     MarkChanges();
+    return true;
 }
 
 void frmCagePricesType::askDate(bool copy, bool change)
 {
     if (m_ReadOnly)
+        return;
+    // A new list or a moved one is shown read anew: the edits of the list shown first.
+    if (leaveShown([] {}) == Leave::Stay)
         return;
     frmGetDate dlg(this);
     if (change)
@@ -485,6 +566,12 @@ void frmCagePricesType::askDate(bool copy, bool change)
 bool frmCagePricesType::eventFilter(QObject* watched, QEvent* e)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        // What the box held before it is typed in: a refused amount brings it back.
+        m_focusBox = edit;
+        m_textAtFocus = edit->text();
+    }
     if (edit && edit != txtDiscount) {
         if (e->type() == QEvent::FocusIn)
             QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });

@@ -55,6 +55,9 @@ public:
     void DiscountLeft();
     void MarkChanges();
     void cmdSave_Click();
+    // Saves the list's settings and the prices shown, all or nothing; false (told why, the
+    // edits kept on screen) when nothing was stored.
+    bool Save();
     // The list commands with the date and base price the date dialog would hand back.
     void NewList(const QDate& date, const QString& basePrice, bool copy);
     void ChangeDate(const QDate& date, const QString& basePrice);
@@ -68,10 +71,23 @@ public:
     // Runs the start-date dialog; without one set, modally. Answers the dialog's result.
     std::function<int(frmGetDate&)> m_RunDateDialog;
 
+    // Closing with unsaved edits asks first, as choosing another list, cage type or rate type does.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // What became of the edits on screen before another list, cage type or rate type shows.
+    enum class Leave { Unchanged,  // there were none
+                       Saved,
+                       Dropped,
+                       Stay };  // "Annuleren", or the save failed: the window stays as it was
+    // With unsaved edits, asks "Wijzigingen opslaan?" (Ja, Nee, Annuleren); showPrevious first
+    // puts back the choice the edits belong to.
+    Leave leaveShown(const std::function<void()>& showPrevious);
+    void listChosen(QListWidget* list, int row, int& shown);
+    void setList(int index);
     void askDate(bool copy, bool change);
     void setBox(int row, int col, const QString& text, const QColor& colour);
     void enableListControls(bool on);
@@ -84,4 +100,11 @@ private:
     bool m_memKorting0 = true;
     int m_memNights = 0;
     QString m_memDiscount;
+    // The choices whose prices are on screen.
+    int m_shownList = -1;
+    int m_shownType = -1;
+    int m_shownRate = -1;
+    bool m_Reselecting = false;
+    QLineEdit* m_focusBox = nullptr;  // the box that has (or last had) the focus, and its text then
+    QString m_textAtFocus;
 };

@@ -180,6 +180,9 @@ private slots:
         QVERIFY(!ParseAmount(QStringLiteral("12a")));
         QVERIFY(!ParseAmount(QStringLiteral("-3")));
         QVERIFY(!ParseAmount(QStringLiteral("inf")));
+        QVERIFY(!ParseAmount(QStringLiteral("99999999999")));
+        QVERIFY(!ParseAmount(QStringLiteral("100000")));
+        QCOMPARE(ParseAmount(QStringLiteral("99999,99")), std::optional<double>(kMaxAmount));
         QCOMPARE(DaysMask({true, true, true, true, true, false, false}), 31);
         QCOMPARE(DaysMask({true, true, true, true, true, true, true}), kAllWeekDays);
     }

@@ -177,6 +177,144 @@ private slots:
         QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("12,00"));
     }
 
+    // Amounts typed into a price box or the discount and left with Tab: a negative one or one
+    // beyond the largest a box takes is refused with the window's own message and the box holds
+    // what it held before; up to the largest, 0 included, the amount is taken.
+    void amountRange_data()
+    {
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // empty: refused
+        for (const bool discount : {false, true}) {
+            const char* box = discount ? "discount" : "price";
+            QTest::addRow("%s negative", box) << discount << QStringLiteral("-5") << QString();
+            QTest::addRow("%s 99999999999", box) << discount << QStringLiteral("99999999999") << QString();
+            QTest::addRow("%s one cent beyond", box) << discount << QStringLiteral("100000") << QString();
+            QTest::addRow("%s largest", box) << discount << QStringLiteral("99999,99") << QStringLiteral("99999,99");
+            QTest::addRow("%s zero", box) << discount << QStringLiteral("0") << QStringLiteral("0,00");
+        }
+    }
+    void amountRange()
+    {
+        QFETCH(bool, discount);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        frmCagePricesType w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
+        QLineEdit* box = discount ? w.txtDiscount : w.txtPrijsLSWe[0];
+        const QString before = box->text();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed);
+        env.ClearMessages();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        if (shown.isEmpty()) {
+            QCOMPARE(env.Messages(), QStringList{discount ? QStringLiteral("'%1' is geen geldig bedrag voor de korting").arg(typed)
+                                                          : QStringLiteral("'%1' is geen geldige prijs").arg(typed)});
+            QCOMPARE(box->text(), before);
+            QVERIFY(!w.m_Changed);
+        } else {
+            QVERIFY(env.Messages().isEmpty());
+            QCOMPARE(box->text(), shown);
+            QCOMPARE(w.m_Changed, shown != before);
+        }
+    }
+
+    // Prices typed and not saved: choosing another cage type, rate type or list, or closing,
+    // asks "Wijzigingen opslaan?". Ja saves them first (a save that fails keeps the window as
+    // it was), Nee drops them and goes on, Annuleren keeps them and the choice made before.
+    void unsavedPricesAsk_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        for (const char* change : {"type", "rate", "list", "close"}) {
+            QTest::addRow("%s Ja", change) << QString::fromLatin1(change) << int(Msg::Yes) << false;
+            QTest::addRow("%s Nee", change) << QString::fromLatin1(change) << int(Msg::No) << false;
+            QTest::addRow("%s Annuleren", change) << QString::fromLatin1(change) << int(Msg::Cancel) << false;
+        }
+        QTest::newRow("type Ja, the save fails") << QStringLiteral("type") << int(Msg::Yes) << true;
+        QTest::newRow("close Ja, the save fails") << QStringLiteral("close") << int(Msg::Yes) << true;
+    }
+    void unsavedPricesAsk()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRatesTypes")).toInt() < 2)
+            db.Insert(QStringLiteral("tblRatesTypes"), {{QStringLiteral("RateType"), QStringLiteral("PROMO")}});
+        QString refusal;
+        QVERIFY(CagePriceLists::NewBlank(db, QDate(2027, 1, 1), QStringLiteral("30"), refusal) > 0);
+        frmCagePricesType w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.SelectedListId(), f.priceList);
+        const int dogs = w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first());
+        w.ListRoomType->setCurrentRow(dogs);
+        QCOMPARE(w.ListRates->currentRow(), 0);
+        QVERIFY(env.Messages().isEmpty());  // nothing typed yet: no question
+
+        const QString cell = QStringLiteral(
+            "SELECT Price FROM tblTypePrice WHERE ID = :l AND RateTypeID = :r AND CageTypeID = :t AND SeasonLevel = 0 "
+            "AND WeekDayOrWeekend = 0 AND Persons = 1");
+        const Params key = {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":r"), f.rateDefault}, {QStringLiteral(":t"), f.typeDogs}};
+        const double stored = db.Scalar(cell, key).toDouble();
+        if (saveFails)
+            w.txtDiscount->setText(QStringLiteral("twee"));  // pasted, never left
+        w.txtPrijsLSMa[0]->setFocus();
+        QTest::keyClick(w.txtPrijsLSMa[0], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.txtPrijsLSMa[0], QStringLiteral("77"));
+        QTest::keyClick(w.txtPrijsLSMa[0], Qt::Key_Tab);
+        QVERIFY(w.m_Changed);
+
+        env.AnswerMessages(Msg::Button(answer));
+        if (change == QLatin1String("type")) {
+            w.ListRoomType->setFocus();
+            QTest::keyClick(w.ListRoomType, Qt::Key_Down);
+        } else if (change == QLatin1String("rate")) {
+            w.ListRates->setFocus();
+            QTest::keyClick(w.ListRates, Qt::Key_Down);
+        } else if (change == QLatin1String("list")) {
+            w.cboDates->setFocus();
+            QTest::keyClick(w.cboDates, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+        }
+        QVERIFY(env.Messages().contains(QStringLiteral("Wijzigingen opslaan?")));
+        const bool stays = answer == Msg::Cancel || saveFails;
+        QCOMPARE(db.Scalar(cell, key).toDouble(), answer == Msg::Yes && !saveFails ? 77.0 : stored);
+        QCOMPARE(w.isVisible(), change != QLatin1String("close") || stays);
+        if (stays) {
+            // Everything as it was: the choices, the typed prices and the red save button.
+            QCOMPARE(w.ListRoomType->currentRow(), dogs);
+            QCOMPARE(w.ListRates->currentRow(), 0);
+            QCOMPARE(w.cboDates->currentIndex(), 0);
+            QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("77,00"));
+            QCOMPARE(w.BoxColour(0, 0), frmCagePricesType::kChangedColour);
+            QVERIFY(w.m_Changed);
+        } else if (change != QLatin1String("close")) {
+            QCOMPARE(w.ListRoomType->currentRow(), change == QLatin1String("type") ? dogs + 1 : dogs);
+            QCOMPARE(w.ListRates->currentRow(), change == QLatin1String("rate") ? 1 : 0);
+            QCOMPARE(w.cboDates->currentIndex(), change == QLatin1String("list") ? 1 : 0);
+            QVERIFY(!w.m_Changed);
+            QVERIFY(w.txtPrijsLSMa[0]->text() != QStringLiteral("77,00"));
+        }
+    }
+
     void withoutRightNothingChanges()
     {
         TestEnv env;
