@@ -59,6 +59,18 @@ double CodeVatRate(Database& db, const QString& code)
     return db.Scalar(QStringLiteral("SELECT BTWTarief FROM tblBTW WHERE BTWCode = :pCode"), {{QStringLiteral(":pCode"), code}}).toDouble();
 }
 
+std::optional<int> Quantity(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 0 || n > kMaxQuantity)
+        return std::nullopt;
+    return int(n);
+}
+
 QTime DefaultStartTime(const QTime& now)
 {
     const QTime hour(now.hour(), 0);

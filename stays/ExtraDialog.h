@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 class Database;
 
@@ -36,6 +37,12 @@ QList<VatEntry> VatEntries(Database& db);
 double ItemVatRate(Database& db, qint64 itemId);
 // The rate of a VAT code; 0 when it is unknown. Throws DbError.
 double CodeVatRate(Database& db, const QString& code);
+
+// The largest quantity of an extra: what the quantity's up-down holds.
+inline constexpr int kMaxQuantity = 99999;
+// A typed quantity: a whole number from 0 to kMaxQuantity (an empty box counts 0); nullopt for
+// anything else, a negative or larger number included.
+std::optional<int> Quantity(const QString& text);
 
 // The start of an extra's default time slot: the hour of now, an odd hour moved to the next
 // even one; the slot ends two hours later.

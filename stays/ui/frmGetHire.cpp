@@ -49,7 +49,7 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     txtPrice = new QLineEdit(this);
     txtAantal = new QLineEdit(QStringLiteral("1"), this);
     UpDown1 = new QSpinBox(this);
-    UpDown1->setRange(0, 99999);
+    UpDown1->setRange(0, ExtraDialog::kMaxQuantity);
     txtDagen = new QLineEdit(this);
     txtDagen->setReadOnly(true);
     chkAllDays = new QCheckBox(QStringLiteral("&Elke Dag"), this);
@@ -117,7 +117,9 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     const auto negativeAllowed = [this] { return m_negativeAllowed; };
     modForms::InstallNumericFilter(txtPrice, modForms::Decimal, negativeAllowed);
     modForms::InstallNumericFilter(cboPrice->lineEdit(), modForms::Decimal, negativeAllowed);
-    modForms::InstallNumericFilter(txtAantal, modForms::WholeNumber);
+    // A minus reaches the quantity, which the check then refuses with a word instead of the sign
+    // vanishing unseen.
+    modForms::InstallNumericFilter(txtAantal, modForms::WholeNumber, true);
     try {
         if (gDB)
             for (const ExtraDialog::Item& item : ExtraDialog::Items(*gDB))
@@ -339,7 +341,10 @@ std::optional<double> frmGetHire::price() const
     return v ? std::optional<double>(modMath::Round2(*v)) : std::nullopt;
 }
 
-int frmGetHire::count() const { return chkAllDays->isChecked() ? txtDagen->text().toInt() : txtAantal->text().toInt(); }
+std::optional<int> frmGetHire::count() const
+{
+    return chkAllDays->isChecked() ? txtDagen->text().toInt() : ExtraDialog::Quantity(txtAantal->text());
+}
 
 const clsForHire* frmGetHire::chosenStay() const
 {
@@ -354,7 +359,7 @@ void frmGetHire::RecalcSubTotal()
 {
     if (m_loading)
         return;
-    txtSubTotaal->setText(modMath::Format2Dec(modMath::Round2(price().value_or(0.0) * count())));
+    txtSubTotaal->setText(modMath::Format2Dec(modMath::Round2(price().value_or(0.0) * count().value_or(0))));
 }
 
 void frmGetHire::Supercombo1_Click()
@@ -448,6 +453,13 @@ bool frmGetHire::checkInput()
         priceEdit()->setFocus();
         return false;
     }
+    if (!count()) {
+        Msg::Box(DialogAmounts::Refusal(txtAantal->text(), QStringLiteral("Aantal")), DialogAmounts::kCheckTitle, Msg::Ok,
+                 Msg::Critical);
+        txtAantal->setFocus();
+        txtAantal->selectAll();
+        return false;
+    }
     if (item.isEmpty()) {
         problems << ExtraDialog::kNoItem;
     } else if (!m_billMode) {
@@ -472,7 +484,8 @@ bool frmGetHire::checkInput()
 bool frmGetHire::MakeResult()
 {
     const std::optional<double> p = price();
-    if (!p)
+    const std::optional<int> n = count();
+    if (!p || !n)
         return false;
     DialogResult r = DialogResult::Outcome(DialogState::New);
     const QString item = Supercombo1->Text().trimmed();
@@ -486,12 +499,12 @@ bool frmGetHire::MakeResult()
     r.Set(DialogKey::ForItem, Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString());
     qint64 props = HireProps::With(m_props, HireProps::Daily, chkAllDays->isChecked());
     props = HireProps::With(props, HireProps::Reminder, chkAlert->isChecked());
-    r.Set(DialogKey::Aantal, qint64(count()));
+    r.Set(DialogKey::Aantal, qint64(*n));
     r.Set(DialogKey::DateFrom, QDateTime(dtDStart->date(), QTime(0, 0)));
     r.Set(DialogKey::Props, props);
     r.Set(DialogKey::TimeTo, QDateTime(dtDStart->date(), dtTEnd->time()));
     r.Set(DialogKey::TimeFrom, QDateTime(dtDStart->date(), dtTStart->time()));
-    r.Set(DialogKey::SubTotal, modMath::Round2(*p * count()));
+    r.Set(DialogKey::SubTotal, modMath::Round2(*p * *n));
     r.Set(DialogKey::Price, *p);
     r.Set(DialogKey::BTW, cboBTW->currentIndex() >= 0 ? cboBTW->currentData().toDouble() : m_prevVat);
     r.Set(DialogKey::Desc, txtRemark->text());

@@ -77,7 +77,9 @@ private:
     // The price box in use, and its amount (nullopt: no amount; an empty box counts 0).
     QLineEdit* priceEdit() const;
     std::optional<double> price() const;
-    int count() const;
+    // The quantity, or the stay's days with "Elke Dag"; nullopt for a quantity that is no whole
+    // number from 0 to ExtraDialog::kMaxQuantity.
+    std::optional<int> count() const;
     const clsForHire* chosenStay() const;
     // The check before an outcome; false (messages shown) keeps the dialog open.
     bool checkInput();

@@ -264,6 +264,51 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
+    // The quantity typed and confirmed with Enter: a negative one or one beyond what the
+    // up-down holds is refused with the amount message and nothing is handed back; up to the
+    // largest, 0 included, it is handed back as typed.
+    void quantityRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("quantity");  // -1: refused
+        QTest::newRow("negative") << t("-5") << -1;
+        QTest::newRow("beyond a whole number") << t("99999999999") << -1;
+        QTest::newRow("one beyond the largest") << t("100000") << -1;
+        QTest::newRow("the largest") << t("99999") << 99999;
+        QTest::newRow("none") << t("0") << 0;
+    }
+    void quantityRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, quantity);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = brushingRow(f);
+        frmGetHire dlg;
+        dlg.Init(f.resOption);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.txtAantal->setFocus();
+        QTest::keyClick(dlg.txtAantal, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg.txtAantal, typed);
+        QCOMPARE(dlg.txtAantal->text(), typed);
+        env.ClearMessages();
+        QTest::keyClick(dlg.txtAantal, Qt::Key_Return);
+        if (quantity < 0) {
+            QCOMPARE(env.Messages(), QStringList{t("'%1' is geen geldig bedrag voor Aantal").arg(typed)});
+            QCOMPARE(gDialogResult.State(), t("old"));
+            QCOMPARE(gDialogResult.Text(DialogKey::Aantal), t("2"));
+            QVERIFY(dlg.isVisible());
+            QVERIFY(dlg.txtAantal->hasFocus());
+        } else {
+            QVERIFY(env.Messages().isEmpty());
+            QCOMPARE(gDialogResult.State(), t("new"));
+            QCOMPARE(gDialogResult.Long(DialogKey::Aantal), quantity);
+            QCOMPARE(gDialogResult.Dbl(DialogKey::SubTotal), 12.5 * quantity);
+        }
+    }
+
     // The minus sign follows NEGATIVE_PRICES as it reads when the dialog shows, also in a dialog
     // that stays loaded between two openings.
     void negativePricesReadAtEachOpening()
