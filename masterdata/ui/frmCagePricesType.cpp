@@ -286,8 +286,12 @@ void frmCagePricesType::listChosen(QListWidget* list, int row, int& shown)
         list->setCurrentRow(r);
     };
     const Leave leave = row == shown ? Leave::Unchanged : leaveShown([&] { show(shown); });
-    if (leave == Leave::Stay)
+    if (leave == Leave::Stay) {
+        // A mouse press selects the row it clicked after this handler: the choice goes back
+        // once the click is done too.
+        QTimer::singleShot(0, list, [show, &shown] { show(shown); });
         return;
+    }
     show(row);
     shown = row;
     if (leave != Leave::Unchanged) {

@@ -283,8 +283,8 @@ private slots:
 
         env.AnswerMessages(Msg::Button(answer));
         if (change == QLatin1String("type")) {
-            w.ListRoomType->setFocus();
-            QTest::keyClick(w.ListRoomType, Qt::Key_Down);
+            QListWidgetItem* cats = w.ListRoomType->item(dogs + 1);
+            QTest::mouseClick(w.ListRoomType->viewport(), Qt::LeftButton, {}, w.ListRoomType->visualItemRect(cats).center());
         } else if (change == QLatin1String("rate")) {
             w.ListRates->setFocus();
             QTest::keyClick(w.ListRates, Qt::Key_Down);
@@ -301,6 +301,11 @@ private slots:
         if (stays) {
             // Everything as it was: the choices, the typed prices and the red save button.
             QCOMPARE(w.ListRoomType->currentRow(), dogs);
+            const auto selectedType = [&] {
+                const QList<QListWidgetItem*> items = w.ListRoomType->selectedItems();
+                return items.size() == 1 ? w.ListRoomType->row(items.first()) : -1;
+            };
+            QTRY_COMPARE(selectedType(), dogs);  // also after a click on another type
             QCOMPARE(w.ListRates->currentRow(), 0);
             QCOMPARE(w.cboDates->currentIndex(), 0);
             QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("77,00"));
