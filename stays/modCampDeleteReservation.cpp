@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
+#include "stays/VoucherSpending.h"
 #include "stays/WriteLock.h"
 
 #include <QDir>
@@ -76,8 +77,14 @@ bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
         for (; !stays.IsEOF(); stays.MoveNext())
             modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));
         db.Execute(u"DELETE FROM tblMessages WHERE ResID = :pResID OR RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"_s, res);
+        // The vouchers its payments spent are usable again once those payments are gone.
+        QList<qint64> vouchers;
+        for (Recordset bons = db.Open(u"SELECT DISTINCT BonID FROM tblPayments WHERE ResID = :pResID AND BonID <> 0"_s, res); !bons.IsEOF(); bons.MoveNext())
+            vouchers << bons.Long(u"BonID"_s);
         for (const char* table : {"tblRents", "tblHires", "tblPayments", "tblXmlFiles"})
             db.Execute(u"DELETE FROM %1 WHERE ResID = :pResID"_s.arg(QString::fromLatin1(table)), res);
+        for (const qint64 bon : vouchers)
+            VoucherSpending::GiveBack(db, bon);
 
         // A link group of two falls apart when one goes; a larger group keeps the others linked.
         const qint64 connectId = db.Scalar(u"SELECT ConnectID FROM tblReservations WHERE ID = :pResID"_s, res).toLongLong();

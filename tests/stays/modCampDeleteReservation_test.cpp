@@ -76,6 +76,14 @@ private slots:
         QCOMPARE(gDB->TransLevel(), 0);
     }
 
+    // A voucher spent on one of its payments is usable again; the reservation's others stay spent.
+    void voucherGivenBack()
+    {
+        QVERIFY(modCamp::DeleteReservation(*gDB, f.resCheckedOut, u"R000004"_s));
+        QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :id"_s, f.voucherUsed), qint64(0));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
     // A number of another form never reaches the file system.
     void folderOnlyForReservationNumbers_data()
     {
