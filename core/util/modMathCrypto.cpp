@@ -14,6 +14,7 @@
 namespace modMath {
 namespace {
 
+const QString kBuiltInCardPhrase = QStringLiteral("lumq_rk_wib71");
 const QString kSealPrefix = QStringLiteral("$aesgcm1$");
 const QString kHashPrefix = QStringLiteral("$pbkdf2-sha256$");
 constexpr int kHashIterations = 100000;
@@ -232,8 +233,10 @@ QString SecretSetting(const QString& key, const QString& defaultValue)
 
 QString CardPassPhrase()
 {
-    return SecretSetting(QStringLiteral("CardPassPhrase"), QStringLiteral("lumq_rk_wib71"));
+    return SecretSetting(QStringLiteral("CardPassPhrase"), kBuiltInCardPhrase);
 }
+
+bool CardPassPhraseBuiltIn() { return CardPassPhrase() == kBuiltInCardPhrase; }
 
 QString AdminFallbackPassword()
 {

@@ -42,6 +42,8 @@ bool ConstantTimeEquals(const QString& a, const QString& b);
 // cipher, the fallback administrator password, the card view password).
 QString SecretSetting(const QString& key, const QString& defaultValue);
 QString CardPassPhrase();
+// True while the card cipher's pass phrase is the one built into the program.
+bool CardPassPhraseBuiltIn();
 QString AdminFallbackPassword();
 QString CardViewPassword();
 // Forgets the derived card key, so a changed pass phrase setting is read again.
