@@ -106,18 +106,14 @@ void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals,
     qint64 rate = rateTypeId;
     const double listPrice = clsDayPrice::Currency(modCamp::GetFullPrice(from, to, cageId, animals, rate, &calc));
     const QDate first = from.date(), last = to.date();
-    if (clsDayPrice::Currency(subTotal) != listPrice) {
-        // Both the first and the last day count.
-        const int n = days(first, last) + 1;
-        const double perDay = n > 0 ? clsDayPrice::Currency(subTotal / n) : listPrice;
-        for (QDate d = first; d <= last; d = d.addDays(1))
-            addDayIfMissing(db, rentId, d, perDay);
-        return;
-    }
+    // Every calendar day of the stay gets its row, the first and the last included.
+    const bool atListPrice = clsDayPrice::Currency(subTotal) == listPrice;
+    const int n = days(first, last) + 1;
+    const double perDay = n > 0 ? clsDayPrice::Currency(subTotal / n) : listPrice;
     int added = 0;
-    for (QDate d = first; d < last; d = d.addDays(1))
-        added += addDayIfMissing(db, rentId, d, 0) ? 1 : 0;
-    if (added > 0)
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        added += addDayIfMissing(db, rentId, d, atListPrice ? 0 : perDay) ? 1 : 0;
+    if (atListPrice && added > 0)
         for (const clsDayPrice& p : calc)
             setDayPrice(db, rentId, p);
 }

@@ -60,9 +60,10 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
 
 // --- The steps, each usable on its own.
 
-// Adds the missing day prices of a stored stay before it is edited: at list price (recomputed
-// for every day once a row was added) when its SubTotal is the list price, else the SubTotal in
-// equal parts over every calendar day of the stay. Throws DbError.
+// Adds the missing day prices of a stored stay before it is edited, one for every calendar day
+// of the stay, the first and the last included: at list price (recomputed for every day once a
+// row was added) when its SubTotal is the list price, else the SubTotal in equal parts. Throws
+// DbError.
 void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals, const QDateTime& from, const QDateTime& to,
                      double subTotal, qint64 rateTypeId);
 // Makes the stay's day prices those of prices (days outside from..to deleted, missing days added,

@@ -200,6 +200,49 @@ private slots:
         QCOMPARE(dayPrices(f.rentOption), (QStringList{u"20/12 20"_s, u"21/12 20"_s, u"22/12 25.25"_s, u"23/12 25.25"_s}));
     }
 
+    void dayPricesMadeAfresh_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<double>("subTotal");  // negative: the list price
+        QTest::addColumn<QStringList>("days");
+        const auto days = [](const QDate& first, int n, const QString& price) {
+            QStringList out;
+            for (int i = 0; i < n; ++i)
+                out << first.addDays(i).toString(u"dd/MM "_s) + price;
+            return out;
+        };
+        const QDate feb8(2027, 2, 8);
+        QTest::newRow("several days at list price") << at(2027, 2, 8, 12) << at(2027, 2, 11, 12) << -1.0 << days(feb8, 4, u"21.37"_s);
+        QTest::newRow("one day at list price") << at(2027, 2, 8) << at(2027, 2, 8, 12) << -1.0 << days(feb8, 1, u"21.37"_s);
+        QTest::newRow("morning to morning at list price") << at(2027, 2, 8) << at(2027, 2, 10) << -1.0 << days(feb8, 3, u"21.37"_s);
+        QTest::newRow("afternoon to morning at list price") << at(2027, 2, 8, 12) << at(2027, 2, 9) << -1.0 << days(feb8, 2, u"21.37"_s);
+        QTest::newRow("several days at another price") << at(2027, 2, 8, 12) << at(2027, 2, 11, 12) << 100.0 << days(feb8, 4, u"25"_s);
+        QTest::newRow("one day at another price") << at(2027, 2, 8) << at(2027, 2, 8, 12) << 30.0 << days(feb8, 1, u"30"_s);
+    }
+    // A stay stored without day prices gets one row for every calendar day it touches, the last
+    // included, adding up to its SubTotal: at the list price each day's own price, else equal parts.
+    void dayPricesMadeAfresh()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(double, subTotal);
+        QFETCH(QStringList, days);
+        // From February 2027 a price list without cage-type rows: every day costs 21,37.
+        gDB->Insert(u"tblRoomWeekDays"_s, {{u"DateFrom"_s, at(2027, 2, 1)}, {u"DayPrice"_s, 21.37}, {u"Days"_s, 127}, {u"Nights"_s, 0},
+                                           {u"Discount"_s, 0.0}, {u"FirstDayDiscount"_s, 0}});
+        qint64 rate = f.rateDefault;
+        const double list = clsDayPrice::Currency(modCamp::GetFullPrice(from, to, f.cageK1, 1, rate));
+        if (subTotal < 0)
+            subTotal = list;
+        const qint64 rent = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.cageK1}, {u"AnimalCount"_s, 1},
+                                                        {u"DateFrom"_s, from}, {u"DateTo"_s, to}, {u"SubTotal"_s, subTotal}});
+        StayEdit::EnsureDayPrices(*gDB, rent, f.cageK1, 1, from, to, subTotal, f.rateDefault);
+        QCOMPARE(dayPrices(rent), days);
+        const double sum = gDB->Scalar(u"SELECT SUM(Price) FROM tblDayPrice WHERE RentID = :id"_s, {{u":id"_s, rent}}).toDouble();
+        QCOMPARE(clsDayPrice::Currency(sum), clsDayPrice::Currency(subTotal));
+    }
+
     void marksAndExtras_data()
     {
         QTest::addColumn<qint64>("cage");  // 0 C1, 1 C2, 2 K1
