@@ -1,5 +1,8 @@
 #include "relations/Firms.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Firms {
@@ -17,6 +20,12 @@ double discount(const QVariant& v)
     const double d = t.toDouble(&ok);
     return ok ? d : 0.0;
 }
+
+void refuseWithoutRight(const Table& t)
+{
+    if (!MayChange(t))
+        throw DbError(DbErr::Generic, t.refusal);
+}
 }
 
 const Table& Agencies()
@@ -30,6 +39,8 @@ const Table& Agencies()
         for (const QString& f : {u"ID"_s, u"Name"_s, u"Adres"_s, u"City"_s, u"Country"_s, u"Telefoon"_s, u"E-mail"_s, u"Korting"_s})
             a.columns << col(a.table, f);
         a.search = {{u"tblTCompanies.Name"_s}, {u"tblTCompanies.Adres"_s}};
+        a.right = QString::fromLatin1(RightCode::AGENCIES);
+        a.refusal = u"U hebt geen recht om agentschappen toe te voegen, te wijzigen of te verwijderen."_s;
         return a;
     }();
     return t;
@@ -50,6 +61,8 @@ const Table& Veterinarians()
         for (const QString& f : {u"FirmaNaam"_s, u"FirmaAdres"_s, u"FirmaCity"_s, u"FirmaCountry"_s, u"FirmaTel"_s, u"FirmaEmail"_s})
             v.columns << col(v.table, f);
         v.search = {{u"tblVeterinarian.FirmaNaam"_s}, {u"tblVeterinarian.FirmaAdres"_s}};
+        v.right = QString::fromLatin1(RightCode::FIRMAS);
+        v.refusal = u"U hebt geen recht om dierenartsen toe te voegen, te wijzigen of te verwijderen."_s;
         return v;
     }();
     return t;
@@ -74,8 +87,11 @@ QVariantMap Read(Database& db, const Table& t, qint64 id)
     return out;
 }
 
+bool MayChange(const Table& t) { return t.right.isEmpty() || gUser.HasRight(t.right); }
+
 qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values)
 {
+    refuseWithoutRight(t);
     Params params;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!t.fields.contains(it.key()))
@@ -98,6 +114,7 @@ qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values)
 
 void Delete(Database& db, const Table& t, qint64 id)
 {
+    refuseWithoutRight(t);
     db.Execute(u"DELETE FROM "_s + t.table + u" WHERE "_s + t.key + u" = :pID"_s, {{u":pID"_s, id}});
 }
 

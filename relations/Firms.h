@@ -20,6 +20,8 @@ struct Table {
     QStringList fields;   // the card's fields, in card order (the key not among them)
     QList<KeyedList::Column> columns;  // the list's columns (the key first)
     QList<QStringList> search;         // the search boxes' expressions
+    QString right;    // the right code adding, changing and deleting a firm need; empty: none
+    QString refusal;  // what the user is told without that right
 };
 
 // tblTCompanies: ID, Name, Adres, City, Country, Telefoon, E-mail, Korting (discount in percent).
@@ -31,10 +33,13 @@ const Table& Veterinarians();
 std::unique_ptr<KeyedList> MakeList(Database& db, const Table& t);
 // The card of one firm by field (empty when the row is gone).
 QVariantMap Read(Database& db, const Table& t, qint64 id);
+// Whether the user at the desk may add, change and delete the table's firms.
+bool MayChange(const Table& t);
 // Writes the card: the name without surrounding blanks, a blank discount as 0 and a discount
 // typed with a comma as the number it is. id 0 adds a firm; answers its key. A field that is not
-// on the card is refused.
+// on the card is refused, and so is a user without the table's right.
 qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values);
+// Deletes a firm; refused to a user without the table's right.
 void Delete(Database& db, const Table& t, qint64 id);
 // The first firm (in name order) whose name begins with the text; 0 when none.
 qint64 FindByName(Database& db, const Table& t, const QString& start);

@@ -128,14 +128,7 @@ void frmFactuurList::ListRefreshed()
     ApplyRights();
 }
 
-void frmFactuurList::ApplyRights()
-{
-    const bool may = gUser.HasRight(QLatin1String(RightCode::FACTUURADRES));
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete})
-        b->setEnabled(may);
-    for (QLineEdit* box : txtCard)
-        box->setReadOnly(!may);
-}
+void frmFactuurList::ApplyRights() { enableChanges(gUser.HasRight(QLatin1String(RightCode::FACTUURADRES))); }
 
 void frmFactuurList::RowShown()
 {

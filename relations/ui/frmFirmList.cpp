@@ -152,11 +152,25 @@ void frmFirmList::Activated()
             ShowError(u"Form_Activate"_s, e.number, e.description);
         }
     }
+    if (!m_table.right.isEmpty())
+        ApplyRights();
 }
 
 void frmFirmList::ListRefreshed()
 {
     cmdOK[0]->setEnabled(List().Count() > 0);
+    if (!m_table.right.isEmpty())
+        ApplyRights();
+}
+
+void frmFirmList::ApplyRights() { enableChanges(Firms::MayChange(m_table)); }
+
+void frmFirmList::enableChanges(bool may)
+{
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete})
+        b->setEnabled(may);
+    for (QLineEdit* box : txtCard)
+        box->setReadOnly(!may);
 }
 
 void frmFirmList::CurrentRowChanged()
@@ -266,6 +280,8 @@ void frmFirmList::BeforeLeave()
 
 void frmFirmList::cmdNew_Click()
 {
+    if (!cmdNew->isEnabled())
+        return;
     m_adding = true;
     SelectTab(u"Fiche"_s);
     m_filling = true;
@@ -279,7 +295,11 @@ void frmFirmList::cmdNew_Click()
     Box(m_table.nameField)->setFocus();
 }
 
-void frmFirmList::cmdEdit_Click() { SelectTab(u"Fiche"_s); }
+void frmFirmList::cmdEdit_Click()
+{
+    if (cmdEdit->isEnabled())
+        SelectTab(u"Fiche"_s);
+}
 
 void frmFirmList::takeOver()
 {

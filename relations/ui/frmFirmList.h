@@ -39,6 +39,10 @@ public:
     void cmdDelete_Click();
     void CmdEmail_Click();
 
+    // Enables "Nieuw", "Bewerken" and "Verwijderen" and unlocks the card when the user holds the
+    // register's right; without it the firms are only looked at and chosen.
+    void ApplyRights();
+
     bool Adding() const { return m_adding; }
     qint64 CardKey() const { return m_cardKey; }
     // The card's box of a field.
@@ -73,6 +77,8 @@ protected:
     // Writes the card (a new firm when adding); follow makes the firm written the current row.
     // False when nothing could be written (the message was shown).
     bool writeCard(bool follow);
+    // The buttons that add, edit and delete on (may) or off, the card editable or locked.
+    void enableChanges(bool may);
     bool cardDirty() const;
     // Whether the current firm may be taken over (every firm; the veterinarians: active ones).
     virtual bool CanTakeOver() const { return true; }

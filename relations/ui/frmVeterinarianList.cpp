@@ -1,8 +1,6 @@
 #include "relations/ui/frmVeterinarianList.h"
 
-#include "core/app/CUser.h"
 #include "core/app/MessageService.h"
-#include "core/app/Rights.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,27 +22,6 @@ frmVeterinarianList::frmVeterinarianList(QWidget* parent)
 }
 
 QString frmVeterinarianList::ChosenName() const { return Box(u"FirmaNaam"_s)->text(); }
-
-void frmVeterinarianList::ApplyRights()
-{
-    const bool may = gUser.HasRight(QLatin1String(RightCode::FIRMAS));
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete})
-        b->setEnabled(may);
-    for (QLineEdit* box : txtCard)
-        box->setReadOnly(!may);
-}
-
-void frmVeterinarianList::Activated()
-{
-    frmFirmList::Activated();
-    ApplyRights();
-}
-
-void frmVeterinarianList::ListRefreshed()
-{
-    frmFirmList::ListRefreshed();
-    ApplyRights();
-}
 
 void frmVeterinarianList::RowShown()
 {

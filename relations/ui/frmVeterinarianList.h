@@ -9,8 +9,6 @@ class frmVeterinarianList : public frmFirmList {
 public:
     explicit frmVeterinarianList(QWidget* parent = nullptr);
     void Check1_Click();
-    // Enables the buttons and locks the card by the user's right FIRMAS.
-    void ApplyRights();
     // The chosen veterinarian.
     qint64 ChosenID() const { return CardKey(); }
     QString ChosenName() const;
@@ -19,7 +17,5 @@ protected:
     bool CanTakeOver() const override { return !m_inactive; }
     bool KeptInstead(qint64 key) override;
     void RowShown() override;
-    void Activated() override;
     void Closing() override;
-    void ListRefreshed() override;
 };

@@ -12,6 +12,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -81,20 +82,26 @@ private slots:
         QVERIFY(main->m_Schema->DateTo().date() >= QDate(2027, 6, 1));
     }
 
-    // The editor's agency picker opens the agency register as a chooser and takes its choice.
+    // The editor's agency picker opens the agency register as a chooser and takes its choice;
+    // Anna, without AGENCIES, can add, edit or delete no agency there.
     void editorAgencyPicker()
     {
         env->db().Insert(u"tblTCompanies"_s, {{u"Name"_s, u"ZONREIS"_s}, {u"Korting"_s, 5}});
-        QTimer::singleShot(0, [] {
+        QList<bool> changes;
+        QTimer::singleShot(0, [&changes] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<frmAgencyList*>(top); w && w->isVisible())
+                if (auto* w = qobject_cast<frmAgencyList*>(top); w && w->isVisible()) {
+                    changes = {w->cmdNew->isEnabled(), w->cmdEdit->isEnabled(), w->cmdDelete->isEnabled(),
+                               !w->Box(u"Korting"_s)->isReadOnly()};
                     w->cmdOK0_Click();
+                }
         });
         QString name, korting;
         QVERIFY(frmRes::Chooser().agency);
         QVERIFY(frmRes::Chooser().agency(u"zon"_s, name, korting));
         QCOMPARE(name, u"ZONREIS"_s);
         QCOMPARE(korting, u"5"_s);
+        QCOMPARE(changes, QList<bool>({false, false, false, false}));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,7 @@ private slots:
     {
         TestEnv env;
         Database& db = env.db();
+        LogIn(db);
         addAgency(db, u"BERGREIZEN"_s, 0);
         frmAgencyList w;
         w.Init();
@@ -220,10 +222,82 @@ private slots:
         Q_UNUSED(f);
     }
 
+    // The agency chooser of the reservation editor, for a clerk without AGENCIES: no "Nieuw",
+    // "Bewerken" or "Verwijderen", the card locked; the agency is still taken over as it is.
+    void agencyRights()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db, u"Anna"_s);
+        const qint64 berg = addAgency(db, u"BERGREIZEN"_s, 7.5);
+        frmAgencyList w;
+        w.SetSearchText(u"berg"_s);
+        w.show();
+        QVERIFY(!w.cmdNew->isEnabled());
+        QVERIFY(!w.cmdEdit->isEnabled());
+        QVERIFY(!w.cmdDelete->isEnabled());
+        w.cmdNew_Click();
+        QCOMPARE(w.SelectedTabKey(), u"Lijst"_s);
+        env.AnswerMessages(Msg::Ok);
+        w.cmdDelete_Click();
+        QCOMPARE(count(db, u"tblTCompanies"_s), 1);
+        QLineEdit* korting = w.Box(u"Korting"_s);
+        QVERIFY(korting->isReadOnly());
+        korting->setFocus();
+        QTest::keyClick(korting, Qt::Key_End);
+        QTest::keyClicks(korting, u"9"_s);
+        w.cmdOK1_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.ChosenKorting(), u"7,5"_s);
+        QCOMPARE(db.Scalar(u"SELECT Korting FROM tblTCompanies WHERE ID = :p"_s, {{u":p"_s, berg}}).toDouble(), 7.5);
+    }
+
+    void recordsNeedTheRight_data()
+    {
+        QTest::addColumn<bool>("agencies");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("agencies") << true << u"U hebt geen recht om agentschappen toe te voegen, te wijzigen of te verwijderen."_s;
+        QTest::newRow("veterinarians") << false << u"U hebt geen recht om dierenartsen toe te voegen, te wijzigen of te verwijderen."_s;
+    }
+    // Adding, changing and deleting a firm are refused, with a message, to a user without the
+    // register's right, whatever window asks.
+    void recordsNeedTheRight()
+    {
+        QFETCH(bool, agencies);
+        QFETCH(QString, refusal);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const Firms::Table& t = agencies ? Firms::Agencies() : Firms::Veterinarians();
+        const qint64 id = agencies ? addAgency(db, u"BERGREIZEN"_s, 7.5) : addVet(db, u"DR. A"_s);
+        const QString field = agencies ? u"Name"_s : u"FirmaNaam"_s;
+        const auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const DbError& e) {
+                return e.description;
+            }
+            return QString();
+        };
+        LogIn(db, u"Anna"_s);
+        QCOMPARE(refused([&] { Firms::Write(db, t, 0, {{field, u"NIEUW"_s}}); }), refusal);
+        QCOMPARE(refused([&] { Firms::Write(db, t, id, {{field, u"ANDERS"_s}}); }), refusal);
+        QCOMPARE(refused([&] { Firms::Delete(db, t, id); }), refusal);
+        QCOMPARE(count(db, t.table), 1);
+        QCOMPARE(Firms::Read(db, t, id).value(field).toString(), agencies ? u"BERGREIZEN"_s : u"DR. A"_s);
+        LogIn(db);
+        Firms::Write(db, t, id, {{field, u"ANDERS"_s}});
+        QCOMPARE(Firms::Read(db, t, id).value(field).toString(), u"ANDERS"_s);
+        Firms::Delete(db, t, id);
+        QCOMPARE(count(db, t.table), 0);
+    }
+
     void firmRecords()
     {
         TestEnv env;
         Database& db = env.db();
+        LogIn(db);
         const qint64 id = Firms::Write(db, Firms::Agencies(), 0, {{u"Name"_s, u" A "_s}, {u"Korting"_s, u""_s}});
         QCOMPARE(Firms::Read(db, Firms::Agencies(), id).value(u"Name"_s).toString(), u"A"_s);
         QCOMPARE(Firms::Read(db, Firms::Agencies(), id).value(u"Korting"_s).toDouble(), 0.0);
