@@ -1,21 +1,19 @@
 #include "core/settings/FallbackPasswords.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMathCrypto.h"
 
 namespace {
-// Read from the table, not the cache: a password changed at another desk counts at once.
+// Read from the table, not the cache: a password changed at another desk counts at once. A read
+// that fails throws: an empty answer would let the built-in password in.
 QString storedHash(const char* name)
 {
-    try {
-        return Database::Main()
-            .Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(name)}})
-            .toString()
-            .trimmed();
-    } catch (const DbError&) {
-        return {};
-    }
+    return Database::Main()
+        .Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(name)}})
+        .toString()
+        .trimmed();
 }
 
 bool matches(const char* name, const QString& typed, const QString& builtIn)
@@ -33,8 +31,16 @@ bool store(const char* name, const QString& password)
     const QString hash = modMath::HashPassword(password);
     MParams::SetParam(QString::fromLatin1(name), hash);
     // The parameter write logs its own failures; the caller hears of them from the read-back.
-    return storedHash(name) == hash;
+    try {
+        return storedHash(name) == hash;
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("FallbackPasswords: store"));
+        return false;
+    }
 }
+
+// The workstation's own setting of a built-in password (group "Security"); "" when it has none.
+bool settingUnset(const QString& key) { return modMath::SecretSetting(key, QString()).isEmpty(); }
 }
 
 namespace FallbackPasswords {
@@ -49,7 +55,31 @@ bool SetAdmin(const QString& password) { return store(kAdminParam, password.trim
 
 bool SetCardView(const QString& password) { return store(kCardViewParam, password.trimmed().toUpper()); }
 
-bool AdminChanged() { return !storedHash(kAdminParam).isEmpty(); }
+bool AdminBuiltIn() { return storedHash(kAdminParam).isEmpty() && settingUnset(QStringLiteral("AdminFallbackPassword")); }
 
-bool CardViewChanged() { return !storedHash(kCardViewParam).isEmpty(); }
+bool CardViewBuiltIn() { return storedHash(kCardViewParam).isEmpty() && settingUnset(QStringLiteral("CardViewPassword")); }
+
+QStringList BuiltInInUse()
+{
+    QStringList found;
+    if (AdminBuiltIn())
+        found << QStringLiteral("- het noodpaswoord van de beheerder: wijzig het in het venster \"Gebruikers\" (menu Extra) met de knop "
+                                "\"Noodpaswoord beheerder...\";");
+    if (CardViewBuiltIn())
+        found << QStringLiteral("- het paswoord voor kaartnummers: wijzig het in het venster \"Gebruikers\" (menu Extra) met de knop "
+                                "\"Paswoord kaartnummers...\";");
+    if (modMath::CardPassPhraseBuiltIn())
+        found << QStringLiteral("- de sleutel van de kaartnummers: zet een eigen waarde voor CardPassPhrase onder [Security] in "
+                                "~/.config/TavoDierenHotel/TavoDierenHotel.conf (zie README).");
+    return found;
+}
+
+QString BuiltInWarning()
+{
+    const QStringList found = BuiltInInUse();
+    if (found.isEmpty())
+        return {};
+    return QStringLiteral("Ingebouwde paswoorden zijn nog in gebruik. Ze zijn voor elke installatie dezelfde; wijzig ze meteen:\n\n") +
+           found.join(QLatin1Char('\n'));
+}
 }

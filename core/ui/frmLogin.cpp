@@ -9,6 +9,8 @@
 #include "core/app/Globals.h"
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
+#include "core/app/PasswordTries.h"
+#include "core/ui/PasswordWait.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCheckBox>
@@ -47,6 +49,18 @@ void Critical(const QString& text)
 {
     Msg::Box(text, kTitle, Msg::Ok, Msg::Critical);
 }
+
+// The administrator hears at every log-in which built-in passwords are still in use.
+void WarnBuiltInPasswords()
+{
+    try {
+        const QString warning = FallbackPasswords::BuiltInWarning();
+        if (!warning.isEmpty())
+            Msg::Box(warning, kTitle, Msg::Ok, Msg::Warning);
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("frmLogin: WarnBuiltInPasswords"));
+    }
+}
 }
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
@@ -76,6 +90,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     }
     Check1 = new QCheckBox(QStringLiteral("wijzig paswoord"), this);
     grid->addWidget(Check1, 4, 1);
+    lblWait = new QLabel(this);
+    lblWait->setWordWrap(true);
+    lblWait->hide();
+    grid->addWidget(lblWait, 5, 0, 1, 2);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annuleer"), this);
     // Enter moves between the boxes; it presses a button only when that button has the focus.
@@ -85,7 +103,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->addLayout(buttons, 6, 0, 1, 2);
     setLayout(grid);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
@@ -329,13 +347,23 @@ bool frmLogin::StoreUserPassword(qint64 userId, const QString& hash)
 
 void frmLogin::LogInAndHide(const QString& name)
 {
+    PasswordTries::Right(PasswordTries::LogIn);
     gUser.SetName(name);
     m_succeeded = true;
     ClearFlags();
+    if (name == QLatin1String(CUser::kAdminName))
+        WarnBuiltInPasswords();
     accept();
 }
 
 void frmLogin::cmdOK_Click()
+{
+    // Choosing a first password checks none, so it never waits.
+    const bool checks = !m_firstLogin && !m_userFirstPassword;
+    PasswordWait::Run(checks ? PasswordTries::WaitSeconds(PasswordTries::LogIn) : 0, cmdOK, lblWait, [this] { CheckAndLogIn(); });
+}
+
+void frmLogin::CheckAndLogIn()
 {
     try {
         const QString typedName = txtUserName->text();
@@ -358,7 +386,16 @@ void frmLogin::cmdOK_Click()
             return;
         }
         if (m_adminName) {
-            const QString stored = AdminPasswordHash();
+            QString stored;
+            bool right = false;
+            try {
+                stored = AdminPasswordHash();
+                right = !stored.isEmpty() && (FallbackPasswords::AdminMatches(password) || modMath::VerifyPassword(password, stored));
+            } catch (const DbError& e) {
+                PasswordTries::Unchecked(e, QStringLiteral("frmLogin: cmdOK_Click"), kTitle);
+                txtPassword[0]->setFocus();
+                return;
+            }
             if (stored.isEmpty()) {
                 Critical(QStringLiteral("Nog géén paswoord gekend!"));
                 SetFirstPasswordLayout();
@@ -366,10 +403,9 @@ void frmLogin::cmdOK_Click()
                 txtPassword[1]->setFocus();
                 return;
             }
-            const bool right = FallbackPasswords::AdminMatches(password) || modMath::VerifyPassword(password, stored);
             if (!right) {
+                PasswordTries::Wrong(PasswordTries::LogIn, QStringLiteral("Log in: beheerder\tLogin Failed"));
                 Fail(QStringLiteral("Paswoord foutief!"), txtPassword[0]);
-                Global::AppLog(QStringLiteral("Log in: beheerder\tLogin Failed"));
                 return;
             }
             if (Check1->isChecked()) {
@@ -381,19 +417,31 @@ void frmLogin::cmdOK_Click()
             return;
         }
 
-        Recordset rs = Database::Main().Open(QStringLiteral("SELECT ID, Password FROM tblUsers WHERE Name = :pName"),
-                                             {{QStringLiteral(":pName"), name}});
-        if (rs.IsEOF()) {
+        qint64 userId = 0;
+        QString stored;
+        bool known = false;
+        try {
+            Recordset rs = Database::Main().Open(QStringLiteral("SELECT ID, Password FROM tblUsers WHERE Name = :pName"),
+                                                 {{QStringLiteral(":pName"), name}});
+            known = !rs.IsEOF();
+            if (known) {
+                userId = rs.Long(QStringLiteral("ID"));
+                stored = rs.Text(QStringLiteral("Password")).trimmed();
+            }
+        } catch (const DbError& e) {
+            PasswordTries::Unchecked(e, QStringLiteral("frmLogin: cmdOK_Click"), kTitle);
+            txtPassword[0]->setFocus();
+            return;
+        }
+        if (!known) {
             Critical(QStringLiteral("Gebruiker niet gekend!"));
             for (QLineEdit* box : txtPassword)
                 box->clear();
             txtUserName->clear();
             txtUserName->setFocus();
-            Global::AppLog(QStringLiteral("Log in: Unknown User\tLogin Failed"));
+            PasswordTries::Wrong(PasswordTries::LogIn, QStringLiteral("Log in: Unknown User\tLogin Failed"));
             return;
         }
-        const qint64 userId = rs.Long(QStringLiteral("ID"));
-        const QString stored = rs.Text(QStringLiteral("Password")).trimmed();
         if (stored.isEmpty()) {
             Critical(QStringLiteral("Nog géén paswoord gekend!"));
             SetFirstPasswordLayout();
@@ -406,8 +454,8 @@ void frmLogin::cmdOK_Click()
             return;
         }
         if (!modMath::VerifyPassword(password, stored)) {
+            PasswordTries::Wrong(PasswordTries::LogIn, QStringLiteral("Log in: ") + typedName + QStringLiteral("\tLogin Failed"));
             Fail(QStringLiteral("Paswoord foutief!"), txtPassword[0]);
-            Global::AppLog(QStringLiteral("Log in: ") + typedName + QStringLiteral("\tLogin Failed"));
             return;
         }
         if (Check1->isChecked()) {

@@ -32,6 +32,8 @@ public:
     void Form_Activate();
     void Check1_Click();
     void txtUserName_LostFocus();
+    // Logs in, or sets a first password, by the window's state. A password check waits first
+    // after three wrong log-ins in a row (the OK button held, lblWait says so).
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -49,6 +51,7 @@ public:
     QCheckBox* Check1 = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QLabel* lblWait = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -58,6 +61,7 @@ protected:
 
 private:
     void Form_Load();
+    void CheckAndLogIn();
     void SetFirstPasswordLayout();
     void ShowNewPasswordRows(bool show);
     bool NewPasswordOk();

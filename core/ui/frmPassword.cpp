@@ -1,7 +1,11 @@
 #include "core/ui/frmPassword.h"
 
 #include "core/settings/FallbackPasswords.h"
+#include "core/app/CUser.h"
 #include "core/app/MessageService.h"
+#include "core/app/PasswordTries.h"
+#include "core/db/Database.h"
+#include "core/ui/PasswordWait.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QHBoxLayout>
@@ -36,9 +40,13 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
     // The box says what it asks, also where the window's title is not shown.
     lblPassword = new QLabel(QStringLiteral("Paswoord"), this);
     lblPassword->setBuddy(txtPassword);
+    lblWait = new QLabel(this);
+    lblWait->setWordWrap(true);
+    lblWait->hide();
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblPassword);
     box->addWidget(txtPassword);
+    box->addWidget(lblWait);
     box->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -61,11 +69,26 @@ void frmPassword::SetModalRunner(std::function<void(frmPassword&)> runner)
 
 void frmPassword::cmdOK_Click()
 {
-    m_succeeded = FallbackPasswords::CardViewMatches(txtPassword->text());
+    PasswordWait::Run(PasswordTries::WaitSeconds(PasswordTries::CardView), cmdOK, lblWait, [this] { CheckPassword(); });
+}
+
+void frmPassword::CheckPassword()
+{
+    try {
+        m_succeeded = FallbackPasswords::CardViewMatches(txtPassword->text());
+    } catch (const DbError& e) {
+        m_succeeded = false;
+        PasswordTries::Unchecked(e, QStringLiteral("frmPassword: cmdOK_Click"), QString());
+        reject();
+        return;
+    }
     if (m_succeeded) {
+        PasswordTries::Right(PasswordTries::CardView);
         accept();
         return;
     }
+    const QString who = gUser.Name().isEmpty() ? gUser.UserCode() : gUser.Name();
+    PasswordTries::Wrong(PasswordTries::CardView, QStringLiteral("Card view: ") + who + QStringLiteral("\tPassword Failed"));
     Msg::Box(QStringLiteral("Paswoord ongeldig"), QString(), Msg::Ok, Msg::Critical);
     reject();
 }

@@ -18,6 +18,7 @@ public:
     static void SetModalRunner(std::function<void(frmPassword&)> runner);
 
     // Accepts the window on the right password; otherwise "Paswoord ongeldig" and rejects it.
+    // After three wrong tries in a row the check waits first (the OK button held, lblWait says so).
     void cmdOK_Click();
     bool Succeeded() const { return m_succeeded; }
 
@@ -25,7 +26,10 @@ public:
     QLineEdit* txtPassword = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QLabel* lblWait = nullptr;
 
 private:
+    void CheckPassword();
+
     bool m_succeeded = false;
 };

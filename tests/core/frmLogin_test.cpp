@@ -1,5 +1,10 @@
 #include "core/util/CFile.h"
 #include "core/app/CUser.h"
+#include "core/app/Globals.h"
+#include "core/app/PasswordTries.h"
+#include "core/db/modBackup.h"
+#include "core/settings/FallbackPasswords.h"
+#include "core/ui/PasswordWait.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmPassword.h"
 #include "core/ui/frmUsers.h"
@@ -9,7 +14,10 @@
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 
 class frmLoginTest : public QObject {
     Q_OBJECT
@@ -33,6 +41,16 @@ class frmLoginTest : public QObject {
         const QStringList lines = CFile::GetFile(gAppLogFile).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         return lines.isEmpty() ? QString() : lines.last().section(QStringLiteral(" : "), 1);
     }
+    // A wrong try's line in the action log: what was tried and the workstation.
+    static QString FailedLine(const QString& what) { return what + QLatin1Char('\t') + modBackup::ComputerName(); }
+    static QStringList Warnings()
+    {
+        QStringList texts;
+        for (const Msg::Request& r : Msg::History())
+            if (r.icon == Msg::Warning)
+                texts << r.text;
+        return texts;
+    }
     static void Type(frmLogin& w, const QString& name, const QString& pw, const QString& fresh = {}, const QString& confirm = {})
     {
         if (!w.txtUserName->isReadOnly())
@@ -48,6 +66,8 @@ private slots:
     {
         gUser = CUser();
         frmLogin::SetModalRunner({});
+        PasswordWait::SetWaiter({});
+        QSettings().remove(QStringLiteral("Security"));
     }
 
     void startWithoutUsersOrUnreadableTable()
@@ -149,7 +169,7 @@ private slots:
             QVERIFY(gUser.IsAdmin());
         } else {
             QCOMPARE(env.Messages(), QStringList{QStringLiteral("Paswoord foutief!")});
-            QCOMPARE(LastLogLine(), QStringLiteral("Log in: beheerder\tLogin Failed"));
+            QCOMPARE(LastLogLine(), FailedLine(QStringLiteral("Log in: beheerder\tLogin Failed")));
             QVERIFY(!gUser.HasUser());
         }
     }
@@ -166,7 +186,7 @@ private slots:
         QCOMPARE(env.Messages(), QStringList{QStringLiteral("Gebruiker niet gekend!")});
         QCOMPARE(w.txtUserName->text(), QString());
         QCOMPARE(w.txtPassword[0]->text(), QString());
-        QCOMPARE(LastLogLine(), QStringLiteral("Log in: Unknown User\tLogin Failed"));
+        QCOMPARE(LastLogLine(), FailedLine(QStringLiteral("Log in: Unknown User\tLogin Failed")));
     }
 
     void userPasswords()
@@ -179,7 +199,7 @@ private slots:
         Type(w, QStringLiteral("Anna"), QStringLiteral("fout"));
         w.cmdOK_Click();
         QCOMPARE(env.Messages(), QStringList{QStringLiteral("Paswoord foutief!")});
-        QCOMPARE(LastLogLine(), QStringLiteral("Log in: Anna\tLogin Failed"));
+        QCOMPARE(LastLogLine(), FailedLine(QStringLiteral("Log in: Anna\tLogin Failed")));
 
         // Changing the password with a confirmation that differs stores nothing.
         w.Check1->setChecked(true);
@@ -268,9 +288,9 @@ private slots:
         QVERIFY(w.FirstLogin());
         Type(w, {}, {}, QStringLiteral("nieuw"), QStringLiteral("nieuw"));
         w.cmdOK_Click();
-        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Probleem met toegang tot de databank (Login)")});
-        QCOMPARE(Msg::History().last().title, QStringLiteral("TavoHotel"));
-        QCOMPARE(Msg::History().last().icon, Msg::NoIcon);
+        QCOMPARE(env.Messages().first(), QStringLiteral("Probleem met toegang tot de databank (Login)"));
+        QCOMPARE(Msg::History().first().title, QStringLiteral("TavoHotel"));
+        QCOMPARE(Msg::History().first().icon, Msg::NoIcon);
         QVERIFY(w.Succeeded());
         QVERIFY(gUser.IsAdmin());
     }
@@ -358,6 +378,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, ok);
         TestEnv env(false);
+        Setup(env);
         frmPassword w;
         w.txtPassword->setText(typed);
         w.cmdOK_Click();
@@ -371,6 +392,176 @@ private slots:
         });
         QCOMPARE(frmPassword::Ask(), ok);
         frmPassword::SetModalRunner({});
+    }
+
+    // A stored password that cannot be read is refused with a message of its own and the error
+    // goes to the error log; the built-in password never comes back in its place.
+    void unreadableStoredPasswordRefuses_data()
+    {
+        QTest::addColumn<bool>("cardView");
+        QTest::newRow("card view password") << true;
+        QTest::newRow("administrator fallback") << false;
+    }
+    void unreadableStoredPasswordRefuses()
+    {
+        QFETCH(bool, cardView);
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        QVERIFY(FallbackPasswords::SetAdmin(QStringLiteral("Nood-2027")));
+        QVERIFY(FallbackPasswords::SetCardView(QStringLiteral("kijk")));
+        frmLogin login;
+        frmPassword view;
+        env.db().Execute(QStringLiteral("ALTER TABLE tblParams RENAME TO tblParamsAway"));
+        bool in = true;
+        bool threw = false;
+        if (cardView) {
+            view.txtPassword->setText(QStringLiteral("murk"));
+            view.cmdOK_Click();
+            in = view.Succeeded();
+        } else {
+            try {
+                FallbackPasswords::AdminMatches(QStringLiteral("Qu%pelia?K"));
+            } catch (const DbError&) {
+                threw = true;
+            }
+            Type(login, QStringLiteral("beheerder"), QStringLiteral("Qu%pelia?K"));
+            login.cmdOK_Click();
+            in = login.Succeeded();
+        }
+        env.db().Execute(QStringLiteral("ALTER TABLE tblParamsAway RENAME TO tblParams"));
+        QVERIFY(!in);
+        QVERIFY(threw || cardView);
+        QVERIFY(!gUser.HasUser());
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Het paswoord kon niet gecontroleerd worden: de databank gaf een fout.\n"
+                                                            "Probeer het straks opnieuw; de fout staat in het foutenlogboek.")});
+        QVERIFY2(CFile::GetFile(gErrLogFile).contains(QStringLiteral("tblParams"), Qt::CaseInsensitive), qPrintable(CFile::GetFile(gErrLogFile)));
+    }
+
+    // Each time the administrator logs in while a built-in secret is in use, one warning names
+    // each of them with where it is changed; other users hear nothing of it.
+    void administratorHearsOfBuiltInPasswords_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("storeFallback");
+        QTest::addColumn<QStringList>("settings");  // this workstation's own values in "Security"
+        QTest::addColumn<QStringList>("named");
+        const QString fallback = QStringLiteral("\"Noodpaswoord beheerder...\"");
+        const QString cardView = QStringLiteral("\"Paswoord kaartnummers...\"");
+        const QString phrase = QStringLiteral("CardPassPhrase");
+        QTest::newRow("all built-in") << "beheerder" << false << QStringList() << QStringList{fallback, cardView, phrase};
+        QTest::newRow("fallback stored, view set here") << "Beheerder" << true << QStringList{"CardViewPassword"} << QStringList{phrase};
+        QTest::newRow("fallback set here, phrase set") << "beheerder" << false << QStringList{"AdminFallbackPassword", "CardPassPhrase"}
+                                                      << QStringList{cardView};
+        QTest::newRow("all changed") << "beheerder" << true << QStringList{"CardViewPassword", "CardPassPhrase"} << QStringList();
+        QTest::newRow("other user") << "Anna" << false << QStringList() << QStringList();
+    }
+    void administratorHearsOfBuiltInPasswords()
+    {
+        QFETCH(QString, who);
+        QFETCH(bool, storeFallback);
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, named);
+        TestEnv env(false);
+        Setup(env);
+        env.db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'"),
+                         {{":p", modMath::HashPassword(QStringLiteral("geheim"))}});
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("geheim")));
+        if (storeFallback)
+            QVERIFY(FallbackPasswords::SetAdmin(QStringLiteral("Nood-2027")));
+        for (const QString& key : settings)
+            QSettings().setValue(QStringLiteral("Security/") + key, QStringLiteral("eigen-waarde-2027"));
+        modMath::ResetCardKey();
+        frmLogin w;
+        Type(w, who, QStringLiteral("geheim"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        modMath::ResetCardKey();
+        const QStringList warnings = Warnings();
+        if (named.isEmpty()) {
+            QCOMPARE(warnings, QStringList());
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        for (const QString& secret : {QStringLiteral("\"Noodpaswoord beheerder...\""), QStringLiteral("\"Paswoord kaartnummers...\""),
+                                      QStringLiteral("CardPassPhrase")})
+            QVERIFY2(warnings.first().contains(secret) == named.contains(secret), qPrintable(secret));
+        QVERIFY(warnings.first().contains(QStringLiteral("venster \"Gebruikers\"")) == (named != QStringList{QStringLiteral("CardPassPhrase")}));
+    }
+
+    // After three wrong tries in a row each further try waits longer before it is checked (1, 2,
+    // 4, ... seconds, at most 30); a right try starts again. Every wrong try is logged with who
+    // and the workstation, never with what was typed.
+    void wrongTriesWaitLonger_data()
+    {
+        QTest::addColumn<bool>("cardView");
+        QTest::addColumn<QString>("failedLine");
+        QTest::newRow("log-in") << false << "Log in: Anna\tLogin Failed";
+        QTest::newRow("card view password") << true << "Card view: Anna\tPassword Failed";
+    }
+    void wrongTriesWaitLonger()
+    {
+        QFETCH(bool, cardView);
+        QFETCH(QString, failedLine);
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), modMath::HashPassword(QStringLiteral("pw")));
+        const QString right = cardView ? QStringLiteral("murk") : QStringLiteral("pw");
+        const QString wrong = QStringLiteral("fout-4711");
+        QList<int> waits;
+        PasswordWait::SetWaiter([&](int seconds, const std::function<void()>& then) {
+            waits << seconds;
+            then();
+        });
+        const auto attempt = [&](const QString& typed) {
+            bool ok = false;
+            if (cardView) {
+                gUser.SetName(QStringLiteral("Anna"));
+                frmPassword w;
+                w.txtPassword->setText(typed);
+                w.cmdOK_Click();
+                ok = w.Succeeded();
+            } else {
+                frmLogin w;
+                Type(w, QStringLiteral("Anna"), typed);
+                w.cmdOK_Click();
+                ok = w.Succeeded();
+            }
+            gUser = CUser();
+            return ok;
+        };
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!attempt(wrong));
+        QVERIFY(attempt(right));
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(!attempt(wrong));
+        QCOMPARE(waits, (QList<int>{1, 2, 4, 1, 2, 4, 8, 16, 30}));
+
+        QStringList failed;
+        for (const QString& line : TestEnv::AppLogLines())
+            if (line.contains(QStringLiteral("Failed")))
+                failed << line.section(QStringLiteral(" : "), 1);
+        QCOMPARE(failed.size(), 14);
+        QCOMPARE(failed.first(), FailedLine(failedLine));
+        QVERIFY(!CFile::GetFile(gAppLogFile).contains(wrong));
+
+        // With the timer the window holds its OK button and says why; nothing is checked yet.
+        PasswordWait::SetWaiter({});
+        frmPassword heldView;
+        frmLogin heldLogIn;
+        QLabel* notice = cardView ? heldView.lblWait : heldLogIn.lblWait;
+        QPushButton* ok = cardView ? heldView.cmdOK : heldLogIn.cmdOK;
+        if (cardView) {
+            heldView.txtPassword->setText(right);
+            heldView.cmdOK_Click();
+        } else {
+            Type(heldLogIn, QStringLiteral("Anna"), right);
+            heldLogIn.cmdOK_Click();
+        }
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("Te veel foute pogingen: even geduld, nog 30 seconden."));
+        QVERIFY(!heldView.Succeeded() && !heldLogIn.Succeeded());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/app/PasswordTries.h"
 #include "core/db/Schema.h"
 #include "core/ui/CoreWindows.h"
 #include "core/ui/frmError.h"
@@ -626,6 +627,7 @@ TestEnv::TestEnv(bool allTables)
     gLastErrorLine.clear();
     gLockRetries = 0;
     gErrorChoice = 0;
+    PasswordTries::Forget();
     Msg::ClearHistory();
     Msg::SetHandler({});
     CoreWindows::Register();
