@@ -14,7 +14,8 @@ PasswordWait::Waiter& waiter()
 
 QString noticeText(int seconds)
 {
-    return QStringLiteral("Te veel foute pogingen: even geduld, nog %1 %2.").arg(seconds).arg(seconds == 1 ? QStringLiteral("seconde") : QStringLiteral("seconden"));
+    // Two short lines: the window grows to show them whole.
+    return QStringLiteral("Te veel foute pogingen.\nEven geduld: nog %1 %2.").arg(seconds).arg(seconds == 1 ? QStringLiteral("seconde") : QStringLiteral("seconden"));
 }
 }
 

@@ -91,7 +91,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     Check1 = new QCheckBox(QStringLiteral("wijzig paswoord"), this);
     grid->addWidget(Check1, 4, 1);
     lblWait = new QLabel(this);
-    lblWait->setWordWrap(true);
     lblWait->hide();
     grid->addWidget(lblWait, 5, 0, 1, 2);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);

@@ -41,7 +41,6 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
     lblPassword = new QLabel(QStringLiteral("Paswoord"), this);
     lblPassword->setBuddy(txtPassword);
     lblWait = new QLabel(this);
-    lblWait->setWordWrap(true);
     lblWait->hide();
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblPassword);

@@ -560,7 +560,7 @@ private slots:
         }
         QVERIFY(!ok->isEnabled());
         QVERIFY(!notice->isHidden());
-        QCOMPARE(notice->text(), QStringLiteral("Te veel foute pogingen: even geduld, nog 30 seconden."));
+        QCOMPARE(notice->text(), QStringLiteral("Te veel foute pogingen.\nEven geduld: nog 30 seconden."));
         QVERIFY(!heldView.Succeeded() && !heldLogIn.Succeeded());
     }
 };
