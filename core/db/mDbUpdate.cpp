@@ -9,6 +9,8 @@
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/db/modCountries.h"
+#include "core/db/modCardKey.h"
+#include "core/util/modMathCrypto.h"
 #include "core/db/Schema.h"
 
 #include <QCoreApplication>
@@ -119,6 +121,20 @@ bool PrepareTables(Database& db, const std::function<void(const char*)>& reached
         RecordNewDatabase(db);
     at("updates recorded");
     trans.Commit();
+    // The card key once the tables are sure: a new database gets this workstation's own pass
+    // phrase (drawn now when it has none); every start tells the card cipher which key the
+    // database's cards belong to. A failure leaves the cards as an older database has them.
+    try {
+        if (fresh)
+            modCardKey::NewDatabase(db);
+        else
+            modCardKey::Attach(db);
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("mDbUpdate: PrepareTables"));
+    } catch (const modMath::CryptError& e) {
+        Global::HandleError(0, QString::fromUtf8(e.what()), QStringLiteral("mDbUpdate"), QStringLiteral("mDbUpdate: PrepareTables"), QString(),
+                            Global::ModeLog);
+    }
     // Housekeeping on its own, after the tables are sure: a workstation starting at the same
     // moment may hold the same old notes, and a failure here must not stop the start. The
     // engine's clock wrote the notes, so the program's (a pinned date in a test) is not asked.

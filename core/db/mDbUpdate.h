@@ -47,8 +47,9 @@ bool IsNewDatabase(Database& db);
 void RecordNewDatabase(Database& db);
 // Creates what is missing of the declared tables in one write transaction and, on a new database,
 // records every update as done in the same one, so a start that ends half way leaves the database
-// as it was. reached is called at "tables made" and "updates recorded". Answers whether the
-// database was new; throws DbError.
+// as it was. reached is called at "tables made" and "updates recorded". After the commit the card
+// cipher learns the database's card key (modCardKey: a new database takes this workstation's own
+// pass phrase, drawn when it has none). Answers whether the database was new; throws DbError.
 bool PrepareTables(Database& db, const std::function<void(const char*)>& reached = {});
 
 // The schema check of every start: updates, temporary database, three ensured parameters, the

@@ -3,12 +3,15 @@
 #include "core/app/Global.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSettings>
 #include <QStringList>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 namespace modMath {
@@ -24,10 +27,20 @@ constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
 // The card key is stretched once per pass phrase; the salt only separates it from other uses.
 const QByteArray kCardKeySalt = QByteArrayLiteral("TavoDierenHotel card key v1");
+// The check value comes from a key of its own, so it tells nothing about the card key.
+const QByteArray kCheckKeySalt = QByteArrayLiteral("TavoDierenHotel card key check v1");
+const QByteArray kCheckText = QByteArrayLiteral("TavoDierenHotel card key check");
+const QString kCheckPrefix = QStringLiteral("$cardcheck1$");
+const QString kPhraseSetting = QStringLiteral("Security/CardPassPhrase");
+constexpr int kPhraseBytes = 24;
 
 QMutex gKeyMutex;
 QString gKeyPhrase;
 QByteArray gKey;
+QByteArray gBuiltInKey;
+QString gCheckPhrase;
+QString gCheck;
+QString gDatabaseCheck;  // "" while the open database keeps none
 
 QByteArray Pbkdf2(const QByteArray& secret, const QByteArray& salt, int iterations, int length)
 {
@@ -48,6 +61,27 @@ QByteArray CardKey()
         gKeyPhrase = phrase;
     }
     return gKey;
+}
+
+// The key of the built-in pass phrase: cards sealed before a workstation had a phrase of its
+// own keep opening with it.
+QByteArray BuiltInKey()
+{
+    QMutexLocker lock(&gKeyMutex);
+    if (gBuiltInKey.isEmpty())
+        gBuiltInKey = Pbkdf2(kBuiltInCardPhrase.toUtf8(), kCardKeySalt, kHashIterations, 32);
+    return gBuiltInKey;
+}
+
+QString CheckOf(const QString& phrase)
+{
+    const QByteArray key = Pbkdf2(phrase.toUtf8(), kCheckKeySalt, kHashIterations, 32);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), key.size(), reinterpret_cast<const unsigned char*>(kCheckText.constData()),
+              kCheckText.size(), mac, &length))
+        throw CryptError("HMAC failed");
+    return kCheckPrefix + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), int(length)).toBase64());
 }
 
 QByteArray RandomBytes(int n)
@@ -138,6 +172,13 @@ QString EncryptText(const QVariant& value)
     const QString text = AsText(value).trimmed();
     if (text.isEmpty())
         return {};
+    // Sealed under a key the other workstations of this database do not have, the text could
+    // no longer be read where it belongs.
+    if (CardKeyDiffers())
+        throw CryptError(QStringLiteral("Op deze werkpost kunnen geen kaartnummers of codes bewaard worden in deze databank: de sleutel "
+                                        "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd. "
+                                        "Er werd niets bewaard.")
+                             .toStdString());
     const QByteArray sealed = Seal(text.toUtf8(), CardKey());
     return kSealPrefix + QString::fromLatin1(sealed.toBase64());
 }
@@ -149,7 +190,7 @@ QString DecryptText(const QVariant& value)
         return text;
     const QByteArray sealed = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
     QByteArray plain;
-    if (!Open(sealed, CardKey(), plain)) {
+    if (!Open(sealed, CardKey(), plain) && (CardPassPhraseBuiltIn() || !Open(sealed, BuiltInKey(), plain))) {
         Global::HandleError(0, QStringLiteral("Versleutelde tekst kan niet ontcijferd worden"), QStringLiteral("modMath"),
                             QStringLiteral("modMath: DecryptText"), QString(), Global::ModeLog);
         return {};
@@ -170,6 +211,25 @@ QString GetCardNumber(const QVariant& stored)
 bool IsEncrypted(const QString& value)
 {
     return value.startsWith(kSealPrefix);
+}
+
+bool IsUnreadable(const QVariant& value)
+{
+    const QString text = AsText(value).trimmed();
+    if (!IsEncrypted(text))
+        return false;
+    const QByteArray sealed = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
+    QByteArray plain;
+    return !Open(sealed, CardKey(), plain) && (CardPassPhraseBuiltIn() || !Open(sealed, BuiltInKey(), plain));
+}
+
+QString CardUnreadableMessage()
+{
+    if (CardKeyDiffers())
+        return QStringLiteral("Op deze werkpost kunnen de kaartnummers van deze databank niet gelezen worden: de sleutel "
+                              "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd.");
+    return QStringLiteral("Dit kaartnummer kan op deze werkpost niet gelezen worden: het opent niet met de sleutel "
+                          "(Security/CardPassPhrase) van deze werkpost.");
 }
 
 QString HashPassword(const QString& password)
@@ -253,5 +313,66 @@ void ResetCardKey()
     QMutexLocker lock(&gKeyMutex);
     gKey.clear();
     gKeyPhrase.clear();
+    gCheck.clear();
+    gCheckPhrase.clear();
+}
+
+QString CardKeyCheck()
+{
+    const QString phrase = CardPassPhrase();
+    {
+        QMutexLocker lock(&gKeyMutex);
+        if (!gCheck.isEmpty() && phrase == gCheckPhrase)
+            return gCheck;
+    }
+    const QString check = CheckOf(phrase);
+    QMutexLocker lock(&gKeyMutex);
+    gCheck = check;
+    gCheckPhrase = phrase;
+    return check;
+}
+
+bool IsCardKeyCheck(const QString& value)
+{
+    return value.startsWith(kCheckPrefix);
+}
+
+void SetDatabaseCardKeyCheck(const QString& check)
+{
+    QMutexLocker lock(&gKeyMutex);
+    gDatabaseCheck = check.trimmed();
+}
+
+bool CardKeyDiffers()
+{
+    QString database;
+    {
+        QMutexLocker lock(&gKeyMutex);
+        database = gDatabaseCheck;
+    }
+    return !database.isEmpty() && !ConstantTimeEquals(database, CardKeyCheck());
+}
+
+bool EnsureOwnCardPassPhrase()
+{
+    if (!CardPassPhraseBuiltIn())
+        return false;
+    const QString phrase =
+        QString::fromLatin1(RandomBytes(kPhraseBytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    QSettings settings;
+    settings.setValue(kPhraseSetting, phrase);
+    settings.sync();
+    // Asked of the file itself: the settings answer from memory even when the file was not written.
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains(phrase.toLatin1())) {
+        // A phrase that only this run knows would seal cards that no later start can open.
+        settings.remove(kPhraseSetting);
+        settings.sync();
+        throw CryptError(QStringLiteral("De sleutel voor de kaartnummers (Security/CardPassPhrase) kan niet bewaard worden in de "
+                                        "instellingen van deze werkpost (%1).")
+                             .arg(QDir::toNativeSeparators(settings.fileName()))
+                             .toStdString());
+    }
+    return true;
 }
 }

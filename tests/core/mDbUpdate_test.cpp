@@ -2,10 +2,13 @@
 #include "core/app/Globals.h"
 #include "core/db/Schema.h"
 #include "core/db/mDbUpdate.h"
+#include "core/db/modCardKey.h"
+#include "core/util/modMathCrypto.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -61,7 +64,89 @@ class mDbUpdateTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void cleanup() { unplugAll(); }
+    void cleanup()
+    {
+        unplugAll();
+        QSettings().remove(QStringLiteral("Security"));
+        modMath::SetDatabaseCardKeyCheck(QString());
+    }
+
+    // A database the program makes gives this workstation a card pass phrase of its own and keeps
+    // only its check value. A copy opened at a desk still on the built-in phrase reads none of its
+    // cards (no garbage) and seals none; a desk with the copied setting reads them; cards of the
+    // built-in phrase open everywhere.
+    void newDatabaseHasACardKeyOfItsOwn()
+    {
+        QSettings().remove(QStringLiteral("Security"));
+        const QString oldCard = modMath::EncryptText(QStringLiteral("5500000000000004"));
+        TestEnv env(false);
+        declareTables();
+        QVERIFY(mDbUpdate::PrepareTables(env.db()));
+        QVERIFY(!modMath::CardPassPhraseBuiltIn());
+        const QString phrase = modMath::CardPassPhrase();
+        QVERIFY(phrase.size() >= 22);
+        QCOMPARE(modCardKey::StoredCheck(env.db()), modMath::CardKeyCheck());
+        {
+            Recordset rs = env.db().Open(QStringLiteral("SELECT paramName, paramValue, paramDescription FROM tblParams"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                for (const char* column : {"paramName", "paramValue", "paramDescription"})
+                    QVERIFY(!rs.Text(QString::fromLatin1(column)).contains(phrase));
+        }
+        const QString card = modMath::EncryptText(QStringLiteral("4111111111111111"));
+        env.db().Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue) VALUES ('CARD', :pNew), ('OLDCARD', :pOld)"),
+                         {{QStringLiteral(":pNew"), card}, {QStringLiteral(":pOld"), oldCard}});
+        auto read = [](Database& db, const char* name) {
+            return db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), QString::fromLatin1(name)}});
+        };
+
+        // Another desk, still on the built-in phrase.
+        QSettings().remove(QStringLiteral("Security"));
+        std::unique_ptr<Database> other = env.OpenAnother();
+        QVERIFY(!mDbUpdate::PrepareTables(*other));
+        QVERIFY(modMath::CardKeyDiffers());
+        QCOMPARE(modMath::GetCardNumber(read(*other, "CARD")), QString());
+        QVERIFY(modMath::IsUnreadable(read(*other, "CARD")));
+        QVERIFY(modMath::CardUnreadableMessage().startsWith(QStringLiteral("Op deze werkpost kunnen de kaartnummers van deze databank niet gelezen worden")));
+        QCOMPARE(modMath::GetCardNumber(read(*other, "OLDCARD")), QStringLiteral("5500000000000004"));
+        QVERIFY_THROWS_EXCEPTION(modMath::CryptError, modMath::EncryptText(QStringLiteral("4000123456789010")));
+        QCOMPARE(modCardKey::StoredCheck(*other), modCardKey::StoredCheck(env.db()));  // the database keeps its key
+
+        // A desk given the copied setting.
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), phrase);
+        QVERIFY(!mDbUpdate::PrepareTables(*other));
+        QVERIFY(!modMath::CardKeyDiffers());
+        QCOMPARE(modMath::GetCardNumber(read(*other, "CARD")), QStringLiteral("4111111111111111"));
+        QCOMPARE(modMath::GetCardNumber(read(*other, "OLDCARD")), QStringLiteral("5500000000000004"));
+    }
+
+    // A new database made at a workstation that has a phrase of its own takes that one; an older
+    // database keeps working on the built-in phrase until a workstation with a phrase of its own
+    // opens it, and then belongs to that phrase.
+    void cardKeyOfAWorkstationWithItsOwnPhrase()
+    {
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("phrase of this desk"));
+        {
+            TestEnv env(false);
+            declareTables();
+            QVERIFY(mDbUpdate::PrepareTables(env.db()));
+            QCOMPARE(modMath::CardPassPhrase(), QStringLiteral("phrase of this desk"));
+            QCOMPARE(modCardKey::StoredCheck(env.db()), modMath::CardKeyCheck());
+        }
+        TestEnv env(false);
+        declareTables();
+        Schema::Ensure(env.db());
+        mDbUpdate::RecordNewDatabase(env.db());  // made by an earlier version: no check value
+        QSettings().remove(QStringLiteral("Security"));
+        QVERIFY(!mDbUpdate::PrepareTables(env.db()));
+        QCOMPARE(modCardKey::StoredCheck(env.db()), QString());
+        QVERIFY(!modMath::CardKeyDiffers());
+        const QString card = modMath::EncryptText(QStringLiteral("4111111111111111"));
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("phrase of this desk"));
+        std::unique_ptr<Database> other = env.OpenAnother();
+        QVERIFY(!mDbUpdate::PrepareTables(*other));
+        QCOMPARE(modCardKey::StoredCheck(env.db()), modMath::CardKeyCheck());
+        QCOMPARE(modMath::GetCardNumber(card), QStringLiteral("4111111111111111"));
+    }
 
     void newDatabaseHasEveryUpdateDone()
     {

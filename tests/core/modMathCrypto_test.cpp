@@ -54,13 +54,94 @@ private slots:
         QString broken = sealed;
         broken[broken.size() - 3] = broken[broken.size() - 3] == QChar('A') ? QChar('B') : QChar('A');
         QCOMPARE(modMath::DecryptText(broken), QString());
+        QVERIFY(modMath::IsUnreadable(broken));
 
         QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("another phrase"));
-        QCOMPARE(modMath::DecryptText(sealed), QString());
         const QString other = modMath::EncryptText(QStringLiteral("123"));
         QCOMPARE(modMath::DecryptText(other), QStringLiteral("123"));
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("a third phrase"));
+        QCOMPARE(modMath::DecryptText(other), QString());
+        QVERIFY(modMath::IsUnreadable(other));
         QSettings().remove(QStringLiteral("Security"));
+        QCOMPARE(modMath::DecryptText(other), QString());
         QCOMPARE(modMath::DecryptText(sealed), QStringLiteral("4111111111111111"));
+    }
+
+    // Cards sealed while the workstation used the built-in pass phrase keep opening once it has
+    // a phrase of its own.
+    void builtInCardsOpenUnderAnyPhrase()
+    {
+        const QString sealed = modMath::EncryptText(QStringLiteral("5500000000000004"));
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("own phrase"));
+        QVERIFY(!modMath::CardPassPhraseBuiltIn());
+        QCOMPARE(modMath::GetCardNumber(sealed), QStringLiteral("5500000000000004"));
+        QVERIFY(!modMath::IsUnreadable(sealed));
+        QSettings().remove(QStringLiteral("Security"));
+    }
+
+    // The database keeps a check value of its key: another phrase cannot open its cards, says so
+    // in Dutch and seals nothing there; the same phrase on another workstation reads them.
+    void databaseKeyCheck()
+    {
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("phrase of desk 1"));
+        const QString check = modMath::CardKeyCheck();
+        QVERIFY(modMath::IsCardKeyCheck(check));
+        QVERIFY(!check.contains(QStringLiteral("desk 1")));
+        modMath::SetDatabaseCardKeyCheck(check);
+        QVERIFY(!modMath::CardKeyDiffers());
+        const QString sealed = modMath::EncryptText(QStringLiteral("4000123456789010"));
+
+        QSettings().remove(QStringLiteral("Security"));  // a desk still on the built-in phrase
+        QVERIFY(modMath::CardKeyCheck() != check);
+        QVERIFY(modMath::CardKeyDiffers());
+        QCOMPARE(modMath::GetCardNumber(sealed), QString());
+        QVERIFY(modMath::IsUnreadable(sealed));
+        QCOMPARE(modMath::CardUnreadableMessage(),
+                 QStringLiteral("Op deze werkpost kunnen de kaartnummers van deze databank niet gelezen worden: de sleutel "
+                                "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd."));
+        try {
+            modMath::EncryptText(QStringLiteral("4111111111111111"));
+            QFAIL("a card was sealed under a key the database does not use");
+        } catch (const modMath::CryptError& e) {
+            QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Op deze werkpost kunnen geen kaartnummers")));
+        }
+        QCOMPARE(modMath::EncryptText(QStringLiteral("  ")), QString());  // nothing to seal: no refusal
+
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("phrase of desk 1"));  // the copied setting
+        QVERIFY(!modMath::CardKeyDiffers());
+        QCOMPARE(modMath::GetCardNumber(sealed), QStringLiteral("4000123456789010"));
+        modMath::SetDatabaseCardKeyCheck(QString());
+        QSettings().remove(QStringLiteral("Security"));
+    }
+
+    // A workstation without a phrase of its own (none, or the built-in one) draws a random one;
+    // one it has is never replaced.
+    void ownPassPhrase_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("none") << QVariant() << true;
+        QTest::newRow("built-in") << QVariant(QStringLiteral("lumq_rk_wib71")) << true;
+        QTest::newRow("own") << QVariant(QStringLiteral("kept phrase")) << false;
+    }
+    void ownPassPhrase()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(bool, drawn);
+        QSettings().remove(QStringLiteral("Security"));
+        if (setting.isValid())
+            QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), setting);
+        QCOMPARE(modMath::EnsureOwnCardPassPhrase(), drawn);
+        const QString phrase = modMath::CardPassPhrase();
+        QVERIFY(!modMath::CardPassPhraseBuiltIn());
+        if (drawn) {
+            QVERIFY(QByteArray::fromBase64(phrase.toLatin1(), QByteArray::Base64UrlEncoding).size() * 8 >= 128);
+            QVERIFY(!modMath::EnsureOwnCardPassPhrase());
+            QCOMPARE(modMath::CardPassPhrase(), phrase);
+        } else {
+            QCOMPARE(phrase, QStringLiteral("kept phrase"));
+        }
+        QSettings().remove(QStringLiteral("Security"));
     }
 
     void passwordHashes()
