@@ -544,6 +544,7 @@ QString clsReservation::OwnNumber(XmlNodePtr booking)
 void clsReservation::cardFromRow()
 {
     // Stored files hold no card number or code ("DEL" or nothing in its place); the row has them.
+    m_ccUnreadable = false;
     const QString number = m_ccNumber.trimmed();
     if (!number.isEmpty() && number.compare(QLatin1String("DEL"), Qt::CaseInsensitive) != 0 && !m_ccCode.trimmed().isEmpty())
         return;
@@ -554,10 +555,14 @@ void clsReservation::cardFromRow()
         const auto row = XmlFiles::Find(m_db, file);
         if (!row)
             return;
-        if (number.isEmpty() || number.compare(QLatin1String("DEL"), Qt::CaseInsensitive) == 0)
+        if (number.isEmpty() || number.compare(QLatin1String("DEL"), Qt::CaseInsensitive) == 0) {
             m_ccNumber = modMath::GetCardNumber(row->cc);
-        if (m_ccCode.trimmed().isEmpty())
+            m_ccUnreadable = modMath::IsUnreadable(row->cc);
+        }
+        if (m_ccCode.trimmed().isEmpty()) {
             m_ccCode = modMath::DecryptText(row->cvc);
+            m_ccUnreadable = m_ccUnreadable || modMath::IsUnreadable(row->cvc);
+        }
     } catch (const DbError& e) {
         Global::LogDbError(e, QStringLiteral("clsReservation: Load"));
     }

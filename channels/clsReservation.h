@@ -64,6 +64,8 @@ public:
     QString CCNumber() const;
     // The card code: the first 4 characters of the trimmed code.
     QString CCCode() const;
+    // The card the booking's row keeps was sealed under a key this workstation does not have.
+    bool CardUnreadable() const { return m_ccUnreadable; }
     QDateTime CCExpireDate;
     // The rooms keyed "R1", "R2", ... in the order added.
     const std::vector<std::pair<QString, std::shared_ptr<clsReservationRooms>>>& Rooms() const { return m_rooms; }
@@ -139,6 +141,7 @@ private:
     Database& m_db;
     QString m_sqlRooms, m_sqlRoomsNoPartner;
     QString m_ccNumber, m_ccCode;  // as read
+    bool m_ccUnreadable = false;
     QString m_company;
     QDateTime m_bookingDate;
     QDateTime m_arrivalTime;  // as read: a time of day or a whole date-time

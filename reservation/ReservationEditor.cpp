@@ -420,9 +420,18 @@ void ReservationEditor::txtTelVakantie_LostFocus()
 
 bool ReservationEditor::labCCNum_DblClick(const std::function<bool()>& askPassword)
 {
+    // A card sealed under another workstation's key is said as such, never shown empty.
+    if (m_header.ccUnreadable && m_header.ccNum.isEmpty()) {
+        Msg::Box(modMath::CardUnreadableMessage(), kWindow, Msg::Ok, Msg::Warning);
+        return false;
+    }
     if (m_header.ccNum.isEmpty() && m_CustID != 0) {
         try {
             if (std::optional<ResHeader> card = ResHeaderDb::LastCard(m_db, m_CustID)) {
+                if (card->ccUnreadable) {
+                    Msg::Box(modMath::CardUnreadableMessage(), kWindow, Msg::Ok, Msg::Warning);
+                    return false;
+                }
                 m_header.ccNum = card->ccNum;
                 m_header.ccCvc = card->ccCvc;
                 m_header.ccName = card->ccName;

@@ -65,6 +65,7 @@ std::optional<ResHeader> Load(Database& db, qint64 resId)
     h.cancelNum = rs.Text(u"CancelNum"_s);
     h.ccNum = modMath::GetCardNumber(rs.Value(u"CCNum"_s));
     h.ccCvc = modMath::DecryptText(rs.Value(u"CCCvc"_s));
+    h.ccUnreadable = modMath::IsUnreadable(rs.Value(u"CCNum"_s)) || modMath::IsUnreadable(rs.Value(u"CCCvc"_s));
     h.ccName = rs.Text(u"CCName"_s);
     h.ccType = rs.Text(u"CCType"_s);
     h.ccDate = dayOf(rs.Date(u"CCDate"_s));
@@ -331,6 +332,7 @@ std::optional<ResHeader> LastCard(Database& db, qint64 custId)
     ResHeader h;
     h.ccNum = modMath::GetCardNumber(rs.Value(u"CCNum"_s));
     h.ccCvc = modMath::DecryptText(rs.Value(u"CCCvc"_s));
+    h.ccUnreadable = modMath::IsUnreadable(rs.Value(u"CCNum"_s)) || modMath::IsUnreadable(rs.Value(u"CCCvc"_s));
     h.ccName = rs.Text(u"CCName"_s);
     h.ccDate = dayOf(rs.Date(u"CCDate"_s));
     h.ccType = rs.Text(u"CCType"_s);

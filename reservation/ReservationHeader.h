@@ -30,6 +30,7 @@ struct ResHeader {
     QString discountTag;                     // the discount at load, two decimals
     QString ccNum;                           // in clear
     QString ccCvc;                           // in clear
+    bool ccUnreadable = false;               // the stored number or code does not open on this workstation
     QString ccName;
     QString ccType;
     QDate ccDate;

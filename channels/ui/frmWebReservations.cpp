@@ -5,6 +5,7 @@
 #include "channels/XmlFiles.h"
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/util/modMathCrypto.h"
 #include "core/app/StationLock.h"
 #include "core/db/Database.h"
 #include "core/db/modBackup.h"
@@ -728,6 +729,11 @@ void frmWebReservations::labCCNum_DblClick()
     if (!m_cardShown) {
         if (!frmPassword::Ask(this))
             return;
+        if (m_booking && m_booking->CardUnreadable() && m_booking->CCNumber().isEmpty()) {
+            // Sealed under another workstation's key: said as such rather than shown empty.
+            Msg::Box(modMath::CardUnreadableMessage(), QStringLiteral("frmWebReservations"), Msg::Ok, Msg::Warning);
+            return;
+        }
         txtResCCNum->setEchoMode(QLineEdit::Normal);
         txtResCCCVC->setEchoMode(QLineEdit::Normal);
         m_cardShown = true;

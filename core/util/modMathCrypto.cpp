@@ -161,6 +161,13 @@ bool AllDigits(const QString& s)
     return true;
 }
 
+// Opens a text in the sealed form under this workstation's key, else under the built-in one.
+bool OpenSealed(const QString& text, QByteArray& plain)
+{
+    const QByteArray sealed = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
+    return Open(sealed, CardKey(), plain) || (!CardPassPhraseBuiltIn() && Open(sealed, BuiltInKey(), plain));
+}
+
 QString AsText(const QVariant& v)
 {
     return v.isNull() || !v.isValid() ? QString() : v.toString();
@@ -188,9 +195,8 @@ QString DecryptText(const QVariant& value)
     const QString text = AsText(value).trimmed();
     if (!IsEncrypted(text))
         return text;
-    const QByteArray sealed = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
     QByteArray plain;
-    if (!Open(sealed, CardKey(), plain) && (CardPassPhraseBuiltIn() || !Open(sealed, BuiltInKey(), plain))) {
+    if (!OpenSealed(text, plain)) {
         Global::HandleError(0, QStringLiteral("Versleutelde tekst kan niet ontcijferd worden"), QStringLiteral("modMath"),
                             QStringLiteral("modMath: DecryptText"), QString(), Global::ModeLog);
         return {};
@@ -216,11 +222,8 @@ bool IsEncrypted(const QString& value)
 bool IsUnreadable(const QVariant& value)
 {
     const QString text = AsText(value).trimmed();
-    if (!IsEncrypted(text))
-        return false;
-    const QByteArray sealed = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
     QByteArray plain;
-    return !Open(sealed, CardKey(), plain) && (CardPassPhraseBuiltIn() || !Open(sealed, BuiltInKey(), plain));
+    return IsEncrypted(text) && !OpenSealed(text, plain);
 }
 
 QString CardUnreadableMessage()

@@ -1,10 +1,13 @@
 #include "channels/ChannelXml.h"
 #include "channels/XmlFiles.h"
 #include "channels/clsReservation.h"
+#include "core/db/modCardKey.h"
 #include "core/util/modMathCrypto.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
+
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +111,42 @@ private slots:
         const QList<clsReservation::RoomGroup> groups = fromBooking.RoomTypesCount();
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups.first().x, 3);
+    }
+
+    // The card a channel sent, kept sealed in the booking's row, read at a desk whose pass phrase
+    // is not the database's: no number, and the booking says its card cannot be read here.
+    void cardOfAnotherWorkstationsKey()
+    {
+        TestEnv env;
+        QSettings().setValue(u"Security/CardPassPhrase"_s, u"phrase of the first desk"_s);
+        modCardKey::Attach(env.db());
+        XmlFiles::Insert(env.db(), u"HNL_H56.xml"_s, u"5555444433332222"_s);
+        const QByteArray booking("<Booking><BookingDetails><bookingNumber>H56</bookingNumber><numberOfRooms>1</numberOfRooms>"
+                                 "<personsPerRoom>2</personsPerRoom><roomType>DOUBLE ROOM</roomType></BookingDetails>"
+                                 "<Customer><name>Smit</name><creditCardNumber>del</creditCardNumber></Customer></Booking>");
+        auto load = [&](Database& db) {
+            auto r = std::make_unique<clsReservation>(db);
+            ChannelXmlDoc doc;
+            if (doc.Parse(booking)) {
+                r->HotelID = u"Hotels.nl"_s;
+                r->Load(doc.Root());
+            }
+            return r;
+        };
+        QSettings().remove(u"Security"_s);
+        std::unique_ptr<Database> other = env.OpenAnother();
+        modCardKey::Attach(*other);
+        auto there = load(*other);
+        QCOMPARE(there->CCNumber(), QString());
+        QVERIFY(there->CardUnreadable());
+
+        QSettings().setValue(u"Security/CardPassPhrase"_s, u"phrase of the first desk"_s);
+        modCardKey::Attach(*other);
+        auto copied = load(*other);
+        QCOMPARE(copied->CCNumber(), u"5555444433332222"_s);
+        QVERIFY(!copied->CardUnreadable());
+        QSettings().remove(u"Security"_s);
+        modMath::SetDatabaseCardKeyCheck(QString());
     }
 
     // A Booking.com room: name, guest, dates; an element the reader does not know is told and

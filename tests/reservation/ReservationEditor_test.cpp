@@ -1,11 +1,14 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/modCardKey.h"
 #include "core/settings/MParams.h"
+#include "core/util/modMathCrypto.h"
 #include "reservation/ReservationEditor.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QSettings>
 #include <QtTest>
 #include <memory>
 
@@ -58,6 +61,8 @@ private slots:
     {
         ed.reset();
         env.reset();
+        QSettings().remove(u"Security"_s);
+        modMath::SetDatabaseCardKeyCheck(QString());
     }
 
     // Opening shows the header and the selected page; a start key selects its page after.
@@ -339,6 +344,50 @@ private slots:
         QVERIFY(ed->m_bCardRevealed);
         QVERIFY(ed->SaveData());
         QVERIFY(!ed->m_bCardRevealed);
+    }
+
+    // A card sealed under the database's key, opened at a desk with another pass phrase: the card
+    // view says why it cannot be read, a card typed there is not sealed under the wrong key, and
+    // the desk with the copied setting reads the card.
+    void cardOfAnotherWorkstationsKey()
+    {
+        QSettings().setValue(u"Security/CardPassPhrase"_s, u"phrase of the first desk"_s);
+        modCardKey::Attach(env->db());
+        ed->ShowReservation(f.resOption, QString());
+        ed->header().ccNum = u"4111111111111111"_s;
+        QVERIFY(ed->SaveData());
+        const QVariant sealed = stored(f.resOption, u"CCNum"_s);
+
+        QSettings().remove(u"Security"_s);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        modCardKey::Attach(*other);
+        ReservationEditor desk(*other);
+        desk.ShowReservation(f.resOption, QString());
+        QCOMPARE(desk.header().ccNum, QString());
+        env->ClearMessages();
+        int asked = 0;
+        QVERIFY(!desk.labCCNum_DblClick([&] { return ++asked > 0; }));
+        QVERIFY(!desk.m_bCardRevealed);
+        QCOMPARE(env->Messages(),
+                 QStringList{u"Op deze werkpost kunnen de kaartnummers van deze databank niet gelezen worden: de sleutel "
+                             "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd."_s});
+        // The customer's last card is that same one: not taken over empty either.
+        ReservationEditor fresh(*other);
+        fresh.ShowReservation(f.resConfirmed, QString());
+        QVERIFY(!fresh.labCCNum_DblClick([&] { return ++asked > 0; }));
+        QCOMPARE(fresh.header().ccNum, QString());
+        QCOMPARE(asked, 0);
+        env->ClearMessages();
+        desk.header().ccNum = u"5500000000000004"_s;
+        QVERIFY(!desk.SaveData());
+        QVERIFY(env->Messages().value(0).contains(u"Op deze werkpost kunnen geen kaartnummers"_s));
+        QCOMPARE(stored(f.resOption, u"CCNum"_s), sealed);
+
+        QSettings().setValue(u"Security/CardPassPhrase"_s, u"phrase of the first desk"_s);
+        modCardKey::Attach(*other);
+        ReservationEditor copied(*other);
+        copied.ShowReservation(f.resOption, QString());
+        QCOMPARE(copied.header().ccNum, u"4111111111111111"_s);
     }
 
     void veterinarianCheck()
