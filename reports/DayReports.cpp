@@ -404,11 +404,22 @@ QString RowKeyField(int report, int extraCode)
     return QString();
 }
 
+int Buttons::FirstOpen() const
+{
+    for (int report = 0; report < 9; ++report)
+        if (report != DayReport::Search && report != DayReport::Month && open[report])
+            return report;
+    return -1;
+}
+
 Buttons EnabledButtons(const std::function<bool(const char*)>& hasRight)
 {
     using namespace RightCode;
     Buttons b;
     const bool reservations = hasRight(RESERVATIONS), statistics = hasRight(STATISTICS), roomgirl = hasRight(ROOMGIRL);
+    // The lists of the day name the guests: the menu keeps them for the reservation staff too.
+    b.open[DayReport::Reservations] = reservations;
+    b.open[DayReport::Rooming] = reservations;
     b.open[DayReport::Search] = reservations || statistics;
     b.open[DayReport::Month] = statistics;
     b.open[DayReport::Cleaning] = roomgirl;

@@ -106,12 +106,18 @@ OpenTarget DblClickTarget(int report, int extraCode);
 // The field whose value keeps the selected row when the report runs again; empty: none.
 QString RowKeyField(int report, int extraCode);
 
-// The buttons the user's rights enable. hasRight answers for a right code.
+// The buttons the user's rights enable. hasRight answers for a right code. The reports are the
+// commands themselves: a report whose button is off does not run.
 struct Buttons {
-    bool open[9] = {true, true, false, false, false, false, false, false, false};
+    bool open[9] = {};
     bool webVisible = false;  // cmdOpen(7) shows only for those who may use it
     bool newReservation = false;
     bool extras = false;
+    // Whether the fixed report (0..8) may run.
+    bool Opens(int report) const { return report >= 0 && report < 9 && open[report]; }
+    // The first fixed report, by number, that the user may see without typing anything (neither
+    // the search nor the month statistics); -1 when there is none.
+    int FirstOpen() const;
 };
 Buttons EnabledButtons(const std::function<bool(const char*)>& hasRight);
 }

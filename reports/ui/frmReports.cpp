@@ -55,6 +55,8 @@ Qt::Alignment alignmentOf(DayReports::Align a)
 bool hasRight(const char* code) { return gUser.HasRight(QString::fromLatin1(code)); }
 }  // namespace
 
+DayReports::Buttons frmReports::Rights() { return DayReports::EnabledButtons(hasRight); }
+
 frmReports::Hooks& frmReports::Hook()
 {
     static Hooks hooks;
@@ -156,10 +158,7 @@ frmReports::frmReports(QWidget* parent) : QWidget(parent)
     dtDate->blockSignals(true);
     dtDate->setDate(Clock::Today());
     dtDate->blockSignals(false);
-    m_Report_ID = DayReport::Reservations;
-    MarkActiveReport(DayReport::Reservations);
-    OpenReportNumber(DayReport::Reservations);
-    cmdPrintReport->setEnabled(true);
+    showFixed(DayReport::Reservations);
     FillComboExtras();
     EnableDisableMenus();
 }
@@ -184,9 +183,13 @@ void frmReports::DropExtras()
 
 void frmReports::EnableDisableMenus()
 {
-    const DayReports::Buttons b = DayReports::EnabledButtons(hasRight);
+    const DayReports::Buttons b = Rights();
     for (int i = 0; i < 9; ++i)
         cmdOpen[i]->setEnabled(b.open[i]);
+    // Who may see no list at all has nothing to print or copy either.
+    const bool anyList = b.FirstOpen() >= 0 || b.Opens(DayReport::Search) || b.extras;
+    cmdPrintReport->setEnabled(anyList);
+    cmdCopy->setEnabled(anyList);
     cmdOpen[DayReport::Web]->setVisible(b.webVisible);
     cmdDo[0]->setEnabled(b.newReservation);
     cmdDo[1]->setEnabled(b.newReservation);
@@ -196,20 +199,39 @@ void frmReports::EnableDisableMenus()
 
 void frmReports::cmdOpen_Click(int index)
 {
-    if (index < 0 || index > 8)
+    // Typed Enter, the menus and the buttons all come here: a report the user may not see does
+    // not run, whatever its button shows.
+    if (!Rights().Opens(index))
         return;
+    showFixed(index);
+}
+
+void frmReports::showFixed(int report)
+{
+    const DayReports::Buttons b = Rights();
+    const int shown = b.Opens(report) ? report : b.FirstOpen();
     ComboExtras->setCurrentIndex(-1);
     m_extraCode = -1;
-    m_Report_ID = index;
-    MarkActiveReport(index);
-    OpenReportNumber(index);
+    if (shown < 0) {
+        // No list for this user: the view stays empty.
+        m_Report_ID = DayReport::Reservations;
+        MarkActiveReport(static_cast<int>(std::size(cmdOpen)));
+        Data1->RecordSource.clear();
+        Data1->Parameters.clear();
+        Data1->FieldNames.clear();
+        Data1->Model()->SetRecordset(Recordset());
+        return;
+    }
+    m_Report_ID = shown;
+    MarkActiveReport(shown);
+    OpenReportNumber(shown);
 }
 
 void frmReports::RefreshReport()
 {
     // The extra lists run through their own window part; a fixed report runs here.
     if (m_extraCode == -1)
-        cmdOpen_Click(m_Report_ID);
+        showFixed(m_Report_ID);
     else
         ShowReport();
 }
@@ -340,7 +362,11 @@ void frmReports::DBGrid1_HeadClick(int colIndex)
     FormatGrid(true);
 }
 
-void frmReports::cmdCopy_Click() { ListGrid::Copy(DBGrid1, Rows()); }
+void frmReports::cmdCopy_Click()
+{
+    if (cmdCopy->isEnabled())
+        ListGrid::Copy(DBGrid1, Rows());
+}
 
 void frmReports::cmdDo_Click(int index)
 {
@@ -354,6 +380,8 @@ void frmReports::cmdDo_Click(int index)
 
 void frmReports::cmdPrintReport_Click()
 {
+    if (!cmdPrintReport->isEnabled())
+        return;
     if (Hook().printReport && Hook().printReport(*this))
         return;
     PrintGrid(u"Datum   "_s + DayReport::TitleDate(dtDate->date()));
@@ -393,9 +421,8 @@ void frmReports::Form_Activate()
     const int row = CurrentRow();
     if (!keyField.isEmpty() && row >= 0 && Rows().FieldIndex(keyField) >= 0)
         key = Data1->Model()->Value(row, Rows().FieldIndex(keyField));
-    if (ComboExtras->currentIndex() < 0) {
-        m_extraCode = -1;
-        OpenReportNumber(m_Report_ID);
+    if (ComboExtras->currentIndex() < 0 || !Rights().extras) {
+        showFixed(m_Report_ID);
         FillComboExtras();
     } else {
         ShowReport();

@@ -88,7 +88,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the user's rights let the window show.
+    static DayReports::Buttons Rights();
     void OpenReportNumber(int report);
+    // Runs the fixed report, or the first one the user may see when not that one; with none the
+    // list stays empty.
+    void showFixed(int report);
     void bind(const ReportQuery& q);
     void MarkActiveReport(int index);
     void showError(const DbError& e, const QString& procedure);

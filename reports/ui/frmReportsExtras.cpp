@@ -29,7 +29,7 @@ void frmReports::FillComboExtras()
 
 void frmReports::ComboExtras_Click()
 {
-    if (ComboExtras->currentIndex() < 0)
+    if (ComboExtras->currentIndex() < 0 || !Rights().extras)
         return;
     m_extraCode = ComboExtras->currentData().toInt();
     MarkActiveReport(-1);
@@ -38,7 +38,7 @@ void frmReports::ComboExtras_Click()
 
 void frmReports::ShowReport()
 {
-    if (!gDB || m_extraCode < 0)
+    if (!gDB || m_extraCode < 0 || !Rights().extras)
         return;
     if (m_extraCode == ExtraLists::Nis) {
         m_Report_ID = DayReport::Month;

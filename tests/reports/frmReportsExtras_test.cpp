@@ -3,6 +3,7 @@
 #include "reports/ExtraLists.h"
 #include "reports/ui/frmReports.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
         modTempDB::CreateTempDatabase(db);
+        LogIn(db);
         db.Execute(u"UPDATE tblReservations SET RegistrationType = :pType, ResDate = :pDate WHERE ID = :pID"_s,
                    {{u":pType"_s, u"Bert's mail"_s}, {u":pDate"_s, QDateTime(QDate(2026, 11, 2), QTime(9, 0))}, {u":pID"_s, f.resOption}});
         db.Execute(u"UPDATE tblReservations SET RegistrationType = :pType, ResDate = :pDate WHERE ID = :pID"_s,

@@ -45,6 +45,18 @@ int visibleColumn(const frmReports& w, const QString& caption)
     return -1;
 }
 
+// Logs in a new user holding only the rights of the codes.
+void logInWith(Database& db, const QStringList& codes)
+{
+    LogIn(db, u"Bart"_s);  // the rights rows
+    const qint64 user = db.Insert(u"tblUsers"_s, {{u"Name"_s, u"Carla"_s}, {u"LoginName"_s, u"CA"_s}, {u"Password"_s, QString()}});
+    for (const QString& code : codes) {
+        const qint64 right = db.Scalar(u"SELECT RightID FROM tblRights WHERE RightCode = :c"_s, {{u":c"_s, code}}).toLongLong();
+        db.Insert(u"tblUserRights"_s, {{u"UserID"_s, user}, {u"RightID"_s, right}});
+    }
+    gUser.SetName(u"Carla"_s);
+}
+
 struct Opened {
     QList<QPair<qint64, QString>> calls;
     Opened()
@@ -197,7 +209,8 @@ private slots:
         Opened opened;
         frmReports w;
         w.show();
-        QVERIFY(w.cmdOpen[DayReport::Reservations]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Reservations]->isEnabled());
+        QVERIFY(!w.cmdOpen[DayReport::Rooming]->isEnabled());
         QVERIFY(!w.cmdOpen[DayReport::Problems]->isEnabled());
         QVERIFY(!w.cmdOpen[DayReport::Cleaning]->isEnabled());
         QVERIFY(!w.cmdOpen[DayReport::Web]->isVisible());
@@ -211,6 +224,64 @@ private slots:
         QVERIFY(w.cmdOpen[DayReport::Meals]->isEnabled());
         QVERIFY(!w.cmdOpen[DayReport::Cleaning]->isEnabled());
         QVERIFY(w.cmdDo[1]->isEnabled());
+        QVERIFY(w.cmdOpen[DayReport::Reservations]->isEnabled());
+    }
+
+    void rightsDecideTheLists_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<int>("first");     // the list the view opens on; -1: none
+        QTest::addColumn<bool>("searches");  // the search and the extra lists run
+        QTest::newRow("no right") << QStringList() << -1 << false;
+        QTest::newRow("cleaning only") << QStringList{u"ROOMGIRL"_s} << DayReport::Cleaning << false;
+        QTest::newRow("statistics only") << QStringList{u"STATISTICS"_s} << DayReport::Web << true;
+        QTest::newRow("reservations") << QStringList{u"RESERVATIONS"_s} << DayReport::Reservations << true;
+    }
+    // The view opens on the first list the user may see, or on none; a search typed with Enter,
+    // an extra list and a report whose button is off run only for those who may see them.
+    void rightsDecideTheLists()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(int, first);
+        QFETCH(bool, searches);
+        TestEnv env;
+        modTempDB::CreateTempDatabase();
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        logInWith(db, rights);
+        frmReports w;
+        w.show();
+        if (first < 0) {
+            QCOMPARE(w.Rows().RecordCount(), 0);
+            QVERIFY(!w.cmdPrintReport->isEnabled());
+            QVERIFY(!w.cmdCopy->isEnabled());
+            QVERIFY(std::none_of(std::begin(w.cmdOpen), std::end(w.cmdOpen), [](QPushButton* b) { return b->font().bold(); }));
+        } else {
+            QCOMPARE(w.m_Report_ID, first);
+            QVERIFY(w.cmdOpen[first]->font().bold());
+        }
+        const QString before = w.Data1->RecordSource;
+        if (first != DayReport::Reservations) {
+            w.cmdOpen_Click(DayReport::Reservations);
+            QCOMPARE(w.Data1->RecordSource, before);
+            // After a log-in the view goes back to the reservation list, as far as the user may see it.
+            w.ResetReport();
+            w.Form_Activate();
+            QCOMPARE(w.Data1->RecordSource, before);
+        }
+
+        QTest::keyClicks(w.txtSearch, u"Factuur 1"_s);
+        QTest::keyClick(w.txtSearch, Qt::Key_Return);
+        QCOMPARE(w.m_Report_ID == DayReport::Search, searches);
+        if (searches)
+            QCOMPARE(column(w, u"ResID"_s), QStringList({QString::number(f.resCheckedOut)}));
+        else
+            QCOMPARE(w.Data1->RecordSource, before);
+
+        w.ComboExtras->setCurrentIndex(0);
+        w.ComboExtras_Click();
+        QCOMPARE(w.ExtraCode() >= 0, searches);
     }
 
     // The list copied with its visible columns, and printed under the date; an empty list
