@@ -68,7 +68,12 @@ QStringList BuiltInInUse()
     if (CardViewBuiltIn())
         found << QStringLiteral("- het paswoord voor kaartnummers: wijzig het in het venster \"Gebruikers\" (menu Extra) met de knop "
                                 "\"Paswoord kaartnummers...\";");
-    if (modMath::CardPassPhraseBuiltIn())
+    // A database that has a key of its own needs that key here, not a new one.
+    if (modMath::CardPassPhraseBuiltIn() && modMath::CardKeyDiffers())
+        found << QStringLiteral("- de sleutel van de kaartnummers: deze databank heeft een eigen sleutel, die deze werkpost niet heeft; neem "
+                                "de regel CardPassPhrase onder [Security] over uit ~/.config/TavoDierenHotel/TavoDierenHotel.conf van de "
+                                "werkpost waarop de databank gemaakt werd (zie README).");
+    else if (modMath::CardPassPhraseBuiltIn())
         found << QStringLiteral("- de sleutel van de kaartnummers: zet een eigen waarde voor CardPassPhrase onder [Security] in "
                                 "~/.config/TavoDierenHotel/TavoDierenHotel.conf (zie README).");
     return found;

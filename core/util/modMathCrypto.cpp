@@ -365,6 +365,9 @@ bool EnsureOwnCardPassPhrase()
     QSettings settings;
     settings.setValue(kPhraseSetting, phrase);
     settings.sync();
+    // The phrase opens every card number of the database: the settings file is for this user
+    // alone (later writes of the settings keep the file's permissions).
+    QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Asked of the file itself: the settings answer from memory even when the file was not written.
     QFile file(settings.fileName());
     if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains(phrase.toLatin1())) {

@@ -489,6 +489,26 @@ private slots:
         QVERIFY(warnings.first().contains(QStringLiteral("venster \"Gebruikers\"")) == (named != QStringList{QStringLiteral("CardPassPhrase")}));
     }
 
+    // A workstation without the key of a database that has one of its own is told to copy that
+    // key, not to make up another one (which would not open the database's cards either).
+    void builtInPhraseBesideADatabaseKey()
+    {
+        TestEnv env(false);
+        Setup(env);
+        QSettings().setValue(QStringLiteral("Security/CardPassPhrase"), QStringLiteral("sleutel-van-de-databank"));
+        modMath::ResetCardKey();
+        const QString databaseCheck = modMath::CardKeyCheck();
+        QSettings().remove(QStringLiteral("Security/CardPassPhrase"));
+        modMath::ResetCardKey();
+        const QString copy = QStringLiteral("neem de regel CardPassPhrase");
+        const QString own = QStringLiteral("zet een eigen waarde");
+        QVERIFY(FallbackPasswords::BuiltInInUse().join(u'\n').contains(own));
+        modMath::SetDatabaseCardKeyCheck(databaseCheck);
+        const QString lines = FallbackPasswords::BuiltInInUse().join(u'\n');
+        modMath::SetDatabaseCardKeyCheck(QString());
+        QVERIFY2(lines.contains(copy) && !lines.contains(own), qPrintable(lines));
+    }
+
     // After three wrong tries in a row each further try waits longer before it is checked (1, 2,
     // 4, ... seconds, at most 30); a right try starts again. Every wrong try is logged with who
     // and the workstation, never with what was typed.

@@ -2,6 +2,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
 
 class modMathCryptoTest : public QObject {
@@ -136,6 +137,19 @@ private slots:
         QVERIFY(!modMath::CardPassPhraseBuiltIn());
         if (drawn) {
             QVERIFY(QByteArray::fromBase64(phrase.toLatin1(), QByteArray::Base64UrlEncoding).size() * 8 >= 128);
+            // The settings file that holds the phrase is readable by its owner alone, also after
+            // the program writes other settings to it.
+            const QString file = QSettings().fileName();
+            const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+            QCOMPARE(QFile::permissions(file) & (ownerOnly | others), ownerOnly);
+            {
+                QSettings later;
+                later.setValue(QStringLiteral("Paths/Something"), QStringLiteral("x"));
+                later.sync();
+            }
+            QCOMPARE(QFile::permissions(file) & (ownerOnly | others), ownerOnly);
+            QSettings().remove(QStringLiteral("Paths/Something"));
             QVERIFY(!modMath::EnsureOwnCardPassPhrase());
             QCOMPARE(modMath::CardPassPhrase(), phrase);
         } else {
