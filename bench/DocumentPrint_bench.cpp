@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
         t.start();
-        modPrint::PrintDocument(0, f.job.pay, f.job.rent, f.job.hire, true, false);
+        modPrint::PrintDocument(f.job);
         const qint64 ms = t.elapsed();
         std::printf("invoice of %d pages to PDF: %lld ms\n", int(capture.PdfPages().size()), static_cast<long long>(ms));
     }

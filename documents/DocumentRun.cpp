@@ -38,23 +38,6 @@ QString NextWord(const QString& text, int& position)
     position = i + 1;
     return text.mid(start, i - start);
 }
-
-double LeadingNumber(const QString& text)
-{
-    QString digits;
-    bool point = false;
-    for (const QChar c : text.trimmed()) {
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-        } else if (c == u'.' && !point) {
-            point = true;
-            digits += c;
-        } else {
-            break;
-        }
-    }
-    return digits.toDouble();
-}
 }
 
 DocumentRun::DocumentRun(Database& db, CPrinter& printer, const clsTotals& bag, const DocumentPrinting::Job& job)
@@ -66,7 +49,7 @@ DocumentRun::DocumentRun(Database& db, CPrinter& printer, const clsTotals& bag, 
 
 QString DocumentRun::bag(const char* key) const { return m_bag.Value(QString::fromLatin1(key)); }
 double DocumentRun::bagNumber(const char* key) const { return modMath::NzDouble(bag(key)); }
-double DocumentRun::discountPercent() const { return modPrint::LeadingNumber(bag(DocKey::Discount)); }
+double DocumentRun::discountPercent() const { return m_FromBill ? 0.0 : m_job.discount; }
 QString DocumentRun::word(const QString& code, const QString& defaultText) { return m_dict.Text(code, defaultText); }
 double DocumentRun::textHeight(const QString& sample) const { return m_p.TextHeight(sample); }
 double DocumentRun::textWidth(const QString& text) const { return m_p.TextWidth(text); }
@@ -113,6 +96,8 @@ void DocumentRun::ResetState()
     m_VatRates.clear();
     m_VatSums.clear();
     m_VatLetters.clear();
+    m_StayLines.clear();
+    m_ExtraLines.clear();
 }
 
 void DocumentRun::readTrays(bool canDuplex)
@@ -300,6 +285,8 @@ void DocumentRun::BuildVatTables()
     m_VatRates.clear();
     m_VatSums.clear();
     m_VatLetters.clear();
+    m_StayLines.clear();
+    m_ExtraLines.clear();
     Recordset rs = m_db.Open(u"SELECT tblBTW.BTWCode, tblBTW.BTWTarief FROM tblBTW ORDER BY tblBTW.BTWCode"_s);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString code = rs.Text(u"BTWCode"_s);
@@ -353,14 +340,15 @@ int DocumentRun::VatBlockHeight()
     return int(std::lround((used + 6) * textHeight()));
 }
 
-void DocumentRun::bookVat(double rate, double amount, bool print)
+void DocumentRun::bookVat(double rate, double amount, bool stay, bool print)
 {
     AddVatRate(rate);
     const QString code = VatCode(rate);
     const int i = m_CodeIndex.value(code, -1);
     if (code.isEmpty() || i < 0)
         return;
-    m_VatSums[i] += amount;
+    m_VatSums[i] += stay ? amount * (1 - m_Discount) : amount;
+    (stay ? m_StayLines : m_ExtraLines).append({rate, amount});
     if (!m_VatLetters.split(u',').contains(code))
         m_VatLetters += u',' + code;
     // One blank between the amount and its letter, so they never read as one word.
@@ -372,6 +360,9 @@ QList<DocumentRun::VatRow> DocumentRun::VatRows() const
 {
     QStringList codes = m_VatLetters.mid(1).split(u',', Qt::SkipEmptyParts);
     codes.sort();
+    // Prices include VAT: each rate's gross and VAT as the invoice's figures have them, so base
+    // and VAT add up to the gross to the cent and the rates to what the invoice asks.
+    const Vat::Figures f = Vat::FiguresOf(m_StayLines, m_ExtraLines, discountPercent());
     QList<VatRow> rows;
     for (const QString& code : codes) {
         const int i = m_CodeIndex.value(code, -1);
@@ -380,9 +371,9 @@ QList<DocumentRun::VatRow> DocumentRun::VatRows() const
         VatRow r;
         r.code = code;
         r.rate = m_VatRates[i];
-        // Prices include VAT: the VAT is taken out of the gross sum, and the base is what is
-        // left of the gross sum in cents, so base and VAT add up to the gross to the cent.
-        const qint64 gross = Vat::Cents(m_VatSums[i]), vat = Vat::OfGross(gross, r.rate);
+        const double key = Vat::RateKey(r.rate);
+        const qint64 gross = f.stays.value(key) + f.extras.value(key);
+        const qint64 vat = f.vatByPart[0].value(key) + f.vatByPart[1].value(key);
         r.vat = double(vat) / 100.0;
         r.base = double(gross - vat) / 100.0;
         rows << r;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/settings/CDictionary.h"
+#include "core/util/Vat.h"
 #include "documents/DocumentLayout.h"
 #include "stays/DocumentPrinting.h"
 
@@ -108,7 +109,8 @@ private:
     bool abandoned() const;
     // Section title: page-break check, rule, "-- word --".
     void sectionTitle(const QString& word, bool checkBreak);
-    void bookVat(double rate, double amount, bool print);
+    // Books a line's amount (a stay's before its discount) on its rate's VAT code.
+    void bookVat(double rate, double amount, bool stay, bool print);
     void printRun(double x, const QString& text);  // left-aligned text, line left open
     double tabX(int column) const;
     double textHeight(const QString& sample = QStringLiteral("X")) const;
@@ -124,7 +126,7 @@ private:
     void printStaysGrid();
     void printStaysDayPrices();
     void printLine(const QString& dates, const QString& count, const QString& price, const QString& amount,
-                   double vatRate, double vatAmount, bool hasRate);
+                   double vatRate, double stayAmount, bool hasRate);
     bool invoiceNumberShown() const;  // PARAM_INVOICENUMBER is 0 or empty
 
     Database& m_db;
@@ -146,6 +148,7 @@ private:
     QHash<QString, int> m_CodeIndex;     // code -> index
     QList<double> m_VatRates, m_VatSums;
     QString m_VatLetters;                // ",A,B"
+    QList<Vat::Line> m_StayLines, m_ExtraLines;  // the lines booked, for the VAT summary
     int m_CageCount = 0;
     QString m_laterBin;  // the following pages' tray ("lade")
     QString m_firstBin;  // the first page's tray ("lade1", else "lade")
@@ -157,6 +160,4 @@ namespace modPrint {
 // From the 1-based position, the characters up to the next blank and every blank after them;
 // the position moves past them. "" at the end of the text.
 QString NextWord(const QString& text, int& position);
-// The leading number of a text: digits with at most one decimal point; 0 when there is none.
-double LeadingNumber(const QString& text);
 }

@@ -30,7 +30,7 @@ QString field5(const QString& text) { return text.rightJustified(5, u' '); }
 }
 
 void DocumentRun::printLine(const QString& dates, const QString& count, const QString& price, const QString& amount,
-                            double vatRate, double vatAmount, bool hasRate)
+                            double vatRate, double stayAmount, bool hasRate)
 {
     if (!dates.isEmpty())
         PrintAligned(dates, u"R"_s, m_DatesRight, false);
@@ -40,7 +40,7 @@ void DocumentRun::printLine(const QString& dates, const QString& count, const QS
     if (!m_ShowVat)
         return;
     if (hasRate)
-        bookVat(vatRate, vatAmount, true);
+        bookVat(vatRate, stayAmount, true, true);
     // A rate that cannot be found prints no letter; the line still ends.
     if (!hasRate || VatCode(vatRate).isEmpty())
         m_p.Print();
@@ -96,7 +96,7 @@ void DocumentRun::printStaysGrid()
             printOccupant(occupant, nameWidth, dates, true);
         const QString rate = g.Text(r, u"BTW"_s);
         printLine(dates, g.Text(r, u"TimeTotal"_s), g.Text(r, u"Price"_s), g.Text(r, u"SubTotal"_s), cellNumber(rate),
-                  cellNumber(g.Text(r, u"SubTotal"_s)) * (1 - m_Discount), !rate.trimmed().isEmpty());
+                  cellNumber(g.Text(r, u"SubTotal"_s)), !rate.trimmed().isEmpty());
     }
     m_CageCount = int(cages.size());
 }
@@ -132,7 +132,7 @@ void DocumentRun::printStaysDayPrices()
         const QString dates = nights <= 1 ? shortDate(run.first) : shortDate(run.first) + u"-"_s + shortDate(run.end.addDays(-1));
         const double amount = run.price * nights;
         printLine(dates, QString::number(nights), modMath::Format2Dec(run.price), modMath::Format2Dec(amount), run.rate,
-                  amount * (1 - m_Discount), true);
+                  amount, true);
     };
     for (; !rs.IsEOF(); rs.MoveNext()) {
         Night n;
@@ -223,7 +223,7 @@ void DocumentRun::PrintExtras()
         if (!m_ShowVat)
             continue;
         if (!rate.trimmed().isEmpty())
-            bookVat(cellNumber(rate), amount, true);
+            bookVat(cellNumber(rate), amount, false, true);
         if (rate.trimmed().isEmpty() || VatCode(cellNumber(rate)).isEmpty())
             m_p.Print();
     }

@@ -47,7 +47,7 @@ void DocumentRun::PrintSlip()
     at(left, g, bag(DocKey::FactLand), false);
     at(left, h, bag(DocKey::FactBTW), false);
 
-    const double discount = modPrint::LeadingNumber(bag(DocKey::Discount));
+    const double discount = discountPercent();
     const double keep = 1 - discount / 100;
     auto money = [](double v) { return MParams::FormatCurrency(v); };
     double cages = 0, garages = 0;

@@ -30,13 +30,11 @@ Database* mainDatabase(const QString& title)
 }
 
 namespace modPrint {
-void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, const GridText& grHire, bool isInvoice,
-                   bool fromBill)
+void PrintDocument(const DocumentPrinting::Job& job)
 {
     Database* db = mainDatabase(u"modPrint: PrintDocument at line -1"_s);
     if (!db)
         return;
-    const DocumentPrinting::Job job{resId, grPay, grRent, grHire, isInvoice, fromBill};
     DocumentRun run(*db, Printer(), currentBag(), job);
     run.Run(DocumentRun::Target::Printer);
 }
@@ -68,9 +66,7 @@ int DrawDocument(CPrinter& printer, const DocumentPrinting::Job& job)
 namespace documents {
 void RegisterPrinting()
 {
-    DocumentPrinting::SetPrinter([](const DocumentPrinting::Job& job) {
-        modPrint::PrintDocument(job.resId, job.pay, job.rent, job.hire, job.isInvoice, job.fromBill);
-    });
+    DocumentPrinting::SetPrinter([](const DocumentPrinting::Job& job) { modPrint::PrintDocument(job); });
     DocumentPrinting::SetPreparer([](const DocumentPrinting::Job& job) { return modPrint::PrepareDocument(job); });
 }
 }

@@ -8,8 +8,7 @@ class CPrinter;
 namespace modPrint {
 // Prints on the invoice printer of this workstation (its trays and duplex from the settings), or
 // on the slip printer when SLIP_PRINTER is "YES" and an invoice is asked. Reports its own errors.
-void PrintDocument(qint64 resId, const GridText& grPay, const GridText& grRent, const GridText& grHire, bool isInvoice,
-                   bool fromBill);
+void PrintDocument(const DocumentPrinting::Job& job);
 // Before PrintDocument: the printer it will choose made current and the user asked where the
 // document goes when that is a PDF file. False when the user cancelled; reports its own errors.
 bool PrepareDocument(const DocumentPrinting::Job& job);

@@ -17,7 +17,7 @@ struct Invoice {
     bool hasAddress = false;
     QDate factDate;
     double discount = 0;
-    Vat::PartGross stays, extras;  // bills: their lines are "extras"
+    QList<Vat::Line> stays, extras;  // bills: their lines are "extras"
 };
 
 QList<Invoice> readInvoices(Database& db, const QString& sql, const Params& p, const QString& id, const QString& no,
@@ -54,14 +54,15 @@ ActLine line(const Accounts& a, const char* type, qint64 docNumber)
 // their own gross holds; the stays' revenue takes what is left, so the lines sum to 0,00.
 void appendInvoice(QList<ActLine>& out, const Accounts& a, const Invoice& inv, const QHash<qint64, QString>& codes)
 {
-    if (inv.stays.IsEmpty() && inv.extras.IsEmpty())
+    if (inv.stays.isEmpty() && inv.extras.isEmpty())
         return;
-    const Vat::RateCents stays = inv.stays.ByRate(), extras = inv.extras.ByRate();
-    const QList<Vat::RateCents> vat = Vat::SplitOverParts({stays, extras});
+    const Vat::Figures f = Vat::FiguresOf(inv.stays, inv.extras, inv.discount);
+    const Vat::RateCents &stays = f.stays, &extras = f.extras;
+    const QList<Vat::RateCents>& vat = f.vatByPart;
     ActLine c = line(a, kCustomerLine, inv.factNo);
     c.accountRp = inv.hasAddress && codes.contains(inv.factId) ? codes.value(inv.factId) : QString::fromLatin1(kLostAddress);
     c.dateDoc = inv.factDate;
-    c.amountCents = Vat::Total(stays) + Vat::Total(extras);
+    c.amountCents = f.toPay;
     out << c;
 
     Vat::RateCents gross = stays;
@@ -76,9 +77,9 @@ void appendInvoice(QList<ActLine>& out, const Accounts& a, const Invoice& inv, c
         out << v;
     }
     QMap<QString, qint64> revenue;  // by account, so equal accounts make one line
-    if (!inv.stays.IsEmpty())
+    if (!inv.stays.isEmpty())
         revenue[a.stays] -= Vat::Total(stays) - Vat::Total(vat[0]);
-    if (!inv.extras.IsEmpty())
+    if (!inv.extras.isEmpty())
         revenue[a.other] -= Vat::Total(extras) - Vat::Total(vat[1]);
     for (auto it = revenue.cbegin(); it != revenue.cend(); ++it) {
         ActLine r = line(a, kGeneralLine, inv.factNo);
@@ -165,7 +166,7 @@ Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, 
                            bound);
     for (bl.MoveFirst(); !bl.IsEOF(); bl.MoveNext())
         if (auto it = billAt.constFind(bl.Long(u"InvoiceID"_s)); it != billAt.cend())
-            bills[*it].extras.Add(bl.Dbl(u"BTW"_s), bl.Dbl(u"SubTotal"_s));
+            bills[*it].extras.append({bl.Dbl(u"BTW"_s), bl.Dbl(u"SubTotal"_s)});
 
     QList<Invoice> res = readInvoices(db,
                                       u"SELECT ID, FactNo, FactID, FactDate, Discount FROM tblReservations WHERE "_s + ReservationsTaken()
@@ -189,10 +190,7 @@ Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, 
             if (it == resAt.cend())
                 continue;
             Invoice& inv = res[*it];
-            if (stays)
-                inv.stays.Add(rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s), inv.discount);
-            else
-                inv.extras.Add(rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s));
+            (stays ? inv.stays : inv.extras).append({rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s)});
         }
     }
 

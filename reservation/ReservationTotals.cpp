@@ -14,41 +14,20 @@ qint64 cents(double amount) { return std::llround(modMath::Round2(amount) * 100.
 QString text(qint64 cents) { return modMath::Format2Dec(double(cents) / 100.0); }
 }
 
-Totals Compute(double rent, const QString& discount, double hire, double paid, qint64 vatCents)
+Totals Compute(const Vat::Figures& figures, const QString& discount, double paid)
 {
-    const double pct = modMath::NzDouble(discount);
     Totals t;
-    const qint64 rentC = cents(rent), hireC = cents(hire), paidC = cents(paid);
-    const qint64 rentTotalC = cents(double(rentC) / 100.0 * (1.0 - pct / 100.0));
-    const qint64 toPayC = rentTotalC + hireC;
-    t.rent = text(rentC);
+    const qint64 paidC = cents(paid);
+    t.rent = text(figures.rent);
     t.discount = DiscountText(discount);
-    t.rentTotal = text(rentTotalC);
-    t.hire = text(hireC);
-    t.vat = text(vatCents);
-    t.toPay = text(toPayC);
+    t.rentTotal = text(figures.rentTotal);
+    t.hire = text(figures.hire);
+    t.vat = text(figures.vat);
+    t.toPay = text(figures.toPay);
     t.paid = text(paidC);
-    t.saldoCents = toPayC - paidC;
+    t.saldoCents = figures.toPay - paidC;
     t.saldo = text(t.saldoCents);
     return t;
-}
-
-qint64 IncludedVatCents(Database& db, qint64 resId, double discountPercent)
-{
-    double vat = 0.0;
-    Recordset rs = db.Open(u"SELECT SubTotal, BTW FROM tblRents WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const double rate = rs.Dbl(u"BTW"_s);
-        if (100.0 + rate != 0.0)
-            vat += rs.Dbl(u"SubTotal"_s) * (1.0 - discountPercent / 100.0) * rate / (100.0 + rate);
-    }
-    rs = db.Open(u"SELECT SubTotal, BTW FROM tblHires WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const double rate = rs.Dbl(u"BTW"_s);
-        if (100.0 + rate != 0.0)
-            vat += rs.Dbl(u"SubTotal"_s) * rate / (100.0 + rate);
-    }
-    return cents(vat);
 }
 
 bool StaysEnded(Database& db, qint64 resId, const QDate& today)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/Vat.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,14 +25,10 @@ struct Totals {
     qint64 saldoCents = 0;
 };
 
-// Works the totals out from the three sums and the discount as typed. Every step is brought to
-// the cent as it is shown, so the figures on the page always add up. vatCents comes from
-// IncludedVatCents.
-Totals Compute(double rent, const QString& discount, double hire, double paid, qint64 vatCents);
-
-// VAT included in the reservation's prices, in cents: per stay SubTotal × (1 - discount/100) ×
-// BTW / (100 + BTW), per extra SubTotal × BTW / (100 + BTW), summed and then rounded once.
-qint64 IncludedVatCents(Database& db, qint64 resId, double discountPercent);
+// The page's texts from the reservation's figures (ReservationBalance::Figures with the discount
+// as typed), the discount as typed and what was received: the same figures the printed invoice
+// and the journal carry, so the page always adds up and agrees with them.
+Totals Compute(const Vat::Figures& figures, const QString& discount, double paid);
 
 // Whether a check-out is offered: no stay on a cage that is not a garage (code beginning with
 // "G") runs past the end of today (a departure this afternoon is not over yet).

@@ -39,6 +39,9 @@ struct Job {
     GridText pay, rent, hire;
     bool isInvoice = false;
     bool fromBill = false;
+    // The reservation's discount on its stays in percent, the number it stores (the bag's
+    // "Discount" is only the text printed beside "Korting").
+    double discount = 0;
 };
 using PrintFn = std::function<void(const Job&)>;
 // caption: the preview window's caption (the reservation number); one window per caption.

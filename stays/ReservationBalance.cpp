@@ -6,31 +6,38 @@ using namespace Qt::StringLiterals;
 
 namespace ReservationBalance {
 
-double Of(Database& db, qint64 resId, qint64 rentId)
+Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId)
 {
     const bool ofStay = rentId != 0;
     Params p{{u":pResID"_s, resId}};
     if (ofStay)
         p.append({u":pRentID"_s, rentId});
-    const double rooms = db.Scalar(
-                               u"SELECT SUM(tblRents.SubTotal * (1 - COALESCE(tblReservations.Discount, 0) / 100)) "
-                               "FROM tblReservations LEFT JOIN tblRents ON tblReservations.ID = tblRents.ResID "
-                               "WHERE tblReservations.ID = :pResID"_s
-                                   + (ofStay ? u" AND tblRents.ID = :pRentID"_s : QString()),
-                               p)
-                             .toDouble();
-    const double extras = db.Scalar(
-                                u"SELECT SUM(tblHires.SubTotal) FROM tblReservations INNER JOIN tblHires ON tblReservations.ID = tblHires.ResID "
-                                "WHERE tblReservations.ID = :pResID"_s
-                                    + (ofStay ? u" AND tblHires.ForRentID = :pRentID"_s : QString()),
-                                p)
-                              .toDouble();
-    const double paid = db.Scalar(
-                              u"SELECT SUM(tblPayments.Total) FROM tblReservations INNER JOIN tblPayments ON tblReservations.ID = tblPayments.ResID "
-                              "WHERE tblReservations.ID = :pResID"_s
-                                  + (ofStay ? u" AND tblPayments.ForRentID = :pRentID"_s : QString()),
-                              p)
+    auto lines = [&](const QString& sql) {
+        QList<Vat::Line> out;
+        for (Recordset rs = db.Open(sql, p); !rs.IsEOF(); rs.MoveNext())
+            out.append({rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s)});
+        return out;
+    };
+    const QList<Vat::Line> stays = lines(u"SELECT SubTotal, BTW FROM tblRents WHERE ResID = :pResID"_s
+                                         + (ofStay ? u" AND ID = :pRentID"_s : QString()));
+    const QList<Vat::Line> extras = lines(u"SELECT SubTotal, BTW FROM tblHires WHERE ResID = :pResID"_s
+                                          + (ofStay ? u" AND ForRentID = :pRentID"_s : QString()));
+    return Vat::FiguresOf(stays, extras, discountPercent);
+}
+
+double Of(Database& db, qint64 resId, qint64 rentId)
+{
+    Recordset res = db.Open(u"SELECT Discount FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, resId}});
+    if (res.IsEOF())
+        return 0;
+    const Vat::Figures f = Figures(db, resId, res.Dbl(u"Discount"_s), rentId);
+    Params p{{u":pResID"_s, resId}};
+    if (rentId != 0)
+        p.append({u":pRentID"_s, rentId});
+    const double paid = db.Scalar(u"SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID"_s
+                                      + (rentId != 0 ? u" AND ForRentID = :pRentID"_s : QString()),
+                                  p)
                             .toDouble();
-    return rooms + extras - paid;
+    return double(f.toPay) / 100.0 - paid;
 }
 }

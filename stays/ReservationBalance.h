@@ -1,14 +1,20 @@
 #pragma once
+#include "core/util/Vat.h"
+
 #include <QtGlobal>
 
 class Database;
 
 // What a guest still owes on a reservation: its stays less the reservation's discount, plus its
-// extras, less what was paid. The board's payment marks, the bills and the lists of unpaid
-// reservations all count it this way.
+// extras, less what was paid. The board's payment marks count it this way, with the figures the
+// editor's summary and the printed invoice show (Vat::FiguresOf).
 namespace ReservationBalance {
-// The open balance of reservation resId; with rentId not 0 that of its stay rentId alone (the
-// stay, the extras and the payments booked on it). Empty sums count as 0, so a reservation that
-// is gone owes 0. Throws DbError.
+// The figures of reservation resId from its stored stays and extras, with discountPercent taken
+// off the stays; with rentId not 0 those of its stay rentId alone (the stay and the extras booked
+// on it). No lines give zeros. Throws DbError.
+Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId = 0);
+// The open balance of reservation resId with its stored discount; with rentId not 0 that of its
+// stay rentId alone (the stay, the extras and the payments booked on it). A reservation that is
+// gone owes 0. Throws DbError.
 double Of(Database& db, qint64 resId, qint64 rentId = 0);
 }

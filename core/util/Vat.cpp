@@ -68,6 +68,26 @@ QList<RateCents> SplitOverParts(const QList<RateCents>& grossByPart)
     return vat;
 }
 
+Figures FiguresOf(const QList<Line>& stays, const QList<Line>& extras, double discountPercent)
+{
+    PartGross discounted, extraGross;
+    Figures f;
+    for (const Line& l : stays) {
+        discounted.Add(l.rate, l.euros, discountPercent);
+        f.rent += Cents(l.euros);
+    }
+    for (const Line& l : extras)
+        extraGross.Add(l.rate, l.euros);
+    f.stays = discounted.ByRate();
+    f.extras = extraGross.ByRate();
+    f.vatByPart = SplitOverParts({f.stays, f.extras});
+    f.rentTotal = Total(f.stays);
+    f.hire = Total(f.extras);
+    f.vat = Total(f.vatByPart[0]) + Total(f.vatByPart[1]);
+    f.toPay = f.rentTotal + f.hire;
+    return f;
+}
+
 QString NumberWithoutCountry(const QString& number, const QString& country)
 {
     const QString code = country.trimmed();

@@ -43,6 +43,30 @@ qint64 Total(const RateCents& amounts);
 // but the first part that has the rate takes the rest.
 QList<RateCents> SplitOverParts(const QList<RateCents>& grossByPart);
 
+// One line of an invoice: its VAT rate in percent and its VAT-inclusive amount in euros.
+struct Line {
+    double rate = 0;
+    double euros = 0;
+};
+
+// What an invoice made of stays and extras asks, in cents, by the printed invoice's rule: each
+// line to the cent, the discount applied to each stay, each rate's sum to the cent once, and each
+// rate's VAT taken from the rate's gross. The editor's summary, the balance behind the board's
+// payment mark, the printed totals and the journal's customer line are all made here, so the
+// same reservation shows the same amount everywhere.
+struct Figures {
+    qint64 rent = 0;       // the stays before the discount
+    qint64 rentTotal = 0;  // the stays after the discount: the sum of stays per rate
+    qint64 hire = 0;       // the extras
+    qint64 vat = 0;        // the VAT included, per rate from the rate's gross over stays and extras
+    qint64 toPay = 0;      // rentTotal + hire
+    RateCents stays;             // the stays after the discount, per rate
+    RateCents extras;            // the extras per rate
+    QList<RateCents> vatByPart;  // the VAT per rate held by the stays [0] and by the extras [1]
+};
+// stays carry the discount in percent, extras none.
+Figures FiguresOf(const QList<Line>& stays, const QList<Line>& extras, double discountPercent);
+
 // A VAT number without the country letters typed in front of it: with the country "BE",
 // "BE0123456749" and "be 0123.456.749" give "0123456749" and "0123.456.749". A number without
 // them, or without a country, comes back as it is.

@@ -8,12 +8,10 @@
 #include <QPointer>
 
 namespace modPreview {
-void PrintDocument(qint64 resId, frmPreview& previewForm, const GridText& grPay, const GridText& grRent,
-                   const GridText& grHire, bool isInvoice, bool fromBill)
+void PrintDocument(const DocumentPrinting::Job& job, frmPreview& previewForm)
 {
     // No printer is chosen: the pages are measured as the printer now current.
     CPrinter& pages = previewForm.BeginDrawing(Printer().Metrics());
-    const DocumentPrinting::Job job{resId, grPay, grRent, grHire, isInvoice, fromBill};
     modPrint::DrawDocument(pages, job);
     previewForm.FinishDrawing();
 }
@@ -30,7 +28,7 @@ frmPreview* ShowDocument(const DocumentPrinting::Job& job, const QString& captio
     auto* form = new frmPreview();
     form->setWindowTitle(caption);
     form->show();
-    PrintDocument(job.resId, *form, job.pay, job.rent, job.hire, job.isInvoice, job.fromBill);
+    PrintDocument(job, *form);
     form->raise();
     form->activateWindow();
     return form;

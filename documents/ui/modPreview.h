@@ -8,8 +8,7 @@ class frmPreview;
 namespace modPreview {
 // Draws the document into the window (shown before the call), measured as the current printer.
 // A slip is not previewed: the window stays empty.
-void PrintDocument(qint64 resId, frmPreview& previewForm, const GridText& grPay, const GridText& grRent,
-                   const GridText& grHire, bool isInvoice, bool fromBill);
+void PrintDocument(const DocumentPrinting::Job& job, frmPreview& previewForm);
 // The editor's side: closes an open preview of the same caption, opens a new one, draws the
 // document in it and brings it to the front. Answers the window.
 frmPreview* ShowDocument(const DocumentPrinting::Job& job, const QString& caption);

@@ -20,6 +20,7 @@
 #include "reservation/InvoiceData.h"
 #include "reservation/ReservationPrint.h"
 #include "stays/DocumentPrinting.h"
+#include "stays/ReservationBalance.h"
 #include "stays/ui/GridTextOf.h"
 
 #include <QApplication>
@@ -329,12 +330,6 @@ void frmRes::ShowSummary(bool refill)
     ShowHire();
     if (refill)
         ShowPay();
-    auto sum = [](CHFGrid& g, const QString& field) {
-        const int col = g.ColIndex(field);
-        return col < 0 ? 0.0 : g.SumColumn(col);
-    };
-    txtRes[1]->setText(modMath::Format2Dec(sum(*gr_Rent, u"SubTotal"_s)));
-    txtRes[2]->setText(modMath::Format2Dec(sum(*gr_Hire, u"SubTotal"_s)));
     SetPrinterIcons(m_ed.m_ResID);
     ShowSummaryEndTotals();
     txtRes[4]->setFocus();
@@ -345,9 +340,11 @@ void frmRes::ShowSummaryEndTotals()
     try {
         const int payCol = gr_Pay->ColIndex(u"Total"_s);
         const double paid = payCol < 0 ? 0.0 : gr_Pay->SumColumn(payCol);
-        const qint64 vat = ReservationTotals::IncludedVatCents(*gDB, m_ed.m_ResID, modMath::NzDouble(txtRes[4]->text()));
-        m_totals = ReservationTotals::Compute(modMath::NzDouble(txtRes[1]->text()), txtRes[4]->text(),
-                                              modMath::NzDouble(txtRes[2]->text()), paid, vat);
+        // The stored lines with the discount as typed, by the rule of the printed invoice.
+        const Vat::Figures figures = ReservationBalance::Figures(*gDB, m_ed.m_ResID, modMath::NzDouble(txtRes[4]->text()));
+        m_totals = ReservationTotals::Compute(figures, txtRes[4]->text(), paid);
+        txtRes[1]->setText(m_totals.rent);
+        txtRes[2]->setText(m_totals.hire);
         txtRes[3]->setText(m_totals.rentTotal);
         txtRes[5]->setText(m_totals.toPay);
         txtRes[6]->setText(m_totals.paid);
@@ -641,6 +638,7 @@ void frmRes::PrintReservation(bool bFacturatie, bool bBTW, bool bPreview)
     job.rent = GridTextOf(*gr_Rent);
     job.hire = GridTextOf(*gr_Hire);
     job.isInvoice = bFacturatie;
+    job.discount = modMath::NzDouble(txtRes[4]->text());
     if (bPreview)
         DocumentPrinting::Preview(job, in.resNum);
     else

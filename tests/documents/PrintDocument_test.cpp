@@ -75,7 +75,7 @@ class PrintDocumentTest : public QObject {
     {
         modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
         f.Publish();
-        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, f.job.isInvoice, f.job.fromBill);
+        modPrint::PrintDocument(f.job);
         return readable(capture->PdfPages());
     }
     // Prints the document on the recording printer.
@@ -83,7 +83,7 @@ class PrintDocumentTest : public QObject {
     {
         modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Opname"_s);
         f.Publish();
-        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, f.job.isInvoice, f.job.fromBill);
+        modPrint::PrintDocument(f.job);
         return capture->Recording();
     }
 
@@ -191,21 +191,21 @@ private slots:
     // gross sum to the cent, and the totals row adds up the rows as printed.
     void vatSummaryFromGross_data()
     {
-        QTest::addColumn<QString>("discount");
+        QTest::addColumn<double>("discount");
         QTest::addColumn<QStringList>("rows");  // code rate base vat
         QTest::addColumn<QString>("totals");
-        QTest::newRow("no discount") << u"0 %"_s << QStringList{u"A 21,00 59,92 12,58"_s, u"B 6,00 32,08 1,92"_s} << u"92,00 EUR 14,50"_s;
-        QTest::newRow("10 % on the cages") << u"10 %"_s << QStringList{u"A 21,00 54,96 11,54"_s, u"B 6,00 29,81 1,79"_s}
+        QTest::newRow("no discount") << 0.0 << QStringList{u"A 21,00 59,92 12,58"_s, u"B 6,00 32,08 1,92"_s} << u"92,00 EUR 14,50"_s;
+        QTest::newRow("10 % on the cages") << 10.0 << QStringList{u"A 21,00 54,96 11,54"_s, u"B 6,00 29,81 1,79"_s}
                                            << u"84,77 EUR 13,33"_s;
     }
     void vatSummaryFromGross()
     {
-        QFETCH(QString, discount);
+        QFETCH(double, discount);
         QFETCH(QStringList, rows);
         QFETCH(QString, totals);
         DocumentFixture f = DocumentFixture::Reservation();
         f.job.isInvoice = true;
-        f.Set(u"Discount"_s, discount);
+        f.SetDiscount(discount);
         RecordingSurface* rec = record(f);
         QVERIFY(rec);
         const QStringList printed = recordedLines(*rec, u" "_s);
@@ -387,7 +387,7 @@ private slots:
     void dutchCaptions()
     {
         DocumentFixture f = DocumentFixture::Reservation();
-        f.Set(u"Discount"_s, u"10 %"_s);
+        f.SetDiscount(10);
         const QStringList pages = printPdf(f);
         QCOMPARE(pages.size(), 1);
         QVERIFY2(hasLine(pages[0], u"^Korting .*10 %$"_s), qPrintable(pages[0]));
@@ -640,11 +640,11 @@ private slots:
         modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
         DocumentFixture f = DocumentFixture::Reservation(h.resConfirmed);
         f.job.isInvoice = true;
-        f.Set(u"Discount"_s, u"10 %"_s);
+        f.SetDiscount(10);
         f.Set(u"RentTotal"_s, u"112,00"_s);
         f.Set(u"Total"_s, u"100,80"_s);
         f.Publish();
-        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, true, false);
+        modPrint::PrintDocument(f.job);
         RecordingSurface* rec = capture->Recording();
         QVERIFY(rec);
         QCOMPARE(rec->Documents(), 1);

@@ -77,7 +77,7 @@ private slots:
         // The pages are the printer's: the same texts on each, and a page holds its drawing
         // while another shows.
         modPrint::SaveSetting(u"PrinterInvoice"_s, u"DeviceName"_s, u"Kantoor"_s);
-        modPrint::PrintDocument(f.job.resId, f.job.pay, f.job.rent, f.job.hire, false, false);
+        modPrint::PrintDocument(f.job);
         QCOMPARE(capture->Recording()->Pages(), pages);
         const auto* last = capture->Recording()->FindText(u"Te betalen"_s);
         QVERIFY(last);

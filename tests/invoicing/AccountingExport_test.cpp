@@ -358,14 +358,14 @@ private slots:
         DocumentFixture f = DocumentFixture::Reservation();
         f.job.isInvoice = true;
         QList<QStringList> rentRows, hireRows;
-        double rent = 0, hire = 0;
+        QList<Vat::Line> rent, hire;
         for (const QString& l : lines.split(u' ')) {
             const QChar kind = l.at(0);
             const double amount = l.mid(1).toDouble();
             const QString cell = modMath::Format2Dec(amount);
             if (kind == u'S') {
                 stay(owner, amount, 21);
-                rent += amount;
+                rent.append({21, amount});
                 rentRows << QStringList{QString::number(rentRows.size() + 1), u"Kooi"_s, u"1"_s, u""_s, u"14/01/2009"_s, u"16/01/2009"_s,
                                         u"2"_s, cell, cell, u"21"_s};
                 continue;
@@ -374,15 +374,15 @@ private slots:
                 extra(owner, amount, 21);
             else
                 db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, owner}, {u"SubTotal"_s, amount}, {u"BTW"_s, 21.0}, {u"RH"_s, QString(kind)}});
-            hire += amount;
+            hire.append({21, amount});
             hireRows << QStringList{QString::number(hireRows.size() + 1), u"Artikel"_s, u""_s, u"H"_s, u"15/01/2009"_s, u"15/01/2009"_s,
                                     u"1"_s, cell, cell, u"21"_s, u"0"_s, u""_s};
         }
-        const ReservationTotals::Totals totals = ReservationTotals::Compute(rent, QString::number(discount), hire, 0, 0);
+        const ReservationTotals::Totals totals = ReservationTotals::Compute(Vat::FiguresOf(rent, hire, discount), QString::number(discount), 0);
         f.job.rent = GridText(DocumentFixture::RentFields(), rentRows);
         f.job.hire = GridText(DocumentFixture::HireFields(), hireRows);
         f.Set(u"RentTotal"_s, totals.rent);
-        f.Set(u"Discount"_s, totals.discount + u" %"_s);
+        f.SetDiscount(discount);
         f.Set(u"Total"_s, totals.rentTotal);
         f.Set(u"HireTotal"_s, totals.hire);
         f.Set(u"ToPay"_s, totals.toPay);
@@ -391,7 +391,7 @@ private slots:
             f.job.rent = f.job.pay;
             f.Set(u"RentTotal"_s, u"0"_s);
             f.Set(u"Total"_s, u"0"_s);
-            f.Set(u"Discount"_s, u"0%"_s);
+            f.SetDiscount(0);
         }
         CPrinter printer;
         printer.SetSurface(std::make_unique<RecordingSurface>());

@@ -4,16 +4,22 @@
 #include "core/app/Letters.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/print/CPrinter.h"
+#include "core/print/RecordingSurface.h"
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
+#include "documents/DocumentRun.h"
 #include "documents/modPrintDocument.h"
+#include "invoicing/AccountingLines.h"
 #include "reservation/InvoiceData.h"
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
 #include "reservation/ui/frmRes.h"
 #include "reservation/ui/frmSplitPlace.h"
 #include "stays/DocumentPrinting.h"
+#include "stays/ReservationBalance.h"
 #include "stays/modDataPools.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/PrintCapture.h"
@@ -100,22 +106,24 @@ private slots:
         QFETCH(double, hire);
         QFETCH(double, paid);
         QFETCH(QStringList, expected);
-        const ReservationTotals::Totals t = ReservationTotals::Compute(rent, discount, hire, paid, 0);
+        const Vat::Figures figures = Vat::FiguresOf({{21, rent}}, {{21, hire}}, modMath::NzDouble(discount));
+        const ReservationTotals::Totals t = ReservationTotals::Compute(figures, discount, paid);
         QCOMPARE((QStringList{t.discount, t.rentTotal, t.toPay, t.saldo}), expected);
         QCOMPARE(t.saldoCents <= 0, expected[3] == u"0,00"_s || expected[3].startsWith(u'-'));
     }
 
-    // 121,00 at 21 % with 10 % discount holds 18,90 VAT; an extra of 10,60 at 6 % holds 0,60.
+    // The stored lines: 121,00 at 21 % with 10 % discount holds 18,90 VAT; an extra of 10,60 at
+    // 6 % holds 0,60.
     void includedVat()
     {
         Database& db = env->db();
         db.Execute(u"UPDATE tblRents SET SubTotal = 121, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedK1}});
         db.Execute(u"UPDATE tblRents SET SubTotal = 0, BTW = 21 WHERE ID = :p"_s, {{u":p"_s, f.rentConfirmedG1}});
         db.Execute(u"DELETE FROM tblHires WHERE ResID = :p"_s, {{u":p"_s, f.resConfirmed}});
-        QCOMPARE(ReservationTotals::IncludedVatCents(db, f.resConfirmed, 10), qint64(1890));
+        QCOMPARE(ReservationBalance::Figures(db, f.resConfirmed, 10).vat, qint64(1890));
         db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.itemBrush}, {u"SubTotal"_s, 10.6}, {u"BTW"_s, 6.0}});
-        QCOMPARE(ReservationTotals::IncludedVatCents(db, f.resConfirmed, 10), qint64(1950));
-        QCOMPARE(ReservationTotals::IncludedVatCents(db, 0, 0), qint64(0));
+        QCOMPARE(ReservationBalance::Figures(db, f.resConfirmed, 10).vat, qint64(1950));
+        QCOMPARE(ReservationBalance::Figures(db, 0, 0).toPay, qint64(0));
     }
 
     void paymentProof_data()
@@ -270,7 +278,7 @@ private slots:
         in.firstName = u"PIET"_s;
         in.street = u"Kerkstraat 1"_s;
         in.place = u"8000 BRUGGE"_s;
-        in.totals = ReservationTotals::Compute(200, u"10"_s, 50, 100, 3950);
+        in.totals = ReservationTotals::Compute(Vat::FiguresOf({{21, 200}}, {{21, 50}}, 10), u"10"_s, 100);
         in.invoice = true;
         in.factNo = u"00000007"_s;
         auto bag = ReservationPrint::MakeBag(in, u"NL"_s);
@@ -346,6 +354,120 @@ private slots:
         QCOMPARE(w.txtRes[9]->text(), QString());
         QVERIFY(w.SaveData());
         QCOMPARE(stored(f.resConfirmed, u"Discount"_s).toDouble(), 12.5);
+    }
+
+    // One amount, one figure: what the summary shows (typed discount and all), what the printed
+    // invoice's VAT block adds up to, the journal's customer and VAT lines and the balance behind
+    // the board's payment mark agree to the cent. Stays are "rate:amount" on K1 and G1, extras
+    // "rate:amount" each.
+    void oneFigureEverywhere_data()
+    {
+        QTest::addColumn<QString>("stays");
+        QTest::addColumn<QString>("extras");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("toPay");
+        QTest::addColumn<QString>("vat");
+        QTest::newRow("discount with a decimal comma") << u"12:103.36 0:224.72"_s << u"0:199.71"_s << u"12,5"_s << u"486,78"_s << u"9,69"_s;
+        QTest::newRow("VAT per rate, not rounded once") << u"6:10.00 21:10.00"_s << QString() << u"0"_s << u"20,00"_s << u"2,31"_s;
+        QTest::newRow("discount per rate, each to the cent") << u"6:10.05 21:10.05"_s << QString() << u"50"_s << u"10,06"_s << u"1,15"_s;
+        QTest::newRow("stays of more than two decimals") << u"21:1075.6638 21:0"_s << QString() << u"12,5"_s << u"941,20"_s << u"163,35"_s;
+        QTest::newRow("half a percent") << u"21:100.00 21:0"_s << QString() << u"0,5"_s << u"99,50"_s << u"17,27"_s;
+        QTest::newRow("a third") << u"21:100.00 6:50.00"_s << QString() << u"33,33"_s << u"100,01"_s << u"13,46"_s;
+        QTest::newRow("no discount, extras at another rate") << u"21:121.00 21:0"_s << u"6:10.60"_s << u"0"_s << u"131,60"_s << u"21,60"_s;
+        QTest::newRow("everything off the stays") << u"21:121.00 6:53.00"_s << u"21:12.10"_s << u"100"_s << u"12,10"_s << u"2,10"_s;
+    }
+    void oneFigureEverywhere()
+    {
+        QFETCH(QString, stays);
+        QFETCH(QString, extras);
+        QFETCH(QString, discount);
+        QFETCH(QString, toPay);
+        QFETCH(QString, vat);
+        auto line = [](const QString& text) {
+            const QStringList p = text.split(u':');
+            return std::pair<double, double>{p[0].toDouble(), p[1].toDouble()};
+        };
+        Database& db = env->db();
+        const qint64 res = f.resConfirmed;
+        const QStringList stayLines = stays.split(u' ');
+        const qint64 rentIds[2] = {f.rentConfirmedK1, f.rentConfirmedG1};
+        for (int i = 0; i < 2; ++i) {
+            const auto [rate, amount] = line(stayLines[i]);
+            db.Execute(u"UPDATE tblRents SET SubTotal = :s, BTW = :b WHERE ID = :p"_s, {{u":s"_s, amount}, {u":b"_s, rate}, {u":p"_s, rentIds[i]}});
+        }
+        db.Execute(u"DELETE FROM tblHires WHERE ResID = :p"_s, {{u":p"_s, res}});
+        db.Execute(u"DELETE FROM tblPayments WHERE ResID = :p"_s, {{u":p"_s, res}});
+        db.Execute(u"UPDATE tblReservations SET ResState = 'I' WHERE ID = :p"_s, {{u":p"_s, res}});  // checked in: it can be invoiced
+        for (const QString& e : extras.split(u' ', Qt::SkipEmptyParts)) {
+            const auto [rate, amount] = line(e);
+            db.Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"ItemID"_s, f.itemBrush}, {u"SubTotal"_s, amount}, {u"BTW"_s, rate}});
+        }
+        const qint64 firm = address(u"Firma NV"_s);
+        InvoiceData::SetAddressChooser([firm](qint64) { return std::optional<qint64>(firm); });
+
+        // The invoice as printed from the editor: its VAT block.
+        qint64 printedGross = -1, printedVat = -1, printedVat12 = 0;
+        QString printedToPay;
+        DocumentPrinting::SetPrinter([&](const DocumentPrinting::Job& job) {
+            CPrinter printer;
+            printer.SetSurface(std::make_unique<RecordingSurface>());
+            DocumentRun run(*gDB, printer, *gTotals, job);
+            run.Run(DocumentRun::Target::Surface);
+            printedGross = printedVat = 0;
+            for (const DocumentRun::VatRow& r : run.VatRows()) {
+                printedGross += Vat::Cents(r.base) + Vat::Cents(r.vat);
+                printedVat += Vat::Cents(r.vat);
+                if (r.rate == 12)
+                    printedVat12 = Vat::Cents(r.vat);
+            }
+            printedToPay = gTotals->Value(u"ToPay"_s);
+        });
+
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(res, QString::fromLatin1(ResPage::Sum));
+        w.txtRes[4]->setFocus();
+        w.txtRes[4]->selectAll();
+        QTest::keyClicks(w.txtRes[4], discount);
+        QTest::keyClick(w.txtRes[4], Qt::Key_Return);
+        QCOMPARE(w.txtRes[5]->text(), toPay);
+        QCOMPARE(w.txtRes[8]->text(), vat);
+        QCOMPARE(w.txtRes[7]->text(), toPay);
+        const qint64 toPayCents = Vat::Cents(modMath::NzDouble(toPay)), vatCents = Vat::Cents(modMath::NzDouble(vat));
+
+        w.BrowseFact->click();
+        w.cmdFactPrint[0]->click();
+        QCOMPARE(printedToPay, toPay);
+        QCOMPARE(printedGross, toPayCents);
+        QCOMPARE(printedVat, vatCents);
+        QVERIFY(w.SaveData());
+        const qint64 factNo = stored(res, u"FactNo"_s).toLongLong();
+        QVERIFY(factNo != 0);
+
+        // The journal: the customer line asks what the summary and the invoice ask, the VAT lines
+        // book what the invoice printed, rate by rate.
+        qint64 customer = 0, journalVat = 0, journalVat12 = 0;
+        for (const AccountingLines::ActLine& l : AccountingLines::Build(db, QDate(2026, 12, 31), {}, false).act) {
+            if (l.docNumber != factNo)
+                continue;
+            if (l.docType == QLatin1String(AccountingLines::kCustomerLine))
+                customer += l.amountCents;
+            else if (l.vatCode) {
+                journalVat -= l.amountCents;
+                if (*l.vatCode == 12)
+                    journalVat12 = -l.amountCents;
+            }
+        }
+        QCOMPARE(customer, toPayCents);
+        QCOMPARE(journalVat, vatCents);
+        QCOMPARE(journalVat12, printedVat12);
+
+        // Paid what the summary asks: nothing owed behind the board's mark; a cent less, a cent owed.
+        db.Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Type"_s, u"Cash"_s}, {u"Total"_s, double(toPayCents - 1) / 100.0}});
+        QCOMPARE(qRound64(ReservationBalance::Of(db, res) * 100), qint64(1));
+        db.Execute(u"UPDATE tblPayments SET Total = :t WHERE ResID = :p"_s, {{u":t"_s, double(toPayCents) / 100.0}, {u":p"_s, res}});
+        QCOMPARE(qRound64(ReservationBalance::Of(db, res) * 100), qint64(0));
     }
 
     // The invoice page: an address linked through the register, printed twice with one number,

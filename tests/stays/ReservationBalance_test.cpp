@@ -55,6 +55,20 @@ private slots:
             db.Execute(u"UPDATE tblReservations SET Discount = :d WHERE ID = :id"_s, {{u":d"_s, discount}, {u":id"_s, resId}});
         QCOMPARE(qRound64(ReservationBalance::Of(db, resId, idOf(f, stay)) * 100), qRound64(balance * 100));
     }
+
+    // The balance asks what the editor's summary asks: each stay to the cent and the discount on
+    // each rate's sum to the cent. 1075,6638 less 12,5 % asks 941,20; paid that, nothing is owed.
+    void discountOnStaysToTheCent()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        db.Execute(u"UPDATE tblReservations SET Discount = 12.5 WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        db.Execute(u"UPDATE tblRents SET SubTotal = 1075.6638 WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}});
+        db.Execute(u"UPDATE tblRents SET SubTotal = 0 WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedG1}});
+        db.Execute(u"UPDATE tblPayments SET Total = 941.2 WHERE ResID = :id"_s, {{u":id"_s, f.resConfirmed}});
+        QCOMPARE(qRound64(ReservationBalance::Of(db, f.resConfirmed) * 100), qint64(0));
+    }
 };
 
 QTEST_MAIN(ReservationBalanceTest)

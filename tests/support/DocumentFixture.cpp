@@ -68,6 +68,12 @@ void DocumentFixture::AddExtras(int count)
     job.hire = GridText(HireFields(), rows);
 }
 
+void DocumentFixture::SetDiscount(double percent)
+{
+    job.discount = percent;
+    Set(u"Discount"_s, QString::number(percent).replace(u'.', u',') + u" %"_s);
+}
+
 void DocumentFixture::Set(const QString& key, const QString& value)
 {
     auto fresh = std::make_unique<clsTotals>();

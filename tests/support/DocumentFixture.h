@@ -24,6 +24,9 @@ struct DocumentFixture {
     void AddExtras(int count);
     // Replaces one bag value (the bag refuses a second Add of a key).
     void Set(const QString& key, const QString& value);
+    // The reservation's discount as the editor hands it over: the number on the job and its
+    // text in the bag ("12,5 %").
+    void SetDiscount(double percent);
     // Makes this bag the one the printer reads (gTotals).
     void Publish();
 
