@@ -10,6 +10,7 @@
 #include "core/util/modMath.h"
 #include "documents/DocumentTexts.h"
 #include "masterdata/modHouse.h"
+#include "stays/ReservationBalance.h"
 #include "stays/clsTotals.h"
 
 using namespace Qt::StringLiterals;
@@ -48,13 +49,15 @@ void DocumentRun::PrintSlip()
     at(left, h, bag(DocKey::FactBTW), false);
 
     const double discount = discountPercent();
-    const double keep = 1 - discount / 100;
     auto money = [](double v) { return MParams::FormatCurrency(v); };
-    double cages = 0, garages = 0;
+    // Cages and garages after the discount by the invoice's rule, each stay to the cent: the
+    // garages' figures of their own lines, the cages what the reservation's stays leave after them,
+    // so the lines add up to the amount to pay.
+    QList<Vat::Line> garageLines;
     bool garagesShown = false;
     if (!m_FromBill) {
         Recordset rs = m_db.Open(u"SELECT tblCages.Code, tblRents.ResID, tblRents.AnimalCount, tblRents.DateTo, "
-                                 "tblRents.TimeTotal, tblRents.Price, tblRents.SubTotal "
+                                 "tblRents.TimeTotal, tblRents.Price, tblRents.SubTotal, tblRents.BTW "
                                  "FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
                                  "WHERE tblRents.ResID = :pResID ORDER BY tblCages.Code, tblRents.DateFrom, tblRents.ID"_s,
                                  {{u":pResID"_s, m_DocResID}});
@@ -63,7 +66,7 @@ void DocumentRun::PrintSlip()
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString code = rs.Text(u"Code"_s);
             if (modHouse::IsGarage(code)) {
-                garages += rs.Dbl(u"SubTotal"_s);
+                garageLines.append({rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s)});
                 continue;
             }
             at(w - 6520.5, y, modMath::FormatDateDMY(rs.Value(u"DateTo"_s)), true);
@@ -71,7 +74,6 @@ void DocumentRun::PrintSlip()
             at(w - 4536, y, modMath::NzString(rs.Value(u"AnimalCount"_s)).rightJustified(5, u' '), true);
             at(w - 2835, y, modMath::Format2Dec(rs.Value(u"Price"_s)), true);
             at(w - 850.5, y, modMath::Format2Dec(rs.Value(u"SubTotal"_s)), true);
-            cages += rs.Dbl(u"SubTotal"_s);
             if (codes.isEmpty() || codes.last() != code)
                 codes << code;
             y += kStayLine;
@@ -89,16 +91,18 @@ void DocumentRun::PrintSlip()
             m_p.PrintOn(code + u' ');
             x += width;
         }
-        if (garages != 0) {
+        const Vat::Figures garages = Vat::FiguresOf(garageLines, {}, discount);
+        if (garages.rent != 0) {
             garagesShown = true;
-            at(w - 850.5, (offsetY + 13.4) * 567,
-               discount != 0 ? u"("_s + money(garages) + u") "_s + money(garages * keep) : money(garages), true);
+            const double gross = double(garages.rent) / 100.0, net = double(garages.rentTotal) / 100.0;
+            at(w - 850.5, (offsetY + 13.4) * 567, discount != 0 ? u"("_s + money(gross) + u") "_s + money(net) : money(gross), true);
         }
         if (discount != 0) {
             const QString text = u"Korting op Kooien"_s + (garagesShown ? u" en Garages "_s : u" "_s) + bag(DocKey::Discount)
                                  + u" : "_s + money(bagNumber(DocKey::RentTotal) - bagNumber(DocKey::Total));
             at(w - 850.5, (offsetY + 10.4) * 567, text, true);
-            at(w - 850.5, (offsetY + 11.5) * 567, money(cages * keep), true);
+            const qint64 stays = ReservationBalance::Figures(m_db, m_DocResID, discount).rentTotal;
+            at(w - 850.5, (offsetY + 11.5) * 567, money(double(stays - garages.rentTotal) / 100.0), true);
         }
     }
     if (bagNumber(DocKey::HireTotal) != 0)

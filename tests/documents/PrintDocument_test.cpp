@@ -684,6 +684,62 @@ private slots:
         QVERIFY(!rec->FindText(u"Te betalen :"_s));
         QVERIFY(!rec->FindText(u"-- Kooien --"_s));
     }
+
+    // The slip's cages and garages after the discount follow the invoice: the discount on each
+    // stay, each rate to the cent, so they add up to what the editor asks. Stays are
+    // "rate:amount" on K1 and on a second place ("K2" a cage, "G1" the garage).
+    void paymentSlipDiscountedStays_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("cages");
+        QTest::addColumn<QString>("garages");
+        QTest::newRow("each stay to the cent") << u"6:10.05"_s << u"21:10.05"_s << u"K2"_s << 50.0 << u"10,06"_s << QString();
+        QTest::newRow("a discount with a decimal") << u"12:103.36"_s << u"0:224.72"_s << u"K2"_s << 12.5 << u"287,07"_s << QString();
+        QTest::newRow("stays of more than two decimals") << u"21:1075.6638"_s << u"21:0"_s << u"G1"_s << 12.5 << u"941,20"_s << QString();
+        QTest::newRow("a third") << u"21:100.00"_s << u"6:50.00"_s << u"K2"_s << 33.33 << u"100,01"_s << QString();
+        QTest::newRow("garages apart") << u"6:10.05"_s << u"21:10.05"_s << u"G1"_s << 50.0 << u"5,03"_s
+                                       << u"("_s + money(u"10,05"_s) + u") "_s + money(u"5,03"_s);
+    }
+    void paymentSlipDiscountedStays()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, place);
+        QFETCH(double, discount);
+        QFETCH(QString, cages);
+        QFETCH(QString, garages);
+        const FixtureHotel h = FixtureHotel::Build(env->db());
+        auto setStay = [&](qint64 rentId, const QString& line, qint64 cage) {
+            const QStringList p = line.split(u':');
+            env->db().Execute(u"UPDATE tblRents SET SubTotal = :s, BTW = :b, ItemID = :c WHERE ID = :p"_s,
+                              {{u":s"_s, p[1].toDouble()}, {u":b"_s, p[0].toDouble()}, {u":c"_s, cage}, {u":p"_s, rentId}});
+        };
+        setStay(h.rentConfirmedK1, first, h.cageK1);
+        setStay(h.rentConfirmedG1, second, place == u"K2"_s ? h.cageK2 : h.cageG1);
+        MParams::SetParam(u"SLIP_PRINTER"_s, u"YES"_s);
+        MParams::LoadParams();
+        modPrint::SaveSetting(u"PrinterSlip"_s, u"DeviceName"_s, u"Opname"_s);
+        DocumentFixture f = DocumentFixture::Reservation(h.resConfirmed);
+        f.job.isInvoice = true;
+        f.SetDiscount(discount);
+        f.Publish();
+        modPrint::PrintDocument(f.job);
+        RecordingSurface* rec = capture->Recording();
+        QVERIFY(rec);
+        const double w = Printer().Width();
+        auto printedAt = [&](double y) {
+            QString text;
+            for (const auto& op : rec->Texts())
+                if (qAbs(op.rect.right() - (w - 850.5)) < 1.5 && qAbs(op.rect.top() - y) < 1.5)
+                    text = op.text;
+            return text;
+        };
+        QCOMPARE(printedAt((0.07 + 11.5) * 567), money(cages));
+        QCOMPARE(printedAt((0.07 + 13.4) * 567), garages);
+    }
 };
 
 QTEST_MAIN(PrintDocumentTest)
