@@ -8,6 +8,7 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "stays/ReservationBalance.h"
 
 #include <QLocale>
 
@@ -206,14 +207,15 @@ LetterData LoadLetterDataShort(qint64 custId)
 
 double GetReservationTotal(qint64 resId, double discountPercent)
 {
-    double total = sumOf(u"SELECT SUM(SubTotal) FROM tblRents WHERE ResID = :pResID"_s, resId, u"GetReservationTotal"_s)
-        * (1 - discountPercent / 100);
-    total += sumOf(u"SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :pResID AND (Props / 16) % 2 = 1"_s, resId,
-                   u"GetReservationTotal"_s);
-    if (AddExtraCostsToDoc())
-        total += sumOf(u"SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :pResID AND (Props / 16) % 2 = 0"_s, resId,
-                       u"GetReservationTotal"_s);
-    return modMath::Round2(total);
+    // The stays and extras by the invoice's rule, so the letter asks what the editor's summary
+    // and the invoice ask.
+    try {
+        const auto extras = AddExtraCostsToDoc() ? ReservationBalance::Extras::All : ReservationBalance::Extras::OfStays;
+        return double(ReservationBalance::Figures(Database::Main(), resId, discountPercent, 0, extras).toPay) / 100.0;
+    } catch (const DbError& e) {
+        Global::LogDbError(e, u"GetReservationTotal"_s);
+        return 0;
+    }
 }
 
 double GetAdvance(qint64 resId)

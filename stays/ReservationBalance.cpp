@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace ReservationBalance {
 
-Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId)
+Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId, Extras which)
 {
     const bool ofStay = rentId != 0;
     Params p{{u":pResID"_s, resId}};
@@ -21,7 +21,8 @@ Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 
     const QList<Vat::Line> stays = lines(u"SELECT SubTotal, BTW FROM tblRents WHERE ResID = :pResID"_s
                                          + (ofStay ? u" AND ID = :pRentID"_s : QString()));
     const QList<Vat::Line> extras = lines(u"SELECT SubTotal, BTW FROM tblHires WHERE ResID = :pResID"_s
-                                          + (ofStay ? u" AND ForRentID = :pRentID"_s : QString()));
+                                          + (ofStay ? u" AND ForRentID = :pRentID"_s : QString())
+                                          + (which == Extras::OfStays ? u" AND (Props / 16) % 2 = 1"_s : QString()));
     return Vat::FiguresOf(stays, extras, discountPercent);
 }
 

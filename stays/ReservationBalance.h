@@ -12,7 +12,10 @@ namespace ReservationBalance {
 // The figures of reservation resId from its stored stays and extras, with discountPercent taken
 // off the stays; with rentId not 0 those of its stay rentId alone (the stay and the extras booked
 // on it). No lines give zeros. Throws DbError.
-Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId = 0);
+// Which extras count: all of them, or only the extras of a stay (bit 16 of Props), as a letter
+// shows them when the other extras stay off the documents.
+enum class Extras { All, OfStays };
+Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId = 0, Extras extras = Extras::All);
 // The open balance of reservation resId with its stored discount; with rentId not 0 that of its
 // stay rentId alone (the stay, the extras and the payments booked on it). A reservation that is
 // gone owes 0. Throws DbError.

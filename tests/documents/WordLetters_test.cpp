@@ -244,6 +244,48 @@ private slots:
         QCOMPARE(modHotel::GetBankAccountText(0, 999999), u"001-1234567-89"_s);
     }
 
+    // The letter's total to pay is the editor's "te Betalen": the discount on each stay, each
+    // rate to the cent. Stays are "rate:amount" on K1 and G1, extras "rate:amount" each (counted
+    // with PARAM_ADD_EXTRA_COSTS_TO_DOC).
+    void totalToPayAsTheEditor_data()
+    {
+        QTest::addColumn<QString>("stays");
+        QTest::addColumn<QString>("extras");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("toPay");
+        QTest::newRow("each stay to the cent") << u"6:10.05 21:10.05"_s << QString() << 50.0 << u"10,06"_s;
+        QTest::newRow("a discount with a decimal") << u"12:103.36 0:224.72"_s << u"0:199.71"_s << 12.5 << u"486,78"_s;
+        QTest::newRow("stays of more than two decimals") << u"21:1075.6638 21:0"_s << QString() << 12.5 << u"941,20"_s;
+        QTest::newRow("a third") << u"21:100.00 6:50.00"_s << QString() << 33.33 << u"100,01"_s;
+    }
+    void totalToPayAsTheEditor()
+    {
+        QFETCH(QString, stays);
+        QFETCH(QString, extras);
+        QFETCH(double, discount);
+        QFETCH(QString, toPay);
+        Database& db = env->db();
+        const QStringList lines = stays.split(u' ');
+        const qint64 rents[2] = {f.rentConfirmedK1, f.rentConfirmedG1};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList p = lines[i].split(u':');
+            db.Execute(u"UPDATE tblRents SET SubTotal = :s, BTW = :b WHERE ID = :p"_s,
+                       {{u":s"_s, p[1].toDouble()}, {u":b"_s, p[0].toDouble()}, {u":p"_s, rents[i]}});
+        }
+        db.Execute(u"DELETE FROM tblHires WHERE ResID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        for (const QString& e : extras.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList p = e.split(u':');
+            db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, f.itemBrush}, {u"SubTotal"_s, p[1].toDouble()},
+                                      {u"BTW"_s, p[0].toDouble()}, {u"Props"_s, 0}});
+        }
+        setParam("PARAM_ADD_EXTRA_COSTS_TO_DOC", u"YES"_s);
+        db.Execute(u"UPDATE tblReservations SET Discount = :d WHERE ID = :p"_s, {{u":d"_s, discount}, {u":p"_s, f.resConfirmed}});
+        const double expected = QString(toPay).replace(u',', u'.').toDouble();
+        QCOMPARE(modHotel::GetReservationTotal(f.resConfirmed, discount), expected);
+        const LetterData d = modHotel::LoadLetterData(f.resConfirmed, f.custJanssens);
+        QCOMPARE(d.Value(u"TotalToPayParam"_s), MParams::FormatCurrency(expected));
+    }
+
     // Word splits text over runs at will: a placeholder in three runs is still found, the value
     // takes the first run's place and format; "Lang" is replaced only as a whole word; a longer
     // placeholder is filled before the shorter one inside it; " \tab " becomes a tab.
