@@ -5,6 +5,7 @@
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 
+#include <QHash>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -319,27 +320,38 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
 ListTable ShowRoomsNotPaid(Database& db, const PeriodLists::Period& p, const QDate& today)
 {
     // What each reservation owes and has paid, read only for the reservations of the period.
+    const QString period =
+        u"tblReservations.DateTo >= :pFrom AND tblReservations.DateTo < :pNext AND tblReservations.DateTo <= :pToday"_s;
     const QString sql =
         u"SELECT tblReservations.ID, tblReservations.ResNum, tblReservations.ResState, tblCustomers.LastName, tblCustomers.FirstName, "
-        "tblReservations.DateFrom, tblReservations.DateTo, "
-        "(SELECT SUM(tblRents.SubTotal) FROM tblRents WHERE tblRents.ResID = tblReservations.ID), "
-        "COALESCE(tblReservations.Discount, 0), "
-        "(SELECT SUM(tblHires.SubTotal) FROM tblHires WHERE tblHires.ResID = tblReservations.ID), "
+        "tblReservations.DateFrom, tblReservations.DateTo, COALESCE(tblReservations.Discount, 0), "
         "(SELECT SUM(tblPayments.Total) FROM tblPayments WHERE tblPayments.ResID = tblReservations.ID) "
-        "FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
-        "WHERE tblReservations.DateTo >= :pFrom AND tblReservations.DateTo < :pNext AND tblReservations.DateTo <= :pToday"_s;
+        "FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID WHERE "_s
+        + period;
     Params params = PeriodLists::PeriodParams(p);
     params.append({u":pToday"_s, DbDateText(today)});
+    // The stays and extras of those reservations, so each one's amount to pay is counted as the
+    // editor and the invoice count it.
+    auto linesOf = [&](const QString& table) {
+        QHash<qint64, QList<Vat::Line>> lines;
+        Recordset l = db.Open(u"SELECT L.ResID, L.SubTotal, L.BTW FROM "_s + table
+                                  + u" L INNER JOIN tblReservations ON L.ResID = tblReservations.ID WHERE "_s + period,
+                              params);
+        for (l.MoveFirst(); !l.IsEOF(); l.MoveNext())
+            lines[l.Value(0).toLongLong()].append({modMath::NzDouble(l.Value(2)), modMath::NzDouble(l.Value(1))});
+        return lines;
+    };
+    const QHash<qint64, QList<Vat::Line>> stays = linesOf(u"tblRents"_s), extras = linesOf(u"tblHires"_s);
     Recordset rs = db.Open(sql, params);
     std::vector<QVariantList> rows;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        const double stays = modMath::NzDouble(rs.Value(7)) * (1 - modMath::NzDouble(rs.Value(8)) / 100.0);
-        const double toPay = stays + modMath::NzDouble(rs.Value(9));
-        const double paid = modMath::NzDouble(rs.Value(10));
-        if (!(PeriodLists::Round2(paid) < PeriodLists::Round2(toPay)))
+        const qint64 id = rs.Value(0).toLongLong();
+        const qint64 toPay = Vat::FiguresOf(stays.value(id), extras.value(id), modMath::NzDouble(rs.Value(7))).toPay;
+        const qint64 paid = Vat::Cents(modMath::NzDouble(rs.Value(8)));
+        if (paid >= toPay)
             continue;
-        rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), PeriodLists::Round2(toPay),
-                        PeriodLists::Round2(paid), PeriodLists::Round2(toPay - paid)});
+        rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), double(toPay) / 100.0,
+                        double(paid) / 100.0, double(toPay - paid) / 100.0});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
         if (a[6].toString() != b[6].toString())

@@ -53,6 +53,46 @@ class PeriodListsTest : public QObject {
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
 
+    // The unpaid reservations owe what the editor's "Saldo" shows: the discount on each stay, each
+    // rate to the cent. Stays and extras are "rate:amount" each.
+    void roomsNotPaidAsTheEditor_data()
+    {
+        QTest::addColumn<QString>("stays");
+        QTest::addColumn<QString>("extras");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("saldo");  // empty: not listed
+        QTest::newRow("each stay to the cent, paid") << u"6:10.05 21:10.05"_s << QString() << 50.0 << 10.06 << QString();
+        QTest::newRow("each stay to the cent, a cent short") << u"6:10.05 21:10.05"_s << QString() << 50.0 << 10.05 << u"0.01"_s;
+        QTest::newRow("more than two decimals, paid") << u"21:1075.6638"_s << QString() << 12.5 << 941.20 << QString();
+        QTest::newRow("with an extra, paid") << u"12:103.36 0:224.72"_s << u"0:199.71"_s << 12.5 << 486.78 << QString();
+        QTest::newRow("with an extra, a cent short") << u"12:103.36 0:224.72"_s << u"0:199.71"_s << 12.5 << 486.77 << u"0.01"_s;
+    }
+    void roomsNotPaidAsTheEditor()
+    {
+        QFETCH(QString, stays);
+        QFETCH(QString, extras);
+        QFETCH(double, discount);
+        QFETCH(double, paid);
+        QFETCH(QString, saldo);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 res = reservation(db, f.custPeeters, {{u"ResNum"_s, u"R1"_s}, {u"DateFrom"_s, at(10, 12)}, {u"DateTo"_s, at(12, 12)},
+                                                           {u"Discount"_s, discount}});
+        auto line = [](const QString& text) {
+            const QStringList p = text.split(u':');
+            return Params{{u"BTW"_s, p[0].toDouble()}, {u"SubTotal"_s, p[1].toDouble()}};
+        };
+        for (const QString& s : stays.split(u' '))
+            stay(db, res, f.cageK1, at(10, 12), at(12, 12), line(s));
+        for (const QString& e : extras.split(u' ', Qt::SkipEmptyParts))
+            db.Insert(u"tblHires"_s, Params{{u"ResID"_s, res}, {u"ItemID"_s, f.itemBrush}} << line(e));
+        db.Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"Type"_s, u"CONTANT"_s}, {u"Date"_s, at(12, 12)}, {u"Total"_s, paid}});
+        const ListTable t = PeriodLists::Build(db, PeriodList::RoomsNotPaid, march(), QDate(2027, 4, 15));
+        QCOMPARE(rows(t, {u"ResNum"_s, u"Saldo"_s}), saldo.isEmpty() ? QStringList() : QStringList{u"R1|"_s + saldo});
+    }
+
     // The proposed period and the steps of "Vorige" and "Volgende".
     void periodRules_data()
     {
