@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
+#include "stays/ReservationBalance.h"
 
 #include <QHash>
 #include <algorithm>
@@ -12,17 +13,11 @@ double sum(Database& db, const QString& sql, const Params& params)
     return db.Scalar(sql, params).toDouble();  // an empty sum is NULL: 0
 }
 
-// The stay's share after the reservation's discount, and its extras.
+// The stay's share after the reservation's discount, and its extras, by the invoice's rule.
 double stayCharges(Database& db, qint64 resId, qint64 rentId)
 {
-    const double stay = sum(db,
-                            QStringLiteral("SELECT SUM(tblRents.SubTotal * (100 - COALESCE(tblReservations.Discount, 0)) / 100) "
-                                           "FROM tblRents INNER JOIN tblReservations ON tblRents.ResID = tblReservations.ID "
-                                           "WHERE tblRents.ID = :pRentID"),
-                            {{QStringLiteral(":pRentID"), rentId}});
-    const double extras = sum(db, QStringLiteral("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :pResID AND ForRentID = :pRentID"),
-                              {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pRentID"), rentId}});
-    return stay + extras;
+    const double discount = sum(db, QStringLiteral("SELECT Discount FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
+    return double(ReservationBalance::Figures(db, resId, discount, rentId).toPay) / 100.0;
 }
 }
 
@@ -40,13 +35,7 @@ double clsForPay::Balance(Database& db, qint64 resId, qint64 rentId, qint64 payI
                   - sum(db, QStringLiteral("SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID AND ForRentID = 0"), res);
         balance = std::max(balance, 0.0);
     } else {
-        balance = sum(db,
-                      QStringLiteral("SELECT SUM(tblRents.SubTotal * (100 - COALESCE(tblReservations.Discount, 0)) / 100) "
-                                     "FROM tblRents INNER JOIN tblReservations ON tblRents.ResID = tblReservations.ID "
-                                     "WHERE tblRents.ResID = :pResID"),
-                      res)
-                  + sum(db, QStringLiteral("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :pResID"), res)
-                  - sum(db, QStringLiteral("SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID"), res);
+        balance = ReservationBalance::Of(db, resId);
     }
     // To the cent: sums of doubles must not leave a settled stay a hair away from 0.
     return modMath::Round2(balance);

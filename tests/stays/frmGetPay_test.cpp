@@ -89,6 +89,51 @@ private slots:
         QCOMPARE(gDialogResult.Date(DialogKey::Date).date(), QDate(Clock::Today().year(), 12, 13));
     }
 
+    // What the dialog proposes is the editor's balance: the discount on each stay, each rate to
+    // the cent. Stays "rate:amount" on K1 and G1, extras "rate:amount" on the whole, one payment
+    // on the whole.
+    void balancesAsTheEditor_data()
+    {
+        QTest::addColumn<QString>("stays");
+        QTest::addColumn<QString>("extras");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<double>("stayK1");
+        QTest::newRow("each stay to the cent, a cent short") << t("6:10.05 21:10.05") << QString() << 50.0 << 10.05 << 0.01 << 5.03;
+        QTest::newRow("more than two decimals, paid") << t("21:1075.6638 21:0") << QString() << 12.5 << 941.20 << 0.0 << 941.20;
+        QTest::newRow("with an extra, paid") << t("12:103.36 0:224.72") << t("0:199.71") << 12.5 << 486.78 << 0.0 << 90.44;
+    }
+    void balancesAsTheEditor()
+    {
+        QFETCH(QString, stays);
+        QFETCH(QString, extras);
+        QFETCH(double, discount);
+        QFETCH(double, paid);
+        QFETCH(double, whole);
+        QFETCH(double, stayK1);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 res = f.resConfirmed;
+        const QStringList lines = stays.split(u' ');
+        const qint64 rents[2] = {f.rentConfirmedK1, f.rentConfirmedG1};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList p = lines[i].split(u':');
+            db.Execute(t("UPDATE tblRents SET SubTotal = :s, BTW = :b WHERE ID = :p"), {{t(":s"), p[1].toDouble()}, {t(":b"), p[0].toDouble()}, {t(":p"), rents[i]}});
+        }
+        db.Execute(t("DELETE FROM tblHires WHERE ResID = :p"), {{t(":p"), res}});
+        db.Execute(t("DELETE FROM tblPayments WHERE ResID = :p"), {{t(":p"), res}});
+        for (const QString& e : extras.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList p = e.split(u':');
+            db.Insert(t("tblHires"), {{t("ResID"), res}, {t("ItemID"), f.itemBrush}, {t("SubTotal"), p[1].toDouble()}, {t("BTW"), p[0].toDouble()}});
+        }
+        db.Insert(t("tblPayments"), {{t("ResID"), res}, {t("Type"), t("CONTANT")}, {t("Total"), paid}});
+        db.Execute(t("UPDATE tblReservations SET Discount = :d WHERE ID = :p"), {{t(":d"), discount}, {t(":p"), res}});
+        QCOMPARE(clsForPay::Balance(db, res, 0, 0), whole);
+        QCOMPARE(clsForPay::Balance(db, res, f.rentConfirmedK1, 0), stayK1);
+    }
+
     // The confirmed reservation: K1 80,00 and G1 32,00, 40,00 paid on the whole.
     void entriesWithTheirBalances()
     {
