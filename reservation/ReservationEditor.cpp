@@ -72,6 +72,17 @@ void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey
     m_bLoading = false;
 }
 
+bool ReservationEditor::HasUnsavedTyping()
+{
+    if (m_ResID == 0)
+        return false;
+    if (m_hooks.collect)
+        m_hooks.collect();
+    if (m_loaded.id == m_ResID && !ResHeaderDb::SameColumns(m_header, m_loaded))
+        return true;
+    return m_hooks.pageTyped && m_hooks.pageTyped(m_selected);
+}
+
 void ReservationEditor::ShowResData()
 {
     std::optional<ResHeader> h;
@@ -105,6 +116,8 @@ void ReservationEditor::ClearResData()
     m_header.discount = u"0"_s;
     m_header.resState = QString(ResState::New);
     m_header.stayAim = 1;
+    // The blank header is no typing: nothing of it is ever written over the reservation read.
+    m_loaded = m_header;
     if (m_hooks.present)
         m_hooks.present();
 }
@@ -513,7 +526,9 @@ bool ReservationEditor::ReturnResult(const QString& callSubject, const QVariantM
 void ReservationEditor::Activate()
 {
     cboRateVisibility();
-    if (m_selected != key(ResPage::Animal))
+    // The page is read anew only once what was typed on it is stored (the save when the window
+    // was left may have failed).
+    if (m_selected != key(ResPage::Animal) && SaveTypingFirst())
         ShowSelectedTabData();
     status(QString(), u"Reservatie"_s);
     if (m_hooks.blink)

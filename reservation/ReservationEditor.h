@@ -53,6 +53,9 @@ public:
         // After the save's transaction ended (committed: true): the window's work that follows
         // a page save (the board, the dates, the animal count) runs here.
         std::function<void(bool committed)> afterSave;
+        // True when the page of the key holds typing that its save would write and that was not
+        // saved yet (the customer's boxes, the edits of a line grid).
+        std::function<bool(const QString& key)> pageTyped;
         // Animal edits pending on the animal page, saved with every header save.
         std::function<void()> saveAnimal;
         // The life-cycle buttons of the header and the summary (state changes, letters).
@@ -124,8 +127,15 @@ public:
 
     // --- The editor's operations.
     // Opens a reservation: header, customer, export locks, the selected page; then the page of
-    // startTabKey when one is given (saving the page left first).
+    // startTabKey when one is given (saving the page left first). What was shown before is
+    // replaced as it stands: the window saves what was typed first (SaveTypingFirst).
     void ShowReservation(qint64 resId, const QString& startTabKey);
+    // True when the window holds typing that was not saved yet: a header field, or the shown
+    // page's data. Nothing counts while no reservation is open.
+    bool HasUnsavedTyping();
+    // Saves what the user typed before the editor's content is replaced; true when nothing was
+    // typed or the save succeeded.
+    bool SaveTypingFirst() { return !HasUnsavedTyping() || SaveData(); }
     // Saves the header and the page shown, all in one transaction. False keeps the user where he
     // is: a page that refuses, or a save that failed (the reason is shown; nothing is written and
     // every edit stays in the window).

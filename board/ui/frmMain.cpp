@@ -1088,8 +1088,9 @@ void frmMain::mnuCustomers_Click()
 
 void frmMain::mnuNewRes_Click()
 {
-    if (IReservationEditor* ed = Editor())
-        ed->SaveData();
+    // What the editor holds is stored before another reservation is made and shown.
+    if (IReservationEditor* ed = Editor(); ed && ed->ResID() != 0 && !ed->SaveData())
+        return;
     bool chosen = false;
     QWidget* w = openWindow(QStringLiteral("frmSearchCustomer"), true,
                             {{QStringLiteral("m_NameFilter"), QString()}, {QStringLiteral("m_gID"), 0}, {QStringLiteral("m_EditMode"), false}},

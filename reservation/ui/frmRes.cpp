@@ -191,6 +191,7 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.fillPage = [this](const QString& k) { fillPage(k); };
     h.checkPage = [this](const QString& k) { return k == QLatin1String(ResPage::Cust) ? checkCustomer() : true; };
     h.savePage = [this](const QString& k) { return savePage(k); };
+    h.pageTyped = [this](const QString& k) { return pageTyped(k); };
     h.afterSave = [this](bool committed) {
         customerSaved(committed);
         afterLineSave(committed);
@@ -900,6 +901,11 @@ void frmRes::ShowAnimalPic() { animalPage->ShowAnimalPic(); }
 
 void frmRes::ShowReservation(qint64 resId, const QString& tabKey)
 {
+    // Every road to another reservation, or to this one read anew, comes here: typing not saved
+    // yet goes through the window's own save first; when that fails the reservation shown stays,
+    // with what was typed.
+    if (m_ed.HasUnsavedTyping() && !SaveData())
+        return;
     m_ed.ShowReservation(resId, tabKey);
     rebuildTabs();
 }
@@ -939,6 +945,17 @@ bool frmRes::savePage(const QString& key)
             m_afterPayments = true;
     }
     return true;
+}
+
+bool frmRes::pageTyped(const QString& key) const
+{
+    if (key == QLatin1String(ResPage::Cust))
+        return customerTyped();
+    const CHFGrid* g = key == QLatin1String(ResPage::Rent) ? gr_Rent.get()
+                       : key == QLatin1String(ResPage::Hire) ? gr_Hire.get()
+                       : key == QLatin1String(ResPage::Pay)  ? gr_Pay.get()
+                                                             : nullptr;
+    return g && (g->DataChanged || g->EditPending());
 }
 
 void frmRes::afterLineSave(bool committed)

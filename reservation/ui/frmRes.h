@@ -430,6 +430,10 @@ private:
     // the write inside it (no message; throws DbError), and what follows once it ended.
     bool checkCustomer();
     void writeCustomer();
+    // The customer's boxes differ from the customer as read (an empty page: any box filled in).
+    bool customerTyped() const;
+    // The page of the key holds typing its save would write.
+    bool pageTyped(const QString& key) const;
     void customerSaved(bool committed);
     // The customer row as the page last read it (the next save writes only what changed since).
     std::optional<CustomerPage::Fields> m_loadedCustomer;

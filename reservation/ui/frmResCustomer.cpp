@@ -296,6 +296,16 @@ void frmRes::ShowCustomer()
     RefreshResCaption();
 }
 
+bool frmRes::customerTyped() const
+{
+    const bool read = m_loadedCustomer && m_loadedCustomerId == m_ed.m_CustID;
+    const CustomerPage::Fields shown = customerFields();
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+        if (it.value() != (read ? m_loadedCustomer->value(it.key()) : QString()))
+            return true;
+    return false;
+}
+
 bool frmRes::checkCustomer()
 {
     collect();

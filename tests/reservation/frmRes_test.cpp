@@ -19,6 +19,7 @@
 #include "tests/support/DeskFixture.h"
 #include "tests/support/NewReservationAnswer.h"
 #include "tests/support/TestDb.h"
+#include "app/RelationWindows.h"
 #include "app/Wiring.h"
 #include "stays/modCampLines.h"
 #include "stays/modCampReservations.h"
@@ -67,6 +68,7 @@ class frmResTest : public QObject {
         return out;
     }
     static QString cell(CHFGrid& g, int row, const QString& field) { return g.Grid().TextMatrix(row, g.ColIndex(field)); }
+    qint64 count(const QString& sql) { return gDB->Scalar(sql).toLongLong(); }
 
 private slots:
     void initTestCase()
@@ -155,6 +157,142 @@ private slots:
                          qPrintable(ed->TabStrip1->tabText(i)));
         }
         main->CloseAllViews();
+    }
+
+    // --- Typing and the roads that show another reservation ----------------------------------
+
+    // The editor opened from the board on the option reservation, with the page given in front.
+    frmRes* openedFromTheBoard(frmMain& main, const QString& page)
+    {
+        main.HFGridSchema_DblClick(main.m_Schema->RowIndex(f.cageC1), main.m_Schema->ColIndex(at(2026, 12, 21)));
+        auto* ed = dynamic_cast<frmRes*>(main.Editor());
+        if (ed)
+            ed->ShowTab(page);
+        return ed;
+    }
+    // Types into the customer's GSM box or the header's remark, as a receptionist does.
+    static QLineEdit* typeInto(frmRes& ed, const QString& page, const QString& text)
+    {
+        QLineEdit* box = page == k(ResPage::Cust) ? ed.txtCust[19] : ed.txtResRem;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        return box;
+    }
+    QVariant customerStored(Database& db, const QString& field)
+    {
+        return db.Scalar(u"SELECT "_s + field + u" FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+    }
+
+    // The roads that read the open reservation anew (the toolbar's active reservation with the
+    // board elsewhere, the customer register's history) store what was typed first; what another
+    // desk changed meanwhile in other fields stays as well.
+    void typingStoredBeforeTheReservationIsReadAnew_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("active reservation, customer page") << u"active"_s << k(ResPage::Cust);
+        QTest::newRow("active reservation, header remark") << u"active"_s << k(ResPage::Res);
+        QTest::newRow("customer register, customer page") << u"register"_s << k(ResPage::Cust);
+        QTest::newRow("customer register, header remark") << u"register"_s << k(ResPage::Res);
+    }
+    void typingStoredBeforeTheReservationIsReadAnew()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, page);
+        frmMain main;
+        main.resize(1400, 900);
+        main.show();
+        frmRes* ed = openedFromTheBoard(main, page);
+        QVERIFY(ed);
+        QCOMPARE(ed->SelectedTabKey(), page);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        QLineEdit* box = typeInto(*ed, page, u"0470 11 22 33"_s);
+        other->Execute(u"UPDATE tblReservations SET SumRemark = 'andere post' WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        other->Execute(u"UPDATE tblCustomers SET Telephone = '050 11 22 33' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
+        if (road == u"active"_s) {
+            main.SchemaShowMove(u"CUSTOM"_s, u"m"_s, QDate(2027, 3, 1));
+            main.Action(u"mnuActiveReservation"_s)->trigger();
+        } else {
+            RelationWindows::OpenReservation(f.resOption, k(ResPage::Cust));
+        }
+        QCOMPARE(ed->ResID(), f.resOption);
+        QCOMPARE(box->text(), u"0470 11 22 33"_s);
+        if (page == k(ResPage::Cust))
+            QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
+        else
+            QCOMPARE(other->Scalar(u"SELECT ResRemark FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toString(),
+                     u"0470 11 22 33"_s);
+        QCOMPARE(other->Scalar(u"SELECT SumRemark FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toString(), u"andere post"_s);
+        QCOMPARE(customerStored(*other, u"Telephone"_s).toString(), u"050 11 22 33"_s);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+        main.CloseAllViews();
+    }
+
+    // The save when the editor was left failed (another desk was writing the same customer): when
+    // the editor comes to the front again its page is not read anew over the typing; the typing
+    // is stored then, next to what the other desk wrote.
+    void typingKeptWhenTheSaveOnLeavingFailed()
+    {
+        frmMain main;
+        main.resize(1400, 900);
+        main.show();
+        frmRes* ed = openedFromTheBoard(main, k(ResPage::Cust));
+        QVERIFY(ed);
+        typeInto(*ed, k(ResPage::Cust), u"0470 11 22 33"_s);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        other->BeginTrans(true);
+        other->Execute(u"UPDATE tblCustomers SET Telephone = '050 11 22 33' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        ed->Form_Deactivate();
+        Database::SetLockHandler({});
+        other->CommitTrans();
+        QCOMPARE(env->Messages().size(), 1);  // the failed save was told
+        QCOMPARE(customerStored(*other, u"GSM"_s).toString(), QString());
+        env->ClearMessages();
+        ed->Form_Activate();
+        QCOMPARE(ed->txtCust[19]->text(), u"0470 11 22 33"_s);
+        QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
+        QCOMPARE(customerStored(*other, u"Telephone"_s).toString(), u"050 11 22 33"_s);
+        QCOMPARE(ed->txtCust[10]->text(), u"050 11 22 33"_s);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+        main.CloseAllViews();
+    }
+
+    // "Nieuwe reservatie" goes on only once the reservation shown was saved: while its save fails
+    // no reservation is made and the typing stays on the screen.
+    void newReservationWaitsForTheSave()
+    {
+        frmMain main;
+        main.resize(1400, 900);
+        main.show();
+        frmRes* ed = openedFromTheBoard(main, k(ResPage::Cust));
+        QVERIFY(ed);
+        typeInto(*ed, k(ResPage::Cust), u"0470 11 22 33"_s);
+        int searched = 0;
+        frmMain::SetDialogRunner([&](QDialog& d) {
+            ++searched;
+            if (auto* search = d.findChild<QWidget*>(u"frmSearchCustomer"_s))
+                search->setProperty("m_gID", f.custDupont);
+            d.accept();
+        });
+        const qint64 before = count(u"SELECT COUNT(*) FROM tblReservations"_s);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        other->BeginTrans(true);
+        other->Execute(u"UPDATE tblCustomers SET Telephone = '050 11 22 33' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        main.Action(u"mnuNewRes"_s)->trigger();
+        Database::SetLockHandler({});
+        other->CommitTrans();
+        frmMain::SetDialogRunner({});
+        QCOMPARE(searched, 0);
+        QCOMPARE(ed->ResID(), f.resOption);
+        QCOMPARE(ed->txtCust[19]->text(), u"0470 11 22 33"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations"_s), before);
+        QVERIFY(ed->SaveData());
+        QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
+        QCOMPARE(customerStored(*other, u"Telephone"_s).toString(), u"050 11 22 33"_s);
+        main.CloseAllViews();
     }
 
     // What the header page shows is what the save writes back, property bits included.
