@@ -49,7 +49,7 @@ QString LanguageToSave(const QString& lastName, const QString& comboText, const 
 }
 
 namespace {
-// The Dutch names of the page's fields, for the message when another desk changed one.
+// The Dutch names of the page's fields, for the messages when another desk changed one.
 QString labelOf(const QString& column)
 {
     static const QMap<QString, QString> labels{
@@ -63,6 +63,53 @@ QString labelOf(const QString& column)
         {kLang, u"Taal"_s}};
     return labels.value(column, column);
 }
+}
+
+LinkCheck CheckLink(Database& db, qint64 resId, qint64 linkedAsRead, qint64 rowRead)
+{
+    LinkCheck c;
+    if (resId == 0) {
+        c.linked = linkedAsRead;
+        return c;
+    }
+    if (!ResHeaderDb::HoldRow(db, resId))
+        throw ResHeaderDb::DeletedElsewhere();
+    c.linked = db.Scalar(u"SELECT COALESCE(CustID, 0) FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}).toLongLong();
+    c.changed = c.linked != linkedAsRead;
+    if (!c.changed && rowRead != 0
+        && !db.Scalar(u"SELECT ID FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, rowRead}}).isValid()) {
+        c.changed = true;
+        c.rowGone = true;
+    }
+    return c;
+}
+
+QList<QPair<QString, QString>> Typed(const Fields& page, const Fields* loaded)
+{
+    QList<QPair<QString, QString>> out;
+    auto add = [&](const QString& column) {
+        const QString value = page.value(column);
+        if (loaded ? value != loaded->value(column) : !value.trimmed().isEmpty())
+            out.append({labelOf(column), value});
+    };
+    for (const Box& b : Boxes())
+        add(b.column);
+    add(kLang);
+    return out;
+}
+
+QString LinkedElsewhereMessage(const LinkCheck& check, const QString& linkedName, const QList<QPair<QString, QString>>& typed)
+{
+    QString text = check.rowGone ? u"De klant van deze reservatie werd intussen op een andere werkpost verwijderd of samengevoegd."_s
+                                 : u"Op een andere werkpost werd intussen een andere klant aan deze reservatie gekoppeld: %1."_s.arg(
+                                       linkedName.trimmed().isEmpty() ? u"(zonder naam)"_s : linkedName.trimmed());
+    if (!typed.isEmpty()) {
+        text += u"\nWat u hier wijzigde werd niet bewaard; u vindt het hieronder om over te nemen:\n"_s;
+        for (const auto& [label, value] : typed)
+            text += u"\n- %1: %2"_s.arg(label, value);
+        text += u"\n"_s;
+    }
+    return text + (check.rowGone ? u"\nHet scherm toont nu wat bewaard is."_s : u"\nHet scherm toont nu die klant."_s);
 }
 
 qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, const QString& defaultLanguage, const Fields* loaded,
@@ -213,9 +260,12 @@ void link(Database& db, qint64 resId, qint64 custId)
 }
 }
 
-void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen)
+LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen)
 {
     TransGuard guard(db, true);
+    const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
+    if (check.changed)
+        return check;
     link(db, resId, chosen);
     const bool placeholder = oldIsPlaceholder
                              || db.Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, oldCustId}})
@@ -234,6 +284,7 @@ void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlac
     if (dropPlaceholder)
         deleteWhenUnused(db, oldCustId);
     guard.Commit();
+    return check;
 }
 
 QString CardSummary(const clsEIdCard& c)
@@ -300,13 +351,17 @@ QString CardQuestion(const QString& summary, CardAction ask, qint64 n)
     return summary + line + u"\n       "_s + QString::number(n) + u" Reservaties\nof NIEUWE klant (NEEN)?"_s;
 }
 
-void ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder)
+LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder)
 {
     TransGuard guard(db, true);
+    const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
+    if (check.changed)
+        return check;
     link(db, resId, holder);
     if (oldCustId != holder)
         deleteWhenUnused(db, oldCustId);
     guard.Commit();
+    return check;
 }
 
 void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPair>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -52,10 +53,30 @@ bool AfterPlace(Database& db, Fields& f);               // box 5
 bool AfterAddressCode(Database& db, Fields& f);         // box 12
 bool AfterAddressCountry(Database& db, Fields& f);      // box 13
 
+// What another desk did to the reservation's customer since this editor read it.
+struct LinkCheck {
+    bool changed = false;  // another customer is linked now, or the customer row read is gone
+    bool rowGone = false;  // the same customer is linked, but its row is gone
+    qint64 linked = 0;     // the customer linked now
+};
+// Inside the caller's write transaction, before anything of the customer is written: holds the
+// reservation's row and compares the customer it links with linkedAsRead (the one this editor
+// read or linked itself); rowRead (0: none) is the customer row the page read. Throws
+// ResHeaderDb::DeletedElsewhere when the reservation has no row, DbError.
+LinkCheck CheckLink(Database& db, qint64 resId, qint64 linkedAsRead, qint64 rowRead);
+// What the page holds that was not stored, as field label and text: the fields changed since
+// loaded, or without loaded every filled one.
+QList<QPair<QString, QString>> Typed(const Fields& page, const Fields* loaded);
+// The Dutch message when a customer save or choice found the customer changed at another desk:
+// the customer linked now (its name), and the texts typed here to copy from it.
+QString LinkedElsewhereMessage(const LinkCheck& check, const QString& linkedName, const QList<QPair<QString, QString>>& typed);
+
 // The customer choice: the page's placeholder customer deleted (when nothing else refers to
 // it), the reservation linked to chosen and chosen made the owner of every animal in its
-// stays; one transaction. Throws DbError.
-void ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen);
+// stays; one transaction. When the reservation links another customer than oldCustId (another
+// desk changed it meanwhile) nothing is written and the answer says so. Throws DbError
+// (ResHeaderDb::DeletedElsewhere when the reservation has no row).
+LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen);
 
 // --- The identity card.
 // The card summary shown above the questions.
@@ -83,8 +104,9 @@ CardAction Decide(const CardFacts& facts);
 QString CardQuestion(const QString& summary, CardAction ask, qint64 n);
 // The page's customer gives way to the holder's record: the reservation is linked to holder and
 // the old customer deleted when no other reservation or animal refers to it. One transaction.
-// Throws DbError.
-void ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder);
+// Nothing is written when the reservation links another customer than oldCustId (the answer
+// says so). Throws DbError (ResHeaderDb::DeletedElsewhere when the reservation has no row).
+LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder);
 // The card's values into the page (each only when the card has one), names in capitals when
 // capitals is set, then the nationality and address country looked up. Throws DbError.
 void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f);

@@ -142,6 +142,10 @@ bool ReservationEditor::SaveData()
     // What the user typed is taken first: whatever happens to the save, it stays on the screen.
     if (m_hooks.collect)
         m_hooks.collect();
+    // The reservation was deleted at another desk and the user was told: nothing is left to
+    // save, and the user can go on to another reservation.
+    if (m_ResID != 0 && m_ResID == m_deletedResId)
+        return true;
     const QString k = m_selected;
     const bool pageSaves = m_ResID != 0 && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay));
     // Every question and message comes before the write transaction or after it: a dialog
@@ -151,6 +155,7 @@ bool ReservationEditor::SaveData()
     QList<ResHeaderDb::Conflict> conflicts;
     std::optional<ResHeader> stored;
     QString refused;
+    QString deleted;
     try {
         TransGuard guard(m_db, true);
         conflicts = saveResData();
@@ -163,14 +168,27 @@ bool ReservationEditor::SaveData()
         }
     } catch (const modCamp::StaleLinesError& e) {
         refused = e.description;
+    } catch (const ResHeaderDb::DeletedElsewhere& e) {
+        deleted = e.description;
     } catch (const DbError& e) {
         m_lastError = u"%1: %2"_s.arg(e.number).arg(e.description);
     } catch (const modMath::CryptError& e) {
         m_lastError = QString::fromUtf8(e.what());
     }
-    if (m_hooks.afterSave)
-        m_hooks.afterSave(result && refused.isEmpty() && m_lastError.isEmpty());
-    if (!refused.isEmpty()) {
+    const bool committed = result && refused.isEmpty() && deleted.isEmpty() && m_lastError.isEmpty();
+    // The page may find that part of what it showed could not be stored: it then shows what is
+    // stored now and keeps the user on it.
+    if (m_hooks.afterSave && !m_hooks.afterSave(committed) && committed)
+        result = false;
+    if (!deleted.isEmpty()) {
+        // Nothing was written. The edits stay on the screen to be copied; the next save finds
+        // nothing to save, so the user is not held on a reservation that is no more.
+        m_deletedResId = m_ResID;
+        m_lastError = deleted;
+        Msg::Box(deleted, u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        status(u"Bewaren"_s, u"Fout"_s);
+        result = false;
+    } else if (!refused.isEmpty()) {
         // The lines were out of date: nothing was written; the page shows what is stored now.
         m_lastError = refused;
         Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
@@ -203,6 +221,16 @@ bool ReservationEditor::SaveData()
     m_bCardRevealed = false;
     return result;
 }
+
+void ReservationEditor::CustomerLinked(qint64 custId)
+{
+    m_CustID = custId;
+    m_header.custId = custId;
+    if (m_loaded.id == m_ResID)
+        m_loaded.custId = custId;
+}
+
+qint64 ReservationEditor::LinkedCustomer() const { return m_loaded.id == m_ResID && m_ResID != 0 ? m_loaded.custId : m_CustID; }
 
 void ReservationEditor::GroupChanged(qint64 connectId)
 {

@@ -51,8 +51,10 @@ public:
         // the user on the page (the customer page). Shows nothing; throws to report a failure.
         std::function<bool(const QString& key)> savePage;
         // After the save's transaction ended (committed: true): the window's work that follows
-        // a page save (the board, the dates, the animal count) runs here.
-        std::function<void(bool committed)> afterSave;
+        // a page save (the board, the dates, the animal count) runs here. False: part of what the
+        // page showed could not be stored (it shows what is stored now and said so); the save
+        // answers false and the user stays on the page.
+        std::function<bool(bool committed)> afterSave;
         // True when the page of the key holds typing that its save would write and that was not
         // saved yet (the customer's boxes, the edits of a line grid).
         std::function<bool(const QString& key)> pageTyped;
@@ -110,6 +112,16 @@ public:
     // The reservation's link group was changed at once in the database (linking, unlinking,
     // dissolving, merging): the header holds the new group and the next save keeps it.
     void GroupChanged(qint64 connectId);
+    // This editor linked the reservation to another customer in the database (a choice, a card,
+    // a new customer row, or taking over what another desk linked).
+    void CustomerLinked(qint64 custId);
+    // The customer the reservation is linked to as this editor last read or linked it: a save
+    // that finds another one linked did not make it so.
+    qint64 LinkedCustomer() const;
+    // True once a save found the reservation deleted at another desk.
+    bool IsDeletedElsewhere() const { return m_ResID != 0 && m_ResID == m_deletedResId; }
+    // A save outside SaveData (the customer page's own) found it deleted and said so.
+    void NoteDeletedElsewhere() { m_deletedResId = m_ResID; }
     const ResHeader& header() const { return m_header; }
     // The rate types of the rate list once filled: ID and name.
     const QList<QPair<qint64, QString>>& Rates() const { return m_rates; }
@@ -138,7 +150,8 @@ public:
     bool SaveTypingFirst() { return !HasUnsavedTyping() || SaveData(); }
     // Saves the header and the page shown, all in one transaction. False keeps the user where he
     // is: a page that refuses, or a save that failed (the reason is shown; nothing is written and
-    // every edit stays in the window).
+    // every edit stays in the window). A reservation another desk deleted writes nothing and is
+    // said so once (false); every later save of it answers true at once.
     bool SaveData();
     // The user or the code selects a tab: the page left is saved first and a failed save cancels
     // the change; then the page is brought up and filled unless it was the page filled last.
@@ -256,6 +269,8 @@ private:
     QList<QPair<qint64, QString>> m_rates;
     QString m_captionName;
     QString m_lastError;
+    // The reservation a save found deleted at another desk (0: none).
+    qint64 m_deletedResId = 0;
     // While ShowReservation runs: the reservation whose list of cages this open read already
     // (0: none yet) and the animals that read counted.
     bool m_opening = false;

@@ -220,9 +220,11 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
     if (h.id == 0)
         return conflicts;
     TransGuard guard(db, true);
+    if (!HoldRow(db, h.id))
+        throw DeletedElsewhere();
     const std::optional<ResHeader> stored = Load(db, h.id);
     if (!stored)
-        return conflicts;
+        throw DeletedElsewhere();
     Params v;
     std::optional<qint64> plan;
     bool discount = false;
@@ -263,6 +265,21 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
                    {{u":pPlan"_s, *plan}, {u":pID"_s, h.id}});
     guard.Commit();
     return conflicts;
+}
+
+DeletedElsewhere::DeletedElsewhere()
+    : DbError(0, u"Deze reservatie werd intussen op een andere werkpost verwijderd. Wat u hier wijzigde, kon niet bewaard worden."_s,
+              u"frmRes: SaveData"_s)
+{
+}
+
+bool HoldRow(Database& db, qint64 resId)
+{
+    // Writing the row (a column to the value it holds, one the board does not watch) keeps another
+    // desk from deleting it or changing its customer until this transaction ends; no row, nothing
+    // held.
+    return resId != 0
+           && db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pID"_s, {{u":pID"_s, resId}}) > 0;
 }
 
 void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/Database.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -76,11 +78,20 @@ struct Conflict {
 // that is no number and a stay aim or meal plan that is not chosen left as stored. With loaded
 // (the header as the editor read it) only the columns changed since then are written, and a
 // column that another desk changed meanwhile to another value is not written but answered as a
-// conflict; without it every column is written. Nothing when the row is gone. Throws DbError,
+// conflict; without it every column is written. A reservation whose row is gone (another desk
+// deleted it) throws DeletedElsewhere and nothing is written. Throws DbError,
 // or modMath::CryptError when a card text cannot be sealed (then nothing is written). A changed
 // discount of a reservation whose invoice the accounting export took is refused (DbError, nothing
 // written).
 QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded = nullptr);
+// A save of a reservation that another desk deleted meanwhile: nothing was written; the
+// description is the Dutch message for the user.
+struct DeletedElsewhere : DbError {
+    DeletedElsewhere();
+};
+// Holds the reservation's row until the transaction ends, so that no other desk deletes it or
+// links it to another customer while a save relies on it; false when it has no row. Throws DbError.
+bool HoldRow(Database& db, qint64 resId);
 // The header the editor shows after a save: what is stored, with the changes of this editor
 // that were written (shown differs from loaded there), the conflicting columns as stored.
 void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts);

@@ -193,10 +193,11 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.savePage = [this](const QString& k) { return savePage(k); };
     h.pageTyped = [this](const QString& k) { return pageTyped(k); };
     h.afterSave = [this](bool committed) {
-        customerSaved(committed);
+        const bool stored = customerSaved(committed);
         afterLineSave(committed);
         if (committed)
             RefreshResCaption();
+        return stored;
     };
     h.saveAnimal = [this] { animalPage->SaveOnHeaderSave(); };
     h.enableStateButtons = [this] {

@@ -434,7 +434,16 @@ private:
     bool customerTyped() const;
     // The page of the key holds typing its save would write.
     bool pageTyped(const QString& key) const;
-    void customerSaved(bool committed);
+    // False: the customer was changed at another desk and nothing of it was written; the page
+    // shows the customer linked now and the user was told what was typed.
+    bool customerSaved(bool committed);
+    // Another desk linked another customer (or removed the one shown): the page takes it over,
+    // the board shows its name and the user is told, with what was not stored (typed).
+    void customerLinkedElsewhere(const CustomerPage::LinkCheck& check, const QList<QPair<QString, QString>>& typed);
+    // What the customer save found changed at another desk (nothing of the customer written),
+    // and what the page held then.
+    std::optional<CustomerPage::LinkCheck> m_customerElsewhere;
+    QList<QPair<QString, QString>> m_customerNotStored;
     // The customer row as the page last read it (the next save writes only what changed since).
     std::optional<CustomerPage::Fields> m_loadedCustomer;
     qint64 m_loadedCustomerId = 0;

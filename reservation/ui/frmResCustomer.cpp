@@ -322,6 +322,17 @@ void frmRes::writeCustomer()
 {
     const bool sameRow = m_loadedCustomer && m_loadedCustomerId == m_ed.m_CustID;
     m_customerConflicts.clear();
+    m_customerElsewhere.reset();
+    m_customerNotStored.clear();
+    // What another desk did to the reservation's customer since it was read here stands: nothing
+    // of this page is written over it.
+    const CustomerPage::LinkCheck check =
+        CustomerPage::CheckLink(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), m_loadedCustomer ? m_loadedCustomerId : 0);
+    if (check.changed) {
+        m_customerElsewhere = check;
+        m_customerNotStored = CustomerPage::Typed(customerFields(), m_loadedCustomer ? &*m_loadedCustomer : nullptr);
+        return;
+    }
     m_ed.m_CustID = CustomerPage::Save(*gDB, m_ed.m_CustID, m_ed.m_ResID, customerFields(),
                                        MParams::GetParam(QString::fromLatin1(ParamKey::DEFAULT_CUSTOMER_LANGUAGE)),
                                        sameRow ? &*m_loadedCustomer : nullptr, &m_customerConflicts);
@@ -329,14 +340,21 @@ void frmRes::writeCustomer()
     m_storedCustomer = CustomerPage::Load(*gDB, m_ed.m_CustID);
 }
 
-void frmRes::customerSaved(bool committed)
+bool frmRes::customerSaved(bool committed)
 {
     std::optional<CustomerPage::Fields> stored = std::move(m_storedCustomer);
     m_storedCustomer.reset();
     const QList<ResHeaderDb::Conflict> conflicts = std::move(m_customerConflicts);
     m_customerConflicts.clear();
+    const std::optional<CustomerPage::LinkCheck> elsewhere = std::exchange(m_customerElsewhere, std::nullopt);
+    const QList<QPair<QString, QString>> notStored = std::exchange(m_customerNotStored, {});
+    if (committed && elsewhere) {
+        customerLinkedElsewhere(*elsewhere, notStored);
+        return false;
+    }
     if (!committed || !stored)
-        return;
+        return true;
+    m_ed.CustomerLinked(m_ed.m_CustID);
     // The page follows what is stored: its own changes, and what another desk changed in the
     // fields left alone here (or in a field both changed: the stored value stands).
     const CustomerPage::Fields shown = customerFields();
@@ -356,22 +374,39 @@ void frmRes::customerSaved(bool committed)
         showCustomerFields(merged);
     if (!conflicts.isEmpty())
         Msg::Box(ResHeaderDb::ConflictMessage(conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return true;
+}
+
+void frmRes::customerLinkedElsewhere(const CustomerPage::LinkCheck& check, const QList<QPair<QString, QString>>& typed)
+{
+    m_ed.CustomerLinked(check.linked);
+    ShowCustomer();
+    boardCustomerName();
+    EnableDisableReservationChangeAndPrintButtons();
+    Msg::Box(CustomerPage::LinkedElsewhereMessage(check, m_sCustomerName, typed), u"Bewaren"_s, Msg::Ok, Msg::Warning);
 }
 
 bool frmRes::SaveCustomer()
 {
+    // Deleted at another desk, and the user was told: nothing to save.
+    if (m_ed.IsDeletedElsewhere())
+        return true;
     checkCustomer();
     try {
         TransGuard guard(*gDB, true);
         writeCustomer();
         guard.Commit();
+    } catch (const ResHeaderDb::DeletedElsewhere& e) {
+        customerSaved(false);
+        m_ed.NoteDeletedElsewhere();
+        Msg::Box(e.description, u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        return false;
     } catch (const DbError& e) {
         customerSaved(false);
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveCustomer"_s, Msg::Ok, Msg::Critical);
         return false;
     }
-    customerSaved(true);
-    return true;
+    return customerSaved(true);
 }
 
 void frmRes::boardCustomerName()
@@ -483,9 +518,18 @@ void frmRes::img10_Click()
         return;
     }
     try {
-        CustomerPage::ChooseCustomer(*gDB, m_ed.m_ResID, m_ed.m_CustID, placeholder, *chosen);
-        m_ed.m_CustID = *chosen;
-        m_ed.header().custId = *chosen;
+        const CustomerPage::LinkCheck check = CustomerPage::ChooseCustomer(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), placeholder, *chosen);
+        if (check.changed) {
+            const auto row = CustomerPage::Load(*gDB, *chosen);
+            const QString name = row ? (row->value(u"LastName"_s) + u' ' + row->value(u"FirstName"_s)).trimmed() : QString();
+            customerLinkedElsewhere(check, {{u"Gekozen klant"_s, name}});
+            return;
+        }
+        m_ed.CustomerLinked(*chosen);
+    } catch (const ResHeaderDb::DeletedElsewhere& e) {
+        m_ed.NoteDeletedElsewhere();
+        Msg::Box(e.description, kWindowName + u": img10_Click"_s, Msg::Ok, Msg::Warning);
+        return;
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindowName + u": img10_Click"_s, Msg::Ok, Msg::Critical);
         return;
@@ -526,6 +570,9 @@ void frmRes::cmdReadeID_Click()
     QApplication::restoreOverrideCursor();
     try {
         applyCard(reader);
+    } catch (const ResHeaderDb::DeletedElsewhere& e) {
+        m_ed.NoteDeletedElsewhere();
+        Msg::Box(e.description, title, Msg::Ok, Msg::Warning);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), title, Msg::Ok, Msg::Critical);
     }
@@ -570,8 +617,14 @@ void frmRes::applyCard(const clsEIdCard& card)
         return;
     }
     if (action == CardAction::ReplaceByHolder) {
-        if (holder != m_ed.m_CustID)
-            CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, m_ed.m_CustID, holder);
+        if (holder != m_ed.m_CustID) {
+            const CustomerPage::LinkCheck check = CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), holder);
+            if (check.changed) {
+                customerLinkedElsewhere(check, {});
+                return;
+            }
+            m_ed.CustomerLinked(holder);
+        }
         useHolder();
     } else if (action == CardAction::UseHolder) {
         useHolder();

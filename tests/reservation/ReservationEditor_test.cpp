@@ -270,6 +270,49 @@ private slots:
         Msg::SetHandler({});
     }
 
+    // A reservation deleted at another desk: the save writes nothing, neither the header nor the
+    // page (no lines left without their reservation), says so once after its transaction and keeps
+    // the edits on the screen; the next save lets the user go on.
+    void deletedAtAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char* page : {ResPage::Cust, ResPage::Rent, ResPage::Pay})
+            QTest::newRow(page) << k(page);
+    }
+    void deletedAtAnotherDesk()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        QList<int> levels;
+        QStringList texts;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            levels << gDB->TransLevel();
+            texts << r.text;
+            return Msg::Answer{};
+        });
+        ed->ShowReservation(f.resOption, page);
+        other->Execute(u"DELETE FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        ed->header().resRemark = u"hier getypt"_s;
+        saved.clear();
+        const bool result = ed->SaveData();
+        QVERIFY(saved.isEmpty());
+        QVERIFY(!result);
+        QCOMPARE(texts, QStringList{u"Deze reservatie werd intussen op een andere werkpost verwijderd. Wat u hier wijzigde, kon niet "
+                                    "bewaard worden."_s});
+        QCOMPARE(levels, QList<int>{0});
+        QCOMPARE(ed->header().resRemark, u"hier getypt"_s);
+        QVERIFY(!stored(f.resOption, u"ID"_s).isValid());
+
+        QVERIFY(ed->SelectTab(k(ResPage::Sum)));
+        QVERIFY(saved.isEmpty());
+        QCOMPARE(texts.size(), 1);
+        ed->ShowReservation(f.resConfirmed, k(ResPage::Res));
+        ed->header().resRemark = u"volgende"_s;
+        QVERIFY(ed->SaveData());
+        QCOMPARE(stored(f.resConfirmed, u"ResRemark"_s).toString(), u"volgende"_s);
+        Msg::SetHandler({});
+    }
+
     // Linking, unlinking and dissolving change the group at once; the next save keeps it.
     void groupChangeSurvivesTheNextSave()
     {

@@ -124,9 +124,9 @@ private slots:
         QCOMPARE(stored(f.resConfirmed, u"StayAim"_s).toInt(), 1);
         QCOMPARE(stored(f.resConfirmed, u"Discount"_s).toDouble(), 0.0);
         QVERIFY(stored(f.resConfirmed, u"DateFrom"_s).isValid());
-        // A missing row is not an error and writes nothing.
+        // A missing row (deleted at another desk) writes nothing and is said so.
         h->id = 999999;
-        ResHeaderDb::Save(*gDB, *h);
+        QVERIFY_THROWS_EXCEPTION(ResHeaderDb::DeletedElsewhere, ResHeaderDb::Save(*gDB, *h));
         QVERIFY(!ResHeaderDb::Load(*gDB, 999999));
     }
 

@@ -5,11 +5,14 @@
 #include "core/db/Database.h"
 #include "core/ui/Supercombo.h"
 #include "core/ui/frmPassword.h"
+#include "relations/Customers.h"
 #include "relations/Pickers.h"
+#include "reservation/CustomerPage.h"
 #include "reservation/ui/frmChangeRoomCode.h"
 #include "reservation/ui/frmRes.h"
 #include "reservation/ui/frmSplitPlace.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modCampDeleteReservation.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/RefusingTable.h"
@@ -262,6 +265,120 @@ private slots:
         // No more than the column holds.
         w->txtCustRemarks->setPlainText(QString(300, u'x'));
         QCOMPARE(w->txtCust[20]->text().size(), 255);
+    }
+
+    // Two desks on one reservation: desk A links another customer (its customer choice, or a
+    // merge of the customer into another) while this desk types a GSM. This desk's save, its
+    // customer save for the main window and its own choice write nothing of the customer: A's
+    // link, the customers and the animals' owners stay; the user is told, with what was typed,
+    // and the page shows the customer linked now. The next save goes on.
+    void customerChangedAtAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QString>("save");
+        for (const bool merge : {false, true})
+            for (const QString& save : {u"SaveData"_s, u"SaveCustomer"_s, u"choice"_s})
+                QTest::addRow("%s, %s", merge ? "merged" : "chosen", qPrintable(save)) << merge << save;
+    }
+    void customerChangedAtAnotherDesk()
+    {
+        QFETCH(bool, merge);
+        QFETCH(QString, save);
+        std::unique_ptr<Database> deskA = env->OpenAnother();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        QCOMPARE(w->Editor().m_CustID, f.custJanssens);
+        w->txtCust[19]->setFocus();
+        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+
+        if (merge)
+            Customers::Merge(*deskA, f.custPeeters, {f.custJanssens, f.custPeeters});
+        else
+            CustomerPage::ChooseCustomer(*deskA, f.resOption, f.custJanssens, false, f.custPeeters);
+        const qint64 customers = count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0);
+        const qint64 dupontsAnimals = count(u"SELECT COUNT(*) FROM tblAnimals WHERE OwnerID = :p"_s, f.custDupont);
+        const QString peetersGsm = text(f.custPeeters, u"GSM"_s);
+
+        bool saved = false;
+        if (save == u"SaveData"_s) {
+            saved = w->SaveData();
+        } else if (save == u"SaveCustomer"_s) {
+            saved = w->SaveCustomer();
+        } else {
+            Pickers::SetCustomerChooser([this](const QString&, qint64) { return std::optional<qint64>(f.custDupont); });
+            w->cmdSearchCustomer->click();
+        }
+        QCOMPARE(custOf(f.resOption), f.custPeeters);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0), customers);
+        QCOMPARE(text(f.custPeeters, u"GSM"_s), peetersGsm);
+        if (!merge)
+            QVERIFY(!text(f.custJanssens, u"GSM"_s).contains(u"0499"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblAnimals WHERE OwnerID = :p"_s, f.custDupont), dupontsAnimals);
+        // The user stays on the page, which shows the customer linked now.
+        QVERIFY(!saved);
+        QCOMPARE(Msg::History().size(), 1);
+        const QString message = Msg::History().first().text;
+        QVERIFY2(message.startsWith(u"Op een andere werkpost werd intussen een andere klant aan deze reservatie gekoppeld: "_s),
+                 qPrintable(message));
+        QVERIFY2(message.contains(save == u"choice"_s ? u"- Gekozen klant: "_s : u"- GSM: 0499 12 34 56"_s), qPrintable(message));
+        QCOMPARE(w->Editor().m_CustID, f.custPeeters);
+        QCOMPARE(w->txtCust[0]->text(), text(f.custPeeters, u"LastName"_s));
+        QCOMPARE(w->txtCust[19]->text(), peetersGsm);
+
+        // Typed again for the customer linked now, it is saved there.
+        w->txtCust[19]->setFocus();
+        w->txtCust[19]->selectAll();
+        QTest::keyClicks(w->txtCust[19], u"0499 65 43 21"_s);
+        QVERIFY(w->SaveData());
+        QCOMPARE(text(f.custPeeters, u"GSM"_s), u"0499 65 43 21"_s);
+        QCOMPARE(custOf(f.resOption), f.custPeeters);
+        QCOMPARE(Msg::History().size(), 1);
+    }
+
+    // A reservation deleted at another desk while this desk types in it: the save writes
+    // nothing (not the customer either) and says so; the user can go on to another reservation.
+    void reservationDeletedAtAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("SaveData") << u"SaveData"_s;
+        QTest::newRow("SaveCustomer") << u"SaveCustomer"_s;
+    }
+    void reservationDeletedAtAnotherDesk()
+    {
+        QFETCH(QString, save);
+        std::unique_ptr<Database> deskA = env->OpenAnother();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        w->txtCust[19]->setFocus();
+        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+        QVERIFY(modCamp::DeleteReservation(*deskA, f.resOption, u"R000003"_s));
+        const qint64 customers = count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0);
+
+        const bool saved = save == u"SaveData"_s ? w->SaveData() : w->SaveCustomer();
+        QVERIFY(!text(f.custJanssens, u"GSM"_s).contains(u"0499"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0), customers);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 0);
+        QCOMPARE(messages(), QStringList{u"Deze reservatie werd intussen op een andere werkpost verwijderd. Wat u hier wijzigde, kon niet "
+                                         "bewaard worden."_s});
+        QVERIFY(!saved);
+        // What was typed stays on the screen to be copied; the next save lets the user go on.
+        QCOMPARE(w->txtCust[19]->text(), u"0499 12 34 56"_s);
+        QVERIFY(w->SaveData());
+        QVERIFY(w->SaveCustomer());
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(!text(f.custJanssens, u"GSM"_s).contains(u"0499"_s));
+        w->ShowReservation(f.resConfirmed, u"picCust"_s);
+        QCOMPARE(w->Editor().m_ResID, f.resConfirmed);
+        w->txtCust[19]->setFocus();
+        w->txtCust[19]->selectAll();
+        QTest::keyClicks(w->txtCust[19], u"0499 65 43 21"_s);
+        QVERIFY(w->SaveData());
+        QCOMPARE(text(custOf(f.resConfirmed), u"GSM"_s), u"0499 65 43 21"_s);
     }
 
     // The state buttons of the header page and the state prompt behind the label.
