@@ -147,6 +147,38 @@ private slots:
         QVERIFY(exists(f.custJanssens));  // the confirmed reservation is still his
     }
 
+    // Another desk linked the reservation to another customer while this desk still showed the
+    // placeholder: this desk's choice or card holder writes nothing (no link, no placeholder
+    // deleted, no animal's owner changed) and answers the customer linked now; a reservation
+    // deleted meanwhile is said so.
+    void linkChangedAtAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::newRow("choice") << false;
+        QTest::newRow("card holder") << true;
+    }
+    void linkChangedAtAnotherDesk()
+    {
+        QFETCH(bool, card);
+        auto [res, placeholder] = placeholderReservation();
+        db().Execute(u"UPDATE tblRents SET ResID = :r WHERE ID = :p"_s, {{u":r"_s, res}, {u":p"_s, f.rentOption}});
+        const qint64 owner = count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, f.catMinou);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        other->Execute(u"UPDATE tblReservations SET CustID = :c WHERE ID = :r"_s, {{u":c"_s, f.custPeeters}, {u":r"_s, res}});
+        const CustomerPage::LinkCheck check = card ? CustomerPage::ReplaceByHolder(db(), res, placeholder, f.custDupont)
+                                                   : CustomerPage::ChooseCustomer(db(), res, placeholder, true, f.custDupont);
+        QVERIFY(check.changed);
+        QCOMPARE(check.linked, f.custPeeters);
+        QCOMPARE(custOf(res), f.custPeeters);
+        QVERIFY(exists(placeholder));
+        QCOMPARE(count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, f.catMinou), owner);
+
+        other->Execute(u"DELETE FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, res}});
+        QVERIFY_THROWS_EXCEPTION(ResHeaderDb::DeletedElsewhere, card ? CustomerPage::ReplaceByHolder(db(), res, f.custPeeters, f.custDupont)
+                                                                    : CustomerPage::ChooseCustomer(db(), res, f.custPeeters, false, f.custDupont));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, res), 0);
+    }
+
     // Choosing a customer: the placeholder row goes, the reservation and its animals follow.
     void chooseCustomer()
     {
