@@ -1,5 +1,6 @@
 #include "relations/Customers.h"
 
+#include <QMap>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +149,87 @@ QVariantMap Read(Database& db, qint64 id)
     for (const QString& f : CardFields())
         out.insert(f, f == u"BornDate"_s ? QVariant(rs.Date(f).date()) : QVariant(rs.Text(f)));
     return out;
+}
+
+QString FieldLabel(const QString& field)
+{
+    static const QMap<QString, QString> labels{{u"LastName"_s, u"Naam"_s},
+                                               {u"FirstName"_s, u"Voornamen"_s},
+                                               {u"Street"_s, u"Straat"_s},
+                                               {u"Place"_s, u"Plaats"_s},
+                                               {u"AdresCode10"_s, u"Landcode adres"_s},
+                                               {u"AdresCountry"_s, u"Land adres"_s},
+                                               {u"Code10"_s, u"Landcode nationaliteit"_s},
+                                               {u"Country"_s, u"Land nationaliteit"_s},
+                                               {u"Nat"_s, u"Nationaliteit"_s},
+                                               {u"PCard"_s, u"ID-kaart"_s},
+                                               {u"PCardPlace"_s, u"Plaats uitgifte ID-kaart"_s},
+                                               {u"BornPlace"_s, u"Geboorteplaats"_s},
+                                               {u"BornDate"_s, u"Geboortedatum"_s},
+                                               {u"NationalNumber"_s, u"Rijksregisternummer"_s},
+                                               {u"Lang"_s, u"Taal"_s},
+                                               {u"EMail"_s, u"E-mail"_s},
+                                               {u"Telephone"_s, u"Telefoon"_s},
+                                               {u"GSM"_s, u"GSM"_s},
+                                               {u"Remarks"_s, u"Opmerkingen"_s}};
+    return labels.value(field, field);
+}
+
+TypedFate FateOfTyped(const QString& typed, const QString& read, const QString& stored)
+{
+    if (stored == typed)
+        return TypedFate::AlreadyStored;
+    return stored == read ? TypedFate::Write : TypedFate::Conflict;
+}
+
+TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read)
+{
+    TypedWrite out;
+    TransGuard t(db, true);
+    // Touching the row holds it against another desk's write until this transaction ends, so
+    // what is compared below stays what is stored (SQLite's write transaction holds the whole
+    // file already). The key is set to itself: no watched field changes.
+    if (db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) == 0) {
+        out.gone = true;
+        return out;
+    }
+    out.stored = Read(db, id);
+    QVariantMap write;
+    for (auto it = typed.constBegin(); it != typed.constEnd(); ++it) {
+        const QString stored = out.stored.value(it.key()).toString();
+        switch (FateOfTyped(it.value().toString(), read.value(it.key()).toString(), stored)) {
+        case TypedFate::Write:
+            write.insert(it.key(), it.value());
+            break;
+        case TypedFate::AlreadyStored:
+            break;
+        case TypedFate::Conflict:
+            out.conflicts.append({it.key(), FieldLabel(it.key()), stored});
+            break;
+        }
+    }
+    WriteFields(db, id, write);
+    t.Commit();
+    for (auto it = write.constBegin(); it != write.constEnd(); ++it)
+        out.stored.insert(it.key(), it.value());
+    return out;
+}
+
+QString ConflictMessage(const QList<Conflict>& conflicts)
+{
+    QStringList lines;
+    for (const Conflict& c : conflicts)
+        lines << u"- %1: nu \"%2\""_s.arg(c.label, c.stored);
+    return u"Op een andere werkpost werd deze klant intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier "
+           "niet bewaard:\n"_s
+           + lines.join(u'\n')
+           + u"\n\nUw tekst staat nog op de fiche. Verlaat u de fiche opnieuw, dan wordt uw tekst toch bewaard; met \"Annuleren\" "
+             "toont de fiche de bewaarde gegevens."_s;
+}
+
+QString GoneMessage()
+{
+    return u"Deze klant werd intussen op een andere werkpost gewist. Wat u op de fiche typte, werd niet bewaard."_s;
 }
 
 int ReservationCount(Database& db, qint64 id)

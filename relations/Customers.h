@@ -41,6 +41,36 @@ void WriteFields(Database& db, qint64 id, const QVariantMap& values);
 QVariantMap Read(Database& db, qint64 id);
 // The fields the card shows and writes.
 QStringList CardFields();
+// The Dutch name of a card field, as the messages name it.
+QString FieldLabel(const QString& field);
+
+// What becomes of a value typed over one that was read, now that another value may be stored:
+// written (the stored value is still the one read), left (it is already stored) or held back
+// (another desk stored something else meanwhile).
+enum class TypedFate { Write,
+                       AlreadyStored,
+                       Conflict };
+TypedFate FateOfTyped(const QString& typed, const QString& read, const QString& stored);
+// A typed field another desk changed meanwhile to another value: not written, the stored value stands.
+struct Conflict {
+    QString field;
+    QString label;   // its Dutch name
+    QString stored;  // what the other desk stored
+};
+struct TypedWrite {
+    bool gone = false;          // the customer was deleted meanwhile: nothing was written
+    QList<Conflict> conflicts;  // typed fields held back
+    QVariantMap stored;         // every card field as it stands after the write
+};
+// Writes the fields the card's user typed (field -> value) into customer id in one write
+// transaction that holds the row while it compares: each typed value meets the value the card
+// read (read) and the one stored now as FateOfTyped says. Throws DbError.
+TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read);
+// The Dutch message for typed fields held back: each field with what is stored there, and that
+// the typed text is still on the card.
+QString ConflictMessage(const QList<Conflict>& conflicts);
+// The Dutch message for a card whose customer was deleted at another desk.
+QString GoneMessage();
 
 // How many reservations and animals refer to a customer.
 int ReservationCount(Database& db, qint64 id);

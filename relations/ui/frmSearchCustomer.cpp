@@ -344,9 +344,19 @@ void frmSearchCustomer::ListRefreshed()
 
 void frmSearchCustomer::CurrentRowChanged()
 {
-    // The card's edits are written before it shows another row or the same row read again.
-    if (!m_adding)
-        SaveCard();
+    if (m_rowHeld)
+        return;
+    // The card's typed text is written before it shows another row or the same row read again.
+    // Text held back for another desk's change keeps the card, and the list on its customer.
+    bool keepCard = false;
+    if (!m_adding && saveCard() == CardSave::Held) {
+        keepCard = true;
+        if (CurrentKey() != m_cardKey) {
+            m_rowHeld = true;
+            SetCurrentKey(m_cardKey);
+            m_rowHeld = false;
+        }
+    }
     const qint64 key = CurrentKey();
     if (EditMode() && !m_adding && key != 0) {
         try {
@@ -360,7 +370,7 @@ void frmSearchCustomer::CurrentRowChanged()
         cmdDelete->setEnabled(false);
         cmdAnimals->setVisible(false);
     }
-    if (!m_adding)
+    if (!m_adding && !keepCard)
         loadCard();
     showHistory();
 }
@@ -375,24 +385,48 @@ QString frmSearchCustomer::field(int box) const
 
 void frmSearchCustomer::loadCard()
 {
-    m_cardFilling = true;
-    m_cardKey = CurrentKey();
-    m_cardLoaded.clear();
-    if (m_cardKey != 0) {
+    const qint64 key = CurrentKey();
+    QVariantMap stored;
+    if (key != 0) {
         try {
-            m_cardLoaded = Customers::Read(Database::Main(), m_cardKey);
+            stored = Customers::Read(Database::Main(), key);
         } catch (const DbError& e) {
             ShowError(u"Data1_Reposition"_s, e.number, e.description);
         }
     }
+    showCard(key, stored, {});
+}
+
+void frmSearchCustomer::showCard(qint64 key, const QVariantMap& stored, const QStringList& keepTyped)
+{
+    const QVariantMap typed = cardValues();
+    m_cardFilling = true;
+    m_cardKey = key;
+    m_cardLoaded = stored;
     for (auto it = txtCust.constBegin(); it != txtCust.constEnd(); ++it)
-        it.value()->setText(m_cardLoaded.value(field(it.key())).toString());
-    txtRemarks->setPlainText(m_cardLoaded.value(u"Remarks"_s).toString());
-    const int lang = scboLang->findText(m_cardLoaded.value(u"Lang"_s).toString(), Qt::MatchFixedString);
+        it.value()->setText(stored.value(field(it.key())).toString());
+    txtRemarks->setPlainText(stored.value(u"Remarks"_s).toString());
+    // The boxes' texts as shown are the measure of what the user typed: the remarks box showing
+    // "\r\n" as "\n" or a text cut to its box's length is no change of his.
+    m_cardShown = cardValues();
+    for (const QString& f : keepTyped)
+        setCardText(f, typed.value(f).toString());
+    const int lang = scboLang->findText(txtCust[8]->text(), Qt::MatchFixedString);
     scboLang->setCurrentIndex(lang);
     if (lang < 0)
         scboLang->setEditText(QString());
     m_cardFilling = false;
+}
+
+void frmSearchCustomer::setCardText(const QString& f, const QString& text)
+{
+    if (f == u"Remarks"_s) {
+        txtRemarks->setPlainText(text);
+        return;
+    }
+    for (auto it = txtCust.constBegin(); it != txtCust.constEnd(); ++it)
+        if (field(it.key()) == f)
+            it.value()->setText(text);
 }
 
 QVariantMap frmSearchCustomer::cardValues() const
@@ -404,43 +438,69 @@ QVariantMap frmSearchCustomer::cardValues() const
     return v;
 }
 
-bool frmSearchCustomer::SaveCard()
+QVariantMap frmSearchCustomer::typedOnCard() const
 {
+    QVariantMap typed;
     const QVariantMap now = cardValues();
-    QVariantMap changed;
-    for (auto it = now.constBegin(); it != now.constEnd(); ++it)
-        if (it.value().toString() != m_cardLoaded.value(it.key()).toString())
-            changed.insert(it.key(), it.value().toString().trimmed());
-    if (!m_adding && (m_cardKey == 0 || changed.isEmpty()))
-        return true;
+    for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+        const QString text = it.value().toString().trimmed();
+        if (text != m_cardShown.value(it.key()).toString().trimmed())
+            typed.insert(it.key(), text);
+    }
+    return typed;
+}
+
+bool frmSearchCustomer::SaveCard() { return saveCard() == CardSave::Done; }
+
+frmSearchCustomer::CardSave frmSearchCustomer::saveCard()
+{
+    const QVariantMap typed = typedOnCard();
+    if (!m_adding && (m_cardKey == 0 || typed.isEmpty()))
+        return CardSave::Done;
+    Database& db = Database::Main();
+    Customers::TypedWrite written;
     try {
-        Database& db = Database::Main();
-        qint64 key = m_cardKey;
         if (m_adding) {
-            if (changed.isEmpty()) {
+            if (typed.isEmpty()) {
                 m_adding = false;
-                return true;
+                return CardSave::Done;
             }
-            TransGuard t(db, true);
-            key = Customers::AddEmpty(db);
-            Customers::WriteFields(db, key, changed);
-            t.Commit();
+            qint64 key = 0;
+            {
+                TransGuard t(db, true);
+                key = Customers::AddEmpty(db);
+                Customers::WriteFields(db, key, typed);
+                t.Commit();
+            }
             m_adding = false;
+            // The list reads the new customer and the card shows it as stored.
             SetWaitingKey(key);
             RefreshList();
             SetWaitingKey(0);
-        } else {
-            Customers::WriteFields(db, key, changed);
-            List().Forget(key);
-            Model()->RowChanged(List().LoadedRowOf(key));
+            return CardSave::Done;
         }
-        m_cardKey = key;
-        m_cardLoaded = Customers::Read(db, key);
-        return true;
+        written = Customers::WriteTyped(db, m_cardKey, typed, m_cardLoaded);
     } catch (const DbError& e) {
         ShowError(u"SaveCard"_s, e.number, e.description);
-        return false;
+        return CardSave::Failed;
     }
+    if (written.gone) {
+        showCard(0, {}, {});
+        Msg::Box(Customers::GoneMessage(), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        return CardSave::Done;
+    }
+    List().Forget(m_cardKey);
+    Model()->RowChanged(List().LoadedRowOf(m_cardKey));
+    // The card shows the customer as stored now, another desk's changes included, but for the
+    // text held back; that text counts as typed over what is stored, so the next save writes it.
+    QStringList held;
+    for (const Customers::Conflict& c : written.conflicts)
+        held << c.field;
+    showCard(m_cardKey, written.stored, held);
+    if (held.isEmpty())
+        return CardSave::Done;
+    Msg::Box(Customers::ConflictMessage(written.conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return CardSave::Held;
 }
 
 bool frmSearchCustomer::TabChanging(const QString& from, const QString& /*to*/)
@@ -452,13 +512,22 @@ bool frmSearchCustomer::TabChanging(const QString& from, const QString& /*to*/)
 
 void frmSearchCustomer::BeforeLeave()
 {
-    if (isVisible())
-        SaveCard();
+    // Held-back text keeps the window open on its card (done refuses the way out once).
+    m_leaveHeld = isVisible() && saveCard() == CardSave::Held;
+}
+
+void frmSearchCustomer::done(int r)
+{
+    if (m_leaveHeld) {
+        m_leaveHeld = false;
+        return;
+    }
+    frmFilterList::done(r);
 }
 
 void frmSearchCustomer::Closing()
 {
-    if (!EditMode())
+    if (!EditMode() || m_leaveHeld)
         return;
     try {
         Customers::CleanUp(Database::Main());
@@ -526,7 +595,9 @@ void frmSearchCustomer::cmdOK_Click(int index)
         return;
     }
     if (index == 3) {
-        SelectTab(u"Lijst"_s);
+        // Leaving the card saves it; a card that must stay keeps its page.
+        if (!SelectTab(u"Lijst"_s) && SelectedTabKey() != u"Lijst"_s)
+            return;
         if (SaveCard())
             RefreshList();
         return;
@@ -580,14 +651,7 @@ void frmSearchCustomer::cmdNew_Click(int index)
         return;
     SelectTab(u"Fiche"_s);
     m_adding = true;
-    m_cardFilling = true;
-    m_cardKey = 0;
-    m_cardLoaded.clear();
-    for (QLineEdit* e : txtCust)
-        e->clear();
-    txtRemarks->clear();
-    scboLang->setCurrentIndex(-1);
-    m_cardFilling = false;
+    showCard(0, {}, {});
     cmdDelete->setEnabled(false);
     txtCust[0]->setFocus();
 }

@@ -66,8 +66,10 @@ public:
     void txtCust_Validate(int box);
     // A double-click on a history row.
     void DBGridHistoriek_DblClick(int row);
-    // Writes the card's changes, if any (also a new customer started on the card). Answers
-    // false when the write failed (the message was shown; the card keeps the edits).
+    // Writes what the user typed on the card, if anything (also a new customer started on the
+    // card); a field another desk changed meanwhile is not written. Answers false when the card
+    // cannot be left yet: the write failed, or a typed field was held back (the message was
+    // shown; the card keeps the typed text, and the next save writes it over what is stored now).
     bool SaveCard();
 
     bool Adding() const { return m_adding; }
@@ -100,14 +102,22 @@ protected:
     void RowDoubleClicked(int row) override;
     void BeforeLeave() override;
     void Closing() override;
+    void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    enum class CardSave { Done,
+                          Held,  // a typed field another desk changed meanwhile: the card stays
+                          Failed };
     void buildCard();
     void buildHistory();
     void applyMode();
     void loadCard();
+    void showCard(qint64 key, const QVariantMap& stored, const QStringList& keepTyped);
+    void setCardText(const QString& field, const QString& text);
     QVariantMap cardValues() const;
+    QVariantMap typedOnCard() const;
+    CardSave saveCard();
     void showHistory();
     QString field(int box) const;
     bool writeCell(qint64 key, const QString& field, const QVariant& value);
@@ -118,7 +128,10 @@ private:
     bool m_adding = false;
     bool m_historyPrinting = false;
     qint64 m_cardKey = 0;
-    QVariantMap m_cardLoaded;
+    QVariantMap m_cardLoaded;  // the customer as stored when the card showed it
+    QVariantMap m_cardShown;   // the boxes' texts then: what differs from them was typed
+    bool m_leaveHeld = false;  // the last way out kept the card for its held-back text
+    bool m_rowHeld = false;    // the list is being put back on the card's customer
     bool m_cardFilling = false;
     int m_period = 0;
     bool m_historyOpened = false;

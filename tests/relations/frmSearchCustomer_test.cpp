@@ -327,6 +327,126 @@ private slots:
         QCOMPARE(w.List().Count(), 4);
     }
 
+    // Desk A has a customer on the card while desk B changes its GSM and remarks. Leaving the
+    // card writes only what A typed: nothing over B's values when A typed nothing (a remark's
+    // line breaks and a street longer than its box are no typing); A's own field next to B's
+    // change; and a field B changed too is held back with a message, A's text on the card, the
+    // card and the window staying, until A leaves again and so writes it knowingly.
+    void cardWritesOnlyWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("box");  // the box A types in (-1: none)
+        for (const char* way : {"tab", "row", "ok", "close", "closeBox", "choice"}) {
+            QTest::addRow("%s, nothing typed", way) << QString::fromLatin1(way) << -1;
+            QTest::addRow("%s, telephone typed", way) << QString::fromLatin1(way) << 10;
+            QTest::addRow("%s, GSM typed", way) << QString::fromLatin1(way) << 19;
+        }
+    }
+    void cardWritesOnlyWhatWasTyped()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, box);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString street = u"KERKSTRAAT "_s + QString(120, u'1');
+        db.Execute(u"UPDATE tblCustomers SET Street = :s, GSM = '0470 11 11 11', Remarks = :r WHERE ID = :p"_s,
+                   {{u":s"_s, street}, {u":r"_s, u"eerste\r\ntweede"_s}, {u":p"_s, f.custJanssens}});
+        const bool choice = way == u"choice"_s;
+        frmSearchCustomer w;
+        w.Init(QString(), f.custJanssens, !choice);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        QCOMPARE(w.txtCust[0]->text(), u"JANSSENS"_s);
+        const QString typed = u"0499 22 33 44"_s;
+        if (box >= 0) {
+            w.txtCust[box]->setFocus();
+            w.txtCust[box]->selectAll();
+            QTest::keyClicks(w.txtCust[box], typed);
+        }
+        std::unique_ptr<Database> deskB = env.OpenAnother();
+        const QString remarksB = u"van B\r\nbijten"_s;
+        deskB->Execute(u"UPDATE tblCustomers SET GSM = '0475 99 99 99', Remarks = :r WHERE ID = :p"_s,
+                       {{u":r"_s, remarksB}, {u":p"_s, f.custJanssens}});
+        env.ClearMessages();
+        auto leave = [&] {
+            if (way == u"tab"_s)
+                QTest::keyClick(w.txtCust[0], Qt::Key_F2);
+            else if (way == u"row"_s)
+                w.SetCurrentKey(f.custDupont);
+            else if (way == u"ok"_s)
+                QTest::mouseClick(w.cmdOK[3], Qt::LeftButton);
+            else if (way == u"close"_s)
+                QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+            else if (way == u"closeBox"_s)
+                w.close();
+            else
+                QTest::mouseClick(w.cmdOK[2], Qt::LeftButton);
+        };
+        auto left = [&] {
+            if (way == u"tab"_s || way == u"ok"_s)
+                return w.SelectedTabKey() == u"Lijst"_s;
+            if (way == u"row"_s)
+                return w.CurrentKey() == f.custDupont;
+            return !w.isVisible();
+        };
+        leave();
+        QCOMPARE(field(db, f.custJanssens, u"Remarks"_s), remarksB);
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), street);
+        if (box == 19) {
+            QCOMPARE(env.Messages().size(), 1);
+            const QString message = env.Messages().first();
+            QVERIFY2(message.startsWith(u"Op een andere werkpost werd deze klant intussen gewijzigd."_s), qPrintable(message));
+            QVERIFY2(message.contains(u"- GSM: nu \"0475 99 99 99\""_s), qPrintable(message));
+            QCOMPARE(field(db, f.custJanssens, u"GSM"_s), u"0475 99 99 99"_s);
+            // The card stays with A's text, and shows B's remarks beside it.
+            QVERIFY(!left());
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.SelectedTabKey(), u"Fiche"_s);
+            QCOMPARE(w.CurrentKey(), f.custJanssens);
+            QCOMPARE(w.txtCust[19]->text(), typed);
+            QCOMPARE(w.txtRemarks->toPlainText(), u"van B\nbijten"_s);
+            env.ClearMessages();
+            leave();
+            QCOMPARE(field(db, f.custJanssens, u"GSM"_s), typed);
+            QCOMPARE(field(db, f.custJanssens, u"Remarks"_s), remarksB);
+        } else {
+            QCOMPARE(field(db, f.custJanssens, u"GSM"_s), u"0475 99 99 99"_s);
+            QCOMPARE(field(db, f.custJanssens, u"Telephone"_s), box == 10 ? typed : u"050 12 34 56"_s);
+        }
+        QCOMPARE(env.Messages(), QStringList());
+        QVERIFY(left());
+        if (choice)
+            QCOMPARE(w.m_gID, f.custJanssens);
+        // After a write the card shows what B stored in the fields A left alone.
+        if (box == 10 && way != u"row"_s)
+            QCOMPARE(w.txtCust[19]->text(), u"0475 99 99 99"_s);
+    }
+
+    // A customer deleted at another desk while typed on the card: the leave says so and makes
+    // no new row.
+    void cardOfDeletedCustomer()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const qint64 alone = addCustomer(db, u"ALLEEN"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), alone, true);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        w.txtCust[10]->setFocus();
+        QTest::keyClicks(w.txtCust[10], u"09 222 33 44"_s);
+        env.OpenAnother()->Execute(u"DELETE FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, alone}});
+        const int before = db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt();
+        env.ClearMessages();
+        QTest::keyClick(w.txtCust[10], Qt::Key_F2);
+        QCOMPARE(env.Messages(), QStringList{u"Deze klant werd intussen op een andere werkpost gewist. Wat u op de fiche typte, werd niet bewaard."_s});
+        QCOMPARE(w.SelectedTabKey(), u"Lijst"_s);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), before);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers WHERE Telephone = '09 222 33 44'"_s).toInt(), 0);
+    }
+
     // A cell typed in the list is stored trimmed and in capitals; Ctrl+Z puts the old value back.
     void gridEditAndUndo()
     {
