@@ -347,13 +347,15 @@ void frmSearchCustomer::CurrentRowChanged()
     if (m_rowHeld)
         return;
     // The card's typed text is written before it shows another row or the same row read again.
-    // Text held back for another desk's change keeps the card, and the list on its customer.
+    // Text held back for another desk's change keeps the card, and the list on its customer; a
+    // customer the list no longer holds cannot stay, for the card never shows another row than
+    // the list's current one.
     bool keepCard = false;
     if (!m_adding && saveCard() == CardSave::Held) {
-        keepCard = true;
-        if (CurrentKey() != m_cardKey) {
+        keepCard = CurrentKey() == m_cardKey;
+        if (!keepCard) {
             m_rowHeld = true;
-            SetCurrentKey(m_cardKey);
+            keepCard = SetCurrentKey(m_cardKey);
             m_rowHeld = false;
         }
     }
