@@ -191,8 +191,10 @@ frmFilterList::frmFilterList(const QString& name, const QString& caption, std::u
     under->addWidget(lblRecordCount);
     gridLayout->addLayout(under);
     AddPage(u"Lijst"_s, u"Lijst [F2]"_s, PicGrid);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0 && i < m_pageKeys.size())
+    // The tab bar has changed its tab by the time this runs (a click, a key): the page follows,
+    // or the bar goes back when the page it leaves refuses.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && i < m_pageKeys.size() && m_pageKeys[i] != SelectedTabKey())
             SelectTab(m_pageKeys[i]);
     });
 
@@ -367,7 +369,7 @@ void frmFilterList::AddPage(const QString& key, const QString& caption, QWidget*
     m_pageKeys << key;
 }
 
-QString frmFilterList::SelectedTabKey() const { return m_pageKeys.value(TabStrip1->currentIndex()); }
+QString frmFilterList::SelectedTabKey() const { return m_pageKeys.value(pages->currentIndex()); }
 
 bool frmFilterList::SelectTab(const QString& key)
 {
@@ -375,12 +377,16 @@ bool frmFilterList::SelectTab(const QString& key)
     if (i < 0)
         return false;
     const QString from = SelectedTabKey();
+    auto showTab = [this](int index) {
+        const QSignalBlocker block(TabStrip1);
+        TabStrip1->setCurrentIndex(index);
+    };
     if (from != key && !TabChanging(from, key)) {
-        TabStrip1->setCurrentIndex(static_cast<int>(m_pageKeys.indexOf(from)));
+        showTab(static_cast<int>(m_pageKeys.indexOf(from)));
         return false;
     }
-    TabStrip1->setCurrentIndex(i);
     pages->setCurrentIndex(i);
+    showTab(i);
     TabChanged(key);
     return from != key;
 }

@@ -336,7 +336,7 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("box");  // the box A types in (-1: none)
-        for (const char* way : {"tab", "row", "ok", "close", "closeBox", "choice"}) {
+        for (const char* way : {"tabKey", "tabClick", "row", "ok", "close", "closeBox", "choice"}) {
             QTest::addRow("%s, nothing typed", way) << QString::fromLatin1(way) << -1;
             QTest::addRow("%s, telephone typed", way) << QString::fromLatin1(way) << 10;
             QTest::addRow("%s, GSM typed", way) << QString::fromLatin1(way) << 19;
@@ -370,8 +370,10 @@ private slots:
                        {{u":r"_s, remarksB}, {u":p"_s, f.custJanssens}});
         env.ClearMessages();
         auto leave = [&] {
-            if (way == u"tab"_s)
+            if (way == u"tabKey"_s)
                 QTest::keyClick(w.txtCust[0], Qt::Key_F2);
+            else if (way == u"tabClick"_s)
+                QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(2).center());
             else if (way == u"row"_s)
                 w.SetCurrentKey(f.custDupont);
             else if (way == u"ok"_s)
@@ -384,8 +386,10 @@ private slots:
                 QTest::mouseClick(w.cmdOK[2], Qt::LeftButton);
         };
         auto left = [&] {
-            if (way == u"tab"_s || way == u"ok"_s)
+            if (way == u"tabKey"_s || way == u"ok"_s)
                 return w.SelectedTabKey() == u"Lijst"_s;
+            if (way == u"tabClick"_s)
+                return w.SelectedTabKey() == u"Historiek"_s;
             if (way == u"row"_s)
                 return w.CurrentKey() == f.custDupont;
             return !w.isVisible();
@@ -403,6 +407,7 @@ private slots:
             QVERIFY(!left());
             QVERIFY(w.isVisible());
             QCOMPARE(w.SelectedTabKey(), u"Fiche"_s);
+            QCOMPARE(w.TabStrip1->currentIndex(), 1);
             QCOMPARE(w.CurrentKey(), f.custJanssens);
             QCOMPARE(w.txtCust[19]->text(), typed);
             QCOMPARE(w.txtRemarks->toPlainText(), u"van B\nbijten"_s);
