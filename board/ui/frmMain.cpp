@@ -1113,7 +1113,9 @@ void frmMain::mnuNewRes_Click()
 void frmMain::mnuNewCust_Click()
 {
     if (IReservationEditor* ed = Editor(); ed && ed->ResID() != 0) {
-        ed->SaveData();
+        // What the editor holds is stored before the new reservation replaces it.
+        if (!ed->SaveData())
+            return;
         ed->CleanUpEmptyReservation();
     }
     ShowNewReservation(2, QDate(), 1, 0);

@@ -185,18 +185,19 @@ private slots:
     }
 
     // The roads that read the open reservation anew (the toolbar's active reservation with the
-    // board elsewhere, the customer register's history) store what was typed first; what another
-    // desk changed meanwhile in other fields stays as well.
-    void typingStoredBeforeTheReservationIsReadAnew_data()
+    // board elsewhere, the customer register's history) or show the one just made (the free
+    // cages window) store what was typed first; what another desk changed meanwhile in other
+    // fields stays as well.
+    void typingStoredBeforeTheEditorIsRefilled_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("page");
-        QTest::newRow("active reservation, customer page") << u"active"_s << k(ResPage::Cust);
-        QTest::newRow("active reservation, header remark") << u"active"_s << k(ResPage::Res);
-        QTest::newRow("customer register, customer page") << u"register"_s << k(ResPage::Cust);
-        QTest::newRow("customer register, header remark") << u"register"_s << k(ResPage::Res);
+        for (const QString& road : {u"active"_s, u"register"_s, u"made"_s}) {
+            QTest::addRow("%s, customer page", qPrintable(road)) << road << k(ResPage::Cust);
+            QTest::addRow("%s, header remark", qPrintable(road)) << road << k(ResPage::Res);
+        }
     }
-    void typingStoredBeforeTheReservationIsReadAnew()
+    void typingStoredBeforeTheEditorIsRefilled()
     {
         QFETCH(QString, road);
         QFETCH(QString, page);
@@ -213,11 +214,17 @@ private slots:
         if (road == u"active"_s) {
             main.SchemaShowMove(u"CUSTOM"_s, u"m"_s, QDate(2027, 3, 1));
             main.Action(u"mnuActiveReservation"_s)->trigger();
-        } else {
+        } else if (road == u"register"_s) {
             RelationWindows::OpenReservation(f.resOption, k(ResPage::Cust));
+        } else {
+            main.ShowMadeReservation(f.resConfirmed);
         }
-        QCOMPARE(ed->ResID(), f.resOption);
-        QCOMPARE(box->text(), u"0470 11 22 33"_s);
+        if (road == u"made"_s) {
+            QCOMPARE(ed->ResID(), f.resConfirmed);
+        } else {
+            QCOMPARE(ed->ResID(), f.resOption);
+            QCOMPARE(box->text(), u"0470 11 22 33"_s);
+        }
         if (page == k(ResPage::Cust))
             QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
         else
@@ -259,10 +266,18 @@ private slots:
         main.CloseAllViews();
     }
 
-    // "Nieuwe reservatie" goes on only once the reservation shown was saved: while its save fails
-    // no reservation is made and the typing stays on the screen.
+    // "Nieuwe reservatie" and "Nieuwe Klant" go on only once the reservation shown was saved:
+    // when its save fails (another desk was writing the same customer and is done just after) no
+    // reservation is made and the typing stays on the screen, to be saved by the next save.
+    void newReservationWaitsForTheSave_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Nieuwe reservatie") << u"mnuNewRes"_s;
+        QTest::newRow("Nieuwe Klant") << u"mnuNewCust"_s;
+    }
     void newReservationWaitsForTheSave()
     {
+        QFETCH(QString, item);
         frmMain main;
         main.resize(1400, 900);
         main.show();
@@ -280,11 +295,15 @@ private slots:
         std::unique_ptr<Database> other = env->OpenAnother();
         other->BeginTrans(true);
         other->Execute(u"UPDATE tblCustomers SET Telephone = '050 11 22 33' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
-        Database::SetLockHandler([](const DbError&, int) { return false; });
-        main.Action(u"mnuNewRes"_s)->trigger();
+        Database::SetLockHandler([&](const DbError&, int) {
+            if (other->TransLevel() > 0)
+                other->CommitTrans();
+            return false;
+        });
+        main.Action(item)->trigger();
         Database::SetLockHandler({});
-        other->CommitTrans();
         frmMain::SetDialogRunner({});
+        QCOMPARE(env->Messages().size(), 1);  // the failed save was told, once
         QCOMPARE(searched, 0);
         QCOMPARE(ed->ResID(), f.resOption);
         QCOMPARE(ed->txtCust[19]->text(), u"0470 11 22 33"_s);
