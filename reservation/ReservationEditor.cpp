@@ -554,9 +554,10 @@ bool ReservationEditor::ReturnResult(const QString& callSubject, const QVariantM
 void ReservationEditor::Activate()
 {
     cboRateVisibility();
-    // The page is read anew only once what was typed on it is stored (the save when the window
-    // was left may have failed).
-    if (m_selected != key(ResPage::Animal) && SaveTypingFirst())
+    // The page is not read anew over typing that is not stored yet (the save when the window was
+    // left failed): it stays on the screen for the next save. No save runs here: its message
+    // would take the activation away again.
+    if (m_selected != key(ResPage::Animal) && !HasUnsavedTyping())
         ShowSelectedTabData();
     status(QString(), u"Reservatie"_s);
     if (m_hooks.blink)

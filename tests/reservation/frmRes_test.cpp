@@ -237,8 +237,8 @@ private slots:
     }
 
     // The save when the editor was left failed (another desk was writing the same customer): when
-    // the editor comes to the front again its page is not read anew over the typing; the typing
-    // is stored then, next to what the other desk wrote.
+    // the editor comes to the front again its page is not read anew over the typing, which the
+    // next save stores next to what the other desk wrote.
     void typingKeptWhenTheSaveOnLeavingFailed()
     {
         frmMain main;
@@ -259,6 +259,8 @@ private slots:
         env->ClearMessages();
         ed->Form_Activate();
         QCOMPARE(ed->txtCust[19]->text(), u"0470 11 22 33"_s);
+        QVERIFY(env->Messages().isEmpty());
+        QVERIFY(ed->SaveData());
         QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
         QCOMPARE(customerStored(*other, u"Telephone"_s).toString(), u"050 11 22 33"_s);
         QCOMPARE(ed->txtCust[10]->text(), u"050 11 22 33"_s);
