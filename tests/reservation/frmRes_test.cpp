@@ -170,9 +170,20 @@ private slots:
             ed->ShowTab(page);
         return ed;
     }
-    // Types into the customer's GSM box or the header's remark, as a receptionist does.
+    // Types into the customer's GSM box, the header's remark or the remark cell of the first
+    // extra, as a receptionist does.
     static QLineEdit* typeInto(frmRes& ed, const QString& page, const QString& text)
     {
+        if (page == k(ResPage::Hire)) {
+            CHFGrid& g = *ed.gr_Hire;
+            g.Grid().SetRow(1);
+            g.Grid().SetCol(g.ColIndex(u"Desc"_s));
+            ed.m_bOnHireGrid = true;
+            ed.HFGridHire->setFocus();
+            QTest::keyClicks(ed.HFGridHire, text.left(1));
+            QTest::keyClicks(ed.Text3, text.mid(1));
+            return ed.Text3;
+        }
         QLineEdit* box = page == k(ResPage::Cust) ? ed.txtCust[19] : ed.txtResRem;
         box->setFocus();
         box->selectAll();
@@ -195,12 +206,14 @@ private slots:
         for (const QString& road : {u"active"_s, u"register"_s, u"made"_s}) {
             QTest::addRow("%s, customer page", qPrintable(road)) << road << k(ResPage::Cust);
             QTest::addRow("%s, header remark", qPrintable(road)) << road << k(ResPage::Res);
+            QTest::addRow("%s, extra's remark cell", qPrintable(road)) << road << k(ResPage::Hire);
         }
     }
     void typingStoredBeforeTheEditorIsRefilled()
     {
         QFETCH(QString, road);
         QFETCH(QString, page);
+        RegisterLineOperations();
         frmMain main;
         main.resize(1400, 900);
         main.show();
@@ -209,6 +222,7 @@ private slots:
         QCOMPARE(ed->SelectedTabKey(), page);
         std::unique_ptr<Database> other = env->OpenAnother();
         QLineEdit* box = typeInto(*ed, page, u"0470 11 22 33"_s);
+        QCOMPARE(box->text(), u"0470 11 22 33"_s);
         other->Execute(u"UPDATE tblReservations SET SumRemark = 'andere post' WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
         other->Execute(u"UPDATE tblCustomers SET Telephone = '050 11 22 33' WHERE ID = :id"_s, {{u":id"_s, f.custJanssens}});
         if (road == u"active"_s) {
@@ -221,12 +235,19 @@ private slots:
         }
         if (road == u"made"_s) {
             QCOMPARE(ed->ResID(), f.resConfirmed);
+        } else if (page == k(ResPage::Hire)) {
+            QCOMPARE(ed->ResID(), f.resOption);
+            QCOMPARE(cell(*ed->gr_Hire, 1, u"Desc"_s), u"0470 11 22 33"_s);
         } else {
             QCOMPARE(ed->ResID(), f.resOption);
             QCOMPARE(box->text(), u"0470 11 22 33"_s);
         }
         if (page == k(ResPage::Cust))
             QCOMPARE(customerStored(*other, u"GSM"_s).toString(), u"0470 11 22 33"_s);
+        else if (page == k(ResPage::Hire))
+            QCOMPARE(other->Scalar(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p AND [Desc] = '0470 11 22 33'"_s, {{u":p"_s, f.resOption}})
+                         .toInt(),
+                     1);
         else
             QCOMPARE(other->Scalar(u"SELECT ResRemark FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toString(),
                      u"0470 11 22 33"_s);
@@ -234,6 +255,9 @@ private slots:
         QCOMPARE(customerStored(*other, u"Telephone"_s).toString(), u"050 11 22 33"_s);
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
         main.CloseAllViews();
+        LineSaves::SetRentSave({});
+        LineSaves::SetHireSave({});
+        LineSaves::SetPaySave({});
     }
 
     // The save when the editor was left failed (another desk was writing the same customer): when
