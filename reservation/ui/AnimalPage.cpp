@@ -293,6 +293,8 @@ void AnimalPage::reportSaveFailure(const DbError& e)
     Global::SetStatusText(u"Bewaren"_s, u"Fout"_s);
 }
 
+bool AnimalPage::HasTyping() const { return m_CurrentNode && Form->Changes().Any(); }
+
 void AnimalPage::SaveOnHeaderSave()
 {
     if (!m_CurrentNode)

@@ -46,6 +46,8 @@ public:
     static void SetSuiteCardExporter(SuiteCardExporter exporter);
 
     QTreeWidgetItem* CurrentNode() const { return m_CurrentNode; }
+    // An animal's fields were typed in and not saved yet (the next header save writes them).
+    bool HasTyping() const;
     qint64 CurrentAnimalID() const { return m_CurrentAnimalID; }
     clsAnimals* CurrentAnimal() const { return m_CurrentAnimal.get(); }
     // A node's key ("57ID", "1A12", "").

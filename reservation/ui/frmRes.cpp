@@ -950,6 +950,9 @@ bool frmRes::savePage(const QString& key)
 
 bool frmRes::pageTyped(const QString& key) const
 {
+    // An animal being edited is written by every header save, whatever page is shown.
+    if (animalPage && animalPage->HasTyping())
+        return true;
     if (key == QLatin1String(ResPage::Cust))
         return customerTyped();
     const CHFGrid* g = key == QLatin1String(ResPage::Rent) ? gr_Rent.get()

@@ -15,6 +15,8 @@
 #include "reservation/ui/LineSaves.h"
 #include "reservation/ui/frmChangeRoomCode.h"
 #include "reservation/ui/frmRes.h"
+#include "reservation/ui/AnimalPage.h"
+#include "relations/ui/AnimalForm.h"
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/NewReservationAnswer.h"
@@ -184,6 +186,15 @@ private slots:
             QTest::keyClicks(ed.Text3, text.mid(1));
             return ed.Text3;
         }
+        if (page == k(ResPage::Animal)) {
+            AnimalPage& animals = *ed.animalPage;
+            animals.TreeView1_NodeClick(animals.TreeView1->topLevelItem(0)->child(0));
+            QLineEdit* colour = animals.Form->txtColor;
+            colour->setFocus();
+            colour->selectAll();
+            QTest::keyClicks(colour, text);
+            return colour;
+        }
         QLineEdit* box = page == k(ResPage::Cust) ? ed.txtCust[19] : ed.txtResRem;
         box->setFocus();
         box->selectAll();
@@ -207,6 +218,7 @@ private slots:
             QTest::addRow("%s, customer page", qPrintable(road)) << road << k(ResPage::Cust);
             QTest::addRow("%s, header remark", qPrintable(road)) << road << k(ResPage::Res);
             QTest::addRow("%s, extra's remark cell", qPrintable(road)) << road << k(ResPage::Hire);
+            QTest::addRow("%s, animal's colour", qPrintable(road)) << road << k(ResPage::Animal);
         }
     }
     void typingStoredBeforeTheEditorIsRefilled()
@@ -238,6 +250,8 @@ private slots:
         } else if (page == k(ResPage::Hire)) {
             QCOMPARE(ed->ResID(), f.resOption);
             QCOMPARE(cell(*ed->gr_Hire, 1, u"Desc"_s), u"0470 11 22 33"_s);
+        } else if (page == k(ResPage::Animal)) {
+            QCOMPARE(ed->ResID(), f.resOption);
         } else {
             QCOMPARE(ed->ResID(), f.resOption);
             QCOMPARE(box->text(), u"0470 11 22 33"_s);
@@ -248,6 +262,9 @@ private slots:
             QCOMPARE(other->Scalar(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p AND [Desc] = '0470 11 22 33'"_s, {{u":p"_s, f.resOption}})
                          .toInt(),
                      1);
+        else if (page == k(ResPage::Animal))
+            QCOMPARE(other->Scalar(u"SELECT AnimalColor FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, f.catMinou}}).toString(),
+                     u"0470 11 22 33"_s);
         else
             QCOMPARE(other->Scalar(u"SELECT ResRemark FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toString(),
                      u"0470 11 22 33"_s);
