@@ -48,22 +48,6 @@ QString LanguageToSave(const QString& lastName, const QString& comboText, const 
     return comboText.isEmpty() ? defaultLanguage : comboText;
 }
 
-namespace {
-// The Dutch names of the page's fields, for the messages when another desk changed one.
-QString labelOf(const QString& column)
-{
-    static const QMap<QString, QString> labels{
-        {u"FirstName"_s, u"Voornaam"_s},          {u"LastName"_s, u"Naam"_s},
-        {u"Street"_s, u"Straat"_s},               {u"Nat"_s, u"Nationaliteit"_s},
-        {u"Place"_s, u"Postcode en gemeente"_s},  {u"Country"_s, u"Land nationaliteit"_s},
-        {u"EMail"_s, u"E-mail"_s},                {u"Code10"_s, u"Landcode nationaliteit"_s},
-        {u"Telephone"_s, u"Telefoon"_s},          {u"GSM"_s, u"GSM"_s},
-        {u"AdresCode10"_s, u"Landcode adres"_s},  {u"AdresCountry"_s, u"Land adres"_s},
-        {u"NationalNumber"_s, u"Rijksregisternummer"_s}, {u"Remarks"_s, u"Opmerkingen"_s},
-        {kLang, u"Taal"_s}};
-    return labels.value(column, column);
-}
-}
 
 LinkCheck CheckLink(Database& db, qint64 resId, qint64 linkedAsRead, qint64 rowRead)
 {
@@ -90,7 +74,7 @@ QList<QPair<QString, QString>> Typed(const Fields& page, const Fields* loaded)
     auto add = [&](const QString& column) {
         const QString value = page.value(column);
         if (loaded ? value != loaded->value(column) : !value.trimmed().isEmpty())
-            out.append({labelOf(column), value});
+            out.append({Customers::FieldLabel(column), value});
     };
     for (const Box& b : Boxes())
         add(b.column);
@@ -133,7 +117,7 @@ qint64 Save(Database& db, qint64 custId, qint64 resId, const Fields& fields, con
                 continue;
             if (theirs != base) {
                 if (conflicts)
-                    conflicts->append({column, labelOf(column), theirs});
+                    conflicts->append({column, Customers::FieldLabel(column), theirs});
                 continue;
             }
         }

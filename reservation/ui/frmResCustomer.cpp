@@ -299,11 +299,7 @@ void frmRes::ShowCustomer()
 bool frmRes::customerTyped() const
 {
     const bool read = m_loadedCustomer && m_loadedCustomerId == m_ed.m_CustID;
-    const CustomerPage::Fields shown = customerFields();
-    for (auto it = shown.begin(); it != shown.end(); ++it)
-        if (it.value() != (read ? m_loadedCustomer->value(it.key()) : QString()))
-            return true;
-    return false;
+    return !CustomerPage::Typed(customerFields(), read ? &*m_loadedCustomer : nullptr).isEmpty();
 }
 
 bool frmRes::checkCustomer()
