@@ -96,7 +96,7 @@ QStringList CardFields()
     return f + kCardOnly;
 }
 
-QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed)
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read)
 {
     const QStringList fields = ListFields();
     const qsizetype at = fields.indexOf(field, 0);
@@ -123,7 +123,19 @@ QString WriteField(Database& db, qint64 id, const QString& field, const QString&
         values.insert(u"Code10"_s, QString());
         values.insert(u"Nat"_s, QString());
     }
+    TransGuard t(db, true);
+    if (read) {
+        // Touching the row holds it against another desk's write while it is compared (the key
+        // set to itself: no watched field changes).
+        if (db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) == 0)
+            return u"Deze klant werd intussen op een andere werkpost gewist. Uw wijziging werd niet bewaard."_s;
+        const QString stored = db.Scalar(u"SELECT "_s + db.QuoteIdentifier(name) + u" FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString();
+        if (stored != read->toString() && stored != text)
+            return u"Op een andere werkpost werd deze klant intussen gewijzigd: %1 is daar nu \"%2\". Uw wijziging werd niet bewaard; "
+                   "de lijst toont nu wat bewaard is."_s.arg(FieldLabel(name), stored);
+    }
     WriteFields(db, id, values);
+    t.Commit();
     return {};
 }
 

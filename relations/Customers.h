@@ -32,9 +32,11 @@ QList<QStringList> SearchColumns();
 QString CleanTyped(const QString& field, const QString& text);
 // Writes one field of a customer as typed in the list (cleaned first). Emptying the address
 // country empties its code, emptying the country of nationality empties its code and the
-// nationality. Answers "" or the reason the value was refused (a date that is none). Throws
-// DbError; a field that is not one of the list's is refused.
-QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed);
+// nationality. Answers "" or the reason the value was refused (a date that is none). With read
+// (the value the list showed) the write is refused when another desk stored something else in
+// that field meanwhile, or deleted the customer: compared inside the write's transaction, with
+// the row held. Throws DbError; a field that is not one of the list's is refused.
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read = std::nullopt);
 // Writes several fields of one customer at once (the card); values as they stand. Throws DbError.
 void WriteFields(Database& db, qint64 id, const QVariantMap& values);
 // Every card field of one customer (empty when the row is gone).

@@ -541,12 +541,13 @@ void frmSearchCustomer::Closing()
 bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& value)
 {
     try {
-        m_undo = {key, f, List().Value(List().LoadedRowOf(key), f)};
-        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString());
+        const QVariant shown = List().Value(List().LoadedRowOf(key), f);
+        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown);
         if (!refused.isEmpty()) {
             Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning);
             return false;
         }
+        m_undo = {key, f, shown};
         if (key == m_cardKey)
             loadCard();
         return true;

@@ -471,6 +471,45 @@ private slots:
         QVERIFY(!(w.Model()->flags(w.Model()->index(0, w.List().ColumnIndex(u"Country"_s))) & Qt::ItemIsEditable));
     }
 
+    // A cell typed in the list over a value another desk changed meanwhile is not written: the
+    // message names what is stored there, and the list shows it. A customer deleted meanwhile
+    // gets no write either; another field than the one the other desk changed is written.
+    void gridEditAfterAnotherDesk()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        frmSearchCustomer w;
+        w.Init(QString(), f.custJanssens, true);
+        w.show();
+        const int street = w.List().ColumnIndex(u"Street"_s);
+        const int place = w.List().ColumnIndex(u"Place"_s);
+        QCOMPARE(w.Model()->index(w.CurrentRow(), street).data().toString(), u"Kerkstraat 1"_s);
+        std::unique_ptr<Database> other = env.OpenAnother();
+        other->Execute(u"UPDATE tblCustomers SET Street = 'Dorpsstraat 9' WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+        env.ClearMessages();
+        QVERIFY(!w.Model()->setData(w.Model()->index(w.CurrentRow(), street), u"markt 1"_s));
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), u"Dorpsstraat 9"_s);
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"Straat is daar nu \"Dorpsstraat 9\""_s), qPrintable(env.Messages().first()));
+        QCOMPARE(w.Model()->index(w.CurrentRow(), street).data().toString(), u"Dorpsstraat 9"_s);
+        // Ctrl+Z has nothing of this edit to put back.
+        QTest::keyClick(w.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), u"Dorpsstraat 9"_s);
+        // The list shows the stored value now: typing over it is written.
+        env.ClearMessages();
+        QVERIFY(w.Model()->setData(w.Model()->index(w.CurrentRow(), place), u"9000 gent"_s));
+        QCOMPARE(field(db, f.custJanssens, u"Place"_s), u"9000 GENT"_s);
+        QVERIFY(env.Messages().isEmpty());
+
+        other->Execute(u"DELETE FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
+        const int before = db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt();
+        QVERIFY(!w.Model()->setData(w.Model()->index(w.CurrentRow(), street), u"markt 2"_s));
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"gewist"_s), qPrintable(env.Messages().first()));
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), before);
+    }
+
     // The pick-a-row dialog hands a country back into the card and into the list.
     void returnResult()
     {
