@@ -540,11 +540,14 @@ void frmSearchCustomer::Closing()
 
 bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& value)
 {
+    // This runs inside the grid's commit of its cell editor: a message box shown here would run
+    // its event loop while the view still closes that editor. It is shown once the edit ended.
+    const auto later = [this](std::function<void()> show) { QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection); };
     try {
         const QVariant shown = List().Value(List().LoadedRowOf(key), f);
         const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown);
         if (!refused.isEmpty()) {
-            Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning);
+            later([refused] { Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning); });
             return false;
         }
         m_undo = {key, f, shown};
@@ -552,7 +555,7 @@ bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& 
             loadCard();
         return true;
     } catch (const DbError& e) {
-        ShowError(u"DBGrid1_BeforeColUpdate"_s, e.number, e.description);
+        later([this, e] { ShowError(u"DBGrid1_BeforeColUpdate"_s, e.number, e.description); });
         return false;
     }
 }

@@ -489,6 +489,7 @@ private slots:
         other->Execute(u"UPDATE tblCustomers SET Street = 'Dorpsstraat 9' WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
         env.ClearMessages();
         QVERIFY(!w.Model()->setData(w.Model()->index(w.CurrentRow(), street), u"markt 1"_s));
+        QCoreApplication::processEvents();  // the message follows the grid's edit
         QCOMPARE(field(db, f.custJanssens, u"Street"_s), u"Dorpsstraat 9"_s);
         QCOMPARE(env.Messages().size(), 1);
         QVERIFY2(env.Messages().first().contains(u"Straat is daar nu \"Dorpsstraat 9\""_s), qPrintable(env.Messages().first()));
@@ -505,6 +506,7 @@ private slots:
         other->Execute(u"DELETE FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, f.custJanssens}});
         const int before = db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt();
         QVERIFY(!w.Model()->setData(w.Model()->index(w.CurrentRow(), street), u"markt 2"_s));
+        QCoreApplication::processEvents();
         QCOMPARE(env.Messages().size(), 1);
         QVERIFY2(env.Messages().first().contains(u"gewist"_s), qPrintable(env.Messages().first()));
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), before);
