@@ -7,6 +7,14 @@ using namespace Qt::StringLiterals;
 
 namespace Customers {
 namespace {
+// Touching the customer's row holds it against another desk's write until the transaction ends,
+// so what a save compares stays what is stored (SQLite's write transaction holds the whole file
+// already). The key is set to itself: no watched field changes. False: the row is gone.
+bool holdRow(Database& db, qint64 id)
+{
+    return db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) > 0;
+}
+
 // Tables and fields that refer to a customer; a merge moves them all to the customer that stays.
 const QList<QPair<QString, QString>>& references()
 {
@@ -125,9 +133,7 @@ QString WriteField(Database& db, qint64 id, const QString& field, const QString&
     }
     TransGuard t(db, true);
     if (read) {
-        // Touching the row holds it against another desk's write while it is compared (the key
-        // set to itself: no watched field changes).
-        if (db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) == 0)
+        if (!holdRow(db, id))
             return u"Deze klant werd intussen op een andere werkpost gewist. Uw wijziging werd niet bewaard."_s;
         const QString stored = db.Scalar(u"SELECT "_s + db.QuoteIdentifier(name) + u" FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString();
         if (stored != read->toString() && stored != text)
@@ -198,10 +204,7 @@ TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const Q
 {
     TypedWrite out;
     TransGuard t(db, true);
-    // Touching the row holds it against another desk's write until this transaction ends, so
-    // what is compared below stays what is stored (SQLite's write transaction holds the whole
-    // file already). The key is set to itself: no watched field changes.
-    if (db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) == 0) {
+    if (!holdRow(db, id)) {
         out.gone = true;
         return out;
     }
