@@ -29,7 +29,7 @@ void PostgresDialect::StartSession(Database& db) const
         q.exec(QStringLiteral("SET search_path TO %1, public").arg(db.QuoteIdentifier(schema)));
     }
     // Case-insensitive text columns; the extension is trusted, so the database owner may add it.
-    q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+    q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS %1 SCHEMA public").arg(QLatin1String(kTextExtension)));
 }
 
 int PostgresDialect::MapError(const QSqlError& e) const

@@ -17,6 +17,9 @@ struct SchemaCatalogue {
 // statement inside a transaction, timestamps by casts and citext for case-insensitive text.
 class PostgresDialect final : public SqlDialect {
 public:
+    // The extension the case-insensitive text columns are made of; it lives in the schema public,
+    // whatever schema the hotel's tables are in.
+    static constexpr const char* kTextExtension = "citext";
     QString Name() const override;
     QString DriverName() const override;
     bool HasFile() const override { return false; }

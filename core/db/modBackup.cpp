@@ -1,9 +1,12 @@
 #include "core/db/modBackup.h"
 
 #include "core/util/Clock.h"
+#include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
+#include "core/db/PostgresDialect.h"
+#include "core/db/TextCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace modBackup {
 
@@ -59,7 +63,14 @@ QString integrity(const QString& file)
     return answer;
 }
 
-// An online copy of a SQLite file: a consistent snapshot even while other connections write.
+// A copy that failed on what the engine or pg_dump said: the reason for the desk, their text after it.
+[[noreturn]] void failCopy(const QString& folder, int number, const QString& engineText, const QString& detail)
+{
+    throw DbError(number > 0 ? number : DbErr::Generic, CopyFailureText(ClassifyCopyFailure(number, engineText), folder, detail));
+}
+
+// An online copy of a SQLite file: a consistent snapshot even while other connections write,
+// with what they committed into the write-ahead log.
 void sqliteCopy(const QString& source, const QString& target)
 {
     if (!QFile::exists(source))
@@ -69,7 +80,11 @@ void sqliteCopy(const QString& source, const QString& target)
     try {
         {
             std::unique_ptr<Database> conn = Database::OpenSqlite(source);
-            conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
+            try {
+                conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
+            } catch (const DbError& e) {
+                failCopy(QFileInfo(target).absolutePath(), e.number, e.description, QStringLiteral("%1: %2").arg(e.number).arg(e.description));
+            }
             conn->Close();
         }
         if (integrity(part) != QLatin1String("ok"))
@@ -82,7 +97,8 @@ void sqliteCopy(const QString& source, const QString& target)
     }
 }
 
-// A dump of the server database by pg_dump (custom format, restorable with pg_restore).
+// A dump of the server database by pg_dump (custom format, restorable with pg_restore into an
+// empty database), readable by its owner alone.
 void pgDump(const QString& target)
 {
     const QString exe = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
@@ -95,16 +111,25 @@ void pgDump(const QString& target)
                         QStringLiteral("--port=") + QString::number(h.port() > 0 ? h.port() : 5432), QStringLiteral("--username=") + h.userName(),
                         QStringLiteral("--dbname=") + h.databaseName()};
     const QString schema = gDB->Scalar(QStringLiteral("SELECT current_schema()")).toString();
-    if (!schema.isEmpty() && schema != QLatin1String("public"))
-        args << QStringLiteral("--schema=") + schema;
+    if (!schema.isEmpty() && schema != QLatin1String("public")) {
+        // The hotel's schema alone leaves out the extension its text columns are made of, which
+        // lies in public: without it the tables cannot be made again.
+        args << QStringLiteral("--schema=") + schema << QStringLiteral("--extension=") + QLatin1String(PostgresDialect::kTextExtension);
+    }
     const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
     args << QStringLiteral("--file=") + part;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The password goes through the environment of the child only, never on its command line.
     if (!h.password().isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), h.password());
+    // Its messages untranslated, so the reason of a failure can be read from them.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
     p.setProcessEnvironment(env);
+    // The dump holds every customer: it is made readable by its owner alone from the start.
+    p.setChildProcessModifier([] { ::umask(077); });
     p.start(exe, args);
     const bool finished = p.waitForFinished(30 * 60 * 1000);
     QFile f(part);
@@ -114,7 +139,7 @@ void pgDump(const QString& target)
     if (!good) {
         QFile::remove(part);
         const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        fail(QStringLiteral("pg_dump is mislukt: %1").arg(why.isEmpty() ? QStringLiteral("geen antwoord") : why), DbErr::Generic);
+        failCopy(QFileInfo(target).absolutePath(), 0, why, why.isEmpty() ? QStringLiteral("pg_dump: geen antwoord") : why);
     }
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
@@ -197,6 +222,50 @@ bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDa
     return now >= due && last < due;
 }
 
+CopyFailure ClassifyCopyFailure(int number, const QString& engineText)
+{
+    // The system's own texts (strerror) start with a capital; a server's "permission denied for
+    // table" is not about the folder.
+    const auto says = [&](const char* text) { return engineText.contains(QLatin1String(text)); };
+    if (number == DbErr::DiskFull || says("disk is full") || says("No space left on device") || says("Disk quota exceeded")
+        || says("File too large"))
+        return CopyFailure::FolderFull;
+    if (number == DbErr::RecordLocked || says("database is locked") || says("database table is locked"))
+        return CopyFailure::DatabaseBusy;
+    if (number == DbErr::CannotOpen || says("unable to open database") || says("readonly database") || says("Read-only file system")
+        || says("Permission denied"))
+        return CopyFailure::FolderReadOnly;
+    return CopyFailure::Other;
+}
+
+QString CopyFailureText(CopyFailure why, const QString& folder, const QString& engineText)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    QString text;
+    switch (why) {
+    case CopyFailure::FolderFull:
+        text = QStringLiteral("De backupmap '%1' is vol: er is geen plaats meer voor de kopie van de databank. Maak plaats vrij of kies een "
+                              "andere map.")
+                   .arg(where);
+        break;
+    case CopyFailure::FolderReadOnly:
+        text = QStringLiteral("In de backupmap '%1' kan niet geschreven worden: de map is alleen-lezen of u mag er niet in schrijven. Kies "
+                              "een andere map of vraag schrijfrechten.")
+                   .arg(where);
+        break;
+    case CopyFailure::DatabaseBusy:
+        text = QStringLiteral("Een andere werkpost is nog bezig met de databank (bijvoorbeeld met comprimeren). Probeer het over enkele "
+                              "minuten opnieuw.");
+        break;
+    case CopyFailure::Other:
+        text = QStringLiteral("De kopie van de databank kon niet gemaakt worden.");
+        break;
+    }
+    if (!engineText.trimmed().isEmpty())
+        text += QStringLiteral("\nTechnische melding: ") + engineText.trimmed();
+    return text;
+}
+
 QString CopyDatabaseTo(const QString& folder, const QString& fileName)
 {
     if (!gDB && gDatabasePath.isEmpty())
@@ -238,7 +307,8 @@ bool AutoBackup(QString& errorInfo)
         ParamStore().set(QString::fromLatin1(BACKUP_TIMESTAMP), FormatTimestamp(Clock::Now()));
         return true;
     } catch (const DbError& e) {
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), programName() + QStringLiteral(" frmMain: AutoBackup"));
+        Global::LogDbError(e, QStringLiteral("frmMain: AutoBackup"));
+        Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, programName() + QStringLiteral(" frmMain: AutoBackup"));
         errorInfo = e.description;
         return false;
     }
@@ -304,6 +374,7 @@ void BackupDatabase(QWidget* owner)
         } catch (const DbError& e) {
             // The reason goes along: a full disk, a read-only folder or a missing pg_dump each ask
             // something else of the user.
+            Global::LogDbError(e, QStringLiteral("Global BackupDatabase"));
             Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), Msg::Ok,
                      Msg::Critical);
         }

@@ -2,11 +2,22 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/modBackup.h"
+#include "app/Wiring.h"
+#include "core/db/Schema.h"
+#include "core/db/mDbUpdate.h"
+#include "core/settings/MParams.h"
+#include "stays/modDataPools.h"
+#include "tests/support/DemoHotel.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>
+#include <QUuid>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,6 +64,123 @@ int rowsIn(const QString& file, const QString& where = QString())
 }
 
 QStringList leftovers(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("tmp*")}, QDir::Files); }
+// The SQLite engine meets a full or a closed backup folder: its own system calls fail for the
+// files in that folder as the disk or the folder's rights make them fail.
+class FolderFault {
+public:
+    enum Kind { Full,
+                Closed };
+    FolderFault(Kind kind, const QString& folder)
+    {
+        s_kind = kind;
+        s_folder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+        vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&faultOpen));
+        for (const char* name : {"write", "pwrite", "pwrite64"})
+            vfs()->xSetSystemCall(vfs(), name, writer(name));
+    }
+    ~FolderFault()
+    {
+        for (const char* name : {"open", "write", "pwrite", "pwrite64"})
+            vfs()->xSetSystemCall(vfs(), name, nullptr);
+        s_folder.clear();
+    }
+
+private:
+    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
+    static sqlite3_syscall_ptr real(const char* name)
+    {
+        vfs()->xSetSystemCall(vfs(), name, nullptr);
+        return vfs()->xGetSystemCall(vfs(), name);
+    }
+    static bool inFolder(const char* path) { return !s_folder.empty() && std::strncmp(path, s_folder.c_str(), s_folder.size()) == 0; }
+    static bool fdInFolder(int fd)
+    {
+        char path[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+        return n > 0 && (path[n] = 0, inFolder(path));
+    }
+    static int faultOpen(const char* path, int flags, int mode)
+    {
+        if (s_kind == Closed && inFolder(path))
+            return errno = EACCES, -1;
+        return ::open(path, flags, mode);
+    }
+    static ssize_t fullWrite(int fd, const void* buf, size_t n)
+    {
+        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::write(fd, buf, n);
+    }
+    static ssize_t fullPwrite(int fd, const void* buf, size_t n, off_t at)
+    {
+        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::pwrite(fd, buf, n, at);
+    }
+    static ssize_t fullPwrite64(int fd, const void* buf, size_t n, off64_t at)
+    {
+        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::pwrite64(fd, buf, n, at);
+    }
+    sqlite3_syscall_ptr writer(const char* name) const
+    {
+        if (s_kind != Full || !real(name))
+            return nullptr;
+        if (std::strcmp(name, "write") == 0)
+            return reinterpret_cast<sqlite3_syscall_ptr>(&fullWrite);
+        if (std::strcmp(name, "pwrite") == 0)
+            return reinterpret_cast<sqlite3_syscall_ptr>(&fullPwrite);
+        return reinterpret_cast<sqlite3_syscall_ptr>(&fullPwrite64);
+    }
+    static inline Kind s_kind = Full;
+    static inline std::string s_folder;
+};
+
+// A pg_dump in place of the real one that fails as the real one does on a full or closed folder.
+class FailingPgDump {
+public:
+    explicit FailingPgDump(const QString& says) : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir.filePath(QStringLiteral("pg_dump")));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\ncat >&2 <<'EOF'\n" + says.toUtf8() + "\nEOF\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", m_dir.path().toUtf8() + ':' + m_path);
+    }
+    ~FailingPgDump() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+// Every row of every table of db's schema, each row as one text, and the counters of its
+// identity fields: what a restore must bring back.
+QStringList everyRow(Database& db)
+{
+    QStringList out;
+    QStringList tables;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"));
+         !rs.IsEOF(); rs.MoveNext())
+        tables << rs.Value(0).toString();
+    for (const QString& table : tables) {
+        const int fields = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                                    "AND table_name = :pTable"),
+                                     {{QStringLiteral(":pTable"), table}})
+                               .toInt();
+        QStringList order;
+        for (int i = 1; i <= fields; ++i)
+            order << QString::number(i);
+        Recordset rs = db.Open(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(db.QuoteIdentifier(table), order.join(QLatin1Char(','))));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList row{table};
+            for (int i = 0; i < fields; ++i)
+                row << (rs.Value(i).isNull() ? QStringLiteral("<null>") : rs.Value(i).toString());
+            out << row.join(QChar(0x1f));
+        }
+    }
+    for (Recordset rs = db.Open(QStringLiteral("SELECT sequencename, last_value FROM pg_sequences WHERE schemaname = current_schema() "
+                                               "ORDER BY sequencename"));
+         !rs.IsEOF(); rs.MoveNext())
+        out << QStringLiteral("sequence %1 at %2").arg(rs.Value(0).toString(), rs.Value(1).toString());
+    return out;
+}
 }  // namespace
 
 class modBackup_test : public QObject {
@@ -312,6 +440,148 @@ private slots:
         QVERIFY(leftovers(file.dir.path()).isEmpty());
     }
 
+    // A failed backup says in Dutch what the desk can do about it, with the engine's own text
+    // after it for the log; the automatic and the manual backup alike. Nothing that looks like a
+    // backup is left.
+    void backupFailureSaidInDutch_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("sqliteSays");
+        QTest::addColumn<QString>("pgDumpSays");
+        QTest::newRow("folder full") << "full"
+                                     << "is vol: er is geen plaats meer voor de kopie"
+                                     << "3183: database or disk is full"
+                                     << "pg_dump: error: could not write to output file: No space left on device";
+        QTest::newRow("folder read-only") << "closed"
+                                          << "kan niet geschreven worden: de map is alleen-lezen"
+                                          << "3024: unable to open database"
+                                          << "pg_dump: error: could not open output file \"%1\": Permission denied";
+        QTest::newRow("another workstation busy") << "busy"
+                                                  << "Een andere werkpost is nog bezig met de databank"
+                                                  << "3260: database is locked"
+                                                  << "";
+    }
+    void backupFailureSaidInDutch()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QFETCH(QString, sqliteSays);
+        QFETCH(QString, pgDumpSays);
+        const bool server = TestDb::WantsPostgres();
+        if (server && pgDumpSays.isEmpty())
+            QSKIP("pg_dump waits for the locks it needs");
+        TestEnv env(false);
+        std::unique_ptr<FileDb> file;
+        if (!server)
+            file = std::make_unique<FileDb>();
+        MemoryParams params;
+        QTemporaryDir target;
+        const QString folder = target.path();
+        params.values[QStringLiteral("BACKUP_PATH")] = folder;
+        modBackup::SetFolderPicker([&](QWidget*, const QString&, const QString&) { return folder; });
+
+        std::unique_ptr<FolderFault> sqliteFault;
+        std::unique_ptr<FailingPgDump> pgDump;
+        std::unique_ptr<Database> other;
+        if (server) {
+            pgDump = std::make_unique<FailingPgDump>(pgDumpSays.contains(QLatin1String("%1")) ? pgDumpSays.arg(folder) : pgDumpSays);
+        } else if (fault == QLatin1String("busy")) {
+            // Another workstation holds the file for itself, as a compaction does.
+            file->db->Close();
+            other = Database::OpenSqlite(file->path);
+            other->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            other->BeginTrans(true);
+            other->Execute(QStringLiteral("INSERT INTO tblRows (ID, Payload) VALUES (1000, 'bezig')"));
+            // The copy waits a while for the lock before it gives up; here it gives up at once.
+            Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 2; });
+        } else {
+            sqliteFault = std::make_unique<FolderFault>(fault == QLatin1String("full") ? FolderFault::Full : FolderFault::Closed, folder);
+        }
+        const QString engine = server ? pgDumpSays.section(QLatin1Char('"'), 0, 0) : sqliteSays;
+
+        QString info;
+        QVERIFY(!modBackup::AutoBackup(info));
+        modBackup::BackupDatabase(nullptr);
+        sqliteFault.reset();
+        if (other)
+            other->Rollback();
+        Database::SetLockHandler({});
+        modBackup::SetFolderPicker({});
+
+        const QStringList shown = env.Messages();
+        QVERIFY(shown.size() >= 2);
+        for (const QString& message : shown.mid(0, 2)) {
+            QVERIFY2(message.startsWith(QLatin1String(modBackup::kMsgBackupFailed) + QLatin1Char('\n')), qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("\nTechnische melding: ") + engine), qPrintable(message));
+        }
+        // The error window of the daily backup shows the reason first.
+        QVERIFY2(info.contains(reason) && !info.startsWith(sqliteSays.left(4)), qPrintable(info));
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+        QFile log(gErrLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(engine));
+    }
+
+    // The server's backup comes back whole into an empty database with pg_restore, as the README
+    // tells: every table row for row, the next number of every pool and every counter. Only its
+    // owner may read it, as the SQLite copy.
+    void serverDumpRestoresWhole()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("the server's dump");
+        if (QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pg_restore")).isEmpty())
+            QSKIP("pg_dump and pg_restore are not installed here");
+        // The hotel in a schema of its own, as a server shared with other databases keeps it.
+        TestEnv env(false);
+        Database& db = env.db();
+        DeclareAllSchemas();
+        Schema::Ensure(db);
+        mDbUpdate::RecordNewDatabase(db);
+        const QString countries = QFINDTESTDATA("../../resources/ISO3166CountryCodes.csv");
+        QVERIFY(!countries.isEmpty());
+        DemoHotel::Fill(db, DemoHotel::kFixtureToday, {QFileInfo(countries).absolutePath()});
+        MParams::LoadParams();
+        const QString schema = db.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+        QVERIFY(schema != QLatin1String("public"));
+
+        QTemporaryDir target;
+        const QString copy = modBackup::BackupDatabaseTo(target.path(), at(12, 10));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(copy).permissions() & others, QFileDevice::Permissions());
+
+        const PgConfig config = TestDb::ServerConfig();
+        const std::unique_ptr<Database> server = Database::OpenPostgres(config);
+        const QString name = QStringLiteral("tavo_restore_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        server->Execute(QStringLiteral("CREATE DATABASE %1").arg(server->QuoteIdentifier(name)));
+        const auto dropRestored = qScopeGuard([&] {
+            server->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server->QuoteIdentifier(name)));
+        });
+        QProcess restore;
+        QProcessEnvironment restoreEnv = QProcessEnvironment::systemEnvironment();
+        if (!config.password.isEmpty())
+            restoreEnv.insert(QStringLiteral("PGPASSWORD"), config.password);
+        restore.setProcessEnvironment(restoreEnv);
+        restore.start(QStringLiteral("pg_restore"),
+                      {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("--host=") + config.host,
+                       QStringLiteral("--port=") + QString::number(config.port), QStringLiteral("--username=") + config.user,
+                       QStringLiteral("--dbname=") + name, copy});
+        QVERIFY(restore.waitForFinished(5 * 60 * 1000));
+        QVERIFY2(restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0, restore.readAllStandardError().constData());
+
+        PgConfig restoredConfig = TestDb::ServerConfig(schema);
+        restoredConfig.database = name;
+        std::unique_ptr<Database> restored = Database::OpenPostgres(restoredConfig);
+        const QStringList rows = everyRow(db);
+        QVERIFY(rows.size() > 1000);
+        QCOMPARE(everyRow(*restored), rows);
+        for (const QString& pool : modData::NumberPools())
+            QCOMPARE(modData::GetNextNumber(*restored, pool), modData::GetNextNumber(db, pool));
+        restored->Close();
+    }
+
     void serverBackupThroughPgDump()
     {
         if (!TestDb::WantsPostgres())
@@ -341,7 +611,7 @@ private slots:
             copy = modBackup::BackupDatabaseTo(target.path(), at(12, 10));
         } catch (const DbError& e) {
             // A dump tool older than the server refuses; that is the message the user gets.
-            QVERIFY2(e.description.startsWith(QStringLiteral("pg_dump")), qPrintable(e.description));
+            QVERIFY2(e.description.contains(QStringLiteral("pg_dump")), qPrintable(e.description));
             QSKIP("pg_dump cannot dump this server");
         }
         QVERIFY(QFileInfo(copy).fileName().startsWith(QStringLiteral("20261212_100000_")));
