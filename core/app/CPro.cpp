@@ -236,7 +236,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
     const QString switches = o.commandLine.trimmed().toUpper();
     step([&] {
         if (switches == QLatin1String("/C") && !server && Global::LifeHooks().compactDatabase)
-            Global::LifeHooks().compactDatabase(gDatabasePath);
+            Global::LifeHooks().compactDatabase(gDatabasePath, QString());
     });
 
     // Held from the check of the tables to the end of the updates, so that workstations starting

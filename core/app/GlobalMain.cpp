@@ -15,7 +15,7 @@
 #include "core/db/mDbUpdate.h"
 #include "core/util/Locale.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -317,24 +317,15 @@ void Unload(IMainWindow* mainWindow)
     }
     if (!compact || server)
         return;
-    // A copy first: the compaction works on the only file there is.
+    // A copy first: the compaction works on the only file there is. The compaction makes it, once
+    // it knows it can go ahead.
     const QString folder = QSettings().value(QStringLiteral("Backup/Folder")).toString();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    bool copied = false;
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
-        const QFileInfo source(databaseFile);
-        QString target = QDir(folder).filePath(source.fileName());
-        for (int n = 2; QFile::exists(target); ++n)
-            target = QDir(folder).filePath(QStringLiteral("%1 (%2).%3").arg(source.completeBaseName()).arg(n).arg(source.suffix()));
-        copied = QFile::copy(databaseFile, target);
-    }
-    QGuiApplication::restoreOverrideCursor();
-    if (!copied) {
+    if (folder.isEmpty()) {
         Msg::Box(QStringLiteral("Backup niet doorgevoerd !!!"), QCoreApplication::applicationName(), Msg::Ok, Msg::Critical);
         return;
     }
     if (LifeHooks().compactDatabase)
-        LifeHooks().compactDatabase(databaseFile);
+        LifeHooks().compactDatabase(databaseFile, folder);
 }
 
 int Main(const std::function<void()>& registerAll)

@@ -94,8 +94,9 @@ void Unload(IMainWindow* mainWindow);
 struct ShutdownHooks {
     std::function<void()> acquireCrypto;
     std::function<void()> releaseCrypto;
-    // Compacts the database file (empty target: in place). False when it failed.
-    std::function<bool(const QString& databaseFile)> compactDatabase;
+    // Compacts the database file in place; with a backup folder, copies it there first, and only
+    // when the compaction can go ahead. False when it was refused or failed.
+    std::function<bool(const QString& databaseFile, const QString& backupFolder)> compactDatabase;
     // Shows the log-in window when tblUsers has rows; false when the user cancelled.
     std::function<bool()> login;
     // No log-in: every right (tblUsers empty or unreadable).

@@ -221,7 +221,9 @@ void RegisterStartHooks()
     hooks.createTempDatabase = [](Database& db) { modTempDB::CreateTempDatabase(db); };
     hooks.addStatQueries = [](Database& db) { AddStatQueriesToTempDB(db); };
     hooks.updateCountries = [](Database& db, const QString& file) { return modCountries::UpdatetblCountries(db, file); };
-    Global::LifeHooks().compactDatabase = [](const QString& file) { return modTempDB::CompactDatabase(file); };
+    Global::LifeHooks().compactDatabase = [](const QString& file, const QString& backupFolder) {
+        return backupFolder.isEmpty() ? modTempDB::CompactDatabase(file) : modTempDB::BackupAndCompactDatabase(file, backupFolder);
+    };
 }
 
 QString CagesUsedSql(const Database& db)

@@ -55,6 +55,16 @@ QString freeName(const QString& folder, const QString& fileName)
     return target;
 }
 
+// Where a copy named fileName goes in folder (made when missing), by freeName.
+QString targetIn(const QString& folder, const QString& fileName)
+{
+    if (folder.trimmed().isEmpty())
+        fail(QStringLiteral("Er is geen backupmap gekozen."));
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("De backupmap '%1' bestaat niet en kan niet aangemaakt worden.").arg(QDir::toNativeSeparators(folder)));
+    return freeName(folder, fileName);
+}
+
 QString integrity(const QString& file)
 {
     std::unique_ptr<Database> check = Database::OpenSqlite(file);
@@ -69,23 +79,17 @@ QString integrity(const QString& file)
     throw DbError(number > 0 ? number : DbErr::Generic, CopyFailureText(ClassifyCopyFailure(number, engineText), folder, detail));
 }
 
-// An online copy of a SQLite file: a consistent snapshot even while other connections write,
-// with what they committed into the write-ahead log.
-void sqliteCopy(const QString& source, const QString& target)
+// What conn sees of its SQLite file (the write-ahead log included), written under a temporary
+// name, checked, and only then given the name target.
+void copyThrough(Database& conn, const QString& target)
 {
-    if (!QFile::exists(source))
-        fail(QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(source)));
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     try {
-        {
-            std::unique_ptr<Database> conn = Database::OpenSqlite(source);
-            try {
-                conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
-            } catch (const DbError& e) {
-                failCopy(QFileInfo(target).absolutePath(), e.number, e.description, QStringLiteral("%1: %2").arg(e.number).arg(e.description));
-            }
-            conn->Close();
+        try {
+            conn.Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
+        } catch (const DbError& e) {
+            failCopy(QFileInfo(target).absolutePath(), e.number, e.description, QStringLiteral("%1: %2").arg(e.number).arg(e.description));
         }
         if (integrity(part) != QLatin1String("ok"))
             fail(QStringLiteral("De kopie van de databank is niet in orde."), DbErr::Generic);
@@ -95,6 +99,17 @@ void sqliteCopy(const QString& source, const QString& target)
         QFile::remove(part);
         throw;
     }
+}
+
+// An online copy of a SQLite file: a consistent snapshot even while other connections write,
+// with what they committed into the write-ahead log.
+void sqliteCopy(const QString& source, const QString& target)
+{
+    if (!QFile::exists(source))
+        fail(QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(source)));
+    std::unique_ptr<Database> conn = Database::OpenSqlite(source);
+    copyThrough(*conn, target);
+    conn->Close();
 }
 
 // A dump of the server database by pg_dump (custom format, restorable with pg_restore into an
@@ -270,11 +285,7 @@ QString CopyDatabaseTo(const QString& folder, const QString& fileName)
 {
     if (!gDB && gDatabasePath.isEmpty())
         fail(QStringLiteral("Er is geen databank geopend."));
-    if (folder.trimmed().isEmpty())
-        fail(QStringLiteral("Er is geen backupmap gekozen."));
-    if (!QDir().mkpath(folder))
-        fail(QStringLiteral("De backupmap '%1' bestaat niet en kan niet aangemaakt worden.").arg(QDir::toNativeSeparators(folder)));
-    const QString target = freeName(folder, fileName);
+    const QString target = targetIn(folder, fileName);
     if (gDB && !gDB->Dialect().HasFile())
         pgDump(target);
     else
@@ -433,11 +444,15 @@ BackupTimer::Outcome BackupTimer::Tick()
 }  // namespace modBackup
 
 namespace modTempDB {
-bool CompactDatabase(const QString& path, const QString& password)
+namespace {
+// Compacts the file at path; with copy, a checked copy goes into backupFolder first. From the
+// checks on the file is held for this connection alone, so the copy is made only when the
+// compaction can go ahead and no workstation writes in between the two.
+bool compactFile(const QString& path, bool copy, const QString& backupFolder)
 {
-    Q_UNUSED(password);  // SQLite files of this program carry no password
     const QFileInfo fi(path);
     const QString tmp = fi.dir().filePath(QStringLiteral("tmp") + fi.fileName());
+    bool copying = false;
     try {
         if (!fi.exists())
             throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(path)));
@@ -453,6 +468,12 @@ bool CompactDatabase(const QString& path, const QString& password)
         conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         conn->BeginTrans(true);
         conn->CommitTrans();
+        if (copy) {
+            copying = true;
+            modBackup::WaitCursor wait;
+            modBackup::copyThrough(*conn, modBackup::targetIn(backupFolder, fi.fileName()));
+            copying = false;
+        }
         QFile::remove(tmp);
         conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), tmp}});
         if (modBackup::integrity(tmp) != QLatin1String("ok"))
@@ -464,11 +485,25 @@ bool CompactDatabase(const QString& path, const QString& password)
         conn.reset();
         QFile::remove(path + QStringLiteral("-shm"));
     } catch (const DbError& e) {
+        // The connection is gone by now: no message waits while the file is held.
         QFile::remove(tmp);
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
+        if (copying)
+            Msg::Box(QString::fromLatin1(modBackup::kMsgBackupFailed) + QLatin1Char('\n') + e.description, QCoreApplication::applicationName(),
+                     Msg::Ok, Msg::Critical);
+        else
+            Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
         return false;
     }
     Msg::Box(QString::fromLatin1(modBackup::kMsgCompacted), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Information);
     return true;
 }
+}  // namespace
+
+bool CompactDatabase(const QString& path, const QString& password)
+{
+    Q_UNUSED(password);  // SQLite files of this program carry no password
+    return compactFile(path, false, QString());
+}
+
+bool BackupAndCompactDatabase(const QString& path, const QString& backupFolder) { return compactFile(path, true, backupFolder); }
 }  // namespace modTempDB

@@ -128,4 +128,10 @@ namespace modTempDB {
 // then put in the place of the original in one step. Shows its messages itself; true on success.
 // The database must be closed by this program; it is refused while another workstation has it open.
 bool CompactDatabase(const QString& path, const QString& password = QString());
+// The copy and compaction at shutdown: refused as CompactDatabase refuses, and then without a
+// copy. Otherwise, holding the file, a copy of it (the write-ahead log included) goes into
+// backupFolder under the file's own name (" (2)" ... when taken), checked before it gets that
+// name, and then the file is compacted. A copy that fails shows "Backup niet doorgevoerd !!!"
+// with its reason and leaves the database as it was. True when both were done.
+bool BackupAndCompactDatabase(const QString& path, const QString& backupFolder);
 }

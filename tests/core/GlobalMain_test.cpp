@@ -4,11 +4,14 @@
 #include "core/db/DbConfig.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/Globals.h"
+#include "core/app/MainWindow.h"
+#include "core/db/modBackup.h"
 #include "core/ui/MainViews.h"
 #include "core/db/Schema.h"
 #include "tests/support/TestDb.h"
 
 #include "core/db/mDbUpdate.h"
+#include "core/db/mDbUpdates.h"
 #include "core/db/modCountries.h"
 
 #include <QLockFile>
@@ -71,6 +74,62 @@ QStringList summary(Database& db)
         out << QStringLiteral("update ") + rs.Text(QStringLiteral("id"));
     return out;
 }
+
+// The main window as it closes after "Comprimeer / Herstel Database".
+class CompactingMain : public IMainWindow {
+public:
+    void ShowWindow() override {}
+    void CloseWindow() override {}
+    void RaiseWindow() override {}
+    void SetStatusPanel(const QString&, const QString&) override {}
+    QString StatusPanel(const QString&) const override { return {}; }
+    void OpenView(const QString&, bool) override {}
+    bool HasView(const QString&) const override { return false; }
+    void CloseAllViews() override {}
+    bool CompactRequested() const override { return true; }
+};
+
+// A hotel file as a workstation that stopped without closing leaves it: deleted rows whose pages
+// a compaction gives back, and the last 100 bookings committed but still only in the write-ahead
+// log beside the file.
+struct LoggedHotel {
+    QTemporaryDir dir;
+    QString path;
+    LoggedHotel()
+    {
+        const QString first = dir.filePath(QStringLiteral("werkpost.db"));
+        std::unique_ptr<Database> writer = Database::OpenSqlite(first);
+        writer->Execute(QStringLiteral("CREATE TABLE tblRows (ID INTEGER PRIMARY KEY, Payload TEXT)"));
+        writer->Execute(QStringLiteral("CREATE TABLE tblSessions (ID INTEGER PRIMARY KEY, Workstation TEXT, Heartbeat TEXT)"));
+        auto add = [&](int from, int to) {
+            TransGuard t(*writer, true);
+            for (int i = from; i <= to; ++i)
+                writer->Execute(QStringLiteral("INSERT INTO tblRows (ID, Payload) VALUES (:i, :p)"),
+                                {{QStringLiteral(":i"), i}, {QStringLiteral(":p"), QString(200, QLatin1Char('x'))}});
+            t.Commit();
+        };
+        add(1, 500);
+        writer->Execute(QStringLiteral("DELETE FROM tblRows WHERE ID > 250"));
+        writer->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        writer->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        add(1001, 1100);
+        path = dir.filePath(QString::fromLatin1(kDatabaseFileName));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::copy(first + QLatin1String(suffix), path + QLatin1String(suffix));
+        writer->Close();
+    }
+    // The rows the file holds, and its free pages (none once compacted).
+    static QPair<int, int> rowsAndFreePages(const QString& file)
+    {
+        std::unique_ptr<Database> db = Database::OpenSqlite(file);
+        const QPair<int, int> answer(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRows")).toInt(),
+                                     db->Scalar(QStringLiteral("PRAGMA freelist_count")).toInt());
+        db->Close();
+        return answer;
+    }
+};
+
+QStringList leftovers(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("tmp*")}, QDir::Files); }
 }
 
 class GlobalMainTest : public QObject {
@@ -467,6 +526,96 @@ private slots:
         QVERIFY(s.Run().ok);
         QCOMPARE(gDB->Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'ADVANCE'")).toString(), QStringLiteral("42"));
         QCOMPARE(gDB->Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = 'CADEAU_TIME'")).toString(), QStringLiteral("11"));
+    }
+
+    // Closing with the compaction asked: the copy into the backup folder is taken online (the
+    // write-ahead log included) and checked, and only when the compaction can go ahead; a copy
+    // that fails says why and leaves the database as it was.
+    void compactionAtCloseCopiesFirst_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("nothing in the way") << "";
+        QTest::newRow("another workstation is in") << "workstation";
+        QTest::newRow("another connection holds the file") << "connection";
+        QTest::newRow("the backup folder is a file") << "folder is a file";
+        QTest::newRow("the backup folder is read-only") << "read-only folder";
+    }
+    void compactionAtCloseCopiesFirst()
+    {
+        if (TestDb::WantsPostgres())
+            QSKIP("a server database is never compacted here");
+        QFETCH(QString, obstacle);
+        if (obstacle == QLatin1String("read-only folder") && ::geteuid() == 0)
+            QSKIP("the superuser writes anywhere");
+        TestEnv env(false);
+        LoggedHotel hotel;
+        QTemporaryDir backups;
+        QString folder = backups.path();
+        // A copy of an earlier compaction stays; the new one takes the next free name.
+        QFile earlier(QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("oud");
+        earlier.close();
+        std::unique_ptr<Database> other;
+        if (obstacle == QLatin1String("workstation")) {
+            other = Database::OpenSqlite(hotel.path);
+            other->Execute(QStringLiteral("INSERT INTO tblSessions (Workstation, Heartbeat) VALUES ('ANDER', :pNow)"),
+                           {{QStringLiteral(":pNow"), Clock::Now().addSecs(-30)}});
+            other->Close();
+            other.reset();
+        } else if (obstacle == QLatin1String("connection")) {
+            other = Database::OpenSqlite(hotel.path);
+            // Refused at once instead of after the wait for the lock.
+            Database::SetLockHandler([](const DbError&, int) { return false; });
+        } else if (obstacle == QLatin1String("folder is a file")) {
+            folder = QDir(backups.path()).filePath(QStringLiteral("bestand"));
+            QFile(folder).open(QIODevice::WriteOnly);
+        } else if (obstacle == QLatin1String("read-only folder")) {
+            folder = QDir(backups.path()).filePath(QStringLiteral("alleenlezen"));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const Global::ShutdownHooks hooks = Global::LifeHooks();
+        mDbUpdate::RegisterStartHooks();  // the program's own compaction
+        QSettings().setValue(QString::fromLatin1(modBackup::kFolderSetting), folder);
+        gDatabasePath = hotel.path;
+        env.ClearMessages();
+
+        CompactingMain mainWindow;
+        Global::Unload(&mainWindow);
+
+        Global::LifeHooks() = hooks;
+        Database::SetLockHandler({});
+        QSettings().remove(QString::fromLatin1(modBackup::kFolderSetting));
+        if (other)
+            other->Close();
+        const QStringList messages = env.Messages();
+        QCOMPARE(messages.size(), 1);
+        const QString copy = QDir(backups.path()).filePath(QStringLiteral("TavoDierenHotel (2).db"));
+        if (obstacle.isEmpty()) {
+            QCOMPARE(messages.first(), QString::fromLatin1(modBackup::kMsgCompacted));
+            QCOMPARE(LoggedHotel::rowsAndFreePages(copy).first, 350);
+            QCOMPARE(LoggedHotel::rowsAndFreePages(hotel.path), qMakePair(350, 0));
+        } else {
+            QVERIFY(!QFile::exists(copy));
+            if (obstacle == QLatin1String("workstation"))
+                QCOMPARE(messages.first(), QStringLiteral("3008: De databank is nog geopend op een andere computer."));
+            else if (obstacle == QLatin1String("connection"))
+                QVERIFY2(messages.first().startsWith(QString::number(DbErr::RecordLocked) + QStringLiteral(": ")), qPrintable(messages.first()));
+            else
+                QVERIFY2(messages.first().startsWith(QString::fromLatin1(modBackup::kMsgBackupFailed) + QLatin1Char('\n'))
+                             && messages.first().size() > int(qstrlen(modBackup::kMsgBackupFailed)) + 1,
+                         qPrintable(messages.first()));
+            const QPair<int, int> kept = LoggedHotel::rowsAndFreePages(hotel.path);
+            QCOMPARE(kept.first, 350);
+            QVERIFY(kept.second > 0);  // not compacted
+        }
+        QCOMPARE(earlier.open(QIODevice::ReadOnly) ? earlier.readAll() : QByteArray(), QByteArray("oud"));
+        QVERIFY(leftovers(backups.path()).isEmpty());
+        QVERIFY(leftovers(hotel.dir.path()).isEmpty());
+        if (QFileInfo(folder).isDir())
+            QVERIFY(leftovers(folder).isEmpty());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void secondCopyRaisesTheFirst()
