@@ -445,6 +445,8 @@ BackupTimer::Outcome BackupTimer::Tick()
 
 namespace modTempDB {
 namespace {
+constexpr const char* kStillOpenElsewhere = "De databank is nog geopend op een andere computer.";
+
 // Compacts the file at path; with copy, a checked copy goes into backupFolder first. From the
 // checks on the file is held for this connection alone, so the copy is made only when the
 // compaction can go ahead and no workstation writes in between the two.
@@ -462,12 +464,22 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
                             {{QStringLiteral(":pSince"), Clock::Now().addSecs(-180)}})
                        .toInt()
                    > 0)
-            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("De databank is nog geopend op een andere computer."));
+            throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
         // Hold the file for ourselves from here until the compacted file has taken its place.
-        conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-        conn->BeginTrans(true);
-        conn->CommitTrans();
+        try {
+            conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            conn->BeginTrans(true);
+            conn->CommitTrans();
+        } catch (const DbError& e) {
+            // Another program or workstation still has the file open without being signed in.
+            if (!DbErr::IsLockConflict(e.number))
+                throw;
+            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("%1\nTechnische melding: %2: %3")
+                                                             .arg(QLatin1String(kStillOpenElsewhere))
+                                                             .arg(e.number)
+                                                             .arg(e.description));
+        }
         if (copy) {
             copying = true;
             modBackup::WaitCursor wait;
