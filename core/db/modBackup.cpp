@@ -499,11 +499,13 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
     } catch (const DbError& e) {
         // The connection is gone by now: no message waits while the file is held.
         QFile::remove(tmp);
-        if (copying)
+        if (copying) {
+            Global::LogDbError(e, QStringLiteral("Global: Unload"));
             Msg::Box(QString::fromLatin1(modBackup::kMsgBackupFailed) + QLatin1Char('\n') + e.description, QCoreApplication::applicationName(),
                      Msg::Ok, Msg::Critical);
-        else
+        } else {
             Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Critical);
+        }
         return false;
     }
     Msg::Box(QString::fromLatin1(modBackup::kMsgCompacted), QStringLiteral("TavoHotel"), Msg::Ok, Msg::Information);
