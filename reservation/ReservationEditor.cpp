@@ -144,7 +144,7 @@ bool ReservationEditor::SaveData()
         m_hooks.collect();
     // The reservation was deleted at another desk and the user was told: nothing is left to
     // save, and the user can go on to another reservation.
-    if (m_ResID != 0 && m_ResID == m_deletedResId)
+    if (IsDeletedElsewhere())
         return true;
     const QString k = m_selected;
     const bool pageSaves = m_ResID != 0 && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay));
@@ -183,7 +183,7 @@ bool ReservationEditor::SaveData()
     if (!deleted.isEmpty()) {
         // Nothing was written. The edits stay on the screen to be copied; the next save finds
         // nothing to save, so the user is not held on a reservation that is no more.
-        m_deletedResId = m_ResID;
+        NoteDeletedElsewhere();
         m_lastError = deleted;
         Msg::Box(deleted, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"Fout"_s);

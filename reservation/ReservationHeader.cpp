@@ -268,8 +268,7 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
 }
 
 DeletedElsewhere::DeletedElsewhere()
-    : DbError(0, u"Deze reservatie werd intussen op een andere werkpost verwijderd. Wat u hier wijzigde, kon niet bewaard worden."_s,
-              u"frmRes: SaveData"_s)
+    : DbError(0, u"Deze reservatie werd intussen op een andere werkpost verwijderd. Wat u hier wijzigde, kon niet bewaard worden."_s)
 {
 }
 
