@@ -73,10 +73,63 @@ QString integrity(const QString& file)
     return answer;
 }
 
+// Why a copy could not be made, as the desk can act on it.
+enum class CopyFailure { FolderFull,
+                         FolderReadOnly,
+                         DatabaseBusy,
+                         Other };
+
+// Reads the failure from what the engine or pg_dump said: its error number (0 for pg_dump) and text.
+CopyFailure classifyFailure(int number, const QString& engineText)
+{
+    // The system's own texts (strerror) start with a capital; a server's "permission denied for
+    // table" is not about the folder.
+    const auto says = [&](const char* text) { return engineText.contains(QLatin1String(text)); };
+    if (number == DbErr::DiskFull || says("disk is full") || says("No space left on device") || says("Disk quota exceeded")
+        || says("File too large"))
+        return CopyFailure::FolderFull;
+    if (number == DbErr::RecordLocked || says("database is locked") || says("database table is locked"))
+        return CopyFailure::DatabaseBusy;
+    if (number == DbErr::CannotOpen || says("unable to open database") || says("readonly database") || says("Read-only file system")
+        || says("Permission denied"))
+        return CopyFailure::FolderReadOnly;
+    return CopyFailure::Other;
+}
+
+// The Dutch description of a copy into folder that failed: the reason in words the desk
+// understands, the engine's own text after it (for the log and the helpdesk).
+QString failureText(CopyFailure why, const QString& folder, const QString& engineText)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    QString text;
+    switch (why) {
+    case CopyFailure::FolderFull:
+        text = QStringLiteral("De backupmap '%1' is vol: er is geen plaats meer voor de kopie van de databank. Maak plaats vrij of kies een "
+                              "andere map.")
+                   .arg(where);
+        break;
+    case CopyFailure::FolderReadOnly:
+        text = QStringLiteral("In de backupmap '%1' kan niet geschreven worden: de map is alleen-lezen of u mag er niet in schrijven. Kies "
+                              "een andere map of vraag schrijfrechten.")
+                   .arg(where);
+        break;
+    case CopyFailure::DatabaseBusy:
+        text = QStringLiteral("Een andere werkpost is nog bezig met de databank (bijvoorbeeld met comprimeren). Probeer het over enkele "
+                              "minuten opnieuw.");
+        break;
+    case CopyFailure::Other:
+        text = QStringLiteral("De kopie van de databank kon niet gemaakt worden.");
+        break;
+    }
+    if (!engineText.trimmed().isEmpty())
+        text += QStringLiteral("\nTechnische melding: ") + engineText.trimmed();
+    return text;
+}
+
 // A copy that failed on what the engine or pg_dump said: the reason for the desk, their text after it.
 [[noreturn]] void failCopy(const QString& folder, int number, const QString& engineText, const QString& detail)
 {
-    throw DbError(number > 0 ? number : DbErr::Generic, CopyFailureText(ClassifyCopyFailure(number, engineText), folder, detail));
+    throw DbError(number > 0 ? number : DbErr::Generic, failureText(classifyFailure(number, engineText), folder, detail));
 }
 
 // What conn sees of its SQLite file (the write-ahead log included), written under a temporary
@@ -235,50 +288,6 @@ bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDa
         last = now.addDays(-1);
     const QDateTime due(now.date(), at);
     return now >= due && last < due;
-}
-
-CopyFailure ClassifyCopyFailure(int number, const QString& engineText)
-{
-    // The system's own texts (strerror) start with a capital; a server's "permission denied for
-    // table" is not about the folder.
-    const auto says = [&](const char* text) { return engineText.contains(QLatin1String(text)); };
-    if (number == DbErr::DiskFull || says("disk is full") || says("No space left on device") || says("Disk quota exceeded")
-        || says("File too large"))
-        return CopyFailure::FolderFull;
-    if (number == DbErr::RecordLocked || says("database is locked") || says("database table is locked"))
-        return CopyFailure::DatabaseBusy;
-    if (number == DbErr::CannotOpen || says("unable to open database") || says("readonly database") || says("Read-only file system")
-        || says("Permission denied"))
-        return CopyFailure::FolderReadOnly;
-    return CopyFailure::Other;
-}
-
-QString CopyFailureText(CopyFailure why, const QString& folder, const QString& engineText)
-{
-    const QString where = QDir::toNativeSeparators(folder);
-    QString text;
-    switch (why) {
-    case CopyFailure::FolderFull:
-        text = QStringLiteral("De backupmap '%1' is vol: er is geen plaats meer voor de kopie van de databank. Maak plaats vrij of kies een "
-                              "andere map.")
-                   .arg(where);
-        break;
-    case CopyFailure::FolderReadOnly:
-        text = QStringLiteral("In de backupmap '%1' kan niet geschreven worden: de map is alleen-lezen of u mag er niet in schrijven. Kies "
-                              "een andere map of vraag schrijfrechten.")
-                   .arg(where);
-        break;
-    case CopyFailure::DatabaseBusy:
-        text = QStringLiteral("Een andere werkpost is nog bezig met de databank (bijvoorbeeld met comprimeren). Probeer het over enkele "
-                              "minuten opnieuw.");
-        break;
-    case CopyFailure::Other:
-        text = QStringLiteral("De kopie van de databank kon niet gemaakt worden.");
-        break;
-    }
-    if (!engineText.trimmed().isEmpty())
-        text += QStringLiteral("\nTechnische melding: ") + engineText.trimmed();
-    return text;
 }
 
 QString CopyDatabaseTo(const QString& folder, const QString& fileName)

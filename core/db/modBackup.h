@@ -53,17 +53,6 @@ QString FormatTimestamp(const QDateTime& moment);
 // has passed, and the last backup (a day before now when unknown) lies before it.
 bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDateTime& now);
 
-// Why a copy could not be made, as the desk can act on it.
-enum class CopyFailure { FolderFull,
-                         FolderReadOnly,
-                         DatabaseBusy,
-                         Other };
-// Reads the failure from what the engine or pg_dump said: its error number (0 for pg_dump) and text.
-CopyFailure ClassifyCopyFailure(int number, const QString& engineText);
-// The Dutch description of a copy into folder that failed: the reason in words the desk
-// understands, the engine's own text after it (for the log and the helpdesk).
-QString CopyFailureText(CopyFailure why, const QString& folder, const QString& engineText);
-
 // Copies the open database into folder under the dated name; answers the file written.
 // Throws DbError with a Dutch description (folder missing and not creatable, full, read-only,
 // the database busy at another workstation, the copy failed its check, pg_dump missing) and
