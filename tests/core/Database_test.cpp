@@ -4,6 +4,7 @@
 #include "core/db/MSQL.h"
 #include "core/db/Schema.h"
 #include "core/db/modDataOpen.h"
+#include "core/db/RowMerge.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -721,6 +722,92 @@ private slots:
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         std::unique_ptr<Database> db = Database::OpenSqlite(path);
         QCOMPARE(QFile::permissions(path) & kOthers, QFileDevice::Permissions());
+    }
+
+    // Two desks save rows they read: each field's fate follows from what was read, what was typed
+    // and what is stored now.
+    void rowMergeFieldFates_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QVariant>("read");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("fate");
+        using F = RowMerge::Fate;
+        QTest::newRow("left alone, other desk changed it") << QVariant(2.5) << QVariant(2.5) << QVariant(3.0) << int(F::Untouched);
+        QTest::newRow("typed, nobody else") << QVariant(u"b"_s) << QVariant(u"a"_s) << QVariant(u"a"_s) << int(F::Write);
+        QTest::newRow("typed what is stored") << QVariant(4) << QVariant(3) << QVariant(4.0) << int(F::AlreadyStored);
+        QTest::newRow("both changed") << QVariant(u"b"_s) << QVariant(u"a"_s) << QVariant(u"c"_s) << int(F::Conflict);
+        QTest::newRow("null and empty text alike") << QVariant(u""_s) << QVariant() << QVariant(u"x"_s) << int(F::Untouched);
+        QTest::newRow("stored number as text") << QVariant(7) << QVariant(u"7"_s) << QVariant(u"8"_s) << int(F::Untouched);
+        QTest::newRow("date and its stored text") << QVariant(QDateTime(QDate(2026, 5, 1), QTime(12, 0)))
+                                                  << QVariant(u"2026-05-01 00:00:00"_s) << QVariant(u"2026-05-01 00:00:00"_s)
+                                                  << int(F::Write);
+        QTest::newRow("emptied over a change") << QVariant() << QVariant(u"a"_s) << QVariant(u"c"_s) << int(F::Conflict);
+    }
+    void rowMergeFieldFates()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(QVariant, read);
+        QFETCH(QVariant, stored);
+        QFETCH(int, fate);
+        QCOMPARE(int(RowMerge::FateOf(typed, read, stored)), fate);
+    }
+
+    // Desk A read two rows; desk B changes and deletes meanwhile; A's save writes only what A typed.
+    void rowMergeKeepsTheOtherDesksChanges()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& a = env.db();
+        const qint64 one = a.Insert(u"tblNotes"_s, {{u"Code"_s, u"n1"_s}, {u"Title"_s, u"een"_s}, {u"Amount"_s, 10.0}});
+        const qint64 two = a.Insert(u"tblNotes"_s, {{u"Code"_s, u"n2"_s}, {u"Title"_s, u"twee"_s}, {u"Amount"_s, 20.0}});
+        const qint64 three = a.Insert(u"tblNotes"_s, {{u"Code"_s, u"n3"_s}, {u"Title"_s, u"drie"_s}, {u"Amount"_s, 30.0}});
+        QHash<qint64, QVariantMap> read;
+        for (Recordset rs = a.Open(u"SELECT * FROM tblNotes"_s); !rs.IsEOF(); rs.MoveNext())
+            read.insert(rs.Long(u"ID"_s), RowMerge::ReadOf(rs));
+
+        std::unique_ptr<Database> b = otherWorkstation(a);
+        b->Execute(u"UPDATE tblNotes SET Amount = 11 WHERE ID = :p"_s, {{u":p"_s, one}});
+        b->Execute(u"UPDATE tblNotes SET Title = 'TWEE' WHERE ID = :p"_s, {{u":p"_s, two}});
+        b->Execute(u"UPDATE tblNotes SET Amount = 33 WHERE ID = :p"_s, {{u":p"_s, three}});
+        const qint64 gone = three;
+
+        TransGuard t(a, true);
+        RowMerge::Stored stored(a, u"tblNotes"_s);
+        // One: A types the title, leaves the amount as read: B's amount stays.
+        RowMerge::Outcome o1 = RowMerge::Update(a, stored, one, {{u"Title"_s, u"EEN"_s}, {u"Amount"_s, 10.0}}, read[one]);
+        QVERIFY(o1.Clean());
+        QCOMPARE(o1.written.size(), 1);
+        // Two: both typed the title: the stored one stays and is named.
+        RowMerge::Outcome o2 = RowMerge::Update(a, stored, two, {{u"Title"_s, u"Twee!"_s}}, read[two]);
+        QCOMPARE(o2.conflicts.size(), 1);
+        QCOMPARE(o2.conflicts[0].stored.toString(), u"TWEE"_s);
+        QCOMPARE(o2.conflicts[0].typed.toString(), u"Twee!"_s);
+        // Three: A deletes a row B changed: kept, with the field B changed.
+        RowMerge::Outcome o3 = RowMerge::Delete(a, stored, gone, read[gone]);
+        QCOMPARE(o3.conflicts.size(), 1);
+        QCOMPARE(o3.conflicts[0].field.toLower(), u"amount"_s);
+        t.Commit();
+
+        QCOMPARE(a.Scalar(u"SELECT Title || '/' || CAST(Amount AS INTEGER) FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, one}}).toString(), u"EEN/11"_s);
+        QCOMPARE(a.Scalar(u"SELECT Title FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, two}}).toString(), u"TWEE"_s);
+        QCOMPARE(a.Scalar(u"SELECT COUNT(*) FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, three}}).toInt(), 1);
+
+        // A row B deleted is not written again, and deleting it again is reported gone.
+        b->Execute(u"DELETE FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, two}});
+        TransGuard t2(a, true);
+        RowMerge::Stored again(a, u"tblNotes"_s, u"Code <> :pCode"_s, {{u":pCode"_s, u"zz"_s}});
+        QVERIFY(RowMerge::Update(a, again, two, {{u"Title"_s, u"x"_s}}, read[two]).gone);
+        QVERIFY(RowMerge::Delete(a, again, two, read[two]).gone);
+        // A desk alone deletes what it read.
+        RowMerge::Outcome alone = RowMerge::Delete(a, again, one, RowMerge::ReadOf(a.Open(u"SELECT * FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, one}})));
+        QVERIFY(alone.Clean());
+        t2.Commit();
+        QCOMPARE(a.Scalar(u"SELECT COUNT(*) FROM tblNotes"_s).toInt(), 1);
+        QCOMPARE(RowMerge::ShowValue(QVariant()), u"(leeg)"_s);
+        QCOMPARE(RowMerge::ShowValue(21.5), u"21,50"_s);
+        QCOMPARE(RowMerge::ShowValue(u"2026-05-01 00:00:00"_s), u"01/05/2026"_s);
     }
 
     void missingDatabaseGivesDutchMessage()

@@ -1,0 +1,193 @@
+#include "core/db/RowMerge.h"
+
+#include "core/util/modMath.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace RowMerge {
+namespace {
+
+bool isBlank(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDate(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+}
+}
+
+bool Same(const QVariant& a, const QVariant& b)
+{
+    const bool blankA = isBlank(a);
+    const bool blankB = isBlank(b);
+    if (blankA || blankB)
+        return blankA && blankB;
+    if (isDate(a) || isDate(b)) {
+        const QDateTime da = DbParseDate(a);
+        const QDateTime dbt = DbParseDate(b);
+        if (da.isValid() || dbt.isValid())
+            return da == dbt;
+    }
+    if (isNumber(a) || isNumber(b)) {
+        // A stored number may come back as text (SQLite) or in another width; compare the numbers.
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        if (okA && okB)
+            return std::abs(x - y) < 1e-9;
+    }
+    return a.toString() == b.toString();
+}
+
+Fate FateOf(const QVariant& typed, const QVariant& read, const QVariant& stored)
+{
+    if (Same(typed, read))
+        return Fate::Untouched;
+    if (Same(typed, stored))
+        return Fate::AlreadyStored;
+    return Same(stored, read) ? Fate::Write : Fate::Conflict;
+}
+
+Stored::Stored(Database& db, const QString& table, const QString& where, const Params& params, const QString& key)
+    : m_table(table), m_key(key)
+{
+    const QString filter = where.isEmpty() ? QString() : u" WHERE "_s + where;
+    // Writing the rows to themselves (the key, which no change note watches) holds them until the
+    // transaction ends, so what is compared below stays what is stored when the save writes.
+    db.Execute(u"UPDATE "_s + table + u" SET "_s + key + u" = "_s + key + filter, params);
+    m_rows = db.Open(u"SELECT * FROM "_s + table + filter, params);
+    for (int r = 0; r < m_rows.RecordCount(); ++r) {
+        m_rows.Move(r);
+        m_index.insert(m_rows.Long(key), r);
+    }
+}
+
+bool Stored::Find(qint64 id)
+{
+    const auto it = m_index.constFind(id);
+    if (it == m_index.constEnd())
+        return false;
+    m_rows.Move(*it);
+    return true;
+}
+
+bool Stored::Same(qint64 id, const Params& values)
+{
+    if (!Find(id))
+        return false;
+    for (const auto& [field, value] : values)
+        if (!m_rows.HasField(field) || !RowMerge::Same(value, m_rows.Value(field)))
+            return false;
+    return true;
+}
+
+QVariantMap ReadOf(const Recordset& rs, const QStringList& fields)
+{
+    QVariantMap out;
+    const QStringList& names = fields.isEmpty() ? rs.FieldNames() : fields;
+    for (const QString& f : names)
+        out.insert(f, rs.Value(f));
+    return out;
+}
+
+namespace {
+// The value read for a field, found without regard to case as the database names fields.
+std::optional<QVariant> readValue(const QVariantMap& read, const QString& field)
+{
+    const auto it = read.constFind(field);
+    if (it != read.constEnd())
+        return *it;
+    for (auto i = read.constBegin(); i != read.constEnd(); ++i)
+        if (i.key().compare(field, Qt::CaseInsensitive) == 0)
+            return *i;
+    return std::nullopt;
+}
+}
+
+Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, const QVariantMap& read)
+{
+    Outcome out;
+    if (!stored.Find(id)) {
+        out.gone = true;
+        return out;
+    }
+    const Recordset& row = stored.Row();
+    for (const auto& [field, value] : typed) {
+        const QVariant now = row.Value(field);
+        const std::optional<QVariant> was = readValue(read, field);
+        switch (FateOf(value, was ? *was : now, now)) {
+        case Fate::Untouched:
+        case Fate::AlreadyStored:
+            break;
+        case Fate::Write:
+            out.written.append({field, value});
+            break;
+        case Fate::Conflict:
+            out.conflicts.append({field, now, value});
+            break;
+        }
+    }
+    if (!out.written.isEmpty())
+        db.Update(stored.Table(), stored.Key(), id, out.written);
+    return out;
+}
+
+Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read)
+{
+    Outcome out;
+    if (!stored.Find(id)) {
+        out.gone = true;
+        return out;
+    }
+    const Recordset& row = stored.Row();
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
+        if (!row.HasField(it.key()))
+            continue;
+        const QVariant now = row.Value(it.key());
+        if (!Same(now, it.value()))
+            out.conflicts.append({it.key(), now, QVariant()});
+    }
+    if (out.conflicts.isEmpty())
+        db.Execute(u"DELETE FROM "_s + stored.Table() + u" WHERE "_s + stored.Key() + u" = :pKey"_s, {{u":pKey"_s, id}});
+    return out;
+}
+
+QString ShowValue(const QVariant& v)
+{
+    if (isBlank(v))
+        return u"(leeg)"_s;
+    if (isDate(v) || (v.typeId() == QMetaType::QString && DbParseDate(v).isValid())) {
+        const QDateTime d = DbParseDate(v);
+        if (d.isValid())
+            return d.time() == QTime(0, 0) ? modMath::FormatDateDMY(d) : modMath::FormatDateDMY(d) + u" "_s + modMath::FormatTime(d);
+    }
+    if (isNumber(v) && v.typeId() != QMetaType::Bool) {
+        const double x = v.toDouble();
+        if (x == std::floor(x) && std::abs(x) < 1e15)
+            return QString::number(static_cast<qint64>(x));
+        return modMath::Format2Dec(x);
+    }
+    return v.toString();
+}
+}

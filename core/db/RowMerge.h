@@ -1,0 +1,93 @@
+#pragma once
+#include "core/db/Database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+// Saving rows that a window read while other desks may change them meanwhile. A save writes only
+// what its own user changed: inside the save's write transaction each field is compared with the
+// value the window read and the value stored now.
+// - a field typed as it was read is not written: whatever another desk stored there stays;
+// - a field typed over the value read, which is still stored, is written;
+// - a field typed over a value another desk changed meanwhile to something else keeps the stored
+//   value and is reported (a conflict), so the window can say what is stored and keep the typing;
+// - a row deleted meanwhile is not created again; a row to delete that another desk changed
+//   meanwhile is not deleted without a word.
+// A desk working alone always finds what it read stored, so it saves as it always did.
+namespace RowMerge {
+
+// True when two values stand for the same stored value: Null and "" alike, numbers within 1e-9
+// (a number and its text alike), date-times by their stored form, anything else by its text.
+bool Same(const QVariant& a, const QVariant& b);
+
+// What becomes of one field of a save.
+enum class Fate {
+    Untouched,      // typed as read: not written
+    Write,          // typed over the value read, which is still stored
+    AlreadyStored,  // the typed value is stored already
+    Conflict,       // typed over a value another desk changed meanwhile to another one
+};
+Fate FateOf(const QVariant& typed, const QVariant& read, const QVariant& stored);
+
+// A field held back: another desk stored another value meanwhile.
+struct Conflict {
+    QString field;
+    QVariant stored;  // what the other desk stored, and what stays stored
+    QVariant typed;   // what this desk's user typed (still on the screen)
+};
+
+// What a save did with one row.
+struct Outcome {
+    bool gone = false;          // the row was deleted meanwhile: nothing was written
+    Params written;             // the fields written (empty: nothing to write)
+    QList<Conflict> conflicts;  // fields held back, or (Delete) the fields that kept the row
+    bool Clean() const { return !gone && conflicts.isEmpty(); }
+};
+
+// The stored rows of one table that a save compares with (a reservation's lines, a list's rows),
+// read once inside the save's write transaction. Reading them first writes them to themselves, so
+// no other desk changes or deletes them until the transaction ends (SQLite's write transaction
+// holds the whole file already; on a server this holds the rows).
+class Stored {
+public:
+    // The rows of table matching where (an SQL condition with bound params; empty: every row),
+    // keyed by their key field. Throws DbError.
+    Stored(Database& db, const QString& table, const QString& where = {}, const Params& params = {},
+           const QString& key = QStringLiteral("ID"));
+    // Moves to the stored row; false when none is stored with that key.
+    bool Find(qint64 id);
+    // The row Find moved to.
+    const Recordset& Row() const { return m_rows; }
+    // True when the stored row holds every value as given.
+    bool Same(qint64 id, const Params& values);
+    const QString& Table() const { return m_table; }
+    const QString& Key() const { return m_key; }
+
+private:
+    Recordset m_rows;
+    QHash<qint64, int> m_index;
+    QString m_table;
+    QString m_key;
+};
+
+// The fields of the current row of rs as a window keeps them to compare with at its save (every
+// field when fields is empty).
+QVariantMap ReadOf(const Recordset& rs, const QStringList& fields = {});
+
+// Writes into stored row id the fields of typed whose fate is Write (see FateOf; a field read
+// lacks counts as typed over a value read as stored). Nothing is written for a row that is gone.
+// Runs in the caller's write transaction; throws DbError.
+Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, const QVariantMap& read);
+// Deletes stored row id when every field of read is still stored as read; otherwise the row stays
+// and the conflicts name the fields another desk changed meanwhile (typed left empty). A row that
+// is gone already is reported gone. Runs in the caller's write transaction; throws DbError.
+Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read);
+
+// A value as the messages show it: a date-time as dd/mm/yyyy (with the time when it has one), a
+// number with a decimal comma, Null as "(leeg)".
+QString ShowValue(const QVariant& v);
+}
