@@ -154,7 +154,9 @@ void DocumentRun::PrintHeader(bool continuation)
             bool whole = false;
             const qlonglong number = nr.toLongLong(&whole);
             if (whole) {
-                const QString label = bagNumber(DocKey::HireTotal) < 0 ? word(u"CREDITNOTE"_s, u"Creditnota"_s) : word(u"INVOICE"_s, u"Factuur"_s);
+                // What the document asks decides: an invoice with a negative extra is still an
+                // invoice, and a credit note of stays is one too.
+                const QString label = bagNumber(DocKey::ToPay) < 0 ? word(u"CREDITNOTE"_s, u"Creditnota"_s) : word(u"INVOICE"_s, u"Factuur"_s);
                 PrintAligned(label + u" : "_s + QString::number(number).rightJustified(8, u'0'), u"R"_s, m_Right, false);
             }
         }

@@ -127,12 +127,13 @@ private slots:
         QTest::addColumn<bool>("invoice");
         QTest::addColumn<bool>("bill");
         QTest::addColumn<QString>("hireTotal");
+        QTest::addColumn<QString>("toPay");
         QTest::addColumn<QString>("proof");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
         const QStringList totals{u"Te betalen .*€ 106,50$"_s, u"Betaald .*€ 50,00$"_s, u"Saldo .*€ 56,50$"_s};
         QTest::newRow("reservation document")
-            << false << false << u"22,50"_s << u"0"_s
+            << false << false << u"22,50"_s << u"106,50"_s << u"0"_s
             << (QStringList{u"^Klantenadres :$"_s, u"^Jan Janssens$"_s, u"Reservatie : R000123 \\(Telefoon\\)"_s, u"-- Kooien --"_s,
                             u"Hondenkooi .*17/12/2026 3 20,00 60,00"_s, u"Borstelen .*15/12/26 1 12,50 12,50"_s,
                             u"-- Andere rekeningen --"_s, u"-- Betalingen --"_s, u"CONTANT voorschot 12/12/26 € 50,00"_s,
@@ -140,21 +141,28 @@ private slots:
                 << totals)
             << QStringList{u"Factuur :"_s, u"Facturatieadres"_s, u"Basis BTW"_s, u"^België$"_s};
         QTest::newRow("invoice")
-            << true << false << u"22,50"_s << u"0"_s
+            << true << false << u"22,50"_s << u"106,50"_s << u"0"_s
             << (QStringList{u"^Facturatieadres :$"_s, u"^Janssens BV$"_s, u"^t.a.v. Jan$"_s, u"BTW-nr klant : BE0123456789 .*Datum : 17/12/2026"_s,
                             u"Reservatie : R000123 \\(Telefoon\\) .*Factuur : 00040000"_s, u"Basis BTW"_s, u"Hondenkooi .*60,00 A"_s,
                             u"Garage .*24,00 B"_s, u"Dierenhotel De Blauwe Kat"_s, u"BTW: BE 0999.888.777"_s}
                 << totals)
             << QStringList{u"Creditnota"_s, u"Klantenadres"_s};
+        // The title follows what the document asks, whatever its extras come to.
         QTest::newRow("credit note")
-            << true << false << u"-12,50"_s << u"0"_s << QStringList{u"Creditnota : 00040000"_s}
+            << true << false << u"22,50"_s << u"-256,05"_s << u"0"_s << QStringList{u"Creditnota : 00040000"_s}
+            << QStringList{u"Factuur : 00040000"_s};
+        QTest::newRow("invoice with an extra taken back")
+            << true << false << u"-5,00"_s << u"100,00"_s << u"0"_s << QStringList{u"Factuur : 00040000"_s}
+            << QStringList{u"Creditnota"_s};
+        QTest::newRow("bill's credit note")
+            << true << true << u"-12,50"_s << u"-12,50"_s << u"0"_s << QStringList{u"Creditnota : 00040000"_s}
             << QStringList{u"Factuur : 00040000"_s};
         QTest::newRow("bill")
-            << false << true << u"22,50"_s << u"0"_s
+            << false << true << u"22,50"_s << u"106,50"_s << u"0"_s
             << QStringList{u"^Adres :$"_s, u"^Rekening .*Jan Janssens$"_s, u"^Periode .*-$"_s, u"Totaal .*€ 22,50"_s, u"Borstelen"_s}
             << QStringList{u"Reservatie"_s, u"-- Kooien --"_s, u"-- Andere rekeningen --"_s, u"Hondenkooi"_s};
         QTest::newRow("payment proof")
-            << false << false << u"22,50"_s << u"7"_s
+            << false << false << u"22,50"_s << u"106,50"_s << u"7"_s
             << QStringList{u"^Betalingsbewijs$"_s, u"-- Betalingen --"_s, u"CONTANT .*voorschot"_s, u"€ 50,00$"_s}
             << QStringList{u"Te betalen"_s, u"Klantenadres"_s, u"-- Kooien --"_s};
     }
@@ -163,6 +171,7 @@ private slots:
         QFETCH(bool, invoice);
         QFETCH(bool, bill);
         QFETCH(QString, hireTotal);
+        QFETCH(QString, toPay);
         QFETCH(QString, proof);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, absent);
@@ -170,6 +179,7 @@ private slots:
         f.job.isInvoice = invoice;
         f.job.fromBill = bill;
         f.Set(u"HireTotal"_s, hireTotal);
+        f.Set(u"ToPay"_s, toPay);
         f.Set(u"Betalingsbewijs"_s, proof);
         f.Set(u"Row"_s, u"1"_s);
         if (bill) {
