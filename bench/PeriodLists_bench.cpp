@@ -45,11 +45,11 @@ void addMoney(Database& db)
     int id = 0;
     for (QDate d = from; d < kCentre; d = d.addDays(1)) {
         ++id;
-        bills.push_back({id, id, QDateTime(d, QTime(0, 0)), 500000 + id});
+        bills.push_back({id, id, QDateTime(d, QTime(0, 0)), 500000 + id, QDateTime(d, QTime(0, 0))});
         lines.push_back({id, u"Voeding"_s, QDateTime(d, QTime(0, 0)), 2.0, 10.0, 20.0, 6.0, u"H"_s});
         pays.push_back({id, u"Cash"_s, QDateTime(d, QTime(0, 0)), 15.0});
     }
-    insertMany(db, u"tblInvoices"_s, {u"InvoiceID"_s, u"InvoiceNbr"_s, u"IDate"_s, u"IFactNo"_s}, bills);
+    insertMany(db, u"tblInvoices"_s, {u"InvoiceID"_s, u"InvoiceNbr"_s, u"IDate"_s, u"IFactNo"_s, u"IFactDate"_s}, bills);
     insertMany(db, u"tblInvoiceList"_s, {u"InvoiceID"_s, u"Name1"_s, u"Date"_s, u"Aantal"_s, u"Price"_s, u"SubTotal"_s, u"BTW"_s, u"RH"_s}, lines);
     insertMany(db, u"tblInvoicePayments"_s, {u"InvoiceID"_s, u"Type"_s, u"Date"_s, u"Payment"_s}, pays);
     guard.Commit();

@@ -303,6 +303,10 @@ void DocumentRun::BuildVatTables()
         if (!m_CodeIndex.contains(code))
             m_CodeIndex.insert(code, index);
     }
+    // A bill's stored lines each have their code, also a rate the table lacks.
+    if (m_job.billLines)
+        for (const Vat::Line& l : *m_job.billLines)
+            AddVatRate(l.rate);
 }
 
 void DocumentRun::AddVatRate(double rate)
@@ -359,10 +363,17 @@ void DocumentRun::bookVat(double rate, double amount, bool stay, bool print)
 QList<DocumentRun::VatRow> DocumentRun::VatRows() const
 {
     QStringList codes = m_VatLetters.mid(1).split(u',', Qt::SkipEmptyParts);
-    codes.sort();
     // Prices include VAT: each rate's gross and VAT as the invoice's figures have them, so base
-    // and VAT add up to the gross to the cent and the rates to what the invoice asks.
-    const Vat::Figures f = Vat::FiguresOf(m_StayLines, m_ExtraLines, discountPercent());
+    // and VAT add up to the gross to the cent and the rates to what the invoice asks. A bill's
+    // figures come from its stored lines, as its window and the journal have them.
+    const Vat::Figures f = m_job.billLines ? Vat::FiguresOfBill(*m_job.billLines) : Vat::FiguresOf(m_StayLines, m_ExtraLines, discountPercent());
+    if (m_job.billLines) {
+        codes.clear();
+        for (const Vat::Line& l : *m_job.billLines)
+            if (const QString code = VatCode(l.rate); !code.isEmpty() && !codes.contains(code))
+                codes << code;
+    }
+    codes.sort();
     QList<VatRow> rows;
     for (const QString& code : codes) {
         const int i = m_CodeIndex.value(code, -1);

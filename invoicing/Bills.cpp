@@ -152,27 +152,46 @@ void Delete(Database& db, qint64 invoiceId)
     trans.Commit();
 }
 
+QList<Vat::Line> StoredLines(Database& db, qint64 invoiceId)
+{
+    QList<Vat::Line> lines;
+    Recordset rs = db.Open(u"SELECT SubTotal, BTW FROM tblInvoiceList WHERE InvoiceID = :pID ORDER BY Name1, [Date], ID"_s,
+                           {{u":pID"_s, invoiceId}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        lines.append({rs.Dbl(u"BTW"_s), rs.Dbl(u"SubTotal"_s)});
+    return lines;
+}
+
 Totals Summary(Database& db, qint64 invoiceId)
 {
     Totals t;
-    const Params id{{u":pID"_s, invoiceId}};
-    double vat = 0;
-    int lines = 0;
-    Recordset rs = db.Open(u"SELECT SubTotal, BTW FROM tblInvoiceList WHERE InvoiceID = :pID"_s, id);
-    for (; !rs.IsEOF(); rs.MoveNext(), ++lines) {
-        const double amount = rs.Dbl(u"SubTotal"_s), rate = rs.Dbl(u"BTW"_s);
-        t.total += amount;
-        if (rate > -100)
-            vat += amount * rate / (100 + rate);
-    }
-    Recordset pay = db.Open(u"SELECT Payment FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, id);
+    t.lines = StoredLines(db, invoiceId);
+    const Vat::Figures f = Vat::FiguresOfBill(t.lines);
+    double paid = 0;
+    Recordset pay = db.Open(u"SELECT Payment FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}});
     for (; !pay.IsEOF(); pay.MoveNext())
-        t.paid += pay.Dbl(u"Payment"_s);
-    t.total = modMath::Round2(t.total);
-    t.paid = modMath::Round2(t.paid);
-    t.saldo = modMath::Round2(t.total - t.paid);
-    t.vat = lines > 0 ? modMath::Format2Dec(vat) : QString();
+        paid += pay.Dbl(u"Payment"_s);
+    const qint64 paidCents = Vat::Cents(paid);
+    t.total = double(f.toPay) / 100.0;
+    t.paid = double(paidCents) / 100.0;
+    t.saldo = double(f.toPay - paidCents) / 100.0;
+    t.vat = t.lines.isEmpty() ? QString() : modMath::Format2Dec(double(f.vat) / 100.0);
     return t;
+}
+
+QString ListSql()
+{
+    // Each line to the cent before the sum, the payments' sum to the cent, as the window has them.
+    return u"SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IDate, "
+           "tblInvoices.IFactNo, tblInvoices.IFactDate, tblFacturatie.Naam, tblFacturatie.Adres, "
+           "tblFacturatie.PostCode, tblFacturatie.Stad, tblFacturatie.BTW, "
+           "COALESCE(BillLines.Cents, 0) / 100.0 AS Totaal, COALESCE(%2, 0) / 100.0 AS Payment, "
+           "(COALESCE(BillLines.Cents, 0) - COALESCE(%2, 0)) / 100.0 AS Saldo "
+           "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
+           "LEFT JOIN (SELECT InvoiceID, SUM(%1) AS Cents FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
+           "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
+           "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS Payment FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
+           "ON BillPaid.InvoiceID = tblInvoices.InvoiceID"_s.arg(Vat::CentsSql(u"SubTotal"_s), Vat::CentsSql(u"BillPaid.Payment"_s));
 }
 
 int Copies(const QString& parameter) { return std::max(1, int(modMath::NzLong(parameter.trimmed()))); }

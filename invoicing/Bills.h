@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/db/Database.h"
+#include "core/util/Vat.h"
 
 class ILineGrid;
 
@@ -52,15 +53,25 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
 // (DbError).
 void Delete(Database& db, qint64 invoiceId);
 
-// The summary: the lines' amounts, the payments, and the VAT the amounts hold (each line's amount
-// times its stored rate over 100 plus the rate); vat is "" for a bill without lines.
+// A bill's lines as stored, each its rate and its VAT-inclusive amount, in the order of the
+// lines grid. Every page of a bill takes them through Vat::FiguresOfBill.
+QList<Vat::Line> StoredLines(Database& db, qint64 invoiceId);
+// The summary, as the window, the print, the journal and the lists reckon it: the total is the
+// lines each to the cent (Vat::Cents), the VAT each rate's VAT from the rate's gross, the paid the
+// payments' sum to the cent. vat is "" for a bill without lines; lines are the stored lines the
+// figures come from (the print makes its VAT summary of them).
 struct Totals {
     double total = 0;
     double paid = 0;
-    double saldo = 0;  // total less paid, both to the cent
+    double saldo = 0;  // total less paid
     QString vat;
+    QList<Vat::Line> lines;
 };
 Totals Summary(Database& db, qint64 invoiceId);
+// The bill list's rows (the columns of qryAllInvoices): each bill with its address, its total as
+// the window reckons it, the payments and the balance. Read as a table under its own name; the
+// view of that name is made from the same text.
+QString ListSql();
 // How many copies a copies parameter asks: its whole number, at least 1 ("", "0", "x": 1).
 int Copies(const QString& parameter);
 // The VAT number as the print shows it: "" without one, the number alone without a country code,

@@ -1,6 +1,7 @@
 #include "invoicing/InvoicingSchema.h"
 
 #include "core/db/Schema.h"
+#include "invoicing/Bills.h"
 
 namespace invoicing {
 namespace {
@@ -161,21 +162,11 @@ void declareTables()
 }
 
 // The bill list: one row per bill with its address, its total, what was paid and what is left.
-// The list filters on Naam, BTW, Adres, IFactNo and InvoiceNbr and hides the first column.
+// The list itself reads the same text as a table of its own (a database made before keeps the view
+// it was made with); the view is there for whoever queries the database.
 void declareViews()
 {
-    Schema::DeclareView({"qryAllInvoices", kOwner,
-                         "SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IDate, "
-                         "tblInvoices.IFactNo, tblInvoices.IFactDate, tblFacturatie.Naam, tblFacturatie.Adres, "
-                         "tblFacturatie.PostCode, tblFacturatie.Stad, tblFacturatie.BTW, "
-                         "COALESCE(BillLines.Totaal, 0) AS Totaal, COALESCE(BillPaid.Payment, 0) AS Payment, "
-                         "COALESCE(BillLines.Totaal, 0) - COALESCE(BillPaid.Payment, 0) AS Saldo "
-                         "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
-                         "LEFT JOIN (SELECT InvoiceID, SUM(SubTotal) AS Totaal FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
-                         "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
-                         "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS Payment FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
-                         "ON BillPaid.InvoiceID = tblInvoices.InvoiceID",
-                         {}});
+    Schema::DeclareView({QStringLiteral("qryAllInvoices"), kOwner, Bills::ListSql(), {}});
 }
 }  // namespace
 

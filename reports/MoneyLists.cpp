@@ -3,6 +3,7 @@
 #include "core/util/Vat.h"
 #include "core/util/modCampFormats.h"
 #include "core/util/modMath.h"
+#include "reports/ReportsSchema.h"
 #include "stays/ReservationCodes.h"
 
 #include <QHash>
@@ -126,12 +127,12 @@ ListTable ShowInvoices(Database& db, const PeriodLists::Period& p)
     const QString sql = reservationLines.arg(u" "_s, u"tblRents"_s, leftOut(u"tblRents"_s), u"COALESCE(tblReservations.Discount, 0)"_s)
                         + u"UNION ALL "_s + reservationLines.arg(u"E"_s, u"tblHires"_s, leftOut(u"tblHires"_s), u"0"_s)
                         + u"UNION ALL "
-                          "SELECT 0, tblInvoices.IFactNo, tblInvoices.IDate, COALESCE(tblFacturatie.Naam, ''), "
+                          "SELECT 0, tblInvoices.IFactNo, tblInvoices.IFactDate, COALESCE(tblFacturatie.Naam, ''), "
                           "CASE WHEN tblInvoiceList.RH = 'R' THEN 'R' ELSE 'H' END, tblInvoiceList.SubTotal, COALESCE(tblInvoiceList.BTW, 0), 0, 0 "
                           "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
                           "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
                           "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
-                          "AND tblInvoices.IDate >= :pFrom AND tblInvoices.IDate < :pNext"_s;
+                          "AND tblInvoices.IFactDate >= :pFrom AND tblInvoices.IFactDate < :pNext"_s;
     Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
     const QList<ListColumn> keys{IdColumn(),
                                  MeasuredColumn(u"FactNo"_s, T::Long, u"Fact.Nr."_s, u"Fact.Nr."_s, 60),
@@ -172,21 +173,25 @@ ListTable ShowBills(Database& db, const PeriodLists::Period& p)
 
 ListTable ShowPayments(Database& db, const PeriodLists::Period& p)
 {
-    // Every gift-voucher payment is of one kind, whatever voucher it used.
+    // Every gift-voucher payment is of one kind, whatever voucher it used, on a reservation or a
+    // bill ("CADEAUBON 000503").
+    const auto kindOf = [](const QString& type) {
+        return u"CASE WHEN UPPER(SUBSTR(TRIM(%1), 1, 9)) = 'CADEAUBON' THEN 'CADEAUBON' ELSE TRIM(%1) END"_s.arg(type);
+    };
     const QString sql =
-        u"SELECT tblReservations.ID, "
-        "CASE WHEN UPPER(SUBSTR(TRIM(tblPayments.Type), 1, 9)) = 'CADEAUBON' THEN 'CADEAUBON' ELSE TRIM(tblPayments.Type) END, "
+        u"SELECT tblReservations.ID, %2, "
         "tblPayments.[Date], %1, tblPayments.[Desc], tblPayments.Total, tblReservations.FactNo "
         "FROM (tblPayments INNER JOIN tblReservations ON tblPayments.ResID = tblReservations.ID) "
         "INNER JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
         "WHERE tblPayments.[Date] IS NOT NULL AND tblPayments.Total <> 0 "
         "AND tblPayments.[Date] >= :pFrom AND tblPayments.[Date] < :pNext "
         "UNION ALL "
-        "SELECT 0, TRIM(tblInvoicePayments.Type), tblInvoicePayments.[Date], tblFacturatie.Naam, tblInvoicePayments.[Desc], "
+        "SELECT 0, %3, tblInvoicePayments.[Date], tblFacturatie.Naam, tblInvoicePayments.[Desc], "
         "tblInvoicePayments.Payment, tblInvoices.IFactNo "
         "FROM (tblInvoicePayments INNER JOIN tblInvoices ON tblInvoicePayments.InvoiceID = tblInvoices.InvoiceID) "
         "LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
-        "WHERE tblInvoicePayments.[Date] >= :pFrom AND tblInvoicePayments.[Date] < :pNext"_s.arg(PeriodLists::kCustomerNameSql);
+        "WHERE tblInvoicePayments.[Date] >= :pFrom AND tblInvoicePayments.[Date] < :pNext"_s.arg(
+            PeriodLists::kCustomerNameSql, kindOf(u"tblPayments.Type"_s), kindOf(u"tblInvoicePayments.Type"_s));
     Recordset rs = db.Open(sql, PeriodLists::PeriodParams(p));
     std::vector<QVariantList> rows;
     rows.reserve(size_t(rs.RecordCount()) + 16);
@@ -258,7 +263,7 @@ ListTable ShowBTWListing(Database& db, const PeriodLists::Period& p)
                         "FROM (tblInvoices INNER JOIN tblInvoiceList ON tblInvoiceList.InvoiceID = tblInvoices.InvoiceID) "
                         "INNER JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
                         "WHERE tblInvoices.IFactNo IS NOT NULL AND tblInvoices.IFactNo <> 0 "
-                        "AND tblInvoices.IDate >= :pFrom AND tblInvoices.IDate < :pNext AND "_s
+                        "AND tblInvoices.IFactDate >= :pFrom AND tblInvoices.IFactDate < :pNext AND "_s
                         + address + u" UNION ALL "_s
                         + reservationLines.arg(u"tblRents"_s, address, u"COALESCE(tblReservations.Discount, 0)"_s) + u"UNION ALL "_s
                         + reservationLines.arg(u"tblHires"_s, address, u"0"_s);
@@ -375,8 +380,9 @@ ListTable ShowRoomsNotPaid(Database& db, const PeriodLists::Period& p, const QDa
 
 ListTable ShowInvoicesNotPaid(Database& db, const PeriodLists::Period& p)
 {
-    Recordset rs = db.Open(u"SELECT InvoiceID, InvoiceNbr, IFactNo, IDate, Naam, ToPay, paid, Saldo FROM qryInvoicesNotPaid "
-                           "WHERE IDate >= :pFrom AND IDate < :pNext ORDER BY IDate, InvoiceID"_s,
+    // The program's own text, not the view: a database made before keeps the view it was made with.
+    Recordset rs = db.Open(u"SELECT InvoiceID, InvoiceNbr, IFactNo, IDate, Naam, ToPay, paid, Saldo FROM ("_s + reports::InvoicesNotPaidSql()
+                               + u") qryInvoicesNotPaid WHERE IDate >= :pFrom AND IDate < :pNext ORDER BY IDate, InvoiceID"_s,
                            PeriodLists::PeriodParams(p));
     std::vector<QVariantList> rows;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {

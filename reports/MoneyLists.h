@@ -4,7 +4,9 @@
 // The money lists of the period window: invoices and reservations' amounts split by VAT rate,
 // the payments by kind with subtotals, the VAT client listing and what is still unpaid. Amounts
 // include VAT; the VAT of an invoice is the one it printed, per rate from the rate's gross (with
-// the reservation's discount on the stays). Each throws DbError.
+// the reservation's discount on the stays), and of a bill as its window reckons it. An invoice is
+// dated by its invoice date (a bill's IFactDate, not the day it was made), so the lists take a
+// month's invoices as the accounting export does. Each throws DbError.
 namespace MoneyLists {
 
 // "Facturen": per invoice dated in the period and kind of line (" " stays after discount, "E"

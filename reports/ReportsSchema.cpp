@@ -1,6 +1,7 @@
 #include "reports/ReportsSchema.h"
 
 #include "core/db/Schema.h"
+#include "invoicing/Bills.h"
 
 namespace reports {
 namespace {
@@ -16,6 +17,17 @@ void declareTables()
                         .Unique({"Chambermaid"}));
 }
 
+}  // namespace
+
+QString InvoicesNotPaidSql()
+{
+    // The bill list's rows, as the bill window reckons them, that still owe a cent or more.
+    return QStringLiteral("SELECT InvoiceID, InvoiceNbr, IFactNo, IDate, Naam, Totaal AS ToPay, Payment AS paid, Saldo FROM (%1) AllBills "
+                          "WHERE Saldo > 0")
+        .arg(Bills::ListSql());
+}
+
+namespace {
 // Money still to be received. Each view keeps one row per reservation or bill; the readers bind
 // their period and order themselves.
 void declareViews()
@@ -31,20 +43,8 @@ void declareViews()
     Schema::DeclareView({"qryHireCosts", kOwner, "SELECT ResID AS ID, SUM(SubTotal) AS SomVanSubTotal FROM tblHires GROUP BY ResID", {}});
     Schema::DeclareView({"qryPaid", kOwner, "SELECT ResID AS ID, SUM(Total) AS SomVanTotal FROM tblPayments GROUP BY ResID", {}});
 
-    // Separate bills whose payments, to the cent, stay below their total. The list picks the
-    // period on IDate. ToPay, paid and Saldo carry the names of the reservations' list.
-    Schema::DeclareView({"qryInvoicesNotPaid", kOwner,
-                         "SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IFactNo, tblInvoices.IDate, "
-                         "tblFacturatie.Naam, COALESCE(BillLines.ToPay, 0) AS ToPay, COALESCE(BillPaid.paid, 0) AS paid, "
-                         "COALESCE(BillLines.ToPay, 0) - COALESCE(BillPaid.paid, 0) AS Saldo "
-                         "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
-                         "LEFT JOIN (SELECT InvoiceID, SUM(SubTotal) AS ToPay FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
-                         "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
-                         "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS paid FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
-                         "ON BillPaid.InvoiceID = tblInvoices.InvoiceID "
-                         "WHERE ROUND(CAST(COALESCE(BillPaid.paid, 0) AS NUMERIC), 2) "
-                         "< ROUND(CAST(COALESCE(BillLines.ToPay, 0) AS NUMERIC), 2)",
-                         {}});
+    // Separate bills that still owe something; the list picks the period on IDate.
+    Schema::DeclareView({QStringLiteral("qryInvoicesNotPaid"), kOwner, InvoicesNotPaidSql(), {}});
 }
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "core/util/Vat.h"
 
 // The cells of a line grid as the document printer reads them: the grid's field names and its
 // rows as text, the caption row counted as row 0 as in the grid itself. Windows take it from their
@@ -42,6 +45,9 @@ struct Job {
     // The reservation's discount on its stays in percent, the number it stores (the bag's
     // "Discount" is only the text printed beside "Korting").
     double discount = 0;
+    // A bill's lines as stored (rate and amount): when given, the VAT summary is made of them, so
+    // it holds what the bill window and the journal hold, never what a grid's text rounds to.
+    std::optional<QList<Vat::Line>> billLines;
 };
 using PrintFn = std::function<void(const Job&)>;
 // caption: the preview window's caption (the reservation number); one window per caption.

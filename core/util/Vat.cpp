@@ -9,6 +9,14 @@ qint64 roundHalfAway(double cents) { return std::llround(std::round(cents * 1e6)
 
 qint64 Cents(double euros) { return roundHalfAway(euros * 100.0); }
 
+QString CentsSql(const QString& euros)
+{
+    // The cents to six decimals first, as roundHalfAway does; the engine's ROUND of a NUMERIC (or
+    // of a SQLite REAL) then goes a half away from zero. PostgreSQL's ROUND of a double would round
+    // a half to even.
+    return QStringLiteral("ROUND(ROUND(CAST((%1) * 100 AS NUMERIC), 6))").arg(euros);
+}
+
 double RateKey(double rate) { return std::round(rate * 100.0) / 100.0; }
 
 qint64 OfGross(qint64 grossCents, double rate)
@@ -87,6 +95,8 @@ Figures FiguresOf(const QList<Line>& stays, const QList<Line>& extras, double di
     f.toPay = f.rentTotal + f.hire;
     return f;
 }
+
+Figures FiguresOfBill(const QList<Line>& lines) { return FiguresOf({}, lines, 0); }
 
 QString NumberWithoutCountry(const QString& number, const QString& country)
 {

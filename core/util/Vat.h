@@ -14,8 +14,12 @@ namespace Vat {
 using RateCents = QMap<double, qint64>;
 
 // Euros in whole cents, a half cent away from zero; the binary noise of a decimal product
-// (12.35 * 90 = 1111.4999...) goes first.
+// (12.35 * 90 = 1111.4999...) goes first. This is how every page takes a stored amount with more
+// than two decimals (older data, a price typed with three): 1,005 is 1,01 everywhere.
 qint64 Cents(double euros);
+// The same in SQL, on both engines, for a list that must add up amounts in the database (sort,
+// filter): the whole cents of an amount expression, as Cents gives them; Null stays Null.
+QString CentsSql(const QString& euros);
 // A rate as the key of its group: to the hundredth of a percent.
 double RateKey(double rate);
 // The VAT a gross amount in cents holds at a rate: gross * rate / (100 + rate), to the cent.
@@ -66,6 +70,10 @@ struct Figures {
 };
 // stays carry the discount in percent, extras none.
 Figures FiguresOf(const QList<Line>& stays, const QList<Line>& extras, double discountPercent);
+// What a separate bill asks: its lines are one part without a discount (the extras of the
+// figures), so toPay is the sum of its lines to the cent and vat the VAT of each rate's gross. The
+// bill window, its print, the journal and the lists all take a bill's figures from here.
+Figures FiguresOfBill(const QList<Line>& lines);
 
 // A VAT number without the country letters typed in front of it: with the country "BE",
 // "BE0123456749" and "be 0123.456.749" give "0123456749" and "0123.456.749". A number without

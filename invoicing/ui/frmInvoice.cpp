@@ -565,18 +565,32 @@ void frmInvoice::cmdPrint_Click()
 
 void frmInvoice::PrintNote(bool invoice)
 {
+    // The totals and the VAT summary from one read of the stored bill, by the window's own
+    // reckoning; should the read fail, the paper shows the window's boxes.
+    std::optional<Bills::Totals> stored;
+    try {
+        stored = Bills::Summary(Database::Main(), m_InvoiceID);
+    } catch (const DbError& e) {
+        showError(u"PrintNote"_s, e);
+    }
+    QString total = txtRes[2]->text(), toPay = txtRes[5]->text(), paid = txtRes[6]->text(), saldo = txtRes[7]->text();
+    if (stored) {
+        total = toPay = modMath::Format2Dec(stored->total);
+        paid = modMath::Format2Dec(stored->paid);
+        saldo = modMath::Format2Dec(stored->saldo);
+    }
     gTotals = std::make_unique<clsTotals>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto add = [](const QString& value, const char* key) { gTotals->Add(value, QString::fromLatin1(key)); };
     add(txtInvoiceNbr->text(), "Name");
     add(DBCombo1->currentData().toString(), "Language");
     add(u"0"_s, "RentTotal");
-    add(txtRes[2]->text(), "HireTotal");
+    add(total, "HireTotal");
     add(u"0"_s, "Total");
     add(u"0%"_s, "Discount");
-    add(txtRes[5]->text(), "ToPay");
-    add(txtRes[6]->text(), "Paid");
-    add(txtRes[7]->text(), "Saldo");
+    add(toPay, "ToPay");
+    add(paid, "Paid");
+    add(saldo, "Saldo");
     add(txtFact[0]->text(), "Fact_Naam");
     add(txtFact[1]->text(), "Fact_Contact");
     add(txtFact[2]->text(), "Fact_Adres");
@@ -593,6 +607,8 @@ void frmInvoice::PrintNote(bool invoice)
     job.hire = GridTextOf(*gr_Hire);
     job.isInvoice = invoice;
     job.fromBill = true;
+    if (stored)
+        job.billLines = stored->lines;
     DocumentPrinting::Print(job);
     gTotals.reset();
     QApplication::restoreOverrideCursor();

@@ -28,7 +28,8 @@ std::unique_ptr<KeyedList> billList()
         const QString f = QString::fromLatin1(field);
         return KeyedList::Column{f, u"CAST("_s + f + u" AS DOUBLE PRECISION)"_s, {}, false};
     };
-    return std::make_unique<KeyedList>(Database::Main(), u"qryAllInvoices"_s, u"InvoiceID"_s,
+    // The rows as the bill window reckons them, also where the database keeps an older view.
+    return std::make_unique<KeyedList>(Database::Main(), u"("_s + Bills::ListSql() + u") qryAllInvoices"_s, u"InvoiceID"_s,
                                        QList<KeyedList::Column>{col("InvoiceID", false), col("InvoiceNbr", false), col("IDate", false),
                                                                 col("IFactNo", false), col("IFactDate", false), col("Naam", true),
                                                                 col("Adres", true), col("PostCode", true), col("Stad", true),

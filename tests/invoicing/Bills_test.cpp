@@ -4,15 +4,21 @@
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmPassword.h"
+#include "core/print/CPrinter.h"
+#include "core/print/RecordingSurface.h"
 #include "core/util/Clock.h"
+#include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "documents/DocumentRun.h"
 #include "documents/modPrintDocument.h"
+#include "invoicing/AccountingLines.h"
 #include "invoicing/Bills.h"
 #include "invoicing/Vouchers.h"
 #include "invoicing/ui/frmInvoice.h"
 #include "invoicing/ui/frmInvoiceList.h"
 #include "invoicing/ui/frmMoveExtra.h"
+#include "reports/PeriodLists.h"
 #include "stays/DialogResult.h"
 #include "stays/DocumentPrinting.h"
 #include "stays/clsTotals.h"
@@ -25,10 +31,56 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+
+namespace {
+// A bill's lines as "rate:amount" words and how it is paid: "none", "part" (a payment of about
+// half by bank card), "full" (the open balance the payment dialog proposes, paid as proposed) or
+// "voucher" (a gift voucher of 10,00, then the rest as proposed).
+struct GeneratedBill {
+    QString lines;
+    QString paid;
+};
+
+// Bills of one to five lines at 0, 6, 12 and 21 %: amounts to the cent, stored amounts with a
+// third decimal (a price typed so, older data), exact half cents and now and then a line taken
+// back. The same seed gives the same bills on every run.
+GeneratedBill generatedBill(int seed)
+{
+    QRandomGenerator gen(quint32(7900 + seed));
+    static const int rates[] = {0, 6, 12, 21};
+    static const char* ways[] = {"none", "part", "full", "voucher"};
+    QStringList words;
+    const int count = 1 + int(gen.bounded(5));
+    for (int i = 0; i < count; ++i) {
+        const int rate = rates[gen.bounded(4)];
+        double amount = 0;
+        switch (gen.bounded(10)) {
+        case 6:
+        case 7:
+            amount = double(gen.bounded(1, 200000)) / 1000.0;
+            break;
+        case 8:
+            amount = double(gen.bounded(1, 20000) * 10 + 5) / 1000.0;
+            break;
+        case 9:
+            amount = -double(gen.bounded(1, 5000)) / 100.0;
+            break;
+        default:
+            amount = double(gen.bounded(1, 20000)) / 100.0;
+        }
+        words << u"%1:%2"_s.arg(rate).arg(amount, 0, 'f', 3);
+    }
+    return {words.join(u' '), QString::fromLatin1(ways[seed % 4])};
+}
+
+qint64 cents(const QString& amount) { return Vat::Cents(modMath::NzDouble(QString(amount).remove(u"€"_s).remove(QChar(0x00A0)).trimmed())); }
+}  // namespace
 
 class BillsTest : public QObject {
     Q_OBJECT
@@ -326,6 +378,188 @@ private slots:
         QCOMPARE(w.txtRes[5]->text(), u"131,60"_s);
         QCOMPARE(w.txtRes[6]->text(), u"100,00"_s);
         QCOMPARE(w.txtRes[7]->text(), u"31,60"_s);
+    }
+
+    // Every page of a bill shows its figures to the cent as the window does: the printed VAT
+    // summary and "Te betalen", the journal of the accounting export, "Facturen", "BTW Listing",
+    // the bill list and the list of unpaid bills. A stored amount with a third decimal counts
+    // as its cent everywhere (1,005 is 1,01), and paying what the payment dialog proposes leaves
+    // 0,00 on every page.
+    void everyPageToTheCent_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("paid");
+        // Each rate's VAT from the rate's gross: 0,21 + 0,17 (not 0,1736 + 0,2143 = 0,39).
+        QTest::newRow("1,00 at 21 % and 2,00 at 12 %") << u"21:1.00 12:2.00"_s << u"none"_s;
+        QTest::newRow("1,005 at 21 %") << u"21:1.005"_s << u"none"_s;
+        QTest::newRow("80,645 paid as proposed") << u"21:80.645"_s << u"full"_s;
+        QTest::newRow("half cents at every rate") << u"0:0.005 6:10.005 12:2.675 21:1.115 21:-0.005"_s << u"voucher"_s;
+        QTest::newRow("credit note") << u"21:-120.00 6:-10.005"_s << u"none"_s;
+        for (int i = 0; i < 48; ++i) {
+            const GeneratedBill b = generatedBill(i);
+            QTest::addRow("generated %d: %s, %s", i, qPrintable(b.lines), qPrintable(b.paid)) << b.lines << b.paid;
+        }
+    }
+    void everyPageToTheCent()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, paid);
+        const QDate day(2027, 3, 15);
+        const QDateTime at(day, QTime(0, 0));
+        const qint64 fact = address(u"KLANT BV"_s);
+        db().Execute(u"UPDATE tblFacturatie SET BTW = '0123456749', Code10 = 'BE' WHERE FactID = :p"_s, {{u":p"_s, fact}});
+        const qint64 id = Bills::Create(db(), 41, fact, day);
+        db().Execute(u"UPDATE tblInvoices SET IFactNo = 4100, IFactDate = :d, IDate = :d2 WHERE InvoiceID = :p"_s,
+                     {{u":d"_s, at}, {u":d2"_s, at}, {u":p"_s, id}});
+        int n = 0;
+        for (const QString& word : lines.split(u' ')) {
+            const double rate = word.section(u':', 0, 0).toDouble(), amount = word.section(u':', 1).toDouble();
+            db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, id}, {u"ItemID"_s, 0}, {u"Name1"_s, u"Artikel %1"_s.arg(++n)}, {u"Aantal"_s, 1.0},
+                                              {u"Price"_s, amount}, {u"SubTotal"_s, amount}, {u"BTW"_s, rate}, {u"RH"_s, n % 2 ? u"H"_s : u"R"_s}});
+        }
+
+        frmInvoice w;
+        w.Init(id);
+        w.ShowSummary(true);
+        const qint64 total = cents(w.txtRes[2]->text());
+        QCOMPARE(cents(w.txtRes[5]->text()), total);
+        // Paid as the payment dialog proposes the open balance.
+        const auto payProposed = [&] {
+            w.SelectTab(u"picPay"_s);
+            frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+                const QString proposed = gDialogResult.Text(DialogKey::Total);
+                DialogResult out = DialogResult::Outcome(DialogState::New);
+                out.Set(DialogKey::Type, u"BANCONTACT"_s);
+                out.Set(DialogKey::Date, at);
+                out.Set(DialogKey::Total, modMath::NzDouble(proposed));
+                gDialogResult = out;
+            };
+            w.BtnNew_Click(1);
+            frmInvoice::Hook().runRowDialog = {};
+            w.SelectTab(u"picSum"_s);
+        };
+        const bool owes = total > 0;
+        if (paid == u"part"_s && owes)
+            db().Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, id}, {u"Type"_s, u"BANCONTACT"_s}, {u"Date"_s, at}, {u"Payment"_s, double(total / 2) / 100.0}});
+        if (paid == u"voucher"_s && total > 1000)
+            db().Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, id}, {u"Type"_s, u"CADEAUBON 000503"_s}, {u"Date"_s, at}, {u"Payment"_s, 10.0}});
+        w.ShowSummary(true);
+        if ((paid == u"full"_s || paid == u"voucher"_s) && owes)
+            payProposed();
+        w.ShowSummary(true);
+        const qint64 vat = cents(w.txtRes[8]->text());
+        const qint64 received = cents(w.txtRes[6]->text());
+        const qint64 saldo = cents(w.txtRes[7]->text());
+        QCOMPARE(saldo, total - received);
+        if ((paid == u"full"_s || paid == u"voucher"_s) && owes)
+            QCOMPARE(w.txtRes[7]->text(), u"0,00"_s);
+
+        // The print: the VAT summary adds up to "Te betalen", which is the window's.
+        qint64 printedGross = 0, printedVat = 0, printedToPay = 0, printedSaldo = 0;
+        DocumentPrinting::SetPrinter([&](const DocumentPrinting::Job& job) {
+            CPrinter printer;
+            printer.SetSurface(std::make_unique<RecordingSurface>());
+            DocumentRun run(db(), printer, *gTotals, job);
+            run.Run(DocumentRun::Target::Surface);
+            for (const DocumentRun::VatRow& r : run.VatRows()) {
+                printedGross += Vat::Cents(r.base) + Vat::Cents(r.vat);
+                printedVat += Vat::Cents(r.vat);
+            }
+            const auto& rec = dynamic_cast<const RecordingSurface&>(printer.Surface());
+            const QList<RecordingSurface::Op> texts = rec.Texts();
+            const auto amountBeside = [&](const QString& label) {
+                for (const RecordingSurface::Op& op : texts)
+                    if (op.text == label)
+                        for (const RecordingSurface::Op& other : texts)
+                            if (other.page == op.page && qAbs(other.rect.top() - op.rect.top()) < 1 && other.text.contains(u"€"_s))
+                                return cents(other.text);
+                return qint64(-999999);
+            };
+            printedToPay = amountBeside(u"Te betalen"_s);
+            printedSaldo = amountBeside(u"Saldo"_s);
+        });
+        w.PrintNote(true);
+        QCOMPARE(printedToPay, total);
+        QCOMPARE(printedGross, total);
+        QCOMPARE(printedVat, vat);
+        QCOMPARE(printedSaldo, saldo);
+
+        // The journal: the customer line asks the window's total, the VAT lines hold its VAT.
+        qint64 customer = 0, journalVat = 0, sum = 0;
+        for (const AccountingLines::ActLine& a : AccountingLines::Build(db(), day, {}, false).act) {
+            if (a.docNumber != 4100)
+                continue;
+            sum += a.amountCents;
+            if (a.docType == QLatin1String(AccountingLines::kCustomerLine))
+                customer += a.amountCents;
+            else if (a.vatCode)
+                journalVat -= a.amountCents;
+        }
+        QCOMPARE(customer, total);
+        QCOMPARE(journalVat, vat);
+        QCOMPARE(sum, 0);
+
+        // "Facturen" and "BTW Listing" of the month.
+        const PeriodLists::Period march{QDate(2027, 3, 1), QDate(2027, 3, 31)};
+        qint64 listed = 0, listedVat = 0;
+        Recordset inv = PeriodLists::Build(db(), PeriodList::Invoices, march, QDate(2027, 4, 1)).rows;
+        for (inv.MoveFirst(); !inv.IsEOF(); inv.MoveNext()) {
+            listed += Vat::Cents(inv.Dbl(u"Totaal"_s));
+            listedVat += Vat::Cents(inv.Dbl(u"BTW"_s));
+        }
+        QCOMPARE(listed, total);
+        QCOMPARE(listedVat, vat);
+        Recordset listing = PeriodLists::Build(db(), PeriodList::VatListing, march, QDate(2027, 4, 1)).rows;
+        listing.MoveFirst();
+        QVERIFY(!listing.IsEOF());
+        QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_Excl"_s)) + Vat::Cents(listing.Dbl(u"Totaal_BTW"_s)), total);
+        QCOMPARE(Vat::Cents(listing.Dbl(u"Totaal_BTW"_s)), vat);
+
+        // The bill list shows the window's amounts; the unpaid bills list holds the bill while it owes.
+        frmInvoiceList list;
+        list.show();
+        const auto shown = [&](const QString& field) {
+            return list.Model()->index(list.List().RowOf(id), list.List().ColumnIndex(field)).data().toString();
+        };
+        QCOMPARE(shown(u"Totaal"_s), w.txtRes[2]->text());
+        QCOMPARE(shown(u"Payment"_s), w.txtRes[6]->text());
+        QCOMPARE(shown(u"Saldo"_s), w.txtRes[7]->text());
+        Recordset unpaid = PeriodLists::Build(db(), PeriodList::BillsNotPaid, march, QDate(2027, 4, 1)).rows;
+        unpaid.MoveFirst();
+        QCOMPARE(!unpaid.IsEOF(), saldo > 0);
+        if (saldo > 0) {
+            QCOMPARE(Vat::Cents(unpaid.Dbl(u"ToPay"_s)), total);
+            QCOMPARE(Vat::Cents(unpaid.Dbl(u"paid"_s)), received);
+            QCOMPARE(Vat::Cents(unpaid.Dbl(u"Saldo"_s)), saldo);
+        }
+    }
+
+    // The sums the lists make in the database take each stored amount to the cent as the
+    // program does, on both engines: a half cent away from zero, binary noise gone first.
+    void storedAmountToTheCent_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("1,005") << 1.005 << qint64(101);
+        QTest::newRow("-1,005") << -1.005 << qint64(-101);
+        QTest::newRow("80,645") << 80.645 << qint64(8065);
+        QTest::newRow("2,675") << 2.675 << qint64(268);
+        QTest::newRow("1,115") << 1.115 << qint64(112);
+        QTest::newRow("0,005") << 0.005 << qint64(1);
+        QTest::newRow("0,0049") << 0.0049 << qint64(0);
+        QTest::newRow("12,35 less 10 %") << 12.35 * 0.9 << qint64(1112);
+        QTest::newRow("123456,785") << 123456.785 << qint64(12345679);
+        QTest::newRow("whole") << 21.0 << qint64(2100);
+    }
+    void storedAmountToTheCent()
+    {
+        QFETCH(double, amount);
+        QFETCH(qint64, expected);
+        QCOMPARE(Vat::Cents(amount), expected);
+        const qint64 id = bill(1);
+        line(id, amount, 21);
+        const QVariant inDb = db().Scalar(u"SELECT "_s + Vat::CentsSql(u"SubTotal"_s) + u" FROM tblInvoiceList WHERE InvoiceID = :p"_s, {{u":p"_s, id}});
+        QCOMPARE(qint64(std::llround(inDb.toDouble())), expected);
     }
 
     // "Wissen" asks (an invoiced bill), takes the password and deletes the bill with its lines

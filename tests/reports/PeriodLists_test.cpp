@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/db/modTempDB.h"
 #include "core/util/modMath.h"
+#include "invoicing/AccountingLines.h"
 #include "reports/ExtraLists.h"
 #include "reports/PeriodLists.h"
 #include "tests/support/FixtureHotel.h"
@@ -192,7 +193,8 @@ private slots:
         stay(db, r, f.cageK2, at(28), at(31), {{u"SubTotal"_s, 50.0}, {u"BTW"_s, 6.0}, {u"Props"_s, 8}});
         db.Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"DateFrom"_s, at(29)}, {u"SubTotal"_s, 121.0}, {u"BTW"_s, 21.0}, {u"TimeTotal"_s, 1.0}});
         db.Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"DateFrom"_s, at(29)}, {u"SubTotal"_s, 10.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 8 + 16}});
-        const qint64 bill = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 7}, {u"IFactNo"_s, 902}, {u"IDate"_s, at(2)}, {u"IFactID"_s, fact}});
+        const qint64 bill = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 7}, {u"IFactNo"_s, 902}, {u"IDate"_s, at(2)}, {u"IFactDate"_s, at(2)},
+                                                         {u"IFactID"_s, fact}});
         db.Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, bill}, {u"SubTotal"_s, 10.0}, {u"BTW"_s, 21.0}, {u"RH"_s, u""_s}});
         // Not yet invoiced, and invoiced in April: neither counts.
         const qint64 open = reservation(db, f.custPeeters, {{u"FactDate"_s, at(5)}});
@@ -229,7 +231,8 @@ private slots:
                  QStringList({u"R000950|PEETERS JAN|E|12.10|2.10||10.00"_s, u"R000950|PEETERS JAN|C|60.00|3.40|56.60|"_s}));
     }
 
-    // Payments by kind with subtotals: every gift voucher one kind; a reservation payment of 0
+    // Payments by kind with subtotals: every gift voucher one kind, of a reservation or a bill
+    // ("CADEAUBON 000503"); a reservation payment of 0
     // is not listed; a payment whose bill is gone is not summed; an empty period holds only the
     // grand total.
     void payments()
@@ -248,15 +251,50 @@ private slots:
         pay("Cash", 31, 4.5);
         const qint64 bill = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 3}, {u"IFactNo"_s, 77}, {u"IDate"_s, at(5)}});
         db.Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill}, {u"Type"_s, u"Bancontact"_s}, {u"Date"_s, at(5)}, {u"Payment"_s, 30.0}});
+        // A bill's voucher payment is of the same kind.
+        db.Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill}, {u"Type"_s, u"CADEAUBON 000503"_s}, {u"Date"_s, at(6)}, {u"Payment"_s, 20.0}});
         db.Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill + 100}, {u"Type"_s, u"Bancontact"_s}, {u"Date"_s, at(5)}, {u"Payment"_s, 99.0}});
         const ListTable t = PeriodLists::Build(db, PeriodList::Payments, march(), QDate(2027, 4, 15));
         QCOMPARE(rows(t, {u"Type"_s, u"Desc"_s, u"Totaal"_s, u"Factuur"_s}),
                  QStringList({u"Bancontact||30.00|00000077"_s, u"|Totaal Bancontact|30.00|"_s, u"| ||"_s,
-                              u"CADEAUBON||15.50|00000012"_s, u"CADEAUBON||25.00|00000012"_s, u"|Totaal CADEAUBON|40.50|"_s, u"| ||"_s,
+                              u"CADEAUBON||15.50|00000012"_s, u"CADEAUBON||25.00|00000012"_s, u"CADEAUBON||20.00|00000077"_s,
+                              u"|Totaal CADEAUBON|60.50|"_s, u"| ||"_s,
                               u"Cash||10.00|00000012"_s, u"Cash||4.50|00000012"_s, u"|Totaal Cash|14.50|"_s, u"| ||"_s,
-                              u"|Algemeen Totaal |85.00|"_s}));
+                              u"|Algemeen Totaal |105.00|"_s}));
         const ListTable none = PeriodLists::Build(db, PeriodList::Payments, {QDate(2027, 6, 1), QDate(2027, 6, 30)}, QDate(2027, 7, 1));
         QCOMPARE(rows(none, {u"Desc"_s, u"Totaal"_s}), QStringList({u"Algemeen Totaal |0.00"_s}));
+    }
+
+    // A bill belongs to the month of its invoice date, as the accounting export takes it: made on
+    // 30/10 and invoiced on 02/11, it is in November's "Facturen" and "BTW Listing", not October's.
+    void billDatedByItsInvoice_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::newRow("Facturen") << PeriodList::Invoices;
+        QTest::newRow("BTW Listing") << PeriodList::VatListing;
+    }
+    void billDatedByItsInvoice()
+    {
+        QFETCH(int, list);
+        TestEnv env;
+        Database& db = env.db();
+        const qint64 fact = db.Insert(u"tblFacturatie"_s, {{u"Naam"_s, u"Hondenclub"_s}, {u"BTW"_s, u"0123456749"_s}, {u"Code10"_s, u"BE"_s}});
+        const QDateTime made(QDate(2026, 10, 30), QTime(0, 0)), invoiced(QDate(2026, 11, 2), QTime(0, 0));
+        const qint64 bill = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 8}, {u"IFactNo"_s, 905}, {u"IDate"_s, made}, {u"IFactDate"_s, invoiced},
+                                                         {u"IFactID"_s, fact}});
+        db.Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, bill}, {u"SubTotal"_s, 12.10}, {u"BTW"_s, 21.0}, {u"RH"_s, u"H"_s}});
+        const auto rowsOf = [&](const QDate& first, const QDate& last) {
+            Recordset rs = PeriodLists::Build(db, list, {first, last}, QDate(2026, 12, 1)).rows;
+            int n = 0;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+                ++n;
+            return n;
+        };
+        QCOMPARE(rowsOf(QDate(2026, 10, 1), QDate(2026, 10, 31)), 0);
+        QCOMPARE(rowsOf(QDate(2026, 11, 1), QDate(2026, 11, 30)), 1);
+        // The export of the same months.
+        QVERIFY(AccountingLines::Build(db, QDate(2026, 10, 31), {}, false).invoiceIds.isEmpty());
+        QCOMPARE(AccountingLines::Build(db, QDate(2026, 11, 30), {}, false).invoiceIds, QList<qint64>{bill});
     }
 
     // Arrivals, bookings and departures at any time of the last day belong to its period.
