@@ -741,6 +741,8 @@ private slots:
                                                          << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + kept.arg(u"Betaling"_s);
         QTest::newRow("payments, A adds B changes 2") << u"payments"_s << u"add"_s << u"amount 2"_s << u"CASH 10 |BANK 25 |CASH 3 "_s << QString();
         QTest::newRow("payments, A adds B deletes 2") << u"payments"_s << u"add"_s << u"delete 2"_s << u"CASH 10 |CASH 3 "_s << QString();
+        QTest::newRow("payments, A remarks 1 and adds, B deletes 1") << u"payments"_s << u"remark 1, add"_s << u"delete 1"_s << u"BANK 5 |CASH 3 "_s
+                                                                     << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + gone;
     }
     void twoDesksOnLinesAndPayments()
     {
@@ -803,6 +805,10 @@ private slots:
             QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(0, 1)).center());
             QTest::mouseClick(w.BtnDelete[size_t(page - 1)], Qt::LeftButton);
         } else {
+            // Adding a payment stores what was typed before: a row another desk deleted leaves
+            // the grid before the dialog opens, and the new payment goes into its own row.
+            if (deskA.startsWith(u"remark 1"_s))
+                typeInCell(g, 1, u"Desc"_s, u"A"_s);
             deskBActs();
             frmInvoice::Hook().runRowDialog = [&](QDialog&) {
                 DialogResult out = DialogResult::Outcome(DialogState::New);
@@ -831,6 +837,10 @@ private slots:
         // What is stored now is what the grid shows, but for typing held back.
         if (deskA == u"delete 1"_s && !told.isEmpty())
             QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(amountField)), u"12,00"_s);
+        if (deskA == u"remark 1, add"_s) {
+            QCOMPARE(g.Grid().Rows(), 3);
+            QCOMPARE(g.Grid().TextMatrix(2, g.ColIndex(amountField)), u"3,00"_s);
+        }
     }
 
     // Typing held back because another desk changed the same field stays where it was typed:
