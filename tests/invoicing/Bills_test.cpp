@@ -908,14 +908,20 @@ private slots:
         QTest::addColumn<QString>("stored");  // Desc, lang, address name
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("again");  // stored after a second close ("" when the first closed)
-        QTest::newRow("alone") << u"remark, language"_s << u"none"_s << u"Van A|EN|KLANT"_s << QString() << QString();
-        QTest::newRow("A remark, B language") << u"remark"_s << u"language"_s << u"Van A|FR|KLANT"_s << QString() << QString();
-        QTest::newRow("A language, B remark") << u"language"_s << u"remark"_s << u"Van B|EN|KLANT"_s << QString() << QString();
-        QTest::newRow("both remark") << u"remark"_s << u"remark"_s << u"Van B|NL|KLANT"_s << u"- Opmerking: nu \"Van B\""_s << u"Van A|NL|KLANT"_s;
-        QTest::newRow("both language") << u"language"_s << u"language"_s << u"|FR|KLANT"_s << u"- Taal: nu \"FR\""_s << u"|EN|KLANT"_s;
+        QTest::addColumn<QString>("language");  // stored when the window opens
+        QTest::newRow("alone") << u"remark, language"_s << u"none"_s << u"Van A|EN|KLANT"_s << QString() << QString() << u"NL"_s;
+        // A bill without a language shows the default one and stores it, as it always did.
+        QTest::newRow("alone, no language") << u"remark"_s << u"none"_s << u"Van A|NL|KLANT"_s << QString() << QString() << QString();
+        QTest::newRow("A remark, B language") << u"remark"_s << u"language"_s << u"Van A|FR|KLANT"_s << QString() << QString() << u"NL"_s;
+        QTest::newRow("A remark, B language, no language")
+            << u"remark"_s << u"language"_s << u"Van A|FR|KLANT"_s << QString() << QString() << QString();
+        QTest::newRow("A language, B remark") << u"language"_s << u"remark"_s << u"Van B|EN|KLANT"_s << QString() << QString() << u"NL"_s;
+        QTest::newRow("both remark") << u"remark"_s << u"remark"_s << u"Van B|NL|KLANT"_s << u"- Opmerking: nu \"Van B\""_s << u"Van A|NL|KLANT"_s
+                                     << u"NL"_s;
+        QTest::newRow("both language") << u"language"_s << u"language"_s << u"|FR|KLANT"_s << u"- Taal: nu \"FR\""_s << u"|EN|KLANT"_s << u"NL"_s;
         QTest::newRow("both address") << u"address"_s << u"address"_s << u"|NL|FIRMA B"_s
                                       << u"Op een andere werkpost werd intussen een ander facturatieadres voor deze rekening gekozen: nu \"FIRMA B\"."_s
-                                      << QString();
+                                      << QString() << u"NL"_s;
     }
     void billFieldsFromTwoDesks()
     {
@@ -924,10 +930,13 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, told);
         QFETCH(QString, again);
+        QFETCH(QString, language);
         db().Execute(u"DELETE FROM tblLanguage"_s);
         db().Execute(u"INSERT INTO tblLanguage (Code, Name) VALUES ('EN', 'Engels'), ('FR', 'Frans'), ('NL', 'Nederlands')"_s);
+        MParams::SetParam(u"DEFAULT_CUSTOMER_LANGUAGE"_s, u"NL"_s);
         const qint64 id = bill(1);
-        db().Execute(u"UPDATE tblInvoices SET lang = 'NL' WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        db().Execute(u"UPDATE tblInvoices SET lang = :pL WHERE InvoiceID = :pID"_s,
+                     {{u":pL"_s, language.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(language)}, {u":pID"_s, id}});
         const qint64 firmA = address(u"FIRMA A"_s);
         const qint64 firmB = address(u"FIRMA B"_s);
         const auto storedNow = [&] {
