@@ -47,6 +47,15 @@ bool takeRow(const Hooks& h, int& row, bool& onRow)
     row = h.addRow();
     return true;
 }
+
+// The last row whose key cell holds key; 0 when none does.
+int rowOfKey(const ILineGrid& grid, const QString& key)
+{
+    for (int row = grid.LastRow(); row >= 1; --row)
+        if (grid.Cell(row, u"ID"_s) == key)
+            return row;
+    return 0;
+}
 }
 
 bool LineOpensDialog(const QString& field) { return kLineDialogColumns.contains(field.toLower()); }
@@ -113,8 +122,15 @@ bool PaymentBeforeCellEdit(Database& db, ILineGrid& grid, int& row, const QStrin
         const auto cell = [&](const char* c) { return grid.Cell(row, QString::fromLatin1(c)).trimmed(); };
         QString amount = cell("Payment");
         if (amount.isEmpty() || modMath::NzDouble(amount) == 0) {
-            if (hooks.storePayments)
+            if (hooks.storePayments) {
+                // The store can take rows another desk deleted from the grid: the row is found
+                // again by its key.
+                const QString key = grid.Cell(row, u"ID"_s);
                 hooks.storePayments();
+                row = rowOfKey(grid, key);
+                if (row < 1)
+                    return true;
+            }
             const double balance = hooks.openBalance ? hooks.openBalance() : 0.0;
             if (std::abs(balance) < 0.0001) {
                 Msg::Box(kBalanceZero);

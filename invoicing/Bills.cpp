@@ -1,12 +1,11 @@
 #include "invoicing/Bills.h"
 
-#include "core/util/Clock.h"
+#include "core/db/RowMerge.h"
 #include "core/util/Locale.h"
 #include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
-#include "stays/modCampLines.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
@@ -19,28 +18,9 @@ namespace Bills {
 namespace {
 QDateTime day(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
-QVariant dateOrNull(const QString& text)
-{
-    const QDateTime d = modMath::NzDate(text);
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
-}
+const QString kBillGone = u"Deze rekening werd intussen op een andere werkpost gewist. Wat u erin wijzigde, werd niet bewaard."_s;
 
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text); }
-
-// Holds the bill's row until the transaction ends, refusing a bill the accounting export took
-// (or one that is gone). The export's lock comes first: an export at another desk that has read
-// the lines but not stamped them yet finishes before, so this one sees its stamp; an export that
-// starts meanwhile waits for this transaction. What the export took is never changed after it.
-void holdUnexported(Database& db, qint64 invoiceId)
-{
-    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
-    const Params id{{u":pID"_s, invoiceId}};
-    if (db.Execute(u"UPDATE tblInvoices SET InvoiceNbr = InvoiceNbr WHERE InvoiceID = :pID AND AccountTimeStamp IS NULL"_s, id) > 0)
-        return;
-    if (db.Open(u"SELECT InvoiceID FROM tblInvoices WHERE InvoiceID = :pID"_s, id).IsEOF())
-        throw DbError(DbErr::Generic, u"De rekening bestaat niet meer; er werd niets gewijzigd."_s);
-    throw DbError(DbErr::Generic, u"Deze rekening werd al naar de boekhouding gezonden; haar lijnen kunnen niet meer gewijzigd worden."_s);
-}
 
 // The bound IN list of some keys: ":pK0, :pK1, ...".
 QString inList(const QList<qint64>& ids, Params& params)
@@ -52,6 +32,20 @@ QString inList(const QList<qint64>& ids, Params& params)
     }
     return names.join(u", "_s);
 }
+}
+
+// The export's lock comes first: an export at another desk that has read the lines but not
+// stamped them yet finishes before, so this one sees its stamp; an export that starts meanwhile
+// waits for this transaction. What the export took is never changed after it.
+void HoldUnexported(Database& db, qint64 invoiceId)
+{
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    const Params id{{u":pID"_s, invoiceId}};
+    if (db.Execute(u"UPDATE tblInvoices SET InvoiceNbr = InvoiceNbr WHERE InvoiceID = :pID AND AccountTimeStamp IS NULL"_s, id) > 0)
+        return;
+    if (db.Open(u"SELECT InvoiceID FROM tblInvoices WHERE InvoiceID = :pID"_s, id).IsEOF())
+        throw DbError(DbErr::Generic, u"De rekening bestaat niet meer; er werd niets gewijzigd."_s);
+    throw DbError(DbErr::Generic, u"Deze rekening werd al naar de boekhouding gezonden; haar lijnen kunnen niet meer gewijzigd worden."_s);
 }
 
 QString Number8(qint64 number) { return number == 0 ? QString() : u"%1"_s.arg(number, 8, 10, QLatin1Char('0')); }
@@ -86,6 +80,7 @@ Bill Read(Database& db, qint64 invoiceId)
     b.lang = rs.Text(u"lang"_s);
     b.desc = rs.Text(u"BillDesc"_s);
     b.exported = !rs.IsNull(u"AccountTimeStamp"_s);
+    b.read = {{u"IFactID"_s, rs.Value(u"IFactID"_s)}, {u"Desc"_s, rs.Value(u"BillDesc"_s)}, {u"lang"_s, rs.Value(u"lang"_s)}};
     return b;
 }
 
@@ -94,10 +89,26 @@ qint64 Create(Database& db, qint64 invoiceNbr, qint64 factId, const QDate& today
     return db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, invoiceNbr}, {u"IFactID"_s, factId}, {u"IDate"_s, day(today)}});
 }
 
-void SetAddress(Database& db, qint64 invoiceId, qint64 factId)
+FieldsSave SetAddress(Database& db, qint64 invoiceId, qint64 factId, const QVariantMap& read)
 {
-    db.Execute(u"UPDATE tblInvoices SET IFactID = :pFactID WHERE InvoiceID = :pID AND AccountTimeStamp IS NULL"_s,
-               {{u":pFactID"_s, factId}, {u":pID"_s, invoiceId}});
+    FieldsSave out;
+    TransGuard trans(db, true);
+    RowMerge::Stored stored(db, u"tblInvoices"_s, u"InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}}, u"InvoiceID"_s);
+    out.read = read;
+    if (stored.Find(invoiceId) && !stored.Row().IsNull(u"AccountTimeStamp"_s))
+        return out;
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, {{u"IFactID"_s, factId}}, read);
+    trans.Commit();
+    out.gone = o.gone;
+    out.read.insert(u"IFactID"_s, o.conflicts.isEmpty() ? QVariant(factId) : o.conflicts.first().stored);
+    if (o.gone) {
+        out.message = kBillGone;
+    } else if (!o.conflicts.isEmpty()) {
+        const QString name = db.Scalar(u"SELECT Naam FROM tblFacturatie WHERE FactID = :pID"_s, {{u":pID"_s, o.conflicts.first().stored}}).toString();
+        out.message = u"Op een andere werkpost werd intussen een ander facturatieadres voor deze rekening gekozen: nu \"%1\". Uw keuze werd "
+                      u"niet bewaard; kies het adres opnieuw als het toch moet veranderen."_s.arg(name);
+    }
+    return out;
 }
 
 bool IsExported(Database& db, qint64 invoiceId)
@@ -106,10 +117,44 @@ bool IsExported(Database& db, qint64 invoiceId)
                 .IsEOF();
 }
 
-void SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang)
+FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang, const QVariantMap& read,
+                                 bool languageChosen)
 {
-    db.Execute(u"UPDATE tblInvoices SET [Desc] = :pDesc, lang = :pLang WHERE InvoiceID = :pID"_s,
-               {{u":pDesc"_s, textOrNull(desc)}, {u":pLang"_s, textOrNull(lang)}, {u":pID"_s, invoiceId}});
+    FieldsSave out;
+    Params typed{{u"Desc"_s, textOrNull(desc)}};
+    // A bill stored without a language shows the one new customers get; that one is stored
+    // with the remark, but never over a language another desk chose meanwhile.
+    const bool languageShown = !languageChosen && RowMerge::Same(read.value(u"lang"_s), QVariant());
+    if (languageChosen || languageShown)
+        typed.append({u"lang"_s, textOrNull(lang)});
+    TransGuard trans(db, true);
+    RowMerge::Stored stored(db, u"tblInvoices"_s, u"InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}}, u"InvoiceID"_s);
+    RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, typed, read);
+    trans.Commit();
+    out.gone = o.gone;
+    if (o.gone) {
+        out.message = kBillGone;
+        return out;
+    }
+    out.read = read;
+    for (const auto& [field, value] : typed)
+        out.read.insert(field, value);
+    for (const RowMerge::Conflict& c : o.conflicts)
+        out.read.insert(c.field, c.stored);
+    if (languageShown)
+        o.conflicts.removeIf([](const RowMerge::Conflict& c) { return c.field == u"lang"_s; });
+    if (o.conflicts.isEmpty())
+        return out;
+    QStringList fields;
+    for (const RowMerge::Conflict& c : o.conflicts) {
+        out.held << c.field;
+        fields << u"- %1: nu \"%2\""_s.arg(c.field == u"lang"_s ? u"Taal"_s : u"Opmerking"_s, RowMerge::ShowValue(c.stored));
+    }
+    out.message = u"Op een andere werkpost werd deze rekening intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier "
+                  u"niet bewaard:\n"_s +
+                  fields.join(u'\n') +
+                  u"\n\nUw invoer staat nog in het venster. Sluit u het opnieuw, dan wordt ze toch bewaard."_s;
+    return out;
 }
 
 qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
@@ -213,102 +258,6 @@ QString PaymentsSql()
            u"ORDER BY tblInvoicePayments.[Date], tblInvoicePayments.[Type], tblInvoicePayments.ID"_s;
 }
 QString PaymentsVisible() { return u"Type,Date,Payment,Desc,"_s; }
-
-void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid)
-{
-    if (!grid.Changed())
-        return;
-    TransGuard trans(db, true);
-    holdUnexported(db, invoiceId);
-    QList<QPair<int, qint64>> newIds;
-    for (int row = 1; row <= grid.LastRow(); ++row) {
-        const auto cell = [&](const char* c) { return grid.Cell(row, QString::fromLatin1(c)); };
-        const qint64 id = modMath::NzLong(cell("ID"));
-        const QString subTotal = cell("SubTotal").trimmed();
-        if (subTotal.isEmpty() || modMath::NzDouble(subTotal) == 0) {
-            if (id > 0)
-                db.Execute(u"DELETE FROM tblInvoiceList WHERE ID = :pID AND InvoiceID = :pInvoice"_s,
-                           {{u":pID"_s, id}, {u":pInvoice"_s, invoiceId}});
-            continue;
-        }
-        const Params values{{u"InvoiceID"_s, invoiceId},
-                            {u"ItemID"_s, qint64(modMath::NzLong(cell("ItemID")))},
-                            {u"Name1"_s, cell("Art")},
-                            {u"Date"_s, dateOrNull(cell("Date"))},
-                            {u"Price"_s, modMath::NzDouble(cell("Price"))},
-                            {u"Aantal"_s, modMath::NzDouble(cell("Aantal"))},
-                            {u"SubTotal"_s, modMath::NzDouble(subTotal)},
-                            {u"BTW"_s, modMath::NzDouble(cell("BTW"))},
-                            {u"Desc"_s, cell("Desc").left(75).trimmed()}};
-        if (id > 0 && db.Update(u"tblInvoiceList"_s, u"ID"_s, id, values) > 0)
-            continue;
-        newIds.append({row, db.Insert(u"tblInvoiceList"_s, values)});
-    }
-    trans.Commit();
-    for (const auto& [row, id] : newIds)
-        grid.SetCell(row, u"ID"_s, QString::number(id));
-    grid.SetChanged(false);
-}
-
-void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid)
-{
-    TransGuard trans(db, true);
-    QList<QPair<int, qint64>> newIds;
-    for (int row = 1; row <= grid.LastRow(); ++row) {
-        const auto cell = [&](const char* c) { return grid.Cell(row, QString::fromLatin1(c)); };
-        const qint64 id = modMath::NzLong(cell("ID"));
-        const double amount = modMath::NzDouble(cell("Payment"));
-        const qint64 bonId = modMath::NzLong(cell("BonID"));
-        const Params key{{u":pID"_s, id}, {u":pInvoice"_s, invoiceId}};
-        // The voucher the stored payment records: given back when the payment goes or leaves it.
-        const qint64 storedBon =
-            id > 0 ? db.Scalar(u"SELECT BonID FROM tblInvoicePayments WHERE ID = :pID AND InvoiceID = :pInvoice"_s, key).toLongLong() : 0;
-        if (amount < 0.000001) {
-            if (id > 0 && db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID AND InvoiceID = :pInvoice"_s, key) > 0 &&
-                storedBon != 0)
-                Vouchers::GiveBack(db, storedBon);
-            continue;
-        }
-        const QDateTime paidOn = modMath::NzDate(cell("Date"));
-        const Params values{{u"InvoiceID"_s, invoiceId},
-                            {u"Type"_s, cell("Type")},
-                            {u"Date"_s, dateOrNull(cell("Date"))},
-                            {u"Payment"_s, amount},
-                            {u"Desc"_s, textOrNull(cell("Desc").left(75))},
-                            {u"BonID"_s, bonId}};
-        if (id <= 0 || db.Update(u"tblInvoicePayments"_s, u"ID"_s, id, values) == 0)
-            newIds.append({row, db.Insert(u"tblInvoicePayments"_s, values)});
-        if (storedBon != 0 && storedBon != bonId)
-            Vouchers::GiveBack(db, storedBon);
-        if (bonId != 0)
-            Vouchers::Spend(db, bonId, paidOn.isValid() ? paidOn.date() : Clock::Today(), storedBon != bonId);
-    }
-    trans.Commit();
-    for (const auto& [row, id] : newIds)
-        grid.SetCell(row, u"ID"_s, QString::number(id));
-}
-
-void DeleteLine(Database& db, qint64 lineId)
-{
-    TransGuard trans(db, true);
-    const Params id{{u":pID"_s, lineId}};
-    Recordset rs = db.Open(u"SELECT InvoiceID FROM tblInvoiceList WHERE ID = :pID"_s, id);
-    if (rs.IsEOF())
-        return;
-    holdUnexported(db, rs.Long(u"InvoiceID"_s));
-    db.Execute(u"DELETE FROM tblInvoiceList WHERE ID = :pID"_s, id);
-    trans.Commit();
-}
-
-void DeletePayment(Database& db, qint64 paymentId)
-{
-    TransGuard trans(db, true);
-    const Params id{{u":pID"_s, paymentId}};
-    const qint64 bonId = db.Scalar(u"SELECT BonID FROM tblInvoicePayments WHERE ID = :pID"_s, id).toLongLong();
-    if (db.Execute(u"DELETE FROM tblInvoicePayments WHERE ID = :pID"_s, id) > 0 && bonId != 0)
-        Vouchers::GiveBack(db, bonId);
-    trans.Commit();
-}
 
 QString DeletedLineLog(const QString& user, int row, qint64 invoiceId, qint64 itemId)
 {

@@ -2,12 +2,12 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 #include "core/db/Database.h"
 #include "core/util/Vat.h"
-
-class ILineGrid;
 
 // The separate bills (tblInvoices) without their windows: the bill row with its address, its
 // numbers, totals and VAT, its lines (tblInvoiceList) and payments (tblInvoicePayments), the bill
@@ -33,15 +33,35 @@ struct Bill {
     QString lang;
     QString desc;
     bool exported = false;  // taken by the accounting export
+    QVariantMap read;       // IFactID, Desc and lang as read, to compare with when they are saved
 };
 Bill Read(Database& db, qint64 invoiceId);
 // Makes the row of a new bill once its first address is chosen; answers the InvoiceID.
 qint64 Create(Database& db, qint64 invoiceNbr, qint64 factId, const QDate& today);
-void SetAddress(Database& db, qint64 invoiceId, qint64 factId);
+
+// What a save of the bill's own fields did. Each field is compared, inside the save's
+// transaction, with the value the window read (Bill::read) and the value stored now: a field
+// another desk changed meanwhile to another value keeps that value and is held back; a bill
+// deleted meanwhile gets nothing. message is for the user once the save is over ("" when all
+// went as typed).
+struct FieldsSave {
+    bool gone = false;
+    QStringList held;  // the fields held back: what was typed there is still in the window
+    QString message;
+    QVariantMap read;  // what the window compares with from now on: each field saved as stored now
+};
+// Another address chosen for a stored bill; a bill the accounting export took keeps its own.
+FieldsSave SetAddress(Database& db, qint64 invoiceId, qint64 factId, const QVariantMap& read);
 // The bill went to the accounting package; a bill without a row is not exported.
 bool IsExported(Database& db, qint64 invoiceId);
 // The remark (at most the field's length the window allows) and the document language.
-void SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang);
+// languageChosen: the user chose the language; otherwise the language shown is written only to a
+// bill that has none stored, and never over one another desk stored meanwhile.
+FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang, const QVariantMap& read,
+                                 bool languageChosen);
+// Holds the bill's row until the caller's transaction ends, refusing a bill the accounting export
+// took (or one that is gone) with DbError, after an export running at another desk.
+void HoldUnexported(Database& db, qint64 invoiceId);
 
 // The bill's invoice number, drawn from the invoice pool with today as invoice date the first
 // time; a bill that has one keeps it (and its date). Draw and store are one transaction: when
@@ -83,21 +103,7 @@ QString LinesSql();
 QString LinesVisible();
 QString PaymentsSql();
 QString PaymentsVisible();
-// Stores the lines grid when it is marked changed: a line without amount is deleted, the others
-// written (the remark cut at 75 characters) with their new ID in the grid. All or nothing; the
-// mark is cleared after a store. A bill the accounting export took is refused (DbError); an export
-// running at another desk is waited for.
-void SaveLines(Database& db, qint64 invoiceId, ILineGrid& grid);
-// Stores every payment row: one without amount is deleted (or never stored). A row's voucher
-// (its BonID, 0 none) is recorded on the payment and marked used on the payment's date; a voucher
-// a payment no longer records (deleted, or paid otherwise) is given back. One transaction; a
-// voucher used meanwhile is refused (DbError) and nothing is stored.
-void SavePayments(Database& db, qint64 invoiceId, ILineGrid& grid);
-// Deletes one line; a line of a bill the accounting export took is refused (DbError), after an
-// export running at another desk.
-void DeleteLine(Database& db, qint64 lineId);
-// Deletes one payment and gives its voucher back, in one transaction.
-void DeletePayment(Database& db, qint64 paymentId);
+// The lines and payments are stored and deleted through BillRows.
 // The line of the action log for a deleted line or payment (without the date in front).
 QString DeletedLineLog(const QString& user, int row, qint64 invoiceId, qint64 itemId);
 QString DeletedPaymentLog(const QString& user, int row, qint64 invoiceId, const QString& date, const QString& amount);

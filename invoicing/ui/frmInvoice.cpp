@@ -9,6 +9,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/ui/CHFGrid.h"
@@ -99,6 +100,8 @@ frmInvoice::frmInvoice(QWidget* parent) : QDialog(parent)
     gr_Pay = std::make_unique<CHFGrid>();
     gr_Hire->Init(HFGridHire, Text3);
     gr_Pay->Init(HFGridPay, Text4);
+    m_lines.SetFormat([this](const QString& column, const QVariant& v) { return gr_Hire->FormatValue(column, v); });
+    m_pays.SetFormat([this](const QString& column, const QVariant& v) { return gr_Pay->FormatValue(column, v); });
     connect(gr_Hire.get(), &CHFGrid::BeforeCellEdit, this, [this](int row, int col, bool& cancel) { gr_Hire_BeforeCellEdit(row, col, cancel); });
     connect(gr_Pay.get(), &CHFGrid::BeforeCellEdit, this, [this](int row, int col, bool& cancel) { gr_Pay_BeforeCellEdit(row, col, cancel); });
     // On the views after the grid component's own filter, so the Delete key is seen here first.
@@ -367,16 +370,30 @@ void frmInvoice::EnableDisableMenus()
 
 QString frmInvoice::SelectedTabKey() const { return kTabKeys.value(TabStrip1->currentIndex()); }
 
-void frmInvoice::saveCurrentTab()
+bool frmInvoice::saveCurrentTab()
 {
     const QString key = SelectedTabKey();
+    bool held = false;
     if (key == u"picHire"_s)
-        SaveHire();
+        held = SaveHire();
     else if (key == u"picPay"_s)
-        SavePayment();
+        held = SavePayment();
     else
-        return;
+        return false;
     setStatus(u"Bewaren"_s, u"OK"_s);
+    return held;
+}
+
+void frmInvoice::stayOnPage()
+{
+    TabStrip1->setCurrentIndex(pages->currentIndex());
+    QTimer::singleShot(0, this, [this] { TabStrip1->setCurrentIndex(pages->currentIndex()); });
+}
+
+void frmInvoice::tell(const QString& message)
+{
+    if (!message.isEmpty())
+        Msg::Box(message, u"Bewaren"_s, Msg::Ok, Msg::Warning);
 }
 
 void frmInvoice::SelectTab(const QString& key)
@@ -394,7 +411,11 @@ void frmInvoice::SelectTab(const QString& key)
         });
         return;
     }
-    saveCurrentTab();
+    // Typing another desk's change held back stays on its page, to be seen and saved again.
+    if (saveCurrentTab()) {
+        stayOnPage();
+        return;
+    }
     showTab(index);
 }
 
@@ -441,16 +462,32 @@ void frmInvoice::ShowFactData()
         return;
     }
     if (b.found) {
+        // A remark typed or a language chosen and not stored yet stays, compared at its save
+        // with what was read before it was typed.
+        const bool same = m_bill.found && m_bill.invoiceId == b.invoiceId;
+        const bool remarkTyped = same && !RowMerge::Same(txtSumRem->toPlainText(), m_bill.read.value(u"Desc"_s));
+        const bool languageChosen = same && DBCombo1->currentData().toString() != m_langShown;
+        const Bills::Bill before = m_bill;
+        m_bill = b;
         txtFactID->setText(b.factId != 0 ? QString::number(b.factId) : QString());
         const QString fields[9] = {b.naam, b.contact, b.adres, b.postCode, b.stad, b.land, b.email, b.btw, b.code10};
         for (int i = 0; i < 9; ++i)
             txtFact[size_t(i)]->setText(fields[i]);
         txtInvoiceNbr->setText(Bills::Number8(b.invoiceNbr));
-        selectLanguage(b.lang);
+        if (languageChosen) {
+            m_bill.read.insert(u"lang"_s, before.read.value(u"lang"_s));
+        } else {
+            selectLanguage(b.lang);
+            m_langShown = DBCombo1->currentData().toString();
+        }
         txtFactNummer->setText(Bills::Number8(b.factNo));
         txtFactDate->setText(b.factDate.isValid() ? b.factDate.toString(u"dd/MM/yyyy"_s) : QString());
-        txtSumRem->setPlainText(b.desc);
+        if (remarkTyped)
+            m_bill.read.insert(u"Desc"_s, before.read.value(u"Desc"_s));
+        else
+            txtSumRem->setPlainText(b.desc);
     } else {
+        m_bill = b;
         txtFactID->clear();
         for (QLineEdit* f : txtFact)
             f->clear();
@@ -459,6 +496,7 @@ void frmInvoice::ShowFactData()
         txtFactDate->clear();
         txtSumRem->clear();
         selectLanguage(QString());
+        m_langShown = DBCombo1->currentData().toString();
     }
     EnableDisableFacPrintButtons();
     m_loading = false;
@@ -510,9 +548,12 @@ void frmInvoice::BrowseFact_Click()
     const std::optional<qint64> chosen = Hook().chooseAddress(modMath::NzLong(txtFactID->text()));
     if (!chosen || *chosen == 0)
         return;
+    QString message;
     try {
         if (m_InvoiceID != 0) {
-            Bills::SetAddress(Database::Main(), m_InvoiceID, *chosen);
+            const Bills::FieldsSave saved = Bills::SetAddress(Database::Main(), m_InvoiceID, *chosen, m_bill.read);
+            m_bill.read = saved.read;
+            message = saved.message;
         } else {
             m_InvoiceID = Bills::Create(Database::Main(), m_INumber, *chosen, Clock::Today());
             txtInvoiceNbr->setText(Bills::Number8(m_INumber));
@@ -523,6 +564,7 @@ void frmInvoice::BrowseFact_Click()
         return;
     }
     ShowFactData();
+    tell(message);
 }
 
 void frmInvoice::cmdFactPrint_Click(int index)
@@ -651,16 +693,26 @@ void frmInvoice::cmdDoNext_Click()
 
 void frmInvoice::cmdDoFinish_Click() { done(QDialog::Accepted); }
 
-void frmInvoice::SaveRemarks()
+bool frmInvoice::SaveRemarks()
 {
     if (m_InvoiceID == 0)
-        return;
+        return false;
+    const QString lang = DBCombo1->currentData().toString();
+    Bills::FieldsSave saved;
     try {
-        Bills::SaveRemarkAndLanguage(Database::Main(), m_InvoiceID, txtSumRem->toPlainText().left(kRemarkLength),
-                                     DBCombo1->currentData().toString());
+        saved = Bills::SaveRemarkAndLanguage(Database::Main(), m_InvoiceID, txtSumRem->toPlainText().left(kRemarkLength), lang,
+                                             m_bill.read, lang != m_langShown);
     } catch (const DbError& e) {
         showError(u"SaveRemarks"_s, e);
+        return false;
     }
+    if (!saved.gone) {
+        m_bill.read = saved.read;
+        if (!saved.held.contains(u"lang"_s))
+            m_langShown = lang;
+    }
+    tell(saved.message);
+    return !saved.held.isEmpty();
 }
 
 void frmInvoice::done(int result)
@@ -668,8 +720,16 @@ void frmInvoice::done(int result)
     if (!m_closing) {
         m_closing = true;
         WindowPlace::Save(*this, kWindow, WindowPlace::Height | WindowPlace::Width);
-        saveCurrentTab();
-        SaveRemarks();
+        const bool gridHeld = saveCurrentTab();
+        const bool remarkHeld = SaveRemarks();
+        // Typing another desk's change held back keeps the window open once, to be seen; closing
+        // again stores it.
+        if (gridHeld || remarkHeld) {
+            m_closing = false;
+            if (!gridHeld && SelectedTabKey() != u"picSum"_s)
+                showTab(int(kTabKeys.indexOf(u"picSum"_s)));
+            return;
+        }
     }
     QDialog::done(result);
 }
@@ -681,50 +741,69 @@ void frmInvoice::closeEvent(QCloseEvent* event)
 
 // --- Lines and payments ----------------------------------------------------------------------
 
-void frmInvoice::ShowHire()
+void frmInvoice::fillGrid(CHFGrid& grid, BillRows& rows, const QString& visible, const QString& procedure)
 {
-    gr_Hire->ShowData(Bills::LinesSql(), Bills::LinesVisible(), {{u":pID"_s, m_InvoiceID}});
-    gr_Hire->DataChanged = false;
+    Recordset rs;
+    try {
+        rs = rows.Load(Database::Main(), m_InvoiceID);
+    } catch (const DbError& e) {
+        // The grid keeps what it shows.
+        Global::HandleError(e.number, e.description, kWindow, kWindow + u": "_s + procedure, QString(), Global::ModeDialogAndLog);
+        return;
+    }
+    grid.ShowDataRS(rs, visible);
+    grid.DataChanged = false;
+    GridLines lines(grid);
+    rows.TakeShown(lines);
 }
+
+void frmInvoice::ShowHire() { fillGrid(*gr_Hire, m_lines, Bills::LinesVisible(), u"ShowHire"_s); }
 
 void frmInvoice::ShowPay()
 {
-    gr_Pay->ShowData(Bills::PaymentsSql(), Bills::PaymentsVisible(), {{u":pID"_s, m_InvoiceID}});
-    gr_Pay->DataChanged = false;
+    fillGrid(*gr_Pay, m_pays, Bills::PaymentsVisible(), u"ShowPayInfo"_s);
     ShowSummaryEndTotals();
 }
 
-void frmInvoice::SaveHire()
+bool frmInvoice::SaveHire()
 {
     gr_Hire->FinishEdit();
     if (m_InvoiceID == 0)
-        return;
+        return false;
     // An exported bill's lines were only looked at: there is nothing to store.
     if (m_bAccountingExported) {
         gr_Hire->DataChanged = false;
-        return;
+        return false;
     }
     GridLines lines(*gr_Hire);
+    BillRows::Result saved;
     try {
-        Bills::SaveLines(Database::Main(), m_InvoiceID, lines);
+        saved = m_lines.Save(Database::Main(), m_InvoiceID, lines);
     } catch (const DbError& e) {
         showError(u"SaveHire"_s, e);
         Global::HandleError(e.number, e.description, kWindow, kWindow + u": SaveHire"_s, QString(), Global::ModeLog);
+        return false;
     }
+    tell(saved.message);
+    return saved.held;
 }
 
-void frmInvoice::SavePayment()
+bool frmInvoice::SavePayment()
 {
     gr_Pay->FinishEdit();
     if (m_InvoiceID == 0)
-        return;
+        return false;
     GridLines lines(*gr_Pay);
+    BillRows::Result saved;
     try {
-        Bills::SavePayments(Database::Main(), m_InvoiceID, lines);
+        saved = m_pays.Save(Database::Main(), m_InvoiceID, lines);
     } catch (const DbError& e) {
         showError(u"SavePayment"_s, e);
         Global::HandleError(e.number, e.description, kWindow, kWindow + u": SavePayments"_s, QString(), Global::ModeLog);
+        return false;
     }
+    tell(saved.message);
+    return saved.held;
 }
 
 int frmInvoice::AddNewPayment()
@@ -787,7 +866,7 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
     };
     hooks.storePayments = [this] {
         GridLines pay(*gr_Pay);
-        Bills::SavePayments(Database::Main(), m_InvoiceID, pay);
+        tell(m_pays.Save(Database::Main(), m_InvoiceID, pay).message);
         ShowSummaryEndTotals();
     };
     hooks.openBalance = [this] { return Bills::Summary(Database::Main(), m_InvoiceID).saldo; };
@@ -802,12 +881,25 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
     gr_Pay->OnGrid = m_bOnPayGrid;
 }
 
+bool frmInvoice::deleteRow(BillRows& rows, ILineGrid& lines, int row, const QString& procedure)
+{
+    BillRows::Result deleted;
+    try {
+        deleted = rows.Delete(Database::Main(), m_InvoiceID, lines, row);
+    } catch (const DbError& e) {
+        showError(procedure, e);
+        return false;
+    }
+    tell(deleted.message);
+    return deleted.removed;
+}
+
 void frmInvoice::DeleteHireLine(int row)
 {
     if (m_bAccountingExported || row < 1 || row >= gr_Hire->Grid().Rows())
         return;
     GridLines lines(*gr_Hire);
-    const qint64 id = modMath::NzLong(lines.Cell(row, u"ID"_s));
+    const qint64 id = m_lines.StoredId(lines, row);
     const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
     // A stored line, also one not tied to the catalogue, goes only after the question and with
     // its log line; a row not stored yet goes without either.
@@ -819,17 +911,10 @@ void frmInvoice::DeleteHireLine(int row)
         if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
             return;
     }
-    if (id > 0) {
-        try {
-            Bills::DeleteLine(Database::Main(), id);
-        } catch (const DbError& e) {
-            showError(u"DeleteHireLine"_s, e);
-            return;
-        }
-    }
+    if (!deleteRow(m_lines, lines, row, u"DeleteHireLine"_s))
+        return;
     if (asked)
         Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
-    gr_Hire->RemoveLastRow(row);
     setStatus(u"OK"_s, u"Wissen"_s);
     ShowSummaryEndTotals();
 }
@@ -839,23 +924,16 @@ void frmInvoice::DeletePayLine(int row)
     if (row < 1 || row >= gr_Pay->Grid().Rows())
         return;
     GridLines lines(*gr_Pay);
-    const qint64 id = modMath::NzLong(lines.Cell(row, u"ID"_s));
     const QString amount = lines.Cell(row, u"Payment"_s);
     const bool asked = modMath::IsNumeric(amount) && modMath::NzDouble(amount) != 0;
     if (asked && Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(lines.Cell(row, u"Date"_s), amount),
                           Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
         return;
-    if (id > 0) {
-        try {
-            Bills::DeletePayment(Database::Main(), id);
-        } catch (const DbError& e) {
-            showError(u"DeletePayLine"_s, e);
-            return;
-        }
-    }
+    const QString date = lines.Cell(row, u"Date"_s);
+    if (!deleteRow(m_pays, lines, row, u"DeletePayLine"_s))
+        return;
     if (asked)
-        Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, lines.Cell(row, u"Date"_s), amount));
-    gr_Pay->RemoveLastRow(row);
+        Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, date, amount));
     setStatus(u"OK"_s, u"Wissen"_s);
     ShowSummaryEndTotals();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "board/MainInterfaces.h"
+#include "invoicing/BillRows.h"
+#include "invoicing/Bills.h"
 #include "stays/DialogHosts.h"
 
 #include <QDialog>
@@ -42,7 +44,8 @@ public:
     void ShowSummary(bool refreshPayment);
     void ShowSummaryEndTotals();
     void EnableDisableFacPrintButtons();
-    void SaveRemarks();
+    // Stores the remark and the language; true when another desk's change held typing back.
+    bool SaveRemarks();
     // Selects a tab by key ("picFac", "picHire", "picPay", "picSum"), saving the one left.
     void SelectTab(const QString& key);
     QString SelectedTabKey() const;
@@ -58,8 +61,10 @@ public:
     // --- Lines and payments.
     void ShowHire();
     void ShowPay();
-    void SaveHire();
-    void SavePayment();
+    // Store what was typed in the grid; true when another desk's change held typing back (it
+    // stays in the grid, and the next store writes it).
+    bool SaveHire();
+    bool SavePayment();
     int AddNewPayment();
     void DeleteHireLine(int row);
     void DeletePayLine(int row);
@@ -121,11 +126,23 @@ protected:
 private:
     void selectLanguage(const QString& code);
     void build();
-    void saveCurrentTab();
+    bool saveCurrentTab();
+    // The tab bar goes back to the page shown (a click moves it after the handler has run).
+    void stayOnPage();
+    void fillGrid(CHFGrid& grid, BillRows& rows, const QString& visible, const QString& procedure);
+    // Deletes a grid row (confirmed) through its records; true when it left the grid.
+    bool deleteRow(BillRows& rows, ILineGrid& lines, int row, const QString& procedure);
+    // What a save tells the user, once its transaction is over.
+    void tell(const QString& message);
     void showTab(int index);
     void setStatus(const QString& message, const QString& state);
     void runRowDialog(QDialog& dlg);
     bool m_loading = false;
     bool m_closing = false;
     QString m_lastKey;
+    // The lines and payments as read, and the bill's own fields as read with the language shown.
+    BillRows m_lines{BillRows::Kind::Lines};
+    BillRows m_pays{BillRows::Kind::Payments};
+    Bills::Bill m_bill;
+    QString m_langShown;
 };

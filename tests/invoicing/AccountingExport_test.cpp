@@ -11,6 +11,7 @@
 #include "invoicing/AccountingCodes.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/AccountingLines.h"
+#include "invoicing/BillRows.h"
 #include "invoicing/Bills.h"
 #include "invoicing/ui/frmAccounting.h"
 #include "reports/PeriodLists.h"
@@ -929,16 +930,18 @@ private slots:
         auto makeChange = [&]() -> bool {
             try {
                 if (change.startsWith(u"bill"_s)) {
-                    Recordset rs = other->Open(Bills::LinesSql(), {{u":pID"_s, b}});
+                    BillRows rows(BillRows::Kind::Lines);
+                    Recordset rs = rows.Load(*other, b);
                     CHFGrid grid;
                     grid.ShowDataRS(rs, Bills::LinesVisible());
                     GridLines lines(grid);
+                    rows.TakeShown(lines);
                     if (change.endsWith(u"deleted"_s)) {
-                        Bills::DeleteLine(*other, lines.Cell(1, u"ID"_s).toLongLong());
+                        rows.Delete(*other, b, lines, 1);
                     } else {
                         lines.SetCell(1, u"SubTotal"_s, u"99"_s);
                         lines.SetChanged(true);
-                        Bills::SaveLines(*other, b, lines);
+                        rows.Save(*other, b, lines);
                     }
                     return true;
                 }

@@ -13,6 +13,7 @@
 #include "documents/DocumentRun.h"
 #include "documents/modPrintDocument.h"
 #include "invoicing/AccountingLines.h"
+#include "invoicing/BillRows.h"
 #include "invoicing/Bills.h"
 #include "invoicing/Vouchers.h"
 #include "invoicing/ui/frmInvoice.h"
@@ -23,6 +24,7 @@
 #include "stays/DocumentPrinting.h"
 #include "stays/clsTotals.h"
 #include "stays/modDataPools.h"
+#include "stays/ui/GridLines.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/RefusingTable.h"
@@ -117,6 +119,17 @@ class BillsTest : public QObject {
         auto other = env->OpenAnother();
         TransGuard t(*other, true);
         return modData::GetNextNumber(*other, QString::fromLatin1(pool));  // rolled back with t
+    }
+    void clickTab(frmInvoice& w, int index) { QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(index).center()); }
+    // Types into a cell as at the desk: a click on it, the keys, Enter.
+    void typeInCell(CHFGrid& g, int row, const QString& column, const QString& text)
+    {
+        const int col = g.ColIndex(column);
+        QVERIFY(col > 0);
+        QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(row - 1, col - 1)).center());
+        QTest::keyClicks(g.View(), text.left(1));
+        QTest::keyClicks(g.TextBox(), text.mid(1));
+        QTest::keyClick(g.TextBox(), Qt::Key_Return);
     }
     // A statement of the tables that fails, per engine.
     void failOn(const QString& table, const QString& event) { RefusingTable::Refuse(db(), table, event); }
@@ -809,8 +822,13 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
         QVERIFY(env->Messages().join(u'|').contains(u"boekhouding"_s));
         QCOMPARE(TestEnv::AppLogLines().size(), logged);
-        const qint64 lineId = count(u"SELECT MIN(ID) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
-        QVERIFY_THROWS_EXCEPTION(DbError, Bills::DeleteLine(db(), lineId));
+        BillRows rows(BillRows::Kind::Lines);
+        Recordset rs = rows.Load(db(), id);
+        CHFGrid grid;
+        grid.ShowDataRS(rs, Bills::LinesVisible());
+        GridLines cells(grid);
+        rows.TakeShown(cells);
+        QVERIFY_THROWS_EXCEPTION(DbError, rows.Delete(db(), id, cells, 1));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
 
         // Not exported: the free line goes after the question, with its log line.
@@ -916,6 +934,291 @@ private slots:
         QVERIFY2(env->Messages().join(u'|').contains(Vouchers::kSpent), qPrintable(env->Messages().join(u'|')));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
         QCOMPARE(db().Scalar(u"SELECT CBUsedDate FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toDateTime().date(), QDate(2026, 12, 11));
+    }
+
+    // Two desks on one bill's lines or payments: desk A (this window) reads the grid, desk B
+    // changes and commits, desk A saves. A's save writes only what A typed, added or deleted,
+    // compared with what is stored now: B's change stays, a row B deleted is not made again, a
+    // field both changed keeps B's value and A is told, a row A deletes that B changed stays.
+    // A desk alone saves as typed and hears nothing.
+    void twoDesksOnLinesAndPayments_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("deskA");
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("stored");  // each row by ID: name or type, amount, remark
+        QTest::addColumn<QString>("told");    // a part of the message; "" nothing said
+        const QString gone = u"werd intussen op een andere werkpost gewist; ze werd niet opnieuw aangemaakt"_s;
+        const QString kept = u"werd intussen op een andere werkpost gewijzigd en werd daarom niet gewist:\n- %1: nu \"12,00\""_s;
+        QTest::newRow("lines, alone") << u"lines"_s << u"remark 1"_s << u"none"_s << u"Borstel 10 A|Shampoo 20 "_s << QString();
+        QTest::newRow("lines, B reprices 2") << u"lines"_s << u"remark 1"_s << u"amount 2"_s << u"Borstel 10 A|Shampoo 25 "_s << QString();
+        QTest::newRow("lines, B deletes 2") << u"lines"_s << u"remark 1"_s << u"delete 2"_s << u"Borstel 10 A"_s << QString();
+        QTest::newRow("lines, both remark 1") << u"lines"_s << u"remark 1"_s << u"remark 1"_s << u"Borstel 10 B|Shampoo 20 "_s
+                                              << u"Op een andere werkpost werd de lijn \"Borstel\" van 01/12/2026 intussen gewijzigd. Deze "
+                                                 u"velden werden daar anders ingevuld en werden hier niet bewaard:\n- Opmerking: nu \"B\""_s;
+        QTest::newRow("lines, B deletes 1") << u"lines"_s << u"remark 1"_s << u"delete 1"_s << u"Shampoo 20 "_s
+                                            << u"De lijn \"Borstel\" van 01/12/2026 "_s + gone;
+        QTest::newRow("lines, A deletes 1 B repriced") << u"lines"_s << u"delete 1"_s << u"amount 1"_s << u"Borstel 12 |Shampoo 20 "_s
+                                                       << u"De lijn \"Borstel\" van 01/12/2026 "_s + kept.arg(u"SubTotaal"_s);
+        QTest::newRow("lines, A adds B reprices 2") << u"lines"_s << u"add"_s << u"amount 2"_s << u"Borstel 10 |Shampoo 25 |Kam 7.5 "_s << QString();
+        QTest::newRow("lines, A adds B deletes 2") << u"lines"_s << u"add"_s << u"delete 2"_s << u"Borstel 10 |Kam 7.5 "_s << QString();
+        QTest::newRow("payments, alone") << u"payments"_s << u"remark 1"_s << u"none"_s << u"CASH 10 A|BANK 5 "_s << QString();
+        QTest::newRow("payments, B changes 2") << u"payments"_s << u"remark 1"_s << u"amount 2"_s << u"CASH 10 A|BANK 25 "_s << QString();
+        QTest::newRow("payments, B deletes 2") << u"payments"_s << u"remark 1"_s << u"delete 2"_s << u"CASH 10 A"_s << QString();
+        QTest::newRow("payments, both remark 1")
+            << u"payments"_s << u"remark 1"_s << u"remark 1"_s << u"CASH 10 B|BANK 5 "_s
+            << u"Op een andere werkpost werd de betaling van 10,00 (CASH) op 01/12/2026 intussen gewijzigd. Deze velden werden daar anders "
+               u"ingevuld en werden hier niet bewaard:\n- Opmerking: nu \"B\""_s;
+        QTest::newRow("payments, B deletes 1") << u"payments"_s << u"remark 1"_s << u"delete 1"_s << u"BANK 5 "_s
+                                               << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + gone;
+        QTest::newRow("payments, A deletes 1 B changed") << u"payments"_s << u"delete 1"_s << u"amount 1"_s << u"CASH 12 |BANK 5 "_s
+                                                         << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + kept.arg(u"Betaling"_s);
+        QTest::newRow("payments, A adds B changes 2") << u"payments"_s << u"add"_s << u"amount 2"_s << u"CASH 10 |BANK 25 |CASH 3 "_s << QString();
+        QTest::newRow("payments, A adds B deletes 2") << u"payments"_s << u"add"_s << u"delete 2"_s << u"CASH 10 |CASH 3 "_s << QString();
+        QTest::newRow("payments, A remarks 1 and adds, B deletes 1") << u"payments"_s << u"remark 1, add"_s << u"delete 1"_s << u"BANK 5 |CASH 3 "_s
+                                                                     << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + gone;
+    }
+    void twoDesksOnLinesAndPayments()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, deskA);
+        QFETCH(QString, deskB);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        const bool lines = grid == u"lines"_s;
+        const QString table = lines ? u"tblInvoiceList"_s : u"tblInvoicePayments"_s;
+        const QString amountField = lines ? u"SubTotal"_s : u"Payment"_s;
+        const qint64 id = bill(1);
+        QList<qint64> rows;
+        if (lines) {
+            for (const auto& [name, amount] : {std::pair{u"Borstel"_s, 10.0}, std::pair{u"Shampoo"_s, 20.0}})
+                rows << db().Insert(table, {{u"InvoiceID"_s, id}, {u"ItemID"_s, 0}, {u"Name1"_s, name}, {u"Date"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+                                            {u"Aantal"_s, 1.0}, {u"Price"_s, amount}, {u"SubTotal"_s, amount}, {u"BTW"_s, 21.0}});
+        } else {
+            rows << db().Insert(table, {{u"InvoiceID"_s, id}, {u"Type"_s, u"CASH"_s}, {u"Date"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+                                        {u"Payment"_s, 10.0}});
+            rows << db().Insert(table, {{u"InvoiceID"_s, id}, {u"Type"_s, u"BANK"_s}, {u"Date"_s, QDateTime(QDate(2026, 12, 2), QTime(0, 0))},
+                                        {u"Payment"_s, 5.0}});
+        }
+        const auto storedNow = [&] {
+            QStringList out;
+            Recordset rs = db().Open(u"SELECT * FROM "_s + table + u" WHERE InvoiceID = :pID ORDER BY ID"_s, {{u":pID"_s, id}});
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out << u"%1 %2 %3"_s.arg(rs.Text(lines ? u"Name1"_s : u"Type"_s)).arg(rs.Dbl(amountField)).arg(rs.Text(u"Desc"_s));
+            return out.join(u'|');
+        };
+        const auto deskBActs = [&] {
+            auto other = env->OpenAnother();
+            const QString what = deskB.section(u' ', 0, 0);
+            const qint64 row = rows.value(deskB.section(u' ', 1, 1).toInt() - 1);
+            const Params key{{u":pID"_s, row}};
+            if (what == u"amount"_s)
+                other->Execute(u"UPDATE "_s + table + u" SET "_s + amountField + u" = :pA WHERE ID = :pID"_s,
+                               {{u":pA"_s, row == rows[0] ? 12.0 : 25.0}, {u":pID"_s, row}});
+            else if (what == u"remark"_s)
+                other->Execute(u"UPDATE "_s + table + u" SET [Desc] = 'B' WHERE ID = :pID"_s, key);
+            else if (what == u"delete"_s)
+                other->Execute(u"DELETE FROM "_s + table + u" WHERE ID = :pID"_s, key);
+        };
+
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int page = lines ? 1 : 2;
+        clickTab(w, page);
+        CHFGrid& g = lines ? *w.gr_Hire : *w.gr_Pay;
+        env->ClearMessages();
+        env->AnswerMessages(Msg::Yes);
+        if (deskA == u"remark 1"_s) {
+            typeInCell(g, 1, u"Desc"_s, u"A"_s);
+            deskBActs();
+            clickTab(w, 3);
+        } else if (deskA == u"delete 1"_s) {
+            deskBActs();
+            QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(0, 1)).center());
+            QTest::mouseClick(w.BtnDelete[size_t(page - 1)], Qt::LeftButton);
+        } else {
+            // Adding a payment stores what was typed before: a row another desk deleted leaves
+            // the grid before the dialog opens, and the new payment goes into its own row.
+            if (deskA.startsWith(u"remark 1"_s))
+                typeInCell(g, 1, u"Desc"_s, u"A"_s);
+            deskBActs();
+            frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+                DialogResult out = DialogResult::Outcome(DialogState::New);
+                out.Set(lines ? DialogKey::DateFrom : DialogKey::Date, QDateTime(QDate(2026, 12, 3), QTime(0, 0)));
+                if (lines) {
+                    out.Set(DialogKey::Item, u"Kam"_s);
+                    out.Set(DialogKey::ItemID, 0);
+                    out.Set(DialogKey::Price, 7.5);
+                    out.Set(DialogKey::Aantal, 1);
+                    out.Set(DialogKey::SubTotal, 7.5);
+                    out.Set(DialogKey::BTW, 21.0);
+                } else {
+                    out.Set(DialogKey::Type, u"CASH"_s);
+                    out.Set(DialogKey::Total, 3.0);
+                }
+                gDialogResult = out;
+            };
+            QTest::mouseClick(w.BtnNew[size_t(page - 1)], Qt::LeftButton);
+        }
+        QCOMPARE(storedNow(), stored);
+        const QStringList messages = env->Messages().filter(u"werkpost"_s);
+        if (told.isEmpty())
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+        else
+            QVERIFY2(messages.size() == 1 && messages.first().contains(told), qPrintable(env->Messages().join(u'|')));
+        // What is stored now is what the grid shows, but for typing held back.
+        if (deskA == u"delete 1"_s && !told.isEmpty())
+            QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(amountField)), u"12,00"_s);
+        if (deskA == u"remark 1, add"_s) {
+            QCOMPARE(g.Grid().Rows(), 3);
+            QCOMPARE(g.Grid().TextMatrix(2, g.ColIndex(amountField)), u"3,00"_s);
+        }
+    }
+
+    // Typing held back because another desk changed the same field stays where it was typed:
+    // the grid keeps it and stays on its page, the window stays open; the next save (the tab
+    // left, or closed again) writes it, since it is then typed over what the message showed.
+    void heldTypingIsSavedAgain_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("line, tab left") << u"lines"_s << false;
+        QTest::newRow("payment, closed") << u"payments"_s << true;
+    }
+    void heldTypingIsSavedAgain()
+    {
+        QFETCH(QString, grid);
+        QFETCH(bool, close);
+        const bool lines = grid == u"lines"_s;
+        const qint64 id = bill(1);
+        line(id, 10, 21);
+        payment(id, 10);
+        const QString table = lines ? u"tblInvoiceList"_s : u"tblInvoicePayments"_s;
+        const auto remark = [&] { return db().Scalar(u"SELECT [Desc] FROM "_s + table + u" WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}).toString(); };
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int page = lines ? 1 : 2;
+        clickTab(w, page);
+        CHFGrid& g = lines ? *w.gr_Hire : *w.gr_Pay;
+        typeInCell(g, 1, u"Desc"_s, u"Van A"_s);
+        env->OpenAnother()->Execute(u"UPDATE "_s + table + u" SET [Desc] = 'Van B' WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        env->ClearMessages();
+        const auto leave = [&] {
+            if (close)
+                QTest::mouseClick(w.cmdDoFinish, Qt::LeftButton);
+            else
+                clickTab(w, 3);
+        };
+        leave();
+        QCOMPARE(remark(), u"Van B"_s);
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY(env->Messages().first().contains(u"Uw invoer staat nog in het rooster."_s));
+        QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(u"Desc"_s)), u"Van A"_s);
+        QTRY_COMPARE(w.SelectedTabKey(), lines ? u"picHire"_s : u"picPay"_s);
+        QCOMPARE(w.pages->currentIndex(), page);
+        QVERIFY(w.isVisible());
+        env->ClearMessages();
+        leave();
+        QCOMPARE(remark(), u"Van A"_s);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        if (close)
+            QVERIFY(!w.isVisible());
+        else
+            QCOMPARE(w.SelectedTabKey(), u"picSum"_s);
+    }
+
+    // The bill's own fields from two desks: the remark and the language written at the close,
+    // the address when one is chosen. Each is written only when this desk changed it, and not
+    // over another desk's change to the same field: that desk's value stays and this desk is told
+    // (the window stays open once with the remark typed; closing again stores it).
+    void billFieldsFromTwoDesks_data()
+    {
+        QTest::addColumn<QString>("deskA");
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("stored");  // Desc, lang, address name
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("again");  // stored after a second close ("" when the first closed)
+        QTest::addColumn<QString>("language");  // stored when the window opens
+        QTest::newRow("alone") << u"remark, language"_s << u"none"_s << u"Van A|EN|KLANT"_s << QString() << QString() << u"NL"_s;
+        // A bill without a language shows the default one and stores it, as it always did.
+        QTest::newRow("alone, no language") << u"remark"_s << u"none"_s << u"Van A|NL|KLANT"_s << QString() << QString() << QString();
+        QTest::newRow("A remark, B language") << u"remark"_s << u"language"_s << u"Van A|FR|KLANT"_s << QString() << QString() << u"NL"_s;
+        QTest::newRow("A remark, B language, no language")
+            << u"remark"_s << u"language"_s << u"Van A|FR|KLANT"_s << QString() << QString() << QString();
+        QTest::newRow("A language, B remark") << u"language"_s << u"remark"_s << u"Van B|EN|KLANT"_s << QString() << QString() << u"NL"_s;
+        QTest::newRow("both remark") << u"remark"_s << u"remark"_s << u"Van B|NL|KLANT"_s << u"- Opmerking: nu \"Van B\""_s << u"Van A|NL|KLANT"_s
+                                     << u"NL"_s;
+        QTest::newRow("both language") << u"language"_s << u"language"_s << u"|FR|KLANT"_s << u"- Taal: nu \"FR\""_s << u"|EN|KLANT"_s << u"NL"_s;
+        QTest::newRow("both address") << u"address"_s << u"address"_s << u"|NL|FIRMA B"_s
+                                      << u"Op een andere werkpost werd intussen een ander facturatieadres voor deze rekening gekozen: nu \"FIRMA B\"."_s
+                                      << QString() << u"NL"_s;
+    }
+    void billFieldsFromTwoDesks()
+    {
+        QFETCH(QString, deskA);
+        QFETCH(QString, deskB);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        QFETCH(QString, again);
+        QFETCH(QString, language);
+        db().Execute(u"DELETE FROM tblLanguage"_s);
+        db().Execute(u"INSERT INTO tblLanguage (Code, Name) VALUES ('EN', 'Engels'), ('FR', 'Frans'), ('NL', 'Nederlands')"_s);
+        MParams::SetParam(u"DEFAULT_CUSTOMER_LANGUAGE"_s, u"NL"_s);
+        const qint64 id = bill(1);
+        db().Execute(u"UPDATE tblInvoices SET lang = :pL WHERE InvoiceID = :pID"_s,
+                     {{u":pL"_s, language.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(language)}, {u":pID"_s, id}});
+        const qint64 firmA = address(u"FIRMA A"_s);
+        const qint64 firmB = address(u"FIRMA B"_s);
+        const auto storedNow = [&] {
+            Recordset rs = db().Open(u"SELECT tblInvoices.[Desc] AS D, tblInvoices.lang, tblFacturatie.Naam FROM tblInvoices LEFT JOIN tblFacturatie "
+                                     u"ON tblInvoices.IFactID = tblFacturatie.FactID WHERE InvoiceID = :pID"_s,
+                                     {{u":pID"_s, id}});
+            return u"%1|%2|%3"_s.arg(rs.Text(u"D"_s), rs.Text(u"lang"_s), rs.Text(u"Naam"_s));
+        };
+        frmInvoice::Hook().chooseAddress = [&](qint64) { return std::optional<qint64>(firmA); };
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        env->ClearMessages();
+        auto other = env->OpenAnother();
+        const Params key{{u":pID"_s, id}};
+        if (deskB == u"remark"_s)
+            other->Execute(u"UPDATE tblInvoices SET [Desc] = 'Van B' WHERE InvoiceID = :pID"_s, key);
+        else if (deskB == u"language"_s)
+            other->Execute(u"UPDATE tblInvoices SET lang = 'FR' WHERE InvoiceID = :pID"_s, key);
+        else if (deskB == u"address"_s)
+            other->Execute(u"UPDATE tblInvoices SET IFactID = :pF WHERE InvoiceID = :pID"_s, {{u":pF"_s, firmB}, {u":pID"_s, id}});
+        if (deskA.contains(u"language"_s)) {
+            w.DBCombo1->setFocus();
+            QTest::keyClick(w.DBCombo1, Qt::Key_Home);  // Engels, above Frans and Nederlands
+            QCOMPARE(w.DBCombo1->currentData().toString(), u"EN"_s);
+        }
+        if (deskA == u"address"_s)
+            QTest::mouseClick(w.BrowseFact, Qt::LeftButton);
+        if (deskA.contains(u"remark"_s)) {
+            clickTab(w, 3);
+            w.txtSumRem->setFocus();
+            QTest::keyClicks(w.txtSumRem, u"Van A"_s);
+        }
+        QTest::mouseClick(w.cmdDoFinish, Qt::LeftButton);
+        QCOMPARE(storedNow(), stored);
+        const QStringList messages = env->Messages().filter(u"werkpost"_s);
+        if (told.isEmpty())
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+        else
+            QVERIFY2(messages.size() == 1 && messages.first().contains(told), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(w.isVisible(), !again.isEmpty());
+        if (again.isEmpty())
+            return;
+        QCOMPARE(w.SelectedTabKey(), u"picSum"_s);
+        QTest::mouseClick(w.cmdDoFinish, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(storedNow(), again);
     }
 
     // The list's cells as shown: an address without a VAT number leaves its cell empty (it is a
