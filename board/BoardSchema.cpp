@@ -21,7 +21,9 @@ void DeclareSchema()
                         .NotNull()
                         .Unique({s("Datum")}));
 
-    // The message window reads Created by position: ResID, RentID and Created come first.
+    // The message window reads Created by position: ResID, RentID and Created come first. Each
+    // message has a key of its own: several desks change messages at once, and a change moves
+    // the moment it was written.
     Schema::Declare(TableBuilder(s("tblMessages"), kOwner)
                         .Long(s("ResID"))
                         .Long(s("RentID"))
@@ -31,6 +33,7 @@ void DeclareSchema()
                         .Date(s("Delivered"))
                         .Text(s("DeliveredBy"))
                         .Bool(s("AtCheckout"))
+                        .Id(s("ID"))
                         .Index({s("RentID"), s("Created")})
                         .Index({s("ResID")}));
 

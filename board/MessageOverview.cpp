@@ -1,5 +1,6 @@
 #include "board/MessageOverview.h"
 
+#include "board/StayMessages.h"
 #include "core/db/Database.h"
 #include "masterdata/modHouse.h"
 #include "stays/StayRange.h"
@@ -17,13 +18,26 @@ QDateTime minuteOf(const QDateTime& dt)
     return m;
 }
 
-// The messages of the row's stay written within its minute.
-Params minute(const Row& row)
+// The row's message, held until the transaction ends.
+RowMerge::Stored hold(Database& db, const Row& row)
 {
-    const QDateTime first = minuteOf(row.created);
-    return {{u":pResID"_s, row.resId}, {u":pRentID"_s, row.rentId}, {u":pFirst"_s, first}, {u":pLast"_s, first.addSecs(59)}};
+    return RowMerge::Stored(db, u"tblMessages"_s, u"ID = :pID"_s, {{u":pID"_s, row.id}});
 }
-const QString kMinute = u" WHERE ResID = :pResID AND RentID = :pRentID AND Created BETWEEN :pFirst AND :pLast"_s;
+
+// Writes typed into the row's message as far as no other desk changed it; tail names what became
+// of this desk's action when another desk's change stands.
+void change(Database& db, const Row& row, const Params& typed, const QString& tail, Changed& out)
+{
+    RowMerge::Stored stored = hold(db, row);
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, row.id, typed, row.read);
+    const QString which = StayMessages::Which(row.created, row.cage);
+    if (o.gone)
+        out.told << StayMessages::GoneMessage(which);
+    else if (!o.conflicts.isEmpty())
+        out.told << StayMessages::ChangedElsewhere(which, o.conflicts, tail);
+    else
+        ++out.done;
+}
 }  // namespace
 
 QList<QPair<qint64, QString>> Cages(Database& db)
@@ -38,8 +52,8 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
 {
     const QDateTime first(day, QTime(0, 0));
     const QDateTime last(dayTo.isValid() ? dayTo : day, QTime(0, 0));
-    QString sql = u"SELECT tblMessages.ResID, tblMessages.RentID, tblMessages.Created, tblCages.Name, tblMessages.Message, "
-                  "tblMessages.Delivered, tblRents.ItemID "
+    QString sql = u"SELECT tblMessages.ID AS MessageID, tblMessages.ResID, tblMessages.RentID, tblMessages.Created, tblCages.Name, "
+                  "tblMessages.Message, tblMessages.Delivered, tblMessages.DeliveredBy, tblMessages.AtCheckout, tblRents.ItemID "
                   "FROM ((tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
                   "INNER JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID) "
                   "INNER JOIN tblMessages ON tblRents.ID = tblMessages.RentID "
@@ -49,7 +63,7 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
         sql += u" AND tblMessages.Delivered IS NULL"_s;
     else if (filter == Filter::Delivered)
         sql += u" AND tblMessages.Delivered IS NOT NULL"_s;
-    sql += u" ORDER BY tblCagesSequence.Sequence, tblMessages.Created"_s;
+    sql += u" ORDER BY tblCagesSequence.Sequence, tblMessages.Created, tblMessages.ID"_s;
     Recordset rs = db.Open(sql, {{u":pLast"_s, last},
                                     {u":pEarliest"_s, StayRange::EarliestStart(db, first)},
                                     {u":pFirst"_s, first},
@@ -58,6 +72,7 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
     QList<Row> out;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         Row r;
+        r.id = rs.Long(u"MessageID"_s);
         r.resId = rs.Long(u"ResID"_s);
         r.rentId = rs.Long(u"RentID"_s);
         r.created = minuteOf(rs.Date(u"Created"_s));
@@ -65,6 +80,7 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
         r.message = rs.Text(u"Message"_s);
         r.delivered = rs.Date(u"Delivered"_s);
         r.itemId = rs.Long(u"ItemID"_s);
+        r.read = RowMerge::ReadOf(rs, StayMessages::ReadFields());
         out << r;
     }
     QList<qint64> stays;
@@ -76,30 +92,37 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
     return out;
 }
 
-int Deliver(Database& db, const QList<Row>& rows, const QString& user, const QDateTime& now)
-{
-    int changed = 0;
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        Params p = minute(rows[i]);
-        p.append({u":pNow"_s, now});
-        p.append({u":pUser"_s, user});
-        changed += db.Execute(u"UPDATE tblMessages SET Delivered = :pNow, DeliveredBy = :pUser"_s + kMinute, p);
-    }
-    return changed;
-}
-
-int Revoke(Database& db, const Row& row)
-{
-    return db.Execute(u"UPDATE tblMessages SET Delivered = NULL, DeliveredBy = NULL"_s + kMinute, minute(row));
-}
-
-int Delete(Database& db, const Row& row)
+Changed Deliver(Database& db, const QList<Row>& rows, const QString& user, const QDateTime& now)
 {
     TransGuard trans(db, true);
-    const int deleted = db.Execute(u"DELETE FROM tblMessages"_s + kMinute, minute(row));
-    // Several messages in one minute cannot be told apart here: none of them goes.
-    if (deleted <= 1)
-        trans.Commit();
-    return deleted;
+    Changed out;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        change(db, rows[i], {{u"Delivered"_s, now}, {u"DeliveredBy"_s, user}}, StayMessages::kNotDelivered, out);
+    trans.Commit();
+    return out;
+}
+
+Changed Revoke(Database& db, const Row& row)
+{
+    TransGuard trans(db, true);
+    Changed out;
+    change(db, row, {{u"Delivered"_s, QVariant()}, {u"DeliveredBy"_s, QVariant()}}, StayMessages::kNotRevoked, out);
+    trans.Commit();
+    return out;
+}
+
+Changed Delete(Database& db, const Row& row)
+{
+    TransGuard trans(db, true);
+    Changed out;
+    RowMerge::Stored stored = hold(db, row);
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, row.id, row.read);
+    // A message deleted meanwhile is gone as asked.
+    if (o.conflicts.isEmpty())
+        ++out.done;
+    else
+        out.told << StayMessages::ChangedElsewhere(StayMessages::Which(row.created, row.cage), o.conflicts, StayMessages::kNotDeleted);
+    trans.Commit();
+    return out;
 }
 }  // namespace MessageOverview

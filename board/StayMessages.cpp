@@ -8,6 +8,8 @@
 #include "core/print/clsPrinterProps.h"
 #include "board/DayTexts.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace StayMessages {
@@ -18,6 +20,7 @@ Params key(qint64 resId, qint64 rentId, const QDateTime& created)
     return {{u":pResID"_s, resId}, {u":pRentID"_s, rentId}, {u":pCreated"_s, created}};
 }
 const QString kWhere = u" WHERE ResID = :pResID AND RentID = :pRentID AND Created = :pCreated"_s;
+const QString kColumns = u"ID, ResID, RentID, Created, CreatedBy, Message, Delivered, DeliveredBy, AtCheckout"_s;
 
 // Stored moments carry no milliseconds: a message is found again by the second it was written.
 QDateTime toSecond(const QDateTime& dt)
@@ -34,81 +37,129 @@ QDateTime freeMoment(Database& db, qint64 resId, qint64 rentId, QDateTime at)
         at = at.addSecs(1);
     return at;
 }
+
+Message fromRow(const Recordset& rs)
+{
+    Message m;
+    m.id = rs.Long(u"ID"_s);
+    m.resId = rs.Long(u"ResID"_s);
+    m.rentId = rs.Long(u"RentID"_s);
+    m.created = rs.Date(u"Created"_s);
+    m.createdBy = rs.Text(u"CreatedBy"_s);
+    m.text = rs.Text(u"Message"_s);
+    m.delivered = rs.Date(u"Delivered"_s);
+    m.deliveredBy = rs.Text(u"DeliveredBy"_s);
+    m.atCheckout = rs.Bool(u"AtCheckout"_s);
+    m.read = RowMerge::ReadOf(rs, ReadFields());
+    return m;
+}
+
+// The stored message, held until the transaction ends.
+RowMerge::Stored hold(Database& db, qint64 id)
+{
+    return RowMerge::Stored(db, u"tblMessages"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
+}
+
+Params typedFields(const Typed& t) { return {{u"Message"_s, t.text}, {u"AtCheckout"_s, t.atCheckout}}; }
+
+// The text and mark typed, written as far as no other desk changed them meanwhile.
+RowMerge::Outcome storeTyped(Database& db, RowMerge::Stored& stored, const Message& m, const Typed& typed)
+{
+    return RowMerge::Update(db, stored, m.id, typedFields(typed), m.read);
+}
 }  // namespace
+
+QStringList ReadFields() { return {u"Message"_s, u"AtCheckout"_s, u"Delivered"_s, u"DeliveredBy"_s}; }
 
 QList<Message> List(Database& db, qint64 resId, qint64 rentId, bool includeDelivered)
 {
-    QString sql = u"SELECT ResID, RentID, Created, CreatedBy, Message, Delivered, DeliveredBy, AtCheckout FROM tblMessages "
-                  "WHERE ResID = :pResID AND RentID = :pRentID"_s;
+    QString sql = u"SELECT "_s + kColumns + u" FROM tblMessages WHERE ResID = :pResID AND RentID = :pRentID"_s;
     if (!includeDelivered)
         sql += u" AND Delivered IS NULL"_s;
-    sql += u" ORDER BY Created"_s;
+    sql += u" ORDER BY Created, ID"_s;
     Recordset rs = db.Open(sql, {{u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
     QList<Message> out;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        Message m;
-        m.resId = rs.Long(u"ResID"_s);
-        m.rentId = rs.Long(u"RentID"_s);
-        m.created = rs.Date(u"Created"_s);
-        m.createdBy = rs.Text(u"CreatedBy"_s);
-        m.text = rs.Text(u"Message"_s);
-        m.delivered = rs.Date(u"Delivered"_s);
-        m.deliveredBy = rs.Text(u"DeliveredBy"_s);
-        m.atCheckout = rs.Bool(u"AtCheckout"_s);
-        out << m;
-    }
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << fromRow(rs);
     return out;
 }
 
-QDateTime Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now)
+std::optional<Message> Find(Database& db, qint64 id)
+{
+    Recordset rs = db.Open(u"SELECT "_s + kColumns + u" FROM tblMessages WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return fromRow(rs);
+}
+
+qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now)
 {
     TransGuard trans(db, true);
     const QDateTime created = freeMoment(db, resId, rentId, toSecond(now));
-    db.Insert(u"tblMessages"_s, {{u"ResID"_s, resId},
-                                 {u"RentID"_s, rentId},
-                                 {u"Created"_s, created},
-                                 {u"CreatedBy"_s, user},
-                                 {u"AtCheckout"_s, false}});
+    const qint64 id = db.Insert(u"tblMessages"_s, {{u"ResID"_s, resId},
+                                                   {u"RentID"_s, rentId},
+                                                   {u"Created"_s, created},
+                                                   {u"CreatedBy"_s, user},
+                                                   {u"AtCheckout"_s, false}});
     trans.Commit();
-    return created;
+    return id;
 }
 
-QDateTime SaveChange(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& text, bool atCheckout,
-                     const QString& user, const QDateTime& now)
+Saved SaveChange(Database& db, const Message& m, const Typed& typed, const QString& user, const QDateTime& now)
 {
     TransGuard trans(db, true);
-    QDateTime moment = toSecond(now);
-    if (moment != created)
-        moment = freeMoment(db, resId, rentId, moment);
-    Params p = key(resId, rentId, created);
-    p.append({u":pText"_s, text});
-    p.append({u":pAtCheckout"_s, atCheckout});
-    p.append({u":pUser"_s, user});
-    p.append({u":pNow"_s, moment});
-    db.Execute(u"UPDATE tblMessages SET Message = :pText, AtCheckout = :pAtCheckout, CreatedBy = :pUser, Created = :pNow"_s + kWhere, p);
+    Saved s;
+    RowMerge::Stored stored = hold(db, m.id);
+    s.outcome = storeTyped(db, stored, m, typed);
+    if (!s.outcome.gone && !s.outcome.written.isEmpty()) {
+        QDateTime moment = toSecond(now);
+        if (moment != m.created)
+            moment = freeMoment(db, m.resId, m.rentId, moment);
+        db.Update(u"tblMessages"_s, u"ID"_s, m.id, {{u"CreatedBy"_s, user}, {u"Created"_s, moment}});
+    }
+    s.now = Find(db, m.id);
     trans.Commit();
-    return moment;
+    return s;
 }
 
-void StoreText(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& text, bool atCheckout)
+Saved StoreText(Database& db, const Message& m, const Typed& typed)
 {
-    Params p = key(resId, rentId, created);
-    p.append({u":pText"_s, text});
-    p.append({u":pAtCheckout"_s, atCheckout});
-    db.Execute(u"UPDATE tblMessages SET Message = :pText, AtCheckout = :pAtCheckout"_s + kWhere, p);
+    TransGuard trans(db, true);
+    Saved s;
+    RowMerge::Stored stored = hold(db, m.id);
+    s.outcome = storeTyped(db, stored, m, typed);
+    s.now = Find(db, m.id);
+    trans.Commit();
+    return s;
 }
 
-int Deliver(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& user, const QDateTime& now)
+Saved Deliver(Database& db, const Message& m, const std::optional<Typed>& typed, const QString& user, const QDateTime& now)
 {
-    Params p = key(resId, rentId, created);
-    p.append({u":pUser"_s, user});
-    p.append({u":pNow"_s, toSecond(now)});
-    return db.Execute(u"UPDATE tblMessages SET Delivered = :pNow, DeliveredBy = :pUser"_s + kWhere, p);
+    TransGuard trans(db, true);
+    Saved s;
+    RowMerge::Stored stored = hold(db, m.id);
+    if (typed)
+        s.outcome = storeTyped(db, stored, m, *typed);
+    else
+        s.outcome.gone = !stored.Find(m.id);
+    if (!s.outcome.gone && s.outcome.conflicts.isEmpty()) {
+        const RowMerge::Outcome handed =
+            RowMerge::Update(db, stored, m.id, {{u"Delivered"_s, toSecond(now)}, {u"DeliveredBy"_s, user}}, m.read);
+        s.outcome.written += handed.written;
+        s.outcome.conflicts += handed.conflicts;
+    }
+    s.now = Find(db, m.id);
+    trans.Commit();
+    return s;
 }
 
-void Delete(Database& db, qint64 resId, qint64 rentId, const QDateTime& created)
+RowMerge::Outcome Delete(Database& db, const Message& m)
 {
-    db.Execute(u"DELETE FROM tblMessages"_s + kWhere, key(resId, rentId, created));
+    TransGuard trans(db, true);
+    RowMerge::Stored stored = hold(db, m.id);
+    const RowMerge::Outcome out = RowMerge::Delete(db, stored, m.id, m.read);
+    trans.Commit();
+    return out;
 }
 
 QString CleanText(const QString& text)
@@ -117,15 +168,19 @@ QString CleanText(const QString& text)
     return text.trimmed();
 }
 
-void CloseStay(Database& db, qint64 resId, qint64 rentId, const QDateTime& shownCreated, const QString& shownText)
+Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText)
 {
-    if (shownCreated.isValid()) {
-        const QString clean = CleanText(shownText);
-        if (!clean.isEmpty()) {
-            Params p = key(resId, rentId, shownCreated);
-            p.append({u":pText"_s, clean});
-            db.Execute(u"UPDATE tblMessages SET Message = :pText"_s + kWhere, p);
-        }
+    Saved s;
+    const QString clean = CleanText(shownText);
+    if (shown && !clean.isEmpty()) {
+        TransGuard trans(db, true);
+        RowMerge::Stored stored = hold(db, shown->id);
+        s.outcome = RowMerge::Update(db, stored, shown->id, {{u"Message"_s, clean}}, shown->read);
+        // Cleaning what was read is no change of this desk's: another desk's text stands.
+        if (clean == CleanText(shown->read.value(u"Message"_s).toString()))
+            s.outcome.conflicts.clear();
+        s.now = Find(db, shown->id);
+        trans.Commit();
     }
     try {
         db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ResID = :pResID AND RentID = :pRentID"_s,
@@ -133,6 +188,39 @@ void CloseStay(Database& db, qint64 resId, qint64 rentId, const QDateTime& shown
     } catch (const DbError& e) {
         Global::LogDbError(e, u"frmMessages: Form_Unload"_s);
     }
+    return s;
+}
+
+QString Which(const QDateTime& created, const QString& cage)
+{
+    QString out = u"de boodschap van "_s + RowMerge::ShowValue(created);
+    if (!cage.isEmpty())
+        out += u" ("_s + cage + u')';
+    return out;
+}
+
+QString ChangedElsewhere(const QString& which, const QList<RowMerge::Conflict>& conflicts, const QString& tail)
+{
+    static const QHash<QString, QString> labels{{u"Message"_s, u"Boodschap"_s},
+                                               {u"AtCheckout"_s, u"Enkel bij checkout"_s},
+                                               {u"Delivered"_s, u"Overhandigd"_s},
+                                               {u"DeliveredBy"_s, u"Overhandigd door"_s}};
+    QStringList lines;
+    for (const RowMerge::Conflict& c : conflicts) {
+        QString value = RowMerge::ShowValue(c.stored);
+        if (c.field == u"AtCheckout"_s)
+            value = c.stored.toLongLong() != 0 || c.stored.toBool() ? u"ja"_s : u"neen"_s;
+        lines << u"- %1: nu \"%2\""_s.arg(labels.value(c.field, c.field), value);
+    }
+    return u"Op een andere werkpost werd %1 intussen gewijzigd:\n"_s.arg(which) + lines.join(u'\n') + u"\n\n"_s + tail;
+}
+
+QString GoneMessage(const QString& which)
+{
+    QString w = which;
+    if (!w.isEmpty())
+        w[0] = w[0].toUpper();
+    return w + u" werd intussen op een andere werkpost gewist; ze werd niet opnieuw aangemaakt."_s;
 }
 
 QString InsertSample(const QString& text, int selStart, int selEnd, const QString& sample, int* caret)

@@ -1,16 +1,21 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <optional>
 
 class CPrinter;
 class Database;
 
 // Messages about a stay, written by the staff and handed over later, and the ready-made sample
-// texts they are written from. A message is known within its stay by the moment it was written
-// or last changed (Created, to the second). The windows (the stay's messages, the overview and
-// the samples) keep no rules of their own: they call these.
+// texts they are written from. A message is known by its own key (ID); several desks may show and
+// change it at once, so every write compares with the message as the window read it and writes
+// only what its user changed. The windows (the stay's messages, the overview and the samples)
+// keep no rules of their own: they call these.
 namespace StayMessages {
 
 // --- Texts of the windows.
@@ -25,6 +30,7 @@ inline const QString kGridTimeFormat = QStringLiteral("dd/MM/yy HH:mm");
 inline const QString kPrintTimeFormat = QStringLiteral("dd-MMM-yyyy HH:mm");
 
 struct Message {
+    qint64 id = 0;
     qint64 resId = 0;
     qint64 rentId = 0;
     QDateTime created;
@@ -33,35 +39,74 @@ struct Message {
     QDateTime delivered;  // invalid while pending
     QString deliveredBy;
     bool atCheckout = false;
+    // The fields a save may change (Message, AtCheckout, Delivered, DeliveredBy) as read: what
+    // the next save compares with.
+    QVariantMap read;
     bool IsDelivered() const { return delivered.isValid(); }
 };
+// The fields of a message that a save compares, as the window read them.
+QStringList ReadFields();
 
 // The messages of one stay in the order they were written; those handed over only when asked.
 // Throws DbError.
 QList<Message> List(Database& db, qint64 resId, qint64 rentId, bool includeDelivered);
 
-// Writes a new empty message of the stay by user at now and answers its Created. A message of
-// the stay written in the same second already is not overwritten: the new one takes the next
-// free second, so every message keeps a moment of its own. Throws DbError.
-QDateTime Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now);
-// A change saved by its author: the text, the check-out mark, the author and the moment become
-// those of the change. Answers the message's new Created. Throws DbError.
-QDateTime SaveChange(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& text, bool atCheckout,
-                     const QString& user, const QDateTime& now);
-// The text and the check-out mark written as they stand, author and moment kept (leaving a
-// message for another). Throws DbError.
-void StoreText(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& text, bool atCheckout);
-// Hands the message over: Delivered now, by user. Answers the rows changed. Throws DbError.
-int Deliver(Database& db, qint64 resId, qint64 rentId, const QDateTime& created, const QString& user, const QDateTime& now);
-// Deletes the message. Throws DbError.
-void Delete(Database& db, qint64 resId, qint64 rentId, const QDateTime& created);
+// Writes a new empty message of the stay by user at now and answers its ID. A message of the
+// stay written in the same second already keeps its moment: the new one takes the next free
+// second. Throws DbError.
+qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now);
+// The message as stored now; none when it is gone. Throws DbError.
+std::optional<Message> Find(Database& db, qint64 id);
+
+// What a save of one message did. Each save is one write transaction that holds the message
+// while it compares: a field typed over what was read is written only while the read value is
+// still stored; a field another desk changed meanwhile keeps that desk's value (a conflict);
+// a message deleted meanwhile is not written again (gone).
+struct Saved {
+    RowMerge::Outcome outcome;
+    std::optional<Message> now;  // the message as stored after the save (none when gone)
+};
+// What was typed for a message: its text and check-out mark.
+struct Typed {
+    QString text;
+    bool atCheckout = false;
+};
+// A change saved by its author: when text or mark is written, the author and the moment become
+// those of the change. Throws DbError.
+Saved SaveChange(Database& db, const Message& m, const Typed& typed, const QString& user, const QDateTime& now);
+// The text and the check-out mark as they stand, author and moment kept (leaving a message for
+// another). Throws DbError.
+Saved StoreText(Database& db, const Message& m, const Typed& typed);
+// Hands the message over (Delivered now, by user) in one transaction with the text typed, when
+// given (as StoreText). Nothing is handed over when typed text was held back. A message another
+// desk handed over meanwhile keeps that hand-over (a conflict). Throws DbError.
+Saved Deliver(Database& db, const Message& m, const std::optional<Typed>& typed, const QString& user, const QDateTime& now);
+// Deletes the message when it is still stored as read; one another desk changed meanwhile is
+// kept (the conflicts name what changed there). Throws DbError.
+RowMerge::Outcome Delete(Database& db, const Message& m);
 
 // A message's text as it is kept: blanks trimmed and the empty lines at its end removed.
 QString CleanText(const QString& text);
 // What closing the window stores: the message shown gets its cleaned text unless that leaves
-// nothing (then its stored text stays), and every message of the stay without text goes. A
+// nothing (then its stored text stays), compared as StoreText does (cleaning alone never counts
+// as a change over another desk's text); every message of the stay without text goes. A
 // failing clean-up of the empty ones is logged, not shown. Throws DbError for the rest.
-void CloseStay(Database& db, qint64 resId, qint64 rentId, const QDateTime& shownCreated, const QString& shownText);
+Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText);
+
+// --- What the windows tell their user when another desk changed or deleted a message.
+// "de boodschap van 11/12/2026 09:00", with " (Kooi 1)" when a cage is given.
+QString Which(const QDateTime& created, const QString& cage = QString());
+// The fields another desk changed, each with what is stored there now, and what became of this
+// desk's action (tail).
+QString ChangedElsewhere(const QString& which, const QList<RowMerge::Conflict>& conflicts, const QString& tail);
+// The message was deleted at another desk.
+QString GoneMessage(const QString& which);
+// The tails of ChangedElsewhere.
+inline const QString kTypedHeld =
+    QStringLiteral("Uw tekst werd niet bewaard en staat nog op het scherm; bewaart u opnieuw, dan wordt hij toch bewaard.");
+inline const QString kNotDelivered = QStringLiteral("De boodschap werd hier niet overhandigd.");
+inline const QString kNotRevoked = QStringLiteral("De overhandiging werd hier niet teruggenomen.");
+inline const QString kNotDeleted = QStringLiteral("De boodschap werd niet gewist.");
 
 // A sample inserted into the text being written: it and a line break replace the selection
 // [selStart, selEnd). Answers the new text; caret gets the place right after the insertion.

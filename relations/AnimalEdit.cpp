@@ -1,7 +1,10 @@
 #include "relations/AnimalEdit.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "relations/clsAnimals.h"
+
+#include <QMap>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,82 @@ std::optional<std::array<QString, 3>> RequiredVaccinations(Database& db, qint64 
 }
 
 QString HeightText(qint64 height, bool zeroEmpty) { return height == 0 && zeroEmpty ? QString() : QString::number(height); }
+
+QString FieldLabel(const QString& column)
+{
+    static const QMap<QString, QString> labels{{u"AnimalTypeID"_s, u"Type"_s},
+                                               {u"AnimalRaceID"_s, u"Ras"_s},
+                                               {u"AnimalName"_s, u"Naam"_s},
+                                               {u"AnimalBirthdate"_s, u"Geboren"_s},
+                                               {u"AnimalSex"_s, u"Sexe"_s},
+                                               {u"AnimalCastrated"_s, u"Gecastreerd"_s},
+                                               {u"AnimalChip"_s, u"Chip"_s},
+                                               {u"AnimalVaccinationDate1"_s, u"Datum vaccinatie 1"_s},
+                                               {u"AnimalVaccination1"_s, u"Vaccinatie 1"_s},
+                                               {u"AnimalVaccinationDate2"_s, u"Datum vaccinatie 2"_s},
+                                               {u"AnimalVaccination2"_s, u"Vaccinatie 2"_s},
+                                               {u"AnimalVaccinationDate3"_s, u"Datum vaccinatie 3"_s},
+                                               {u"AnimalVaccination3"_s, u"Vaccinatie 3"_s},
+                                               {u"AnimalMedicines"_s, u"Medicijnen"_s},
+                                               {u"AnimalRemarks"_s, u"Opmerkingen"_s},
+                                               {u"AnimalAltitude"_s, u"Schofthoogte"_s},
+                                               {u"AnimalHairSize"_s, u"Langharig"_s},
+                                               {u"AnimalColor"_s, u"Kleur"_s},
+                                               {u"OwnerID"_s, u"Eigenaar"_s},
+                                               {u"OwnFood"_s, u"Eten zelf meegebracht"_s}};
+    return labels.value(column, column);
+}
+
+QString ShownValue(Database& db, const QString& column, const QVariant& value)
+{
+    const bool none = !value.isValid() || value.isNull() || value.toString().isEmpty();
+    if (column == u"AnimalSex"_s && !none)
+        return value.toBool() || value.toLongLong() != 0 ? u"M"_s : u"V"_s;
+    if ((column == u"AnimalCastrated"_s || column == u"AnimalHairSize"_s || column == u"OwnFood"_s) && !none)
+        return value.toBool() || value.toLongLong() != 0 ? u"Ja"_s : u"Neen"_s;
+    const qint64 id = none ? 0 : value.toLongLong();
+    try {
+        QString name;
+        if (column == u"AnimalTypeID"_s && id != 0)
+            name = db.Scalar(u"SELECT AnimalType FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, id}}).toString();
+        else if (column == u"AnimalRaceID"_s && id != 0)
+            name = db.Scalar(u"SELECT AnimalRaceName FROM tblAnimalRace WHERE AnimalRaceID = :pID"_s, {{u":pID"_s, id}}).toString();
+        else if (column == u"OwnerID"_s && id != 0)
+            name = db.Scalar(u"SELECT "_s + db.Concat({u"COALESCE(LastName, '')"_s, u"' '"_s, u"COALESCE(FirstName, '')"_s})
+                                 + u" FROM tblCustomers WHERE ID = :pID"_s,
+                             {{u":pID"_s, id}})
+                       .toString()
+                       .trimmed();
+        if (!name.isEmpty())
+            return name;
+    } catch (const DbError& e) {
+        Global::LogDbError(e, u"AnimalEdit: ShownValue"_s);
+    }
+    return RowMerge::ShowValue(value);
+}
+
+QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts)
+{
+    QStringList lines;
+    for (const RowMerge::Conflict& c : conflicts)
+        lines << u"- %1: nu \"%2\""_s.arg(FieldLabel(c.field), ShownValue(db, c.field, c.stored));
+    return u"Op een andere werkpost werd het dier %1 intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier "
+           "niet bewaard:\n"_s.arg(animal)
+           + lines.join(u'\n')
+           + u"\n\nWat u typte, staat nog op het scherm. Bewaart u opnieuw, dan wordt het toch bewaard."_s;
+}
+
+QString GoneMessage(const QString& animal)
+{
+    return u"Het dier %1 werd intussen op een andere werkpost gewist; het werd niet opnieuw aangemaakt. Wat u typte, werd niet "
+           "bewaard."_s.arg(animal);
+}
+
+QString LinkGoneMessage(const QString& animal)
+{
+    return u"Het dier %1 werd intussen op een andere werkpost uit dit verblijf gehaald; het werd er niet opnieuw aan "
+           "gekoppeld."_s.arg(animal);
+}
 }
 
 // --- AnimalChanges ------------------------------------------------------------------------------
@@ -128,12 +207,14 @@ bool AnimalChanges::OwnFoodClick(int value) { return put(OwnFood, value != (m_ha
 // --- AnimalCard ---------------------------------------------------------------------------------
 
 namespace AnimalCard {
-std::optional<clsAnimalData> Load(Database& db, qint64 animalId)
+QStringList Columns()
 {
-    clsAnimalData d;
-    if (!clsAnimals::ReadRecord(db, animalId, d))
-        return std::nullopt;
-    return d;
+    // The owner and the third vaccination are not the card's: they keep what the row holds.
+    QStringList out;
+    for (const auto& v : clsAnimals::RecordValues(clsAnimalData()))
+        if (v.first != u"OwnerID"_s && !v.first.endsWith(u'3'))
+            out << v.first;
+    return out;
 }
 
 QStringList Check(const clsAnimalData& data, bool sexChosen)
@@ -146,20 +227,6 @@ QStringList Check(const clsAnimalData& data, bool sexChosen)
     if (data.AnimalName.trimmed().isEmpty())
         out << u"Naam ontbreekt!"_s;
     return out;
-}
-
-qint64 Save(Database& db, qint64 animalId, const clsAnimalData& d)
-{
-    // The owner and the third vaccination are not the card's: they keep what the row holds.
-    Params values;
-    for (const auto& v : clsAnimals::RecordValues(d))
-        if (v.first != u"OwnerID"_s && !v.first.endsWith(u'3'))
-            values.append(v);
-    if (animalId != 0) {
-        db.Update(u"tblAnimals"_s, u"AnimalID"_s, animalId, values);
-        return animalId;
-    }
-    return db.Insert(u"tblAnimals"_s, values);
 }
 }
 

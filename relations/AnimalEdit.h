@@ -1,5 +1,6 @@
 #pragma once
 #include "core/db/KeyedList.h"
+#include "core/db/RowMerge.h"
 #include "relations/clsAnimalData.h"
 
 #include <QList>
@@ -24,6 +25,21 @@ QList<QPair<qint64, QString>> Races(Database& db, qint64 typeId);
 std::optional<std::array<QString, 3>> RequiredVaccinations(Database& db, qint64 typeId);
 // The shoulder height as the form shows it: "" for 0 when zeroEmpty.
 QString HeightText(qint64 height, bool zeroEmpty);
+
+// --- What a save tells its user when another desk changed or deleted the animal meanwhile.
+// The Dutch name of a column of tblAnimals, or of "OwnFood" of the animal's link to its stay.
+QString FieldLabel(const QString& column);
+// A stored value as the messages show it: the names of type, race and owner, "M" or "V", "Ja" or
+// "Neen", dates as dd/mm/yyyy, "(leeg)" for none. A name that cannot be read is shown as its
+// number (the failure is logged).
+QString ShownValue(Database& db, const QString& column, const QVariant& value);
+// Typed fields held back, each with what is stored there now; the typed values are still on the
+// screen, and saving again writes them.
+QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts);
+// The animal was deleted at another desk: nothing was written, and it was not added again.
+QString GoneMessage(const QString& animal);
+// The animal was taken out of the stay at another desk: its link was not made again.
+QString LinkGoneMessage(const QString& animal);
 }
 
 // The change flags of an animal form: one per field, set or cleared by comparing the field with
@@ -93,15 +109,11 @@ private:
 // The stand-alone animal card: one row of tblAnimals read and written by itself (owner, own food
 // and the third vaccination are not the card's business).
 namespace AnimalCard {
-// The animal's row; nullopt when it has none. Throws DbError.
-std::optional<clsAnimalData> Load(Database& db, qint64 animalId);
+// The columns the card writes (a new animal gets the table's defaults for the others).
+QStringList Columns();
 // What keeps the card from being saved, in the order the user is told: "Type ontbreekt",
 // "sexe ontbreekt!", "Naam ontbreekt!". sexChosen: one of "M" and "V" is chosen.
 QStringList Check(const clsAnimalData& data, bool sexChosen);
-// Updates the row of animalId, or inserts a new row when animalId is 0 (the table's defaults for
-// owner and the third vaccination); answers the row's ID. A race or type of 0 and a height of 0
-// are stored as Null. Throws DbError.
-qint64 Save(Database& db, qint64 animalId, const clsAnimalData& data);
 }
 
 // The animal register as the animal search lists it: every animal with its type and race names.

@@ -3,6 +3,8 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,11 +14,13 @@ QVariant orNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant();
 
 void clsAnimals::SetRentID(const QString& text) { m_rentId = modMath::NzLong(text); }
 
-bool clsAnimals::ReadRecord(Database& db, qint64 animalId, clsAnimalData& d)
+bool clsAnimals::ReadRecord(Database& db, qint64 animalId, clsAnimalData& d, QVariantMap* read)
 {
     Recordset rs = db.Open(u"SELECT * FROM tblAnimals WHERE tblAnimals.AnimalID = :pAnimalID"_s, {{u":pAnimalID"_s, animalId}});
     if (rs.IsEOF())
         return false;
+    if (read)
+        *read = RowMerge::ReadOf(rs);
     d.AnimalID = rs.Long(u"AnimalID"_s);
     d.AnimalTypeID = rs.Long(u"AnimalTypeID"_s);
     d.AnimalRaceID = rs.Long(u"AnimalRaceID"_s);
@@ -63,22 +67,98 @@ Params clsAnimals::RecordValues(const clsAnimalData& d)
             {u"OwnerID"_s, d.OwnerID}};
 }
 
-void clsAnimals::LoadData(qint64 animalId)
+void clsAnimals::CopyColumn(const QString& column, const clsAnimalData& from, clsAnimalData& to)
 {
-    ReadRecord(m_db, animalId, m_data);
-    OriginalAnimalData = clsAnimalData();
-    m_data.Copy(OriginalAnimalData);
+    using Copy = void (*)(const clsAnimalData&, clsAnimalData&);
+    static const QHash<QString, Copy> copies{
+        {u"AnimalTypeID"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalTypeID = f.AnimalTypeID; }},
+        {u"AnimalRaceID"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalRaceID = f.AnimalRaceID; }},
+        {u"AnimalName"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalName = f.AnimalName; }},
+        {u"AnimalBirthdate"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalBirthdate = f.AnimalBirthdate; }},
+        {u"AnimalSex"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalSex = f.AnimalSex; }},
+        {u"AnimalCastrated"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalCastrated = f.AnimalCastrated; }},
+        {u"AnimalChip"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalChip = f.AnimalChip; }},
+        {u"AnimalVaccinationDate1"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccinationDate1 = f.AnimalVaccinationDate1; }},
+        {u"AnimalVaccination1"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccination1 = f.AnimalVaccination1; }},
+        {u"AnimalVaccinationDate2"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccinationDate2 = f.AnimalVaccinationDate2; }},
+        {u"AnimalVaccination2"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccination2 = f.AnimalVaccination2; }},
+        {u"AnimalVaccinationDate3"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccinationDate3 = f.AnimalVaccinationDate3; }},
+        {u"AnimalVaccination3"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalVaccination3 = f.AnimalVaccination3; }},
+        {u"AnimalMedicines"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.SetAnimalMedicines(f.AnimalMedicines()); }},
+        {u"AnimalRemarks"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.SetAnimalRemarks(f.AnimalRemarks()); }},
+        {u"AnimalAltitude"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalAltitude = f.AnimalAltitude; }},
+        {u"AnimalHairSize"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalHairSize = f.AnimalHairSize; }},
+        {u"AnimalColor"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.AnimalColor = f.AnimalColor; }},
+        {u"OwnerID"_s, [](const clsAnimalData& f, clsAnimalData& t) { t.OwnerID = f.OwnerID; }},
+    };
+    if (const Copy copy = copies.value(column))
+        copy(from, to);
 }
 
-void clsAnimals::SaveUpdateAnimal()
+bool clsAnimals::LoadData(qint64 animalId)
 {
-    const clsAnimalData& d = m_data;
-    const Params values = RecordValues(d);
-    if (d.AnimalID != 0 && m_db.Update(u"tblAnimals"_s, u"AnimalID"_s, d.AnimalID, values) > 0)
+    QVariantMap read;
+    const bool found = ReadRecord(m_db, animalId, m_data, &read);
+    m_read = read;
+    OriginalAnimalData = clsAnimalData();
+    m_data.Copy(OriginalAnimalData);
+    return found;
+}
+
+clsAnimals::Written clsAnimals::Write(const QStringList& columns)
+{
+    auto kept = [&columns](const Params& values) {
+        Params out;
+        for (const auto& v : values)
+            if (columns.isEmpty() || columns.contains(v.first))
+                out.append(v);
+        return out;
+    };
+    Written w;
+    const Params typed = kept(RecordValues(m_data));
+    qint64 id = m_data.AnimalID;
+    if (id == 0) {
+        id = m_db.Insert(u"tblAnimals"_s, typed);
+        w.inserted = true;
+    } else {
+        // What the user changed: the columns that differ from the animal as loaded.
+        const Params loaded = RecordValues(OriginalAnimalData);
+        Params changed;
+        for (const auto& [column, value] : typed)
+            for (const auto& [was, wasValue] : loaded)
+                if (was == column && !RowMerge::Same(value, wasValue))
+                    changed.append({column, value});
+        RowMerge::Stored stored(m_db, u"tblAnimals"_s, u"AnimalID = :pAnimalID"_s, {{u":pAnimalID"_s, id}}, u"AnimalID"_s);
+        w.outcome = RowMerge::Update(m_db, stored, id, changed, m_read);
+        if (w.outcome.gone)
+            return w;
+    }
+    ReadRecord(m_db, id, w.stored, &w.read);
+    return w;
+}
+
+void clsAnimals::Take(const Written& w)
+{
+    if (w.outcome.gone)
         return;
-    const qint64 id = m_db.Insert(u"tblAnimals"_s, values);
-    if (id > 0)
-        m_data.AnimalID = id;
+    clsAnimalData now = w.stored;
+    now.AnimalOwnFood = m_data.AnimalOwnFood;
+    for (const RowMerge::Conflict& c : w.outcome.conflicts)
+        CopyColumn(c.field, m_data, now);
+    clsAnimalData loaded = w.stored;
+    loaded.AnimalOwnFood = OriginalAnimalData.AnimalOwnFood;
+    m_data = now;
+    OriginalAnimalData = loaded;
+    m_read = w.read;
+}
+
+RowMerge::Outcome clsAnimals::SaveUpdateAnimal(const QStringList& columns)
+{
+    TransGuard guard(m_db, true);
+    const Written w = Write(columns);
+    guard.Commit();
+    Take(w);
+    return w.outcome;
 }
 
 int clsAnimals::LinkCount(Database& db, qint64 animalId)

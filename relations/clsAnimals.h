@@ -1,8 +1,12 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "core/db/SqlDialect.h"
 #include "relations/clsAnimalData.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
 
 class Database;
 
@@ -24,19 +28,48 @@ public:
 
     // Reads the animal into AnimalData when its row exists (Null IDs and height as 0, Null dates
     // as none, Null texts as ""; the own-food flag is left as it is); either way
-    // OriginalAnimalData then becomes a copy of AnimalData. Throws DbError.
-    void LoadData(qint64 animalId);
-    // Stores AnimalData: the row of its AnimalID is updated (owner included); when no row was
-    // changed (ID 0 or a row that is gone) a new row is added and AnimalID takes its key. A type,
-    // race or height of 0 is stored as Null. OriginalAnimalData is left as it was. Throws DbError.
-    void SaveUpdateAnimal();
-    void SetOriginalToBlank() { OriginalAnimalData.SetBlank(); }
+    // OriginalAnimalData then becomes a copy of AnimalData, and the row as read is kept for the
+    // save to compare with. Answers whether the row exists. Throws DbError.
+    bool LoadData(qint64 animalId);
 
-    // Reads an animal's row into d as LoadData does (the own-food flag left as it is); false when
-    // there is no row (d unchanged). Throws DbError.
-    static bool ReadRecord(Database& db, qint64 animalId, clsAnimalData& d);
+    // What a save wrote, and the row as stored after it; the object takes it in (Take) once the
+    // save's transaction is committed, so a save rolled back leaves the object as it was.
+    struct Written {
+        // gone: the row was deleted meanwhile (nothing written, never added again); conflicts:
+        // the typed columns another desk changed meanwhile (the stored value stays).
+        RowMerge::Outcome outcome;
+        bool inserted = false;
+        clsAnimalData stored;  // the row as stored after the write
+        QVariantMap read;      // the same, as the next save compares with
+    };
+    // Stores AnimalData inside the caller's write transaction. A record with AnimalID 0 is added
+    // (its columns of columns; empty: every column). Any other is compared column by column:
+    // only the columns that differ from OriginalAnimalData (what the user changed) are written,
+    // and each only while the stored value is still the one read; a column another desk changed
+    // meanwhile keeps the other desk's value and is reported; a row deleted meanwhile is not
+    // added again. A type, race or height of 0 is stored as Null. Throws DbError.
+    Written Write(const QStringList& columns = {});
+    // After the commit: AnimalID, OriginalAnimalData and the row as read follow what is stored,
+    // and AnimalData takes the stored values but for the columns held back, which keep what was
+    // typed (a second save writes them). Nothing changes for a row that was gone.
+    void Take(const Written& written);
+    // Write and Take in a write transaction of its own. Throws DbError.
+    RowMerge::Outcome SaveUpdateAnimal(const QStringList& columns = {});
+    void SetOriginalToBlank() { OriginalAnimalData.SetBlank(); }
+    // The row as read by LoadData (or as stored after the last save); empty when none.
+    const QVariantMap& Read() const { return m_read; }
+
+    // The own-food flag of the animal's link to its stay as read (none: no link was read, a
+    // link written now is a new one).
+    std::optional<int> LinkRead;
+
+    // Reads an animal's row into d as LoadData does (the own-food flag left as it is), and into
+    // read the row's values as stored; false when there is no row (d unchanged). Throws DbError.
+    static bool ReadRecord(Database& db, qint64 animalId, clsAnimalData& d, QVariantMap* read = nullptr);
     // Every stored column of a record as bound values (a type, race or height of 0 as Null).
     static Params RecordValues(const clsAnimalData& d);
+    // Copies one column's value (named as RecordValues names it) from one record to another.
+    static void CopyColumn(const QString& column, const clsAnimalData& from, clsAnimalData& to);
 
     // How many stays the animal is linked to. Throws DbError.
     static int LinkCount(Database& db, qint64 animalId);
@@ -48,5 +81,6 @@ public:
 private:
     Database& m_db;
     clsAnimalData m_data;
+    QVariantMap m_read;
     qint64 m_rentId = 0;
 };

@@ -59,6 +59,41 @@ void SaveLink(Database& db, qint64 rentId, qint64 animalId, int ownFood)
         InsertLink(db, rentId, animalId, ownFood);
 }
 
+LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, std::optional<int> read)
+{
+    LinkWrite out;
+    const bool typed = ownFood != 0;
+    out.stored = typed ? 1 : 0;
+    if (!read) {
+        SaveLink(db, rentId, animalId, ownFood);
+        out.outcome.written.append({u"OwnFood"_s, typed});
+        return out;
+    }
+    const Params key{{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}};
+    // The stay's link of this animal, held until the transaction ends; keyed by the animal.
+    RowMerge::Stored stored(db, u"tblRentAnimalLink"_s, u"RentID = :pRentID AND AnimalID = :pAnimalID"_s, key, u"AnimalID"_s);
+    if (!stored.Find(animalId)) {
+        out.outcome.gone = true;
+        return out;
+    }
+    const QVariant now = stored.Row().Value(u"OwnFood"_s);
+    switch (RowMerge::FateOf(typed, *read != 0, now)) {
+    case RowMerge::Fate::Write:
+        db.Execute(u"UPDATE tblRentAnimalLink SET OwnFood = :pOwnFood WHERE RentID = :pRentID AND AnimalID = :pAnimalID"_s,
+                   {{u":pOwnFood"_s, typed}, key[0], key[1]});
+        out.outcome.written.append({u"OwnFood"_s, typed});
+        return out;
+    case RowMerge::Fate::Conflict:
+        out.outcome.conflicts.append({u"OwnFood"_s, now, typed});
+        break;
+    case RowMerge::Fate::Untouched:
+    case RowMerge::Fate::AlreadyStored:
+        break;
+    }
+    out.stored = now.toLongLong() != 0 || now.toBool() ? 1 : 0;
+    return out;
+}
+
 void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood)
 {
     db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, rentId}, {u"AnimalID"_s, animalId}, {u"OwnFood"_s, ownFood != 0}});

@@ -1,8 +1,10 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "relations/clsItemsInReservation.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -42,6 +44,15 @@ QList<Stay> Tree(Database& db, const QList<clsItemsInReservation>& items);
 
 // Writes the own-food flag of a stay's link, adding the link when there is none. Throws DbError.
 void SaveLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
+// Writes the own-food flag of a link this desk read with read (the flag as read) inside the
+// caller's write transaction: written only when it was changed here and is still stored as read;
+// a flag another desk changed meanwhile stays (a conflict on "OwnFood"); a link removed meanwhile
+// is not made again (gone). Without read the link is new: written as SaveLink does. Throws DbError.
+struct LinkWrite {
+    RowMerge::Outcome outcome;
+    int stored = 0;  // the flag as stored after the write
+};
+LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, std::optional<int> read);
 // Adds a link (whether or not the pair is linked already). Throws DbError.
 void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
 // Removes the links of an animal with a stay. Throws DbError.

@@ -317,11 +317,11 @@ void frmAllMessages::cmdDeliver_Click()
     if (rows.size() != 1)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int changed = 0;
-    run(u"DeliverMessage"_s, [&] { changed = MessageOverview::Deliver(*gDB, {m_rows[rows.first()]}, gUser.Name(), Clock::Now()); });
-    if (changed > 0)
-        refreshAfterChange(rows.first());
+    MessageOverview::Changed changed;
+    const bool ok = run(u"DeliverMessage"_s, [&] { changed = MessageOverview::Deliver(*gDB, {m_rows[rows.first()]}, gUser.Name(), Clock::Now()); });
     QApplication::restoreOverrideCursor();
+    if (ok)
+        afterChange(changed, rows.first());
 }
 
 void frmAllMessages::cmdRevoke_Click()
@@ -329,10 +329,9 @@ void frmAllMessages::cmdRevoke_Click()
     const QList<int> rows = SelectedRows();
     if (rows.size() != 1)
         return;
-    int changed = 0;
-    run(u"cmdRevoke_Click"_s, [&] { changed = MessageOverview::Revoke(*gDB, m_rows[rows.first()]); });
-    if (changed > 0)
-        refreshAfterChange(rows.first());
+    MessageOverview::Changed changed;
+    if (run(u"cmdRevoke_Click"_s, [&] { changed = MessageOverview::Revoke(*gDB, m_rows[rows.first()]); }))
+        afterChange(changed, rows.first());
 }
 
 void frmAllMessages::cmdClear_Click()
@@ -344,15 +343,20 @@ void frmAllMessages::cmdClear_Click()
         != Msg::Yes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int deleted = 0;
-    const bool ok = run(u"cmdClear_Click"_s, [&] { deleted = MessageOverview::Delete(*gDB, m_rows[rows.first()]); });
+    MessageOverview::Changed changed;
+    const bool ok = run(u"cmdClear_Click"_s, [&] { changed = MessageOverview::Delete(*gDB, m_rows[rows.first()]); });
     QApplication::restoreOverrideCursor();
-    if (!ok)
-        return;
-    if (deleted > 1)
-        Msg::Box(MessageOverview::kSeveralRefused, programName(), Msg::Ok, Msg::Critical);
-    else if (deleted == 1)
-        refreshAfterChange(rows.first());
+    if (ok)
+        afterChange(changed, rows.first());
+}
+
+void frmAllMessages::afterChange(const MessageOverview::Changed& changed, int firstRow)
+{
+    // The list shows what is stored now, another desk's changes included.
+    if (changed.done > 0 || !changed.told.isEmpty())
+        refreshAfterChange(firstRow);
+    if (!changed.told.isEmpty())
+        Msg::Box(changed.told.join(u"\n\n"_s), programName(), Msg::Ok, Msg::Warning);
 }
 
 void frmAllMessages::cmdPrint_Click()
@@ -370,13 +374,12 @@ void frmAllMessages::cmdPrint_Click()
     }
     modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
     StayMessages::Print(Printer(), printed, OptionSinglePage[1]->isChecked(), Clock::Now());
-    if (OptionConfirm[1]->isChecked()) {
-        int changed = 0;
-        run(u"DeliverMessage"_s, [&] { changed = MessageOverview::Deliver(*gDB, printedRows, gUser.Name(), Clock::Now()); });
-        if (changed > 0)
-            refreshAfterChange(rows.first());
-    }
+    MessageOverview::Changed changed;
+    const bool handOver = OptionConfirm[1]->isChecked()
+                          && run(u"DeliverMessage"_s, [&] { changed = MessageOverview::Deliver(*gDB, printedRows, gUser.Name(), Clock::Now()); });
     QApplication::restoreOverrideCursor();
+    if (handOver)
+        afterChange(changed, rows.first());
 }
 
 void frmAllMessages::done(int r)

@@ -76,6 +76,9 @@ private:
     // After a change: the grid again, the board on its range, the row at the first selected
     // row's place selected again.
     void refreshAfterChange(int firstRow);
+    // After a hand-over, take-back or delete: the list again when anything changed, and what
+    // another desk changed or deleted meanwhile told.
+    void afterChange(const MessageOverview::Changed& changed, int firstRow);
     bool run(const QString& procedure, const std::function<void()>& work);
 
     QList<MessageOverview::Row> m_rows;

@@ -133,35 +133,50 @@ void frmMessages::Load(qint64 resId, qint64 rentId, const QString& room)
             item->setData(Qt::UserRole, s.text);
         }
     });
-    reload(QDateTime());
+    reload(0);
 }
 
-void frmMessages::reload(const QDateTime& select)
+void frmMessages::reload(qint64 selectId)
 {
     run(u"Data2_Reposition"_s, [this] { m_rows = StayMessages::List(*gDB, m_resId, m_rentId, chkDelivered->isChecked()); });
     m_loading = true;
     DBGrid1->clearContents();
     DBGrid1->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const StayMessages::Message& m = m_rows[r];
-        const QStringList cells{QString::number(m.resId),  QString::number(m.rentId), gridTime(m.created), m.createdBy,
-                                m.text.section(u'\n', 0, 0), gridTime(m.delivered),  m.deliveredBy};
-        for (int c = 0; c < ColumnCount; ++c)
-            DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
+    for (int r = 0; r < m_rows.size(); ++r)
+        showRow(r);
     int row = m_rows.isEmpty() ? -1 : 0;
     for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].created == select)
+        if (m_rows[r].id == selectId)
             row = r;
     m_loading = false;
     m_current = -1;
+    m_editing = false;
     MoveTo(row);
+}
+
+void frmMessages::showRow(int r)
+{
+    const StayMessages::Message& m = m_rows[r];
+    const QStringList cells{QString::number(m.resId),  QString::number(m.rentId), gridTime(m.created), m.createdBy,
+                            m.text.section(u'\n', 0, 0), gridTime(m.delivered),  m.deliveredBy};
+    for (int c = 0; c < ColumnCount; ++c)
+        DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
 }
 
 void frmMessages::MoveTo(int row)
 {
-    if (m_editing)
-        keepPending();
+    if (m_editing) {
+        const Kept kept = keepPending();
+        if (kept == Kept::Gone)
+            return;
+        if (kept == Kept::Held) {
+            // The user stays on the message whose text was held back.
+            m_loading = true;
+            DBGrid1->selectRow(m_current);
+            m_loading = false;
+            return;
+        }
+    }
     if (!m_rows.isEmpty())
         row = qBound(0, row, int(m_rows.size()) - 1);
     else
@@ -194,42 +209,68 @@ void frmMessages::setEditing(bool on)
     Check1->setEnabled(on);
 }
 
-void frmMessages::keepPending()
+frmMessages::Kept frmMessages::keepPending(bool asAuthor)
 {
     if (!m_editing || m_current < 0)
-        return;
-    StayMessages::Message& m = m_rows[m_current];
-    const QString text = Text1->toPlainText();
-    // A new message still without text is not written; closing the window removes it.
-    if (text.isEmpty() && m.text.isEmpty()) {
+        return Kept::Stored;
+    const StayMessages::Message m = m_rows[m_current];
+    const StayMessages::Typed typed{Text1->toPlainText(), Check1->isChecked()};
+    // A new message still without text is not written (closing the window removes it), nor is
+    // an emptied one saved as its author's change.
+    if (typed.text.isEmpty() && (asAuthor || m.text.isEmpty())) {
         m_editing = false;
-        return;
+        return Kept::Stored;
     }
-    if (run(u"Data2_Validate"_s, [&] { StayMessages::StoreText(*gDB, m_resId, m_rentId, m.created, text, Check1->isChecked()); })) {
-        m.text = text;
-        m.atCheckout = Check1->isChecked();
-        if (QTableWidgetItem* cell = DBGrid1->item(m_current, ColMessage))
-            cell->setText(text.section(u'\n', 0, 0));
+    StayMessages::Saved saved;
+    const bool ok = run(asAuthor ? u"cmdNew_Click"_s : u"Data2_Validate"_s, [&] {
+        saved = asAuthor ? StayMessages::SaveChange(*gDB, m, typed, gUser.Name(), Clock::Now()) : StayMessages::StoreText(*gDB, m, typed);
+    });
+    if (!ok) {
+        m_editing = false;
+        return Kept::Stored;
     }
-    m_editing = false;
+    return takeSaved(saved, StayMessages::kTypedHeld);
+}
+
+frmMessages::Kept frmMessages::takeSaved(const StayMessages::Saved& saved, const QString& tail)
+{
+    const QString which = StayMessages::Which(m_rows[m_current].created);
+    if (saved.outcome.gone || !saved.now) {
+        Msg::Box(StayMessages::GoneMessage(which), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        m_editing = false;
+        reload(0);
+        return Kept::Gone;
+    }
+    // The message as stored now: what the next save compares with.
+    m_rows[m_current] = *saved.now;
+    m_loading = true;
+    showRow(m_current);
+    DBGrid1->selectRow(m_current);
+    m_loading = false;
+    bool typedHeld = false;
+    for (const RowMerge::Conflict& c : saved.outcome.conflicts)
+        typedHeld = typedHeld || c.field == u"Message"_s || c.field == u"AtCheckout"_s;
+    if (!typedHeld)
+        m_editing = false;
+    if (saved.outcome.conflicts.isEmpty())
+        return Kept::Stored;
+    // The typed text stays in the box, still being written: saved again, it is written.
+    if (typedHeld)
+        setEditing(true);
+    Msg::Box(StayMessages::ChangedElsewhere(which, saved.outcome.conflicts, tail), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return typedHeld ? Kept::Held : Kept::Stored;
 }
 
 void frmMessages::cmdNew_Click()
 {
     // A change in progress is saved as its author's change first.
-    if (m_editing && m_current >= 0) {
-        StayMessages::Message& m = m_rows[m_current];
-        const QString text = Text1->toPlainText();
-        if (!text.isEmpty())
-            run(u"cmdNew_Click"_s, [&] {
-                m.created = StayMessages::SaveChange(*gDB, m_resId, m_rentId, m.created, text, Check1->isChecked(), gUser.Name(), Clock::Now());
-            });
-        m_editing = false;
-    }
-    QDateTime created;
-    if (!run(u"cmdNew_Click"_s, [&] { created = StayMessages::Add(*gDB, m_resId, m_rentId, gUser.Name(), Clock::Now()); }))
+    if (keepPending(true) == Kept::Held)
         return;
-    reload(created);
+    m_editing = false;
+    qint64 id = 0;
+    if (!run(u"cmdNew_Click"_s, [&] { id = StayMessages::Add(*gDB, m_resId, m_rentId, gUser.Name(), Clock::Now()); }))
+        return;
+    reload(id);
     setEditing(true);
     Text1->clear();
     Text1->setFocus();
@@ -267,9 +308,20 @@ void frmMessages::deliverAndClose()
 {
     if (m_current < 0)
         return;
-    keepPending();
     const StayMessages::Message m = m_rows[m_current];
-    if (run(u"cmdHandOver_Click"_s, [&] { StayMessages::Deliver(*gDB, m_resId, m_rentId, m.created, gUser.Name(), Clock::Now()); }))
+    std::optional<StayMessages::Typed> typed;
+    if (m_editing && !(Text1->toPlainText().isEmpty() && m.text.isEmpty()))
+        typed = StayMessages::Typed{Text1->toPlainText(), Check1->isChecked()};
+    StayMessages::Saved saved;
+    if (!run(u"cmdHandOver_Click"_s, [&] { saved = StayMessages::Deliver(*gDB, m, typed, gUser.Name(), Clock::Now()); }))
+        return;
+    bool typedHeld = false;
+    for (const RowMerge::Conflict& c : saved.outcome.conflicts)
+        typedHeld = typedHeld || (c.field != u"Delivered"_s && c.field != u"DeliveredBy"_s);
+    const QString tail = typedHeld ? StayMessages::kTypedHeld + u' ' + StayMessages::kNotDelivered : StayMessages::kNotDelivered;
+    // Handed over here or, meanwhile, at another desk: the window closes. Typed text held back
+    // keeps it open, nothing handed over.
+    if (takeSaved(saved, tail) == Kept::Stored)
         accept();
 }
 
@@ -281,26 +333,36 @@ void frmMessages::cmdDelete_Click()
         != Msg::Ok)
         return;
     const int row = m_current;
-    const QDateTime created = m_rows[row].created;
+    const StayMessages::Message m = m_rows[row];
     m_editing = false;
-    if (!run(u"cmdDelete_Click"_s, [&] { StayMessages::Delete(*gDB, m_resId, m_rentId, created); }))
+    RowMerge::Outcome out;
+    if (!run(u"cmdDelete_Click"_s, [&] { out = StayMessages::Delete(*gDB, m); }))
         return;
-    reload(QDateTime());
+    // One changed at another desk meanwhile is kept, and shown as it is stored now.
+    if (!out.conflicts.isEmpty())
+        Msg::Box(StayMessages::ChangedElsewhere(StayMessages::Which(m.created), out.conflicts, StayMessages::kNotDeleted), u"Bewaren"_s,
+                 Msg::Ok, Msg::Warning);
+    reload(0);
     // The message that took the deleted one's place, or the last one.
     MoveTo(row);
 }
 
 void frmMessages::chkDelivered_Click()
 {
-    keepPending();
-    reload(m_current >= 0 ? m_rows[m_current].created : QDateTime());
+    const Kept kept = keepPending();
+    if (kept == Kept::Held) {
+        chkDelivered->setChecked(!chkDelivered->isChecked());
+        return;
+    }
+    reload(m_current >= 0 ? m_rows[m_current].id : 0);
 }
 
 void frmMessages::cmdPrint_Click()
 {
     if (m_current < 0)
         return;
-    keepPending();
+    if (keepPending() != Kept::Stored || m_current < 0)
+        return;
     const StayMessages::Message& m = m_rows[m_current];
     StayMessages::Printed printed{lblPersons->text(), m_room, m.created, StayMessages::CleanText(Text1->toPlainText())};
     modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
@@ -310,20 +372,34 @@ void frmMessages::cmdPrint_Click()
 
 void frmMessages::done(int r)
 {
-    unload();
+    if (!unload())
+        return;
     QDialog::done(r);
 }
 
-void frmMessages::unload()
+bool frmMessages::unload()
 {
     if (m_unloaded)
-        return;
+        return true;
+    if (m_current >= 0 && keepPending() == Kept::Held)
+        return false;
+    const StayMessages::Message* shown = m_current >= 0 ? &m_rows[m_current] : nullptr;
+    const QString text = Text1->toPlainText();
+    StayMessages::Saved saved;
+    run(u"Form_Unload"_s, [&] { saved = StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, text); });
+    if (shown) {
+        const bool typed = StayMessages::CleanText(text) != StayMessages::CleanText(shown->read.value(u"Message"_s).toString());
+        if (saved.outcome.gone && typed) {
+            // Closing anyway: there is no message left to write the text into.
+            Msg::Box(StayMessages::GoneMessage(StayMessages::Which(shown->created)), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        } else if (!saved.outcome.conflicts.isEmpty()) {
+            takeSaved(saved, StayMessages::kTypedHeld);
+            return false;
+        }
+    }
     m_unloaded = true;
-    if (m_current >= 0)
-        keepPending();
-    const QDateTime shown = m_current >= 0 ? m_rows[m_current].created : QDateTime();
-    run(u"Form_Unload"_s, [&] { StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, Text1->toPlainText()); });
     if (auto* main = qobject_cast<frmMain*>(Global::GetMainForm()))
         if (IReservationEditor* ed = main->Editor())
             ed->SetPrinterIcons(m_resId);
+    return true;
 }

@@ -65,13 +65,24 @@ public:
     void done(int r) override;
 
 private:
-    void reload(const QDateTime& select);
+    // What became of the change in progress when it was saved.
+    enum class Kept {
+        Stored,  // written (or nothing to write)
+        Held,    // typed text held back for another desk's change: told, it stays to be saved again
+        Gone,    // the message was deleted at another desk: told, the list read again
+    };
+    void reload(qint64 selectId);
+    void showRow(int row);
     void showCurrent();
     void setEditing(bool on);
-    // Writes the change in progress, author and moment kept.
-    void keepPending();
+    // Writes the change in progress: author and moment kept, or (asAuthor) as its author's change.
+    Kept keepPending(bool asAuthor = false);
+    // Takes in a save of the current message: it shows what is stored now, and the user is told
+    // what another desk changed (with tail) or deleted meanwhile.
+    Kept takeSaved(const StayMessages::Saved& saved, const QString& tail);
     void deliverAndClose();
-    void unload();
+    // The closing's saves; false when typed text was held back (the window stays open once).
+    bool unload();
     bool run(const QString& procedure, const std::function<void()>& work);
 
     qint64 m_resId = 0;

@@ -364,6 +364,35 @@ void AnimalForm::ShowAnimal(const clsAnimalData& d, bool hasAnimal)
     m_changes.Clear();
 }
 
+void AnimalForm::ShowSaved(const clsAnimalData& onScreen, const clsAnimalData& stored)
+{
+    ShowAnimal(onScreen, true);
+    m_shown = stored;
+    m_changes.Start(stored, true);
+    using F = AnimalChanges;
+    m_changes.TypeKey(typeKey());
+    m_changes.RaceKey(raceKey());
+    for (const auto& [box, field] : {std::pair{txtName, F::Name}, std::pair{txtColor, F::Color}, std::pair{txtAltitude, F::Height},
+                                     std::pair{txtChip, F::Chip}})
+        m_changes.Text(field, box->text());
+    m_changes.Date(F::Birthdate, DTPickerBirthdate->Date());
+    for (int i = 0; i < m_opt.vaccinations; ++i) {
+        const QDate date = DTPickerVaccination[i]->Date();
+        m_changes.Date(kVaccDate[i], date);
+        // A name shown for an empty date is the type's suggestion, not something typed.
+        if (date.isValid() || !m_opt.typeVaccinations)
+            m_changes.Text(kVaccName[i], txtVaccination[i]->text());
+    }
+    m_changes.Text(F::Medicines, txtMedicines->toPlainText());
+    m_changes.Text(F::Remarks, txtRemarks->toPlainText());
+    m_changes.Male(optMale->isChecked());
+    m_changes.Castrated(OptionCastrated->isChecked());
+    m_changes.LongHair(OptLongHair->isChecked());
+    if (chkOwnFood)
+        m_changes.OwnFoodClick(chkOwnFood->isChecked() ? 1 : 0);
+    changed();
+}
+
 void AnimalForm::ShowVaccinations(bool fromLoaded)
 {
     const bool was = m_loading;

@@ -55,6 +55,10 @@ public:
     // Shows an animal; the change flags then compare with it (with a blank record when
     // hasAnimal is false) and are all cleared.
     void ShowAnimal(const clsAnimalData& d, bool hasAnimal);
+    // Shows onScreen (the animal as stored after a save, with the values held back as typed)
+    // while the flags compare with stored: a field shown as typed over another desk's value keeps
+    // its flag set, so the next save writes it.
+    void ShowSaved(const clsAnimalData& onScreen, const clsAnimalData& stored);
     // Empties every field and clears the flags (ClearAnimalFields without the buttons).
     void ClearFields();
     // Enables (false) or disables (true) every field.

@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/ui/Supercombo.h"
 #include "relations/AnimalEdit.h"
+#include "relations/clsAnimals.h"
 #include "relations/ui/AnimalForm.h"
 
 #include <QComboBox>
@@ -60,18 +61,25 @@ frmAnimal::frmAnimal(QWidget* parent) : QDialog(parent)
     resize(640, 560);
 }
 
+frmAnimal::~frmAnimal() = default;
+
 void frmAnimal::Load(qint64 id)
 {
     m_animalId = id;
-    std::optional<clsAnimalData> d;
+    m_animal = std::make_unique<clsAnimals>(Database::Main());
+    bool found = false;
     try {
-        d = AnimalCard::Load(Database::Main(), id);
+        found = id != 0 && m_animal->LoadData(id);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), kWindow + u": AnimalID"_s);
     }
-    if (d) {
-        Form->ShowAnimal(*d, true);
+    if (found) {
+        Form->ShowAnimal(m_animal->OriginalAnimalData, true);
     } else {
+        // A new animal: what the card saves is added as a new row. An animal that is no longer
+        // stored is not added again: its save finds it gone and says so.
+        m_animal = std::make_unique<clsAnimals>(Database::Main());
+        m_animal->AnimalData().AnimalID = id;
         Form->ClearFields();
         clsAnimalData blank;
         blank.SetBlank();
@@ -97,7 +105,7 @@ bool frmAnimal::cmdSave_Click()
 {
     if (!cmdSave->isEnabled())
         return false;
-    clsAnimalData d;
+    clsAnimalData& d = m_animal->AnimalData();
     Form->ReadInto(d, false);
     const QStringList problems = AnimalCard::Check(d, Form->SexChosen());
     if (!problems.isEmpty()) {
@@ -110,11 +118,32 @@ bool frmAnimal::cmdSave_Click()
         Msg::Box(problems.join(u"\n"_s), kWindow);
         return false;
     }
+    Database& db = Database::Main();
+    clsAnimals::Written written;
     try {
-        m_animalId = AnimalCard::Save(Database::Main(), m_animalId, d);
+        TransGuard guard(db, true);
+        written = m_animal->Write(AnimalCard::Columns());
+        guard.Commit();
     } catch (const DbError& e) {
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSave_Click"_s, Msg::Ok, Msg::Critical);
         return false;
     }
-    return true;
+    // Told only now that the write transaction is over.
+    const QString name = d.AnimalName.trimmed().isEmpty() ? u"???"_s : d.AnimalName.trimmed();
+    if (written.outcome.gone) {
+        // Nothing was written; the typed data stays on the card, and "Bewaar" waits for new typing.
+        cmdSave->setEnabled(false);
+        Msg::Box(AnimalEdit::GoneMessage(name), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        return false;
+    }
+    m_animal->Take(written);
+    m_animalId = m_animal->AnimalData().AnimalID;
+    // The card shows the animal as stored now (another desk's changes included) but for what was
+    // held back, which stays as typed and still counts as changed.
+    Form->ShowSaved(m_animal->AnimalData(), m_animal->OriginalAnimalData);
+    cmdSave->setEnabled(Form->Changes().Any());
+    if (written.outcome.conflicts.isEmpty())
+        return true;
+    Msg::Box(AnimalEdit::ConflictMessage(db, name, written.outcome.conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return false;
 }

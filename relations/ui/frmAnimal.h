@@ -1,9 +1,11 @@
 #pragma once
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class AnimalForm;
 class QPushButton;
+class clsAnimals;
 
 // "Beschrijving Dier": the card of one animal, read and written by itself (two vaccinations, no
 // owner, no own food). "Bewaar" is enabled while a field differs from the animal as loaded.
@@ -11,6 +13,7 @@ class frmAnimal : public QDialog {
     Q_OBJECT
 public:
     explicit frmAnimal(QWidget* parent = nullptr);
+    ~frmAnimal() override;
 
     // 1: the next showing is modal; any other value: modeless (the default).
     void SetMode(int mode) { m_mode = mode; }
@@ -22,8 +25,11 @@ public:
     // Fills the card without showing it.
     void Load(qint64 id);
 
-    // "Bewaar": checks type, sex and name (every message in one box), then updates or inserts
-    // the row. Answers whether it was written. Does nothing while disabled.
+    // "Bewaar": checks type, sex and name (every message in one box), then inserts the row, or
+    // writes the fields the user changed (each only while it still holds what the card read:
+    // another desk's value stays and is named, the typed value stays on the card, and "Bewaar"
+    // then writes it). An animal deleted at another desk is not added again. Answers whether
+    // everything typed was written. Does nothing while disabled.
     bool cmdSave_Click();
 
     // Tests: replaces the modal showing.
@@ -34,6 +40,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    std::unique_ptr<clsAnimals> m_animal;  // the animal as read, and as typed when saved
     qint64 m_animalId = 0;
     int m_mode = 0;
 };

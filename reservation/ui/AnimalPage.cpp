@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "relations/AnimalEdit.h"
 #include "relations/Pickers.h"
 #include "relations/clsAnimals.h"
 #include "relations/ui/AnimalForm.h"
@@ -211,12 +212,17 @@ void AnimalPage::TreeView1_NodeClick(QTreeWidgetItem* node)
         m_CurrentNode = node;
         m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
         const qint64 id = StayAnimals::IsAnimalKey(key) ? StayAnimals::AnimalIdOfKey(key) : 0;
-        m_CurrentAnimal->LoadData(id);
+        const bool found = m_CurrentAnimal->LoadData(id);
         m_CurrentAnimalID = id;
         clsAnimalData& current = m_CurrentAnimal->AnimalData();
         clsAnimalData& loaded = m_CurrentAnimal->OriginalAnimalData;
         if (StayAnimals::IsAnimalKey(key)) {
+            // An animal deleted at another desk since the tree was read stays that animal: its
+            // save finds it gone and says so, never adding it again.
+            if (!found)
+                current.AnimalID = loaded.AnimalID = id;
             current.AnimalOwnFood = loaded.AnimalOwnFood = StayAnimals::OwnFoodOfKey(key);
+            m_CurrentAnimal->LinkRead = loaded.AnimalOwnFood;
             cmdDeleteAnimal->setEnabled(true);
         } else {
             current.AnimalOwnFood = loaded.AnimalOwnFood = 0;
@@ -244,44 +250,96 @@ void AnimalPage::ShowAnimalData()
     cmdResetAnimal->setEnabled(false);
 }
 
-void AnimalPage::writeAnimalData()
+AnimalPage::Saving AnimalPage::writeAnimal()
 {
+    Saving s;
     if (!m_CurrentAnimal || !m_CurrentNode)
-        return;
-    clsAnimalData& d = m_CurrentAnimal->AnimalData();
-    Form->ReadInto(d, true);
-    d.OwnerID = m_ed.m_CustID;
-    m_CurrentAnimal->SaveUpdateAnimal();
-    // A record that could not be stored has no key to link.
-    if (d.AnimalID != 0) {
-        setNode(m_CurrentNode, StayAnimals::AnimalKey(d.AnimalOwnFood, d.AnimalID), d.AnimalName, true);
-        writeAnimalLink();
+        return s;
+    const QString key = NodeKey(m_CurrentNode);
+    if (StayAnimals::IsAnimalKey(key)) {
+        s.animalId = StayAnimals::AnimalIdOfKey(key);
+        s.ownFood = StayAnimals::OwnFoodOfKey(key);
     }
-    cmdResetAnimal->setEnabled(false);
-    cmdDeleteAnimal->setEnabled(d.AnimalID != 0);
-    // What was stored is what the fields are compared with from now on.
-    Form->Changes().Clear();
+    if (Form->Changes().Any()) {
+        clsAnimalData& d = m_CurrentAnimal->AnimalData();
+        Form->ReadInto(d, true);
+        d.OwnerID = m_ed.m_CustID;
+        s.animal = m_CurrentAnimal->Write();
+        if (s.animal->outcome.gone)
+            return s;
+        s.animalId = s.animal->stored.AnimalID;
+        s.ownFood = d.AnimalOwnFood;
+    }
+    // A record that could not be stored has no key to link.
+    if (s.animalId != 0)
+        s.link = StayAnimals::WriteLink(m_ed.db(), stayOf(m_CurrentNode), s.animalId, s.ownFood, m_CurrentAnimal->LinkRead);
+    return s;
 }
 
-void AnimalPage::writeAnimalLink()
+void AnimalPage::becomeOpenPlace()
 {
-    const QString key = NodeKey(m_CurrentNode);
-    if (!m_CurrentNode || !StayAnimals::IsAnimalKey(key))
-        return;
-    StayAnimals::SaveLink(m_ed.db(), stayOf(m_CurrentNode), StayAnimals::AnimalIdOfKey(key), StayAnimals::OwnFoodOfKey(key));
+    setNode(m_CurrentNode, QString(), stayAnimalType(stayOf(m_CurrentNode)), false);
+    // The place is empty now: what is typed next is a new animal, never the one taken out.
+    m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
+    ClearAnimalFields();
+}
+
+bool AnimalPage::takeSaved(const Saving& s)
+{
+    if (!m_CurrentNode || !m_CurrentAnimal)
+        return true;
+    clsAnimalData& current = m_CurrentAnimal->AnimalData();
+    const QString name = current.AnimalName.trimmed().isEmpty() ? u"???"_s : current.AnimalName.trimmed();
+    if (s.animal && s.animal->outcome.gone) {
+        becomeOpenPlace();
+        Msg::Box(AnimalEdit::GoneMessage(name), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        return true;
+    }
+    QList<RowMerge::Conflict> held;
+    if (s.animal) {
+        m_CurrentAnimal->Take(*s.animal);
+        held = s.animal->outcome.conflicts;
+    }
+    if (s.link && s.link->outcome.gone) {
+        // The animal itself is kept (with what was written of it); the stay no longer has it.
+        becomeOpenPlace();
+        Msg::Box(AnimalEdit::LinkGoneMessage(name), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+        return true;
+    }
+    clsAnimalData& loaded = m_CurrentAnimal->OriginalAnimalData;
+    if (s.link) {
+        // The own food as stored now; a flag held back stays as typed.
+        held += s.link->outcome.conflicts;
+        loaded.AnimalOwnFood = s.link->stored;
+        if (s.link->outcome.conflicts.isEmpty())
+            current.AnimalOwnFood = s.link->stored;
+        m_CurrentAnimal->LinkRead = s.link->stored;
+    }
+    if (current.AnimalID != 0)
+        setNode(m_CurrentNode, StayAnimals::AnimalKey(current.AnimalOwnFood, current.AnimalID), current.AnimalName, true);
+    cmdResetAnimal->setEnabled(false);
+    cmdDeleteAnimal->setEnabled(current.AnimalID != 0);
+    // What is stored is what the fields are compared with from now on; what was held back stays
+    // as typed and still counts as changed.
+    Form->ShowSaved(current, loaded);
+    if (held.isEmpty())
+        return true;
+    Msg::Box(AnimalEdit::ConflictMessage(m_ed.db(), name, held), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return false;
 }
 
 bool AnimalPage::SaveAnimalData()
 {
+    Saving s;
     try {
         TransGuard guard(m_ed.db(), true);
-        writeAnimalData();
+        s = writeAnimal();
         guard.Commit();
     } catch (const DbError& e) {
         reportSaveFailure(e);
         return false;
     }
-    return true;
+    return takeSaved(s);
 }
 
 void AnimalPage::reportSaveFailure(const DbError& e)
@@ -297,17 +355,29 @@ bool AnimalPage::HasTyping() const { return m_CurrentNode && Form->Changes().Any
 
 void AnimalPage::SaveOnHeaderSave()
 {
+    m_headerSave.reset();
     if (!m_CurrentNode)
         return;
     try {
-        if (Form->Changes().Any())
-            writeAnimalData();
-        writeAnimalLink();
+        m_headerSave = writeAnimal();
     } catch (DbError& e) {
         Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
         e.description = u"Het dier kon niet bewaard worden: "_s + e.description;
         throw;
     }
+}
+
+bool AnimalPage::AfterHeaderSave(bool committed)
+{
+    if (!m_headerSave)
+        return true;
+    const Saving s = *m_headerSave;
+    m_headerSave.reset();
+    // Rolled back: nothing was written, and the typed data is still marked changed.
+    if (!committed || !m_CurrentNode)
+        return true;
+    if (!takeSaved(s))
+        return false;
     m_CurrentNode = nullptr;
     // The fields stay in view but take no more edits until a node is clicked again: an edit
     // typed now would belong to no node and be lost.
@@ -315,6 +385,7 @@ void AnimalPage::SaveOnHeaderSave()
     cmdDeleteAnimal->setEnabled(false);
     cmdResetAnimal->setEnabled(false);
     Form->LockFields(true);
+    return true;
 }
 
 void AnimalPage::cmdSearchAnimal_Click()
@@ -341,6 +412,7 @@ void AnimalPage::cmdSearchAnimal_Click()
         const int ownFood = m_CurrentAnimal->AnimalData().AnimalOwnFood;
         setNode(m_CurrentNode, StayAnimals::AnimalKey(ownFood, *chosen), m_CurrentAnimal->AnimalData().AnimalName, true);
         StayAnimals::InsertLink(m_ed.db(), rentId, *chosen, ownFood);
+        m_CurrentAnimal->LinkRead = ownFood;
     } catch (const DbError& e) {
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSearchAnimal_Click"_s);
     }
@@ -381,10 +453,7 @@ void AnimalPage::cmdDeleteAnimal_Click()
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdDeleteAnimal_Click"_s);
         return;
     }
-    setNode(m_CurrentNode, QString(), stayAnimalType(rentId), false);
-    // The place is empty now: what is typed next is a new animal, never the one taken out.
-    m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
-    ClearAnimalFields();
+    becomeOpenPlace();
 }
 
 void AnimalPage::cmdResetAnimal_Click()
@@ -400,16 +469,19 @@ void AnimalPage::cmdSuiteCard_Click()
         return;
     }
     if (m_CurrentNode) {
+        Saving saved;
         try {
             TransGuard guard(m_ed.db(), true);
-            if (Form->Changes().Any())
-                writeAnimalData();
-            writeAnimalLink();
+            saved = writeAnimal();
             guard.Commit();
         } catch (const DbError& e) {
             reportSaveFailure(e);
             return;
         }
+        // No card of an animal whose typing was held back, or that is no longer in the stay.
+        const bool gone = (saved.animal && saved.animal->outcome.gone) || (saved.link && saved.link->outcome.gone);
+        if (!takeSaved(saved) || gone)
+            return;
         m_CurrentNode = nullptr;
     }
     if (exporter())

@@ -1,8 +1,12 @@
 #pragma once
+#include "relations/clsAnimals.h"
+#include "reservation/StayAnimals.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct DbError;
 class AnimalForm;
@@ -11,7 +15,6 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReservationEditor;
-class clsAnimals;
 
 // The editor's animal page: the reservation's stays as a tree with, under each, its animals and
 // the places still open; the fields of the animal (or open place) clicked, saved when another
@@ -27,9 +30,15 @@ public:
     // unsaved edits of the node current before are dropped) and fills the type list.
     void ShowAnimalPic();
     // The header save's part, inside its transaction: the current node's pending edits and its
-    // link written; no node current afterwards. A failure is logged and thrown on as DbError
-    // (the header save then says why); the node and its typed data stay as they were.
+    // link written, only what was changed here and each only while it is still stored as read. A
+    // failure is logged and thrown on as DbError (the header save then says why); the node and
+    // its typed data stay as they were.
     void SaveOnHeaderSave();
+    // After the header save's transaction: what SaveOnHeaderSave wrote is taken in when it was
+    // committed, the user is told what another desk changed or deleted meanwhile, and no node is
+    // current afterwards. Answers false when typed data was held back: the node stays current
+    // with it, to be saved again (the user stays on the page).
+    bool AfterHeaderSave(bool committed);
 
     // --- The user's actions (tests call them too).
     void TreeView1_NodeClick(QTreeWidgetItem* node);
@@ -66,13 +75,28 @@ private:
     void ClearAnimalFields();
     void LockAnimalFields(bool lock);
     void ShowAnimalData();
-    // Saves the current node's edits and link on their own; a failure is shown ("Bewaren") and
-    // answered false, the typed data staying on the page.
+    // Saves the current node's edits and link in a transaction of their own; a failure is shown
+    // ("Bewaren") and answered false, the typed data staying on the page. False too when typed
+    // data was held back for another desk's change (said after the commit).
     bool SaveAnimalData();
     void reportSaveFailure(const DbError& e);
-    // The writes themselves, without a message; throw DbError.
-    void writeAnimalData();
-    void writeAnimalLink();
+
+    // What the current node's save wrote, taken in once its transaction is committed.
+    struct Saving {
+        std::optional<clsAnimals::Written> animal;  // the animal's fields, when they were edited
+        std::optional<StayAnimals::LinkWrite> link;  // the link, when the node holds an animal
+        int ownFood = 0;                             // the own-food flag typed
+        qint64 animalId = 0;
+    };
+    // The writes themselves, inside the caller's write transaction, without a message: the
+    // animal's edited fields (when a change flag is set) and its link. Throw DbError.
+    Saving writeAnimal();
+    // After the commit: the record, the node and the fields follow what is stored; the user is
+    // told what another desk changed or deleted meanwhile. Answers false when typed data was held
+    // back (it stays on the page, still marked changed).
+    bool takeSaved(const Saving& saving);
+    // The current node becomes an open place of its stay, its fields empty.
+    void becomeOpenPlace();
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
     qint64 stayOf(const QTreeWidgetItem* node) const;
     QString stayAnimalType(qint64 rentId) const;
@@ -82,4 +106,5 @@ private:
     std::unique_ptr<clsAnimals> m_CurrentAnimal;
     qint64 m_CurrentAnimalID = 0;
     bool m_building = false;
+    std::optional<Saving> m_headerSave;  // written by SaveOnHeaderSave, taken in by AfterHeaderSave
 };

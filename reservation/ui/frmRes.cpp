@@ -195,9 +195,11 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.afterSave = [this](bool committed) {
         const bool stored = customerSaved(committed);
         afterLineSave(committed);
+        // The animal held back for another desk's change keeps the user on the page too.
+        const bool animal = animalPage->AfterHeaderSave(committed);
         if (committed)
             RefreshResCaption();
-        return stored;
+        return stored && animal;
     };
     h.saveAnimal = [this] { animalPage->SaveOnHeaderSave(); };
     h.enableStateButtons = [this] {

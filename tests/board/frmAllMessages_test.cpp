@@ -82,9 +82,9 @@ private slots:
             QCOMPARE(r.cage, r.message.startsWith(u"K1"_s) ? u"Kooi 1"_s : u"Kattenkooi 1"_s);
     }
 
-    // Two messages of one stay written within one minute stand for each other: hand-over and
-    // take-back touch both, a delete refuses and deletes neither.
-    void twoMessagesOfOneMinute()
+    // Every listed message stands for itself, also beside another of its stay written within
+    // the same minute: a hand-over, a take-back and a delete touch that one message only.
+    void eachRowIsItsOwnMessage()
     {
         TestEnv env;
         gUser.SetName(u"Anna"_s);
@@ -102,35 +102,100 @@ private slots:
         QCOMPARE(w.Grid->columnWidth(frmAllMessages::ColDelivered), w.Grid->columnWidth(frmAllMessages::ColCreated));
         QVERIFY(w.cmdDeliver->isEnabled() && w.cmdClear->isEnabled() && !w.cmdRevoke->isEnabled());
 
-        env.AnswerMessages(Msg::Yes);
-        w.cmdClear_Click();
-        QCOMPARE(count(env.db()), 3);
-        const Msg::Request refused = Msg::History().last();
-        QCOMPARE(refused.text, u"Er zouden meerdere bookschappen worden gewist,\nGelieve de boodschap cia het Reservatieschema te wissen"_s);
-        QCOMPARE(refused.icon, Msg::Critical);
-        QCOMPARE(Msg::History().at(Msg::History().size() - 2).text, u"Wissen van boodschap!\n\nBen je zeker?"_s);
-
         // A user name with an apostrophe hands over as any other.
         gUser.SetName(u"Mieke 't Hooft"_s);
         w.cmdDeliver_Click();
-        QCOMPARE(count(env.db(), u"DeliveredBy IS NOT NULL"_s), 2);
+        QCOMPARE(count(env.db(), u"DeliveredBy IS NOT NULL"_s), 1);
         QCOMPARE(env.db().Scalar(u"SELECT MAX(DeliveredBy) FROM tblMessages"_s).toString(), u"Mieke 't Hooft"_s);
-        // The pending filter now lists the next minute's message alone, selected.
-        QCOMPARE(messages(w.Rows()), QStringList{u"Volgende minuut"_s});
+        QCOMPARE(count(env.db(), u"Message = 'Eerste' AND Delivered IS NOT NULL"_s), 1);
+        // The pending filter now lists the other two, the first of them selected.
+        QCOMPARE(messages(w.Rows()), (QStringList{u"Tweede"_s, u"Volgende minuut"_s}));
         QCOMPARE(w.SelectedRows(), QList<int>{0});
 
+        env.AnswerMessages(Msg::Yes);
+        w.cmdClear_Click();
+        QCOMPARE(Msg::History().last().text, u"Wissen van boodschap!\n\nBen je zeker?"_s);
+        QCOMPARE(count(env.db()), 2);
+        QCOMPARE(count(env.db(), u"Message = 'Tweede'"_s), 0);
+
         w.Option1[2]->setChecked(true);
-        QCOMPARE(w.Rows().size(), 2);
+        QCOMPARE(w.Rows().size(), 1);
         QVERIFY(w.cmdRevoke->isEnabled() && !w.cmdDeliver->isEnabled());
         w.cmdRevoke_Click();
-        QCOMPARE(count(env.db(), u"Delivered IS NULL AND DeliveredBy IS NULL"_s), 3);
+        QCOMPARE(count(env.db(), u"Delivered IS NULL AND DeliveredBy IS NULL"_s), 2);
         QVERIFY(w.Rows().isEmpty());
+    }
 
-        // One message alone in its minute is deleted.
-        w.Option1[1]->setChecked(true);
-        w.SelectRows(2, 2);
-        w.cmdClear_Click();
-        QCOMPARE(count(env.db()), 2);
+    // Desk A's overview lists a message; desk B changes it (which moves its moment), hands it
+    // over, takes the hand-over back or deletes it and commits; then A acts on the listed row.
+    // A's action finds the message by its own key; what B did stays and is named.
+    void againstAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("delivered");  // the message is listed as handed over (by Bart)
+        QTest::addColumn<QString>("deskB");   // run at desk B with :id = the message, :now = a later moment
+        QTest::addColumn<QString>("action");  // "deliver", "revoke" or "delete"
+        QTest::addColumn<QString>("deliveredBy");
+        QTest::addColumn<int>("left");  // messages left
+        QTest::addColumn<QString>("told");
+        const QString textB = u"UPDATE tblMessages SET Message = 'K1 anders', Created = :now, CreatedBy = 'Bart' WHERE ID = :id"_s;
+        QTest::newRow("alone, delete") << false << QString() << u"delete"_s << QString() << 0 << QString();
+        QTest::newRow("text changed there, deliver") << false << textB << u"deliver"_s << u"Anna"_s << 1 << QString();
+        QTest::newRow("text changed there, revoke") << true << textB << u"revoke"_s << QString() << 1 << QString();
+        QTest::newRow("text changed there, delete") << false << textB << u"delete"_s << QString() << 1
+                                                    << u"- Boodschap: nu \"K1 anders\"\n\nDe boodschap werd niet gewist."_s;
+        QTest::newRow("handed over there, deliver") << false << u"UPDATE tblMessages SET Delivered = :now, DeliveredBy = 'Bart' WHERE ID = :id"_s
+                                                    << u"deliver"_s << u"Bart"_s << 1 << u"De boodschap werd hier niet overhandigd."_s;
+        QTest::newRow("deleted there, deliver") << false << u"DELETE FROM tblMessages WHERE ID = :id"_s << u"deliver"_s << QString() << 0
+                                                << u"werd intussen op een andere werkpost gewist"_s;
+    }
+    void againstAnotherDesk()
+    {
+        QFETCH(bool, delivered);
+        QFETCH(QString, deskB);
+        QFETCH(QString, action);
+        QFETCH(QString, deliveredBy);
+        QFETCH(int, left);
+        QFETCH(QString, told);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"K1 open"_s, delivered ? at(11, 10) : QDateTime());
+        if (delivered)
+            env.db().Execute(u"UPDATE tblMessages SET DeliveredBy = 'Bart'"_s);
+        Clock::SetNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        frmAllMessages w;
+        w.Option1[3]->setChecked(true);
+        QCOMPARE(w.Rows().size(), 1);
+        w.SelectRows(0, 0);
+        const qint64 id = env.db().Scalar(u"SELECT ID FROM tblMessages"_s).toLongLong();
+        if (!deskB.isEmpty()) {
+            Params p{{u":id"_s, id}};
+            if (deskB.contains(u":now"_s))
+                p.prepend({u":now"_s, at(14, 8)});
+            env.OpenAnother()->Execute(deskB, p);
+        }
+        env.ClearMessages();
+        env.AnswerMessages(Msg::Yes);
+        if (action == u"deliver"_s)
+            w.cmdDeliver_Click();
+        else if (action == u"revoke"_s)
+            w.cmdRevoke_Click();
+        else
+            w.cmdClear_Click();
+        QCOMPARE(count(env.db()), left);
+        if (left > 0)
+            QCOMPARE(env.db().Scalar(u"SELECT DeliveredBy FROM tblMessages WHERE ID = :id"_s, {{u":id"_s, id}}).toString(), deliveredBy);
+        QStringList shown = env.Messages();
+        if (action == u"delete"_s)
+            shown.removeFirst();  // the question
+        if (told.isEmpty()) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().contains(told), qPrintable(shown.first()));
+        }
+        // The list shows what is stored now.
+        QCOMPARE(w.Rows().size(), left);
     }
 
     // Handing over the only pending message empties the list and switches the actions off;

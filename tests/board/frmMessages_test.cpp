@@ -204,6 +204,101 @@ private slots:
         QCOMPARE(again.DBGrid1->item(0, frmMessages::ColDelivered)->text(), u"13/12/26 08:15"_s);
     }
 
+    // Desk A changes the first message of the stay; desk B changes, hands over or deletes that
+    // message and commits; then A saves (by handing it over, by moving to the other message, or by
+    // closing the window). A's change is found by the message's own key, whatever B did to its
+    // moment; what B changed stays; text both desks changed keeps B's, is named, and stays in
+    // A's box to be saved again; a message B deleted is not written again.
+    void againstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // run at desk B with :id = the message, :now = a later moment
+        QTest::addColumn<QString>("way");    // "handOver", "move" or "close"
+        QTest::addColumn<QString>("text");   // stored after A's save ("" when gone)
+        QTest::addColumn<int>("atCheckout");
+        QTest::addColumn<QString>("deliveredBy");
+        QTest::addColumn<QString>("told");
+        const QString anna = u"Eerste, van Anna"_s;
+        const QString textB = u"UPDATE tblMessages SET Message = 'Eerste, van Bart', Created = :now, CreatedBy = 'Bart' WHERE ID = :id"_s;
+        const QString heldB = u"- Boodschap: nu \"Eerste, van Bart\""_s;
+        QTest::newRow("alone, hand over") << QString() << u"handOver"_s << anna << 0 << u"Anna"_s << QString();
+        QTest::newRow("alone, close") << QString() << u"close"_s << anna << 0 << QString() << QString();
+        QTest::newRow("text changed there, hand over") << textB << u"handOver"_s << u"Eerste, van Bart"_s << 0 << QString() << heldB;
+        QTest::newRow("text changed there, move") << textB << u"move"_s << u"Eerste, van Bart"_s << 0 << QString() << heldB;
+        QTest::newRow("text changed there, close") << textB << u"close"_s << u"Eerste, van Bart"_s << 0 << QString() << heldB;
+        QTest::newRow("mark changed there, hand over") << u"UPDATE tblMessages SET AtCheckout = 1 WHERE ID = :id"_s << u"handOver"_s
+                                                       << anna << 1 << u"Anna"_s << QString();
+        QTest::newRow("handed over there") << u"UPDATE tblMessages SET Delivered = :now, DeliveredBy = 'Bart' WHERE ID = :id"_s
+                                           << u"handOver"_s << anna << 0 << u"Bart"_s << u"- Overhandigd door: nu \"Bart\""_s;
+        QTest::newRow("deleted there, hand over") << u"DELETE FROM tblMessages WHERE ID = :id"_s << u"handOver"_s << QString() << 0
+                                                  << QString() << u"werd intussen op een andere werkpost gewist"_s;
+    }
+    void againstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(int, atCheckout);
+        QFETCH(QString, deliveredBy);
+        QFETCH(QString, told);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f, at(11, 9), u"Eerste"_s, u"Bart"_s);
+        addMessage(env.db(), f, at(11, 10), u"Tweede"_s, u"Bart"_s);
+        Clock::SetNow(at(12, 15));
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        const qint64 id = env.db().Scalar(u"SELECT ID FROM tblMessages WHERE Message = 'Eerste'"_s).toLongLong();
+        QVERIFY(id != 0);
+        w.cmdChange->click();
+        QTest::keyClicks(w.Text1, u", van Anna"_s);
+        if (!deskB.isEmpty()) {
+            Params p{{u":id"_s, id}};
+            if (deskB.contains(u":now"_s))
+                p.prepend({u":now"_s, at(12, 14)});
+            env.OpenAnother()->Execute(deskB, p);
+        }
+        env.ClearMessages();
+        auto save = [&] {
+            if (way == u"handOver"_s)
+                w.cmdHandOver->click();
+            else if (way == u"move"_s)
+                w.MoveTo(1);
+            else
+                QTest::keyClick(&w, Qt::Key_Escape);
+        };
+        save();
+        auto message = [&](const QString& field) {
+            return env.db().Scalar(u"SELECT "_s + field + u" FROM tblMessages WHERE ID = :id"_s, {{u":id"_s, id}});
+        };
+        QCOMPARE(message(u"Message"_s).toString(), text);
+        QCOMPARE(message(u"AtCheckout"_s).toInt(), atCheckout);
+        QCOMPARE(message(u"DeliveredBy"_s).toString(), deliveredBy);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages"_s).toInt(), text.isEmpty() ? 1 : 2);
+        if (told.isEmpty()) {
+            QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(u'\n')));
+            QCOMPARE(w.isVisible(), way == u"move"_s);
+            return;
+        }
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(told), qPrintable(env.Messages().first()));
+        if (text != u"Eerste, van Bart"_s) {
+            // Handed over at the other desk, or gone there: nothing is left to save here.
+            QCOMPARE(w.isVisible(), text.isEmpty());
+            return;
+        }
+        // Held back: A stays on the message with the typed text; saved again, it is written.
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.CurrentRow(), 0);
+        QCOMPARE(w.Text1->toPlainText(), u"Eerste, van Anna"_s);
+        env.ClearMessages();
+        save();
+        QCOMPARE(message(u"Message"_s).toString(), u"Eerste, van Anna"_s);
+        QCOMPARE(message(u"DeliveredBy"_s).toString(), way == u"handOver"_s ? u"Anna"_s : QString());
+        QVERIFY(env.Messages().isEmpty());
+    }
+
     // Esc closes the window as Sluiten does, with the clean-up.
     void escapeClosesWithTheCleanUp()
     {

@@ -216,6 +216,76 @@ private slots:
         QCOMPARE(stored(f.dogMax, u"AnimalVaccination3"_s).toString(), u"Rabiës"_s);
         QCOMPARE(stored(f.dogMax, u"AnimalRaceID"_s).toLongLong(), f.labrador);
     }
+
+    // Desk A's card shows Max; desk B changes (or deletes) Max and commits; then A saves the
+    // colour it typed. Only what A typed is written: B's changes stay, a field both desks changed
+    // keeps B's value (named; A's typing stays on the card and the next "Bewaar" writes it), and
+    // an animal B deleted is not added again.
+    void cardAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // run at desk B with :id = Max
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("vaccination");
+        QTest::addColumn<QString>("told");
+        const QString chip = u"981000000000001"_s;
+        QTest::newRow("alone") << QString() << u"zwart"_s << chip << u"DHP"_s << QString();
+        QTest::newRow("chip changed there") << u"UPDATE tblAnimals SET AnimalChip = '981000000000999' WHERE AnimalID = :id"_s << u"zwart"_s
+                                            << u"981000000000999"_s << u"DHP"_s << QString();
+        QTest::newRow("vaccination changed there") << u"UPDATE tblAnimals SET AnimalVaccination1 = 'Rabiës' WHERE AnimalID = :id"_s
+                                                   << u"zwart"_s << chip << u"Rabiës"_s << QString();
+        QTest::newRow("colour changed there") << u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s << u"wit"_s << chip
+                                              << u"DHP"_s << u"- Kleur: nu \"wit\""_s;
+        QTest::newRow("deleted there") << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << QString() << QString() << QString()
+                                       << u"Het dier Max werd intussen op een andere werkpost gewist"_s;
+    }
+    void cardAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, colour);
+        QFETCH(QString, chip);
+        QFETCH(QString, vaccination);
+        QFETCH(QString, told);
+        Database& db = env->db();
+        db.Execute(u"UPDATE tblAnimals SET AnimalVaccination1 = 'DHP', AnimalVaccinationDate1 = :d WHERE AnimalID = :id"_s,
+                   {{u":d"_s, QDate(2026, 1, 2)}, {u":id"_s, f.dogMax}});
+        const int animals = db.Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt();
+        frmAnimal w;
+        w.Load(f.dogMax);
+        w.show();
+        QTest::keyClicks(w.Form->txtColor, u"zwart"_s);
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(deskB, {{u":id"_s, f.dogMax}});
+        env->ClearMessages();
+        QCOMPARE(w.cmdSave_Click(), told.isEmpty());
+        QCOMPARE(stored(f.dogMax, u"AnimalColor"_s).toString(), colour);
+        QCOMPARE(stored(f.dogMax, u"AnimalChip"_s).toString(), chip);
+        QCOMPARE(stored(f.dogMax, u"AnimalVaccination1"_s).toString(), vaccination);
+        if (told.isEmpty()) {
+            QVERIFY(env->Messages().isEmpty());
+            QVERIFY(!w.cmdSave->isEnabled());
+            // The card shows what is stored now, the other desk's changes included.
+            QCOMPARE(w.Form->txtChip->text(), chip);
+            QCOMPARE(w.Form->txtVaccination[0]->text(), vaccination);
+            return;
+        }
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(told), qPrintable(env->Messages().first()));
+        QCOMPARE(w.Form->txtColor->text(), u"zwart"_s);
+        if (colour.isEmpty()) {
+            // Nothing added again, neither now nor by a second try.
+            QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt(), animals - 1);
+            QVERIFY(!w.cmdSave_Click());
+            QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt(), animals - 1);
+            return;
+        }
+        // Held back: still to be saved, and saved again it is written.
+        QVERIFY(w.cmdSave->isEnabled());
+        env->ClearMessages();
+        QVERIFY(w.cmdSave_Click());
+        QCOMPARE(stored(f.dogMax, u"AnimalColor"_s).toString(), u"zwart"_s);
+        QVERIFY(env->Messages().isEmpty());
+    }
 };
 
 QTEST_MAIN(AnimalWindowsTest)

@@ -13,8 +13,8 @@ namespace {
 qint64 count(const QString& sql, qint64 id) { return gDB->Scalar(sql, {{u":id"_s, id}}).toLongLong(); }
 }
 
-// The animal record: loading, the update-else-insert save, cleaned texts, names of type and race,
-// and deleting an animal with its stay links.
+// The animal record: loading, the save (a new animal added, a stored one changed where it was
+// changed), cleaned texts, names of type and race, and deleting an animal with its stay links.
 class clsAnimalsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
@@ -30,7 +30,8 @@ private slots:
     void cleanup() { env.reset(); }
 
     // A new animal is inserted and takes its key; saving again updates that row, owner included.
-    // Type, race and height 0 are stored as Null and read back as 0.
+    // Type, race and height 0 are stored as Null and read back as 0. A row deleted meanwhile is
+    // not added again.
     void saveInsertsThenUpdates()
     {
         clsAnimals a(*gDB);
@@ -55,8 +56,9 @@ private slots:
                        "AND AnimalAltitude IS NULL AND AnimalVaccinationDate1 IS NULL"_s,
                        id),
                  qint64(1));
-        // The loaded record stays what it was before the save.
-        QCOMPARE(a.OriginalAnimalData.AnimalID, qint64(0));
+        // What is stored is what the next save compares with.
+        QVERIFY(a.OriginalAnimalData == a.AnimalData());
+        QCOMPARE(a.OriginalAnimalData.AnimalID, id);
 
         d.OwnerID = f.custDupont;
         d.AnimalAltitude = 45;
@@ -76,11 +78,12 @@ private slots:
         QCOMPARE(b.AnimalData().AnimalHairSize, true);
         QVERIFY(b.OriginalAnimalData == b.AnimalData());
 
-        // A record naming a row that is gone is added as a new row.
+        // A record naming a row that is gone is not added again: the save says it is gone.
         gDB->Execute(u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s, {{u":id"_s, id}});
-        b.SaveUpdateAnimal();
-        QVERIFY(b.AnimalData().AnimalID > id);
-        QCOMPARE(count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :id"_s, b.AnimalData().AnimalID), f.custDupont);
+        b.AnimalData().AnimalColor = u"bruin"_s;
+        QVERIFY(b.SaveUpdateAnimal().gone);
+        QCOMPARE(b.AnimalData().AnimalID, id);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblAnimals WHERE AnimalID > :id"_s, 0), before);
     }
 
     // Loading an ID without a row keeps the current values and makes them the loaded record;

@@ -157,6 +157,97 @@ private slots:
         QVERIFY(!page->CurrentNode());
     }
 
+    // Desk A edits Max on the page; desk B changes Max, his link or deletes him and commits; then A's
+    // page saves (on a click on another node, or on the header save of a tab change). Only what
+    // A typed is written; a field both desks changed keeps B's value, is named, and A stays with
+    // the typed value, which the next save writes; an animal or link B removed is not made again.
+    void pageAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // run at desk B with :id = Max (and :rent = his stay)
+        QTest::addColumn<bool>("byTab");     // saved by a tab change, else by a click on another node
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<int>("ownFood");  // -1: no link
+        QTest::addColumn<QString>("told");
+        const QString chip = u"981000000000001"_s;
+        const QString colourB = u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s;
+        QTest::newRow("alone, click") << QString() << false << u"zwart"_s << chip << 0 << QString();
+        QTest::newRow("alone, tab") << QString() << true << u"zwart"_s << chip << 0 << QString();
+        QTest::newRow("chip changed there, tab") << u"UPDATE tblAnimals SET AnimalChip = '981000000000999' WHERE AnimalID = :id"_s << true
+                                                 << u"zwart"_s << u"981000000000999"_s << 0 << QString();
+        QTest::newRow("own food changed there, click")
+            << u"UPDATE tblRentAnimalLink SET OwnFood = 1 WHERE AnimalID = :id AND RentID = :rent"_s << false << u"zwart"_s << chip << 1
+            << QString();
+        QTest::newRow("colour changed there, click") << colourB << false << u"wit"_s << chip << 0 << u"- Kleur: nu \"wit\""_s;
+        QTest::newRow("colour changed there, tab") << colourB << true << u"wit"_s << chip << 0 << u"- Kleur: nu \"wit\""_s;
+        QTest::newRow("deleted there, tab") << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << true << QString() << QString() << -1
+                                            << u"Het dier Max werd intussen op een andere werkpost gewist"_s;
+        QTest::newRow("taken out of the stay there, click") << u"DELETE FROM tblRentAnimalLink WHERE AnimalID = :id AND RentID = :rent"_s
+                                                            << false << u"zwart"_s << chip << -1 << u"uit dit verblijf gehaald"_s;
+    }
+    void pageAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(bool, byTab);
+        QFETCH(QString, colour);
+        QFETCH(QString, chip);
+        QFETCH(int, ownFood);
+        QFETCH(QString, told);
+        const int animals = gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt();
+        open(f.resConfirmed);
+        page->TreeView1_NodeClick(child(0, 0));
+        QTest::keyClicks(page->Form->txtColor, u"zwart"_s);
+        if (!deskB.isEmpty()) {
+            Params p{{u":id"_s, f.dogMax}};
+            if (deskB.contains(u":rent"_s))
+                p.append({u":rent"_s, f.rentConfirmedK1});
+            env->OpenAnother()->Execute(deskB, p);
+        }
+        env->ClearMessages();
+        auto save = [&] {
+            if (byTab)
+                w->ShowTab(k(ResPage::Hire));
+            else
+                page->TreeView1_NodeClick(child(0, 1));
+        };
+        auto left = [&] { return byTab ? w->SelectedTabKey() == k(ResPage::Hire) : page->CurrentNode() == child(0, 1); };
+        save();
+        QCOMPARE(animal(f.dogMax, u"AnimalColor"_s).toString(), colour);
+        QCOMPARE(animal(f.dogMax, u"AnimalChip"_s).toString(), chip);
+        QCOMPARE(animal(f.dogMax, u"OwnerID"_s).toLongLong(), colour.isEmpty() ? 0 : f.custJanssens);
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), ownFood < 0 ? 0 : 1);
+        if (ownFood >= 0)
+            QCOMPARE(gDB->Scalar(u"SELECT OwnFood FROM tblRentAnimalLink WHERE RentID = :r AND AnimalID = :a"_s,
+                                 {{u":r"_s, f.rentConfirmedK1}, {u":a"_s, f.dogMax}}).toInt(), ownFood);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt(), animals - (colour.isEmpty() ? 1 : 0));
+        if (told.isEmpty()) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            QVERIFY(left());
+            return;
+        }
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(told), qPrintable(env->Messages().first()));
+        if (ownFood < 0) {
+            // The place is open again, and nothing comes back by a second save.
+            QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
+            env->ClearMessages();
+            save();
+            QVERIFY(left());
+            QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 0);
+            QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt(), animals - (colour.isEmpty() ? 1 : 0));
+            return;
+        }
+        // Held back: A stays on Max with the typed colour; saved again, it is written.
+        QVERIFY(!left());
+        QCOMPARE(page->CurrentNode(), child(0, 0));
+        QCOMPARE(page->Form->txtColor->text(), u"zwart"_s);
+        env->ClearMessages();
+        save();
+        QVERIFY(left());
+        QCOMPARE(animal(f.dogMax, u"AnimalColor"_s).toString(), u"zwart"_s);
+        QVERIFY(env->Messages().isEmpty());
+    }
+
     // An animal that cannot be stored says so with the reason, on a node click as on the
     // header save; its typed name stays on the page, still to be saved.
     void failedSaveKeepsTheTypedAnimal()
