@@ -1,7 +1,8 @@
 // The planning board on a generated hotel of some cages and years of stays (the years end one
 // year after the board's date, so the rest is history). Prints the time to build the month
 // layout around a date, to repaint one frame, to scroll one week, and the engine's own time to
-// read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL.
+// read the rows the board reads, on SQLite and (when TAVO_PGHOST is set) PostgreSQL; then the
+// build with the payment check on beside the same build with it off.
 //   Board_bench                 the series: 300 and 1000 cages, 2 and 10 years
 //   Board_bench <cages> <years> one hotel
 #include "bench/BenchHotel.h"
@@ -10,6 +11,7 @@
 #include "board/CDSchema.h"
 #include "stays/StayRange.h"
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
 #include <QMessageBox>
 #include <QtTest>
 
@@ -61,6 +63,21 @@ double engineRead(Database& db, const QDate& from, const QDate& to)
     return rows + readForward(db, sqls, {{QStringLiteral(":pLast"), last}, {QStringLiteral(":pFirst"), first}, {QStringLiteral(":pEarliest"), earliest}});
 }
 
+// Money on the hotel, for the payment check: every stay a price at 21 % VAT, an extra on every
+// fourth, and payments: nine stays in ten paid in full on the reservation, one of those a cent
+// short. The notes the triggers wrote for it are no news to a board that starts afterwards.
+void addMoney(Database& db)
+{
+    TransGuard guard(db, true);
+    db.Execute(QStringLiteral("UPDATE tblRents SET SubTotal = 20 * (ID % 11 + 2), BTW = 21"));
+    db.Execute(QStringLiteral("INSERT INTO tblHires (ResID, ForRentID, SubTotal, BTW) SELECT ResID, ID, 12.5, 21 FROM tblRents WHERE ID % 4 = 0"));
+    db.Execute(QStringLiteral("INSERT INTO tblPayments (ResID, ForRentID, Total) SELECT ResID, 0, SubTotal + CASE WHEN ID % 4 = 0 THEN 12.5 ELSE 0 END "
+                              "- CASE WHEN ID % 20 = 0 THEN 0.01 ELSE 0 END FROM tblRents WHERE ID % 10 <> 1"));
+    db.Execute(QStringLiteral("DELETE FROM tblChangeLog"));
+    guard.Commit();
+    db.Execute(QStringLiteral("ANALYZE"));
+}
+
 void runEngine(const char* engine, int cageCount, int years)
 {
     if (!BenchHotel::UseEngine(engine))
@@ -70,6 +87,9 @@ void runEngine(const char* engine, int cageCount, int years)
     QElapsedTimer gen;
     gen.start();
     const int stays = BenchHotel::Generate(db, cageCount, years);
+    addMoney(db);
+    // Today on the board, as the desk sees it: the payment pictures of today's column are drawn.
+    Clock::SetNow(QDateTime(kCentre, QTime(10, 0)));
     std::printf("\n%s: %d cages, %d years, %d stays generated in %.0f ms\n", engine, cageCount, years, stays, gen.nsecsElapsed() / 1e6);
 
     const QDate from = kCentre.addMonths(-1), to = kCentre.addMonths(1);
@@ -152,6 +172,30 @@ void runEngine(const char* engine, int cageCount, int years)
                 firstBuildMs, changedMs);
     std::printf("%s: repaint %.1f ms (aim <= 16), first frame after repainting the stays %.1f ms, scroll one week %.1f ms\n", engine,
                 paintMs, firstMs, scrollMs);
+
+    // The payment check on ("Check Betaling"), beside the same build with it off, one after the
+    // other so that both meet the same caches.
+    board.SetCheckPay(true);
+    build();
+    const double payMs = timeMs(9, build);
+    board.SetCheckPay(false);
+    const double offMs = timeMs(9, build);
+    board.SetCheckPay(true);
+    const double payFirstMs = timeMs(5, [&] {
+        board.ForgetKept();
+        build();
+    });
+    // Another desk takes some 30 payments on reservations of the month between two builds.
+    const double paidMs = timeMs(5, [&] {
+        db.Execute(QStringLiteral("INSERT INTO tblPayments (ResID, ForRentID, Total) SELECT ResID, 0, :t FROM tblRents WHERE DateFrom >= :f AND DateFrom < :u AND ID % 150 = 0"),
+                   {{QStringLiteral(":t"), 1.0}, {QStringLiteral(":f"), QDateTime(kCentre, QTime(0, 0))}, {QStringLiteral(":u"), QDateTime(kCentre.addMonths(1), QTime(0, 0))}});
+        build();
+    });
+    board.SetCheckPay(false);
+    std::printf("%s: payment check on: build %.1f ms beside %.1f ms off, ratio %.2f (aim <= 1.5, and build < %.0f); first build with nothing kept %.1f ms; "
+                "rebuild after another desk took some 30 payments (insert included) %.1f ms\n",
+                engine, payMs, offMs, payMs / offMs, aim, payFirstMs, paidMs);
+    Clock::SetNow({});
 }
 }  // namespace
 

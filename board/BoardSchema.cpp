@@ -50,9 +50,15 @@ void DeclareSchema()
                         .Text(s("Message")));
 
     // The board keeps what it shows of reservations and customers between builds and reads again
-    // what the log notes as changed.
-    ChangeLog::Watch(s("tblReservations"), {s("ResState"), s("CustID"), s("RegistrationType")});
+    // what the log notes as changed. Its payment marks count a reservation's discount, invoice,
+    // stays, extras and payments: those of a reservation are noted under the reservation's key,
+    // and a cage's code (a garage or not) under the cage's.
+    ChangeLog::Watch(s("tblReservations"), {s("ResState"), s("CustID"), s("RegistrationType"), s("Discount"), s("FactID"), s("FactDate")});
     ChangeLog::Watch(s("tblCustomers"), {s("LastName"), s("FirstName")});
+    ChangeLog::Watch(s("tblRents"), {s("ItemID"), s("DateTo"), s("SubTotal"), s("BTW")}, s("ResID"));
+    ChangeLog::Watch(s("tblHires"), {s("ForRentID"), s("SubTotal"), s("BTW")}, s("ResID"));
+    ChangeLog::Watch(s("tblPayments"), {s("ForRentID"), s("Total")}, s("ResID"));
+    ChangeLog::Watch(s("tblCages"), {s("Code")});
 }
 
 }  // namespace board

@@ -6,6 +6,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
+#include "core/util/modMath.h"
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
@@ -459,7 +460,6 @@ void CDSchema::ClearSchema()
     m_boldCells.clear();
     m_boldStays.clear();
     m_lastNotPaidRes = -1;
-    m_notPaidCache.clear();
     repaint();
 }
 
@@ -631,34 +631,18 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
 
 int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 today)
 {
-    bool due = false;
+    // A stay that leaves after today is not due, whatever its reservation.
+    if (dateTo > today) return 0;
     try {
-        if (dateTo == today) {
-            due = true;
-        } else if (dateTo < today) {
-            const qint64 maxTo = storedMoment(db()->Scalar(QStringLiteral("SELECT MAX(DateTo) FROM tblRents WHERE ResID = :pResID"),
-                                                           {{QStringLiteral(":pResID"), refId}}));
-            due = maxTo != kNoMoment && maxTo >= today;
-        }
-        if (!due) return 0;
-        Recordset rs = db()->Open(QStringLiteral("SELECT tblCages.Code, tblReservations.FactDate, tblReservations.ResState FROM tblReservations INNER JOIN "
-                                                 "(tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) ON tblReservations.ID = tblRents.ResID "
-                                                 "WHERE tblRents.ResID = :pResID"),
-                                  {{QStringLiteral(":pResID"), refId}});
-        if (rs.IsEOF()) return 0;
-        if (!rs.IsNull(QStringLiteral("FactDate"))) return 0;
-        // Only a reservation checked in or out has a balance due.
-        const QString state = rs.Text(QStringLiteral("ResState"));
-        if (state != ResState::CheckedIn && state != ResState::CheckedOut) return 0;
-        qint64 cages = 0, garages = 0;
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            if (modHouse::IsGarage(rs.Text(QStringLiteral("Code")))) ++garages;
-            else ++cages;
-        }
-        const bool oneCage = cages == 1 || (garages > 0 && cages == 0);
-        int base = owes(ReservationBalance::Of(*db(), refId)) ? 4 : 0;
-        if (base == 4 && !oneCage) base = owes(ReservationBalance::Of(*db(), refId, rentId)) ? 4 : 8;
-        return base;
+        const PayKept& p = payOf(refId);
+        const bool due = dateTo == today || p.lastTo >= today;
+        // Only a reservation checked in or out and not invoiced has a balance due.
+        if (!due || !p.found || p.cages + p.garages == 0 || p.billed) return 0;
+        if (p.state != ResState::CheckedIn && p.state != ResState::CheckedOut) return 0;
+        if (!p.owes) return 0;
+        const bool oneCage = p.cages == 1 || (p.garages > 0 && p.cages == 0);
+        if (oneCage) return 4;
+        return owes(ReservationBalance::BalanceOf(p.book, p.discount, rentId)) ? 4 : 8;
     } catch (const DbError& e) {
         Global::LogDbError(e, QStringLiteral("CDSchema: paymentBase"));
         return 0;
@@ -668,21 +652,62 @@ int CDSchema::paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 tod
 bool CDSchema::CheckoutNotPaid(qint64 refId)
 {
     if (!m_checkPay) return false;
-    auto cached = m_notPaidCache.constFind(refId);
-    if (cached != m_notPaidCache.constEnd()) return cached.value();
-    bool result = false;
     try {
         // Only a checked-out reservation counts; without the invoiced ones, only one not invoiced yet.
-        Recordset rs = db()->Open(QStringLiteral("SELECT ResState, FactID FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), refId}});
-        const bool counted = !rs.IsEOF() && rs.Text(QStringLiteral("ResState")) == ResState::CheckedOut
-                             && (m_inclInvoice || rs.IsNull(QStringLiteral("FactID")));
-        result = counted && owes(ReservationBalance::Of(*db(), refId));
+        const PayKept& p = payOf(refId);
+        return p.found && p.state == ResState::CheckedOut && (m_inclInvoice || !p.invoiced) && p.owes;
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("CDSchema: CheckoutNotPaid"));
-        result = false;
+        return false;
     }
-    m_notPaidCache.insert(refId, result);
-    return result;
+}
+
+const CDSchema::PayKept& CDSchema::payOf(qint64 refId)
+{
+    if (m_batch) {
+        static const PayKept none;  // not checked in or out when the build read it
+        const auto it = m_payKept.constFind(refId);
+        return it == m_payKept.constEnd() ? none : *it;
+    }
+    QHash<qint64, PayKept> read;
+    readPayments(*db(), QStringLiteral("= :pResID"), {{QStringLiteral(":pResID"), refId}}, read);
+    m_payFresh = read.value(refId);
+    return m_payFresh;
+}
+
+void CDSchema::readPayments(Database& d, const QString& which, const Params& params, QHash<qint64, PayKept>& into) const
+{
+    // The reservations with their stays' departures and cages (a stay without a cage row counts
+    // as neither), then their books.
+    Recordset rs = d.Open(QStringLiteral("SELECT tblReservations.ID, tblReservations.ResState, tblReservations.Discount, tblReservations.FactID, "
+                                         "tblReservations.FactDate, tblRents.DateTo, tblCages.ID, tblCages.Code "
+                                         "FROM (tblReservations LEFT JOIN tblRents ON tblRents.ResID = tblReservations.ID) "
+                                         "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblReservations.ID ") + which,
+                          params);
+    QSet<qint64> read;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const qint64 id = idOf(rs.Value(0));
+        PayKept& p = into[id];
+        if (!read.contains(id)) {
+            read.insert(id);
+            p = PayKept{};
+            p.found = true;
+            p.state = rs.Value(1).toString();
+            p.discount = modMath::NzDouble(rs.Value(2));
+            p.invoiced = !rs.Value(3).isNull();
+            p.billed = !rs.Value(4).isNull();
+        }
+        const qint64 to = storedMoment(rs.Value(5));
+        if (to != kNoMoment) p.lastTo = std::max(p.lastTo, to);
+        if (!rs.Value(6).isNull()) ++(modHouse::IsGarage(rs.Value(7).toString()) ? p.garages : p.cages);
+    }
+    if (read.isEmpty()) return;
+    const QHash<qint64, ReservationBalance::Book> books = ReservationBalance::Books(d, which, params);
+    for (qint64 id : read) {
+        PayKept& p = into[id];
+        p.book = books.value(id);
+        p.owes = owes(ReservationBalance::BalanceOf(p.book, p.discount));
+    }
 }
 
 void CDSchema::setCells(int stay)
@@ -756,22 +781,31 @@ const QString kResJoin = QStringLiteral("(tblRents LEFT JOIN tblReservations ON 
                                         "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID");
 }  // namespace
 
-// Reads fields of rows by key, kKeysPerRead at a time (the last list filled up with its first key).
-template <typename Each>
-static void readByKeys(Database& d, const QString& select, const std::vector<qint64>& keys, Each each)
+// Hands the keys on kKeysPerRead at a time, as "IN (:k0, ...)" with its parameters (the last list
+// filled up with its first key).
+template <typename Read>
+static void forKeys(const std::vector<qint64>& keys, Read read)
 {
     QStringList marks;
     for (int i = 0; i < kKeysPerRead; ++i)
         marks << QStringLiteral(":k%1").arg(i);
-    const QString sql = select + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString in = QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (size_t at = 0; at < keys.size(); at += kKeysPerRead) {
         Params p;
         for (int i = 0; i < kKeysPerRead; ++i)
             p.append({marks[i], at + size_t(i) < keys.size() ? keys[at + size_t(i)] : keys[at]});
-        Recordset rs = d.Open(sql, p);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            each(rs);
+        read(in, p);
     }
+}
+
+// Reads fields of rows by key, kKeysPerRead at a time.
+template <typename Each>
+static void readByKeys(Database& d, const QString& select, const std::vector<qint64>& keys, Each each)
+{
+    forKeys(keys, [&](const QString& in, const Params& p) {
+        for (Recordset rs = d.Open(select + QLatin1Char(' ') + in, p); !rs.IsEOF(); rs.MoveNext())
+            each(rs);
+    });
 }
 
 void CDSchema::keepRow(const Recordset& rs, int resField, int first)
@@ -791,15 +825,23 @@ void CDSchema::keepRow(const Recordset& rs, int resField, int first)
         m_custKept.insert(custId, rs.Value(first + 4).toString());
 }
 
-void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range)
+// The keys (not 0) that `kept` does not hold, each once, in their order.
+template <typename Kept>
+static std::vector<qint64> notKept(const std::vector<qint64>& keys, const Kept& kept)
 {
     std::vector<qint64> missing;
     QSet<qint64> asked;
-    for (qint64 id : resIds)
-        if (id != 0 && !m_resKept.contains(id) && !asked.contains(id)) {
+    for (qint64 id : keys)
+        if (id != 0 && !kept.contains(id) && !asked.contains(id)) {
             asked.insert(id);
             missing.push_back(id);
         }
+    return missing;
+}
+
+void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range)
+{
+    const std::vector<qint64> missing = notKept(resIds, m_resKept);
     if (int(missing.size()) > kManyMissing) {
         // A move to other weeks: the reservations and customers of the range's stays at once.
         Recordset rs = d.Open(QStringLiteral("SELECT tblRents.ResID, ") + kResFields + QStringLiteral(" FROM ") + kResJoin +
@@ -817,22 +859,39 @@ void CDSchema::keepReservations(Database& d, const std::vector<qint64>& resIds, 
             m_resKept.insert(id, ResKept{});
 
     // The customers not kept: of reservations just read, or changed since the last build.
-    std::vector<qint64> customers;
-    asked.clear();
+    std::vector<qint64> custIds;
+    custIds.reserve(resIds.size());
     for (qint64 id : resIds) {
         const auto it = m_resKept.constFind(id);
-        const qint64 c = it == m_resKept.constEnd() ? 0 : it->custId;
-        if (c != 0 && !m_custKept.contains(c) && !asked.contains(c)) {
-            asked.insert(c);
-            customers.push_back(c);
-        }
+        custIds.push_back(it == m_resKept.constEnd() ? 0 : it->custId);
     }
+    const std::vector<qint64> customers = notKept(custIds, m_custKept);
     if (!customers.empty())
         readByKeys(d, QStringLiteral("SELECT ID, ") + kCustName + QStringLiteral(" FROM tblCustomers WHERE ID"), customers,
                    [&](const Recordset& rs) { m_custKept.insert(idOf(rs.Value(0)), rs.Value(1).toString()); });
     for (qint64 c : customers)
         if (!m_custKept.contains(c))
             m_custKept.insert(c, kNoCustomer);
+}
+
+void CDSchema::keepPayments(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range)
+{
+    const std::vector<qint64> missing = notKept(resIds, m_payKept);
+    if (int(missing.size()) > kManyMissing) {
+        // The first build, or a move to other weeks: those of the range's stays at once.
+        Params p = range;
+        p.append({QStringLiteral(":pIn"), QString(ResState::CheckedIn)});
+        p.append({QStringLiteral(":pOut"), QString(ResState::CheckedOut)});
+        readPayments(d, QStringLiteral("IN (SELECT tblRents.ResID FROM tblRents INNER JOIN tblReservations ON tblReservations.ID = tblRents.ResID WHERE ") + inRange +
+                            QStringLiteral(" AND tblReservations.ResState IN (:pIn, :pOut))"),
+                     p, m_payKept);
+    } else {
+        forKeys(missing, [&](const QString& in, const Params& p) { readPayments(d, in, p, m_payKept); });
+    }
+    // A reservation no longer there is kept as marking nothing: a row written later is noted.
+    for (qint64 id : missing)
+        if (!m_payKept.contains(id))
+            m_payKept.insert(id, PayKept{});
 }
 
 void CDSchema::ShowReservations()
@@ -880,6 +939,15 @@ void CDSchema::ShowReservations()
             m_resKept.remove(id);
         for (qint64 id : changed.keys.value(QStringLiteral("tblcustomers")))
             m_custKept.remove(id);
+    }
+    // The payment figures go with the reservation and its stays, extras and payments (noted under
+    // the reservation's key); a cage that became a garage or stopped being one changes any of them.
+    if (changed.forgetAll || m_payKept.size() > kMostKept || !changed.keys.value(QStringLiteral("tblcages")).isEmpty()) {
+        m_payKept.clear();
+    } else {
+        for (const char* table : {"tblreservations", "tblrents", "tblhires", "tblpayments"})
+            for (qint64 id : changed.keys.value(QLatin1String(table)))
+                m_payKept.remove(id);
     }
 
     // Unsorted: the engine would sort every row with all its columns (on text dates); the board
@@ -941,6 +1009,14 @@ void CDSchema::ShowReservations()
                 break;
             }
         reads.push_back(std::move(r));
+    }
+    // The payment marks count only reservations checked in or out.
+    if (m_checkPay) {
+        std::vector<qint64> counted;
+        for (const Read& r : reads)
+            if (r.state == ResState::CheckedIn || r.state == ResState::CheckedOut)
+                counted.push_back(r.resId);
+        keepPayments(*d, counted, inRange, range);
     }
     // The stays in painting order: by start, reservation and stay (a later one paints over an
     // earlier one in a shared cell).
@@ -1037,8 +1113,7 @@ void CDSchema::ClearBold(bool clearBoldCellsCollection)
     if (!m_boldCells.isEmpty()) {
         const BCell& first = m_boldCells.first();
         const int s = slotAt(first.Row, first.Col);
-        // The editor may just have taken a payment: ask afresh, not from this paint's answers.
-        m_notPaidCache.remove(m_boldResId);
+        // The editor may just have taken a payment: outside a build the answer is read afresh.
         const bool notPaid = s >= 0 && m_stays[size_t(m_slots[size_t(s)].stay)].c.ResState == QLatin1String("U") && CheckoutNotPaid(m_boldResId);
         const QRgb fore = notPaid ? kRed : modCamp::GetContrastColor(m_boldResId).rgb();
         for (const BCell& b : m_boldCells)

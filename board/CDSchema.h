@@ -3,6 +3,7 @@
 #include "core/db/SqlDialect.h"
 #include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
+#include "stays/ReservationBalance.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -147,9 +149,10 @@ public:
     void CheckoutMode(bool inclInvoice)
     {
         m_inclInvoice = inclInvoice;
-        m_notPaidCache.clear();
+        m_lastNotPaidRes = -1;
     }
     // With the payment check on: true when the reservation is checked out with a positive balance.
+    // While the stays are painted it answers from what the build read; else it reads afresh.
     bool CheckoutNotPaid(qint64 refId);
 
     // Selection of the reservation open in the editor. None of these fails.
@@ -212,6 +215,7 @@ public:
     {
         m_resKept.clear();
         m_custKept.clear();
+        m_payKept.clear();
         m_changes.Reset();
     }
 
@@ -282,6 +286,26 @@ private:
     QString occupantLines(const QString& occupant, const QString& lead) const;
     bool pendingMessages(qint64 rentId, qint64 at, qint64 dateTo, qint64 today) const;
     int paymentBase(qint64 refId, qint64 rentId, qint64 dateTo, qint64 today);
+    // What the payment marks of a reservation count: its state, discount and invoice, the last
+    // departure and the cages and garages of its stays, and the book its balance comes from.
+    struct PayKept {
+        bool found = false;  // false: no reservation row (it marks nothing)
+        QString state;
+        double discount = 0;
+        bool invoiced = false;  // FactID set
+        bool billed = false;    // FactDate set
+        qint64 lastTo = std::numeric_limits<qint64>::min();  // the last departure (none: the least)
+        int cages = 0, garages = 0;
+        bool owes = false;  // the whole balance is open
+        ReservationBalance::Book book;
+    };
+    // Reads the payment figures of the reservations `which` picks (see ReservationBalance::Books)
+    // into `into`, in four statements; throws DbError.
+    void readPayments(Database& d, const QString& which, const Params& params, QHash<qint64, PayKept>& into) const;
+    // Reads those of the checked-in and checked-out reservations in resIds that are not kept.
+    void keepPayments(Database& d, const std::vector<qint64>& resIds, const QString& inRange, const Params& range);
+    // While painting the stays, what the build kept; else read afresh (throws DbError).
+    const PayKept& payOf(qint64 refId);
     // What the board shows of a reservation and of a customer, kept between builds.
     struct ResKept {
         QString state, registration;
@@ -336,8 +360,10 @@ private:
     std::vector<int> m_boldStays;
     QList<BCell> m_boldCells;
     QRgb m_blinkColor = 0xFF000000;
-    // Not-paid memory: the last reservation asked while painting, and the answers of this paint.
+    // Not-paid memory: the last reservation asked while painting.
     qint64 m_lastNotPaidRes = -1;
     bool m_lastNotPaid = false;
-    QHash<qint64, bool> m_notPaidCache;
+    // The payment figures of the reservations read before, kept as those of the reservations are.
+    QHash<qint64, PayKept> m_payKept;
+    PayKept m_payFresh;  // one read outside a build
 };

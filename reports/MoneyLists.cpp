@@ -4,6 +4,7 @@
 #include "core/util/modCampFormats.h"
 #include "core/util/modMath.h"
 #include "reports/ReportsSchema.h"
+#include "stays/ReservationBalance.h"
 #include "stays/ReservationCodes.h"
 
 #include <QHash>
@@ -329,30 +330,21 @@ ListTable ShowRoomsNotPaid(Database& db, const PeriodLists::Period& p, const QDa
         u"tblReservations.DateTo >= :pFrom AND tblReservations.DateTo < :pNext AND tblReservations.DateTo <= :pToday"_s;
     const QString sql =
         u"SELECT tblReservations.ID, tblReservations.ResNum, tblReservations.ResState, tblCustomers.LastName, tblCustomers.FirstName, "
-        "tblReservations.DateFrom, tblReservations.DateTo, COALESCE(tblReservations.Discount, 0), "
-        "(SELECT SUM(tblPayments.Total) FROM tblPayments WHERE tblPayments.ResID = tblReservations.ID) "
+        "tblReservations.DateFrom, tblReservations.DateTo, COALESCE(tblReservations.Discount, 0) "
         "FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID WHERE "_s
         + period;
     Params params = PeriodLists::PeriodParams(p);
     params.append({u":pToday"_s, DbDateText(today)});
-    // The stays and extras of those reservations, so each one's amount to pay is counted as the
-    // editor and the invoice count it.
-    auto linesOf = [&](const QString& table) {
-        QHash<qint64, QList<Vat::Line>> lines;
-        Recordset l = db.Open(u"SELECT L.ResID, L.SubTotal, L.BTW FROM "_s + table
-                                  + u" L INNER JOIN tblReservations ON L.ResID = tblReservations.ID WHERE "_s + period,
-                              params);
-        for (l.MoveFirst(); !l.IsEOF(); l.MoveNext())
-            lines[l.Value(0).toLongLong()].append({modMath::NzDouble(l.Value(2)), modMath::NzDouble(l.Value(1))});
-        return lines;
-    };
-    const QHash<qint64, QList<Vat::Line>> stays = linesOf(u"tblRents"_s), extras = linesOf(u"tblHires"_s);
+    // The stays, extras and payments of those reservations, so each one's amount to pay is counted
+    // as the editor and the invoice count it.
+    const QHash<qint64, ReservationBalance::Book> books =
+        ReservationBalance::Books(db, u"IN (SELECT tblReservations.ID FROM tblReservations WHERE "_s + period + u')', params);
     Recordset rs = db.Open(sql, params);
     std::vector<QVariantList> rows;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        const qint64 id = rs.Value(0).toLongLong();
-        const qint64 toPay = Vat::FiguresOf(stays.value(id), extras.value(id), modMath::NzDouble(rs.Value(7))).toPay;
-        const qint64 paid = Vat::Cents(modMath::NzDouble(rs.Value(8)));
+        const ReservationBalance::Book book = books.value(rs.Value(0).toLongLong());
+        const qint64 toPay = ReservationBalance::FiguresOf(book, modMath::NzDouble(rs.Value(7))).toPay;
+        const qint64 paid = Vat::Cents(ReservationBalance::PaidOf(book));
         if (paid >= toPay)
             continue;
         rows.push_back({rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(5), rs.Value(6), double(toPay) / 100.0,

@@ -1,6 +1,7 @@
 #include "stays/ReservationBalance.h"
 
 #include "core/db/Database.h"
+#include "core/util/modMath.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,14 +32,53 @@ double Of(Database& db, qint64 resId, qint64 rentId)
     Recordset res = db.Open(u"SELECT Discount FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, resId}});
     if (res.IsEOF())
         return 0;
-    const Vat::Figures f = Figures(db, resId, res.Dbl(u"Discount"_s), rentId);
-    Params p{{u":pResID"_s, resId}};
-    if (rentId != 0)
-        p.append({u":pRentID"_s, rentId});
-    const double paid = db.Scalar(u"SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID"_s
-                                      + (rentId != 0 ? u" AND ForRentID = :pRentID"_s : QString()),
-                                  p)
-                            .toDouble();
-    return double(f.toPay) / 100.0 - paid;
+    const QHash<qint64, Book> books = Books(db, u"= :pResID"_s, {{u":pResID"_s, resId}});
+    return BalanceOf(books.value(resId), res.Dbl(u"Discount"_s), rentId);
 }
+
+QHash<qint64, Book> Books(Database& db, const QString& which, const Params& params)
+{
+    QHash<qint64, Book> books;
+    // Each statement's rows: the reservation, the stay the row belongs to, and its amounts.
+    const auto read = [&](const QString& sql, auto add) {
+        for (Recordset rs = db.Open(sql + which, params); !rs.IsEOF(); rs.MoveNext())
+            add(books[rs.Value(0).toLongLong()], rs.Value(1).toLongLong(), rs);
+    };
+    read(u"SELECT ResID, ID, SubTotal, BTW FROM tblRents WHERE ResID "_s, [](Book& b, qint64 id, const Recordset& rs) {
+        b.stays.append({id, {modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
+    });
+    read(u"SELECT ResID, ForRentID, SubTotal, BTW FROM tblHires WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
+        b.extras.append({rent, {modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
+    });
+    read(u"SELECT ResID, ForRentID, Total FROM tblPayments WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
+        b.payments.append({rent, modMath::NzDouble(rs.Value(2))});
+    });
+    return books;
 }
+
+Vat::Figures FiguresOf(const Book& book, double discountPercent, qint64 rentId)
+{
+    QList<Vat::Line> stays, extras;
+    for (const Book::Stay& s : book.stays)
+        if (rentId == 0 || s.id == rentId)
+            stays.append(s.line);
+    for (const Book::Extra& e : book.extras)
+        if (rentId == 0 || e.forRentId == rentId)
+            extras.append(e.line);
+    return Vat::FiguresOf(stays, extras, discountPercent);
+}
+
+double PaidOf(const Book& book, qint64 rentId)
+{
+    double paid = 0;
+    for (const Book::Payment& p : book.payments)
+        if (rentId == 0 || p.forRentId == rentId)
+            paid += p.total;
+    return paid;
+}
+
+double BalanceOf(const Book& book, double discountPercent, qint64 rentId)
+{
+    return double(FiguresOf(book, discountPercent, rentId).toPay) / 100.0 - PaidOf(book, rentId);
+}
+}  // namespace ReservationBalance

@@ -4,11 +4,17 @@
 #include "core/db/Schema.h"
 #include "core/db/SqlDialect.h"
 
+#include <QCryptographicHash>
+
 #include <vector>
 
 namespace ChangeLog {
 
 namespace {
+// How the triggers note a change: raised when what they write changes, so that every database
+// gets them anew (2: a changed key notes the old key too).
+constexpr int kTriggerForm = 2;
+
 struct Watched {
     QString table;
     QStringList fields;
@@ -38,12 +44,16 @@ void declareTable()
 void Watch(const QString& table, const QStringList& fields, const QString& keyField)
 {
     declareTable();
+    // A row that moves to another key is a change of both.
+    QStringList noted = fields;
+    if (!noted.contains(keyField, Qt::CaseInsensitive))
+        noted << keyField;
     for (Watched& w : watched())
         if (w.table.compare(table, Qt::CaseInsensitive) == 0) {
-            w = {table, fields, keyField};
+            w = {table, noted, keyField};
             return;
         }
-    watched().push_back({table, fields, keyField});
+    watched().push_back({table, noted, keyField});
 }
 
 void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QString>* triggers)
@@ -52,11 +62,15 @@ void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QStrin
     if (watched().empty() || !exists(kTable))
         return;
     for (const Watched& w : watched()) {
-        const QString name = QStringLiteral("trg_log_%1").arg(w.table).toLower();
+        // The name tells what the triggers note: a database whose triggers note other fields (an
+        // earlier version's) gets them made anew.
+        const QString family = QStringLiteral("trg_log_%1").arg(w.table).toLower();
+        const QByteArray what = (w.keyField + QLatin1Char(':') + w.fields.join(QLatin1Char(',')) + QLatin1Char(':') + QString::number(kTriggerForm)).toLower().toUtf8();
+        const QString name = family + QLatin1Char('_') + QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Md5).toHex().left(8));
         if (triggers && triggers->contains(name + QLatin1Char('@') + w.table.toLower()))
             continue;
         if (Schema::IsDeclared(w.table) && exists(w.table))
-            db.Dialect().EnsureChangeTriggers(db, name, w.table, w.fields, w.keyField);
+            db.Dialect().EnsureChangeTriggers(db, name, family, w.table, w.fields, w.keyField);
     }
 }
 

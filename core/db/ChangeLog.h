@@ -17,7 +17,9 @@ namespace ChangeLog {
 inline const QString kTable = QStringLiteral("tblChangeLog");
 
 // Declares tblChangeLog and watches a table: a row written to it, deleted from it, or with one of
-// the fields changed, is noted with its key. Called with the declarations, before the schema is made.
+// the fields changed, is noted with its key: its own, or the key of the row it belongs to when
+// keyField names that (a stay noted under its reservation's key; a row moved to another one is
+// noted under both). One watch a table. Called with the declarations, before the schema is made.
 void Watch(const QString& table, const QStringList& fields, const QString& keyField = QStringLiteral("ID"));
 
 // Makes the missing triggers of the watched tables that exist; part of making the schema. With the

@@ -226,22 +226,38 @@ void PostgresDialect::EnsureDeleteTrigger(Database& db, const QString& name, con
     db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, parent));
 }
 
-void PostgresDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
-                                           const QString& keyField) const
+void PostgresDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& family, const QString& table,
+                                           const QStringList& fields, const QString& keyField) const
 {
     if (hasTrigger(db, name, table))
         return;
+    QStringList superseded;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT CAST(LOWER(tgname) AS TEXT) FROM pg_trigger WHERE tgrelid = to_regclass(:t) AND NOT tgisinternal"),
+                                {{QStringLiteral(":t"), table.toLower()}});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const QString t = rs.Value(0).toString();
+        if (t.startsWith(family) && t != name)
+            superseded << t;
+    }
     const QString key = db.QuoteIdentifier(keyField);
     const QString note = QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, TxID, Moment) VALUES ('%1', %2.%3, txid_current(), "
                                         "to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS'));");
-    db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                              "IF TG_OP = 'DELETE' THEN %2 ELSE %3 END IF; RETURN NULL; END $body$")
-                   .arg(name, note.arg(table, QStringLiteral("OLD"), key), note.arg(table, QStringLiteral("NEW"), key)));
     QStringList quoted;
     for (const QString& f : fields)
         quoted << db.QuoteIdentifier(f);
+    TransGuard trans(db, true);
+    for (const QString& t : superseded) {
+        db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(t, table));
+        db.Execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(t));
+    }
+    db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                              "IF TG_OP = 'DELETE' THEN %2 ELSE %3 "
+                              "IF TG_OP = 'UPDATE' THEN IF OLD.%4 IS DISTINCT FROM NEW.%4 THEN %5 END IF; END IF; END IF; RETURN NULL; END $body$")
+                   .arg(name, note.arg(table, QStringLiteral("OLD"), key), note.arg(table, QStringLiteral("NEW"), key), key,
+                        note.arg(table, QStringLiteral("OLD"), key)));
     db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                    .arg(name, quoted.join(QStringLiteral(", ")), table));
+    trans.Commit();
 }
 
 QString PostgresDialect::ChangeOrderField() const { return QStringLiteral("TxID"); }

@@ -79,11 +79,13 @@ public:
     // Makes the AFTER DELETE trigger `name` on parent that runs deleteSql (one statement ending in
     // ';', reading the deleted row as OLD); an existing trigger of that name is kept.
     virtual void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const = 0;
-    // Makes, when missing, the triggers named after `name` that write the key of a row of `table`
-    // to tblChangeLog (TableName, RowID, TxID, Moment) when the row is written, deleted, or one of
-    // `fields` is changed.
-    virtual void EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
-                                      const QString& keyField) const = 0;
+    // Makes, when missing, the triggers named after `name` that write the keyField of a row of
+    // `table` to tblChangeLog (TableName, RowID, TxID, Moment) when the row is written, deleted, or
+    // one of `fields` is changed; a change of keyField itself notes the old key too. Making them,
+    // it drops the table's other triggers whose names begin with `family` (those of an earlier
+    // declaration, which noted other fields).
+    virtual void EnsureChangeTriggers(Database& db, const QString& name, const QString& family, const QString& table,
+                                      const QStringList& fields, const QString& keyField) const = 0;
     // The field of tblChangeLog that orders its notes, and the mark a reader takes before it reads
     // them: every note it has not seen yet, nor will see in that read, has the field at or above
     // the mark.

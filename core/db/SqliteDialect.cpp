@@ -298,22 +298,39 @@ void SqliteDialect::EnsureDeleteTrigger(Database& db, const QString& name, const
     db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END").arg(name, parent, deleteSql));
 }
 
-void SqliteDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
-                                         const QString& keyField) const
+void SqliteDialect::EnsureChangeTriggers(Database& db, const QString& name, const QString& family, const QString& table,
+                                         const QStringList& fields, const QString& keyField) const
 {
+    const QStringList own = {name + QStringLiteral("_i"), name + QStringLiteral("_u"), name + QStringLiteral("_d")};
+    QSet<QString> present;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT LOWER(name) FROM sqlite_master WHERE type = 'trigger' AND LOWER(tbl_name) = LOWER(:pTable)"),
+                                {{QStringLiteral(":pTable"), table}});
+         !rs.IsEOF(); rs.MoveNext())
+        present.insert(rs.Value(0).toString());
+    if (present.contains(QSet<QString>(own.cbegin(), own.cend())))
+        return;
+    QStringList superseded;
+    for (const QString& t : present)
+        if (t.startsWith(family) && !own.contains(t))
+            superseded << t;
     // The time as the program writes date-times; strftime's own % signs keep it out of arg().
+    const QString key = db.QuoteIdentifier(keyField);
     const auto note = [&](const char* row) {
-        return QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, Moment) VALUES ('") + table + QStringLiteral("', ") +
-               QLatin1String(row) + QLatin1Char('.') + db.QuoteIdentifier(keyField) +
-               QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));");
+        return QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, Moment) SELECT '") + table + QStringLiteral("', ") +
+               QLatin1String(row) + QLatin1Char('.') + key + QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
     };
     QStringList quoted;
     for (const QString& f : fields)
         quoted << db.QuoteIdentifier(f);
-    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 FOR EACH ROW BEGIN ").arg(name, table) + note("NEW") + QStringLiteral(" END"));
-    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_u AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN ").arg(name, quoted.join(QStringLiteral(", ")), table) +
-               note("NEW") + QStringLiteral(" END"));
-    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 FOR EACH ROW BEGIN ").arg(name, table) + note("OLD") + QStringLiteral(" END"));
+    TransGuard trans(db, true);
+    for (const QString& t : superseded)
+        db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t));
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN ").arg(own[0], table) + note("NEW") + QStringLiteral("; END"));
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN ").arg(own[1], quoted.join(QStringLiteral(", ")), table) +
+               note("NEW") + QStringLiteral("; ") + note("OLD") + QStringLiteral(" WHERE OLD.") + key + QStringLiteral(" IS NOT NEW.") + key +
+               QStringLiteral("; END"));
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN ").arg(own[2], table) + note("OLD") + QStringLiteral("; END"));
+    trans.Commit();
 }
 
 QString SqliteDialect::ChangeOrderField() const { return QStringLiteral("ID"); }

@@ -31,8 +31,8 @@ public:
     QStringList FieldNames(Database& db, const QString& table) const override;
     bool IndexExists(Database& db, const QString& table, const QString& indexName) const override;
     void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const override;
-    void EnsureChangeTriggers(Database& db, const QString& name, const QString& table, const QStringList& fields,
-                              const QString& keyField) const override;
+    void EnsureChangeTriggers(Database& db, const QString& name, const QString& family, const QString& table,
+                              const QStringList& fields, const QString& keyField) const override;
     QString ChangeOrderField() const override;
     qint64 ChangeMark(Database& db) const override;
     void SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& literal) const override;

@@ -356,6 +356,151 @@ private slots:
         for (const CCell& cell : b.Cells()) QCOMPARE(cell.ResState, s("I"));
     }
 
+    // The payment marks of reservations leaving today (a month board, the check on): red and
+    // bold for a checked-out reservation that still owes, and the payment picture in a stay's last
+    // column: 4 while the reservation owes, 8 on a stay of several that is paid on its own. A cent
+    // short marks, a cent over does not.
+    void paymentMarks_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<bool>("twoStays");
+        QTest::addColumn<bool>("garage");
+        QTest::addColumn<double>("paid");         // on the reservation as a whole
+        QTest::addColumn<double>("paidOnFirst");  // booked on the first stay (100,00)
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("paid in full") << s("U") << 0.0 << false << false << 100.0 << 0.0 << false << 0 << 0;
+        QTest::newRow("short by a cent") << s("U") << 0.0 << false << false << 99.99 << 0.0 << true << 4 << 0;
+        QTest::newRow("over by a cent") << s("U") << 0.0 << false << false << 100.01 << 0.0 << false << 0 << 0;
+        QTest::newRow("checked in, short by a cent") << s("I") << 0.0 << false << false << 99.99 << 0.0 << false << 4 << 0;
+        QTest::newRow("confirmed, nothing paid") << s("R") << 0.0 << false << false << 0.0 << 0.0 << false << 0 << 0;
+        QTest::newRow("discount, paid in full") << s("U") << 10.0 << false << false << 90.0 << 0.0 << false << 0 << 0;
+        QTest::newRow("discount, short by a cent") << s("U") << 10.0 << false << false << 89.99 << 0.0 << true << 4 << 0;
+        // The second stay (50,00) has no payment of its own.
+        QTest::newRow("two cages, one paid on its own, short by a cent") << s("U") << 0.0 << true << false << 49.99 << 100.0 << true << 8 << 4;
+        QTest::newRow("two cages, one paid a cent over, in full") << s("U") << 0.0 << true << false << 49.99 << 100.01 << false << 0 << 0;
+        QTest::newRow("two cages, short by a cent on the first") << s("U") << 0.0 << true << false << 50.0 << 99.99 << true << 4 << 4;
+        QTest::newRow("cage and garage count as one cage") << s("U") << 0.0 << true << true << 49.99 << 100.0 << true << 4 << 4;
+    }
+    void paymentMarks()
+    {
+        QFETCH(QString, state);
+        QFETCH(double, discount);
+        QFETCH(bool, twoStays);
+        QFETCH(bool, garage);
+        QFETCH(double, paid);
+        QFETCH(double, paidOnFirst);
+        if (garage) db().Execute(s("UPDATE tblCages SET Code = 'G3' WHERE ID = :i"), {{s(":i"), a3}});
+        const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), state}, {s("Discount"), discount}});
+        const qint64 first = stay(res, a1, dt(12, 10), dt(12, 12));
+        db().Execute(s("UPDATE tblRents SET SubTotal = 100 WHERE ID = :i"), {{s(":i"), first}});
+        if (twoStays) {
+            const qint64 second = stay(res, a3, dt(12, 10), dt(12, 12));
+            db().Execute(s("UPDATE tblRents SET SubTotal = 50 WHERE ID = :i"), {{s(":i"), second}});
+        }
+        if (paid > 0) db().Insert(s("tblPayments"), {{s("ResID"), res}, {s("Total"), paid}});
+        if (paidOnFirst > 0) db().Insert(s("tblPayments"), {{s("ResID"), res}, {s("ForRentID"), first}, {s("Total"), paidOnFirst}});
+        CDSchema b;
+        b.SetCheckPay(true);
+        build(b, false, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        const int c = b.ColIndex(dt(12, 10)), last = b.ColIndex(dt(12, 11, 12));
+        QFETCH(bool, red);
+        QCOMPARE(b.Fore(3, c) == QColor(Qt::red), red);
+        QCOMPARE(b.Bold(3, c), red);
+        QTEST(b.Picture(3, last).index, "first");
+        QTEST(b.Picture(6, last).index, "second");
+        // Outside a build the answer is read afresh, and it is the same.
+        QCOMPARE(b.CheckoutNotPaid(res), red);
+    }
+
+    void paymentsChangedElsewhereShowAtTheNextBuild()
+    {
+        // The board keeps the payment figures between builds: what another desk changes in a
+        // reservation, its stays, extras or payments, or in a cage, shows at the next build as a
+        // board that kept nothing shows it.
+        const auto money = [&](qint64 rent, double total) { db().Execute(s("UPDATE tblRents SET SubTotal = :t WHERE ID = :i"), {{s(":t"), total}, {s(":i"), rent}}); };
+        const qint64 paid = reservation("U"), open = reservation("U"), twoCages = reservation("I");
+        const qint64 paidStay = stay(paid, a1, dt(12, 10), dt(12, 12));
+        money(paidStay, 100);
+        db().Insert(s("tblPayments"), {{s("ResID"), paid}, {s("Total"), 100.0}});
+        money(stay(open, a2, dt(12, 8), dt(12, 10)), 40);
+        const qint64 onA2 = stay(twoCages, a2, dt(12, 11), dt(12, 12)), onA3 = stay(twoCages, a3, dt(12, 11), dt(12, 12));
+        money(onA2, 30);
+        money(onA3, 30);
+        db().Insert(s("tblPayments"), {{s("ResID"), twoCages}, {s("ForRentID"), onA2}, {s("Total"), 30.0}});
+
+        CDSchema b;
+        b.SetCheckPay(true);
+        const QDate from(2026, 12, 1), to(2026, 12, 31);
+        build(b, false, from, to);
+        const int lastDay = b.ColIndex(dt(12, 11, 12));
+        const auto isRed = [&](int row, const QDateTime& at) { return b.Fore(row, b.ColIndex(at)) == QColor(Qt::red); };
+        QVERIFY(!isRed(3, dt(12, 10)));
+        QVERIFY(isRed(5, dt(12, 8)));
+        QCOMPARE(b.Picture(5, lastDay).index, 8);
+        QCOMPARE(b.Picture(6, lastDay).index, 4);
+
+        std::unique_ptr<Database> other = env->OpenAnother();
+        bool inclInvoice = true;
+        const auto rebuiltAsNew = [&] {
+            b.ClearSchema();
+            b.ShowReservations();
+            CDSchema fresh;
+            fresh.SetCheckPay(true);
+            fresh.CheckoutMode(inclInvoice);
+            build(fresh, false, from, to);
+            for (int row = 3; row < b.Rows(); ++row)
+                for (int c = 3; c < b.Cols(); ++c) {
+                    QCOMPARE(b.Fore(row, c), fresh.Fore(row, c));
+                    QCOMPARE(b.Bold(row, c), fresh.Bold(row, c));
+                    QCOMPARE(b.Picture(row, c).index, fresh.Picture(row, c).index);
+                }
+        };
+        // A payment, then an extra and a discount.
+        const qint64 payment = other->Insert(s("tblPayments"), {{s("ResID"), open}, {s("Total"), 40.0}});
+        rebuiltAsNew();
+        QVERIFY(!isRed(5, dt(12, 8)));
+        other->Insert(s("tblHires"), {{s("ResID"), paid}, {s("SubTotal"), 5.0}});
+        rebuiltAsNew();
+        QVERIFY(isRed(3, dt(12, 10)));
+        other->Execute(s("UPDATE tblReservations SET Discount = 10 WHERE ID = :i"), {{s(":i"), paid}});
+        rebuiltAsNew();
+        QVERIFY(!isRed(3, dt(12, 10)));
+        // The payment taken away; then invoiced, which the check leaves out when told to.
+        other->Execute(s("DELETE FROM tblPayments WHERE ID = :i"), {{s(":i"), payment}});
+        rebuiltAsNew();
+        QVERIFY(isRed(5, dt(12, 8)));
+        inclInvoice = false;
+        b.CheckoutMode(false);
+        other->Execute(s("UPDATE tblReservations SET FactID = 7, FactDate = :d WHERE ID = :i"), {{s(":d"), dt(12, 12)}, {s(":i"), open}});
+        rebuiltAsNew();
+        QVERIFY(!isRed(5, dt(12, 8)));
+        // The stay paid on its own moved to the paid reservation; a payment booked on the other
+        // stay; the other cage made a garage.
+        other->Execute(s("UPDATE tblRents SET ResID = :r WHERE ID = :i"), {{s(":r"), paid}, {s(":i"), onA2}});
+        rebuiltAsNew();
+        QCOMPARE(b.Picture(5, lastDay).index, 4);  // the paid reservation owes for it
+        QCOMPARE(b.Picture(6, lastDay).index, 0);  // the payment booked on it stayed behind
+        other->Execute(s("UPDATE tblRents SET ResID = :r WHERE ID = :i"), {{s(":r"), twoCages}, {s(":i"), onA2}});
+        other->Execute(s("UPDATE tblPayments SET ForRentID = :s WHERE ResID = :r"), {{s(":s"), onA3}, {s(":r"), twoCages}});
+        rebuiltAsNew();
+        QCOMPARE(b.Picture(5, lastDay).index, 4);
+        QCOMPARE(b.Picture(6, lastDay).index, 8);
+        other->Execute(s("UPDATE tblCages SET Code = 'G3' WHERE ID = :i"), {{s(":i"), a3}});
+        rebuiltAsNew();
+        QCOMPARE(b.Picture(5, lastDay).index, 4);
+        QCOMPARE(b.Picture(6, lastDay).index, 4);
+
+        // The editor of this desk takes a payment: the selection's end asks afresh, before any build.
+        b.CheckoutMode(true);
+        b.CollectResIDCells(open);
+        db().Insert(s("tblPayments"), {{s("ResID"), open}, {s("Total"), 40.0}});
+        b.ClearBold(false);
+        QVERIFY(!isRed(5, dt(12, 8)));
+    }
+
     void repaintsKeepTheLayout()
     {
         // Repeated repaints (every save in the editor) show the same texts and keep the hidden key row.

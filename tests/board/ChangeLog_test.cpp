@@ -48,6 +48,41 @@ private slots:
         QVERIFY(reader.Read(env.db()).forgetAll);
     }
 
+    void linesNotedUnderTheirReservation()
+    {
+        // The payment marks read a reservation again when its stays, extras or payments change:
+        // those are noted under the reservation's key, a line moved to another reservation under
+        // both, and a change to a field no mark counts not at all.
+        TestEnv env;
+        std::unique_ptr<Database> other = env.OpenAnother();
+        const qint64 res = other->Insert(s("tblReservations"), {{s("ResState"), s("I")}});
+        const qint64 to = other->Insert(s("tblReservations"), {{s("ResState"), s("I")}});
+        ChangeLog::Reader reader;
+        reader.Read(env.db());
+        const qint64 stay = other->Insert(s("tblRents"), {{s("ResID"), res}, {s("SubTotal"), 20.0}});
+        const qint64 extra = other->Insert(s("tblHires"), {{s("ResID"), res}, {s("SubTotal"), 2.5}});
+        const qint64 payment = other->Insert(s("tblPayments"), {{s("ResID"), res}, {s("Total"), 10.0}});
+        ChangeLog::Reader::Changes c = reader.Read(env.db());
+        for (const char* table : {"tblrents", "tblhires", "tblpayments"})
+            QVERIFY2(keys(c, table).contains(res), table);
+
+        const auto notes = [&] { return env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong(); };
+        const qint64 before = notes();
+        other->Execute(s("UPDATE tblRents SET NameOccupant = 'Rex' WHERE ID = :i"), {{s(":i"), stay}});
+        other->Execute(s("UPDATE tblPayments SET [Desc] = 'cash' WHERE ID = :i"), {{s(":i"), payment}});
+        QCOMPARE(notes(), before);
+
+        other->Execute(s("UPDATE tblRents SET ResID = :r WHERE ID = :i"), {{s(":r"), to}, {s(":i"), stay}});
+        other->Execute(s("UPDATE tblHires SET ForRentID = :s WHERE ID = :i"), {{s(":s"), stay}, {s(":i"), extra}});
+        other->Execute(s("UPDATE tblPayments SET Total = 12 WHERE ID = :i"), {{s(":i"), payment}});
+        c = reader.Read(env.db());
+        QVERIFY(keys(c, "tblrents").contains(QSet<qint64>{res, to}));
+        QVERIFY(keys(c, "tblhires").contains(res));
+        QVERIFY(keys(c, "tblpayments").contains(res));
+        other->Execute(s("DELETE FROM tblPayments WHERE ID = :i"), {{s(":i"), payment}});
+        QVERIFY(keys(reader.Read(env.db()), "tblpayments").contains(res));
+    }
+
     void changeCommittedAfterARead()
     {
         // The writer's note is written before the reader reads, and committed after: the reader

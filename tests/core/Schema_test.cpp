@@ -21,6 +21,32 @@ int failsWith(Database& db, const QString& sql, const Params& p = {})
     return 0;
 }
 
+qint64 notes(Database& db, const char* table, qint64 key)
+{
+    return count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = :t AND RowID = :k"), {{s(":t"), s(table)}, {s(":k"), key}});
+}
+
+// The triggers that write the change log, as "name@table".
+QStringList changeTriggers(Database& db)
+{
+    QStringList out;
+    const QString sql = TestDb::WantsPostgres()
+                            ? s("SELECT CAST(t.tgname AS TEXT), CAST(c.relname AS TEXT) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                "WHERE t.tgname LIKE 'trg_log_%' AND NOT t.tgisinternal")
+                            : s("SELECT name, tbl_name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trg_log_%'");
+    for (Recordset rs = db.Open(sql); !rs.IsEOF(); rs.MoveNext())
+        out << rs.Value(0).toString() + QLatin1Char('@') + rs.Value(1).toString();
+    return out;
+}
+
+void dropChangeTriggers(Database& db)
+{
+    for (const QString& t : changeTriggers(db)) {
+        const QStringList parts = t.split(QLatin1Char('@'));
+        db.Execute(TestDb::WantsPostgres() ? s("DROP TRIGGER %1 ON %2").arg(parts[0], parts[1]) : s("DROP TRIGGER %1").arg(parts[0]));
+    }
+}
+
 qint64 addStay(Database& db, qint64 resId)
 {
     return db.Insert(s("tblRents"), {{s("ResID"), resId}, {s("ItemID"), 1}, {s("DateFrom"), QDate(2026, 12, 1)}, {s("DateTo"), QDate(2026, 12, 3)}});
@@ -155,25 +181,40 @@ private slots:
     {
         TestEnv env;
         Database& db = env.db();
-        if (TestDb::WantsPostgres()) {
-            db.Execute(s("DROP TRIGGER trg_log_tblreservations ON tblReservations"));
-            db.Execute(s("DROP TRIGGER trg_log_tblcustomers ON tblCustomers"));
-        } else {
-            for (const char* t : {"trg_log_tblreservations_i", "trg_log_tblreservations_u", "trg_log_tblreservations_d",
-                                  "trg_log_tblcustomers_i", "trg_log_tblcustomers_u", "trg_log_tblcustomers_d"})
-                db.Execute(s("DROP TRIGGER %1").arg(s(t)));
-        }
+        dropChangeTriggers(db);
         db.Execute(s("DROP TABLE tblChangeLog"));
         const qint64 res = db.Insert(s("tblReservations"), {{s("ResState"), s("R")}});
         Schema::Ensure(db);
         db.Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
         const qint64 cust = db.Insert(s("tblCustomers"), {{s("LastName"), s("Peeters")}});
-        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblReservations' AND RowID = :i"), {{s(":i"), res}}), qint64(1));
+        QCOMPARE(notes(db, "tblReservations", res), qint64(1));
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblCustomers' AND RowID = :i"), {{s(":i"), cust}}), qint64(1));
         // Made once: a second start adds no second trigger.
         Schema::Ensure(db);
         db.Execute(s("UPDATE tblReservations SET ResState = 'I' WHERE ID = :i"), {{s(":i"), res}});
-        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblChangeLog WHERE TableName = 'tblReservations' AND RowID = :i"), {{s(":i"), res}}), qint64(2));
+        QCOMPARE(notes(db, "tblReservations", res), qint64(2));
+    }
+
+    // A database whose triggers an earlier version made, noting fewer fields of the reservations,
+    // gets the triggers of this version in their place: a changed discount is noted, and a changed
+    // state once, not once per trigger.
+    void earlierChangeTriggersAreReplaced()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        dropChangeTriggers(db);
+        const QString earlier = s("trg_log_tblreservations");
+        db.Dialect().EnsureChangeTriggers(db, earlier, earlier, s("tblReservations"), {s("ResState"), s("CustID"), s("RegistrationType")}, s("ID"));
+        const qint64 res = db.Insert(s("tblReservations"), {{s("ResState"), s("R")}});
+        db.Execute(s("UPDATE tblReservations SET Discount = 5 WHERE ID = :i"), {{s(":i"), res}});
+        QCOMPARE(notes(db, "tblReservations", res), qint64(1));  // the insert only
+
+        Schema::Ensure(db);
+        db.Execute(s("UPDATE tblReservations SET Discount = 10 WHERE ID = :i"), {{s(":i"), res}});
+        QCOMPARE(notes(db, "tblReservations", res), qint64(2));
+        db.Execute(s("UPDATE tblReservations SET ResState = 'I' WHERE ID = :i"), {{s(":i"), res}});
+        QCOMPARE(notes(db, "tblReservations", res), qint64(3));
+        QCOMPARE(changeTriggers(db).filter(earlier + s("@")).size(), 0);
     }
 
     void updateIdsAndRequiredFieldsAreStrict()
