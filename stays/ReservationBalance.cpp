@@ -45,13 +45,13 @@ QHash<qint64, Book> Books(Database& db, const QString& which, const Params& para
             add(books[rs.Value(0).toLongLong()], rs.Value(1).toLongLong(), rs);
     };
     read(u"SELECT ResID, ID, SubTotal, BTW FROM tblRents WHERE ResID "_s, [](Book& b, qint64 id, const Recordset& rs) {
-        b.stays.append({id, {modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
+        b.stays.append(Book::Stay{id, Vat::Line{modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
     });
     read(u"SELECT ResID, ForRentID, SubTotal, BTW FROM tblHires WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
-        b.extras.append({rent, {modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
+        b.extras.append(Book::Extra{rent, Vat::Line{modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
     });
     read(u"SELECT ResID, ForRentID, Total FROM tblPayments WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
-        b.payments.append({rent, modMath::NzDouble(rs.Value(2))});
+        b.payments.append(Book::Payment{rent, modMath::NzDouble(rs.Value(2))});
     });
     return books;
 }
