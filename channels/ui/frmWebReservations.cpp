@@ -786,6 +786,13 @@ void frmWebReservations::cmdMakeReservation_Click()
         Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), Msg::Ok, Msg::Warning);
         return;
     }
+    // A card this workstation cannot store stops the take-over before the customer is written
+    // or the editor closed.
+    const QString cardRefusal = ChannelImport::CardRefusal(CurrentForm(), m_updateResId);
+    if (!cardRefusal.isEmpty()) {
+        Msg::Box(cardRefusal, windowTitle(), Msg::Ok, Msg::Critical);
+        return;
+    }
     const qint64 custId = LookForCustomer();
     if (custId == 0)
         return;
