@@ -4,6 +4,7 @@
 #include "core/util/Clock.h"
 #include "core/util/modMathCrypto.h"
 #include "relations/Pickers.h"
+#include "stays/modCampDeleteReservation.h"
 #include "tests/support/CardKeyFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
@@ -254,6 +255,39 @@ private slots:
         QVERIFY(w.Booking());
         QCOMPARE(w.List1->count(), 1);
         QCOMPARE(XmlFiles::Find(db, file)->state, XmlFiles::kNew);
+    }
+
+    // The channel cancels a reservation whose invoice another desk exported meanwhile: the
+    // cancellation is refused and the editor open on it keeps its typing (it is not closed);
+    // once the reservation may be cancelled, the editor is closed without saving over it.
+    void refusedCancellationKeepsTheEditor()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_555.xml"_s;
+        StoreBooking(db, file, catRooms(1), XmlFiles::kCancelledAtChannel);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, f.resOption}, {u":f"_s, file}});
+        std::unique_ptr<Database> exporter = env.OpenAnother();
+        exporter->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                          {{u":t"_s, QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {u":id"_s, f.resOption}});
+        int closed = 0;
+        frmWebReservations::Hook().editorResId = [&] { return std::optional<qint64>(f.resOption); };
+        frmWebReservations::Hook().closeEditorWithoutSave = [&] { ++closed; };
+        frmWebReservations w;
+        w.List1->addItem(file);
+        env.AnswerMessages(Msg::Ok);
+        w.List1_DblClick(file);
+        QVERIFY(env.Messages().last().contains(QString::fromUtf8(modCamp::kAccountingExportedRefusal)));
+        QCOMPARE(closed, 0);
+        QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"O"_s);
+        QCOMPARE(w.List1->count(), 1);
+
+        exporter->Execute(u"UPDATE tblReservations SET AccountTimeStamp = NULL WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        w.List1_DblClick(file);
+        QCOMPARE(closed, 1);
+        QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"C"_s);
+        QCOMPARE(w.List1->count(), 0);
     }
 
     // Entries by their state: a channel cancellation asked and carried out (entry and file gone),
