@@ -50,7 +50,8 @@ void Critical(const QString& text)
     Msg::Box(text, kTitle, Msg::Ok, Msg::Critical);
 }
 
-// The administrator hears at every log-in which built-in passwords are still in use.
+// The administrator hears at every log-in which built-in passwords are still in use (a hotel
+// without users at every start).
 void WarnBuiltInPasswords()
 {
     try {
@@ -161,6 +162,8 @@ bool frmLogin::LogInAtStart(QWidget* parent)
         users = CountUsers();
         if (users == 0) {
             gUser.MultiUser();
+            // Without users nobody logs in, so the start is where the built-in secrets are told.
+            WarnBuiltInPasswords();
             return true;
         }
     } catch (const DbError& e) {

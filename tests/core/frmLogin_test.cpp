@@ -88,6 +88,36 @@ private slots:
         QVERIFY(env.Messages().first().startsWith(QStringLiteral("De gebruikers kunnen niet gelezen worden")));
     }
 
+    // A hotel without users starts without a log-in: the built-in secrets still in use are told
+    // at the start instead, once; with every one changed nothing is said.
+    void startWithoutUsersWarnsOfBuiltInSecrets_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("built-in") << false;
+        QTest::newRow("all changed") << true;
+    }
+    void startWithoutUsersWarnsOfBuiltInSecrets()
+    {
+        QFETCH(bool, changed);
+        TestEnv env(false);
+        Setup(env);
+        if (changed)
+            for (const char* key : {"AdminFallbackPassword", "CardViewPassword", "CardPassPhrase"})
+                QSettings().setValue(QStringLiteral("Security/") + QLatin1String(key), QStringLiteral("eigen-waarde-2027"));
+        modMath::ResetCardKey();
+        QVERIFY(frmLogin::LogInAtStart());
+        modMath::ResetCardKey();
+        QVERIFY(gUser.OneUser());
+        const QStringList warnings = Warnings();
+        if (changed) {
+            QCOMPARE(warnings, QStringList());
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first(), FallbackPasswords::BuiltInWarning());
+        QVERIFY(warnings.first().contains(QStringLiteral("\"Noodpaswoord beheerder...\"")));
+    }
+
     void startShowsWindowWhenUsersExist()
     {
         TestEnv env(false);
