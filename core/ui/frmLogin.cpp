@@ -11,6 +11,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/PasswordTries.h"
 #include "core/ui/PasswordWait.h"
+#include "core/ui/WindowPlace.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCheckBox>
@@ -105,6 +106,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 6, 0, 1, 2);
     setLayout(grid);
+    // The first login's caption is longer than the boxes are wide.
+    WindowPlace::RoomForTitle(this);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);

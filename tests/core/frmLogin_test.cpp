@@ -5,6 +5,7 @@
 #include "core/db/modBackup.h"
 #include "core/settings/FallbackPasswords.h"
 #include "core/ui/PasswordWait.h"
+#include "core/ui/WindowPlace.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmPassword.h"
 #include "core/ui/frmUsers.h"
@@ -13,11 +14,14 @@
 #include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 class frmLoginTest : public QObject {
     Q_OBJECT
@@ -143,7 +147,12 @@ private slots:
         frmLogin w;
         QVERIFY(w.FirstLogin());
         QVERIFY(w.FirstPasswordLayout());
-        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" Eerste login")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("TavoHotel - Login Eerste login"));
+        // The window is wide enough for the window manager to show the whole title.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(w.width() >= WindowPlace::TitleWidth(&w), qPrintable(QString::number(w.width())));
+        w.hide();
         QCOMPARE(w.txtUserName->text(), QStringLiteral("beheerder"));
         QVERIFY(w.txtUserName->isReadOnly());
 
@@ -366,6 +375,23 @@ private slots:
             users.cmdFallback_Click(1);
         }
         frmUsers::SetPasswordAsker({});
+        // The dialog that asks for them is wide enough for its whole title.
+        {
+            frmUsers users;
+            int width = 0, needed = 0;
+            QString title;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* dlg = QApplication::activeModalWidget()) {
+                    title = dlg->windowTitle();
+                    width = dlg->width();
+                    needed = WindowPlace::TitleWidth(dlg);
+                    static_cast<QDialog*>(dlg)->reject();
+                }
+            });
+            users.cmdFallback_Click(0);
+            QCOMPARE(title, QStringLiteral("Noodpaswoord beheerder"));
+            QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+        }
         for (const char* name : {"ADMIN_FALLBACK_PASSWORD", "CARD_VIEW_PASSWORD"}) {
             const QString stored = env.db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :n"),
                                                    {{":n", QString::fromLatin1(name)}}).toString();
