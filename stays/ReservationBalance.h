@@ -1,6 +1,7 @@
 #pragma once
 #include "core/util/Vat.h"
 
+#include <QMap>
 #include <QtGlobal>
 
 class Database;
@@ -17,7 +18,14 @@ namespace ReservationBalance {
 enum class Extras { All, OfStays };
 Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId = 0, Extras extras = Extras::All);
 // The open balance of reservation resId with its stored discount; with rentId not 0 that of its
-// stay rentId alone (the stay, the extras and the payments booked on it). A reservation that is
-// gone owes 0. Throws DbError.
+// stay rentId alone (the stay, the extras and the payments booked on it, as StayBalances gives
+// it). A reservation that is gone owes 0. Throws DbError.
 double Of(Database& db, qint64 resId, qint64 rentId = 0);
+// The open balance in cents of each stay of reservation resId (by its ID), with the payment payId
+// left out (0: none left out). A stay's charges are its own figures (the stay less the discount
+// and the extras booked on it), but each is rounded on its own while the invoice rounds the whole:
+// the cents the whole asks more or less than the parts are taken by the last stay (by ID) whose
+// own balance is not 0. So paying every stay its balance pays what the invoice asks, in whatever
+// order, and a stay once settled stays at 0. A reservation that is gone has none. Throws DbError.
+QMap<qint64, qint64> StayBalances(Database& db, qint64 resId, qint64 payId = 0);
 }
