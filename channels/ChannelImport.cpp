@@ -326,12 +326,49 @@ void RemoveFileAsShown(const QString& fileName, const Shown& shown)
         XmlFiles::RemoveFile(fileName);
 }
 
+namespace {
+// The card number and code as the reservation stores them. An update writes the card only when
+// the booking carries a number. Throws modMath::CryptError.
+struct SealedCard {
+    bool written = false;
+    QString number, code;
+};
+SealedCard sealCard(const Form& form, qint64 updateResId)
+{
+    SealedCard card;
+    card.written = updateResId == 0 || !form.ccNum.trimmed().isEmpty();
+    if (card.written) {
+        card.number = modMath::EncryptText(form.ccNum);
+        card.code = modMath::EncryptText(form.ccCvc);
+    }
+    return card;
+}
+}  // namespace
+
+QString CardRefusal(const Form& form, qint64 updateResId)
+{
+    try {
+        sealCard(form, updateResId);
+    } catch (const modMath::CryptError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form, qint64 custId, qint64 updateResId, const QString& fileName,
                          const Shown& shown)
 {
     Attempt a;
     if (!XmlFiles::IsValidId(b.BookingNumber)) {
         a.refusal = QStringLiteral("Ongeldig boekingsnummer.");
+        return a;
+    }
+    // Sealed before the transaction: a workstation that cannot seal the card writes nothing.
+    SealedCard card;
+    try {
+        card = sealCard(form, updateResId);
+    } catch (const modMath::CryptError& e) {
+        a.refusal = QString::fromUtf8(e.what());
         return a;
     }
     const QString link = ChannelLink(b);
@@ -375,9 +412,9 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
 
     if (updateResId == 0) {
         a.resId = modCamp::InsertReservation(db, custId, form.from, form.to, nullptr, &a.resNum);
-        Params values{{QStringLiteral("CCNum"), modMath::EncryptText(form.ccNum)},
+        Params values{{QStringLiteral("CCNum"), card.number},
                       {QStringLiteral("CCName"), form.ccName},
-                      {QStringLiteral("CCCvc"), modMath::EncryptText(form.ccCvc)},
+                      {QStringLiteral("CCCvc"), card.code},
                       {QStringLiteral("CCType"), form.ccType},
                       {QStringLiteral("ResRemark"), form.custRemark},
                       {QStringLiteral("HireRemark"), form.extrasRemark},
@@ -406,12 +443,12 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
                       {QStringLiteral("RegistrationType"), link},
                       {QStringLiteral("DateFrom"), form.from},
                       {QStringLiteral("DateTo"), form.to}};
-        if (!form.ccNum.trimmed().isEmpty()) {
-            values.append({QStringLiteral("CCNum"), modMath::EncryptText(form.ccNum)});
+        if (card.written) {
+            values.append({QStringLiteral("CCNum"), card.number});
             values.append({QStringLiteral("CCName"), form.ccName});
             const QDateTime expiry = cardDate(form.ccDate);
             values.append({QStringLiteral("CCDate"), expiry.isValid() ? QVariant(expiry) : QVariant()});
-            values.append({QStringLiteral("CCCvc"), modMath::EncryptText(form.ccCvc)});
+            values.append({QStringLiteral("CCCvc"), card.code});
             values.append({QStringLiteral("CCType"), form.ccType});
         }
         db.Update(QStringLiteral("tblReservations"), QStringLiteral("ID"), updateResId, values);

@@ -109,10 +109,15 @@ struct Attempt {
 // day prices and the booking's file row marked made, in one write transaction: on a refused
 // cage, when another workstation took the booking over, or when the booking's row or file is no
 // longer what was shown (the channel cancelled or modified it meanwhile: changed), nothing is
-// written. Every room needs its cage (RoomID). Throws DbError (nothing written then), also when
-// the reservation to update went to the accounting package (modCamp::kAccountingExportedRefusal).
+// written. A card number or code this workstation cannot seal (its key differs from the
+// database's) is refused with the Dutch message, and nothing is written either. Every room needs
+// its cage (RoomID). Throws DbError (nothing written then), also when the reservation to update
+// went to the accounting package (modCamp::kAccountingExportedRefusal).
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
                          const QString& fileName, const Shown& shown);
+// Why the card of form cannot be stored at this workstation (the message MakeReservations
+// refuses with); "" when it can. Asked before anything else is done for the booking.
+QString CardRefusal(const Form& form, qint64 updateResId);
 // Deletes a booking's file after its reservation was made, unless a fetch wrote it anew since it
 // was shown (that modification waits for the import then).
 void RemoveFileAsShown(const QString& fileName, const Shown& shown);

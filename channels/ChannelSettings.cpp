@@ -20,25 +20,39 @@ QStringList PageKeys(int page)
     }
 }
 
-QHash<QString, QString> LoadPage(Database& db, int page)
+Page LoadPage(Database& db, int page)
 {
-    QHash<QString, QString> values;
+    Page p;
     for (const QString& key : PageKeys(page)) {
         Recordset rs = db.Open(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), key}});
         if (rs.IsEOF())
             continue;
         const QString v = rs.Text(QStringLiteral("paramValue"));
-        values.insert(key, ChannelParams::IsPasswordKey(key) ? modMath::DecryptText(v) : v);
+        if (!ChannelParams::IsPasswordKey(key)) {
+            p.values.insert(key, v);
+        } else if (modMath::IsUnreadable(v)) {
+            p.values.insert(key, QString());
+            p.unreadable.insert(key);
+        } else {
+            p.values.insert(key, modMath::DecryptText(v));
+        }
     }
-    return values;
+    return p;
 }
 
-void SavePage(Database& db, const QList<QPair<QString, QString>>& values)
+void SavePage(Database& db, const Page& loaded, const QList<QPair<QString, QString>>& values)
 {
     // Sealed before the transaction: a cipher failure saves nothing.
     QList<QPair<QString, QString>> stored;
-    for (const auto& [key, value] : values)
-        stored.append({key, ChannelParams::StoredForm(key, value.trimmed())});
+    for (const auto& [key, value] : values) {
+        const QString typed = value.trimmed();
+        // A key without a row was shown as "": left empty, it is left alone too.
+        if (loaded.values.value(key) == typed)
+            continue;
+        stored.append({key, ChannelParams::StoredForm(key, typed)});
+    }
+    if (stored.isEmpty())
+        return;
     TransGuard t(db, true);
     for (const auto& [key, value] : stored) {
         if (db.Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),

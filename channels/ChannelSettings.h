@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +13,20 @@ class Database;
 namespace ChannelSettings {
 // The keys a page edits (0 channel manager, 1 Hotels.nl, 2 Booking.com).
 QStringList PageKeys(int page);
-// The stored values of a page's keys, passwords in clear; a key without a row is absent.
-QHash<QString, QString> LoadPage(Database& db, int page);
-// Saves the values (trimmed) under their keys, adding missing rows, in one transaction. Throws
-// DbError and modMath::CryptError (nothing saved then).
-void SavePage(Database& db, const QList<QPair<QString, QString>>& values);
+// A page as it was read: the stored values of its keys, passwords in clear; a key without a row
+// is absent. A password sealed under a key this workstation does not have is shown as "" and
+// listed as unreadable: it is no "" to write back.
+struct Page {
+    QHash<QString, QString> values;
+    QSet<QString> unreadable;
+};
+Page LoadPage(Database& db, int page);
+// Saves the values (trimmed) that differ from what loaded shows, adding missing rows, in one
+// transaction: a box the user left as it was is not written, so another workstation's change of
+// it stays, and a password that could not be read here stays as it is stored. Throws DbError and
+// modMath::CryptError (nothing saved then), the latter with its Dutch message when a changed
+// password cannot be sealed at this workstation.
+void SavePage(Database& db, const Page& loaded, const QList<QPair<QString, QString>>& values);
 
 struct Timers {
     bool booking = false;   // BookingTimer runs here

@@ -67,6 +67,10 @@ namespace documents {
 void RegisterPrinting()
 {
     DocumentPrinting::SetPrinter([](const DocumentPrinting::Job& job) { modPrint::PrintDocument(job); });
-    DocumentPrinting::SetPreparer([](const DocumentPrinting::Job& job) { return modPrint::PrepareDocument(job); });
+    DocumentPrinting::SetPreparer([](const DocumentPrinting::Job& job) { return modPrint::PrepareDocument(job); },
+                                  [] {
+                                      if (Printer().HasSurface())
+                                          Printer().Surface().ForgetPrepared();
+                                  });
 }
 }

@@ -35,13 +35,28 @@ PrepareFn& preparer()
     static PrepareFn f;
     return f;
 }
+ForgetFn& forgetter()
+{
+    static ForgetFn f;
+    return f;
+}
 }
 
 void SetPrinter(PrintFn print) { printer() = std::move(print); }
 void SetPreview(PreviewFn p) { preview() = std::move(p); }
-void SetPreparer(PrepareFn p) { preparer() = std::move(p); }
+void SetPreparer(PrepareFn p, ForgetFn forget)
+{
+    preparer() = std::move(p);
+    forgetter() = std::move(forget);
+}
 
-bool Prepare(const Job& job) { return !preparer() || preparer()(job); }
+PreparedPrint::PreparedPrint(const Job& job) : m_ok(!preparer() || preparer()(job)) {}
+
+PreparedPrint::~PreparedPrint()
+{
+    if (forgetter())
+        forgetter()();
+}
 
 bool Print(const Job& job)
 {

@@ -57,13 +57,30 @@ using PreviewFn = std::function<void(const Job&, const QString& caption)>;
 // goes to chosen, the file of a PDF printout asked for. False when the user cancelled.
 using PrepareFn = std::function<bool(const Job&)>;
 
+// Drops what the preparer asked when the print it was asked for stopped before its document.
+using ForgetFn = std::function<void()>;
+
 void SetPrinter(PrintFn print);
 void SetPreview(PreviewFn preview);
-void SetPreparer(PrepareFn prepare);
-// Asks now what the job's printout needs of the user (an invoice draws its number only once the
-// user has chosen where it goes); the next Print takes the answer. False when the user
-// cancelled; true when no preparer was plugged in.
-bool Prepare(const Job& job);
+void SetPreparer(PrepareFn prepare, ForgetFn forget = {});
+// One print that asks first and prints later. It asks now what the job's printout needs of the
+// user (an invoice draws its number only once the user has chosen where it goes); the next Print
+// takes the answer. However the print ends, also when it stops before its document (the user
+// cancels later, the invoice number cannot be drawn), the answer is forgotten when this goes, so
+// the next document (a payment slip, a letter) never goes into the file chosen for this one
+// without asking.
+class PreparedPrint {
+public:
+    explicit PreparedPrint(const Job& job);
+    ~PreparedPrint();
+    PreparedPrint(const PreparedPrint&) = delete;
+    PreparedPrint& operator=(const PreparedPrint&) = delete;
+    // False when the user cancelled; true when no preparer was plugged in.
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
 // Prints the document; false when no printer was plugged in (nothing happens then).
 bool Print(const Job& job);
 // Shows the document in a preview window; false when no preview was plugged in.

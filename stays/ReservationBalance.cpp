@@ -3,6 +3,8 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ReservationBalance {
@@ -50,8 +52,8 @@ QHash<qint64, Book> Books(Database& db, const QString& which, const Params& para
     read(u"SELECT ResID, ForRentID, SubTotal, BTW FROM tblHires WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
         b.extras.append(Book::Extra{rent, Vat::Line{modMath::NzDouble(rs.Value(3)), modMath::NzDouble(rs.Value(2))}});
     });
-    read(u"SELECT ResID, ForRentID, Total FROM tblPayments WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
-        b.payments.append(Book::Payment{rent, modMath::NzDouble(rs.Value(2))});
+    read(u"SELECT ResID, ForRentID, Total, ID FROM tblPayments WHERE ResID "_s, [](Book& b, qint64 rent, const Recordset& rs) {
+        b.payments.append(Book::Payment{rent, modMath::NzDouble(rs.Value(2)), rs.Value(3).toLongLong()});
     });
     return books;
 }
@@ -79,6 +81,54 @@ double PaidOf(const Book& book, qint64 rentId)
 
 double BalanceOf(const Book& book, double discountPercent, qint64 rentId)
 {
-    return double(FiguresOf(book, discountPercent, rentId).toPay) / 100.0 - PaidOf(book, rentId);
+    if (rentId != 0)
+        return double(StayBalancesOf(book, discountPercent).value(rentId)) / 100.0;
+    return double(FiguresOf(book, discountPercent).toPay) / 100.0 - PaidOf(book);
+}
+
+QMap<qint64, qint64> StayBalancesOf(const Book& book, double discountPercent, qint64 payId)
+{
+    QList<qint64> order;
+    QHash<qint64, Vat::Line> stays;
+    QList<Vat::Line> allStays;
+    for (const Book::Stay& s : book.stays) {
+        order.append(s.id);
+        stays.insert(s.id, s.line);
+        allStays.append(s.line);
+    }
+    std::sort(order.begin(), order.end());
+    QHash<qint64, QList<Vat::Line>> extrasOf;  // by stay; those of no stay of the reservation under 0
+    QList<Vat::Line> allExtras;
+    for (const Book::Extra& e : book.extras) {
+        extrasOf[stays.contains(e.forRentId) ? e.forRentId : 0].append(e.line);
+        allExtras.append(e.line);
+    }
+    QHash<qint64, double> paid;
+    for (const Book::Payment& p : book.payments)
+        if (payId == 0 || p.id != payId)
+            paid[p.forRentId] += p.total;
+
+    QMap<qint64, qint64> balances;
+    qint64 rest = Vat::FiguresOf(allStays, allExtras, discountPercent).toPay - Vat::FiguresOf({}, extrasOf.value(0), discountPercent).toPay;
+    for (qint64 id : order) {
+        const qint64 charges = Vat::FiguresOf(QList<Vat::Line>{stays.value(id)}, extrasOf.value(id), discountPercent).toPay;
+        rest -= charges;
+        balances.insert(id, charges - Vat::Cents(paid.value(id)));
+    }
+    for (auto it = order.crbegin(); rest != 0 && it != order.crend(); ++it)
+        if (balances.value(*it) != 0) {
+            balances[*it] += rest;
+            break;
+        }
+    return balances;
+}
+
+QMap<qint64, qint64> StayBalances(Database& db, qint64 resId, qint64 payId)
+{
+    Recordset res = db.Open(u"SELECT Discount FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, resId}});
+    if (res.IsEOF())
+        return {};
+    const QHash<qint64, Book> books = Books(db, u"= :pResID"_s, {{u":pResID"_s, resId}});
+    return StayBalancesOf(books.value(resId), res.Dbl(u"Discount"_s), payId);
 }
 }  // namespace ReservationBalance

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,8 +22,8 @@ namespace ReservationBalance {
 enum class Extras { All, OfStays };
 Vat::Figures Figures(Database& db, qint64 resId, double discountPercent, qint64 rentId = 0, Extras extras = Extras::All);
 // The open balance of reservation resId with its stored discount; with rentId not 0 that of its
-// stay rentId alone (the stay, the extras and the payments booked on it). A reservation that is
-// gone owes 0. Throws DbError.
+// stay rentId alone (the stay, the extras and the payments booked on it, as StayBalances gives
+// it). A reservation that is gone owes 0. Throws DbError.
 double Of(Database& db, qint64 resId, qint64 rentId = 0);
 
 // Everything a reservation's balance is made of: its stays, its extras (ForRentID 0: booked on
@@ -39,6 +40,7 @@ struct Book {
     struct Payment {
         qint64 forRentId = 0;
         double total = 0;
+        qint64 id = 0;
     };
     QList<Stay> stays;
     QList<Extra> extras;
@@ -53,6 +55,16 @@ QHash<qint64, Book> Books(Database& db, const QString& which, const Params& para
 Vat::Figures FiguresOf(const Book& book, double discountPercent, qint64 rentId = 0);
 // What was paid on a book; with rentId not 0 what was paid on that stay.
 double PaidOf(const Book& book, qint64 rentId = 0);
-// The open balance of a book as Of counts it; with rentId not 0 that of the stay alone.
+// The open balance of a book as Of counts it; with rentId not 0 that of the stay alone, as
+// StayBalancesOf gives it.
 double BalanceOf(const Book& book, double discountPercent, qint64 rentId = 0);
+// The open balance in cents of each stay of a book (by its ID), with the payment payId left out
+// (0: none left out). A stay's charges are its own figures (the stay less the discount and the
+// extras booked on it), but each is rounded on its own while the invoice rounds the whole: the
+// cents the whole asks more or less than the parts are taken by the last stay (by ID) whose own
+// balance is not 0. So paying every stay its balance pays what the invoice asks, in whatever
+// order, and a stay once settled stays at 0.
+QMap<qint64, qint64> StayBalancesOf(const Book& book, double discountPercent, qint64 payId = 0);
+// StayBalancesOf for reservation resId as stored; a reservation that is gone has none. Throws DbError.
+QMap<qint64, qint64> StayBalances(Database& db, qint64 resId, qint64 payId = 0);
 }

@@ -12,13 +12,6 @@ double sum(Database& db, const QString& sql, const Params& params)
 {
     return db.Scalar(sql, params).toDouble();  // an empty sum is NULL: 0
 }
-
-// The stay's share after the reservation's discount, and its extras, by the invoice's rule.
-double stayCharges(Database& db, qint64 resId, qint64 rentId)
-{
-    const double discount = sum(db, QStringLiteral("SELECT Discount FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
-    return double(ReservationBalance::Figures(db, resId, discount, rentId).toPay) / 100.0;
-}
 }
 
 double clsForPay::Balance(Database& db, qint64 resId, qint64 rentId, qint64 payId)
@@ -26,10 +19,8 @@ double clsForPay::Balance(Database& db, qint64 resId, qint64 rentId, qint64 payI
     const Params res{{QStringLiteral(":pResID"), resId}};
     double balance = 0;
     if (rentId != 0) {
-        const double paid = sum(db,
-                                QStringLiteral("SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID AND ForRentID = :pRentID AND ID <> :pPayID"),
-                                {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pRentID"), rentId}, {QStringLiteral(":pPayID"), payId}});
-        balance = stayCharges(db, resId, rentId) - paid;
+        // Proposed stay by stay, the amounts add up to what the invoice asks.
+        balance = double(ReservationBalance::StayBalances(db, resId, payId).value(rentId)) / 100.0;
     } else if (payId != 0) {
         balance = sum(db, QStringLiteral("SELECT SUM(SubTotal) FROM tblHires WHERE ResID = :pResID AND ForRentID = 0"), res)
                   - sum(db, QStringLiteral("SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID AND ForRentID = 0"), res);

@@ -27,7 +27,8 @@ public:
 
     // The open balance of the reservation (rentId 0) or one stay; an edited payment (payId) is
     // left out of a stay's balance, and the reservation's balance of an edited payment counts only
-    // the extras and payments of the reservation as a whole and is never below 0. Throws DbError.
+    // the extras and payments of the reservation as a whole and is never below 0. The stays'
+    // balances add up to what the invoice asks (ReservationBalance::StayBalances). Throws DbError.
     static double Balance(Database& db, qint64 resId, qint64 rentId, qint64 payId);
     // The entries worth offering: the reservation first, then its stays by code and dates, each
     // with a balance other than 0. Throws DbError.

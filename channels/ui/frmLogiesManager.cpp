@@ -27,6 +27,7 @@ frmLogiesManager::TimerSwitch& timerSwitch()
 }
 
 const QString kMismatch = QStringLiteral("Paswoorden komen niet overeen!");
+const QString kUnreadable = QStringLiteral("niet leesbaar op deze werkpost");
 const QString kThisPC = QStringLiteral("Deze computer gebruiken voor het automatisch opvragen van WEB reservaties");
 
 // Which parameter each box edits; "" for a password confirmation.
@@ -224,19 +225,23 @@ void frmLogiesManager::LoadPage(int page)
 {
     if (page < 0 || page > 2)
         return;
-    QHash<QString, QString> values;
+    ChannelSettings::Page loaded;
     try {
-        values = ChannelSettings::LoadPage(Database::Main(), page);
+        loaded = ChannelSettings::LoadPage(Database::Main(), page);
     } catch (const DbError& e) {
         failed(QStringLiteral("LoadPage"), e.number, e.description);
         return;
     }
+    m_loaded[page] = loaded;
     int n = 0;
     QLineEdit** b = boxes(page, &n);
     for (int i = 0; i < n; ++i) {
         const QString key = keyOf(page, i);
-        if (!key.isEmpty())
-            b[i]->setText(values.value(key));
+        if (key.isEmpty())
+            continue;
+        b[i]->setText(loaded.values.value(key));
+        // An empty box would look like no password at all.
+        b[i]->setPlaceholderText(loaded.unreadable.contains(key) ? kUnreadable : QString());
     }
     // The confirmations start equal to their passwords.
     if (page == 0)
@@ -260,12 +265,13 @@ bool frmLogiesManager::save(int page)
             values.append({key, b[i]->text()});
     }
     try {
-        ChannelSettings::SavePage(Database::Main(), values);
+        ChannelSettings::SavePage(Database::Main(), m_loaded[page], values);
     } catch (const DbError& e) {
         failed(QStringLiteral("cmdOK_Click"), e.number, e.description);
         return false;
     } catch (const modMath::CryptError& e) {
-        failed(QStringLiteral("cmdOK_Click"), 0, QString::fromUtf8(e.what()));
+        // Nothing was saved; the typing stays in the boxes.
+        Msg::Box(QString::fromUtf8(e.what()), modBackup::ProgramName(), Msg::Ok, Msg::Critical);
         return false;
     }
     return true;

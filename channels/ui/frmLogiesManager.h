@@ -1,4 +1,6 @@
 #pragma once
+#include "channels/ChannelSettings.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -49,4 +51,7 @@ private:
     QString keyOf(int page, int index) const;
     bool save(int page);
     void failed(const QString& handler, int number, const QString& description);
+
+    // Each page as it was last read: a save writes only the boxes that differ from it.
+    ChannelSettings::Page m_loaded[3];
 };

@@ -383,10 +383,15 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                 if (Msg::Box(QStringLiteral("Reservatie '") + resNum + QStringLiteral("' : ") + period + QStringLiteral(" wordt geannuleerd !!"), windowTitle(),
                              Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
                     == Msg::Ok) {
+                    // The editor on this reservation is closed without its typing once the
+                    // cancellation is stored (so it cannot save over it), never before: a refused
+                    // cancellation (the invoice was exported) leaves the editor and its typing as
+                    // they are.
+                    const bool cancelled = ChannelImport::CancelReservation(db(), resId, resNum, entry);
                     const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
                     if (open && *open == resId && Hook().closeEditorWithoutSave)
                         Hook().closeEditorWithoutSave();
-                    if (ChannelImport::CancelReservation(db(), resId, resNum, entry)) {
+                    if (cancelled) {
                         XmlFiles::RemoveFile(entry);
                         for (QListWidgetItem* item : List1->findItems(entry, Qt::MatchExactly))
                             delete item;
@@ -784,6 +789,13 @@ void frmWebReservations::cmdMakeReservation_Click()
     SaveRooms();
     if (!m_booking->AllRoomsReserved()) {
         Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), Msg::Ok, Msg::Warning);
+        return;
+    }
+    // A card this workstation cannot store stops the take-over before the customer is written
+    // or the editor closed.
+    const QString cardRefusal = ChannelImport::CardRefusal(CurrentForm(), m_updateResId);
+    if (!cardRefusal.isEmpty()) {
+        Msg::Box(cardRefusal, windowTitle(), Msg::Ok, Msg::Critical);
         return;
     }
     const qint64 custId = LookForCustomer();

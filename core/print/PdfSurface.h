@@ -29,6 +29,7 @@ public:
     DeviceMetrics Metrics() const override;
     // Asks for the file (and checks it can be written) before the document begins.
     bool Prepare() override;
+    void ForgetPrepared() override { m_prepared.clear(); }
 
 protected:
     QPaintDevice* openDevice() override;

@@ -56,6 +56,9 @@ public:
     // can learn of a cancel before it stores anything for the printout; the document begun next
     // takes the answer. False when the user cancelled. A surface that asks nothing answers true.
     virtual bool Prepare() { return true; }
+    // Drops the answer of Prepare when the document it was asked for is not begun after all (the
+    // print stopped): the next document asks for itself.
+    virtual void ForgetPrepared() {}
     // Starts the document; answers false when it cannot start (no file chosen, the printer
     // refused), after which the printout draws nothing.
     virtual bool BeginDoc() = 0;

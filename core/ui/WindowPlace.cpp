@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +42,48 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Widens its window to the title's width when it is shown or gets another title.
+class TitleRoom : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before it is shown a window has no size of its own yet (its layout gives it one then).
+        if (watched->isWidgetType()
+            && (event->type() == QEvent::Show || (event->type() == QEvent::WindowTitleChange && static_cast<QWidget*>(watched)->isVisible())))
+            widen(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+    static void widen(QWidget* w)
+    {
+        const int needed = WindowPlace::TitleWidth(w);
+        if (w->width() < needed)
+            w->resize(needed, w->height());
+    }
+};
 }
 
 namespace WindowPlace {
+
+int TitleWidth(const QWidget* window)
+{
+    // The window manager draws the title in a font of its own, mostly a bold one of the desktop's
+    // size; beside it go the window's icon and its three buttons.
+    constexpr int kTitleBarRoom = 160;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kTitleBarRoom;
+    const QScreen* screen = screenOf(window);
+    return screen ? std::min(width, screen->availableGeometry().width()) : width;
+}
+
+void RoomForTitle(QWidget* window)
+{
+    window->installEventFilter(new TitleRoom(window));
+    if (window->isVisible())
+        TitleRoom::widen(window);
+}
 
 void Restore(QWidget& window, const QString& section, int keys)
 {

@@ -23,6 +23,12 @@ void Save(const QWidget& window, const QString& section, int keys);
 void FitToScreen(QWidget* window);
 // From now on every window is fitted to its screen when it is first shown.
 void FitEveryWindow();
+// The width a window needs for its title bar to show its whole title: the title in a bold font
+// and room for the window manager's icon and buttons, at most the screen's width.
+int TitleWidth(const QWidget* window);
+// Widens a small dialog to TitleWidth whenever it is shown or its title changes, so the window
+// manager does not cut its title.
+void RoomForTitle(QWidget* window);
 // The main window's size, place and maximised state kept under the name in the settings; false
 // when none is kept (the window keeps its own). A kept place off every screen is not used.
 bool RestoreGeometry(QWidget* window, const QString& name);

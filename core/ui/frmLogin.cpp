@@ -11,6 +11,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/PasswordTries.h"
 #include "core/ui/PasswordWait.h"
+#include "core/ui/WindowPlace.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCheckBox>
@@ -50,7 +51,8 @@ void Critical(const QString& text)
     Msg::Box(text, kTitle, Msg::Ok, Msg::Critical);
 }
 
-// The administrator hears at every log-in which built-in passwords are still in use.
+// The administrator hears at every log-in which built-in passwords are still in use (a hotel
+// without users at every start).
 void WarnBuiltInPasswords()
 {
     try {
@@ -104,6 +106,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 6, 0, 1, 2);
     setLayout(grid);
+    // The first login's caption is longer than the boxes are wide.
+    WindowPlace::RoomForTitle(this);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
@@ -161,6 +165,8 @@ bool frmLogin::LogInAtStart(QWidget* parent)
         users = CountUsers();
         if (users == 0) {
             gUser.MultiUser();
+            // Without users nobody logs in, so the start is where the built-in secrets are told.
+            WarnBuiltInPasswords();
             return true;
         }
     } catch (const DbError& e) {

@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/settings/FallbackPasswords.h"
+#include "core/ui/WindowPlace.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCoreApplication>
@@ -467,6 +468,7 @@ std::optional<QString> askNewPassword(QWidget* parent, const QString& title)
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    WindowPlace::RoomForTitle(&dlg);
     for (;;) {
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;

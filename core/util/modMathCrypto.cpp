@@ -182,10 +182,7 @@ QString EncryptText(const QVariant& value)
     // Sealed under a key the other workstations of this database do not have, the text could
     // no longer be read where it belongs.
     if (CardKeyDiffers())
-        throw CryptError(QStringLiteral("Op deze werkpost kunnen geen kaartnummers of codes bewaard worden in deze databank: de sleutel "
-                                        "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd. "
-                                        "Er werd niets bewaard.")
-                             .toStdString());
+        throw CryptError(CardSealRefusedMessage().toStdString());
     const QByteArray sealed = Seal(text.toUtf8(), CardKey());
     return kSealPrefix + QString::fromLatin1(sealed.toBase64());
 }
@@ -233,6 +230,13 @@ QString CardUnreadableMessage()
                               "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd.");
     return QStringLiteral("Dit kaartnummer kan op deze werkpost niet gelezen worden: het opent niet met de sleutel "
                           "(Security/CardPassPhrase) van deze werkpost.");
+}
+
+QString CardSealRefusedMessage()
+{
+    return QStringLiteral("Op deze werkpost kunnen geen kaartnummers of codes bewaard worden in deze databank: de sleutel "
+                          "(Security/CardPassPhrase) verschilt van die van de werkpost waarop de databank gemaakt werd. "
+                          "Er werd niets bewaard.");
 }
 
 QString HashPassword(const QString& password)

@@ -17,6 +17,8 @@ struct CryptError : std::runtime_error {
 // The sealed form of value (as text, trimmed); "" for an empty or blank value. Each call gives
 // another sealed text for the same value. Throws CryptError when the cipher fails, and (with a
 // Dutch message) when this workstation's key differs from the open database's (CardKeyDiffers).
+// An empty value needs no key, so it is "" on every workstation: a caller that shows a stored
+// value that does not open here (DecryptText gives "") must not write that "" back.
 QString EncryptText(const QVariant& value);
 // The clear text of a sealed value (trimmed first). A value that is not in the sealed form comes
 // back unchanged (values stored in clear); one sealed under the built-in pass phrase opens under
@@ -32,6 +34,9 @@ bool IsEncrypted(const QString& value);
 bool IsUnreadable(const QVariant& value);
 // The Dutch message the card view shows for a card text that does not open here.
 QString CardUnreadableMessage();
+// The Dutch message of the CryptError EncryptText throws when this workstation's key differs
+// from the open database's: nothing was stored.
+QString CardSealRefusedMessage();
 
 // The salted hash of a password (trimmed first); "" for an empty or blank password (no password
 // yet). Throws CryptError when hashing fails.

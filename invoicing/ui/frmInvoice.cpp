@@ -576,7 +576,8 @@ void frmInvoice::cmdFactPrint_Click(int index)
     DocumentPrinting::Job target;
     target.isInvoice = true;
     target.fromBill = true;
-    if (!DocumentPrinting::Prepare(target))
+    const DocumentPrinting::PreparedPrint prepared(target);
+    if (!prepared.Ok())
         return;
     try {
         if (!modMath::IsNumeric(txtFactNummer->text())) {

@@ -545,7 +545,8 @@ void frmRes::cmdFactPrint_Click(int index)
         DocumentPrinting::Job target;
         target.resId = m_ed.m_ResID;
         target.isInvoice = true;
-        if (!DocumentPrinting::Prepare(target))
+        const DocumentPrinting::PreparedPrint prepared(target);
+        if (!prepared.Ok())
             return;
         const QDate today = Clock::Today();
         if (numberMode != 0) {

@@ -1,6 +1,8 @@
 #include "channels/ChannelImport.h"
 #include "channels/XmlFiles.h"
 #include "stays/modCampDeleteReservation.h"
+#include "core/util/modMathCrypto.h"
+#include "tests/support/CardKeyFixture.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
@@ -240,6 +242,45 @@ private slots:
         QCOMPARE(db.TransLevel(), 0);
         QCOMPARE(snapshot(), before);
         QVERIFY(ChannelFixture::ErrLog(env.dataPath()).contains(u"via WEB niet uitgevoerd\t"_s + file + u": "_s + refusal));
+    }
+
+    // A booking whose card opens anywhere (sealed before the database had a key of its own), taken
+    // over at a workstation without the database's key: the card cannot be stored there, so the
+    // take-over is refused with the Dutch message and writes nothing; at the workstation with
+    // the key it goes through with the card sealed. A booking without a card needs no key.
+    void cardNotStoredWithoutTheKey()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_777.xml"_s;
+        StoreBooking(db, file, twoRooms());
+        db.Execute(u"UPDATE tblXmlFiles SET CC = :cc, CVC = :cvc WHERE FileName = :f"_s,
+                   {{u":cc"_s, modMath::EncryptText(u"4111111111111111"_s)}, {u":cvc"_s, modMath::EncryptText(u"123"_s)}, {u":f"_s, file}});
+        WorkstationWithoutCardKey workstation(db);
+        const ChannelImport::Loaded b = chosen(db, file, {f.cageC1, f.cageF1});
+        QVERIFY(b.ok);
+        const ChannelImport::Form form = ChannelImport::FormOf(db, *b.booking);
+        QCOMPARE(form.ccNum, u"4111111111111111"_s);
+        const qint64 reservations = count(db, u"SELECT COUNT(*) FROM tblReservations"_s);
+        const ChannelImport::Attempt a = make(db, b, f.custJanssens, 0, file);
+        QVERIFY(!a.ok);
+        QCOMPARE(a.refusal, modMath::CardSealRefusedMessage());
+        QCOMPARE(db.TransLevel(), 0);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+        QCOMPARE(XmlFiles::Find(db, file)->state, XmlFiles::kNew);
+        QCOMPARE(ChannelImport::CardRefusal(form, 0), modMath::CardSealRefusedMessage());
+        ChannelImport::Form noCard = form;
+        noCard.ccNum.clear();
+        noCard.ccCvc.clear();
+        QCOMPARE(ChannelImport::CardRefusal(noCard, 0), QString());
+
+        WorkstationWithoutCardKey::TakeKey();
+        const ChannelImport::Attempt made = make(db, b, f.custJanssens, 0, file);
+        QVERIFY2(made.ok, qPrintable(made.refusal));
+        const QString stored = db.Scalar(u"SELECT CCNum FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, made.resId}}).toString();
+        QVERIFY(modMath::IsEncrypted(stored));
+        QCOMPARE(modMath::GetCardNumber(stored), u"4111111111111111"_s);
     }
 
     // Two workstations taking the same booking over: the second finds it made and writes nothing.

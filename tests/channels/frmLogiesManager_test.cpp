@@ -1,9 +1,11 @@
 #include "channels/ChannelParams.h"
+#include "channels/ChannelSettings.h"
 #include "channels/ui/frmLogiesManager.h"
 #include "core/app/MessageService.h"
 #include "core/db/modBackup.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMathCrypto.h"
+#include "tests/support/CardKeyFixture.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -118,6 +120,63 @@ private slots:
         w.cmdCancel[2]->click();
         QCOMPARE(w.txtBooking[5]->text(), u"xmlpw"_s);
         QCOMPARE(w.txtBooking[6]->text(), u"xmlpw"_s);
+    }
+
+    // A workstation without the database's card key cannot read the channel passwords the first
+    // desk stored: it shows them empty (saying why) and never writes that empty text back. A
+    // save writes only the boxes changed here, so the first desk's change meanwhile stays; a new
+    // password this desk cannot seal is refused with the Dutch message and nothing is saved.
+    void unreadablePasswordsKept()
+    {
+        using namespace ChannelKeys;
+        TestEnv env;
+        WorkstationWithoutCardKey workstation(env.db());
+        std::unique_ptr<Database> first = env.OpenAnother();
+        WorkstationWithoutCardKey::TakeKey();
+        ChannelSettings::SavePage(*first, {},
+                                  {{STARDEKK_LOGIN, u"hotel1"_s}, {STARDEKK_PASSWORD, u"s3cret"_s}, {BOOKING_LOGIN, u"bu"_s}, {BOOKING_PASSWORD, u"bp"_s}});
+        WorkstationWithoutCardKey::LoseKey();
+        const QVariant stardekkPassword = stored(env.db(), u"STARDEKK_PASSWORD"_s);
+        const QVariant bookingPassword = stored(env.db(), u"BOOKING_PASSWORD"_s);
+        QVERIFY(modMath::IsEncrypted(stardekkPassword.toString()));
+
+        frmLogiesManager w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.txtStardekk[2]->text(), QString());
+        QCOMPARE(w.txtStardekk[2]->placeholderText(), u"niet leesbaar op deze werkpost"_s);
+        QCOMPARE(w.txtStardekk[1]->placeholderText(), QString());
+        ChannelSettings::SavePage(*first, {}, {{STARDEKK_HOTELID, u"H9"_s}});
+        w.txtStardekk[1]->selectAll();
+        QTest::keyClicks(w.txtStardekk[1], u"hotel2"_s);
+        w.cmdOK[0]->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(env.db(), u"STARDEKK_LOGIN"_s).toString(), u"hotel2"_s);
+        QCOMPARE(stored(env.db(), u"STARDEKK_PASSWORD"_s), stardekkPassword);
+        QCOMPARE(stored(env.db(), u"STARDEKK_HOTELID"_s).toString(), u"H9"_s);
+
+        frmLogiesManager again;
+        again.show();
+        QApplication::setActiveWindow(&again);
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        again.TabStrip1->setCurrentIndex(2);
+        QCOMPARE(again.txtBooking[2]->text(), QString());
+        again.txtBooking[1]->selectAll();
+        QTest::keyClicks(again.txtBooking[1], u"bu2"_s);
+        QTest::keyClicks(again.txtBooking[2], u"nieuw"_s);
+        QTest::keyClicks(again.txtBooking[3], u"nieuw"_s);
+        env.ClearMessages();
+        again.cmdOK[2]->click();
+        QCOMPARE(env.Messages(), QStringList{modMath::CardSealRefusedMessage()});
+        QVERIFY(again.isVisible());
+        QCOMPARE(again.txtBooking[2]->text(), u"nieuw"_s);
+        QCOMPARE(stored(env.db(), u"BOOKING_LOGIN"_s).toString(), u"bu"_s);
+        QCOMPARE(stored(env.db(), u"BOOKING_PASSWORD"_s), bookingPassword);
+
+        WorkstationWithoutCardKey::TakeKey();  // where the key is, both read as they were stored
+        QCOMPARE(modMath::DecryptText(stored(env.db(), u"STARDEKK_PASSWORD"_s)), u"s3cret"_s);
+        QCOMPARE(modMath::DecryptText(stored(env.db(), u"BOOKING_PASSWORD"_s)), u"bp"_s);
     }
 
     // "Deze computer ..." fills the station; "Sluiten" switches the timers by the stations.

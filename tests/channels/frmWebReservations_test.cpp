@@ -2,7 +2,10 @@
 #include "channels/XmlFiles.h"
 #include "core/app/StationLock.h"
 #include "core/util/Clock.h"
+#include "core/util/modMathCrypto.h"
 #include "relations/Pickers.h"
+#include "stays/modCampDeleteReservation.h"
+#include "tests/support/CardKeyFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
 #include "tests/support/TestDb.h"
@@ -43,6 +46,16 @@ void choose(frmWebReservations& w, int row, const QString& cage)
     c->setCurrentIndex(c->findText(cage));
     w.cboRooms_Validate(row);
 }
+
+// A one-room booking listed and shown, its room in "Kattenkooi 1".
+void showInFirstCage(frmWebReservations& w, const QString& file)
+{
+    w.List1->addItem(file);
+    w.List1_DblClick(file);
+    choose(w, 0, u"Kattenkooi 1"_s);
+}
+
+int reservationCount(Database& db) { return db.Scalar(u"SELECT COUNT(*) FROM tblReservations"_s).toInt(); }
 }  // namespace
 
 class frmWebReservationsTest : public QObject {
@@ -53,7 +66,11 @@ private slots:
         TAVO_REQUIRE_ENGINE();
         frmWebReservations::SetWorkstation(u"BALIE1"_s);
     }
-    void cleanup() { Pickers::SetCustomerChooser({}); }
+    void cleanup()
+    {
+        Pickers::SetCustomerChooser({});
+        frmWebReservations::Hook() = {};
+    }
 
     // The lock exists exactly while the window is open; a fresh lock of another desk keeps the
     // window from opening, a stale one of a desk that went away is taken over.
@@ -178,12 +195,10 @@ private slots:
         const QString file = u"SD_777.xml"_s;
         StoreBooking(db, file, catRooms(1));
         Pickers::SetCustomerChooser([&](const QString&, qint64) -> std::optional<qint64> { return f.custJanssens; });
-        const auto reservations = [&db] { return db.Scalar(u"SELECT COUNT(*) FROM tblReservations"_s).toInt(); };
+        const auto reservations = [&db] { return reservationCount(db); };
         const int before = reservations();
         frmWebReservations w;
-        w.List1->addItem(file);
-        w.List1_DblClick(file);
-        choose(w, 0, u"Kattenkooi 1"_s);
+        showInFirstCage(w, file);
 
         std::unique_ptr<Database> fetch = env.OpenAnother();
         ImportFixture::RewriteBooking(file, catRooms(1, u"2027-01-04"_s, u"2027-01-07"_s));
@@ -206,6 +221,73 @@ private slots:
         QVERIFY(!w.Booking());
         QCOMPARE(w.List1->count(), 0);
         QCOMPARE(w.txtFrom->text(), QString());
+    }
+
+    // "Reserveren" of a booking whose card this workstation cannot store (the database has a
+    // key of its own that this desk lacks): the Dutch message, and nothing else happens: no
+    // customer asked or written, the editor left open with its typing, no reservation; the
+    // window goes on showing the booking.
+    void cardRefusedWithoutTheKey()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_777.xml"_s;
+        StoreBooking(db, file, catRooms(1));
+        db.Execute(u"UPDATE tblXmlFiles SET CC = :cc WHERE FileName = :f"_s, {{u":cc"_s, modMath::EncryptText(u"4111111111111111"_s)}, {u":f"_s, file}});
+        WorkstationWithoutCardKey workstation(db);
+        int asked = 0, closed = 0;
+        Pickers::SetCustomerChooser([&](const QString&, qint64) -> std::optional<qint64> {
+            ++asked;
+            return f.custJanssens;
+        });
+        frmWebReservations::Hook().editorResId = [] { return std::optional<qint64>(0); };
+        frmWebReservations::Hook().closeEditorWithoutSave = [&] { ++closed; };
+        const int before = reservationCount(db);
+        frmWebReservations w;
+        showInFirstCage(w, file);
+        env.ClearMessages();
+        w.cmdMakeReservation_Click();
+        QCOMPARE(env.Messages(), QStringList{modMath::CardSealRefusedMessage()});
+        QCOMPARE(asked, 0);
+        QCOMPARE(closed, 0);
+        QCOMPARE(reservationCount(db), before);
+        QVERIFY(w.Booking());
+        QCOMPARE(w.List1->count(), 1);
+        QCOMPARE(XmlFiles::Find(db, file)->state, XmlFiles::kNew);
+    }
+
+    // The channel cancels a reservation whose invoice another desk exported meanwhile: the
+    // cancellation is refused and the editor open on it keeps its typing (it is not closed);
+    // once the reservation may be cancelled, the editor is closed without saving over it.
+    void refusedCancellationKeepsTheEditor()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const QString file = u"SD_555.xml"_s;
+        StoreBooking(db, file, catRooms(1), XmlFiles::kCancelledAtChannel);
+        db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, f.resOption}, {u":f"_s, file}});
+        std::unique_ptr<Database> exporter = env.OpenAnother();
+        exporter->Execute(u"UPDATE tblReservations SET AccountTimeStamp = :t WHERE ID = :id"_s,
+                          {{u":t"_s, QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {u":id"_s, f.resOption}});
+        int closed = 0;
+        frmWebReservations::Hook().editorResId = [&] { return std::optional<qint64>(f.resOption); };
+        frmWebReservations::Hook().closeEditorWithoutSave = [&] { ++closed; };
+        frmWebReservations w;
+        w.List1->addItem(file);
+        env.AnswerMessages(Msg::Ok);
+        w.List1_DblClick(file);
+        QVERIFY(env.Messages().last().contains(QString::fromUtf8(modCamp::kAccountingExportedRefusal)));
+        QCOMPARE(closed, 0);
+        QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"O"_s);
+        QCOMPARE(w.List1->count(), 1);
+
+        exporter->Execute(u"UPDATE tblReservations SET AccountTimeStamp = NULL WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        w.List1_DblClick(file);
+        QCOMPARE(closed, 1);
+        QCOMPARE(db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString(), u"C"_s);
+        QCOMPARE(w.List1->count(), 0);
     }
 
     // Entries by their state: a channel cancellation asked and carried out (entry and file gone),

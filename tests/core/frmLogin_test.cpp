@@ -5,6 +5,7 @@
 #include "core/db/modBackup.h"
 #include "core/settings/FallbackPasswords.h"
 #include "core/ui/PasswordWait.h"
+#include "core/ui/WindowPlace.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmPassword.h"
 #include "core/ui/frmUsers.h"
@@ -13,11 +14,14 @@
 #include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 class frmLoginTest : public QObject {
     Q_OBJECT
@@ -88,6 +92,36 @@ private slots:
         QVERIFY(env.Messages().first().startsWith(QStringLiteral("De gebruikers kunnen niet gelezen worden")));
     }
 
+    // A hotel without users starts without a log-in: the built-in secrets still in use are told
+    // at the start instead, once; with every one changed nothing is said.
+    void startWithoutUsersWarnsOfBuiltInSecrets_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("built-in") << false;
+        QTest::newRow("all changed") << true;
+    }
+    void startWithoutUsersWarnsOfBuiltInSecrets()
+    {
+        QFETCH(bool, changed);
+        TestEnv env(false);
+        Setup(env);
+        if (changed)
+            for (const char* key : {"AdminFallbackPassword", "CardViewPassword", "CardPassPhrase"})
+                QSettings().setValue(QStringLiteral("Security/") + QLatin1String(key), QStringLiteral("eigen-waarde-2027"));
+        modMath::ResetCardKey();
+        QVERIFY(frmLogin::LogInAtStart());
+        modMath::ResetCardKey();
+        QVERIFY(gUser.OneUser());
+        const QStringList warnings = Warnings();
+        if (changed) {
+            QCOMPARE(warnings, QStringList());
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first(), FallbackPasswords::BuiltInWarning());
+        QVERIFY(warnings.first().contains(QStringLiteral("\"Noodpaswoord beheerder...\"")));
+    }
+
     void startShowsWindowWhenUsersExist()
     {
         TestEnv env(false);
@@ -113,7 +147,12 @@ private slots:
         frmLogin w;
         QVERIFY(w.FirstLogin());
         QVERIFY(w.FirstPasswordLayout());
-        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" Eerste login")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("TavoHotel - Login Eerste login"));
+        // The window is wide enough for the window manager to show the whole title.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(w.width() >= WindowPlace::TitleWidth(&w), qPrintable(QString::number(w.width())));
+        w.hide();
         QCOMPARE(w.txtUserName->text(), QStringLiteral("beheerder"));
         QVERIFY(w.txtUserName->isReadOnly());
 
@@ -336,6 +375,23 @@ private slots:
             users.cmdFallback_Click(1);
         }
         frmUsers::SetPasswordAsker({});
+        // The dialog that asks for them is wide enough for its whole title.
+        {
+            frmUsers users;
+            int width = 0, needed = 0;
+            QString title;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* dlg = QApplication::activeModalWidget()) {
+                    title = dlg->windowTitle();
+                    width = dlg->width();
+                    needed = WindowPlace::TitleWidth(dlg);
+                    static_cast<QDialog*>(dlg)->reject();
+                }
+            });
+            users.cmdFallback_Click(0);
+            QCOMPARE(title, QStringLiteral("Noodpaswoord beheerder"));
+            QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+        }
         for (const char* name : {"ADMIN_FALLBACK_PASSWORD", "CARD_VIEW_PASSWORD"}) {
             const QString stored = env.db().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :n"),
                                                    {{":n", QString::fromLatin1(name)}}).toString();

@@ -561,6 +561,38 @@ private slots:
         QVERIFY(!capture.PdfPages().isEmpty());
     }
 
+    // "Factuur afdrukken" stops after its PDF file was chosen (the number cannot be drawn): the
+    // file is forgotten with it, so the payment proof printed next asks where it goes instead of
+    // going into the invoice's file.
+    void stoppedInvoicePrintForgetsItsFile()
+    {
+        const qint64 firm = address(u"Firma NV"_s);
+        gDB->Execute(u"UPDATE tblReservations SET FactID = :f WHERE ID = :p"_s, {{u":f"_s, firm}, {u":p"_s, f.resCheckedIn}});
+        PrintCapture capture;
+        documents::RegisterPrinting();
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        const QString invoiceFile = capture.PdfPath() + u".factuur.pdf"_s;
+        capture.AnswerPdf(invoiceFile);
+        RefusingTable::RefuseRow(*gDB, u"tblReservations"_s, u"UPDATE"_s, f.resCheckedIn);
+        w.cmdFactPrint[0]->click();
+        RefusingTable::Allow(*gDB, u"tblReservations"_s);
+        QCOMPARE(capture.PdfQuestions(), 1);
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QVERIFY(!env->Messages().isEmpty());
+
+        capture.AnswerPdf(capture.PdfPath());
+        if (w.chkPrintDetails[0]->isChecked())
+            w.chkPrintDetails[0]->click();
+        env->AnswerMessages(Msg::Yes);  // "Wenst u een betalingsbewijs af te drukken ?"
+        w.cmdPrint_Click();
+        QCOMPARE(capture.PdfQuestions(), 2);
+        QVERIFY(!capture.PdfPages().isEmpty());
+        QVERIFY(PdfTextPages(invoiceFile).isEmpty());
+    }
+
     // Clearing the invoice number when its pool refuses the number: nothing changes (address,
     // number, date, pool) and the desk is told in Dutch; once the pool takes it, the clear goes on.
     void invoiceNumberKeptWhenPoolRefuses()

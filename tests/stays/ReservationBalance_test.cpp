@@ -56,6 +56,28 @@ private slots:
         QCOMPARE(qRound64(ReservationBalance::Of(db, resId, idOf(f, stay)) * 100), qRound64(balance * 100));
     }
 
+    // The stays' own balances add up to the reservation's: 10,07 less 5 % is 9,57 on its own,
+    // while both ask 19,13; the last stay takes the cent. Once it is paid, the cent goes with it.
+    void stayBalancesAddUp()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 res = f.resConfirmed;
+        db.Execute(u"UPDATE tblRents SET SubTotal = 10.07, BTW = 21 WHERE ResID = :id"_s, {{u":id"_s, res}});
+        db.Execute(u"DELETE FROM tblPayments WHERE ResID = :id"_s, {{u":id"_s, res}});
+        db.Execute(u"UPDATE tblReservations SET Discount = 5 WHERE ID = :id"_s, {{u":id"_s, res}});
+        const qint64 first = std::min(f.rentConfirmedK1, f.rentConfirmedG1), last = std::max(f.rentConfirmedK1, f.rentConfirmedG1);
+        const auto cents = [&](qint64 stay) { return qRound64(ReservationBalance::Of(db, res, stay) * 100); };
+        QCOMPARE(qRound64(ReservationBalance::Of(db, res) * 100), qint64(1913));
+        QCOMPARE(cents(first), qint64(957));
+        QCOMPARE(cents(last), qint64(956));
+        db.Insert(u"tblPayments"_s, {{u"ResID"_s, res}, {u"ForRentID"_s, last}, {u"Type"_s, u"CONTANT"_s}, {u"Total"_s, 9.56}});
+        QCOMPARE(cents(last), qint64(0));
+        QCOMPARE(cents(first), qint64(957));
+        QCOMPARE(ReservationBalance::StayBalances(db, res, 0).value(last), qint64(0));
+    }
+
     // The balance asks what the editor's summary asks: each stay to the cent and the discount on
     // each rate's sum to the cent. 1075,6638 less 12,5 % asks 941,20; paid that, nothing is owed.
     void discountOnStaysToTheCent()

@@ -3,6 +3,7 @@
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "stays/DialogResult.h"
+#include "stays/ReservationBalance.h"
 #include "stays/ui/frmGetPay.h"
 #include "tests/support/DialogHotel.h"
 #include "tests/support/FixtureHotel.h"
@@ -11,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 QString t(const char* text) { return QString::fromUtf8(text); }
@@ -132,6 +134,62 @@ private slots:
         db.Execute(t("UPDATE tblReservations SET Discount = :d WHERE ID = :p"), {{t(":d"), discount}, {t(":p"), res}});
         QCOMPARE(clsForPay::Balance(db, res, 0, 0), whole);
         QCOMPARE(clsForPay::Balance(db, res, f.rentConfirmedK1, 0), stayK1);
+    }
+
+    // Two stays of one rate with the reservation's discount, each rounded on its own a cent away
+    // from what the invoice asks of both: the proposals of the two stays add up to the invoice,
+    // and paying each stay what it proposes, in either order, pays the reservation exactly.
+    void stayProposalsAddUpToTheInvoice_data()
+    {
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("toPay");
+        QTest::addColumn<bool>("lastFirst");
+        // 10,07 less 5 %: 9,5665 each, 9,57 rounded on its own; both 19,133: 19,13.
+        QTest::newRow("a cent less, first stay paid first") << 5.0 << t("19,13") << false;
+        QTest::newRow("a cent less, last stay paid first") << 5.0 << t("19,13") << true;
+        // 10,07 less 10 %: 9,063 each, 9,06; both 18,126: 18,13.
+        QTest::newRow("a cent more, first stay paid first") << 10.0 << t("18,13") << false;
+        QTest::newRow("a cent more, last stay paid first") << 10.0 << t("18,13") << true;
+    }
+    void stayProposalsAddUpToTheInvoice()
+    {
+        QFETCH(double, discount);
+        QFETCH(QString, toPay);
+        QFETCH(bool, lastFirst);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        Database& db = env.db();
+        const qint64 res = f.resConfirmed;
+        db.Execute(t("UPDATE tblRents SET SubTotal = 10.07, BTW = 21 WHERE ResID = :p"), {{t(":p"), res}});
+        db.Execute(t("DELETE FROM tblHires WHERE ResID = :p"), {{t(":p"), res}});
+        db.Execute(t("DELETE FROM tblPayments WHERE ResID = :p"), {{t(":p"), res}});
+        db.Execute(t("UPDATE tblReservations SET Discount = :d WHERE ID = :p"), {{t(":d"), discount}, {t(":p"), res}});
+        QCOMPARE(modMath::Format2Dec(ReservationBalance::Of(db, res)), toPay);
+        const auto cents = [](const QString& amount) { return qRound64(QString(amount).replace(u',', u'.').toDouble() * 100); };
+        // What the dialog proposes when the stay is chosen; "" when the stay is not offered.
+        const auto proposal = [&](qint64 rent) {
+            gDialogResult = DialogResult::Input();
+            frmGetPay dlg;
+            dlg.Init(res, 0);
+            const int index = dlg.cboItemRef->findData(rent);
+            if (index < 0)
+                return QString();
+            dlg.cboItemRef->setCurrentIndex(index);
+            dlg.cboItemRef_Click();
+            return dlg.txtPrice->text();
+        };
+        QList<qint64> stays{std::min(f.rentConfirmedK1, f.rentConfirmedG1), std::max(f.rentConfirmedK1, f.rentConfirmedG1)};
+        if (lastFirst)
+            std::reverse(stays.begin(), stays.end());
+        QCOMPARE(cents(proposal(stays[0])) + cents(proposal(stays[1])), cents(toPay));
+        for (const qint64 rent : stays) {
+            const QString amount = proposal(rent);
+            QVERIFY(!amount.isEmpty());
+            db.Insert(t("tblPayments"), {{t("ResID"), res}, {t("ForRentID"), rent}, {t("Type"), t("CONTANT")}, {t("Total"), cents(amount) / 100.0}});
+        }
+        QCOMPARE(qRound64(ReservationBalance::Of(db, res) * 100), qint64(0));
+        QCOMPARE(proposal(stays[0]), QString());
+        QCOMPARE(proposal(stays[1]), QString());
     }
 
     // The confirmed reservation: K1 80,00 and G1 32,00, 40,00 paid on the whole.
