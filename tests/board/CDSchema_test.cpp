@@ -1,6 +1,7 @@
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
 #include "core/db/Database.h"
+#include "stays/ReservationBalance.h"
 #include "stays/modCampPalette.h"
 #include "tests/support/TestDb.h"
 
@@ -413,6 +414,28 @@ private slots:
         QTEST(b.Picture(6, last).index, "second");
         // Outside a build the answer is read afresh, and it is the same.
         QCOMPARE(b.CheckoutNotPaid(res), red);
+    }
+
+    void staysPaidAsProposedShowPaid()
+    {
+        // Two stays of 10,07 at 5 % discount: the invoice asks 19,13 for them, each stay on its own
+        // 9,57. Each stay paid what the payment dialog proposes for it is paid, also on the board,
+        // while the extra of the whole reservation still owes.
+        const qint64 res = db().Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("U")}, {s("Discount"), 5.0}});
+        const qint64 first = stay(res, a1, dt(12, 10), dt(12, 12)), second = stay(res, a3, dt(12, 10), dt(12, 12));
+        db().Execute(s("UPDATE tblRents SET SubTotal = 10.07 WHERE ResID = :r"), {{s(":r"), res}});
+        db().Insert(s("tblHires"), {{s("ResID"), res}, {s("SubTotal"), 5.0}});
+        const QMap<qint64, qint64> proposed = ReservationBalance::StayBalances(db(), res);
+        QCOMPARE(proposed.value(first) + proposed.value(second), 1913);
+        for (qint64 rent : {first, second})
+            db().Insert(s("tblPayments"), {{s("ResID"), res}, {s("ForRentID"), rent}, {s("Total"), double(proposed.value(rent)) / 100.0}});
+        CDSchema b;
+        b.SetCheckPay(true);
+        build(b, false, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        const int c = b.ColIndex(dt(12, 10)), last = b.ColIndex(dt(12, 11, 12));
+        QCOMPARE(b.Fore(3, c), QColor(Qt::red));
+        QCOMPARE(b.Picture(3, last).index, 8);
+        QCOMPARE(b.Picture(6, last).index, 8);
     }
 
     void paymentsChangedElsewhereShowAtTheNextBuild()
