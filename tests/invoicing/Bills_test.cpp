@@ -1083,8 +1083,10 @@ private slots:
             expected.sort();
             QCOMPARE(shown, expected);
         }
-        if (deskA == u"delete 1"_s && !told.isEmpty())
+        if (deskA == u"delete 1"_s && !told.isEmpty()) {
             QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(amountField)), u"12,00"_s);
+            QCOMPARE(w.txtRes[lines ? 2 : 6]->text(), lines ? u"32,00"_s : u"17,00"_s);
+        }
         if (deskA == u"remark 1, add"_s) {
             QCOMPARE(g.Grid().Rows(), 3);
             QCOMPARE(g.Grid().TextMatrix(2, g.ColIndex(amountField)), u"3,00"_s);
