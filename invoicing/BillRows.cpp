@@ -329,7 +329,9 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
     // The grid shows what is stored now, but for typing held back; rows gone leave it last.
     const QHash<qint64, int> index = indexById(now);
     QList<int> goneRows;
+    QList<int> worked;
     for (const Work& w : work) {
+        worked << w.row;
         if (w.gone) {
             m_rows.remove(w.id);
             goneRows << w.row;
@@ -348,6 +350,19 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
         now.Move(*at);
         showStored(grid, w.row, now, w.held);
         result.held = result.held || !w.held.isEmpty();
+    }
+    // Rows nothing was typed in show another desk's changes too, and go when it deleted them.
+    for (int row = 1; row <= grid.LastRow(); ++row) {
+        const qint64 id = worked.contains(row) ? 0 : StoredId(grid, row);
+        if (id == 0)
+            continue;
+        if (const auto at = index.constFind(id); at != index.constEnd()) {
+            now.Move(*at);
+            showStored(grid, row, now, {});
+        } else {
+            m_rows.remove(id);
+            goneRows << row;
+        }
     }
     std::sort(goneRows.begin(), goneRows.end(), std::greater<int>());
     for (const int row : goneRows)

@@ -44,7 +44,8 @@ public:
     };
     // Stores what was typed in the grid: a new row is added (a line without amount, a payment
     // below a millionth is not), a row typed to no amount is deleted, the cells typed over are
-    // written; the new IDs and what is stored now come into the grid. A payment's voucher is
+    // written; the new IDs and what is stored now come into the grid, for the rows nothing was
+    // typed in too (one deleted at another desk goes from the grid). A payment's voucher is
     // spent or given back with it. One transaction; a bill the accounting export took is refused
     // for its lines, a voucher spent meanwhile for a payment (DbError, nothing stored). Lines are
     // stored only when the grid is marked changed; the mark stays while typing is held back.

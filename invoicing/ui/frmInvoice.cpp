@@ -912,11 +912,12 @@ void frmInvoice::DeleteHireLine(int row)
         if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
             return;
     }
-    if (!deleteRow(m_lines, lines, row, u"DeleteHireLine"_s))
-        return;
-    if (asked)
-        Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
-    setStatus(u"OK"_s, u"Wissen"_s);
+    // A line another desk changed meanwhile stays, showing what is stored now.
+    if (deleteRow(m_lines, lines, row, u"DeleteHireLine"_s)) {
+        if (asked)
+            Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
+        setStatus(u"OK"_s, u"Wissen"_s);
+    }
     ShowSummaryEndTotals();
 }
 
@@ -931,11 +932,11 @@ void frmInvoice::DeletePayLine(int row)
                           Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
         return;
     const QString date = lines.Cell(row, u"Date"_s);
-    if (!deleteRow(m_pays, lines, row, u"DeletePayLine"_s))
-        return;
-    if (asked)
-        Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, date, amount));
-    setStatus(u"OK"_s, u"Wissen"_s);
+    if (deleteRow(m_pays, lines, row, u"DeletePayLine"_s)) {
+        if (asked)
+            Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, date, amount));
+        setStatus(u"OK"_s, u"Wissen"_s);
+    }
     ShowSummaryEndTotals();
 }
 

@@ -1068,9 +1068,25 @@ private slots:
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
         else
             QVERIFY2(messages.size() == 1 && messages.first().contains(told), qPrintable(env->Messages().join(u'|')));
-        // What is stored now is what the grid shows, but for typing held back.
-        if (deskA == u"delete 1"_s && !told.isEmpty())
+        // The grid shows what is stored now, another desk's changes included, but for typing
+        // held back.
+        if (!told.contains(u"nu \"B\""_s)) {
+            QStringList shown;
+            GridLines cells(g);
+            for (int row = 1; row <= cells.LastRow(); ++row)
+                if (!cells.Cell(row, u"ID"_s).isEmpty())
+                    shown << u"%1 %2 %3"_s.arg(cells.Cell(row, lines ? u"Art"_s : u"Type"_s))
+                                 .arg(modMath::NzDouble(cells.Cell(row, amountField)))
+                                 .arg(cells.Cell(row, u"Desc"_s));
+            QStringList expected = stored.split(u'|');
+            shown.sort();
+            expected.sort();
+            QCOMPARE(shown, expected);
+        }
+        if (deskA == u"delete 1"_s && !told.isEmpty()) {
             QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(amountField)), u"12,00"_s);
+            QCOMPARE(w.txtRes[lines ? 2 : 6]->text(), lines ? u"32,00"_s : u"17,00"_s);
+        }
         if (deskA == u"remark 1, add"_s) {
             QCOMPARE(g.Grid().Rows(), 3);
             QCOMPARE(g.Grid().TextMatrix(2, g.ColIndex(amountField)), u"3,00"_s);
