@@ -72,17 +72,17 @@ void RegisterAll()
 
 void RegisterLineOperations()
 {
-    LineSaves::SetRentSave([](qint64 resId, CHFGrid& grid) {
+    LineSaves::SetRentSave([](qint64 resId, CHFGrid& grid, modCamp::HeldBack& held) {
         GridLines lines(grid);
-        return modCamp::SaveRents(*gDB, resId, lines);
+        return modCamp::SaveRents(*gDB, resId, lines, held);
     });
-    LineSaves::SetHireSave([](qint64 resId, CHFGrid& grid) {
+    LineSaves::SetHireSave([](qint64 resId, CHFGrid& grid, modCamp::HeldBack& held) {
         GridLines lines(grid);
-        return modCamp::SaveHire(*gDB, resId, lines);
+        return modCamp::SaveHire(*gDB, resId, lines, held);
     });
-    LineSaves::SetPaySave([](qint64 resId, CHFGrid& grid) {
+    LineSaves::SetPaySave([](qint64 resId, CHFGrid& grid, modCamp::HeldBack& held) {
         GridLines lines(grid);
-        return modCamp::SavePayments(*gDB, resId, lines);
+        return modCamp::SavePayments(*gDB, resId, lines, held);
     });
     modCamp::SetRemoveExtraChooser(frmRemoveExtra::Choose);
 }

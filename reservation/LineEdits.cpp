@@ -92,6 +92,14 @@ void writePay(ILineGrid& grid, int row, const DialogResult& r)
     grid.SetChanged(true);
 }
 
+// What a store of the payments did not write because another desk changed or deleted payments
+// meanwhile, shown once its transaction ended.
+void showHeldBack(const modCamp::HeldBack& held)
+{
+    if (!held.IsEmpty())
+        Msg::Box(held.Message(), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+}
+
 // The grid's own edit box takes a cell that is not edited through the dialog only when the
 // mouse-down lay on a line.
 bool typedCell(bool& onLine)
@@ -157,11 +165,13 @@ bool HireBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, 
     }
 }
 
-void StorePayments(Database& db, qint64 resId, ILineGrid& grid)
+modCamp::HeldBack StorePayments(Database& db, qint64 resId, ILineGrid& grid)
 {
+    modCamp::HeldBack held;
     grid.SetChanged(true);
-    modCamp::SavePayments(db, resId, grid);
+    modCamp::SavePayments(db, resId, grid, held);
     grid.SetChanged(false);
+    return held;
 }
 
 bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, const QString& field, bool& onLine, qint64 resId,
@@ -179,9 +189,10 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
 
         QString total = cell(u"Total"_s);
         if (total.isEmpty() || modMath::NzDouble(total) == 0) {
+            modCamp::HeldBack held;
             try {
                 TransGuard guard(db, true);
-                modCamp::SavePayments(db, resId, grid);
+                modCamp::SavePayments(db, resId, grid, held);
                 guard.Commit();
             } catch (const DbError& e) {
                 if (hooks.report)
@@ -190,6 +201,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
                     hooks.showPay();
                 return true;
             }
+            showHeldBack(held);
             const double balance = hooks.openBalance ? hooks.openBalance() : 0.0;
             if (std::abs(balance) < 0.0001) {
                 Msg::Box(kBalanceZero);
@@ -226,7 +238,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
         }
         writePay(grid, row, out);
         try {
-            StorePayments(db, resId, grid);
+            showHeldBack(StorePayments(db, resId, grid));
         } catch (const DbError& e) {
             // Neither the voucher nor the payment was stored: the grid shows what is.
             if (hooks.report)

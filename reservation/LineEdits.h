@@ -1,4 +1,6 @@
 #pragma once
+#include "stays/modCampLines.h"
+
 #include <QString>
 #include <functional>
 
@@ -62,13 +64,16 @@ struct PayHooks {
 // The grid's request to edit cell (row, field) of the payments grid. A line paid with a gift
 // voucher is not opened. A line without amount proposes the open balance ("Saldo is 0!" and no
 // line when nothing is owed). A confirmed payment is stored at once: its voucher marked used and
-// the payments written in one transaction.
+// the payments written in one transaction. What the store held back because another desk
+// changed or deleted payments meanwhile is shown once it ended.
 bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, const QString& field, bool& onLine, qint64 resId,
                        const PayHooks& hooks);
 
 // Writes the payments of reservation resId with the vouchers they spend, all or nothing: a
-// voucher used elsewhere is refused ("De cadeaubon is reeds aangewend!"). Throws DbError.
-void StorePayments(Database& db, qint64 resId, ILineGrid& grid);
+// voucher used elsewhere is refused ("De cadeaubon is reeds aangewend!"). Only the lines typed
+// since the grid was read are written; answers what was held back because another desk changed
+// or deleted payments meanwhile. Throws DbError.
+modCamp::HeldBack StorePayments(Database& db, qint64 resId, ILineGrid& grid);
 
 // The message when nothing is owed.
 inline const QString kBalanceZero = QStringLiteral("Saldo is 0!");

@@ -283,8 +283,11 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     if (grid.Changed()) {
         try {
             TransGuard guard(db, true);
-            if (h.saveGrid)
-                h.saveGrid();
+            if (h.saveGrid) {
+                const modCamp::HeldBack held = h.saveGrid();
+                if (!held.IsEmpty())
+                    throw modCamp::StaleLinesError(held.Message(false));
+            }
             const qint64 rentId = modMath::NzLong(cell(u"ID"_s));
             StoreDayPrices(db, rentId, prices, newFrom, newTo);
             extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo});

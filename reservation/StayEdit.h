@@ -1,6 +1,7 @@
 #pragma once
 #include "relations/clsItemsInReservation.h"
 #include "stays/clsDayPrice.h"
+#include "stays/modCampLines.h"
 
 #include <QDateTime>
 #include <QList>
@@ -42,7 +43,8 @@ struct Hooks {
     // handed over none.
     std::function<std::optional<clsDayPrices>()> takeDayPrices;
     // Writes the stays grid; runs inside the edit's transaction and throws DbError on failure.
-    std::function<void()> saveGrid;
+    // Answers what it held back because another desk changed the same fields meanwhile.
+    std::function<modCamp::HeldBack()> saveGrid;
     std::function<void()> showRent;     // refills the stays grid (without the focus)
     std::function<void()> showHire;     // refills the extras grid
     std::function<void()> redrawBoard;  // lets waiting messages run, then repaints the board
@@ -55,7 +57,9 @@ struct Hooks {
 // grid's own edit box take the cell (columns not edited through the dialog); true otherwise.
 // A line stored before the dialog gets its missing day prices first. After "new" the line is
 // written with its day prices, marks and following extras in one transaction; a failure there
-// is reported, nothing of it is stored, and the grid is refilled from what is stored.
+// is reported, nothing of it is stored, and the grid is refilled from what is stored. So is a
+// change of a field that another desk changed too since the grid was read (StaleLinesError
+// naming the fields): the day prices and extras would otherwise follow what was not stored.
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& context, const Hooks& hooks);
 
 // --- The steps, each usable on its own.

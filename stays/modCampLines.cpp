@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
@@ -14,6 +15,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -54,101 +59,275 @@ QVariant timeOf(const QString& text, const QDateTime& stored)
 }
 QString cut(const QString& text, int length) { return text.left(length).trimmed(); }
 
-// The stored lines of one reservation, read once at the start of a grid save: a line whose
-// values are all as stored is not written again, so saving a long grid after one change costs
-// one statement, not one per line.
-class StoredLines {
-public:
-    StoredLines(Database& db, const QString& table, qint64 resId)
-        : m_rows(db.Open(u"SELECT * FROM "_s + table + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}))
-    {
-        for (int r = 0; r < m_rows.RecordCount(); ++r) {
-            m_rows.Move(r);
-            m_index.insert(m_rows.Long(u"ID"_s), r);
-        }
-    }
-
-    // Moves to the stored line; false when this reservation has none with that ID.
-    bool Find(qint64 id)
-    {
-        const auto it = m_index.constFind(id);
-        if (it == m_index.constEnd())
-            return false;
-        m_rows.Move(*it);
-        return true;
-    }
-    const Recordset& Row() const { return m_rows; }
-
-    // True when the stored line holds every value as it would be written.
-    bool Same(qint64 id, const Params& values)
-    {
-        if (!Find(id))
-            return false;
-        for (const auto& [field, value] : values)
-            if (!sameValue(field, value))
-                return false;
-        return true;
-    }
-
-private:
-    bool sameValue(const QString& field, const QVariant& value) const
-    {
-        if (!m_rows.HasField(field))
-            return false;
-        const bool storedNull = m_rows.IsNull(field);
-        // A null text is bound as Null, as is a value without any.
-        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
-            return storedNull;
-        if (storedNull)
-            return false;
-        switch (value.typeId()) {
-        case QMetaType::QDateTime:
-            return m_rows.Date(field) == value.toDateTime();
-        case QMetaType::Double:
-        case QMetaType::LongLong:
-        case QMetaType::Int: {
-            bool ok = false;
-            const double stored = m_rows.Value(field).toDouble(&ok);
-            return ok && qAbs(stored - value.toDouble()) < 1e-9;
-        }
-        case QMetaType::QString:
-            return m_rows.Value(field).toString() == value.toString();
-        default:
-            return false;
-        }
-    }
-
-    Recordset m_rows;
-    QHash<qint64, int> m_index;
+// One field of a grid line: the table's field, the grid column it is typed in, and its Dutch name
+// in the messages.
+struct LineField {
+    QString field;
+    QString column;
+    QString label;
 };
 
-// Writes one row by ID: the stored row is changed, or a new one added when there is none. A
-// line stored with these very values is left alone. Answers the row's ID.
-qint64 writeRow(Database& db, const QString& table, qint64 id, const Params& values, StoredLines& stored)
+const QList<LineField>& rentFields()
 {
-    if (id > 0 && stored.Same(id, values))
-        return id;
-    if (id > 0 && db.Update(table, u"ID"_s, id, values) > 0)
-        return id;
-    return db.Insert(table, values);
+    static const QList<LineField> fields{
+        {u"ItemID"_s, u"ItemID"_s, u"Kooi"_s},
+        {u"AnimalCount"_s, u"AnimalCount"_s, u"Dieren"_s},
+        {u"DateFrom"_s, u"DagFrom"_s, u"Van"_s},
+        {u"DateTo"_s, u"DagTo"_s, u"Tot"_s},
+        {u"TimeTotal"_s, u"TimeTotal"_s, u"Dagen"_s},
+        {u"TimeFrom"_s, u"TimeFrom"_s, u"Tijd van"_s},
+        {u"TimeTo"_s, u"TimeTo"_s, u"Tijd tot"_s},
+        {u"Price"_s, u"Price"_s, u"Prijs"_s},
+        {u"SubTotal"_s, u"SubTotal"_s, u"SubTotaal"_s},
+        {u"Desc"_s, u"Desc"_s, u"Opmerking"_s},
+        {u"NameOccupant"_s, u"NameOccupant"_s, u"Gast"_s},
+        {u"AnimalTypeID"_s, u"AnimalTypeID"_s, u"Type"_s},
+        {u"BTW"_s, u"BTW"_s, u"BTW"_s},
+        {u"Props"_s, u"Props"_s, u"Pension"_s},
+        {u"LinkItemID"_s, u"LinkItemID"_s, u"Gekoppelde kooi"_s},
+    };
+    return fields;
 }
 
-// Runs a grid save in a write transaction of its own level; the IDs reach the grid only when
-// everything was stored. A failure is logged and thrown on.
-template <class Body>
-void saveGrid(Database& db, ILineGrid& grid, const QString& procedure, Body body)
+const QList<LineField>& hireFields()
 {
-    QList<std::pair<int, qint64>> ids;
+    static const QList<LineField> fields{
+        {u"HireType"_s, u"HireType"_s, u"Soort"_s},
+        {u"ItemID"_s, u"ItemID"_s, u"Artikel"_s},
+        {u"ForRentID"_s, u"ForRentID"_s, u"Kooi"_s},
+        {u"Name1"_s, u"Art"_s, u"Artikel"_s},
+        {u"DateFrom"_s, u"Date_From"_s, u"Datum"_s},
+        {u"Price"_s, u"Price"_s, u"Prijs"_s},
+        {u"BTW"_s, u"BTW"_s, u"BTW"_s},
+        {u"TimeTotal"_s, u"Aantal"_s, u"Aantal"_s},
+        {u"SubTotal"_s, u"SubTotal"_s, u"SubTotaal"_s},
+        {u"Desc"_s, u"Desc"_s, u"Opmerking"_s},
+        {u"Props"_s, u"Props"_s, u"Eigenschappen"_s},
+    };
+    return fields;
+}
+
+const QList<LineField>& payFields()
+{
+    static const QList<LineField> fields{
+        {u"ForRentID"_s, u"ForRentID"_s, u"Kooi"_s},
+        {u"Type"_s, u"Type"_s, u"Type"_s},
+        {u"Date"_s, u"Date"_s, u"Datum"_s},
+        {u"Total"_s, u"Total"_s, u"Totaal"_s},
+        {u"Desc"_s, u"Desc"_s, u"Opmerking"_s},
+        {u"BonID"_s, u"BonID"_s, u"Cadeaubon"_s},
+    };
+    return fields;
+}
+
+const LineField* lineField(const QList<LineField>& fields, const QString& field)
+{
+    for (const LineField& f : fields)
+        if (f.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// The value a map holds for a name, found without regard to case as the engines name columns.
+std::optional<QVariant> valueOf(const QVariantMap& map, const QString& name)
+{
+    if (const auto it = map.constFind(name); it != map.constEnd())
+        return *it;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return *it;
+    return std::nullopt;
+}
+
+// The values of a row as the grid read them, by table field.
+QVariantMap readByField(const ILineGrid& grid, int row, const QList<LineField>& fields)
+{
+    const QVariantMap was = grid.ReadRow(row);
+    QVariantMap out;
+    for (const LineField& f : fields)
+        if (const std::optional<QVariant> v = valueOf(was, f.column))
+            out.insert(f.field, *v);
+    return out;
+}
+
+// What the user typed into a stored line since it was read, by table field.
+struct TypedLine {
+    Params typed;      // the fields typed over what was read (every field of a line never read)
+    QVariantMap read;  // the values read of those fields
+};
+
+// values: every field of the line as its cells stand for it. A cell that still shows the value
+// read, or stands for it, was not typed in: its field is left out.
+TypedLine typedLine(const ILineGrid& grid, int row, const QList<LineField>& fields, const Params& values)
+{
+    const QVariantMap was = grid.ReadRow(row);
+    TypedLine t;
+    for (const auto& [field, value] : values) {
+        const LineField* f = lineField(fields, field);
+        const std::optional<QVariant> read = f ? valueOf(was, f->column) : std::nullopt;
+        if (read) {
+            if (grid.Cell(row, f->column) == grid.ShowText(f->column, *read) || RowMerge::Same(value, *read))
+                continue;
+            t.read.insert(field, *read);
+        }
+        t.typed.append({field, value});
+    }
+    return t;
+}
+
+// What becomes of a field of a typed line whose stored row Find moved to.
+RowMerge::Fate fateOf(const TypedLine& t, const Recordset& stored, const QString& field)
+{
+    for (const auto& [f, value] : t.typed)
+        if (f == field) {
+            const QVariant now = stored.Value(field);
+            return RowMerge::FateOf(value, t.read.value(field, now), now);
+        }
+    return RowMerge::Fate::Untouched;
+}
+
+// The value a field of a typed line holds once the line is saved: the typed one where it is
+// written, the stored one otherwise.
+QVariant heldValue(const TypedLine& t, const Recordset& stored, const QString& field)
+{
+    if (fateOf(t, stored, field) == RowMerge::Fate::Write)
+        for (const auto& [f, value] : t.typed)
+            if (f == field)
+                return value;
+    return stored.Value(field);
+}
+
+// The row's values as read after a save: what was written or found stored already, and for a
+// field held back the value stored now (so a second save writes what is still typed).
+QVariantMap readAfter(const ILineGrid& grid, int row, const QList<LineField>& fields, const Params& typed,
+                      const QList<RowMerge::Conflict>& conflicts)
+{
+    QVariantMap read = grid.ReadRow(row);
+    auto set = [&](const QString& field, const QVariant& value) {
+        if (const LineField* f = lineField(fields, field)) {
+            for (auto it = read.begin(); it != read.end(); ++it)
+                if (it.key().compare(f->column, Qt::CaseInsensitive) == 0) {
+                    *it = value;
+                    return;
+                }
+            read.insert(f->column, value);
+        }
+    };
+    for (const auto& [field, value] : typed)
+        set(field, value);
+    for (const RowMerge::Conflict& c : conflicts)
+        set(c.field, c.stored);
+    return read;
+}
+
+// A value as the messages show it: cages and stays by their cage's name, the rest as shown.
+QString shownValue(Database& db, const QString& table, const QString& field, const QVariant& value)
+{
+    const qint64 id = value.toLongLong();
+    if (id != 0 && (field == u"LinkItemID"_s || (field == u"ItemID"_s && table == u"tblRents"_s)))
+        return db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString();
+    if (id != 0 && field == u"ForRentID"_s)
+        return db.Scalar(u"SELECT tblCages.Name FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblRents.ID = :pID"_s,
+                         {{u":pID"_s, id}})
+            .toString();
+    if (id != 0 && field == u"AnimalTypeID"_s)
+        return db.Scalar(u"SELECT AnimalType FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, id}}).toString();
+    // Amounts as the grids show them.
+    if (field == u"Price"_s || field == u"SubTotal"_s || field == u"Total"_s)
+        return modMath::Format2Dec(value);
+    return RowMerge::ShowValue(value);
+}
+
+// "Prijs: nu \"25,00\"" for each field another desk changed.
+QStringList conflictTexts(Database& db, const QString& table, const QList<LineField>& fields, const QList<RowMerge::Conflict>& conflicts)
+{
+    QStringList out;
+    for (const RowMerge::Conflict& c : conflicts) {
+        const LineField* f = lineField(fields, c.field);
+        out << u"%1: nu \"%2\""_s.arg(f ? f->label : c.field, shownValue(db, table, c.field, c.stored));
+    }
+    return out;
+}
+
+// The lines as the messages name them, from what the grid read (a line deleted meanwhile has
+// nothing else left).
+QString stayName(const ILineGrid& grid, int row)
+{
+    const QVariantMap was = grid.ReadRow(row);
+    return u"%1 (%2 - %3)"_s.arg(grid.Cell(row, u"Name"_s), modMath::FormatDateDMY(valueOf(was, u"DagFrom"_s).value_or(QVariant())),
+                                 modMath::FormatDateDMY(valueOf(was, u"DagTo"_s).value_or(QVariant())));
+}
+QString hireName(const ILineGrid& grid, int row)
+{
+    const QVariantMap was = grid.ReadRow(row);
+    return u"Extra \"%1\" (%2)"_s.arg(valueOf(was, u"Art"_s).value_or(grid.Cell(row, u"Art"_s)).toString(),
+                                      modMath::FormatDateDMY(valueOf(was, u"Date_From"_s).value_or(QVariant())));
+}
+QString payName(const ILineGrid& grid, int row)
+{
+    const QVariantMap was = grid.ReadRow(row);
+    return u"Betaling van %1 (%2)"_s.arg(modMath::FormatDateDMY(valueOf(was, u"Date"_s).value_or(QVariant())),
+                                         modMath::Format2Dec(valueOf(was, u"Total"_s).value_or(QVariant())));
+}
+
+// What a grid save leaves to do on the grid once its transaction ended well.
+struct GridAfter {
+    QList<std::pair<int, qint64>> ids;               // rows added: their new ID
+    QList<std::pair<int, QVariantMap>> reads;        // rows written: their values as stored now
+    QList<int> emptied;                              // rows whose line was deleted: no longer stored
+    QList<int> gone;                                 // rows whose line another desk deleted: off the grid
+    QList<std::tuple<int, QString, QString>> cells;  // cells to show what is stored: row, column, text
+    HeldBack held;
+};
+
+// Runs a grid save in a write transaction of its own level; the IDs and the values as stored
+// reach the grid only when everything was stored, and rows another desk deleted leave it then.
+// A failure is logged and thrown on. Answers whether typing was held back: it stays in the grid,
+// which stays marked changed so that the next save writes it.
+template <class Body>
+bool saveGrid(Database& db, ILineGrid& grid, const QString& procedure, HeldBack& held, Body body)
+{
+    GridAfter after;
     try {
         TransGuard guard(db, true);
-        body(ids);
+        body(after);
         guard.Commit();
     } catch (const DbError& e) {
         Global::LogDbError(e, procedure);
         throw;
     }
-    for (const auto& [row, id] : ids)
+    for (const auto& [row, id] : after.ids)
         grid.SetCell(row, u"ID"_s, QString::number(id));
+    for (const auto& [row, column, text] : after.cells)
+        grid.SetCell(row, column, text);
+    for (const auto& [row, values] : after.reads)
+        grid.SetReadRow(row, values);
+    for (const int row : after.emptied)
+        grid.SetCell(row, u"ID"_s, QString());
+    // Taking rows out moves the rows below: from the last one up. It leaves the grid's mark alone.
+    const bool changed = grid.Changed();
+    std::sort(after.gone.begin(), after.gone.end(), std::greater<int>());
+    for (const int row : after.gone)
+        grid.RemoveRow(row);
+    grid.SetChanged(changed);
+    held.Append(after.held);
+    return !after.held.fields.isEmpty();
+}
+
+// A line deleted at the user's request that another desk changed since the grid was read: it is
+// kept, and the row shows what is stored now, so that a second delete deletes what was seen.
+void showStored(ILineGrid& grid, int row, const QList<LineField>& fields, const QList<RowMerge::Conflict>& changed)
+{
+    for (const RowMerge::Conflict& c : changed)
+        if (const LineField* f = lineField(fields, c.field))
+            grid.SetCell(row, f->column, grid.ShowText(f->column, c.stored));
+    grid.SetReadRow(row, readAfter(grid, row, fields, {}, changed));
+}
+
+QString keptMessage(const QString& line, const QStringList& changes, const QString& after)
+{
+    return u"%1 werd intussen op een andere werkpost gewijzigd en werd daarom niet gewist:\n- "_s.arg(line) + changes.join(u"\n- "_s)
+           + u"\n\n"_s + after;
 }
 
 void deleteStayRows(Database& db, const QString& where, const Params& params)
@@ -230,13 +409,37 @@ void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice)
     }
 }
 
-bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
+void HeldBack::Append(const HeldBack& other)
+{
+    fields += other.fields;
+    gone += other.gone;
+    kept += other.kept;
+}
+
+QString HeldBack::Message(bool typingKept) const
+{
+    QStringList parts;
+    if (!fields.isEmpty())
+        parts << u"Op een andere werkpost werden deze regels intussen gewijzigd. Deze velden werden daar anders ingevuld en werden "
+                 "hier niet overschreven:\n- "_s
+                     + fields.join(u"\n- "_s);
+    for (const QString& line : gone)
+        parts << line + u" werd intussen op een andere werkpost gewist; de regel wordt niet opnieuw aangemaakt."_s;
+    for (const QString& line : kept)
+        parts << line;
+    if (!fields.isEmpty())
+        parts << (typingKept ? u"Uw invoer staat nog in het rooster; bewaart u opnieuw, dan wordt die toch bewaard."_s
+                             : u"Niets van deze wijziging werd bewaard; het rooster toont nu wat bewaard is."_s);
+    return parts.join(u"\n\n"_s);
+}
+
+bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
 {
     if (!grid.Changed())
         return false;
-    saveGrid(db, grid, u"modCamp: SaveRents"_s, [&](QList<std::pair<int, qint64>>& ids) {
+    const bool typingLeft = saveGrid(db, grid, u"modCamp: SaveRents"_s, held, [&](GridAfter& after) {
         RefuseInvoiceLinesExported(db, resId);
-        StoredLines stored(db, u"tblRents"_s, resId);
+        RowMerge::Stored stored(db, u"tblRents"_s, u"ResID = :pResID"_s, {{u":pResID"_s, resId}});
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const qint64 id = idOf(cell("ID"));
@@ -244,44 +447,27 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
             // A new line without a cage would be deleted again below: it is not written at all.
             if (id == 0 && itemId == 0)
                 continue;
-            const qint64 animalType = idOf(cell("AnimalTypeID"));
-            QDateTime storedIn, storedOut;
-            bool booking = id == 0;  // a new stay, or one that moves to other half days or cages
-            if (id > 0 && stored.Find(id)) {
-                const Recordset& r = stored.Row();
-                storedIn = r.Date(u"TimeFrom"_s);
-                storedOut = r.Date(u"TimeTo"_s);
-                booking = r.Long(u"ItemID"_s) != itemId || r.Long(u"LinkItemID"_s) != idOf(cell("LinkItemID"))
-                          || r.Date(u"DateFrom"_s) != dateOf(cell("DagFrom")).toDateTime()
-                          || r.Date(u"DateTo"_s) != dateOf(cell("DagTo")).toDateTime();
-            } else if (id > 0) {
+            if (id > 0 && !stored.Find(id))
                 // The line was deleted (or moved to another reservation) at another desk since
                 // the grid was filled: writing it would bring the stay back.
                 throw StaleLinesError(u"De kooi %1 van deze reservatie werd intussen op een andere werkpost gewist of verplaatst; "
                                       "ze wordt niet opnieuw aangemaakt. De kooien worden opnieuw ingelezen."_s
                                           .arg(cageName(db, itemId)));
-            }
-            if (booking && itemId != 0) {
-                const QDateTime from = dateOf(cell("DagFrom")).toDateTime();
-                const QDateTime to = dateOf(cell("DagTo")).toDateTime();
-                QString name, why;
-                if (from.isValid() && to.isValid()
-                    && !NoDoubleRent(db, id, itemId, idOf(cell("LinkItemID")), name, animalType, idOf(cell("AnimalCount")), from, to, &why,
-                                     false))
-                    throw StaleLinesError(u"Kooi %1 is van %2 tot %3 niet vrij (%4): ze werd intussen op een andere werkpost geboekt. "
-                                          "De kooien werden niet bewaard en worden opnieuw ingelezen."_s
-                                              .arg(name.isEmpty() ? cageName(db, itemId) : name, modMath::FormatDateDMY(from),
-                                                   modMath::FormatDateDMY(to), why));
-            }
+            // The times keep the day of the moment read while the grid shows its hours and minutes.
+            const QVariantMap was = grid.ReadRow(row);
+            auto readTime = [&](const QString& field) {
+                const QDateTime read = DbParseDate(valueOf(was, field).value_or(QVariant()));
+                return read.isValid() || id == 0 ? read : stored.Row().Date(field);
+            };
+            const qint64 animalType = idOf(cell("AnimalTypeID"));
             const Params values{
-                {u"ResID"_s, resId},
                 {u"ItemID"_s, itemId},
                 {u"AnimalCount"_s, idOf(cell("AnimalCount"))},
                 {u"DateFrom"_s, dateOf(cell("DagFrom"))},
                 {u"DateTo"_s, dateOf(cell("DagTo"))},
                 {u"TimeTotal"_s, amountOf(cell("TimeTotal"))},
-                {u"TimeFrom"_s, timeOf(cell("TimeFrom"), storedIn)},
-                {u"TimeTo"_s, timeOf(cell("TimeTo"), storedOut)},
+                {u"TimeFrom"_s, timeOf(cell("TimeFrom"), readTime(u"TimeFrom"_s))},
+                {u"TimeTo"_s, timeOf(cell("TimeTo"), readTime(u"TimeTo"_s))},
                 {u"Price"_s, amountOf(cell("Price"))},
                 {u"SubTotal"_s, amountOf(cell("SubTotal"))},
                 {u"Desc"_s, cut(cell("Desc"), 255)},
@@ -291,7 +477,53 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Props"_s, idOf(cell("Props"))},
                 {u"LinkItemID"_s, idOf(cell("LinkItemID"))},
             };
-            ids.append({row, writeRow(db, u"tblRents"_s, id, values, stored)});
+            // What the stay holds once saved: a new one all it was given; a stored one what was
+            // typed here (where no other desk changed it meanwhile) over what is stored.
+            TypedLine typed;
+            auto holds = [&](const char* field) {
+                const QString f = QString::fromLatin1(field);
+                if (id == 0) {
+                    for (const auto& [name, value] : values)
+                        if (name == f)
+                            return value;
+                    return QVariant();
+                }
+                stored.Find(id);
+                return heldValue(typed, stored.Row(), f);
+            };
+            bool booking = id == 0;  // a new stay, or one that moves to other half days or cages
+            if (id > 0) {
+                typed = typedLine(grid, row, rentFields(), values);
+                for (const char* f : {"ItemID", "LinkItemID", "DateFrom", "DateTo"})
+                    booking = booking || fateOf(typed, stored.Row(), QString::fromLatin1(f)) == RowMerge::Fate::Write;
+            }
+            const qint64 cage = holds("ItemID").toLongLong();
+            if (booking && cage != 0) {
+                const QDateTime from = DbParseDate(holds("DateFrom"));
+                const QDateTime to = DbParseDate(holds("DateTo"));
+                QString name, why;
+                if (from.isValid() && to.isValid()
+                    && !NoDoubleRent(db, id, cage, holds("LinkItemID").toLongLong(), name, holds("AnimalTypeID").toLongLong(),
+                                     holds("AnimalCount").toLongLong(), from, to, &why, false))
+                    throw StaleLinesError(
+                        u"Kooi %1 is van %2 tot %3 niet vrij (%4): ze werd intussen op een andere werkpost geboekt. "
+                        "De kooien werden niet bewaard en worden opnieuw ingelezen."_s
+                            .arg(name.isEmpty() ? cageName(db, cage) : name, modMath::FormatDateDMY(from),
+                                 modMath::FormatDateDMY(to), why));
+            }
+            if (id == 0) {
+                Params line{{u"ResID"_s, resId}};
+                line += values;
+                after.ids.append({row, db.Insert(u"tblRents"_s, line)});
+                after.reads.append({row, readAfter(grid, row, rentFields(), values, {})});
+                continue;
+            }
+            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
+            if (!o.conflicts.isEmpty())
+                for (const QString& text : conflictTexts(db, u"tblRents"_s, rentFields(), o.conflicts))
+                    after.held.fields << stayName(grid, row) + u", "_s + text;
+            if (!typed.typed.isEmpty())
+                after.reads.append({row, readAfter(grid, row, rentFields(), typed.typed, o.conflicts)});
         }
         const Params res{{u":pResID"_s, resId}};
         deleteStayRows(db, u"ResID = :pResID AND DateFrom IS NULL AND DateTo IS NULL"_s, res);
@@ -301,17 +533,17 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid)
             modHotel::SyncReservationDateFrom(db, resId);
         }
     });
-    grid.SetChanged(false);
+    grid.SetChanged(typingLeft);
     return true;
 }
 
-bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
+bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
 {
     if (!grid.Changed())
         return false;
-    saveGrid(db, grid, u"modCamp: SaveHire"_s, [&](QList<std::pair<int, qint64>>& ids) {
+    const bool typingLeft = saveGrid(db, grid, u"modCamp: SaveHire"_s, held, [&](GridAfter& after) {
         RefuseInvoiceLinesExported(db, resId);
-        StoredLines stored(db, u"tblHires"_s, resId);
+        RowMerge::Stored stored(db, u"tblHires"_s, u"ResID = :pResID"_s, {{u":pResID"_s, resId}});
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const double subTotal = amountOf(cell("SubTotal"));
@@ -320,7 +552,6 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
                 continue;
             const QString type = cell("HireType").trimmed();
             const Params values{
-                {u"ResID"_s, resId},
                 {u"HireType"_s, type.isEmpty() ? QString(kHireTypeExtra) : type},
                 {u"ItemID"_s, idOf(cell("ItemID"))},
                 {u"ForRentID"_s, idOf(cell("ForRentID"))},
@@ -333,20 +564,37 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Desc"_s, cut(cell("Desc"), 240)},
                 {u"Props"_s, props},
             };
-            ids.append({row, writeRow(db, u"tblHires"_s, idOf(cell("ID")), values, stored)});
+            const qint64 id = idOf(cell("ID"));
+            if (id == 0) {
+                Params line{{u"ResID"_s, resId}};
+                line += values;
+                after.ids.append({row, db.Insert(u"tblHires"_s, line)});
+                after.reads.append({row, readAfter(grid, row, hireFields(), values, {})});
+                continue;
+            }
+            const TypedLine typed = typedLine(grid, row, hireFields(), values);
+            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
+            if (o.gone) {
+                after.held.gone << hireName(grid, row);
+                after.gone << row;
+                continue;
+            }
+            for (const QString& text : conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts))
+                after.held.fields << hireName(grid, row) + u", "_s + text;
+            if (!typed.typed.isEmpty())
+                after.reads.append({row, readAfter(grid, row, hireFields(), typed.typed, o.conflicts)});
         }
     });
-    grid.SetChanged(false);
+    grid.SetChanged(typingLeft);
     return true;
 }
 
-bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
+bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
 {
     if (!grid.Changed())
         return false;
-    QList<int> emptied;
-    saveGrid(db, grid, u"modCamp: SavePayments"_s, [&](QList<std::pair<int, qint64>>& ids) {
-        StoredLines stored(db, u"tblPayments"_s, resId);
+    saveGrid(db, grid, u"modCamp: SavePayments"_s, held, [&](GridAfter& after) {
+        RowMerge::Stored stored(db, u"tblPayments"_s, u"ResID = :pResID"_s, {{u":pResID"_s, resId}});
         for (int row = 1; row <= grid.LastRow(); ++row) {
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const qint64 id = idOf(cell("ID"));
@@ -355,17 +603,30 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
             const qint64 storedBon = id > 0 && stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
             if (total == 0) {
                 if (id > 0) {
-                    db.Execute(u"DELETE FROM tblPayments WHERE ID = :pID"_s, {{u":pID"_s, id}});
-                    if (storedBon != 0)
+                    // Emptied here: deleted while it is stored as the grid read it.
+                    const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, readByField(grid, row, payFields()));
+                    if (!o.conflicts.isEmpty()) {
+                        after.held.kept << keptMessage(payName(grid, row), conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts),
+                                                       u"Ze staat nu weer met deze gegevens in het rooster."_s);
+                        // The row shows what is stored: the amount typed away comes back too.
+                        QList<RowMerge::Conflict> shown = o.conflicts;
+                        stored.Find(id);
+                        shown.append({u"Total"_s, stored.Row().Value(u"Total"_s), QVariant()});
+                        for (const RowMerge::Conflict& c : shown)
+                            if (const LineField* f = lineField(payFields(), c.field))
+                                after.cells.append({row, f->column, grid.ShowText(f->column, c.stored)});
+                        after.reads.append({row, readAfter(grid, row, payFields(), {}, shown)});
+                        continue;
+                    }
+                    if (!o.gone && storedBon != 0)
                         VoucherSpending::GiveBack(db, storedBon);
-                    emptied.append(row);
+                    after.emptied.append(row);
                 }
                 continue;
             }
             const qint64 bonId = idOf(cell("BonID"));
             const QVariant paidOn = dateOf(cell("Date"));
             const Params values{
-                {u"ResID"_s, resId},
                 {u"ForRentID"_s, idOf(cell("ForRentID"))},
                 {u"Type"_s, cell("Type")},
                 {u"Date"_s, paidOn},
@@ -373,24 +634,52 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid)
                 {u"Desc"_s, cell("Desc")},
                 {u"BonID"_s, bonId},
             };
-            // A voucher used elsewhere is refused before anything of the payments is written; the
-            // one a payment already records follows its date.
-            if (bonId != 0 && (bonId != storedBon || !stored.Same(id, values))) {
-                const QDate day = paidOn.toDate();
-                VoucherSpending::Spend(db, bonId, day.isValid() ? day : Clock::Today(), bonId != storedBon);
+            auto day = [](const QVariant& d) {
+                const QDate date = DbParseDate(d).date();
+                return date.isValid() ? date : Clock::Today();
+            };
+            if (id == 0) {
+                Params line{{u"ResID"_s, resId}};
+                line += values;
+                // A voucher used elsewhere is refused: nothing of the payments is written then.
+                if (bonId != 0)
+                    VoucherSpending::Spend(db, bonId, day(paidOn), true);
+                after.ids.append({row, db.Insert(u"tblPayments"_s, line)});
+                after.reads.append({row, readAfter(grid, row, payFields(), values, {})});
+                continue;
             }
-            ids.append({row, writeRow(db, u"tblPayments"_s, id, values, stored)});
-            if (storedBon != 0 && storedBon != bonId)
-                VoucherSpending::GiveBack(db, storedBon);
+            const TypedLine typed = typedLine(grid, row, payFields(), values);
+            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
+            if (o.gone) {
+                after.held.gone << payName(grid, row);
+                after.gone << row;
+                continue;
+            }
+            auto wrote = [&o](const QString& field) {
+                return std::any_of(o.written.begin(), o.written.end(), [&](const auto& w) { return w.first == field; });
+            };
+            stored.Find(id);
+            const QVariant dayNow = wrote(u"Date"_s) ? paidOn : stored.Row().Value(u"Date"_s);
+            if (wrote(u"BonID"_s)) {
+                // A voucher newly recorded is spent (refused when used elsewhere); the one left given back.
+                if (bonId != 0)
+                    VoucherSpending::Spend(db, bonId, day(dayNow), true);
+                if (storedBon != 0)
+                    VoucherSpending::GiveBack(db, storedBon);
+            } else if (storedBon != 0 && wrote(u"Date"_s)) {
+                // The voucher the payment records follows its date.
+                VoucherSpending::Spend(db, storedBon, day(dayNow), false);
+            }
+            for (const QString& text : conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts))
+                after.held.fields << payName(grid, row) + u", "_s + text;
+            if (!typed.typed.isEmpty())
+                after.reads.append({row, readAfter(grid, row, payFields(), typed.typed, o.conflicts)});
         }
     });
-    // A deleted payment's line no longer points at a stored row.
-    for (const int row : emptied)
-        grid.SetCell(row, u"ID"_s, QString());
     return true;
 }
 
-bool DelRent(Database& db, int row, ILineGrid& grid)
+bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
 {
     qint64 resId = idOf(grid.Cell(row, u"ResID"_s));
     const qint64 rentId = idOf(grid.Cell(row, u"ID"_s));
@@ -432,23 +721,45 @@ bool DelRent(Database& db, int row, ILineGrid& grid)
                    != Msg::Yes)
             go = false;
         if (go) {
+            RowMerge::Outcome outcome;
+            QStringList changes;
             {
                 TransGuard guard(db, true);
                 RefuseInvoiceLinesExported(db, resId);
-                if (choice)
-                    ApplyStayExtrasChoice(db, *choice);
                 if (rentId > 0) {
-                    // No extra keeps pointing at a stay that is gone.
-                    db.Execute(u"UPDATE tblHires SET ForRentID = 0 WHERE ForRentID = :pID"_s, {{u":pID"_s, rentId}});
-                    modHotel::MarkStayWebCheckDates(db, itemId, from, to);
-                    deleteStayRows(db, u"ID = :pID"_s, {{u":pID"_s, rentId}});
+                    // Only the stay as the grid shows it is deleted: one another desk changed since
+                    // stays, and so does everything hanging on it (the transaction is not committed).
+                    RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pID"_s, {{u":pID"_s, rentId}});
+                    outcome = RowMerge::Delete(db, stay, rentId, readByField(grid, row, rentFields()));
+                    changes = conflictTexts(db, u"tblRents"_s, rentFields(), outcome.conflicts);
                 }
-                guard.Commit();
+                if (outcome.Clean()) {
+                    if (choice)
+                        ApplyStayExtrasChoice(db, *choice);
+                    if (rentId > 0) {
+                        // No extra keeps pointing at a stay that is gone; its messages go with it.
+                        db.Execute(u"UPDATE tblHires SET ForRentID = 0 WHERE ForRentID = :pID"_s, {{u":pID"_s, rentId}});
+                        modHotel::MarkStayWebCheckDates(db, itemId, from, to);
+                        db.Execute(u"DELETE FROM tblMessages WHERE RentID = :pID"_s, {{u":pID"_s, rentId}});
+                    }
+                    guard.Commit();
+                }
             }
-            grid.RemoveRow(row);
-            Global::AppLog(u"DelRent: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(resId).arg(itemId));
-            Global::SetStatusText(u"OK"_s, u"Wissen"_s);
-            deleted = rentId > 0;
+            if (!outcome.conflicts.isEmpty()) {
+                if (changedElsewhere)
+                    *changedElsewhere = true;
+                Msg::Box(keptMessage(stayName(grid, row), changes,
+                                     u"De kooien worden opnieuw ingelezen; wist u opnieuw, dan wordt de kooi toch gewist."_s),
+                         u"Wissen: "_s + cageName, Msg::Ok, Msg::Warning);
+            } else {
+                grid.RemoveRow(row);
+                // A stay another desk deleted already leaves the grid only.
+                if (!outcome.gone) {
+                    Global::AppLog(u"DelRent: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(resId).arg(itemId));
+                    Global::SetStatusText(u"OK"_s, u"Wissen"_s);
+                }
+                deleted = rentId > 0;
+            }
         }
     } catch (const DbError& e) {
         showError(e, u"modCamp: DelRent"_s);
@@ -480,11 +791,24 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
                 return false;
         }
         if (id > 0) {
-            TransGuard guard(db, true);
-            const Params hire{{u":pID"_s, id}};
-            RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
-            db.Execute(u"DELETE FROM tblHires WHERE ID = :pID"_s, hire);
-            guard.Commit();
+            RowMerge::Outcome o;
+            QStringList changes;
+            {
+                TransGuard guard(db, true);
+                const Params hire{{u":pID"_s, id}};
+                RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
+                RowMerge::Stored stored(db, u"tblHires"_s, u"ID = :pID"_s, hire);
+                o = RowMerge::Delete(db, stored, id, readByField(grid, row, hireFields()));
+                changes = conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts);
+                guard.Commit();
+            }
+            if (!o.conflicts.isEmpty()) {
+                const QString line = hireName(grid, row);
+                showStored(grid, row, hireFields(), o.conflicts);
+                Msg::Box(keptMessage(line, changes, u"Het rooster toont nu wat bewaard is; wist u opnieuw, dan wordt de regel toch gewist."_s),
+                         u"Wissen: "_s + art, Msg::Ok, Msg::Warning);
+                return false;
+            }
         }
         if (!blank) {
             Global::AppLog(u"DelHire: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(grid.Cell(row, u"ResID"_s)).arg(itemId));
@@ -511,14 +835,27 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
                 return false;
         }
         if (id > 0) {
-            TransGuard guard(db, true);
-            // Only the voucher the stored payment records goes back, and only when no other
-            // payment records it: the line may be older than what another desk did since.
-            const Params key{{u":pID"_s, id}};
-            const qint64 bonId = db.Scalar(u"SELECT BonID FROM tblPayments WHERE ID = :pID"_s, key).toLongLong();
-            if (db.Execute(u"DELETE FROM tblPayments WHERE ID = :pID"_s, key) > 0 && bonId != 0)
-                VoucherSpending::GiveBack(db, bonId);
-            guard.Commit();
+            RowMerge::Outcome o;
+            QStringList changes;
+            {
+                TransGuard guard(db, true);
+                // Only the voucher the stored payment records goes back, and only when no other
+                // payment records it: the line may be older than what another desk did since.
+                RowMerge::Stored stored(db, u"tblPayments"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
+                const qint64 bonId = stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
+                o = RowMerge::Delete(db, stored, id, readByField(grid, row, payFields()));
+                changes = conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts);
+                if (o.Clean() && bonId != 0)
+                    VoucherSpending::GiveBack(db, bonId);
+                guard.Commit();
+            }
+            if (!o.conflicts.isEmpty()) {
+                const QString line = payName(grid, row);
+                showStored(grid, row, payFields(), o.conflicts);
+                Msg::Box(keptMessage(line, changes, u"Het rooster toont nu wat bewaard is; wist u opnieuw, dan wordt de betaling toch gewist."_s),
+                         u"Wissen: "_s + line, Msg::Ok, Msg::Warning);
+                return false;
+            }
         }
         if (total != 0) {
             QString forItem = grid.Cell(row, u"ForItem"_s);

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,14 @@ public:
     virtual void SetChanged(bool changed) = 0;
     // Takes a data row out of the grid.
     virtual void RemoveRow(int row) = 0;
+    // The row's values as they were read from the database, by column name as the grid's query
+    // names them, or as the row's last save stored them; empty for a row not stored yet (and for
+    // a grid that keeps none: its saves then write every value that differs from what is stored).
+    virtual QVariantMap ReadRow(int /*row*/) const { return {}; }
+    virtual void SetReadRow(int /*row*/, const QVariantMap& /*values*/) {}
+    // The text a value shows in a column of the grid: a cell that still shows the value read was
+    // not typed in.
+    virtual QString ShowText(const QString& /*column*/, const QVariant& value) const { return value.toString(); }
 };
 
 namespace modCamp {
@@ -67,32 +77,60 @@ QList<StayExtra> StayExtras(Database& db, qint64 rentId);
 // Runs inside the caller's transaction. Throws DbError.
 void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice);
 
-// Writes the stays grid of reservation resId when it is marked changed: each row updates its
-// tblRents row or adds one and gets the new ID in its "ID" cell; then stays without dates or
-// cage are deleted and the reservation's dates follow its stays. Answers whether it wrote.
-// All rows or none: on a failure nothing is stored, the grid keeps its IDs and its mark, the
-// error is logged ("modCamp: SaveRents") and thrown on as DbError. A reservation whose invoice the
-// accounting export took is refused (RefuseInvoiceLinesExported), as are its extras below.
-bool SaveRents(Database& db, qint64 resId, ILineGrid& grid);
+// What a grid save did not write because another desk changed or deleted lines since the grid
+// was read. A save writes only what its user typed: a field typed here that another desk
+// changed meanwhile keeps the other desk's value, and a line deleted there is not created again.
+struct HeldBack {
+    // One line each: the line, the field's name and what is stored now
+    // ("Kooi 1 (14/12/2026 - 17/12/2026), Prijs: nu \"25,00\"").
+    QStringList fields;
+    // One line each: a line deleted at another desk, taken off the grid.
+    QStringList gone;
+    // One line each: a line this user emptied that another desk changed meanwhile, kept.
+    QStringList kept;
+    bool IsEmpty() const { return fields.isEmpty() && gone.isEmpty() && kept.isEmpty(); }
+    void Append(const HeldBack& other);
+    // The Dutch message for the user. typingKept: what was typed is still in the grid, and a
+    // second save writes it; otherwise nothing of the change was stored.
+    QString Message(bool typingKept = true) const;
+};
+
+// Writes the stays grid of reservation resId when it is marked changed: a new row adds its stay
+// and gets the new ID in its "ID" cell; a stored row writes only the fields typed since the
+// grid was read (fields another desk changed meanwhile too are held back, see HeldBack); then
+// stays without dates or cage are deleted and the reservation's dates follow its stays.
+// Answers whether it wrote. The grid's mark is cleared, unless typing was held back. A row whose stay was deleted at another desk, or a stay that would
+// overlap one booked meanwhile, refuses the whole save (StaleLinesError). All rows or none: on a
+// failure nothing is stored, the grid keeps its IDs and its mark, the error is logged
+// ("modCamp: SaveRents") and thrown on as DbError. A reservation whose invoice the accounting
+// export took is refused (RefuseInvoiceLinesExported), as are its extras below.
+bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // The same for the extras grid: a row is written only when its SubTotal is not 0 or it is a free
-// extra (Props bit 8). Throws DbError ("modCamp: SaveHire").
-bool SaveHire(Database& db, qint64 resId, ILineGrid& grid);
-// The same for the payments grid: a row whose Total is 0 deletes its payment. A gift voucher a
-// row newly records is spent (VoucherSpending: refused when it was used elsewhere, and then
-// nothing is stored); one a payment no longer records is given back. Answers whether the grid
-// was marked changed; the mark is left as it is. Throws DbError ("modCamp: SavePayments").
-bool SavePayments(Database& db, qint64 resId, ILineGrid& grid);
+// extra (Props bit 8). A row whose extra was deleted at another desk is taken off the grid and
+// held back, not created again. Throws DbError ("modCamp: SaveHire").
+bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
+// The same for the payments grid: a row whose Total is 0 deletes its payment, unless another
+// desk changed that payment meanwhile (then it is kept and held back). A gift voucher a row newly
+// records is spent (VoucherSpending: refused when it was used elsewhere, and then nothing is
+// stored); one a payment no longer records is given back. Answers whether the grid was marked
+// changed; the mark is left as it is. Throws DbError ("modCamp: SavePayments").
+bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
 // with its day prices, animal links, messages and the chosen extras, and marks its days for the
 // channel sync, all in one transaction. A row without cage only leaves the grid. Answers true
-// when a stored stay was deleted. A failure is shown ("modCamp: DelRent") and changes nothing.
-bool DelRent(Database& db, int row, ILineGrid& grid);
+// when a stored stay was deleted (or another desk deleted it already: the row leaves the grid).
+// A stay another desk changed since the grid was read is not deleted: the user is told what is
+// stored now, and changedElsewhere is set (the caller fills the grid again; a second delete then
+// deletes it). A failure is shown ("modCamp: DelRent") and changes nothing.
+bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere = nullptr);
 // Deletes the extra of a grid row after the question. Answers true when it was deleted. Neither
-// delete touches a reservation whose invoice the accounting export took.
+// delete touches a reservation whose invoice the accounting export took. An extra another desk
+// changed since the grid was read is kept: the user is told, and the row shows what is stored.
 bool DelHire(Database& db, int row, ILineGrid& grid);
 // Deletes the payment of a grid row after the question; the voucher the stored payment was paid
 // with becomes usable again in the same transaction, unless another payment records it.
-// Answers true when it was deleted.
+// Answers true when it was deleted. A payment another desk changed since the grid was read is
+// kept as DelHire keeps an extra.
 bool DelPay(Database& db, int row, ILineGrid& grid);
 }

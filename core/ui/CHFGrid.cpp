@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/app/MessageService.h"
 #include "core/ui/modCampColumns.h"
+#include "core/db/RowMerge.h"
 #include "core/db/modDataOpen.h"
 #include "core/util/modMath.h"
 
@@ -599,6 +600,8 @@ void CHFGrid::ShowDataRS(Recordset& rs, const QString& visibleColumns)
     m_model.SetColWidth(1, -1);
     m_model.Clear();
     m_rowKeys.clear();
+    m_readAt.clear();
+    m_readStored.clear();
     if (!rs.IsOpen()) {
         m_model.SetColWidth(1, 0);
     } else {
@@ -715,6 +718,10 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
     const int propsField = m_name == kGridHire ? rs.FieldIndex(QStringLiteral("Props")) : -1;
     const int idField = rs.FieldIndex(idFieldName);
     const QString title = QStringLiteral("ShowRSDataRows");
+    m_read = rs;
+    m_readAt.clear();
+    m_readStored.clear();
+    m_readKeyCol = idField < 0 ? -1 : idField + 1;
     std::vector<QString> formats(n);
     for (int i = 0; i < n; ++i)
         formats[i] = fieldFormat(rs.FieldName(i));
@@ -752,6 +759,7 @@ void CHFGrid::ShowRSDataRows(Recordset& rs, const QString& idFieldName, bool sho
                     Msg::Box(QStringLiteral("457: Deze sleutel is al gekoppeld aan een element van deze verzameling."), title);
                 else
                     m_rowKeys.insert(key, row);
+                m_readAt.insert(m_model.TextMatrix(row, m_readKeyCol), rs.AbsolutePosition());
             }
             ++row;
         }
@@ -834,6 +842,33 @@ void CHFGrid::RemoveLastRow(int row)
 }
 
 int CHFGrid::ColIndex(const QString& columnName) const { return m_colMap.value(columnName.toLower(), -1); }
+
+QVariantMap CHFGrid::ReadValues(int row) const
+{
+    if (m_readKeyCol < 0 || row < m_model.FixedRows() || row >= m_model.Rows())
+        return {};
+    const QString key = m_model.TextMatrix(row, m_readKeyCol);
+    if (key.isEmpty())
+        return {};
+    if (const auto it = m_readStored.constFind(key); it != m_readStored.constEnd())
+        return *it;
+    const auto at = m_readAt.constFind(key);
+    if (at == m_readAt.constEnd())
+        return {};
+    m_read.Move(*at);
+    return RowMerge::ReadOf(m_read);
+}
+
+void CHFGrid::SetReadValues(int row, const QVariantMap& values)
+{
+    if (m_readKeyCol < 0)
+        m_readKeyCol = ColIndex(QStringLiteral("ID"));
+    if (m_readKeyCol < 0 || row < m_model.FixedRows() || row >= m_model.Rows())
+        return;
+    const QString key = m_model.TextMatrix(row, m_readKeyCol);
+    if (!key.isEmpty())
+        m_readStored.insert(key, values);
+}
 
 QString CHFGrid::fieldFormat(const QString& fieldName) const
 {

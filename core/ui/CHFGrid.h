@@ -137,6 +137,12 @@ public:
     void RemoveLastRow(int row = -1);
     // Column index of a field name, without regard to case; -1 when not a column of the last fill.
     int ColIndex(const QString& columnName) const;
+    // The values of a data row as the last fill read them, by field name, or as a save stored them
+    // since (SetReadValues). A save compares them with what is stored now, so that it writes only
+    // what was typed since. Rows are found by the text of their key cell (ID), so rows added or
+    // taken out do not move them; empty for a row not read (a new one).
+    QVariantMap ReadValues(int row) const;
+    void SetReadValues(int row, const QVariantMap& values);
     // Display text of a value of the row set's current row under the catalogue's format.
     QString FormatValue(const Recordset& rs, int fieldIndex) const;
     // The same for a value and a field name, for callers with a value at hand.
@@ -194,6 +200,12 @@ private:
     QHash<QString, int> m_colMap;               // lower-case name -> column
     QHash<int, QString> m_fieldMap;             // column -> field name
     QHash<QString, int> m_rowKeys;              // lower-case key -> grid row
+    // The row set of the last fill (its rows are shared, not copied), the record each key cell's
+    // text was filled from, the values saves stored since, and the key column.
+    mutable Recordset m_read;
+    QHash<QString, int> m_readAt;
+    QHash<QString, QVariantMap> m_readStored;
+    int m_readKeyCol = -1;
     mutable QHash<QString, QString> m_formats;  // lower-case field -> display format
     bool m_editPending = false;
     int m_editRow = 0;

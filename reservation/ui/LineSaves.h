@@ -1,4 +1,6 @@
 #pragma once
+#include "stays/modCampLines.h"
+
 #include <functional>
 
 class CHFGrid;
@@ -8,8 +10,10 @@ class CHFGrid;
 // changed mark and nothing is written.
 namespace LineSaves {
 // Writes the grid of reservation resId when it is marked changed; answers whether it wrote.
-// Throws DbError when the write fails (nothing of the grid is stored then).
-using GridSave = std::function<bool(qint64 resId, CHFGrid& grid)>;
+// What another desk changed or deleted meanwhile and was therefore not written is added to held,
+// for the user once the transaction ended. Throws DbError when the write fails (nothing of the
+// grid is stored then).
+using GridSave = std::function<bool(qint64 resId, CHFGrid& grid, modCamp::HeldBack& held)>;
 void SetRentSave(GridSave save);
 void SetHireSave(GridSave save);
 void SetPaySave(GridSave save);

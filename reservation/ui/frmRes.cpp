@@ -194,12 +194,12 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     h.pageTyped = [this](const QString& k) { return pageTyped(k); };
     h.afterSave = [this](bool committed) {
         const bool stored = customerSaved(committed);
-        afterLineSave(committed);
+        const bool linesStored = afterLineSave(committed);
         // The animal held back for another desk's change keeps the user on the page too.
         const bool animal = animalPage->AfterHeaderSave(committed);
         if (committed)
             RefreshResCaption();
-        return stored && animal;
+        return stored && linesStored && animal;
     };
     h.saveAnimal = [this] { animalPage->SaveOnHeaderSave(); };
     h.enableStateButtons = [this] {
@@ -934,7 +934,7 @@ bool frmRes::savePage(const QString& key)
     }
     auto save = [this](CHFGrid& grid, const LineSaves::GridSave& saver) {
         grid.FinishEdit();
-        return saver && saver(m_ed.m_ResID, grid);
+        return saver && saver(m_ed.m_ResID, grid, m_heldBack);
     };
     if (key == QLatin1String(ResPage::Rent)) {
         if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave())) {
@@ -944,7 +944,7 @@ bool frmRes::savePage(const QString& key)
     } else if (key == QLatin1String(ResPage::Hire)) {
         save(*gr_Hire, LineSaves::HireSave());
     } else if (key == QLatin1String(ResPage::Pay)) {
-        if (LineSaves::PaySave() && LineSaves::PaySave()(m_ed.m_ResID, *gr_Pay))
+        if (LineSaves::PaySave() && LineSaves::PaySave()(m_ed.m_ResID, *gr_Pay, m_heldBack))
             m_afterPayments = true;
     }
     return true;
@@ -964,17 +964,22 @@ bool frmRes::pageTyped(const QString& key) const
     return g && (g->DataChanged || g->EditPending());
 }
 
-void frmRes::afterLineSave(bool committed)
+bool frmRes::afterLineSave(bool committed)
 {
     const bool rents = std::exchange(m_afterRents, false);
     const bool payments = std::exchange(m_afterPayments, false);
+    const modCamp::HeldBack held = std::exchange(m_heldBack, {});
     if (!committed)
-        return;
+        return true;
     if (rents)
         GetAnimalCountForPolice(m_ed.m_ResID);
     if (payments)
         if (frmMain* m = mainWindow())
             m->ShowSchema(0);
+    if (held.IsEmpty())
+        return true;
+    Msg::Box(held.Message(), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return false;
 }
 
 void frmRes::datesFollowStays()
@@ -1007,8 +1012,13 @@ void frmRes::DeleteResDetail(const QString& grid)
         return;
     GridLines lines(*g);
     if (g == gr_Rent.get()) {
-        if (!modCamp::DelRent(*gDB, row, lines))
+        bool changedElsewhere = false;
+        if (!modCamp::DelRent(*gDB, row, lines, &changedElsewhere)) {
+            // The stay was kept because another desk changed it: the grid shows it as stored.
+            if (changedElsewhere)
+                ShowRent(false);
             return;
+        }
         if (gr_Rent->DataChanged)
             SaveRent();
         GetAnimalCountForPolice(m_ed.m_ResID);
@@ -1091,7 +1101,10 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
         p_cDayPrices.reset();
         return taken;
     };
-    hooks.saveGrid = [this] { savePage(QString::fromLatin1(ResPage::Rent)); };
+    hooks.saveGrid = [this] {
+        savePage(QString::fromLatin1(ResPage::Rent));
+        return std::exchange(m_heldBack, {});
+    };
     hooks.showRent = [this] {
         afterLineSave(true);
         ShowRent(false);

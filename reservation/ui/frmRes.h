@@ -7,6 +7,7 @@
 #include "reservation/ResLifeCycle.h"
 #include "stays/DialogHosts.h"
 #include "stays/clsDayPrice.h"
+#include "stays/modCampLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -449,10 +450,13 @@ private:
     qint64 m_loadedCustomerId = 0;
     std::optional<CustomerPage::Fields> m_storedCustomer;
     QList<ResHeaderDb::Conflict> m_customerConflicts;
-    // Work that follows a save of the stays or payments, run once its transaction committed.
+    // Work that follows a save of the stays or payments, run once its transaction committed, and
+    // what a grid save held back because another desk changed or deleted lines meanwhile.
     bool m_afterRents = false;
     bool m_afterPayments = false;
-    void afterLineSave(bool committed);
+    modCamp::HeldBack m_heldBack;
+    // False when a grid save held something back (the user was told and stays on the page).
+    bool afterLineSave(bool committed);
     void showCustomerFields(const CustomerPage::Fields& f);
     bool customerReturnResult(const QString& subject, const QVariantMap& values);
     void boardCustomerName();

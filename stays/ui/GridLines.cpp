@@ -24,3 +24,9 @@ bool GridLines::Changed() const { return m_grid.DataChanged; }
 void GridLines::SetChanged(bool changed) { m_grid.DataChanged = changed; }
 
 void GridLines::RemoveRow(int row) { m_grid.RemoveLastRow(row); }
+
+QVariantMap GridLines::ReadRow(int row) const { return m_grid.ReadValues(row); }
+
+void GridLines::SetReadRow(int row, const QVariantMap& values) { m_grid.SetReadValues(row, values); }
+
+QString GridLines::ShowText(const QString& column, const QVariant& value) const { return m_grid.FormatValue(column, value); }

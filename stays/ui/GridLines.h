@@ -14,6 +14,9 @@ public:
     bool Changed() const override;
     void SetChanged(bool changed) override;
     void RemoveRow(int row) override;
+    QVariantMap ReadRow(int row) const override;
+    void SetReadRow(int row, const QVariantMap& values) override;
+    QString ShowText(const QString& column, const QVariant& value) const override;
 
 private:
     CHFGrid& m_grid;

@@ -971,7 +971,8 @@ private slots:
                     return stay ? modCamp::DelRent(*other, 1, lines) : modCamp::DelHire(*other, 1, lines);
                 lines.SetCell(1, u"SubTotal"_s, u"99"_s);
                 lines.SetChanged(true);
-                return stay ? modCamp::SaveRents(*other, r, lines) : modCamp::SaveHire(*other, r, lines);
+                modCamp::HeldBack held;
+                return stay ? modCamp::SaveRents(*other, r, lines, held) : modCamp::SaveHire(*other, r, lines, held);
             } catch (const DbError&) {
                 return false;
             }

@@ -59,6 +59,7 @@ class StayEditTest : public QObject {
     DialogResult answer;
     std::optional<clsDayPrices> handed, held;
     int dialogs = 0, rentShows = 0, hireShows = 0, reports = 0;
+    QString reported;
     bool failSave = false;
 
     void load(qint64 resId)
@@ -99,13 +100,18 @@ class StayEditTest : public QObject {
         };
         h.saveGrid = [this, resId] {
             GridLines lines(grid);
-            modCamp::SaveRents(*gDB, resId, lines);
+            modCamp::HeldBack held;
+            modCamp::SaveRents(*gDB, resId, lines, held);
             if (failSave)
                 throw DbError(DbErr::Generic, u"schijf vol"_s);
+            return held;
         };
         h.showRent = [this] { ++rentShows; };
         h.showHire = [this] { ++hireShows; };
-        h.report = [this](const DbError&) { ++reports; };
+        h.report = [this](const DbError& e) {
+            ++reports;
+            reported = e.description;
+        };
         return h;
     }
     bool edit(qint64 resId, int row, const QString& field, bool onGrid = true)
@@ -144,6 +150,7 @@ private slots:
         handed.reset();
         held.reset();
         dialogs = rentShows = hireShows = reports = 0;
+        reported.clear();
         failSave = false;
     }
     void cleanup()
@@ -338,6 +345,33 @@ private slots:
         QCOMPARE(dayPrices(id), (QStringList{u"26/12 20"_s, u"27/12 20"_s, u"28/12 20"_s}));
         const QString t = QString::number(f.typeCats);
         QCOMPARE(marks(), (QStringList{u"26/12 "_s + t, u"27/12 "_s + t}));
+    }
+
+    // Another desk moved the end of the stay while this desk had the grid open; this desk moves
+    // both ends in the dialog. The end both changed keeps the other desk's day, and nothing of the
+    // edit is stored (its day prices and extras would follow days the stay does not have): the
+    // user is told what is stored now and the grid is refilled.
+    void stayChangedAtAnotherDeskToo()
+    {
+        const QStringList daysBefore = dayPrices(f.rentOption);
+        load(f.resOption);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            other->Execute(u"UPDATE tblRents SET DateTo = :t WHERE ID = :id"_s, {{u":t"_s, at(2026, 12, 24, 12)}, {u":id"_s, f.rentOption}});
+        }
+        answerNew(f.cageC1, at(2026, 12, 22, 12), at(2026, 12, 25, 12));
+        QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"DateTo"_s));
+        QCOMPARE(reports, 1);
+        QVERIFY2(reported.contains(u"Tot: nu \"24/12/2026 12:00\""_s), qPrintable(reported));
+        QVERIFY2(reported.contains(u"Niets van deze wijziging werd bewaard"_s), qPrintable(reported));
+        QCOMPARE(rentShows, 1);
+        Recordset stay = gDB->Open(u"SELECT DateFrom, DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        QCOMPARE(stay.Date(u"DateFrom"_s), at(2026, 12, 20, 12));
+        QCOMPARE(stay.Date(u"DateTo"_s), at(2026, 12, 24, 12));
+        QCOMPARE(dayPrices(f.rentOption), daysBefore);
+        QCOMPARE(marks(), QStringList());
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 20));
+        QCOMPARE(gDB->TransLevel(), 0);
     }
 
     // A failure while storing leaves the stay, its day prices, its extras and the marks as they

@@ -484,6 +484,53 @@ private slots:
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
     }
 
+    // Two desks on a grid page: this desk types a remark in place on the first line while another
+    // desk changes the same remark and the line's amount. Leaving the page stores the amount of the
+    // other desk and keeps its remark, tells so, and keeps the user on the page with the typing
+    // in the grid; leaving once more writes the typing.
+    void remarkTypedWhileAnotherDeskChangedIt_data() { deleteKeyDoesNothing_data(); }
+    void remarkTypedWhileAnotherDeskChangedIt()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, table);
+        QFETCH(QString, amount);
+        QFETCH(bool, option);
+        const qint64 res = option ? f.resOption : f.resConfirmed;
+        w->ShowReservation(res, page);
+        CHFGrid& g = page == k(ResPage::Rent) ? *w->gr_Rent : page == k(ResPage::Hire) ? *w->gr_Hire
+                                                                                       : *w->gr_Pay;
+        const qint64 id = cell(g, 1, u"ID"_s).toLongLong();
+        QVERIFY(id > 0);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            other->Update(table, u"ID"_s, id, {{u"Desc"_s, u"van de balie"_s}, {amount, 99.0}});
+        }
+        const int desc = g.ColIndex(u"Desc"_s);
+        QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, g.View()->visualRect(g.View()->model()->index(0, desc - 1)).center());
+        QTest::keyClicks(g.View(), u"x"_s);
+        QTest::keyClick(g.TextBox(), Qt::Key_Return);
+        const QString typed = cell(g, 1, u"Desc"_s);
+        QVERIFY(!typed.isEmpty());
+        auto stored = [&](const QString& field) {
+            return gDB->Scalar(u"SELECT ["_s + field + u"] FROM "_s + table + u" WHERE ID = :p"_s, {{u":p"_s, id}});
+        };
+        const QString other = page == k(ResPage::Pay) ? k(ResPage::Hire) : k(ResPage::Pay);
+        w->ShowTab(other);
+        QCOMPARE(w->SelectedTabKey(), page);
+        QCOMPARE(stored(u"Desc"_s).toString(), u"van de balie"_s);
+        QCOMPARE(stored(amount).toDouble(), 99.0);
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(u"Opmerking: nu \"van de balie\""_s), qPrintable(env->Messages().first()));
+        QCOMPARE(cell(g, 1, u"Desc"_s), typed);
+        // Left once more: the typing is written over what the user was told, the amount stays.
+        env->ClearMessages();
+        w->ShowTab(other);
+        QCOMPARE(w->SelectedTabKey(), other);
+        QCOMPARE(stored(u"Desc"_s).toString(), typed);
+        QCOMPARE(stored(amount).toDouble(), 99.0);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+    }
+
     // Deleting a call charge marks its call record and removes its extra after the question;
     // the action line is written only when something changed.
     void callChargeDeleted_data()

@@ -544,7 +544,7 @@ private slots:
     void lineSavesAndVeto()
     {
         int written = 0;
-        LineSaves::SetHireSave([&](qint64 resId, CHFGrid& g) {
+        LineSaves::SetHireSave([&](qint64 resId, CHFGrid& g, modCamp::HeldBack&) {
             if (resId != f.resOption || !g.DataChanged)
                 return false;
             ++written;
@@ -559,7 +559,7 @@ private slots:
         QCOMPARE(written, 1);
         QCOMPARE(stored(f.resOption, u"HireRemark"_s).toString(), u"met borstel"_s);
 
-        LineSaves::SetPaySave([](qint64, CHFGrid&) -> bool { throw DbError(DbErr::RecordLocked, u"Record in gebruik"_s); });
+        LineSaves::SetPaySave([](qint64, CHFGrid&, modCamp::HeldBack&) -> bool { throw DbError(DbErr::RecordLocked, u"Record in gebruik"_s); });
         w->txtPayRem->setText(u"blijft staan"_s);
         w->TabStrip1->setCurrentIndex(0);
         QCOMPARE(w->SelectedTabKey(), k(ResPage::Pay));

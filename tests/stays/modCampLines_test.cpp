@@ -1,6 +1,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/ui/CHFGrid.h"
 #include "core/util/modMath.h"
 #include "reservation/ResLineQueries.h"
@@ -24,6 +25,7 @@ qint64 count(const QString& sql, qint64 id) { return count(sql, {{u":id"_s, id}}
 struct EditorGrid {
     CHFGrid grid;
     GridLines lines{grid};
+    modCamp::HeldBack held;  // what the saves held back
     EditorGrid(Recordset rs, const QString& visible) { grid.ShowDataRS(rs, visible); }
     int rowOf(qint64 id) const
     {
@@ -90,7 +92,7 @@ private slots:
     void newStaySavedTwice()
     {
         auto g = rents(f.resOption);
-        QVERIFY(!modCamp::SaveRents(*gDB, f.resOption, g->lines));  // nothing marked changed
+        QVERIFY(!modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));  // nothing marked changed
         const int row = g->addLine();
         g->set(row, u"ItemID"_s, QString::number(f.cageK1));
         g->set(row, u"DagFrom"_s, u"22/12/2026 12:00:00"_s);
@@ -102,7 +104,7 @@ private slots:
         g->set(row, u"Desc"_s, u"  "_s + QString(300, u'x'));
         g->set(row, u"AnimalTypeID"_s, u"0"_s);
         QVERIFY(g->grid.DataChanged);
-        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));
         QVERIFY(!g->grid.DataChanged);
         const qint64 id = g->cell(row, u"ID"_s).toLongLong();
         QVERIFY(id > 0);
@@ -123,7 +125,7 @@ private slots:
 
         g->set(row, u"Price"_s, u"19,00"_s);
         g->grid.DataChanged = true;
-        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));
         QCOMPARE(g->cell(row, u"ID"_s).toLongLong(), id);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(2));
         QCOMPARE(gDB->Scalar(u"SELECT Price FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}}).toDouble(), 19.0);
@@ -153,7 +155,7 @@ private slots:
         // B saves its grid of the cancelled reservation.
         g->set(row, u"Desc"_s, u"nog een opmerking"_s);
         g->grid.DataChanged = true;
-        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resOption, g->lines));
+        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(0));
         QCOMPARE(overlaps(), qint64(0));
 
@@ -169,13 +171,13 @@ private slots:
         QVERIFY(modCamp::BookStay(*other, after) > 0);
         k1->set(line, u"DagTo"_s, u"19/12/2026 12:00:00"_s);
         k1->grid.DataChanged = true;
-        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines));
+        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines, k1->held));
         QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}}).Date(u"DateTo"_s),
                  QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
         QCOMPARE(overlaps(), qint64(0));
         // Within its own free days the same stay still moves.
         k1->set(line, u"DagTo"_s, u"17/12/2026 00:00:00"_s);
-        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines, k1->held));
         QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}}).Date(u"DateTo"_s),
                  QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     }
@@ -188,12 +190,12 @@ private slots:
         const int row = g->rowOf(f.rentCheckedIn);
         QCOMPARE(g->cell(row, u"TimeFrom"_s), u"14:00"_s);
         g->grid.DataChanged = true;
-        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines, g->held));
         auto timeFrom = [&] { return gDB->Open(u"SELECT TimeFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).Date(u"TimeFrom"_s); };
         QCOMPARE(timeFrom(), QDateTime(QDate(2026, 12, 10), QTime(14, 0)));
         g->set(row, u"TimeFrom"_s, u"15:30"_s);
         g->grid.DataChanged = true;
-        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resCheckedIn, g->lines, g->held));
         QCOMPARE(timeFrom(), QDateTime(QDate(2026, 12, 10), QTime(15, 30)));
     }
 
@@ -238,11 +240,11 @@ private slots:
         g->set(row, column, text);
         g->grid.DataChanged = true;
         if (table == u"tblRents"_s)
-            QVERIFY(modCamp::SaveRents(*gDB, res, g->lines));
+            QVERIFY(modCamp::SaveRents(*gDB, res, g->lines, g->held));
         else if (table == u"tblHires"_s)
-            QVERIFY(modCamp::SaveHire(*gDB, res, g->lines));
+            QVERIFY(modCamp::SaveHire(*gDB, res, g->lines, g->held));
         else
-            QVERIFY(modCamp::SavePayments(*gDB, res, g->lines));
+            QVERIFY(modCamp::SavePayments(*gDB, res, g->lines, g->held));
         Recordset after = before();
         QCOMPARE(after.RecordCount(), stored.RecordCount());
         for (after.MoveFirst(); !after.IsEOF(); after.MoveNext()) {
@@ -257,6 +259,241 @@ private slots:
         }
     }
 
+    // Two desks on one reservation: desk A reads a grid, desk B changes and commits, desk A
+    // types and saves. A's save writes only what A typed: B's change stays, a line B deleted is
+    // not created again, and a field both changed keeps B's value and is named to A, whose
+    // typing stays in the grid so that a second save writes it. A desk alone saves as before.
+    void twoDesks_data()
+    {
+        QTest::addColumn<int>("grid");       // 0 stays (confirmed: K1, G1), 1 extras (option), 2 payments (confirmed)
+        QTest::addColumn<QString>("aLine");  // the line A types in; "new": A adds one
+        QTest::addColumn<QString>("aColumn");
+        QTest::addColumn<QString>("aText");
+        QTest::addColumn<QString>("aField");  // A's typing as stored
+        QTest::addColumn<QVariant>("aStored");
+        QTest::addColumn<QString>("bLine");        // the line B changes; "": B does nothing
+        QTest::addColumn<QVariantMap>("bValues");  // B's change; empty: B deletes the line
+        QTest::addColumn<QString>("told");         // part of what A is told; "": nothing held back
+        const QVariantMap none;
+        const QString gone = u"werd intussen op een andere werkpost gewist; de regel wordt niet opnieuw aangemaakt."_s;
+        QTest::newRow("stays, desk alone") << 0 << u"K1"_s << u"Desc"_s << u"rustig dier"_s << u"Desc"_s << QVariant(u"rustig dier"_s)
+                                           << QString() << none << QString();
+        QTest::newRow("stays, B moves G1 a day")
+            << 0 << u"K1"_s << u"Desc"_s << u"rustig dier"_s << u"Desc"_s << QVariant(u"rustig dier"_s) << u"G1"_s
+            << QVariantMap{{u"DateFrom"_s, QDateTime(QDate(2026, 12, 15), QTime(12, 0))}, {u"DateTo"_s, QDateTime(QDate(2026, 12, 18), QTime(12, 0))}}
+            << QString();
+        QTest::newRow("stays, B reprices K1") << 0 << u"K1"_s << u"Desc"_s << u"rustig dier"_s << u"Desc"_s << QVariant(u"rustig dier"_s)
+                                              << u"K1"_s << QVariantMap{{u"Price"_s, 25.0}, {u"SubTotal"_s, 75.0}} << QString();
+        QTest::newRow("stays, B checks K1 out") << 0 << u"K1"_s << u"Desc"_s << u"rustig dier"_s << u"Desc"_s << QVariant(u"rustig dier"_s)
+                                                << u"K1"_s << QVariantMap{{u"TimeTo"_s, QDateTime(QDate(2026, 12, 17), QTime(11, 5))}} << QString();
+        QTest::newRow("stays, both reprice K1") << 0 << u"K1"_s << u"Price"_s << u"30,00"_s << u"Price"_s << QVariant(25.0) << u"K1"_s
+                                                << QVariantMap{{u"Price"_s, 25.0}} << u"Kooi 1 (14/12/2026 - 17/12/2026), Prijs: nu \"25,00\""_s;
+        QTest::newRow("extras, desk alone adds") << 1 << u"new"_s << QString() << QString() << u"Name1"_s << QVariant(u"Wandeling"_s)
+                                                 << QString() << none << QString();
+        QTest::newRow("extras, B reprices another") << 1 << u"new"_s << QString() << QString() << u"Name1"_s << QVariant(u"Wandeling"_s)
+                                                    << u"daily"_s << QVariantMap{{u"Price"_s, 4.0}, {u"SubTotal"_s, 16.0}} << QString();
+        QTest::newRow("extras, B deletes another") << 1 << u"new"_s << QString() << QString() << u"Name1"_s << QVariant(u"Wandeling"_s)
+                                                   << u"daily"_s << none << u"Extra \"Medicatie\" (20/12/2026) "_s + gone;
+        QTest::newRow("extras, both change a text") << 1 << u"brush"_s << u"Desc"_s << u"met kam"_s << u"Desc"_s << QVariant(u"zonder kam"_s)
+                                                    << u"brush"_s << QVariantMap{{u"Desc"_s, u"zonder kam"_s}}
+                                                    << u"Extra \"Borstelen\" (21/12/2026), Opmerking: nu \"zonder kam\""_s;
+        QTest::newRow("payments, desk alone adds") << 2 << u"new"_s << QString() << QString() << u"Total"_s << QVariant(50.0) << QString()
+                                                   << none << QString();
+        QTest::newRow("payments, B corrects the advance") << 2 << u"new"_s << QString() << QString() << u"Total"_s << QVariant(50.0)
+                                                          << u"advance"_s << QVariantMap{{u"Total"_s, 45.0}} << QString();
+        QTest::newRow("payments, B deletes the advance") << 2 << u"new"_s << QString() << QString() << u"Total"_s << QVariant(50.0)
+                                                         << u"advance"_s << none << u"Betaling van 22/11/2026 (40,00) "_s + gone;
+    }
+    void twoDesks()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, aLine);
+        QFETCH(QString, aColumn);
+        QFETCH(QString, aText);
+        QFETCH(QString, aField);
+        QFETCH(QVariant, aStored);
+        QFETCH(QString, bLine);
+        QFETCH(QVariantMap, bValues);
+        QFETCH(QString, told);
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
+        const qint64 res = grid == 1 ? f.resOption : f.resConfirmed;
+        const QHash<QString, qint64> lines{{u"K1"_s, f.rentConfirmedK1}, {u"G1"_s, f.rentConfirmedG1}, {u"brush"_s, f.hireOption}, {u"daily"_s, f.hireDaily}, {u"advance"_s, f.payAdvance}};
+        auto storedRow = [&](qint64 id) { return gDB->Open(u"SELECT * FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, id}}); };
+        auto save = [&](EditorGrid& g) {
+            g.lines.SetChanged(true);
+            if (grid == 0)
+                return modCamp::SaveRents(*gDB, res, g.lines, g.held);
+            if (grid == 1)
+                return modCamp::SaveHire(*gDB, res, g.lines, g.held);
+            return modCamp::SavePayments(*gDB, res, g.lines, g.held);
+        };
+        // Desk A reads the grid.
+        auto g = grid == 0 ? rents(res) : grid == 1 ? hires(res)
+                                                    : payments(res);
+        // Desk B changes a line, or deletes it, and commits.
+        const qint64 b = lines.value(bLine);
+        if (b != 0) {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            TransGuard t(*other, true);
+            if (bValues.isEmpty()) {
+                other->Execute(u"DELETE FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, b}});
+            } else {
+                Params p;
+                for (auto it = bValues.constBegin(); it != bValues.constEnd(); ++it)
+                    p.append({it.key(), it.value()});
+                other->Update(table, u"ID"_s, b, p);
+            }
+            t.Commit();
+        }
+        // Desk A types, or adds a line, and saves.
+        int row = 0;
+        if (aLine == u"new"_s) {
+            row = g->addLine();
+            const QList<std::pair<QString, QString>> cells =
+                grid == 1 ? QList<std::pair<QString, QString>>{{u"Art"_s, u"Wandeling"_s}, {u"Date_From"_s, u"21/12/2026"_s}, {u"Aantal"_s, u"1"_s}, {u"Price"_s, u"7,50"_s}, {u"SubTotal"_s, u"7,50"_s}}
+                          : QList<std::pair<QString, QString>>{{u"Type"_s, u"CONTANT"_s}, {u"Date"_s, u"17/12/2026"_s}, {u"Total"_s, u"50,00"_s}};
+            for (const auto& [column, text] : cells)
+                g->set(row, column, text);
+        } else {
+            row = g->rowOf(lines.value(aLine));
+            QVERIFY(row > 0);
+            g->set(row, aColumn, aText);
+        }
+        const int rowsBefore = g->grid.Grid().Rows();
+        const Recordset before = gDB->Open(u"SELECT * FROM "_s + table + u" WHERE ResID = :id ORDER BY ID"_s, {{u":id"_s, res}});
+        QVERIFY(save(*g));
+        QCOMPARE(gDB->TransLevel(), 0);
+        // A's typing is stored, unless B changed the same field.
+        qint64 a = lines.value(aLine);
+        for (int r = 1; a == 0 && r < g->grid.Grid().Rows(); ++r) {
+            Recordset was = before;
+            const qint64 id = g->cell(r, u"ID"_s).toLongLong();
+            if (id > 0 && !was.FindFirst(u"ID"_s, id))
+                a = id;
+        }
+        QVERIFY(a > 0);
+        QVERIFY2(RowMerge::Same(storedRow(a).Value(aField), aStored), qPrintable(storedRow(a).Value(aField).toString()));
+        // B's change stays; a line B deleted is not there again and left A's grid.
+        if (b != 0 && bValues.isEmpty()) {
+            QCOMPARE(storedRow(b).RecordCount(), 0);
+            QCOMPARE(g->rowOf(b), -1);
+            QCOMPARE(g->grid.Grid().Rows(), rowsBefore - 1);
+        }
+        for (auto it = bValues.constBegin(); it != bValues.constEnd(); ++it)
+            QVERIFY2(RowMerge::Same(storedRow(b).Value(it.key()), it.value()), qPrintable(it.key()));
+        // Lines neither desk touched are stored as they were.
+        Recordset now = gDB->Open(u"SELECT * FROM "_s + table + u" WHERE ResID = :id ORDER BY ID"_s, {{u":id"_s, res}});
+        Recordset was = before;
+        for (was.MoveFirst(); !was.IsEOF(); was.MoveNext()) {
+            const qint64 id = was.Long(u"ID"_s);
+            if (id == a || id == b)
+                continue;
+            QVERIFY(now.FindFirst(u"ID"_s, id));
+            for (const QString& field : was.FieldNames())
+                QVERIFY2(RowMerge::Same(now.Value(field), was.Value(field)), qPrintable(field));
+        }
+        if (told.isEmpty()) {
+            QVERIFY2(g->held.IsEmpty(), qPrintable(g->held.Message()));
+            return;
+        }
+        QVERIFY2(g->held.Message().contains(told), qPrintable(g->held.Message()));
+        if (!aText.isEmpty() && !g->held.fields.isEmpty()) {
+            // The typing stays in the grid; saved again, it is written over what A was told.
+            QCOMPARE(g->cell(row, aColumn), aText);
+            g->held = {};
+            QVERIFY(save(*g));
+            QVERIFY(g->held.IsEmpty());
+            QVERIFY(RowMerge::Same(storedRow(a).Value(aField), modMath::NzDouble(aText) != 0 ? QVariant(modMath::NzDouble(aText)) : QVariant(aText)));
+        }
+    }
+
+    // A line this desk deletes that another desk changed since the grid was read is kept: the
+    // user is told what is stored now, the row shows it (the stays grid is read again), and a
+    // second delete deletes it. A line another desk deleted already only leaves the grid.
+    void deleteKeepsAnotherDesksChange_data()
+    {
+        QTest::addColumn<int>("grid");             // 0 a stay, 1 an extra, 2 a payment, 3 a payment emptied and saved
+        QTest::addColumn<QVariantMap>("bValues");  // empty: B deletes the line
+        QTest::addColumn<QString>("told");
+        const QString kept = u" werd intussen op een andere werkpost gewijzigd en werd daarom niet gewist:\n- "_s;
+        QTest::newRow("stay repriced there") << 0 << QVariantMap{{u"Price"_s, 25.0}}
+                                             << u"Kooi 1 (14/12/2026 - 17/12/2026)"_s + kept + u"Prijs: nu \"25,00\""_s;
+        QTest::newRow("stay deleted there") << 0 << QVariantMap() << QString();
+        QTest::newRow("extra repriced there") << 1 << QVariantMap{{u"Price"_s, 14.0}}
+                                              << u"Extra \"Borstelen\" (21/12/2026)"_s + kept + u"Prijs: nu \"14,00\""_s;
+        QTest::newRow("extra deleted there") << 1 << QVariantMap() << QString();
+        QTest::newRow("payment corrected there") << 2 << QVariantMap{{u"Total"_s, 45.0}}
+                                                 << u"Betaling van 22/11/2026 (40,00)"_s + kept + u"Totaal: nu \"45,00\""_s;
+        QTest::newRow("payment deleted there") << 2 << QVariantMap() << QString();
+        QTest::newRow("payment emptied, corrected there") << 3 << QVariantMap{{u"Total"_s, 45.0}}
+                                                          << u"Betaling van 22/11/2026 (40,00)"_s + kept + u"Totaal: nu \"45,00\""_s;
+    }
+    void deleteKeepsAnotherDesksChange()
+    {
+        QFETCH(int, grid);
+        QFETCH(QVariantMap, bValues);
+        QFETCH(QString, told);
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s, u"tblPayments"_s}[grid];
+        const qint64 res = grid == 1 ? f.resOption : f.resConfirmed;
+        const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance, f.payAdvance}[grid];
+        auto load = [&] { return grid == 0 ? rents(res) : grid == 1 ? hires(res)
+                                                                    : payments(res); };
+        auto g = load();
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            TransGuard t(*other, true);
+            if (bValues.isEmpty())
+                other->Execute(u"DELETE FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, id}});
+            else
+                other->Update(table, u"ID"_s, id, {{bValues.firstKey(), bValues.first()}});
+            t.Commit();
+        }
+        env->AnswerMessages(Msg::Yes);
+        env->ClearMessages();
+        auto remove = [&](bool* changedElsewhere) {
+            const int row = g->rowOf(id);
+            if (grid == 0)
+                return modCamp::DelRent(*gDB, row, g->lines, changedElsewhere);
+            if (grid == 1)
+                return modCamp::DelHire(*gDB, row, g->lines);
+            if (grid == 2)
+                return modCamp::DelPay(*gDB, row, g->lines);
+            g->set(row, u"Total"_s, u"0"_s);
+            g->lines.SetChanged(true);
+            g->held = {};
+            modCamp::SavePayments(*gDB, res, g->lines, g->held);
+            return count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, id) == 0;
+        };
+        bool changedElsewhere = false;
+        const bool deleted = remove(&changedElsewhere);
+        const qint64 left = count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :id"_s, id);
+        QCOMPARE(gDB->TransLevel(), 0);
+        if (told.isEmpty()) {
+            QVERIFY(deleted);
+            QCOMPARE(left, qint64(0));
+            QVERIFY(grid == 3 || g->rowOf(id) < 0);
+            QVERIFY(!env->Messages().join(u"\n"_s).contains(u"gewijzigd"_s));
+            return;
+        }
+        QVERIFY(!deleted);
+        QCOMPARE(left, qint64(1));
+        QVERIFY(RowMerge::Same(gDB->Scalar(u"SELECT "_s + bValues.firstKey() + u" FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, id}}),
+                               bValues.first()));
+        const QString said = grid == 3 ? g->held.Message() : env->Messages().join(u"\n"_s);
+        QVERIFY2(said.contains(told), qPrintable(said));
+        QCOMPARE(changedElsewhere, grid == 0);
+        if (grid == 0) {
+            g = load();  // the editor reads the stays again
+        } else {
+            const QString column = grid == 1 ? u"Price"_s : u"Total"_s;
+            QCOMPARE(g->cell(g->rowOf(id), column), modMath::Format2Dec(bValues.first().toDouble()));
+        }
+        // Deleted again, now that the user saw what is stored.
+        env->ClearMessages();
+        QVERIFY(remove(nullptr));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :id"_s, id), qint64(0));
+    }
+
     // A stored stay whose cage was taken away goes at the save, with its day prices.
     void stayWithoutCageDeletedAtSave()
     {
@@ -264,7 +501,7 @@ private slots:
         const int row = g->rowOf(f.rentConfirmedG1);
         g->set(row, u"ItemID"_s, u"0"_s);
         g->grid.DataChanged = true;
-        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, g->lines));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, g->lines, g->held));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentConfirmedG1), qint64(0));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :id"_s, f.rentConfirmedG1), qint64(0));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentConfirmedK1), qint64(1));
@@ -294,7 +531,7 @@ private slots:
         g->set(row, u"Price"_s, subTotal);
         g->set(row, u"SubTotal"_s, subTotal);
         g->set(row, u"Props"_s, props);
-        QVERIFY(modCamp::SaveHire(*gDB, f.resOption, g->lines));
+        QVERIFY(modCamp::SaveHire(*gDB, f.resOption, g->lines, g->held));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE Name1 = 'Wandeling'"_s), qint64(stored ? 1 : 0));
         QCOMPARE(g->cell(row, u"ID"_s).toLongLong() > 0, stored);
         if (stored) {
@@ -319,7 +556,7 @@ private slots:
         g->set(added, u"Type"_s, u"CONTANT"_s);
         g->set(added, u"Date"_s, u"14/12/2026"_s);
         g->set(added, u"Total"_s, u"12,34"_s);
-        QVERIFY(modCamp::SavePayments(*gDB, f.resConfirmed, g->lines));
+        QVERIFY(modCamp::SavePayments(*gDB, f.resConfirmed, g->lines, g->held));
         QVERIFY(g->grid.DataChanged);  // the payments save leaves the mark
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ID = :id"_s, f.payAdvance), qint64(0));
         QVERIFY(g->cell(row, u"ID"_s).isEmpty());
@@ -366,11 +603,11 @@ private slots:
         bool thrown = false;
         try {
             if (grid == 0)
-                modCamp::SaveRents(*gDB, res, g->lines);
+                modCamp::SaveRents(*gDB, res, g->lines, g->held);
             else if (grid == 1)
-                modCamp::SaveHire(*gDB, res, g->lines);
+                modCamp::SaveHire(*gDB, res, g->lines, g->held);
             else
-                modCamp::SavePayments(*gDB, res, g->lines);
+                modCamp::SavePayments(*gDB, res, g->lines, g->held);
         } catch (const DbError&) {
             thrown = true;
         }
@@ -560,7 +797,7 @@ private slots:
         if (emptied) {
             p->set(row, u"Total"_s, u"0"_s);
             p->lines.SetChanged(true);
-            QVERIFY(modCamp::SavePayments(*gDB, f.resCheckedOut, p->lines));
+            QVERIFY(modCamp::SavePayments(*gDB, f.resCheckedOut, p->lines, p->held));
         } else {
             QVERIFY(modCamp::DelPay(*gDB, row, p->lines));
         }
