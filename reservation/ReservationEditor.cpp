@@ -369,23 +369,63 @@ qint64 ReservationEditor::GetAnimalCountForPolice(qint64 resId)
 
 // --- Header -------------------------------------------------------------------------------------
 
+namespace {
+// The state and numbers a state change writes at once.
+void takeState(ResHeader& to, const ResHeader& from)
+{
+    to.resState = from.resState;
+    to.resNum = from.resNum;
+    to.cancelNum = from.cancelNum;
+    to.stateChangeDate = from.stateChangeDate;
+    to.userCode = from.userCode;
+    to.resPerson = from.resPerson;
+    to.extraDetail = from.extraDetail;
+}
+}
+
 void ReservationEditor::SaveResStateAndNumber()
 {
     if (m_hooks.collect)
         m_hooks.collect();
     m_header.id = m_ResID;
     ResHeaderDb::SaveStateAndNumber(m_db, m_header);
-    if (m_loaded.id == m_ResID) {
-        m_loaded.resState = m_header.resState;
-        m_loaded.resNum = m_header.resNum;
-        m_loaded.cancelNum = m_header.cancelNum;
-        m_loaded.stateChangeDate = m_header.stateChangeDate;
-        m_loaded.userCode = m_header.userCode;
-        m_loaded.resPerson = m_header.resPerson;
-        m_loaded.extraDetail = m_header.extraDetail;
-    }
+    if (m_loaded.id == m_ResID)
+        takeState(m_loaded, m_header);
     if (m_hooks.stampBoardState)
         m_hooks.stampBoardState(m_ResID, m_header.resState);
+}
+
+bool ReservationEditor::SaveStateBeforeLetter()
+{
+    if (m_loaded.id != m_ResID || m_ResID == 0) {
+        SaveResStateAndNumber();
+        return true;
+    }
+    if (m_hooks.collect)
+        m_hooks.collect();
+    m_header.id = m_ResID;
+    if (ResHeaderDb::SaveStateAndNumber(m_db, m_header, &m_loaded)) {
+        takeState(m_loaded, m_header);
+        if (m_hooks.stampBoardState)
+            m_hooks.stampBoardState(m_ResID, m_header.resState);
+        return true;
+    }
+    // Another desk changed the state meanwhile: the window shows it as stored now; what else was
+    // typed in the header stays.
+    const std::optional<ResHeader> stored = ResHeaderDb::Load(m_db, m_ResID);
+    if (!stored)
+        throw ResHeaderDb::DeletedElsewhere();
+    const QString message = ResHeaderDb::StateChangedMessage(m_loaded, *stored);
+    takeState(m_header, *stored);
+    takeState(m_loaded, *stored);
+    if (m_hooks.present)
+        m_hooks.present();
+    if (m_hooks.enableStateButtons)
+        m_hooks.enableStateButtons();
+    if (m_hooks.stampBoardState)
+        m_hooks.stampBoardState(m_ResID, stored->resState);
+    Msg::Box(message, u"Brief"_s, Msg::Ok, Msg::Warning);
+    return false;
 }
 
 void ReservationEditor::PrefixResRemark(const QString& text)

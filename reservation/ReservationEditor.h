@@ -178,6 +178,11 @@ public:
     void ClearResData();
     // The state and numbers saved at once, and the board's cells told the state letter.
     void SaveResStateAndNumber();
+    // The same before a letter is made from what is stored: written only while the stored state
+    // is still the one this editor read. Otherwise nothing is written, the header shows the state
+    // and numbers stored now, the user is told, and false keeps the letter from being made.
+    // Throws DbError.
+    bool SaveStateBeforeLetter();
     // Puts text in front of the reservation's remarks at once, in the database (inside the
     // caller's transaction, in front of what is stored there) and in the header shown; the next
     // save compares with the remarks as read with the text in front, so what the user typed

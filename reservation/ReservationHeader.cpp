@@ -307,19 +307,72 @@ QString ConflictMessage(const QList<Conflict>& conflicts)
            + lines.join(u'\n') + u"\n\nHet scherm toont nu de bewaarde waarden."_s;
 }
 
-void SaveStateAndNumber(Database& db, const ResHeader& h)
+namespace {
+// The state and numbers a state change writes at once, as the editor holds them, with their
+// Dutch names.
+struct StateColumn {
+    QString name;
+    QString label;
+    QVariant (*value)(const ResHeader&);
+};
+
+const QList<StateColumn>& stateColumns()
+{
+    static const QList<StateColumn> list{
+        {u"ResState"_s, u"Status"_s, [](const ResHeader& h) { return QVariant(h.resState); }},
+        {u"ResNum"_s, u"Reservatienummer"_s, [](const ResHeader& h) { return QVariant(h.resNum); }},
+        {u"CancelNum"_s, u"Annulatienummer"_s, [](const ResHeader& h) { return QVariant(h.cancelNum); }},
+        {u"StateChangeDate"_s, u"Datum status"_s,
+         [](const ResHeader& h) {
+             const QDateTime changed = modMath::NzDate(h.stateChangeDate);
+             return changed.isValid() ? QVariant(changed) : QVariant();
+         }},
+        {u"UserCode"_s, u"Gebruiker"_s, [](const ResHeader& h) { return QVariant(h.userCode); }},
+        {u"ResPerson"_s, u"Genomen door"_s, [](const ResHeader& h) { return QVariant(h.resPerson); }},
+        {u"ExtraDetail"_s, u"Detail extra's"_s, [](const ResHeader& h) { return QVariant(h.extraDetail); }},
+    };
+    return list;
+}
+}
+
+bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loaded)
 {
     if (h.id == 0)
-        return;
-    const QDateTime changed = modMath::NzDate(h.stateChangeDate);
-    db.Update(u"tblReservations"_s, u"ID"_s, h.id,
-              {{u"ResState"_s, h.resState},
-               {u"ResNum"_s, h.resNum},
-               {u"CancelNum"_s, h.cancelNum},
-               {u"StateChangeDate"_s, dateOrNull(changed)},
-               {u"UserCode"_s, h.userCode},
-               {u"ResPerson"_s, h.resPerson},
-               {u"ExtraDetail"_s, h.extraDetail}});
+        return true;
+    TransGuard guard(db, true);
+    if (loaded) {
+        // The state the editor read must still be stored: a letter printed on it would otherwise
+        // state what another desk undid meanwhile (a confirmation of a cancelled reservation).
+        if (!HoldRow(db, h.id))
+            throw DeletedElsewhere();
+        const QString now = db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, h.id}}).toString();
+        if (now != loaded->resState)
+            return false;
+    }
+    Params v;
+    for (const StateColumn& c : stateColumns()) {
+        const QVariant mine = c.value(h);
+        // Not changed in this editor: whatever another desk stored there stays.
+        if (loaded && same(mine, c.value(*loaded)))
+            continue;
+        v.append({c.name, mine.isValid() ? mine : QVariant(QMetaType(QMetaType::QString))});
+    }
+    if (!v.isEmpty())
+        db.Update(u"tblReservations"_s, u"ID"_s, h.id, v);
+    guard.Commit();
+    return true;
+}
+
+QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored)
+{
+    QStringList lines;
+    for (const StateColumn& c : stateColumns())
+        if (!same(c.value(loaded), c.value(stored)))
+            lines << u"- %1: nu \"%2\""_s.arg(c.label, c.name == u"StateChangeDate"_s ? stored.stateChangeDate
+                                                       : c.name == u"ExtraDetail"_s   ? (stored.extraDetail ? u"ja"_s : u"nee"_s)
+                                                                                      : c.value(stored).toString());
+    return u"Op een andere werkpost werd de status van deze reservatie intussen gewijzigd:\n"_s + lines.join(u'\n')
+           + u"\n\nDe brief werd niet afgedrukt. Het scherm toont nu de bewaarde status."_s;
 }
 
 void SaveResKorting(Database& db, qint64 resId, double korting)

@@ -100,8 +100,14 @@ bool SameColumns(const ResHeader& a, const ResHeader& b);
 // The Dutch message naming the conflicting fields and their stored values.
 QString ConflictMessage(const QList<Conflict>& conflicts);
 // Writes state, numbers, state date, user code, person and the extras-detail flag at once.
-// Throws DbError.
-void SaveStateAndNumber(Database& db, const ResHeader& h);
+// With loaded (the header as the editor read it) they are written only while the stored state is
+// still loaded's, and only those changed since it was read: false when another desk changed the
+// state meanwhile (nothing written; Load shows what is stored now). A reservation deleted
+// meanwhile throws DeletedElsewhere. Throws DbError.
+bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loaded = nullptr);
+// The Dutch message when another desk changed the state before a letter: the state and numbers
+// as stored now (stored) where they differ from what the editor read (loaded).
+QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored);
 // Writes the discount of one reservation; nothing when it does not exist. Throws DbError, also
 // for a reservation whose invoice the accounting export took (RefuseInvoiceLinesExported).
 void SaveResKorting(Database& db, qint64 resId, double korting);

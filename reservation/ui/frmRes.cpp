@@ -1315,6 +1315,21 @@ void frmRes::SaveResStateAndNumber()
     }
 }
 
+bool frmRes::SaveStateBeforeLetter()
+{
+    try {
+        return m_ed.SaveStateBeforeLetter();
+    } catch (const ResHeaderDb::DeletedElsewhere& e) {
+        m_ed.NoteDeletedElsewhere();
+        Msg::Box(e.description, u"Brief"_s, Msg::Ok, Msg::Warning);
+    } catch (const DbError& e) {
+        // As any failing step of a letter: shown, and the letter is made from what is stored.
+        Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: SaveResStateAndNumber"_s);
+        return true;
+    }
+    return false;
+}
+
 void frmRes::ReturnResult(const QString& callSubject, const QVariantMap& values)
 {
     collect();

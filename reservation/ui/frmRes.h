@@ -90,6 +90,9 @@ public:
     qint64 RateTypeID() const override;
     QDateTime ArrivalTime() const override { return m_ed.header().timeFrom; }
     void SaveResStateAndNumber() override;
+    // The state and numbers saved before the confirmation letter; false when the letter is not
+    // to be made (another desk changed the state or deleted the reservation: the user was told).
+    bool SaveStateBeforeLetter();
     // Deletes the current line of the grid named ("HFGridRent", "HFGridHire", "HFGridPay") after
     // its checks and question; after a stay the board is repainted.
     void DeleteResDetail(const QString& grid) override;

@@ -95,10 +95,13 @@ void frmRes::PrintLetter(const QString& kind)
     LetterBusy busy(this, m_bLetterBusy);
     // The letter reads the reservation as stored: a confirmation its state and numbers, an
     // option the whole header (its end date); a cancellation was stored by the cancel itself.
-    if (kind == u"CONFIRM")
-        SaveResStateAndNumber();
-    else if (kind == u"OPTION")
+    // A confirmation is not made when another desk changed the state meanwhile.
+    if (kind == u"CONFIRM") {
+        if (!SaveStateBeforeLetter())
+            return;
+    } else if (kind == u"OPTION") {
         SaveData();
+    }
     Letters::OpenLetterFile(m_ed.m_ResID, m_ed.m_CustID, kind, QString(), {});
 }
 

@@ -701,12 +701,46 @@ private slots:
         w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
         QVERIFY(w.cmdConfirmPrint->isEnabled() && w.cmdEMail->isEnabled());
         seen = &w;
-        env->db().Execute(u"UPDATE tblReservations SET ResState = 'O' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        w.txtPersonName->setText(u"Anna"_s);
         w.cmdConfirmPrint->click();
-        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"R"_s);
+        QCOMPARE(stored(f.resConfirmed, u"ResPerson"_s).toString(), u"Anna"_s);
         QCOMPARE(made, (QStringList{u"%1 %2 OPTION [] 0"_s.arg(f.resOption).arg(f.custJanssens), u"2026-12-18"_s,
                                     u"%1 %2 CONFIRM [] 0"_s.arg(f.resConfirmed).arg(f.custJanssens)}));
         QVERIFY(env->Messages().isEmpty());
+    }
+
+    // Another desk cancelled the reservation while this desk had it open: the confirmation
+    // letter writes nothing and is not made; the window shows the state and the cancellation
+    // number stored now, and says why.
+    void confirmationAfterCancelAtAnotherDesk()
+    {
+        QStringList made;
+        Letters::SetWriter([&](qint64, qint64, const QString& kind, const QString&, const QList<clsParam>&) {
+            made << kind;
+            return true;
+        });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Res));
+        QVERIFY(w.cmdConfirmPrint->isEnabled());
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            other->Execute(u"UPDATE tblReservations SET ResState = 'C', CancelNum = 'C000002' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        }
+        env->ClearMessages();
+        QTest::mouseClick(w.cmdConfirmPrint, Qt::LeftButton);
+        QVERIFY(made.isEmpty());
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"C"_s);
+        QCOMPARE(stored(f.resConfirmed, u"CancelNum"_s).toString(), u"C000002"_s);
+        QCOMPARE(w.labResState->text(), u"C"_s);
+        QCOMPARE(w.txtCancelNum->text(), u"C000002"_s);
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(u"- Status: nu \"C\""_s), qPrintable(env->Messages().first()));
+        QVERIFY(env->Messages().first().contains(u"De brief werd niet afgedrukt."_s));
+        // Leaving the reservation writes none of the old state back.
+        QVERIFY(w.SaveData());
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"C"_s);
     }
 
     // The e-mails: only to a valid address; once the letter went out, a dated word stands in

@@ -193,6 +193,47 @@ private slots:
         QVERIFY(stored(f.resOption, u"ResRemark"_s).toString().isEmpty());
     }
 
+    // Before a letter the state and numbers are written only while the stored state is still
+    // the one the editor read, and only what the editor changed: another desk's cancellation is
+    // not undone, nor a person it filled in.
+    void stateAndNumberBeforeLetter_data()
+    {
+        QTest::addColumn<QString>("otherState");   // "": the other desk leaves the state
+        QTest::addColumn<QString>("otherPerson");  // "": the other desk leaves the person
+        QTest::addColumn<bool>("written");
+        QTest::newRow("desk alone") << QString() << QString() << true;
+        QTest::newRow("cancelled at another desk") << u"C"_s << QString() << false;
+        QTest::newRow("person filled in at another desk") << QString() << u"Bart"_s << true;
+    }
+    void stateAndNumberBeforeLetter()
+    {
+        QFETCH(QString, otherState);
+        QFETCH(QString, otherPerson);
+        QFETCH(bool, written);
+        const std::optional<ResHeader> loaded = ResHeaderDb::Load(*gDB, f.resOption);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            if (!otherState.isEmpty())
+                other->Execute(u"UPDATE tblReservations SET ResState = :s, CancelNum = 'C000002' WHERE ID = :id"_s,
+                               {{u":s"_s, otherState}, {u":id"_s, f.resOption}});
+            if (!otherPerson.isEmpty())
+                other->Execute(u"UPDATE tblReservations SET ResPerson = :p WHERE ID = :id"_s, {{u":p"_s, otherPerson}, {u":id"_s, f.resOption}});
+        }
+        ResHeader h = *loaded;
+        h.resState = u"R"_s;
+        h.userCode = u"BA"_s;
+        QCOMPARE(ResHeaderDb::SaveStateAndNumber(*gDB, h, &*loaded), written);
+        QCOMPARE(gDB->TransLevel(), 0);
+        QCOMPARE(stored(f.resOption, u"ResState"_s).toString(), written ? u"R"_s : otherState);
+        QCOMPARE(stored(f.resOption, u"UserCode"_s).toString(), written ? u"BA"_s : loaded->userCode);
+        QCOMPARE(stored(f.resOption, u"ResPerson"_s).toString(), otherPerson.isEmpty() ? loaded->resPerson : otherPerson);
+        if (!written) {
+            const QString said = ResHeaderDb::StateChangedMessage(*loaded, *ResHeaderDb::Load(*gDB, f.resOption));
+            QVERIFY2(said.contains(u"- Status: nu \"C\"\n- Annulatienummer: nu \"C000002\""_s), qPrintable(said));
+            QVERIFY(said.contains(u"De brief werd niet afgedrukt."_s));
+        }
+    }
+
     void rNumberUnique()
     {
         QVERIFY(ResHeaderDb::IsRNumberUnique(*gDB, 12, 0));
