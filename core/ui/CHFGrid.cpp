@@ -89,17 +89,14 @@ bool fastNumber(double v, int prec, QString& out)
     if (prec < 0) {
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     } else {
-        // An exact half at the first dropped digit rounds away from zero there, where to_chars
-        // rounds it to even. Such a value is a multiple of 1/8, so v * 8 is whole.
-        const double eighths = v * 8;
-        qint64 pow = 10;  // 10^(prec + 1)
+        // Rounded as the bills count a stored amount: to six decimals of the last digit first, then
+        // a half away from zero, so 1,005 (stored as 1.00499...) shows 1,01 as its total counts it,
+        // where to_chars would write the binary value's 1,00.
+        qint64 pow = 1;  // 10^prec
         for (int i = 0; i < prec; ++i)
             pow *= 10;
-        if (eighths == std::floor(eighths) && (qint64(std::fabs(eighths)) * pow) % 8 == 0
-            && ((qint64(std::fabs(eighths)) * pow / 8) % 10) == 5) {
-            const qint64 units = (qint64(std::fabs(eighths)) * pow / 8 + 5) / 10;
-            v = (v < 0 ? -double(units) : double(units)) / double(pow / 10);
-        }
+        const qint64 units = std::llround(std::round(v * double(pow) * 1e6) / 1e6);
+        v = units == 0 ? 0.0 : double(units) / double(pow);
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
     }
     if (r.ec != std::errc())

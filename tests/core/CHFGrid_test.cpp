@@ -46,12 +46,13 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString amount = modCamp::kFormatAmount, one = modCamp::kFormatOneDecimal;
         QTest::newRow("amount") << QVariant(12.5) << amount << "12,50";
-        QTest::newRow("amount below a half") << QVariant(2.675) << amount << "2,67";
+        // 2,675 is stored as 2.67499...: shown as the bills count it (to the cent, a half away).
+        QTest::newRow("amount stored below a half") << QVariant(2.675) << amount << "2,68";
         QTest::newRow("amount exact half") << QVariant(0.125) << amount << "0,13";
         QTest::newRow("negative exact half") << QVariant(-284.125) << amount << "-284,13";
         QTest::newRow("one decimal exact half") << QVariant(473.25) << one << "473,3";
         QTest::newRow("negative zero") << QVariant(-0.0) << amount << "0,00";
-        QTest::newRow("small negative") << QVariant(-0.001) << amount << "-0,00";
+        QTest::newRow("small negative") << QVariant(-0.001) << amount << "0,00";
         QTest::newRow("large") << QVariant(1e15) << amount << "1000000000000000,00";
         QTest::newRow("shortest") << QVariant(1234567.5) << QString() << "1234567,5";
         QTest::newRow("shortest whole") << QVariant(21.0) << QString() << "21";

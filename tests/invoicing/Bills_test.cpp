@@ -1147,6 +1147,28 @@ private slots:
             QCOMPARE(w.SelectedTabKey(), u"picSum"_s);
     }
 
+    // A line stored with a fraction of a cent shows to the cent; typing a remark on it leaves
+    // its stored amount as it is (only the cell typed in is written).
+    void untouchedAmountKeepsItsFraction()
+    {
+        const qint64 id = bill(1);
+        line(id, 1.005, 21);
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickTab(w, 1);
+        CHFGrid& g = *w.gr_Hire;
+        QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(u"SubTotal"_s)), u"1,01"_s);
+        typeInCell(g, 1, u"Desc"_s, u"Verzorging"_s);
+        clickTab(w, 3);
+        const auto stored = [&](const QString& field) {
+            return db().Scalar(u"SELECT "_s + field + u" FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}});
+        };
+        QCOMPARE(stored(u"[Desc]"_s).toString(), u"Verzorging"_s);
+        QCOMPARE(stored(u"SubTotal"_s).toDouble(), 1.005);
+    }
+
     // The bill's own fields from two desks: the remark and the language written at the close,
     // the address when one is chosen. Each is written only when this desk changed it, and not
     // over another desk's change to the same field: that desk's value stays and this desk is told
