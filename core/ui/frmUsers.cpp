@@ -5,6 +5,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/app/UserRights.h"
 #include "core/settings/FallbackPasswords.h"
 #include "core/ui/WindowPlace.h"
 #include "core/util/modMathCrypto.h"
@@ -189,10 +190,7 @@ void frmUsers::LoadRights()
     for (auto it = m_stored.begin(); it != m_stored.end(); ++it)
         it.value() = 0;
     if (const UserRow* user = Current()) {
-        Recordset rs = Database::Main().Open(QStringLiteral("SELECT RightID FROM tblUserRights WHERE UserID = :pUserID"),
-                                             {{QStringLiteral(":pUserID"), user->id}});
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-            const qint64 right = rs.Long(QStringLiteral("RightID"));
+        for (const qint64 right : UserRights::Read(Database::Main(), user->id)) {
             for (int i = 0; i < List1->count(); ++i)
                 if (List1->item(i)->data(Qt::UserRole).toLongLong() == right)
                     List1->item(i)->setCheckState(Qt::Checked);
@@ -242,19 +240,23 @@ void frmUsers::SaveRights()
     const UserRow* user = Current();
     if (!user)
         return;
-    {
-        TransGuard guard(Database::Main());
-        for (int i = 0; i < List1->count(); ++i) {
-            const QListWidgetItem* item = List1->item(i);
-            const Params p{{QStringLiteral(":pUserID"), user->id}, {QStringLiteral(":pRightID"), item->data(Qt::UserRole).toLongLong()}};
-            if (item->checkState() == Qt::Checked)
-                Database::Main().Execute(QStringLiteral("INSERT INTO tblUserRights (UserID, RightID) SELECT :pUserID, :pRightID "
-                                                        "WHERE NOT EXISTS (SELECT 1 FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID)"),
-                                         p);
-            else
-                Database::Main().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pUserID AND RightID = :pRightID"), p);
-        }
-        guard.Commit();
+    // Only the ticks changed here are written: a right another desk granted or withdrew
+    // meanwhile stays as that desk left it.
+    QSet<qint64> read;
+    QSet<qint64> ticked;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem* item = List1->item(i);
+        const qint64 right = item->data(Qt::UserRole).toLongLong();
+        if (m_stored.value(QStringLiteral("_") + QString::number(right)) != 0)
+            read.insert(right);
+        if (item->checkState() == Qt::Checked)
+            ticked.insert(right);
+    }
+    if (UserRights::Save(Database::Main(), user->id, read, ticked).gone) {
+        m_changed = false;
+        Refresh();
+        Msg::Box(UserRights::GoneMessage(), ProgramName(), Msg::Ok, Msg::Warning);
+        return;
     }
     // The rights of the user at the desk apply at once.
     if (user->id == gUser.UserID() && !gUser.Name().isEmpty())

@@ -8,6 +8,37 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace {
+// Two desks on one user's rights: the list rows desk A ticks or unticks, and what desk B
+// commits meanwhile on a connection of its own.
+using DeskB = std::function<void(Database&, qint64 user)>;
+
+qint64 rightOfRow(Database& db, int row)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT RightID FROM tblRights ORDER BY Sequence"));
+    rs.Move(row);
+    return rs.Long(QStringLiteral("RightID"));
+}
+
+// The list rows whose rights the user holds.
+QList<int> heldRows(Database& db, qint64 user)
+{
+    QList<int> rows;
+    Recordset rs = db.Open(QStringLiteral("SELECT r.RightID FROM tblRights r ORDER BY r.Sequence"));
+    for (int row = 0; !rs.IsEOF(); rs.MoveNext(), ++row)
+        if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :u AND RightID = :r"),
+                      {{QStringLiteral(":u"), user}, {QStringLiteral(":r"), rs.Long(QStringLiteral("RightID"))}})
+                .toInt()
+            > 0)
+            rows << row;
+    return rows;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(DeskB)
+
+using namespace Qt::StringLiterals;
+
 class frmUsersTest : public QObject {
     Q_OBJECT
 
@@ -116,6 +147,72 @@ private slots:
         QVERIFY(env.Messages().contains(QStringLiteral("Rechten aanpassen?")));
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 0);
         QVERIFY(!gUser.HasRight(QStringLiteral("RESERVATIONS")));
+    }
+
+    // Anna holds the rights of rows 0 and 1. Desk A ticks or unticks rights of hers while desk B
+    // grants or withdraws others; A's "Rechten aanpassen" writes only the ticks A changed, so B's
+    // stay. A user B deleted gets no rights rows again. Alone, A saves as before.
+    void twoDesks_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");    // rows A ticks
+        QTest::addColumn<QList<int>>("unticked");  // rows A unticks
+        QTest::addColumn<DeskB>("deskB");
+        QTest::addColumn<QList<int>>("held");  // the rows Anna holds afterwards
+        QTest::addColumn<QString>("told");
+        const auto grant = [](int row) {
+            return DeskB([row](Database& db, qint64 user) {
+                db.Execute(QStringLiteral("INSERT INTO tblUserRights (UserID, RightID) VALUES (:u, :r)"),
+                           {{QStringLiteral(":u"), user}, {QStringLiteral(":r"), rightOfRow(db, row)}});
+            });
+        };
+        const auto withdraw = [](int row) {
+            return DeskB([row](Database& db, qint64 user) {
+                db.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u AND RightID = :r"),
+                           {{QStringLiteral(":u"), user}, {QStringLiteral(":r"), rightOfRow(db, row)}});
+            });
+        };
+        QTest::newRow("alone") << QList<int>{4} << QList<int>{1} << DeskB([](Database&, qint64) {}) << QList<int>{0, 4} << u"Rechten aangepast"_s;
+        QTest::newRow("another right granted") << QList<int>{4} << QList<int>{} << grant(6) << QList<int>{0, 1, 4, 6}
+                                               << u"Rechten aangepast"_s;
+        QTest::newRow("another right withdrawn") << QList<int>{4} << QList<int>{} << withdraw(1) << QList<int>{0, 4} << u"Rechten aangepast"_s;
+        QTest::newRow("unticked, another granted")
+            << QList<int>{} << QList<int>{0} << grant(6) << QList<int>{1, 6} << u"Rechten aangepast"_s;
+        QTest::newRow("same right granted") << QList<int>{4} << QList<int>{} << grant(4) << QList<int>{0, 1, 4} << u"Rechten aangepast"_s;
+        QTest::newRow("user deleted") << QList<int>{4} << QList<int>{} << DeskB([](Database& db, qint64 user) {
+            db.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u"), {{QStringLiteral(":u"), user}});
+            db.Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :u"), {{QStringLiteral(":u"), user}});
+        }) << QList<int>{}
+                                      << u"Deze gebruiker werd intussen op een andere werkpost gewist. De rechten die u aanvinkte, werden niet bewaard."_s;
+    }
+    void twoDesks()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(QList<int>, unticked);
+        QFETCH(DeskB, deskB);
+        QFETCH(QList<int>, held);
+        QFETCH(QString, told);
+        TestEnv env(false);
+        Setup(env);
+        const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        UserFixture::Grant(env.db(), an, {int(rightOfRow(env.db(), 0)), int(rightOfRow(env.db(), 1))});
+        frmUsers w;
+        QCOMPARE(w.Current()->id, an);
+        for (int row : ticked)
+            w.SetTick(row, true);
+        for (int row : unticked)
+            w.SetTick(row, false);
+        {
+            std::unique_ptr<Database> b = env.OpenAnother();
+            deskB(*b, an);
+        }
+        env.ClearMessages();
+        w.cmdOK_Click(0);
+        QCOMPARE(heldRows(env.db(), an), held);
+        QCOMPARE(env.Messages(), QStringList{told});
+        // The list shows what is stored now.
+        if (w.Current() && w.Current()->id == an)
+            for (int row = 0; row < w.List1->count(); ++row)
+                QCOMPARE(w.List1->item(row)->checkState() == Qt::Checked, held.contains(row));
     }
 
     void clearPasswordAndDelete()
