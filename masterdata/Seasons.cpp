@@ -27,6 +27,59 @@ QString firstNameWhere(Database& db, const QString& condition, const Params& par
         return {};
     return name.isNull() ? QStringLiteral(" ") : name.toString();
 }
+
+QVariant dayOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+// A period's fields as the table stores them.
+QVariantMap fieldsOf(const Period& p)
+{
+    return {{QStringLiteral("Name"), p.name},
+            {QStringLiteral("DateFrom"), dayOrNull(p.from)},
+            {QStringLiteral("DateTo"), dayOrNull(p.to)},
+            {QStringLiteral("HighSeason"), p.highSeason ? 1 : 0}};
+}
+
+// What becomes of a typed field at a change: the typed value where it is written (or stored
+// already), else what is stored now.
+QVariant storedAfter(const Params& typed, const QString& field, const QVariantMap& read, const Recordset& now)
+{
+    for (const auto& [f, value] : typed)
+        if (f == field) {
+            switch (RowMerge::FateOf(value, read.value(field), now.Value(field))) {
+            case RowMerge::Fate::Write:
+            case RowMerge::Fate::AlreadyStored:
+                return value;
+            default:
+                return now.Value(field);
+            }
+        }
+    return now.Value(field);
+}
+
+QStringList fieldLines(const QList<RowMerge::Conflict>& fields)
+{
+    QStringList lines;
+    for (const RowMerge::Conflict& c : fields) {
+        const QString f = c.field.toLower();
+        QString label = c.field;
+        QString value = RowMerge::ShowValue(c.stored);
+        if (f == QStringLiteral("name"))
+            label = QStringLiteral("Naam");
+        else if (f == QStringLiteral("datefrom"))
+            label = QStringLiteral("van");
+        else if (f == QStringLiteral("dateto"))
+            label = QStringLiteral("tot");
+        else if (f == QStringLiteral("highseason")) {
+            label = QStringLiteral("Seizoen");
+            value = c.stored.toLongLong() != 0 ? QStringLiteral("Hoog") : QStringLiteral("Midden");
+        }
+        lines << QStringLiteral("- %1: nu \"%2\"").arg(label, value);
+    }
+    return lines;
+}
 }
 
 QString GoneMessage()
@@ -98,45 +151,78 @@ QString CheckOverlap(Database& db, const QDate& from, const QDate& to, qint64 ex
 }
 
 QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& from, const QDate& to, bool highSeason,
-              qint64* newId)
+              qint64* newId, const Period* read, QList<RowMerge::Conflict>* held)
 {
+    if (held)
+        held->clear();
     if (name.trimmed().isEmpty())
         return QStringLiteral("Geef de periode een naam");
     if (!from.isValid() || !to.isValid())
         return QStringLiteral("Vul de datums 'Van' en 'Tot' in");
-    const QString refusal = CheckOverlap(db, from, to, periodId);
-    if (!refusal.isEmpty())
-        return refusal;
-    const Params values = {{QStringLiteral(":pName"), name},
-                           {QStringLiteral(":pFrom"), QDateTime(from, QTime(0, 0))},
-                           {QStringLiteral(":pTo"), QDateTime(to, QTime(0, 0))},
-                           {QStringLiteral(":pHigh"), highSeason ? 1 : 0}};
+    const Params typed = {{QStringLiteral("Name"), name},
+                          {QStringLiteral("DateFrom"), QDateTime(from, QTime(0, 0))},
+                          {QStringLiteral("DateTo"), QDateTime(to, QTime(0, 0))},
+                          {QStringLiteral("HighSeason"), highSeason ? 1 : 0}};
+    // The checks hold until the period is stored: no other desk stores a period on these days
+    // in between.
+    TransGuard trans(db, true);
     if (periodId == 0) {
-        const qint64 id = db.Insert(QStringLiteral("tblPeriods"), {{QStringLiteral("Name"), name},
-                                                                   {QStringLiteral("DateFrom"), QDateTime(from, QTime(0, 0))},
-                                                                   {QStringLiteral("DateTo"), QDateTime(to, QTime(0, 0))},
-                                                                   {QStringLiteral("HighSeason"), highSeason ? 1 : 0}});
+        const QString refusal = CheckOverlap(db, from, to, 0);
+        if (!refusal.isEmpty())
+            return refusal;
+        const qint64 id = db.Insert(QStringLiteral("tblPeriods"), typed);
+        trans.Commit();
         if (newId)
             *newId = id;
         return {};
     }
-    Params upd = values;
-    upd.append({QStringLiteral(":pID"), periodId});
-    if (db.Execute(QStringLiteral("UPDATE tblPeriods SET Name = :pName, DateFrom = :pFrom, DateTo = :pTo, HighSeason = :pHigh "
-                                  "WHERE PeriodID = :pID"),
-                   upd)
-        == 0)
+    RowMerge::Stored stored(db, QStringLiteral("tblPeriods"), QStringLiteral("PeriodID = :pID"), {{QStringLiteral(":pID"), periodId}},
+                            QStringLiteral("PeriodID"));
+    if (!stored.Find(periodId))
         return GoneMessage();
+    const QVariantMap was = fieldsOf(read ? *read : fromRow(stored.Row()));
+    // The days the period will hold: where this desk did not change a date, another desk's date
+    // stays, and it is that period which must fit between the others.
+    const QDate newFrom = DbParseDate(storedAfter(typed, QStringLiteral("DateFrom"), was, stored.Row())).date();
+    const QDate newTo = DbParseDate(storedAfter(typed, QStringLiteral("DateTo"), was, stored.Row())).date();
+    const QString refusal = CheckOverlap(db, newFrom.isValid() ? newFrom : from, newTo.isValid() ? newTo : to, periodId);
+    if (!refusal.isEmpty())
+        return refusal;
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, periodId, typed, was);
+    trans.Commit();
+    if (held)
+        *held = o.conflicts;
     if (newId)
         *newId = periodId;
     return {};
 }
 
-void Delete(Database& db, qint64 periodId)
+QString ConflictMessage(const QList<RowMerge::Conflict>& held)
 {
-    TransGuard trans(db);
-    db.Execute(QStringLiteral("DELETE FROM tblPeriods WHERE PeriodID = :pID"), {{QStringLiteral(":pID"), periodId}});
+    return QStringLiteral(
+               "Op een andere werkpost werd deze periode intussen gewijzigd. Deze velden werden daar anders ingevuld en "
+               "werden hier niet bewaard:\n")
+           + fieldLines(held).join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nUw invoer staat nog op het scherm. Voert u de wijziging opnieuw door, dan wordt ze toch bewaard.");
+}
+
+QList<RowMerge::Conflict> Delete(Database& db, qint64 periodId, const Period* read)
+{
+    TransGuard trans(db, true);
+    RowMerge::Stored stored(db, QStringLiteral("tblPeriods"), QStringLiteral("PeriodID = :pID"), {{QStringLiteral(":pID"), periodId}},
+                            QStringLiteral("PeriodID"));
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, periodId, read ? fieldsOf(*read) : QVariantMap());
+    if (!o.conflicts.isEmpty())
+        return o.conflicts;  // nothing deleted
     db.Execute(QStringLiteral("DELETE FROM tblPricePeriod WHERE PeriodID = :pID"), {{QStringLiteral(":pID"), periodId}});
     trans.Commit();
+    return {};
+}
+
+QString KeptMessage(const QList<RowMerge::Conflict>& changed)
+{
+    return QStringLiteral("Deze periode werd intussen op een andere werkpost gewijzigd en werd niet gewist:\n")
+           + fieldLines(changed).join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nHet scherm toont nu de bewaarde periode. Kiest u opnieuw \"Wissen\", dan wordt ze toch gewist.");
 }
 }

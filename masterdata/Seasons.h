@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,9 +42,21 @@ QString CheckOverlap(Database& db, const QDate& from, const QDate& to, qint64 ex
 QString GoneMessage();
 // Stores a new period (periodId 0) or changes one after CheckOverlap and a check of the name;
 // answers the refusal shown to the user (nothing stored) or an empty text, and sets newId to
-// the stored row's ID. Throws DbError when the store fails.
+// the stored row's ID. A change writes only the fields its user changed since read (the period
+// as the window read it; without it, as stored), in one write transaction, and checks the
+// dates the period gets then: a field another desk changed meanwhile keeps that desk's value,
+// and a field both changed keeps what is stored and goes into held. Throws DbError when the
+// store fails.
 QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& from, const QDate& to, bool highSeason,
-              qint64* newId = nullptr);
-// Deletes a period with its prices of the older price model, in one transaction. Throws DbError.
-void Delete(Database& db, qint64 periodId);
+              qint64* newId = nullptr, const Period* read = nullptr, QList<RowMerge::Conflict>* held = nullptr);
+// The message for fields held back by Apply ("Naam", "van", "tot", "Seizoen" with what is stored
+// now); the typed values stay on screen, and applying again writes them.
+QString ConflictMessage(const QList<RowMerge::Conflict>& held);
+// Deletes a period with its prices of the older price model, in one write transaction, unless
+// another desk changed it since read (nullptr: as stored): then it stays and the answer names
+// the fields changed. A period gone already answers nothing. Throws DbError.
+QList<RowMerge::Conflict> Delete(Database& db, qint64 periodId, const Period* read = nullptr);
+// The message for a delete held back: the period as another desk stored it, and how to delete it
+// still.
+QString KeptMessage(const QList<RowMerge::Conflict>& changed);
 }

@@ -112,6 +112,7 @@ void frmPeriods::readPeriod(qint64 id)
         const std::optional<Seasons::Period> p = Seasons::Read(*gDB, id);
         if (!p)
             return;  // deleted meanwhile at another workstation: the fields stay as they are
+        m_read = p;
         m_filling = true;
         txtNaam->setText(p->name);
         chkFrom->setChecked(p->from.isValid());
@@ -188,10 +189,15 @@ void frmPeriods::cmdChange_Click()
 {
     if (m_ReadOnly)
         return;
+    const qint64 id = m_PeriodID.isNull() ? 0 : m_PeriodID.toLongLong();
+    const QString name = txtNaam->text();
+    const QDate from = chkFrom->isChecked() ? DTPFrom->date() : QDate();
+    const QDate to = chkTo->isChecked() ? DTPTo->date() : QDate();
+    const bool high = Option1[0]->isChecked();
+    QList<RowMerge::Conflict> held;
     try {
-        const QString refusal = Seasons::Apply(*gDB, m_PeriodID.isNull() ? 0 : m_PeriodID.toLongLong(), txtNaam->text(),
-                                               chkFrom->isChecked() ? DTPFrom->date() : QDate(),
-                                               chkTo->isChecked() ? DTPTo->date() : QDate(), Option1[0]->isChecked());
+        const QString refusal =
+            Seasons::Apply(*gDB, id, name, from, to, high, nullptr, id != 0 && m_read && m_read->id == id ? &*m_read : nullptr, &held);
         if (!refusal.isEmpty()) {
             Msg::Box(refusal, QString(), Msg::Ok, Msg::Information);
             return;
@@ -203,14 +209,41 @@ void frmPeriods::cmdChange_Click()
     FillList();
     cmdChange->setVisible(false);
     cmdCancel->setVisible(false);
+    if (id == 0)
+        return;
+    // The fields show the period as stored now, another desk's changes included, but for what
+    // both changed: that stays as typed, and applying again writes it.
+    readPeriod(id);
+    for (const RowMerge::Conflict& c : held) {
+        const QString f = c.field.toLower();
+        if (f == QStringLiteral("name"))
+            txtNaam->setText(name);
+        else if (f == QStringLiteral("datefrom"))
+            DTPFrom->setDate(from);
+        else if (f == QStringLiteral("dateto"))
+            DTPTo->setDate(to);
+        else if (f == QStringLiteral("highseason"))
+            Option1[high ? 0 : 1]->setChecked(true);
+    }
+    if (held.isEmpty())
+        return;
+    FieldsChanged();
+    Msg::Box(Seasons::ConflictMessage(held), QStringLiteral("Bewaren"), Msg::Ok, Msg::Warning);
 }
 
 void frmPeriods::cmdDelete_Click()
 {
     if (m_PeriodID.isNull() || m_ReadOnly)
         return;
+    const qint64 id = m_PeriodID.toLongLong();
     try {
-        Seasons::Delete(*gDB, m_PeriodID.toLongLong());
+        const QList<RowMerge::Conflict> changed = Seasons::Delete(*gDB, id, m_read && m_read->id == id ? &*m_read : nullptr);
+        if (!changed.isEmpty()) {
+            // Another desk changed the period meanwhile: it stays, shown as stored now.
+            readPeriod(id);
+            Msg::Box(Seasons::KeptMessage(changed), QStringLiteral("Wissen"), Msg::Ok, Msg::Warning);
+            return;
+        }
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), QStringLiteral("cmdDelete_Click"), e.number, e.description);
         return;

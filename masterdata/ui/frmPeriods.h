@@ -1,6 +1,9 @@
 #pragma once
+#include "masterdata/Seasons.h"
+
 #include <QDialog>
 #include <QVariant>
+#include <optional>
 
 class QListWidget;
 class QLineEdit;
@@ -45,4 +48,6 @@ private:
     void readPeriod(qint64 id);
     void clearFields();
     bool m_filling = false;
+    // The period as the fields were filled from it: a change or delete compares with it.
+    std::optional<Seasons::Period> m_read;
 };
