@@ -1,6 +1,7 @@
 #include "masterdata/CagePriceLists.h"
 
 #include "core/db/Database.h"
+#include "core/util/modMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,27 @@ std::optional<double> ReadCell(Database& db, const CellKey& key)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toDouble();
+}
+
+StoredCells ReadCells(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId)
+{
+    StoredCells cells{};
+    if (cageTypeId < 0)
+        return cells;
+    const CellKey key{listId, rateTypeId < 1 ? 1 : rateTypeId, cageTypeId};
+    Recordset rs = db.Open(QStringLiteral("SELECT SeasonLevel, WeekDayOrWeekend, Persons, Price FROM %1 "
+                                          "WHERE ID = :pList AND RateTypeID = :pRate AND CageTypeID = :pType")
+                               .arg(cellTable(key)),
+                           {{QStringLiteral(":pList"), key.listId}, {QStringLiteral(":pRate"), key.rateTypeId}, {QStringLiteral(":pType"), key.cageTypeId}});
+    const int rows = cageTypeId == 0 ? 1 : 5;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const qint64 season = rs.Long(QStringLiteral("SeasonLevel"));
+        const qint64 persons = rs.Long(QStringLiteral("Persons"));
+        if (season < 0 || season > 2 || persons < 1 || persons > rows || rs.IsNull(QStringLiteral("Price")))
+            continue;
+        cells[persons - 1][season * 2 + (rs.Bool(QStringLiteral("WeekDayOrWeekend")) ? 1 : 0)] = rs.Dbl(QStringLiteral("Price"));
+    }
+    return cells;
 }
 
 QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId)
@@ -222,31 +244,123 @@ void RemoveOrphanCells(Database& db)
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tblRoomWeekDays l WHERE l.ID = %1.ID)").arg(table));
 }
 
-QList<QPair<int, int>> SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
-                                  const PriceGrid& grid)
+PricesSaved SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
+                       const PriceGrid& grid, const PricesRead* read)
 {
     const int rows = cageTypeId < 0 ? 0 : cageTypeId == 0 ? 1
                                                           : 5;
-    QList<QPair<int, int>> bad;
+    PricesSaved out;
     for (int row = 0; row < rows; ++row)
         for (int box = 0; box < 6; ++box)
             if (!grid[row][box].trimmed().isEmpty() && !ParseAmount(grid[row][box]))
-                bad.append({row, box});
-    if (!bad.isEmpty())
-        return bad;
+                out.bad.append({row, box});
+    if (!out.bad.isEmpty())
+        return out;
     // One cage type's prices are one decision: a failure halfway would leave a mix of old and
-    // new amounts that nobody sees until a stay is priced with it.
-    TransGuard trans(db);
-    SaveSettings(db, listId, settings);
-    for (int row = 0; row < rows; ++row) {
-        for (int box = 0; box < 6; ++box) {
-            const CellKey key{listId, rateTypeId < 1 ? 1 : rateTypeId, cageTypeId, box / 2, box % 2 == 1, row + 1};
-            SaveCell(db, key, grid[row][box]);
+    // new amounts that nobody sees until a stay is priced with it. The list row, held first,
+    // keeps another desk's save of the same list waiting until this one ends.
+    TransGuard trans(db, true);
+    RowMerge::Stored list(db, QStringLiteral("tblRoomWeekDays"), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), listId}});
+    if (!list.Find(listId)) {
+        out.gone = true;  // nothing written: no cells for a list that is no more
+        return out;
+    }
+    const Settings now = settingsOf(list.Row());
+    const Settings was = read ? read->settings : now;
+    // Each weekday is a choice of its own: those this desk switched take its choice, the others
+    // stay as stored, so two desks switching different days both keep theirs.
+    const int switched = settings.days ^ was.days;
+    const int days = (now.days & ~switched) | (settings.days & switched);
+    const QVariantMap settingsRead{{QStringLiteral("DayPrice"), was.dayPrice},
+                                   {QStringLiteral("Days"), now.days},
+                                   {QStringLiteral("Nights"), was.nights},
+                                   {QStringLiteral("Discount"), was.discount},
+                                   {QStringLiteral("FirstDayDiscount"), was.firstDayDiscount ? 1 : 0}};
+    const Params settingsTyped{{QStringLiteral("DayPrice"), settings.dayPrice},
+                               {QStringLiteral("Days"), days},
+                               {QStringLiteral("Nights"), settings.nights},
+                               {QStringLiteral("Discount"), settings.discount},
+                               {QStringLiteral("FirstDayDiscount"), settings.firstDayDiscount ? 1 : 0}};
+    out.settings = RowMerge::Update(db, list, listId, settingsTyped, settingsRead).conflicts;
+
+    if (rows > 0) {
+        const qint64 rate = rateTypeId < 1 ? 1 : rateTypeId;
+        const QString table = cellTable(CellKey{listId, rate, cageTypeId});
+        // The stored cells are written to themselves first, so no other desk changes them until
+        // this save ends (a cell added meanwhile meets the unique key instead).
+        db.Execute(QStringLiteral("UPDATE %1 SET Price = Price WHERE ID = :pList AND RateTypeID = :pRate AND CageTypeID = :pType").arg(table),
+                   {{QStringLiteral(":pList"), listId}, {QStringLiteral(":pRate"), rate}, {QStringLiteral(":pType"), cageTypeId}});
+        const StoredCells stored = ReadCells(db, listId, rate, cageTypeId);
+        const bool sameBase = RowMerge::Same(now.dayPrice, was.dayPrice);
+        const auto value = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
+        for (int row = 0; row < rows; ++row) {
+            for (int box = 0; box < 6; ++box) {
+                const CellKey key{listId, rate, cageTypeId, box / 2, box % 2 == 1, row + 1};
+                const QString& text = grid[row][box];
+                const QVariant typed = text.trimmed().isEmpty() ? QVariant() : value(ParseAmount(text));
+                const std::optional<double>& cellNow = stored[row][box];
+                const std::optional<double> cellRead = read ? read->cells[row][box] : cellNow;
+                if (!cellRead && !typed.isNull() && RowMerge::Same(typed, was.dayPrice)) {
+                    // The box shows the base price of a cell not stored: stored at that price, as
+                    // shown, unless another desk stored the cell or changed the base price since.
+                    if (!cellNow && sameBase)
+                        SaveCell(db, key, text);
+                    continue;
+                }
+                switch (RowMerge::FateOf(typed, value(cellRead), value(cellNow))) {
+                case RowMerge::Fate::Write:
+                    SaveCell(db, key, text);
+                    break;
+                case RowMerge::Fate::Conflict:
+                    out.held.append(HeldCell{row, box, cellNow});
+                    break;
+                default:
+                    break;
+                }
+            }
         }
     }
     RemoveOrphanCells(db);
     trans.Commit();
-    return bad;
+    return out;
+}
+
+QString BoxName(int row, int box)
+{
+    static const char* seasons[3] = {"Laag Seizoen", "Midden Seizoen", "Hoog Seizoen"};
+    return QStringLiteral("%1, %2, %3 pers")
+        .arg(QLatin1String(seasons[qBound(0, box / 2, 2)]), box % 2 == 1 ? QStringLiteral("WE") : QStringLiteral("Week"))
+        .arg(row + 1);
+}
+
+QString SavedMessage(const PricesSaved& saved)
+{
+    if (saved.gone)
+        return QStringLiteral(
+            "Deze prijslijst werd intussen op een andere werkpost gewist. Wat u typte, werd niet bewaard en de "
+            "prijslijst werd niet opnieuw aangemaakt.");
+    if (!saved.HoldsBack())
+        return {};
+    const auto amount = [](const QVariant& v) { return v.isNull() || !v.isValid() ? RowMerge::ShowValue(v) : modMath::Format2Dec(v.toDouble()); };
+    QStringList lines;
+    for (const RowMerge::Conflict& c : saved.settings) {
+        const QString f = c.field.toLower();
+        if (f == QStringLiteral("nights"))
+            lines << QStringLiteral("- Nachten: nu \"%1\"").arg(c.stored.toLongLong());
+        else if (f == QStringLiteral("discount"))
+            lines << QStringLiteral("- Korting: nu \"%1\"").arg(amount(c.stored));
+        else if (f == QStringLiteral("dayprice"))
+            lines << QStringLiteral("- Basisprijs: nu \"%1\"").arg(amount(c.stored));
+        else
+            lines << QStringLiteral("- %1: nu \"%2\"").arg(c.field, RowMerge::ShowValue(c.stored));
+    }
+    for (const HeldCell& h : saved.held)
+        lines << QStringLiteral("- %1: nu \"%2\"").arg(BoxName(h.row, h.box), h.stored ? modMath::Format2Dec(*h.stored) : RowMerge::ShowValue(QVariant()));
+    return QStringLiteral(
+               "Op een andere werkpost werden intussen dezelfde prijzen van deze lijst gewijzigd. Deze vakken werden daar "
+               "anders ingevuld en werden hier niet bewaard:\n")
+           + lines.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nUw bedragen staan nog op het scherm. Bewaart u opnieuw, dan worden ze toch bewaard.");
 }
 
 QList<QPair<int, int>> RaisePrices(PriceGrid& grid, int row, int box)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -58,6 +60,18 @@ std::optional<Settings> ReadList(Database& db, qint64 listId);
 // A stored cell's price; nullopt when the cell is not stored. Throws DbError.
 std::optional<double> ReadCell(Database& db, const CellKey& key);
 
+// The stored cells of one list, rate type and cage type (0: the garages, one animal only):
+// [animals - 1][season * 2 + weekend], nullopt where a cell is not stored.
+using StoredCells = std::array<std::array<std::optional<double>, 6>, 5>;
+// Reads them. Throws DbError.
+StoredCells ReadCells(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId);
+
+// What the price window read of the list and the prices it shows, to compare with at its save.
+struct PricesRead {
+    Settings settings;
+    StoredCells cells{};  // a box of a cell not stored showed the base price
+};
+
 // Why a list may not start on day (another list, not exceptId, starts on it): the message
 // shown, or an empty text.
 QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId = 0);
@@ -87,13 +101,38 @@ bool SaveCell(Database& db, const CellKey& key, const QString& text);
 // Removes cells whose list is gone. Throws DbError.
 void RemoveOrphanCells(Database& db);
 
+// A price box both desks changed: what is stored now stays (nullopt: no cell is stored).
+struct HeldCell {
+    int row = 0;
+    int box = 0;
+    std::optional<double> stored;
+};
+// What a save of the prices did.
+struct PricesSaved {
+    QList<QPair<int, int>> bad;          // boxes holding text that is not an amount: nothing was stored
+    bool gone = false;                   // the list was deleted at another desk meanwhile: nothing was stored
+    QList<RowMerge::Conflict> settings;  // list settings both desks changed (what is stored stays)
+    QList<HeldCell> held;
+    bool HoldsBack() const { return !settings.isEmpty() || !held.isEmpty(); }
+};
+
 // Saves what the window shows for one list, rate type and cage type (-1: none chosen, 0: the
 // garages): the settings, then every cell (garages: one animal only), then the orphan cells, all
-// or nothing. When a box holds text that is not an amount nothing is stored and those boxes are
-// answered as (animals - 1, box); an empty answer means all was stored. Throws DbError (nothing
-// stored then).
-QList<QPair<int, int>> SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
-                                  const PriceGrid& grid);
+// or nothing, in one write transaction. When a box holds text that is not an amount nothing is
+// stored and those boxes are answered in bad as (animals - 1, box).
+// Only what this desk changed is written, compared with read (as the window showed it; without
+// it, with what is stored, as for a desk alone): a box or setting typed over is written unless
+// another desk stored another value there meanwhile (then it is held back); a weekday is set as
+// this desk chose it, the other weekdays as stored. A box left as it showed the base price of a
+// cell not stored gets that price while the cell is still not stored and the base price is still
+// the one shown. A list deleted meanwhile is not written at all. Throws DbError (nothing stored
+// then).
+PricesSaved SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 cageTypeId, const Settings& settings,
+                       const PriceGrid& grid, const PricesRead* read = nullptr);
+// The Dutch message for a save that held back or found its list gone; empty otherwise.
+QString SavedMessage(const PricesSaved& saved);
+// The name of a price box in a message: "Hoog Seizoen, WE, 2 pers".
+QString BoxName(int row, int box);
 
 // The raise rules after box (animals - 1, season * 2 + weekend) was left with its text: boxes
 // of the same kind of day for more animals, and of higher seasons for the same or more

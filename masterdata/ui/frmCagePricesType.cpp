@@ -367,6 +367,7 @@ void frmCagePricesType::ShowPriceList()
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("GetBasePrice"), e.number, e.description);
     }
     const Settings list = s.value_or(Settings{});
+    m_read = PricesRead{list, {}};
     m_BasePrice = list.dayPrice;
     m_Days = list.days;
     m_memNights = list.nights;
@@ -394,7 +395,10 @@ void frmCagePricesType::ShowPriceList()
 void frmCagePricesType::FillPrices()
 {
     if (m_lists.isEmpty()) {
-        noListMessage();
+        // While the window itself shows the lists anew (the last one deleted at another desk),
+        // it says why on its own.
+        if (!m_Loading)
+            noListMessage();
         return;
     }
     const qint64 type = SelectedCageType();
@@ -403,6 +407,7 @@ void frmCagePricesType::FillPrices()
     const QColor normal = palette().color(QPalette::Text);
     const int rows = type == 0 ? 1 : 5;
     try {
+        m_read.cells = ReadCells(*gDB, SelectedListId(), SelectedRate(), type);
         for (int r = 0; r < 5; ++r) {
             for (int c = 0; c < 6; ++c) {
                 if (r > 0)
@@ -413,8 +418,7 @@ void frmCagePricesType::FillPrices()
                     m_memColour[r][c] = normal;
                     continue;
                 }
-                const std::optional<double> price =
-                    ReadCell(*gDB, CellKey{SelectedListId(), SelectedRate(), type, c / 2, c % 2 == 1, r + 1});
+                const std::optional<double>& price = m_read.cells[r][c];
                 const QString text = modMath::Format2Dec(price.value_or(m_BasePrice));
                 const QColor colour = price ? normal : kBaseColour;
                 setBox(r, c, text, colour);
@@ -522,11 +526,12 @@ bool frmCagePricesType::Save()
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 6; ++c)
             grid[r][c] = box[r][c]->text().trimmed();
+    PricesSaved saved;
     try {
-        const QList<QPair<int, int>> bad = SavePrices(*gDB, SelectedListId(), SelectedRate(), type, s, type < 0 ? PriceGrid{} : grid);
-        if (!bad.isEmpty()) {
+        saved = SavePrices(*gDB, SelectedListId(), SelectedRate(), type, s, type < 0 ? PriceGrid{} : grid, &m_read);
+        if (!saved.bad.isEmpty()) {
             // The edits stay on screen so that the user can correct them.
-            const auto [r, c] = bad.first();
+            const auto [r, c] = saved.bad.first();
             Msg::Box(QStringLiteral("'%1' is geen geldige prijs: er werd niets bewaard").arg(grid[r][c]), QStringLiteral("Kooiprijzen"),
                      Msg::Ok, Msg::Warning);
             box[r][c]->setFocus();
@@ -537,13 +542,38 @@ bool frmCagePricesType::Save()
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdSave_Click"), e.number, e.description);
         return false;
     }
+    if (saved.gone) {
+        // Another desk deleted the list: the lists are shown as they are now.
+        m_Loading = true;
+        ShowListOfDates();
+        m_Loading = false;
+        Msg::Box(SavedMessage(saved), QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
+        return true;
+    }
     for (int j = 0; j < 7; ++j)
         m_memWeek[j] = week[j];
+    const QString discountTyped = txtDiscount->text();
+    const bool allNights = OptKorting[1]->isChecked();
     m_Loading = true;
     ShowPriceList();  // reads back what is stored, so the boxes remember what the cells hold
     m_Loading = false;
+    // What another desk changed too stays stored; the typing stays on screen, marked as changed,
+    // and counts as typed over what is stored now, so saving again writes it.
+    for (const HeldCell& h : saved.held)
+        box[h.row][h.box]->setText(grid[h.row][h.box]);
+    for (const RowMerge::Conflict& c : saved.settings) {
+        if (c.field.compare(QStringLiteral("Nights"), Qt::CaseInsensitive) == 0)
+            UpDown1->setValue(s.nights);
+        else if (c.field.compare(QStringLiteral("Discount"), Qt::CaseInsensitive) == 0)
+            txtDiscount->setText(discountTyped);
+        else if (c.field.compare(QStringLiteral("FirstDayDiscount"), Qt::CaseInsensitive) == 0)
+            OptKorting[allNights ? 1 : 0]->setChecked(true);
+    }
     MarkChanges();
-    return true;
+    if (!saved.HoldsBack())
+        return true;
+    Msg::Box(SavedMessage(saved), QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
+    return false;
 }
 
 void frmCagePricesType::askDate(bool copy, bool change)

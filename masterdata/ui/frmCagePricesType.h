@@ -94,6 +94,8 @@ private:
     void noListMessage();
 
     QList<CagePriceLists::ListHead> m_lists;
+    // The list's settings and the prices as shown, which a save compares with what is stored.
+    CagePriceLists::PricesRead m_read;
     QString m_memText[5][6];
     QColor m_memColour[5][6];
     bool m_memWeek[7] = {};

@@ -115,13 +115,13 @@ private slots:
         grid[0][1].clear();
         grid[1][0] = QStringLiteral("tien");
         grid[4][5] = QStringLiteral("33,5");
-        QCOMPARE(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid),
+        QCOMPARE(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid).bad,
                  (QList<QPair<int, int>>{{1, 0}}));
         QCOMPARE(cellRows(db, QStringLiteral("tblTypePrice"), f.priceList), before);
         QCOMPARE(ReadList(db, f.priceList)->days, daysBefore);
 
         grid[1][0] = QStringLiteral("21");
-        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid).isEmpty());
+        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, f.typeDogs, Settings{20.0, 15, 0, 0, false}, grid).bad.isEmpty());
         QVERIFY(!ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 0, true, 1}));
         QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 0, false, 2}), std::optional<double>(21.0));
         QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, f.typeDogs, 2, true, 5}), std::optional<double>(33.5));
@@ -134,7 +134,7 @@ private slots:
         grid[0].fill(QStringLiteral("9"));
         grid[1][0] = QStringLiteral("junk below the garage row is never read");
         db.Insert(QStringLiteral("tblGaragePrice"), {{QStringLiteral("ID"), 55555}, {QStringLiteral("CageTypeID"), 0}, {QStringLiteral("Persons"), 1}});
-        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, 0, Settings{20.0, 127, 0, 0, false}, grid).isEmpty());
+        QVERIFY(SavePrices(db, f.priceList, f.rateDefault, 0, Settings{20.0, 127, 0, 0, false}, grid).bad.isEmpty());
         QCOMPARE(cells(db, QStringLiteral("tblGaragePrice"), f.priceList), 6);
         QCOMPARE(ReadCell(db, CellKey{f.priceList, f.rateDefault, 0, 1, true, 1}), std::optional<double>(9.0));
         QCOMPARE(cells(db, QStringLiteral("tblGaragePrice"), 55555), 0);  // cells of a vanished list go

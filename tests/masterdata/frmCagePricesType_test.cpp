@@ -15,6 +15,56 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace {
+// Two desks on the price window: what desk A does in its window, what desk B commits meanwhile on
+// a connection of its own, and what must be stored after A's "Opslaan".
+using DeskA = std::function<void(frmCagePricesType&)>;
+using DeskB = std::function<void(Database&, const FixtureHotel&)>;
+using Stored = std::function<void(Database&, const FixtureHotel&, frmCagePricesType&)>;
+
+// Types an amount into a price box as the user does, and leaves it.
+void typeBox(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// A dog cage cell of the fixture's list (rate 1); -1 when it is not stored.
+double dogCell(Database& db, const FixtureHotel& f, int season, int weekend, int persons)
+{
+    const QVariant v = db.Scalar(QStringLiteral("SELECT Price FROM tblTypePrice WHERE ID = :l AND RateTypeID = :r AND CageTypeID = :t "
+                                                "AND SeasonLevel = :s AND WeekDayOrWeekend = :w AND Persons = :p"),
+                                 {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":r"), f.rateDefault}, {QStringLiteral(":t"), f.typeDogs}, {QStringLiteral(":s"), season}, {QStringLiteral(":w"), weekend}, {QStringLiteral(":p"), persons}});
+    return v.isValid() ? v.toDouble() : -1;
+}
+
+QVariant listField(Database& db, const FixtureHotel& f, const QString& field)
+{
+    return db.Scalar(QStringLiteral("SELECT %1 FROM tblRoomWeekDays WHERE ID = :l").arg(field), {{QStringLiteral(":l"), f.priceList}});
+}
+
+DeskB sql(const QString& statement)
+{
+    return [statement](Database& db, const FixtureHotel& f) {
+        Params p{{QStringLiteral(":l"), f.priceList}};
+        if (statement.contains(QStringLiteral(":t")))
+            p.append({QStringLiteral(":t"), f.typeDogs});
+        db.Execute(statement, p);
+    };
+}
+
+void showDogs(frmCagePricesType& w)
+{
+    w.ListRoomType->setCurrentRow(w.ListRoomType->row(w.ListRoomType->findItems(QStringLiteral("HONDENKOOI"), Qt::MatchExactly).first()));
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(DeskA)
+Q_DECLARE_METATYPE(DeskB)
+Q_DECLARE_METATYPE(Stored)
+
 class frmCagePricesTypeTest : public QObject {
     Q_OBJECT
 private slots:
@@ -318,6 +368,177 @@ private slots:
             QVERIFY(!w.m_Changed);
             QVERIFY(w.txtPrijsLSMa[0]->text() != QStringLiteral("77,00"));
         }
+    }
+
+    // Desk A types a price (or the weekdays or the discount) while desk B commits another change
+    // to the same list; A's "Opslaan" writes only what A changed. B's boxes and settings stay; a
+    // box or setting both changed keeps B's value, A is told what is stored now and A's amount
+    // stays on screen; a list B deleted is not written at all. Alone, A saves as before.
+    void twoDesks_data()
+    {
+        QTest::addColumn<DeskA>("deskA");
+        QTest::addColumn<DeskB>("deskB");
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<QString>("told");
+        const DeskA lowWeekOne = [](frmCagePricesType& w) { typeBox(w.txtPrijsLSMa[0], QStringLiteral("21")); };
+        const auto typed21 = [](Database& db, const FixtureHotel& f) { QCOMPARE(dogCell(db, f, 0, 0, 1), 21.0); };
+        const QString held = QStringLiteral(
+            "Op een andere werkpost werden intussen dezelfde prijzen van deze lijst gewijzigd. Deze vakken werden daar anders "
+            "ingevuld en werden hier niet bewaard:\n");
+        const QString again = QStringLiteral("\n\nUw bedragen staan nog op het scherm. Bewaart u opnieuw, dan worden ze toch bewaard.");
+
+        QTest::newRow("alone") << lowWeekOne << DeskB([](Database&, const FixtureHotel&) {})
+                               << Stored([=](Database& db, const FixtureHotel& f, frmCagePricesType& w) {
+                                      typed21(db, f);
+                                      QCOMPARE(dogCell(db, f, 2, 1, 2), 42.0);
+                                      QVERIFY(!w.m_Changed);
+                                  })
+                               << QString();
+        QTest::newRow("another box")
+            << lowWeekOne
+            << sql(QStringLiteral("UPDATE tblTypePrice SET Price = 77 WHERE ID = :l AND CageTypeID = :t AND SeasonLevel = 2 "
+                                  "AND WeekDayOrWeekend = 1 AND Persons = 2"))
+            << Stored([=](Database& db, const FixtureHotel& f, frmCagePricesType& w) {
+                   typed21(db, f);
+                   QCOMPARE(dogCell(db, f, 2, 1, 2), 77.0);
+                   QCOMPARE(w.txtPrijsHSWe[1]->text(), QStringLiteral("77,00"));  // shown as stored now
+               })
+            << QString();
+        QTest::newRow("the list's discount")
+            << lowWeekOne << sql(QStringLiteral("UPDATE tblRoomWeekDays SET Discount = 5, Nights = 3 WHERE ID = :l"))
+            << Stored([=](Database& db, const FixtureHotel& f, frmCagePricesType&) {
+                   typed21(db, f);
+                   QCOMPARE(listField(db, f, QStringLiteral("Discount")).toDouble(), 5.0);
+                   QCOMPARE(listField(db, f, QStringLiteral("Nights")).toInt(), 3);
+               })
+            << QString();
+        QTest::newRow("another weekday")
+            << DeskA([](frmCagePricesType& w) { w.Option1[1]->click(); })                 // Monday "WE"
+            << sql(QStringLiteral("UPDATE tblRoomWeekDays SET Days = 15 WHERE ID = :l"))  // Friday "WE"
+            << Stored([](Database& db, const FixtureHotel& f, frmCagePricesType&) {
+                   QCOMPARE(listField(db, f, QStringLiteral("Days")).toInt(), 14);
+               })
+            << QString();
+        QTest::newRow("same box")
+            << lowWeekOne
+            << sql(QStringLiteral("UPDATE tblTypePrice SET Price = 23 WHERE ID = :l AND CageTypeID = :t AND SeasonLevel = 0 "
+                                  "AND WeekDayOrWeekend = 0 AND Persons = 1"))
+            << Stored([](Database& db, const FixtureHotel& f, frmCagePricesType& w) {
+                   QCOMPARE(dogCell(db, f, 0, 0, 1), 23.0);
+                   QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("21,00"));
+                   QCOMPARE(w.BoxColour(0, 0), frmCagePricesType::kChangedColour);
+                   QVERIFY(w.m_Changed);
+               })
+            << held + QStringLiteral("- Laag Seizoen, Week, 1 pers: nu \"23,00\"") + again;
+        QTest::newRow("same discount")
+            << DeskA([](frmCagePricesType& w) {
+                   w.txtDiscount->setFocus();
+                   QTest::keyClick(w.txtDiscount, Qt::Key_A, Qt::ControlModifier);
+                   QTest::keyClicks(w.txtDiscount, QStringLiteral("4"));
+                   QTest::keyClick(w.txtDiscount, Qt::Key_Tab);
+               })
+            << sql(QStringLiteral("UPDATE tblRoomWeekDays SET Discount = 5 WHERE ID = :l"))
+            << Stored([](Database& db, const FixtureHotel& f, frmCagePricesType& w) {
+                   QCOMPARE(listField(db, f, QStringLiteral("Discount")).toDouble(), 5.0);
+                   QCOMPARE(w.txtDiscount->text(), QStringLiteral("4,00"));
+               })
+            << held + QStringLiteral("- Korting: nu \"5,00\"") + again;
+        QTest::newRow("list deleted")
+            << lowWeekOne << DeskB([](Database& db, const FixtureHotel& f) { CagePriceLists::Delete(db, f.priceList); })
+            << Stored([](Database& db, const FixtureHotel& f, frmCagePricesType& w) {
+                   QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoomWeekDays")).toInt(), 0);
+                   QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}}).toInt(), 0);
+                   QCOMPARE(w.cboDates->count(), 0);
+               })
+            << QStringLiteral(
+                   "Deze prijslijst werd intussen op een andere werkpost gewist. Wat u typte, werd niet bewaard en de "
+                   "prijslijst werd niet opnieuw aangemaakt.");
+    }
+    void twoDesks()
+    {
+        QFETCH(DeskA, deskA);
+        QFETCH(DeskB, deskB);
+        QFETCH(Stored, stored);
+        QFETCH(QString, told);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showDogs(w);
+        deskA(w);
+        QVERIFY(w.m_Changed);
+        {
+            std::unique_ptr<Database> b = env.OpenAnother();
+            deskB(*b, f);
+        }
+        env.ClearMessages();
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        stored(db, f, w);
+        QCOMPARE(env.Messages(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
+    // A box held back counts as typed over what is stored now: saving again writes it.
+    void heldBoxGoesWithTheNextSave()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        showDogs(w);
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("21"));
+        w.BoxLeft(0, 0);
+        env.OpenAnother()->Execute(QStringLiteral("UPDATE tblTypePrice SET Price = 23 WHERE ID = :l AND CageTypeID = :t AND "
+                                                  "SeasonLevel = 0 AND WeekDayOrWeekend = 0 AND Persons = 1"),
+                                   {{QStringLiteral(":l"), f.priceList}, {QStringLiteral(":t"), f.typeDogs}});
+        QVERIFY(!w.Save());
+        QCOMPARE(dogCell(db, f, 0, 0, 1), 23.0);
+        env.ClearMessages();
+        QVERIFY(w.Save());
+        QCOMPARE(env.Messages(), QStringList());
+        QCOMPARE(dogCell(db, f, 0, 0, 1), 21.0);
+        QVERIFY(!w.m_Changed);
+    }
+
+    // On a new list every box shows the base price in green; saving stores those boxes at it,
+    // but a cell another desk stored meanwhile keeps that desk's price, and after another desk
+    // changed the base price the boxes left green stay unstored (they follow the new base price).
+    void baseBoxesLeaveAnotherDesksCells()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        w.NewList(QDate(2027, 1, 1), QStringLiteral("25"), false);
+        const qint64 list = w.SelectedListId();
+        showDogs(w);
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("26"));
+        w.BoxLeft(0, 0);
+        const auto cells = [&](const QString& where) {
+            return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l AND ") + where, {{QStringLiteral(":l"), list}}).toInt();
+        };
+        env.OpenAnother()->Execute(QStringLiteral("INSERT INTO tblTypePrice (ID, RateTypeID, CageTypeID, SeasonLevel, WeekDayOrWeekend, "
+                                                  "Persons, Price) VALUES (:l, :r, :t, 2, 1, 5, 40)"),
+                                   {{QStringLiteral(":l"), list}, {QStringLiteral(":r"), f.rateDefault}, {QStringLiteral(":t"), f.typeDogs}});
+        QVERIFY(w.Save());
+        QCOMPARE(cells(QStringLiteral("Price = 26")), 15);  // the week boxes, raised
+        QCOMPARE(cells(QStringLiteral("Price = 25")), 14);  // the weekend boxes left green
+        QCOMPARE(cells(QStringLiteral("Price = 40")), 1);
+
+        // The next list: another desk moves the base price before this one saves.
+        w.NewList(QDate(2027, 6, 1), QStringLiteral("25"), false);
+        const qint64 june = w.SelectedListId();
+        w.txtPrijsLSMa[0]->setText(QStringLiteral("26"));
+        w.BoxLeft(0, 0);
+        env.OpenAnother()->Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = 28 WHERE ID = :l"), {{QStringLiteral(":l"), june}});
+        QVERIFY(w.Save());
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblTypePrice WHERE ID = :l"), {{QStringLiteral(":l"), june}}).toInt(), 15);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT DayPrice FROM tblRoomWeekDays WHERE ID = :l"), {{QStringLiteral(":l"), june}}).toDouble(), 28.0);
     }
 
     void withoutRightNothingChanges()
