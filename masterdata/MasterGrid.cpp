@@ -1,6 +1,7 @@
 #include "masterdata/MasterGrid.h"
 
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/util/modMath.h"
 
 #include <stdexcept>
@@ -99,6 +100,7 @@ void MasterGrid::Clear()
 {
     m_cols = 2;
     m_cells.assign(2, QStringList(2));
+    m_read.assign(2, std::nullopt);
     m_visible.clear();
     m_columns.clear();
     m_fields.clear();
@@ -111,6 +113,7 @@ void MasterGrid::Fill(Recordset& rs, const QString& visibleColumns, const QStrin
     const int fields = rs.FieldCount();
     m_cols = fields + 1;
     m_cells.assign(2, QStringList(m_cols));
+    m_read.assign(2, std::nullopt);
     for (int k = 1; k <= fields; ++k) {
         const QString name = rs.FieldName(k - 1);
         m_cells[0][k] = name;
@@ -120,8 +123,10 @@ void MasterGrid::Fill(Recordset& rs, const QString& visibleColumns, const QStrin
     }
     int r = 1;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++r) {
-        if (r >= RowCount())
+        if (r >= RowCount()) {
             m_cells.push_back(QStringList(m_cols));
+            m_read.push_back(std::nullopt);
+        }
         m_cells[r][0] = QString::number(r);
         for (int k = 1; k <= fields; ++k) {
             const QVariant v = rs.Value(k - 1);
@@ -138,6 +143,7 @@ void MasterGrid::Fill(Recordset& rs, const QString& visibleColumns, const QStrin
             }
             m_cells[r][k] = text;
         }
+        m_read[r] = ReadRow{RowMerge::ReadOf(rs), m_cells[r]};
         addKey(rs.IsNull(idField) ? QString() : rs.Text(idField), r);
     }
     // An empty list offers one empty row to type into: it starts as a new row does.
@@ -213,6 +219,7 @@ int MasterGrid::AddRow(const QString& rowName)
         if (TextMatrix(last, 1).isEmpty())
             markNew(last, QString::number(last));
         m_cells.push_back(QStringList(m_cols));
+        m_read.push_back(std::nullopt);
         last = RowCount() - 1;
         markNew(last, rowName);
     }
@@ -261,14 +268,30 @@ void MasterGrid::RemoveLastRow(int row)
         return;
     const QString key = KeyText(row);
     m_deleted << key;
+    if (m_read[row] && StoredKey(row) != 0)
+        m_deletedRead.insert(StoredKey(row), m_read[row]->values);
+    takeOff(row);
+}
+
+void MasterGrid::DropRow(int row)
+{
+    if (row >= 1 && row < RowCount())
+        takeOff(row);
+}
+
+void MasterGrid::takeOff(int row)
+{
+    const QString key = KeyText(row);
     if (!m_rows.remove(QStringLiteral("k") + key))
         m_rows.remove(QStringLiteral("k") + key + QLatin1Char('_') + key);
     if (RowCount() == 2) {
         for (int c = 1; c < m_cols; ++c)
             m_cells[row][c].clear();
+        m_read[row].reset();
         return;
     }
     m_cells.erase(m_cells.begin() + row);
+    m_read.erase(m_read.begin() + row);
     // Rows below moved up one place; their keys follow them.
     for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
         if (it.value() > row)
@@ -285,6 +308,77 @@ QList<qint64> MasterGrid::DeletedKeys() const
             keys << id;
     }
     return keys;
+}
+
+void MasterGrid::ClearDeleted()
+{
+    m_deleted.clear();
+    m_deletedRead.clear();
+}
+
+const MasterGrid::ReadRow* MasterGrid::ReadOf(int row) const
+{
+    if (row < 1 || row >= RowCount() || !m_read[row])
+        return nullptr;
+    return &*m_read[row];
+}
+
+bool MasterGrid::CellChanged(int row, const QString& field) const
+{
+    const int c = ColIndex(field);
+    if (c < 0 || row < 1 || row >= RowCount())
+        return false;
+    return !m_read[row] || m_cells[row][c] != m_read[row]->cells.value(c);
+}
+
+void MasterGrid::SetRead(int row, const QVariantMap& values)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    if (m_read[row])
+        m_read[row]->values = values;
+    else
+        m_read[row] = ReadRow{values, m_cells[row]};
+}
+
+QVariantMap MasterGrid::DeletedRead(qint64 id) const { return m_deletedRead.value(id); }
+
+void MasterGrid::KeepDeleted(qint64 id, const QVariantMap& read)
+{
+    const QString key = QString::number(id);
+    if (!m_deleted.contains(key))
+        m_deleted << key;
+    m_deletedRead.insert(id, read);
+}
+
+QString MasterGrid::CellOf(const QString& tableField) const
+{
+    if (m_host == GridHost::RateTypes && tableField.compare(u"Stardekk"_s, Qt::CaseInsensitive) == 0)
+        return u"SD_ID"_s;
+    return tableField;
+}
+
+QString MasterGrid::ShownField(const QString& tableField) const
+{
+    // A key or a yes/no field shows in a column of its own: the name its chooser gives, "Ja"/"Neen".
+    struct Shown {
+        GridHost host;
+        const char* field;
+        const char* column;
+    };
+    static constexpr Shown kShown[] = {
+        {GridHost::Rooms, "ActiveID", "Actief"},
+        {GridHost::Rooms, "CageTypeID", "Type"},
+        {GridHost::Rooms, "PreferedAnamalTypeID", "AnimalType"},
+        {GridHost::AnimalTypes, "AnimalTypeActive", "Actief"},
+        {GridHost::AnimalRaces, "AnimalRaceActive", "Actief"},
+        {GridHost::AnimalRaces, "AnimalTypeID", "AnimalType"},
+        {GridHost::RateTypes, "Stardekk", "SD_Name"},
+    };
+    for (const Shown& s : kShown)
+        if (s.host == m_host && tableField.compare(QLatin1String(s.field), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(s.column);
+    return tableField;
 }
 
 bool MasterGrid::TakenUp(int row) const

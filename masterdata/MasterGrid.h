@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+#include <optional>
 #include <vector>
 
 class Recordset;
@@ -94,7 +96,7 @@ public:
     // Keys noted for deletion, and the numeric ones among them.
     const QStringList& Deleted() const { return m_deleted; }
     QList<qint64> DeletedKeys() const;
-    void ClearDeleted() { m_deleted.clear(); }
+    void ClearDeleted();
 
     // Whether a save takes the row up: a stored record, or a new row with a name.
     bool TakenUp(int row) const;
@@ -104,17 +106,49 @@ public:
     // Cage list: true unless the row is active and no other row is.
     bool OneRoomActive(int excludeRow) const;
 
+    // What a stored row held when it was read: its fields as the fill's query named them (or,
+    // for a row the grid added, as its save stored them), and its cells as shown then. A save
+    // compares the fields with what is stored now, so that it writes only what this desk's user
+    // changed; the cells tell which fields the user typed in.
+    struct ReadRow {
+        QVariantMap values;
+        QStringList cells;
+    };
+    // The row as read; nullptr for a row not yet stored.
+    const ReadRow* ReadOf(int row) const;
+    // True when the cell of field reads otherwise than when its row was read (always in a row
+    // not yet read; never for a field that is no column).
+    bool CellChanged(int row, const QString& field) const;
+    // After a save: what the row now counts as read (the cells as read stay as they were, so a
+    // field held back still counts as typed in).
+    void SetRead(int row, const QVariantMap& values);
+    // The fields as read of a removed stored row; empty when it was never read.
+    QVariantMap DeletedRead(qint64 id) const;
+    // Notes a stored row for deletion again, with what it now counts as read: a delete that the
+    // save held back because another desk changed the row meanwhile.
+    void KeepDeleted(qint64 id, const QVariantMap& read);
+    // Takes a row off the grid without noting it for deletion (another desk deleted its record).
+    void DropRow(int row);
+
+    // The cell a table field is typed in (the rate types keep their channel rate in SD_ID), and
+    // the visible column that shows it (a key shows as the name its chooser gives it).
+    QString CellOf(const QString& tableField) const;
+    QString ShownField(const QString& tableField) const;
+
 private:
     void addKey(const QString& key, int row);
     void markNew(int row, const QString& rowName);
+    void takeOff(int row);
     void newRowValues(int row);
 
     GridHost m_host;
     std::vector<QStringList> m_cells;
+    std::vector<std::optional<ReadRow>> m_read;  // beside m_cells, row for row
     int m_cols = 2;
     QHash<int, bool> m_visible;
     QHash<QString, int> m_columns;  // lower-case field -> column
     QHash<int, QString> m_fields;   // column -> field
     QHash<QString, int> m_rows;     // "k" + key -> row
     QStringList m_deleted;
+    QHash<qint64, QVariantMap> m_deletedRead;
 };

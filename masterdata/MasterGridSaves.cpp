@@ -6,6 +6,7 @@
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -14,59 +15,200 @@ namespace MasterGridSaves {
 namespace {
 
 using ValuesOf = std::function<Params(int row)>;
-using BeforeDelete = std::function<void(qint64 id)>;
-using NewKeys = QList<QPair<int, qint64>>;
+using AfterDelete = std::function<void(qint64 id)>;
 
-// The table and key names below are fixed by the callers, never taken from a user.
-bool recordExists(Database& db, const QString& table, const QString& key, qint64 id)
+// How one table is saved from its grid.
+struct TableSave {
+    TableSave(const QString& t, ValuesOf v, AfterDelete d = {}, bool n = true, QList<qint64> never = {})
+        : table(t), values(std::move(v)), deleted(std::move(d)), nameless(n), neverDeleted(std::move(never))
+    {
+    }
+    QString table;               // fixed by the callers, never taken from a user
+    ValuesOf values;             // every field a row stores
+    AfterDelete deleted;         // what goes with a record once it is deleted
+    bool nameless;               // a stored record whose name was emptied is deleted
+    QList<qint64> neverDeleted;  // records no save deletes
+};
+
+// What the grid takes over once the save's transaction is committed.
+struct GridPlan {
+    struct Added {
+        int row;
+        qint64 id;
+        QVariantMap read;
+    };
+    QList<Added> added;
+    QList<QPair<int, QVariantMap>> read;     // rows whose fields as read change
+    QList<int> gone;                         // rows taken off the grid
+    QList<QPair<qint64, QVariantMap>> kept;  // deletions held back, with the record as stored now
+};
+
+// The key under which map holds field, found without regard to case (the engines name fields
+// differently); empty when it holds none.
+QString keyIn(const QVariantMap& map, const QString& field)
 {
-    return id > 0
-           && db.Scalar(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + key + u" = :pID"_s, {{u":pID"_s, id}}).toLongLong() > 0;
+    if (map.contains(field))
+        return field;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return {};
 }
 
-void deleteRecord(Database& db, const QString& table, const QString& key, qint64 id, const BeforeDelete& before)
+QVariantMap toMap(const Params& values)
 {
-    if (before)
-        before(id);
-    db.Execute(u"DELETE FROM "_s + table + u" WHERE "_s + key + u" = :pID"_s, {{u":pID"_s, id}});
+    QVariantMap map;
+    for (const auto& [field, value] : values)
+        map.insert(field, value);
+    return map;
 }
 
-void deleteNoted(Database& db, const MasterGrid& grid, const QString& table, const QString& key, const BeforeDelete& before)
+// The row's fields as read, with a table field typed in a cell of another name read under its
+// own name too (what that cell held).
+QVariantMap tableRead(const MasterGrid& grid, int row, const Params& typed)
 {
-    for (qint64 id : grid.DeletedKeys())
-        deleteRecord(db, table, key, id, before);
+    const MasterGrid::ReadRow* was = grid.ReadOf(row);
+    if (!was)
+        return {};
+    QVariantMap read = was->values;
+    for (const auto& [field, value] : typed) {
+        const QString cell = grid.CellOf(field);
+        const QString key = keyIn(read, cell);
+        if (cell != field && keyIn(read, field).isEmpty() && !key.isEmpty())
+            read.insert(field, read.value(key));
+    }
+    return read;
 }
 
-// Record by record: a stored record is edited, or deleted when its name was emptied; a new
-// named row is added. Answers the rows that got a new record.
-NewKeys saveRows(Database& db, const MasterGrid& grid, const QString& table, const ValuesOf& values, const BeforeDelete& before)
+// Where the fields as read keep a table field.
+QString readKey(const MasterGrid& grid, const QVariantMap& read, const QString& field)
 {
-    const QString key = grid.KeyField();
-    NewKeys added;
+    const QString cell = keyIn(read, grid.CellOf(field));
+    if (!cell.isEmpty())
+        return cell;
+    const QString own = keyIn(read, field);
+    return own.isEmpty() ? field : own;
+}
+
+QString nameRead(const MasterGrid& grid, const QVariantMap& read)
+{
+    const QString key = keyIn(read, grid.NameField());
+    return key.isEmpty() ? QString() : read.value(key).toString().trimmed();
+}
+
+// The name a message gives a row: as the grid shows it, else as it was read.
+QString rowName(const MasterGrid& grid, int row)
+{
+    const QString shown = grid.Text(row, grid.NameField()).trimmed();
+    if (!shown.isEmpty() || !grid.ReadOf(row))
+        return shown;
+    return nameRead(grid, grid.ReadOf(row)->values);
+}
+
+// Record by record, inside the caller's write transaction, compared with what is stored now:
+// the noted deletions first, then each row taken up. A stored record is changed in the fields
+// this desk changed (or deleted when its name was emptied); a new named row is added. What
+// another desk did meanwhile stays and goes into notes; what the grid takes over after the
+// commit goes into plan.
+void mergeRows(Database& db, const MasterGrid& grid, const TableSave& save, SaveNotes& notes, GridPlan& plan)
+{
+    RowMerge::Stored stored(db, save.table, {}, {}, grid.KeyField());
+    // True when the record is gone now; false when another desk changed it meanwhile and it stays.
+    const auto remove = [&](qint64 id, const QVariantMap& read, const QString& name) {
+        const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, read);
+        if (o.gone)
+            return true;
+        if (!o.conflicts.isEmpty()) {
+            notes.kept << RowNote{name, o.conflicts};
+            return false;
+        }
+        if (save.deleted)
+            save.deleted(id);
+        return true;
+    };
+    const auto storedNow = [&](qint64 id) { return stored.Find(id) ? RowMerge::ReadOf(stored.Row()) : QVariantMap(); };
+
+    for (qint64 id : grid.DeletedKeys()) {
+        if (save.neverDeleted.contains(id))
+            continue;
+        const QVariantMap read = grid.DeletedRead(id);
+        if (!remove(id, read, nameRead(grid, read)))
+            plan.kept << qMakePair(id, storedNow(id));
+    }
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (!grid.TakenUp(r))
             continue;
         const qint64 id = grid.StoredKey(r);
         const bool named = !grid.Text(r, grid.NameField()).trimmed().isEmpty();
-        if (recordExists(db, table, key, id)) {
-            if (named)
-                db.Update(table, key, id, values(r));
-            else
-                deleteRecord(db, table, key, id, before);
-        } else if (named) {
-            added << qMakePair(r, db.Insert(table, values(r)));
+        if (id == 0) {
+            if (named) {
+                const Params values = save.values(r);
+                plan.added << GridPlan::Added{r, db.Insert(save.table, values), toMap(values)};
+            }
+            continue;
         }
+        if (!named && save.nameless) {
+            const MasterGrid::ReadRow* was = grid.ReadOf(r);
+            if (!remove(id, was ? was->values : QVariantMap(), rowName(grid, r)))
+                plan.read << qMakePair(r, storedNow(id));
+            continue;
+        }
+        const Params typed = save.values(r);
+        const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed, tableRead(grid, r, typed));
+        if (o.gone) {
+            // Not created again, and off the grid: the user is told, also of a row left as read.
+            if (std::any_of(typed.begin(), typed.end(), [&](const auto& f) { return grid.CellChanged(r, grid.CellOf(f.first)); }))
+                notes.gone << rowName(grid, r);
+            else
+                notes.removed << rowName(grid, r);
+            plan.gone << r;
+            continue;
+        }
+        QVariantMap next = grid.ReadOf(r) ? grid.ReadOf(r)->values : QVariantMap();
+        for (const auto& [field, value] : o.written)
+            next.insert(readKey(grid, next, field), value);
+        // A field its user did not type in (a value the save derives, such as the VAT code) keeps
+        // what the other desk stored without a word.
+        QList<RowMerge::Conflict> held;
+        for (const RowMerge::Conflict& c : o.conflicts)
+            if (grid.CellChanged(r, grid.CellOf(c.field))) {
+                held << c;
+                next.insert(readKey(grid, next, c.field), c.stored);
+            }
+        if (!held.isEmpty())
+            notes.held << RowNote{rowName(grid, r), held};
+        if (!o.written.isEmpty() || !held.isEmpty())
+            plan.read << qMakePair(r, next);
     }
-    return added;
 }
 
-// After the commit: new keys into the grid, the noted deletions done, the grid saved.
-void saved(MasterGrid& grid, const NewKeys& added)
+// After the commit: new keys and the fields as read into the grid, the deletions done (those
+// held back noted again), rows deleted elsewhere taken off. The grid stays changed while it
+// holds work the save did not store.
+void saved(MasterGrid& grid, const GridPlan& plan, const SaveNotes& notes)
 {
-    for (const auto& [row, id] : added)
-        grid.SetStoredKey(row, id);
+    for (const GridPlan::Added& a : plan.added) {
+        grid.SetStoredKey(a.row, a.id);
+        grid.SetRead(a.row, a.read);
+    }
+    for (const auto& [row, read] : plan.read)
+        grid.SetRead(row, read);
     grid.ClearDeleted();
-    grid.DataChanged = false;
+    for (const auto& [id, read] : plan.kept)
+        grid.KeepDeleted(id, read);
+    QList<int> gone = plan.gone;
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (int row : gone)
+        grid.DropRow(row);
+    grid.DataChanged = notes.HoldsBack();
+}
+
+// Ends a save whose transaction committed: the grid takes over the plan, the caller the notes.
+void done(MasterGrid& grid, const GridPlan& plan, const SaveNotes& own, SaveNotes* notes)
+{
+    saved(grid, plan, own);
+    if (notes)
+        *notes = own;
 }
 
 QVariant idOrNull(const QString& cell)
@@ -106,6 +248,83 @@ bool cageHasStays(Database& db, qint64 id)
     return db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ItemID = :pID"_s, {{u":pID"_s, id}}).toLongLong() > 0;
 }
 }  // namespace
+
+namespace {
+// What a row of each grid is called in a message: with its article, and as a list entry.
+struct RowWord {
+    QString the;   // "De kooi"
+    QString item;  // "Kooi"
+};
+RowWord rowWord(GridHost host)
+{
+    switch (host) {
+    case GridHost::Rooms:
+        return {u"De kooi"_s, u"Kooi"_s};
+    case GridHost::CageTypes:
+        return {u"Het kooitype"_s, u"Kooitype"_s};
+    case GridHost::RateTypes:
+        return {u"Het tarief"_s, u"Tarief"_s};
+    case GridHost::AnimalTypes:
+        return {u"Het diertype"_s, u"Diertype"_s};
+    case GridHost::AnimalRaces:
+        return {u"Het ras"_s, u"Ras"_s};
+    default:
+        return {u"De rij"_s, u"Rij"_s};
+    }
+}
+
+// A stored value as the grid shows it.
+QString shownValue(const MasterGrid& grid, const QString& field, const QVariant& value, const QHash<QString, ChoiceList>& choices)
+{
+    const QString f = field.toLower();
+    if (f == u"activeid"_s || f == u"animaltypeactive"_s || f == u"animalraceactive"_s)
+        return modMath::NzBool(value) ? u"Ja"_s : u"Neen"_s;
+    if (f == u"singlereservation"_s)
+        return modMath::NzBool(value) ? u"aangevinkt"_s : u"niet aangevinkt"_s;
+    const auto list = choices.constFind(grid.ShownField(field).toLower());
+    if (list != choices.constEnd() && !RowMerge::ShowValue(value).isEmpty())
+        for (const Choice& c : *list)
+            if (RowMerge::Same(c.data, value))
+                return c.text.isEmpty() ? RowMerge::ShowValue(QVariant()) : c.text;
+    return RowMerge::ShowValue(value);
+}
+
+QStringList fieldLines(const MasterGrid& grid, const QList<RowMerge::Conflict>& fields,
+                       const std::function<QString(const QString& field)>& caption, const QHash<QString, ChoiceList>& choices,
+                       const QString& prefix)
+{
+    QStringList lines;
+    for (const RowMerge::Conflict& c : fields)
+        lines << u"- %1%2: nu \"%3\""_s.arg(prefix, caption(grid.ShownField(c.field)), shownValue(grid, c.field, c.stored, choices));
+    return lines;
+}
+}  // namespace
+
+QString NotesMessage(const MasterGrid& grid, const SaveNotes& notes, const std::function<QString(const QString& field)>& caption,
+                     const QHash<QString, ChoiceList>& choices)
+{
+    const RowWord word = rowWord(grid.Host());
+    QStringList parts;
+    if (!notes.held.isEmpty()) {
+        QStringList lines;
+        for (const RowNote& n : notes.held)
+            lines << fieldLines(grid, n.fields, caption, choices, u"%1 '%2', "_s.arg(word.item, n.name));
+        parts << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde. Deze velden werden daar anders ingevuld "
+                 "en werden hier niet bewaard:\n"_s
+                     + lines.join(u'\n')
+                     + u"\n\nUw tekst staat nog in de lijst. Bewaart u opnieuw, dan wordt uw tekst toch bewaard."_s;
+    }
+    for (const QString& name : notes.gone)
+        parts << u"%1 '%2' werd intussen op een andere werkpost gewist; wat u er wijzigde, werd niet bewaard en %3 werd niet "
+                 "opnieuw aangemaakt."_s.arg(word.the, name, word.the.toLower());
+    for (const QString& name : notes.removed)
+        parts << u"%1 '%2' werd intussen op een andere werkpost gewist en staat niet meer in de lijst."_s.arg(word.the, name);
+    for (const RowNote& n : notes.kept)
+        parts << u"%1 '%2' werd intussen op een andere werkpost gewijzigd en werd hier niet gewist:\n"_s.arg(word.the, n.name)
+                     + fieldLines(grid, n.fields, caption, choices, QString()).join(u'\n')
+                     + u"\n\nBewaart u opnieuw, dan wordt %1 toch gewist."_s.arg(word.the.toLower());
+    return parts.join(u"\n\n"_s);
+}
 
 QString RoomsQuery()
 {
@@ -174,32 +393,22 @@ ChoiceList ChannelRates(Database& db)
     return list;
 }
 
-bool SaveRoomData(Database& db, MasterGrid& grid, SaveStop& stop)
+bool SaveRoomData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes)
 {
     return SaveRoomData(db, grid, MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW)), MParams::GetParam(QLatin1String(ParamKey::ROOM_BTW_G)),
-                        stop);
+                        stop, notes);
 }
 
-bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop)
+bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop, SaveNotes* notes)
 {
     stop = SaveStop{};
+    if (notes)
+        *notes = SaveNotes{};
     if (!grid.DataChanged)
         return true;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.TakenUp(r) && grid.Text(r, u"Code"_s).trimmed().isEmpty()) {
             stop = SaveStop{SaveStop::MissingCode, r, grid.Text(r, u"Name"_s).trimmed()};
-            return false;
-        }
-    // A cage that stays refer to is never deleted, whether its row went or its name was emptied.
-    for (qint64 id : grid.DeletedKeys())
-        if (cageHasStays(db, id)) {
-            stop = SaveStop{SaveStop::CageInUse, 0, db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString()};
-            return false;
-        }
-    for (int r = 1; r < grid.RowCount(); ++r)
-        if (grid.StoredKey(r) != 0 && grid.Text(r, u"Name"_s).trimmed().isEmpty() && cageHasStays(db, grid.StoredKey(r))) {
-            stop = SaveStop{SaveStop::CageInUse, r,
-                            db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, grid.StoredKey(r)}}).toString()};
             return false;
         }
 
@@ -220,22 +429,31 @@ bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const 
             p << qMakePair(u"ChambermaidID"_s, QVariant());
         return p;
     };
-    const QString table = u"tblCages"_s;
+    SaveNotes own;
+    GridPlan plan;
     TransGuard trans(db, true);
-    deleteNoted(db, grid, table, grid.KeyField(), {});
-    const NewKeys added = saveRows(db, grid, table, values, {});
+    // A cage that stays refer to is never deleted, whether its row went or its name was emptied;
+    // checked where the stays cannot change until the save ends.
+    for (qint64 id : grid.DeletedKeys())
+        if (cageHasStays(db, id)) {
+            stop = SaveStop{SaveStop::CageInUse, 0, db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString()};
+            return false;
+        }
+    for (int r = 1; r < grid.RowCount(); ++r)
+        if (grid.StoredKey(r) != 0 && grid.Text(r, u"Name"_s).trimmed().isEmpty() && cageHasStays(db, grid.StoredKey(r))) {
+            stop = SaveStop{SaveStop::CageInUse, r,
+                            db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, grid.StoredKey(r)}}).toString()};
+            return false;
+        }
+    mergeRows(db, grid, TableSave{u"tblCages"_s, values}, own, plan);
     syncCageDesc(db);
     trans.Commit();
-    saved(grid, added);
+    done(grid, plan, own, notes);
     return true;
 }
 
-void SaveTypeData(Database& db, MasterGrid& grid)
+void SaveTypeData(Database& db, MasterGrid& grid, SaveNotes* notes)
 {
-    const QString table = u"tblCageTypes"_s;
-    const BeforeDelete detach = [&](qint64 id) {
-        db.Execute(u"UPDATE tblCages SET CageTypeID = NULL WHERE CageTypeID = :pID"_s, {{u":pID"_s, id}});
-    };
     const ValuesOf values = [&](int r) {
         Params p{{u"Type"_s, grid.Text(r, u"Type"_s).trimmed()}};
         if (grid.ColIndex(u"Stardekk"_s) >= 0)
@@ -245,51 +463,49 @@ void SaveTypeData(Database& db, MasterGrid& grid)
                 p << qMakePair(f, QVariant(leadingNumber(grid.Text(r, f))));
         return p;
     };
+    const AfterDelete detach = [&](qint64 id) {
+        db.Execute(u"UPDATE tblCages SET CageTypeID = NULL WHERE CageTypeID = :pID"_s, {{u":pID"_s, id}});
+    };
+    SaveNotes own;
+    GridPlan plan;
     TransGuard trans(db, true);
-    deleteNoted(db, grid, table, grid.KeyField(), detach);
-    const NewKeys added = saveRows(db, grid, table, values, detach);
+    mergeRows(db, grid, TableSave{u"tblCageTypes"_s, values, detach}, own, plan);
     syncCageDesc(db);
     trans.Commit();
-    saved(grid, added);
+    done(grid, plan, own, notes);
 }
 
-void SaveRateData(Database& db, MasterGrid& grid)
+void SaveRateData(Database& db, MasterGrid& grid, SaveNotes* notes)
 {
-    const auto moveToDefault = [&](qint64 id) {
+    const ValuesOf values = [&](int r) {
+        QString name = grid.Text(r, u"RateType"_s).trimmed();
+        if (grid.StoredKey(r) == 1 && name.isEmpty())
+            name = u"STANDAARD"_s;
+        return Params{{u"RateType"_s, name}, {u"Stardekk"_s, grid.Text(r, u"SD_ID"_s).trimmed()}};
+    };
+    const AfterDelete moveToDefault = [&](qint64 id) {
         db.Execute(u"UPDATE tblReservations SET RateID = 1 WHERE RateID = :pID"_s, {{u":pID"_s, id}});
     };
+    // A rate whose name was emptied is stored so: the window removes it when it closes.
+    TableSave save{u"tblRatesTypes"_s, values, moveToDefault, false, {1}};
+    SaveNotes own;
+    GridPlan plan;
     TransGuard trans(db, true);
-    for (qint64 id : grid.DeletedKeys())
-        if (id != 1) {
-            moveToDefault(id);
-            db.Execute(u"DELETE FROM tblRatesTypes WHERE RateTypeID = :pID"_s, {{u":pID"_s, id}});
-        }
-    NewKeys added;
-    for (int r = 1; r < grid.RowCount(); ++r) {
-        if (!grid.TakenUp(r))
-            continue;
-        const qint64 id = grid.StoredKey(r);
-        QString name = grid.Text(r, u"RateType"_s).trimmed();
-        if (id == 1 && name.isEmpty())
-            name = u"STANDAARD"_s;
-        const Params p{{u":pRateType"_s, name}, {u":pStardekk"_s, grid.Text(r, u"SD_ID"_s).trimmed()}};
-        const int changed = id > 0 ? db.Execute(u"UPDATE tblRatesTypes SET RateType = :pRateType, Stardekk = :pStardekk WHERE RateTypeID = :pID"_s,
-                                                Params(p) << qMakePair(u":pID"_s, QVariant(id)))
-                                   : 0;
-        if (changed == 0 && !name.isEmpty())
-            added << qMakePair(r, db.Insert(u"tblRatesTypes"_s, {{u"RateType"_s, name}, {u"Stardekk"_s, p.at(1).second}}));
-    }
+    mergeRows(db, grid, save, own, plan);
     trans.Commit();
-    saved(grid, added);
+    done(grid, plan, own, notes);
 }
 
-void SaveAnimalTypeData(Database& db, MasterGrid& grid)
+void SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveNotes* notes)
 {
+    if (notes)
+        *notes = SaveNotes{};
+    SaveNotes own;
+    GridPlan plan;
     TransGuard trans(db, true);
-    NewKeys added;
-    if (grid.DataChanged) {
-        const QString table = u"tblAnimalTypes"_s;
-        const BeforeDelete freeCages = [&](qint64 id) { modHouse::ClearPreferredAnimalType(db, id); };
+    const bool changed = grid.DataChanged;
+    if (changed) {
+        const AfterDelete freeCages = [&](qint64 id) { modHouse::ClearPreferredAnimalType(db, id); };
         const ValuesOf values = [&](int r) {
             return Params{{u"AnimalTypeActive"_s, modMath::NzBool(grid.Text(r, u"AnimalTypeActive"_s).trimmed()) ? 1 : 0},
                           {u"AnimalType"_s, grid.Text(r, u"AnimalType"_s).trimmed()},
@@ -297,21 +513,22 @@ void SaveAnimalTypeData(Database& db, MasterGrid& grid)
                           {u"Vacc2"_s, grid.Text(r, u"Vacc2"_s).trimmed()},
                           {u"Vacc3"_s, grid.Text(r, u"Vacc3"_s).trimmed()}};
         };
-        deleteNoted(db, grid, table, grid.KeyField(), freeCages);
-        added = saveRows(db, grid, table, values, freeCages);
+        mergeRows(db, grid, TableSave{u"tblAnimalTypes"_s, values, freeCages}, own, plan);
     }
     // No cage stays meant for a type that is inactive or gone, whatever changed in the grid.
     db.Execute(
         u"UPDATE tblCages SET PreferedAnamalTypeID = NULL WHERE PreferedAnamalTypeID IS NOT NULL AND PreferedAnamalTypeID NOT IN "
         "(SELECT AnimalTypeID FROM tblAnimalTypes WHERE AnimalTypeActive <> 0)"_s);
     trans.Commit();
-    if (grid.DataChanged)
-        saved(grid, added);
+    if (changed)
+        done(grid, plan, own, notes);
 }
 
-bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop)
+bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes)
 {
     stop = SaveStop{};
+    if (notes)
+        *notes = SaveNotes{};
     if (!grid.DataChanged)
         return true;
     for (int r = 1; r < grid.RowCount(); ++r)
@@ -319,18 +536,18 @@ bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop)
             stop = SaveStop{SaveStop::RaceWithoutType, r, grid.Text(r, u"AnimalRaceName"_s).trimmed()};
             return false;
         }
-    const QString table = u"tblAnimalRace"_s;
     const ValuesOf values = [&](int r) {
         return Params{{u"AnimalRaceName"_s, grid.Text(r, u"AnimalRaceName"_s).trimmed()},
                       {u"AnimalRaceActive"_s, modMath::NzBool(grid.Text(r, u"AnimalRaceActive"_s).trimmed()) ? 1 : 0},
                       {u"AnimalTypeID"_s, modMath::NzLong(grid.Text(r, u"AnimalTypeID"_s).trimmed())},
                       {u"AnimalRaceRemarks"_s, grid.Text(r, u"AnimalRaceRemarks"_s).trimmed()}};
     };
+    SaveNotes own;
+    GridPlan plan;
     TransGuard trans(db, true);
-    deleteNoted(db, grid, table, grid.KeyField(), {});
-    const NewKeys added = saveRows(db, grid, table, values, {});
+    mergeRows(db, grid, TableSave{u"tblAnimalRace"_s, values}, own, plan);
     trans.Commit();
-    saved(grid, added);
+    done(grid, plan, own, notes);
     return true;
 }
 }

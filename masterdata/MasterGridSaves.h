@@ -1,13 +1,21 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "masterdata/MasterGrid.h"
+
+#include <functional>
 
 class Database;
 
 // The table side of the master-data grid: the queries that fill the five grids, the lists of
 // their in-cell choosers, and the saves that write a grid back to its table. Each save runs in
-// one transaction: on any error nothing is stored, the grid keeps its edits and its noted
+// one write transaction: on any error nothing is stored, the grid keeps its edits and its noted
 // deletions, and the error goes up as DbError. New records get their key written back into the
 // grid only once the transaction is committed, so a later save edits instead of adding.
+// Several desks may keep these tables at once: a save compares each stored row with the row as
+// its grid read it and writes only what this desk changed (see RowMerge). What another desk
+// changed meanwhile stays; where both changed one field, or another desk deleted a row this desk
+// edited, or changed a row this desk deleted, the save leaves the other desk's work as it is and
+// says so in its notes. A desk alone always finds its rows as it read them and saves as before.
 namespace MasterGridSaves {
 
 // The queries the windows fill their grids with, and the fields each shows.
@@ -33,6 +41,29 @@ ChoiceList ChannelRoomTypes(Database& db, const QString& provider);
 ChoiceList ChannelRates(Database& db);
 inline constexpr int kUnknownProvider = static_cast<int>(0x80040400u);
 
+// What a save left as another desk stored it. Each row is named as the grid showed it.
+struct RowNote {
+    QString name;
+    // Held back: the fields both desks changed (what is stored stays; what was typed stays in
+    // the grid, and the next save writes it). Kept: the fields another desk changed in a row this
+    // desk deleted (the row stays stored; the next save deletes it).
+    QList<RowMerge::Conflict> fields;
+};
+struct SaveNotes {
+    QList<RowNote> held;
+    QStringList gone;     // rows this desk changed that another desk deleted: not created again, taken off the grid
+    QStringList removed;  // rows this desk left as read that another desk deleted: taken off the grid
+    QList<RowNote> kept;
+    bool Empty() const { return held.isEmpty() && gone.isEmpty() && removed.isEmpty() && kept.isEmpty(); }
+    // True when the grid still holds work of its user that the save did not store.
+    bool HoldsBack() const { return !held.isEmpty() || !kept.isEmpty(); }
+};
+// The message telling the user what the save of a grid left as another desk stored it; empty
+// when nothing was. caption gives the caption of a grid field's column; a key is shown by the
+// text its chooser (choices, by lower-case field) gives it.
+QString NotesMessage(const MasterGrid& grid, const SaveNotes& notes, const std::function<QString(const QString& field)>& caption,
+                     const QHash<QString, ChoiceList>& choices = {});
+
 // Why a save stored nothing.
 struct SaveStop {
     enum Reason { None,
@@ -47,19 +78,21 @@ struct SaveStop {
 // the grid as it is, when a row taken up has no code, or when a cage that stays refer to would
 // be deleted (removed, or its name emptied). Every cage gets the VAT code of its kind
 // (vatCode, or garageVatCode for a garage) and its type's name in Desc. Throws DbError.
-bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop);
+// Each save fills notes, when given, with what it left as another desk stored it.
+bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop,
+                  SaveNotes* notes = nullptr);
 // The same with ROOM_BTW and ROOM_BTW_G.
-bool SaveRoomData(Database& db, MasterGrid& grid, SaveStop& stop);
+bool SaveRoomData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes = nullptr);
 // The cage types into tblCageTypes. A type that goes (removed, or its name emptied) leaves its
 // cages without a type; the cages' Desc follows the type names. Throws DbError.
-void SaveTypeData(Database& db, MasterGrid& grid);
+void SaveTypeData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
 // The rate types into tblRatesTypes. Rate type 1 is never deleted; the reservations of a
 // deleted rate move to rate 1. Throws DbError.
-void SaveRateData(Database& db, MasterGrid& grid);
+void SaveRateData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
 // The animal types into tblAnimalTypes when the grid changed; in every case, no cage stays
 // meant for a deleted or inactive type. Throws DbError.
-void SaveAnimalTypeData(Database& db, MasterGrid& grid);
+void SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
 // The races into tblAnimalRace when the grid changed. Answers false, storing nothing, when a
 // named race has no animal type. Throws DbError.
-bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop);
+bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes = nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/ui/modCampColumns.h"
 #include "core/ui/modForms.h"
@@ -552,47 +553,68 @@ bool clsComboGrid::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool clsComboGrid::told(const MasterGridSaves::SaveNotes& notes)
+{
+    if (notes.Empty())
+        return true;
+    // The save's transaction has ended: what it left as another desk stored it can be said now.
+    const auto caption = [this](const QString& field) {
+        const int c = m_cells.ColIndex(field);
+        return c > 0 ? m_captions.value(c, field) : field;
+    };
+    Msg::Box(MasterGridSaves::NotesMessage(m_cells, notes, caption, m_Choices), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    return !notes.HoldsBack();
+}
+
 bool clsComboGrid::SaveRoomData(MasterGridSaves::SaveStop* stop)
 {
     FinishEdit();
     MasterGridSaves::SaveStop s;
-    const bool ok = MasterGridSaves::SaveRoomData(*gDB, m_cells, s);
+    MasterGridSaves::SaveNotes notes;
+    const bool ok = MasterGridSaves::SaveRoomData(*gDB, m_cells, s, &notes);
     if (stop)
         *stop = s;
     refresh();
     if (!ok && s.reason == MasterGridSaves::SaveStop::MissingCode)
         emit MissingCode(s.row);
-    return ok;
+    return told(notes) && ok;
 }
 
-void clsComboGrid::SaveTypeData()
+bool clsComboGrid::SaveTypeData()
 {
     FinishEdit();
-    MasterGridSaves::SaveTypeData(*gDB, m_cells);
+    MasterGridSaves::SaveNotes notes;
+    MasterGridSaves::SaveTypeData(*gDB, m_cells, &notes);
     refresh();
+    return told(notes);
 }
 
-void clsComboGrid::SaveRateData()
+bool clsComboGrid::SaveRateData()
 {
     FinishEdit();
-    MasterGridSaves::SaveRateData(*gDB, m_cells);
+    MasterGridSaves::SaveNotes notes;
+    MasterGridSaves::SaveRateData(*gDB, m_cells, &notes);
     refresh();
+    return told(notes);
 }
 
-void clsComboGrid::SaveAnimalTypeData()
+bool clsComboGrid::SaveAnimalTypeData()
 {
     FinishEdit();
-    MasterGridSaves::SaveAnimalTypeData(*gDB, m_cells);
+    MasterGridSaves::SaveNotes notes;
+    MasterGridSaves::SaveAnimalTypeData(*gDB, m_cells, &notes);
     refresh();
+    return told(notes);
 }
 
 bool clsComboGrid::SaveAnimalRacesData(MasterGridSaves::SaveStop* stop)
 {
     FinishEdit();
     MasterGridSaves::SaveStop s;
-    const bool ok = MasterGridSaves::SaveAnimalRacesData(*gDB, m_cells, s);
+    MasterGridSaves::SaveNotes notes;
+    const bool ok = MasterGridSaves::SaveAnimalRacesData(*gDB, m_cells, s, &notes);
     if (stop)
         *stop = s;
     refresh();
-    return ok;
+    return told(notes) && ok;
 }

@@ -110,11 +110,13 @@ public:
 
     // The saves of MasterGridSaves on gDB, after closing an open editor. Each throws DbError
     // (nothing stored, the grid as it was). SaveRoomData raises MissingCode for a row without a
-    // code; both it and the races answer false with stop set when they stored nothing.
+    // code; both it and the races answer false with stop set when they stored nothing. What a
+    // save left as another desk stored it is told once it ended; each answers false too while the
+    // grid holds typing or a deletion the save held back (stop then says nothing).
     bool SaveRoomData(MasterGridSaves::SaveStop* stop = nullptr);
-    void SaveTypeData();
-    void SaveRateData();
-    void SaveAnimalTypeData();
+    bool SaveTypeData();
+    bool SaveRateData();
+    bool SaveAnimalTypeData();
     bool SaveAnimalRacesData(MasterGridSaves::SaveStop* stop = nullptr);
 
     bool ReadOnly = false;
@@ -145,6 +147,8 @@ private:
     void tabFrom(int row, int col, bool forward);
     // True when a click on the cell would open an editor on it.
     bool editable(int row, int col);
+    // Tells the user what a save left as another desk stored it; false when it held work back.
+    bool told(const MasterGridSaves::SaveNotes& notes);
     QString choiceField(int col) const;
 
     MasterGrid m_cells;

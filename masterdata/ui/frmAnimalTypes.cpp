@@ -67,8 +67,7 @@ void frmAnimalTypes::cmdDeleteType_Click()
 
 bool frmAnimalTypes::save()
 {
-    gr_Types->SaveAnimalTypeData();
-    return true;
+    return gr_Types->SaveAnimalTypeData();
 }
 
 void frmAnimalTypes::closed()

@@ -93,8 +93,7 @@ void frmCageTypes::cmdSyncWithWeb_Click()
 
 bool frmCageTypes::save()
 {
-    gr_Types->SaveTypeData();
-    return true;
+    return gr_Types->SaveTypeData();
 }
 
 void frmCageTypes::closed()

@@ -98,8 +98,7 @@ void frmRateTypes::cmdSyncWithWeb_Click()
 
 bool frmRateTypes::save()
 {
-    gr_Rates->SaveRateData();
-    return true;
+    return gr_Rates->SaveRateData();
 }
 
 void frmRateTypes::closed()

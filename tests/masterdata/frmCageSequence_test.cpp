@@ -12,6 +12,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Two desks on the cage list: what desk A does in its window, what desk B commits meanwhile on
+// a connection of its own, and what must be stored after A's save.
+using DeskA = std::function<void(frmCageSequence&, const FixtureHotel&)>;
+using DeskB = std::function<void(Database&, const FixtureHotel&)>;
+using Stored = std::function<void(Database&, const FixtureHotel&, clsComboGrid&)>;
+
+int rowOf(clsComboGrid& g, qint64 cage) { return g.Cells().RowOfKey(QString::number(cage)); }
+
+// A cell typed in as the window's editor leaves it.
+void typeIn(frmCageSequence& w, qint64 cage, const QString& field, const QString& text)
+{
+    const int row = rowOf(*w.gr_Rooms, cage);
+    w.gr_Rooms->SetText(row, field, text);
+    w.gr_Rooms_AfterCellEdit(row, w.gr_Rooms->ColIndex(field));
+    w.gr_Rooms->SetDataChanged();
+}
+
+QVariant cageField(Database& db, qint64 cage, const QString& field)
+{
+    return db.Scalar(u"SELECT "_s + field + u" FROM tblCages WHERE ID = :p"_s, {{u":p"_s, cage}});
+}
+
+int cages(Database& db, qint64 cage) { return db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ID = :p"_s, {{u":p"_s, cage}}).toInt(); }
+// The cages stored with a name.
+int named(Database& db, const QString& name) { return db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE Name = :n"_s, {{u":n"_s, name}}).toInt(); }
+}  // namespace
+
+Q_DECLARE_METATYPE(DeskA)
+Q_DECLARE_METATYPE(DeskB)
+Q_DECLARE_METATYPE(Stored)
+
 class frmCageSequenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -250,6 +282,146 @@ private slots:
         QCOMPARE(rs.Long(u"MaxPersons"_s), 3);
         QCOMPARE(rs.Long(u"ActiveID"_s), 1);
         QCOMPARE(rs.Long(u"SingleReservation"_s), 1);
+    }
+
+    // Desk A renames a cage in the list while desk B commits a change on its own connection;
+    // A's "Sluiten" saves only what A changed. B's change stays; where both changed one field,
+    // or B deleted a cage A changed, or changed a cage A deleted, B's work stays and A is told
+    // (the window then stays open). Alone, A saves as before.
+    void twoDesks_data()
+    {
+        QTest::addColumn<DeskA>("deskA");
+        QTest::addColumn<DeskB>("deskB");
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<QString>("told");  // the start of the message; empty: none
+        QTest::addColumn<bool>("closes");
+        const DeskA renameK1 = [](frmCageSequence& w, const FixtureHotel& f) { typeIn(w, f.cageK1, u"Name"_s, u"Kooi een"_s); };
+        const auto k1Renamed = [](Database& db, const FixtureHotel& f) { QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi een"_s); };
+        const auto sql = [](qint64 FixtureHotel::*cage, const QString& statement) {
+            return DeskB([cage, statement](Database& db, const FixtureHotel& f) { db.Execute(statement, {{u":p"_s, f.*cage}}); });
+        };
+
+        QTest::newRow("alone") << renameK1 << DeskB([](Database&, const FixtureHotel&) {})
+                               << Stored([=](Database& db, const FixtureHotel& f, clsComboGrid&) {
+                                      k1Renamed(db, f);
+                                      QCOMPARE(cageField(db, f.cageK1, u"Code"_s).toString(), u"K1"_s);
+                                      QCOMPARE(cageField(db, f.cageK2, u"Persons"_s).toInt(), 1);
+                                  })
+                               << QString() << true;
+        QTest::newRow("another cage's capacity")
+            << renameK1 << DeskB([](Database& db, const FixtureHotel& f) {
+                   db.Execute(u"UPDATE tblCages SET Persons = 3, MaxPersons = 3 WHERE ID = :p"_s, {{u":p"_s, f.cageK2}});
+               })
+            << Stored([=](Database& db, const FixtureHotel& f, clsComboGrid&) {
+                   k1Renamed(db, f);
+                   QCOMPARE(cageField(db, f.cageK2, u"Persons"_s).toInt(), 3);
+                   QCOMPARE(cageField(db, f.cageK2, u"MaxPersons"_s).toInt(), 3);
+               })
+            << QString() << true;
+        QTest::newRow("another field of the cage")
+            << renameK1 << sql(&FixtureHotel::cageK1, u"UPDATE tblCages SET MaxPersons = 4, SingleReservation = 0, Code = 'K1A' WHERE ID = :p"_s)
+            << Stored([=](Database& db, const FixtureHotel& f, clsComboGrid&) {
+                   k1Renamed(db, f);
+                   QCOMPARE(cageField(db, f.cageK1, u"MaxPersons"_s).toInt(), 4);
+                   QCOMPARE(cageField(db, f.cageK1, u"SingleReservation"_s).toInt(), 0);
+                   QCOMPARE(cageField(db, f.cageK1, u"Code"_s).toString(), u"K1A"_s);
+               })
+            << QString() << true;
+        QTest::newRow("another cage deleted")
+            << renameK1 << sql(&FixtureHotel::cageInactive, u"DELETE FROM tblCages WHERE ID = :p"_s)
+            << Stored([=](Database& db, const FixtureHotel& f, clsComboGrid& g) {
+                   k1Renamed(db, f);
+                   QCOMPARE(named(db, u"Kooi 9"_s), 0);
+                   QCOMPARE(rowOf(g, f.cageInactive), 0);
+               })
+            << u"De kooi 'Kooi 9' werd intussen op een andere werkpost gewist en staat niet meer in de lijst."_s << true;
+        QTest::newRow("same name typed") << renameK1 << sql(&FixtureHotel::cageK1, u"UPDATE tblCages SET Name = 'Kooi uno' WHERE ID = :p"_s)
+                                         << Stored([](Database& db, const FixtureHotel& f, clsComboGrid& g) {
+                                                QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi uno"_s);
+                                                QCOMPARE(g.Text(rowOf(g, f.cageK1), u"Name"_s), u"Kooi een"_s);
+                                            })
+                                         << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde. Deze velden werden daar anders "
+                                            "ingevuld en werden hier niet bewaard:\n- Kooi 'Kooi een', Naam: nu \"Kooi uno\""_s
+                                         << false;
+        QTest::newRow("typed cage deleted")
+            << DeskA([](frmCageSequence& w, const FixtureHotel& f) { typeIn(w, f.cageNoPlace, u"MaxPersons"_s, u"3"_s); })
+            << sql(&FixtureHotel::cageNoPlace, u"DELETE FROM tblCages WHERE ID = :p"_s)
+            << Stored([](Database& db, const FixtureHotel& f, clsComboGrid& g) {
+                   QCOMPARE(named(db, u"Kooi 8"_s), 0);
+                   QCOMPARE(rowOf(g, f.cageNoPlace), 0);
+               })
+            << u"De kooi 'Kooi 8' werd intussen op een andere werkpost gewist; wat u er wijzigde, werd niet bewaard en de kooi werd "
+               "niet opnieuw aangemaakt."_s
+            << true;
+        QTest::newRow("deleted cage changed")
+            << DeskA([](frmCageSequence& w, const FixtureHotel& f) {
+                   w.gr_Rooms->SetCurrent(rowOf(*w.gr_Rooms, f.cageNoPlace), w.gr_Rooms->ColIndex(u"Name"_s));
+                   w.cmdDeleteRoom_Click();
+               })
+            << sql(&FixtureHotel::cageNoPlace, u"UPDATE tblCages SET Persons = 2 WHERE ID = :p"_s)
+            << Stored([](Database& db, const FixtureHotel& f, clsComboGrid&) {
+                   QCOMPARE(cages(db, f.cageNoPlace), 1);
+                   QCOMPARE(cageField(db, f.cageNoPlace, u"Persons"_s).toInt(), 2);
+               })
+            << u"De kooi 'Kooi 8' werd intussen op een andere werkpost gewijzigd en werd hier niet gewist:\n- Pers.: nu \"2\"\n\nBewaart "
+               "u opnieuw, dan wordt de kooi toch gewist."_s
+            << false;
+    }
+    void twoDesks()
+    {
+        QFETCH(DeskA, deskA);
+        QFETCH(DeskB, deskB);
+        QFETCH(Stored, stored);
+        QFETCH(QString, told);
+        QFETCH(bool, closes);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        deskA(w, f);
+        {
+            std::unique_ptr<Database> b = env.OpenAnother();
+            deskB(*b, f);
+        }
+        env.ClearMessages();
+        w.cmdClose_Click();
+        stored(db, f, *w.gr_Rooms);
+        if (told.isEmpty())
+            QCOMPARE(env.Messages(), QStringList());
+        else
+            QVERIFY2(env.Messages().size() == 1 && env.Messages().first().startsWith(told), qPrintable(env.Messages().join(u"\n|\n"_s)));
+        QCOMPARE(w.result() == QDialog::Accepted, closes);
+    }
+
+    // After a name both desks changed, the list keeps the name typed here; saving again writes
+    // it, since it now counts as typed over what the other desk stored. A cage deleted here that
+    // the other desk changed goes with the next save too.
+    void heldWorkGoesWithTheNextSave()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        typeIn(w, f.cageK1, u"Name"_s, u"Kooi een"_s);
+        w.gr_Rooms->SetCurrent(rowOf(*w.gr_Rooms, f.cageNoPlace), w.gr_Rooms->ColIndex(u"Name"_s));
+        w.cmdDeleteRoom_Click();
+        {
+            std::unique_ptr<Database> b = env.OpenAnother();
+            b->Execute(u"UPDATE tblCages SET Name = 'Kooi uno' WHERE ID = :p"_s, {{u":p"_s, f.cageK1}});
+            b->Execute(u"UPDATE tblCages SET Persons = 2 WHERE ID = :p"_s, {{u":p"_s, f.cageNoPlace}});
+        }
+        w.cmdClose_Click();
+        QCOMPARE(env.Messages().size(), 1);
+        QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi uno"_s);
+        QCOMPARE(cages(db, f.cageNoPlace), 1);
+        env.ClearMessages();
+        w.cmdClose_Click();
+        QCOMPARE(env.Messages(), QStringList());
+        QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi een"_s);
+        QCOMPARE(cages(db, f.cageNoPlace), 0);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     // Closed by its close box, the window comes back at its height and place next time; its
