@@ -19,21 +19,24 @@ QString GetNextNumberText(Database& db, const QString& prefix, int length)
     return prefix + QStringLiteral("%1").arg(n, length, 10, QLatin1Char('0'));
 }
 
-qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
+qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId) { return CopyReservation(Database::Main(), resId, custId, rentId); }
+
+qint64 CopyReservation(Database& db, qint64 resId, qint64 custId, qint64 rentId)
 {
     try {
-        Database& db = Database::Main();
         Recordset src = db.Open(QStringLiteral("SELECT * FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
         if (src.IsEOF())
             return 0;
         // The number is drawn in the same transaction as the insert, so a failed copy gives it back.
         TransGuard trans(db, true);
-        const QString resNum = GetNextNumberText(QStringLiteral("R"), 6);
+        const QString resNum = GetNextNumberText(db, QStringLiteral("R"), 6);
         const SchemaTable* table = Schema::Find(QStringLiteral("tblReservations"));
         Params values;
         for (const QString& field : src.FieldNames()) {
             const QString upper = field.toUpper();
-            if (upper == QLatin1String("ID") || (table && !table->HasField(field)))
+            // The copy was never sent to the accounting package: its own invoice goes there
+            // once it is made.
+            if (upper == QLatin1String("ID") || upper == QLatin1String("ACCOUNTTIMESTAMP") || (table && !table->HasField(field)))
                 continue;
             if (upper == QLatin1String("CUSTID"))
                 values.append({field, custId});
@@ -45,7 +48,7 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
         const qint64 newId = db.Insert(QStringLiteral("tblReservations"), values);
         if (newId <= 0)
             return 0;
-        MoveRoom(newId, rentId);
+        MoveRoom(db, newId, rentId);
         trans.Commit();
         return newId;
     } catch (const DbError& e) {
@@ -55,9 +58,10 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId)
     }
 }
 
-void MoveRoom(qint64 targetResId, qint64 rentId)
+void MoveRoom(qint64 targetResId, qint64 rentId) { MoveRoom(Database::Main(), targetResId, rentId); }
+
+void MoveRoom(Database& db, qint64 targetResId, qint64 rentId)
 {
-    Database& db = Database::Main();
     const QVariant v = db.Scalar(QStringLiteral("SELECT ResID FROM tblRents WHERE ID = :pRentID"), {{QStringLiteral(":pRentID"), rentId}});
     if (!v.isValid())
         return;

@@ -15,15 +15,17 @@ namespace modHotel {
 QString GetNextNumberText(const QString& prefix, int length);
 QString GetNextNumberText(Database& db, const QString& prefix, int length);
 // Adds a copy of reservation resId for customer custId with a new reservation number, every
-// other field copied as it is, and moves stay rentId into it. Answers the copy's ID, 0 when
-// reservation resId does not exist. A copy that fails writes nothing, is logged
-// ("modHotel: CopyReservation") and thrown on as DbError, so the caller can say why. Runs
-// inside the caller's transaction when there is one.
+// other field copied as it is except the accounting export's stamp (a copy starts unexported),
+// and moves stay rentId into it. Answers the copy's ID, 0 when reservation resId does not exist.
+// A copy that fails writes nothing, is logged ("modHotel: CopyReservation") and thrown on as
+// DbError, so the caller can say why. Runs inside the caller's transaction when there is one.
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
+qint64 CopyReservation(Database& db, qint64 resId, qint64 custId, qint64 rentId);
 // Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
 // Opens no transaction of its own: the caller's transaction keeps the move whole. Throws
 // DbError at the first step that fails (half a move must never be committed).
 void MoveRoom(qint64 targetResId, qint64 rentId);
+void MoveRoom(Database& db, qint64 targetResId, qint64 rentId);
 // Sets the reservation's DateTo to the latest end of its stays (today when it has none) and
 // answers the new date when it changed; nothing when it already agreed. The editor shows the
 // answer in its departure fields. Throws DbError.

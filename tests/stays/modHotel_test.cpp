@@ -89,6 +89,8 @@ private slots:
         QCOMPARE(stampOf(14, cattery), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     }
 
+    // The copy carries every field but its key, customer and number; it starts unexported even
+    // when its source went to the accounting package.
     void copyReservation()
     {
         TestEnv env;
@@ -98,6 +100,7 @@ private slots:
                                                                            {QStringLiteral("ResState"), QStringLiteral("R")},
                                                                            {QStringLiteral("ConnectID"), 4},
                                                                            {QStringLiteral("FactNo"), 77},
+                                                                           {QStringLiteral("AccountTimeStamp"), at(2026, 12, 31)},
                                                                            {QStringLiteral("DateFrom"), at(2026, 12, 14)},
                                                                            {QStringLiteral("ResRemark"), QStringLiteral("met 'quote'")}});
         const qint64 moved = stay(src, 1, at(2026, 12, 14), at(2026, 12, 15));
@@ -111,10 +114,11 @@ private slots:
         Recordset b = gDB->Open(QStringLiteral("SELECT * FROM tblReservations WHERE ID = :id"), {{QStringLiteral(":id"), copy}});
         for (const QString& f : a.FieldNames()) {
             const QString u = f.toUpper();
-            if (u == QLatin1String("ID") || u == QLatin1String("CUSTID") || u == QLatin1String("RESNUM"))
+            if (u == QLatin1String("ID") || u == QLatin1String("CUSTID") || u == QLatin1String("RESNUM") || u == QLatin1String("ACCOUNTTIMESTAMP"))
                 continue;
             QCOMPARE(b.Value(f).toString(), a.Value(f).toString());
         }
+        QVERIFY(b.IsNull(QStringLiteral("AccountTimeStamp")));
         QCOMPARE(b.Long(QStringLiteral("CustID")), qint64(9));
         QCOMPARE(b.Text(QStringLiteral("ResNum")), QStringLiteral("R000008"));
         auto resOf = [](const QString& table, qint64 id) {
