@@ -6,6 +6,7 @@
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
@@ -332,6 +333,9 @@ qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, cons
     if (hireIds.isEmpty())
         throw DbError(DbErr::Generic, u"Gelieve een rij te selecteren, en probeer opnieuw !"_s);
     TransGuard trans(db, true);
+    // The extras leave the reservation's invoice: not once it was exported, nor while an export
+    // runs (its lock first, before the bill number's).
+    modCamp::RefuseInvoiceLinesExported(db, resId);
     Params check{{u":pRes"_s, resId}};
     const QString ids = inList(hireIds, check);
     const qint64 found =

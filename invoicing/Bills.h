@@ -129,6 +129,7 @@ QList<MovableExtra> MovableExtras(Database& db, qint64 resId);
 // Moves the extras onto a new bill of the "KASSA" address (made on first use) with a bill number
 // from its pool, today as its date and lang as its language: the bill, its lines and the removal
 // of the extras in one transaction. Answers the new InvoiceID. On a failure nothing of it remains
-// and the number is back in its pool. Extras not of the reservation are refused.
+// and the number is back in its pool. Extras not of the reservation are refused, as are those of
+// a reservation whose invoice the accounting export took (modCamp::RefuseInvoiceLinesExported).
 qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today);
 }

@@ -4,6 +4,7 @@
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modHotel.h"
 
 #include <QSet>
@@ -116,8 +117,11 @@ qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>
     if (rentIds.isEmpty())
         return 0;
     TransGuard guard(db, true);
+    // The stays leave the invoice: not once it was exported, nor while an export runs. The
+    // export's lock comes before anything is written, as on every path.
+    RefuseInvoiceLinesExported(db, resId);
     const qint64 custId = db.Scalar(u"SELECT CustID FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, resId}}).toLongLong();
-    const qint64 newId = modHotel::CopyReservation(resId, custId, rentIds.first());
+    const qint64 newId = modHotel::CopyReservation(db, resId, custId, rentIds.first());
     if (newId <= 0)
         return 0;
     // The copy is a reservation of its own: it is invoiced and paid on its own numbers, so two
@@ -127,7 +131,7 @@ qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>
     if (yield)
         yield();
     for (int i = 1; i < rentIds.size(); ++i)
-        modHotel::MoveRoom(newId, rentIds[i]);
+        modHotel::MoveRoom(db, newId, rentIds[i]);
     for (const qint64 id : {resId, newId}) {
         modHotel::SyncReservationDateTo(db, id);
         modHotel::SyncReservationDateFrom(db, id);

@@ -43,7 +43,8 @@ QString CheckMoveSelection(int ticked, int offered);
 // invoice date and payment-proof number, takes the first of rentIds with its extras, payments and
 // guest-register rows; the others follow it, and both reservations' dates follow their stays.
 // One transaction: yield (letting waiting window messages run) is called inside it once the copy
-// is made. Answers the new reservation, 0 when the copy could not be made. Throws DbError (or
+// is made. Answers the new reservation, 0 when the copy could not be made. A reservation whose
+// invoice the accounting export took is refused (RefuseInvoiceLinesExported). Throws DbError (or
 // whatever yield throws); on 0 or a throw nothing is changed.
 qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield = {});
 }

@@ -19,7 +19,9 @@
 #include "reservation/ReservationHeader.h"
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modCampLines.h"
+#include "stays/modCampNoShow.h"
 #include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
 #include "tests/support/DocumentFixture.h"
@@ -893,12 +895,13 @@ private slots:
     // A change of an invoice's amounts at a second desk while the export is between reading the
     // invoices and stamping them waits for the export (here it gives up waiting), and once the
     // export is committed it is refused: the journal holds what is stored. A reservation's stays,
-    // extras and discount count when its invoice has a number, as a bill's lines do.
+    // extras and discount count when its invoice has a number, as a bill's lines do; a split and
+    // a move of extras onto a bill take lines away from it.
     void changeBesideARunningExport_data()
     {
         QTest::addColumn<QString>("change");
         for (const char* c : {"bill line saved", "bill line deleted", "stay saved", "stay booked", "stay deleted", "extra saved", "extra deleted",
-                              "discount saved"})
+                              "discount saved", "stays split", "extras moved to a bill"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void changeBesideARunningExport()
@@ -906,10 +909,16 @@ private slots:
         QFETCH(QString, change);
         const qint64 fact = address(u"Janssens"_s);
         const qint64 r = reservation(7, at(2009, 1, 20), fact, 10);
-        db().Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, 1}, {u"DateFrom"_s, at(2009, 1, 10, 12)}, {u"DateTo"_s, at(2009, 1, 12)},
-                                    {u"TimeTotal"_s, 2}, {u"Price"_s, 50.0}, {u"SubTotal"_s, 100.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
-        db().Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"HireType"_s, u"E"_s}, {u"Name1"_s, u"Shampoo"_s}, {u"DateFrom"_s, at(2009, 1, 10)},
-                                    {u"TimeTotal"_s, 1.0}, {u"Price"_s, 12.1}, {u"SubTotal"_s, 12.1}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        const qint64 rent =
+            db().Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, 1}, {u"DateFrom"_s, at(2009, 1, 10, 12)}, {u"DateTo"_s, at(2009, 1, 12)},
+                                        {u"TimeTotal"_s, 2}, {u"Price"_s, 50.0}, {u"SubTotal"_s, 100.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        db().Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, 2}, {u"DateFrom"_s, at(2009, 1, 10, 12)}, {u"DateTo"_s, at(2009, 1, 11)},
+                                    {u"TimeTotal"_s, 1}, {u"Price"_s, 40.0}, {u"SubTotal"_s, 40.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        const qint64 hire =
+            db().Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"HireType"_s, u"H"_s}, {u"Name1"_s, u"Shampoo"_s}, {u"DateFrom"_s, at(2009, 1, 10)},
+                                        {u"TimeTotal"_s, 1.0}, {u"Price"_s, 12.1}, {u"SubTotal"_s, 12.1}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
+        db().Insert(u"tblHires"_s, {{u"ResID"_s, r}, {u"HireType"_s, u"E"_s}, {u"Name1"_s, u"Kam"_s}, {u"DateFrom"_s, at(2009, 1, 11)},
+                                    {u"TimeTotal"_s, 1.0}, {u"Price"_s, 3.0}, {u"SubTotal"_s, 3.0}, {u"BTW"_s, 21.0}, {u"Props"_s, 0}});
         const qint64 b = bill(8, at(2009, 1, 21), fact);
         db().Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, b}, {u"ItemID"_s, 0}, {u"Name1"_s, u"Borstel"_s}, {u"Aantal"_s, 1.0},
                                           {u"Price"_s, 10.0}, {u"SubTotal"_s, 10.0}, {u"BTW"_s, 21.0}});
@@ -925,8 +934,9 @@ private slots:
         const QString before = amounts();
 
         // The change as the bill window and the reservation editor make it, at the second desk;
-        // false when it was not made (a delete shows its refusal itself).
+        // false when it was not made (a delete shows its refusal itself, the others throw it).
         auto other = env->OpenAnother();
+        QString refusal;
         auto makeChange = [&]() -> bool {
             try {
                 if (change.startsWith(u"bill"_s)) {
@@ -962,6 +972,10 @@ private slots:
                     ResHeaderDb::Save(*other, h, &loaded);
                     return true;
                 }
+                if (change == u"stays split"_s)
+                    return modCamp::MoveRoomsToNewReservation(*other, r, {rent}) > 0;
+                if (change == u"extras moved to a bill"_s)
+                    return Bills::MoveExtras(*other, r, {hire}, u"NL"_s, QDate(2009, 2, 2)) > 0;
                 const bool stay = change.startsWith(u"stay"_s);
                 Recordset rs = stay ? ResLineQueries::RentLines(*other, r) : ResLineQueries::HireLines(*other, r);
                 CHFGrid grid;
@@ -973,7 +987,8 @@ private slots:
                 lines.SetChanged(true);
                 modCamp::HeldBack held;
                 return stay ? modCamp::SaveRents(*other, r, lines, held) : modCamp::SaveHire(*other, r, lines, held);
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                refusal = e.description;
                 return false;
             }
         };
@@ -994,10 +1009,13 @@ private slots:
 
         // Once exported, the change is refused with the reason.
         env->ClearMessages();
+        refusal.clear();
         QVERIFY(!makeChange());
         QCOMPARE(amounts(), before);
         if (change.endsWith(u"deleted"_s) && !change.startsWith(u"bill"_s))
             QVERIFY2(env->Messages().join(u'|').contains(u"boekhouding"_s), qPrintable(env->Messages().join(u'|')));
+        if (!change.startsWith(u"bill"_s) && !change.endsWith(u"deleted"_s))
+            QVERIFY2(refusal.contains(QString::fromUtf8(modCamp::kAccountingExportedLinesRefusal)), qPrintable(refusal));
     }
 
     // A second desk opening the window (its Recover) while an export is between its note and its
