@@ -10,6 +10,7 @@
 #include "masterdata/modHotelChangedDays.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
+#include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampReservations.h"
 #include "stays/modHotel.h"
@@ -374,6 +375,10 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
     const QString link = ChannelLink(b);
     const StayServices::User user = StayServices::CurrentUser();
     TransGuard trans(db, true);
+    // A change of a reservation is refused below when it was exported: the export's lock comes
+    // before the booking's row, as on every path that takes both.
+    if (updateResId != 0)
+        WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
 
     // The booking's row first, in the state it was shown in: a second workstation that took the
     // same booking over meanwhile finds it made, and a booking the channel cancelled meanwhile
@@ -529,6 +534,8 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName)
 {
     TransGuard trans(db, true);
+    // The export's lock (for the refusal below) before the booking's row, as on every path.
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     if (XmlFiles::Find(db, fileName) &&
         db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone, ResID = :pResID "
                                   "WHERE FileName = :pFile AND State = :pCancelled"),

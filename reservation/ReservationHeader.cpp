@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
 
 #include <QRegularExpression>
@@ -277,8 +278,18 @@ bool HoldRow(Database& db, qint64 resId)
     // Writing the row (a column to the value it holds, one the board does not watch) keeps another
     // desk from deleting it or changing its customer until this transaction ends; no row, nothing
     // held.
-    return resId != 0
-           && db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pID"_s, {{u":pID"_s, resId}}) > 0;
+    if (resId == 0)
+        return false;
+    const Params id{{u":pID"_s, resId}};
+    // A reservation without invoice number is no export's: its row alone. Once held, no other desk
+    // gives it a number before this transaction ends.
+    if (db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pID AND COALESCE(FactNo, 0) = 0"_s, id) > 0)
+        return true;
+    // An invoiced one may be stamped by an export, which holds the export's lock while it writes
+    // the row: that lock first, so that a save refusing exported lines later never waits for it
+    // while holding the row the export waits for.
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    return db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pID"_s, id) > 0;
 }
 
 void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts)

@@ -90,7 +90,9 @@ struct DeletedElsewhere : DbError {
     DeletedElsewhere();
 };
 // Holds the reservation's row until the transaction ends, so that no other desk deletes it or
-// links it to another customer while a save relies on it; false when it has no row. Throws DbError.
+// links it to another customer while a save relies on it; false when it has no row. The first
+// lock of the save's transaction: for a reservation with an invoice number the accounting
+// export's lock is taken before the row (see WriteLock). Throws DbError.
 bool HoldRow(Database& db, qint64 resId);
 // The header the editor shows after a save: what is stored, with the changes of this editor
 // that were written (shown differs from loaded there), the conflicting columns as stored.

@@ -7,6 +7,12 @@ class Database;
 // Database::BeginTrans(true): on SQLite that transaction already holds the one write lock
 // (BEGIN IMMEDIATE); on PostgreSQL a transaction-scoped advisory lock on the name is taken,
 // held until the outer transaction commits or rolls back. Throws DbError.
+//
+// One order on every path, so that two desks never wait for each other: a transaction that takes
+// the accounting export's lock takes it first, before the booking and number locks and before it
+// writes any row (the export writes the reservations' and bills' rows while it holds its lock).
+// A save that may need it later (a change of an invoiced reservation's stays, extras or discount)
+// takes it up front.
 namespace WriteLock {
 // The lock names in use.
 inline constexpr const char* kBookings = "tavo.bookings";  // checking and writing stays

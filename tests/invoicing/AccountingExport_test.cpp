@@ -16,6 +16,7 @@
 #include "invoicing/ui/frmAccounting.h"
 #include "reports/PeriodLists.h"
 #include "reservation/ResLineQueries.h"
+#include "reservation/ReservationEditor.h"
 #include "reservation/ReservationHeader.h"
 #include "reservation/ReservationPrint.h"
 #include "reservation/ReservationTotals.h"
@@ -896,12 +897,14 @@ private slots:
     // invoices and stamping them waits for the export (here it gives up waiting), and once the
     // export is committed it is refused: the journal holds what is stored. A reservation's stays,
     // extras and discount count when its invoice has a number, as a bill's lines do; a split and
-    // a move of extras onto a bill take lines away from it.
+    // a move of extras onto a bill take lines away from it. While the desk waits for the export it
+    // holds neither the reservation's nor the bill's row, which the export writes next: else the
+    // two would wait for each other.
     void changeBesideARunningExport_data()
     {
         QTest::addColumn<QString>("change");
         for (const char* c : {"bill line saved", "bill line deleted", "stay saved", "stay booked", "stay deleted", "extra saved", "extra deleted",
-                              "discount saved", "stays split", "extras moved to a bill"})
+                              "discount saved", "editor saved with its stays", "stays split", "extras moved to a bill"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void changeBesideARunningExport()
@@ -976,7 +979,7 @@ private slots:
                     return modCamp::MoveRoomsToNewReservation(*other, r, {rent}) > 0;
                 if (change == u"extras moved to a bill"_s)
                     return Bills::MoveExtras(*other, r, {hire}, u"NL"_s, QDate(2009, 2, 2)) > 0;
-                const bool stay = change.startsWith(u"stay"_s);
+                const bool stay = change.startsWith(u"stay"_s) || change.startsWith(u"editor"_s);
                 Recordset rs = stay ? ResLineQueries::RentLines(*other, r) : ResLineQueries::HireLines(*other, r);
                 CHFGrid grid;
                 grid.ShowDataRS(rs, stay ? ResLineQueries::RentVisible() : ResLineQueries::HireVisible());
@@ -985,6 +988,20 @@ private slots:
                     return stay ? modCamp::DelRent(*other, 1, lines) : modCamp::DelHire(*other, 1, lines);
                 lines.SetCell(1, u"SubTotal"_s, u"99"_s);
                 lines.SetChanged(true);
+                if (change.startsWith(u"editor"_s)) {
+                    // The editor's save: its header (the reservation's row held first), then the
+                    // page shown, in one transaction.
+                    ReservationEditor ed(*other);
+                    ed.ShowReservation(r, QString::fromLatin1(ResPage::Rent));
+                    ed.hooks().savePage = [&](const QString&) {
+                        modCamp::HeldBack held;
+                        modCamp::SaveRents(*other, r, lines, held);
+                        return true;
+                    };
+                    const bool saved = ed.SaveData();
+                    refusal = ed.LastSaveError();
+                    return saved;
+                }
                 modCamp::HeldBack held;
                 return stay ? modCamp::SaveRents(*other, r, lines, held) : modCamp::SaveHire(*other, r, lines, held);
             } catch (const DbError& e) {
@@ -992,9 +1009,33 @@ private slots:
                 return false;
             }
         };
+        // What the export is about to write (the stamps) and finds held by the desk that waits.
+        QStringList held;
+        auto heldRows = [&] {
+            const QList<QPair<QString, QString>> rows{
+                {u"reservation"_s, u"UPDATE tblReservations SET AccountTimeStamp = AccountTimeStamp WHERE ID = :pID"_s},
+                {u"bill"_s, u"UPDATE tblInvoices SET AccountTimeStamp = AccountTimeStamp WHERE InvoiceID = :pID"_s}};
+            for (const auto& [what, sql] : rows) {
+                try {
+                    db().Execute(sql, {{u":pID"_s, what == u"bill"_s ? b : r}});
+                } catch (const DbError&) {
+                    held << what;
+                }
+            }
+        };
 
         env->AnswerMessages(Msg::Yes);
-        Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 2; });
+        bool probing = false;
+        Database::SetLockHandler([&](const DbError&, int attempt) {
+            if (probing)
+                return false;
+            if (attempt == 1) {
+                probing = true;
+                heldRows();
+                probing = false;
+            }
+            return attempt < 2;
+        });
         bool made = true;
         AccountingExport::StepHook() = [&](const QString& p) {
             if (p == u"files written"_s)
@@ -1005,6 +1046,7 @@ private slots:
         Database::SetLockHandler({});
         QCOMPARE(taken, 2);
         QVERIFY(!made);
+        QCOMPARE(held, QStringList());
         QCOMPARE(amounts(), before);
 
         // Once exported, the change is refused with the reason.
