@@ -700,6 +700,8 @@ DbError failedStatement(const QSqlError& e, const SqlDialect& dialect, bool conn
         number = DbErr::ConnectionLost;
     if (number == DbErr::TooLong)
         text = QStringLiteral("Een waarde is te lang voor een veld waarop gezocht wordt. Maak de tekst korter. (%1)").arg(text);
+    else if (const QString told = dialect.LockConflictText(e); !told.isEmpty())
+        text = QStringLiteral("%1 (%2)").arg(told, text);
     return DbError(number, text, sql);
 }
 }  // namespace

@@ -63,6 +63,20 @@ int PostgresDialect::MapError(const QSqlError& e) const
     return DbErr::Generic;
 }
 
+QString PostgresDialect::LockConflictText(const QSqlError& e) const
+{
+    // The server's own words are English; the waits behind them are the program's everyday work.
+    const QString native = e.nativeErrorCode();
+    if (native == QLatin1String("40P01"))
+        return QStringLiteral("Deze werkpost en een andere wachtten op elkaar om dezelfde gegevens te schrijven; de databank brak "
+                              "deze bewerking af. Probeer opnieuw.");
+    if (native == QLatin1String("55P03"))
+        return QStringLiteral("Een andere werkpost hield dezelfde gegevens te lang vast; deze bewerking werd afgebroken. Probeer opnieuw.");
+    if (native == QLatin1String("40001"))
+        return QStringLiteral("Een andere werkpost wijzigde dezelfde gegevens tegelijk; deze bewerking werd afgebroken. Probeer opnieuw.");
+    return {};
+}
+
 // Unquoted names fold to lower case here; a quoted one must match that.
 QString PostgresDialect::FoldIdentifier(const QString& name) const { return name.toLower(); }
 

@@ -26,6 +26,7 @@ public:
     QString ConnectOptions() const override;
     void StartSession(Database& db) const override;
     int MapError(const QSqlError& e) const override;
+    QString LockConflictText(const QSqlError& e) const override;
     QString FoldIdentifier(const QString& name) const override;
     QString ColumnType(const SchemaField& f) const override;
     qint64 InsertRow(Database& db, const QString& insertSql, const Params& bound, const SchemaTable& t, bool explicitKey) const override;

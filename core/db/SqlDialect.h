@@ -35,6 +35,9 @@ public:
     virtual void StartSession(Database& db) const = 0;
     // The program's error number (DbErr) for an engine error.
     virtual int MapError(const QSqlError& e) const = 0;
+    // What the user reads of an engine error that the work of several desks brings (a lock held
+    // too long, two desks waiting for each other), in Dutch; "" where the engine's own text is told.
+    virtual QString LockConflictText(const QSqlError&) const { return {}; }
 
     // A name as the engine stores it, for a quoted identifier that must match an unquoted one.
     virtual QString FoldIdentifier(const QString& name) const { return name; }

@@ -810,6 +810,45 @@ private slots:
         QCOMPARE(RowMerge::ShowValue(u"2026-05-01 00:00:00"_s), u"01/05/2026"_s);
     }
 
+    // The server's lock errors (two desks waiting for each other, a lock held too long) reach the
+    // user in Dutch, the server's own words after them for the helpdesk; the number stays the
+    // lock conflict's.
+    void serverLockErrorsInDutch_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deadlock") << u"40P01"_s << u"deadlock detected"_s << DbErr::CouldNotLockTable << u"wachtten op elkaar"_s;
+        QTest::newRow("lock timeout") << u"55P03"_s << u"canceling statement due to lock timeout"_s << DbErr::RecordLocked << u"te lang vast"_s;
+        QTest::newRow("serialization") << u"40001"_s << u"could not serialize access due to concurrent update"_s << DbErr::CouldNotLock
+                                       << u"tegelijk"_s;
+    }
+    void serverLockErrorsInDutch()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, said);
+        QFETCH(int, number);
+        QFETCH(QString, told);
+        if (!TestDb::WantsPostgres())
+            QSKIP("only a database server reports these");
+        TestEnv env(false);
+        // The server's error as it reports it, with its code.
+        env.db().Execute(u"CREATE FUNCTION pg_temp.tavo_fail(state text, said text) RETURNS void AS $$ BEGIN RAISE EXCEPTION USING "
+                         "ERRCODE = state, MESSAGE = said; END $$ LANGUAGE plpgsql"_s);
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        try {
+            env.db().Execute(u"SELECT pg_temp.tavo_fail(:pState, :pSaid)"_s, {{u":pState"_s, state}, {u":pSaid"_s, said}});
+            Database::SetLockHandler({});
+            QFAIL("expected the server's error");
+        } catch (const DbError& e) {
+            Database::SetLockHandler({});
+            QCOMPARE(e.number, number);
+            QVERIFY(DbErr::IsLockConflict(e.number));
+            QVERIFY2(e.description.contains(told) && e.description.indexOf(said) > e.description.indexOf(told), qPrintable(e.description));
+        }
+    }
+
     void missingDatabaseGivesDutchMessage()
     {
         if (TestDb::WantsPostgres()) {

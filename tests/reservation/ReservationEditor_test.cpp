@@ -128,6 +128,33 @@ private slots:
         QCOMPARE(gDB->TransLevel(), 0);
     }
 
+    // A save the server breaks off because two desks waited for each other: nothing is written,
+    // the user reads why in Dutch and the typing stays to be saved again.
+    void saveBrokenOffByTheServerKeepsEdits()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("only a database server breaks off a transaction that waits for another");
+        ed->ShowReservation(f.resOption, k(ResPage::Hire));
+        ed->header().resRemark = u"niet verloren"_s;
+        // The server's answer to the reservation's row, as it gives it when it breaks a wait off.
+        gDB->Execute(u"CREATE OR REPLACE FUNCTION tavo_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '40P01', "
+                     "MESSAGE = 'deadlock detected'; END $$ LANGUAGE plpgsql"_s);
+        gDB->Execute(u"CREATE TRIGGER tavo_refuse BEFORE UPDATE ON tblReservations FOR EACH ROW EXECUTE FUNCTION tavo_refuse()"_s);
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        env->ClearMessages();
+        const bool saved = ed->SaveData();
+        Database::SetLockHandler({});
+        gDB->Execute(u"DROP TRIGGER tavo_refuse ON tblReservations"_s);
+        QVERIFY(!saved);
+        QCOMPARE(gDB->TransLevel(), 0);
+        QVERIFY(stored(f.resOption, u"ResRemark"_s).toString().isEmpty());
+        QCOMPARE(ed->header().resRemark, u"niet verloren"_s);
+        const QString told = env->Messages().join(u'\n');
+        QVERIFY2(told.contains(u"uw wijzigingen staan nog op het scherm"_s) && told.contains(u"wachtten op elkaar"_s), qPrintable(told));
+        QVERIFY(ed->SaveData());
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"niet verloren"_s);
+    }
+
     // Re-selecting the page filled last does not fill it again.
     void lastPageNotRefilled()
     {
