@@ -8,6 +8,7 @@
 #include "stays/modCampLines.h"
 
 #include <QList>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,15 @@ const Column* columnOfField(BillRows::Kind kind, const QString& field)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+// The fields of a row that make one value: a line's quantity, price and total; a payment's
+// amount, kind and voucher.
+const QStringList& valueOfRow(BillRows::Kind kind)
+{
+    static const QStringList lines{u"Aantal"_s, u"Price"_s, u"SubTotal"_s};
+    static const QStringList payments{u"Payment"_s, u"Type"_s, u"BonID"_s};
+    return kind == BillRows::Kind::Lines ? lines : payments;
 }
 
 QString tableOf(BillRows::Kind kind) { return kind == BillRows::Kind::Lines ? u"tblInvoiceList"_s : u"tblInvoicePayments"_s; }
@@ -287,7 +297,12 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
                 break;
             }
             case Do::Write: {
-                const RowMerge::Outcome o = RowMerge::Update(db, stored, w.id, w.typed, read);
+                const QStringList& together = valueOfRow(m_kind);
+                const bool valueTyped = std::any_of(w.typed.begin(), w.typed.end(), [&](const auto& t) { return together.contains(t.first); });
+                const RowMerge::Rules rules{{together}, [&](const QVariantMap& payment) {
+                                                return !lines && valueTyped ? Vouchers::Mismatch(db, payment, u"Payment"_s) : QString();
+                                            }};
+                const RowMerge::Outcome o = RowMerge::Update(db, stored, w.id, w.typed, read, rules);
                 if (o.gone) {
                     w.gone = true;
                     messages << capital(rowName(m_kind, read)) +
@@ -295,13 +310,19 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
                                     u"niet bewaard."_s;
                     break;
                 }
-                if (!o.conflicts.isEmpty()) {
-                    for (const RowMerge::Conflict& c : o.conflicts)
-                        if (const Column* col = columnOfField(m_kind, c.field))
+                if (o.HeldBack()) {
+                    // Nothing of the row was written: its typing, with what makes one value with
+                    // it, stays in the grid.
+                    for (const auto& [field, value] : RowMerge::WithGroups(w.typed, read, {together}))
+                        if (const Column* col = columnOfField(m_kind, field))
                             w.held << col->column;
-                    messages << u"Op een andere werkpost werd "_s + rowName(m_kind, read) +
-                                    u" intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier niet bewaard:\n"_s +
-                                    storedNow(m_kind, o.conflicts);
+                    if (!o.conflicts.isEmpty())
+                        messages << u"Op een andere werkpost werd "_s + rowName(m_kind, read) +
+                                        u" intussen gewijzigd; ze werd hier daarom niet bewaard. Deze velden werden daar anders ingevuld:\n"_s +
+                                        storedNow(m_kind, o.conflicts);
+                    else
+                        messages << capital(rowName(m_kind, read)) + u" werd niet bewaard: "_s + o.broken;
+                    break;
                 }
                 if (lines)
                     break;

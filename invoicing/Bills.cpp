@@ -11,6 +11,7 @@
 #include "stays/modDataPools.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -131,26 +132,37 @@ FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& 
     TransGuard trans(db, true);
     RowMerge::Stored stored(db, u"tblInvoices"_s, u"InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}}, u"InvoiceID"_s);
     RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, typed, read);
+    QList<RowMerge::Conflict> shownLanguage;
+    if (languageShown && o.HeldBack()
+        && std::all_of(o.conflicts.begin(), o.conflicts.end(), [](const RowMerge::Conflict& c) { return c.field == u"lang"_s; })) {
+        // The language only shown gives way to the one chosen at another desk; the remark is stored.
+        shownLanguage = o.conflicts;
+        typed.removeIf([](const auto& f) { return f.first == u"lang"_s; });
+        o = RowMerge::Update(db, stored, invoiceId, typed, read);
+    }
+    const QVariantMap now = !o.gone && stored.Find(invoiceId) ? RowMerge::ReadOf(stored.Row(), {u"Desc"_s, u"lang"_s}) : QVariantMap();
     trans.Commit();
     out.gone = o.gone;
     if (o.gone) {
         out.message = kBillGone;
         return out;
     }
+    // Held back, the bill counts as read as stored now, so that closing again stores the typing.
     out.read = read;
     for (const auto& [field, value] : typed)
-        out.read.insert(field, value);
-    for (const RowMerge::Conflict& c : o.conflicts)
+        out.read.insert(field, o.HeldBack() ? now.value(field) : value);
+    for (const RowMerge::Conflict& c : shownLanguage)
         out.read.insert(c.field, c.stored);
     if (languageShown)
         o.conflicts.removeIf([](const RowMerge::Conflict& c) { return c.field == u"lang"_s; });
     if (o.conflicts.isEmpty())
         return out;
+    for (const auto& [field, value] : typed)
+        if (!RowMerge::Same(value, read.value(field)))
+            out.held << field;
     QStringList fields;
-    for (const RowMerge::Conflict& c : o.conflicts) {
-        out.held << c.field;
+    for (const RowMerge::Conflict& c : o.conflicts)
         fields << u"- %1: nu \"%2\""_s.arg(c.field == u"lang"_s ? u"Taal"_s : u"Opmerking"_s, RowMerge::ShowValue(c.stored));
-    }
     out.message = u"Op een andere werkpost werd deze rekening intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier "
                   u"niet bewaard:\n"_s +
                   fields.join(u'\n') +

@@ -53,6 +53,7 @@ QString Delete(Database& db, qint64 id);
 using VoucherSpending::kSpent;
 using VoucherSpending::Spend;
 using VoucherSpending::GiveBack;
+using VoucherSpending::Mismatch;
 
 // The list: the filter of the two search boxes (number, name: a prefix with * and ?) and the
 // two flags (Qt::CheckState: unchecked no, checked yes, partially either, which in pick mode

@@ -19,8 +19,8 @@ using AfterDelete = std::function<void(qint64 id)>;
 
 // How one table is saved from its grid.
 struct TableSave {
-    TableSave(const QString& t, ValuesOf v, AfterDelete d = {}, bool n = true, QList<qint64> never = {})
-        : table(t), values(std::move(v)), deleted(std::move(d)), nameless(n), neverDeleted(std::move(never))
+    TableSave(const QString& t, ValuesOf v, AfterDelete d = {}, bool n = true, QList<qint64> never = {}, RowMerge::Rules r = {})
+        : table(t), values(std::move(v)), deleted(std::move(d)), nameless(n), neverDeleted(std::move(never)), rules(std::move(r))
     {
     }
     QString table;               // fixed by the callers, never taken from a user
@@ -28,6 +28,7 @@ struct TableSave {
     AfterDelete deleted;         // what goes with a record once it is deleted
     bool nameless;               // a stored record whose name was emptied is deleted
     QList<qint64> neverDeleted;  // records no save deletes
+    RowMerge::Rules rules;       // fields that make one value, and the grid's rule on a row as stored
 };
 
 // What the grid takes over once the save's transaction is committed.
@@ -153,8 +154,28 @@ void mergeRows(Database& db, const MasterGrid& grid, const TableSave& save, Save
                 plan.read << qMakePair(r, storedNow(id));
             continue;
         }
-        const Params typed = save.values(r);
-        const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed, tableRead(grid, r, typed));
+        Params typed = save.values(r);
+        const QVariantMap read = tableRead(grid, r, typed);
+        // Typed here: a cell its user changed, and the fields making one value with one.
+        const auto typedHere = [&](const QString& field) {
+            if (grid.CellChanged(r, grid.CellOf(field)))
+                return true;
+            for (const QStringList& group : save.rules.together)
+                if (group.contains(field, Qt::CaseInsensitive))
+                    for (const QString& f : group)
+                        if (grid.CellChanged(r, grid.CellOf(f)))
+                            return true;
+            return false;
+        };
+        RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed, read, save.rules);
+        if (o.HeldBack() && !o.conflicts.isEmpty()
+            && std::none_of(o.conflicts.begin(), o.conflicts.end(), [&](const RowMerge::Conflict& c) { return typedHere(c.field); })) {
+            // A field its user did not type in (a value the save derives, such as the VAT code)
+            // keeps what the other desk stored without a word; the rest of the row is saved.
+            for (const RowMerge::Conflict& c : o.conflicts)
+                typed.removeIf([&](const auto& f) { return f.first.compare(c.field, Qt::CaseInsensitive) == 0; });
+            o = RowMerge::Update(db, stored, id, typed, read, save.rules);
+        }
         if (o.gone) {
             // Not created again, and off the grid: the user is told, also of a row left as read.
             if (std::any_of(typed.begin(), typed.end(), [&](const auto& f) { return grid.CellChanged(r, grid.CellOf(f.first)); }))
@@ -165,19 +186,27 @@ void mergeRows(Database& db, const MasterGrid& grid, const TableSave& save, Save
             continue;
         }
         QVariantMap next = grid.ReadOf(r) ? grid.ReadOf(r)->values : QVariantMap();
+        if (o.HeldBack()) {
+            // Nothing of the row was stored. What its user typed counts as read as stored now, so
+            // the next save writes it; the other fields keep what was read.
+            stored.Find(id);
+            for (const auto& [field, value] : typed)
+                if (typedHere(field))
+                    next.insert(readKey(grid, next, field), stored.Row().Value(field));
+            QList<RowMerge::Conflict> held;
+            for (const RowMerge::Conflict& c : o.conflicts)
+                if (typedHere(c.field))
+                    held << c;
+            if (!held.isEmpty())
+                notes.held << RowNote{rowName(grid, r), held};
+            if (!o.broken.isEmpty())
+                notes.refused << rowName(grid, r) + u": "_s + o.broken;
+            plan.read << qMakePair(r, next);
+            continue;
+        }
         for (const auto& [field, value] : o.written)
             next.insert(readKey(grid, next, field), value);
-        // A field its user did not type in (a value the save derives, such as the VAT code) keeps
-        // what the other desk stored without a word.
-        QList<RowMerge::Conflict> held;
-        for (const RowMerge::Conflict& c : o.conflicts)
-            if (grid.CellChanged(r, grid.CellOf(c.field))) {
-                held << c;
-                next.insert(readKey(grid, next, c.field), c.stored);
-            }
-        if (!held.isEmpty())
-            notes.held << RowNote{rowName(grid, r), held};
-        if (!o.written.isEmpty() || !held.isEmpty())
+        if (!o.written.isEmpty())
             plan.read << qMakePair(r, next);
     }
 }
@@ -309,11 +338,13 @@ QString NotesMessage(const MasterGrid& grid, const SaveNotes& notes, const std::
         QStringList lines;
         for (const RowNote& n : notes.held)
             lines << fieldLines(grid, n.fields, caption, choices, u"%1 '%2', "_s.arg(word.item, n.name));
-        parts << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde. Deze velden werden daar anders ingevuld "
-                 "en werden hier niet bewaard:\n"_s
+        parts << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde; die rijen werden hier daarom niet bewaard. "
+                 "Deze velden werden daar anders ingevuld:\n"_s
                      + lines.join(u'\n')
                      + u"\n\nUw tekst staat nog in de lijst. Bewaart u opnieuw, dan wordt uw tekst toch bewaard."_s;
     }
+    for (const QString& line : notes.refused)
+        parts << u"%1 %2"_s.arg(word.item, line) + u"\nUw invoer staat nog in de lijst."_s;
     for (const QString& name : notes.gone)
         parts << u"%1 '%2' werd intussen op een andere werkpost gewist; wat u er wijzigde, werd niet bewaard en %3 werd niet "
                  "opnieuw aangemaakt."_s.arg(word.the, name, word.the.toLower());
@@ -445,7 +476,14 @@ bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const 
                             db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, grid.StoredKey(r)}}).toString()};
             return false;
         }
-    mergeRows(db, grid, TableSave{u"tblCages"_s, values}, own, plan);
+    // A cage's animals and its maximum are one value, and the animals never exceed the maximum.
+    const RowMerge::Rules cageRules{{{u"Persons"_s, u"MaxPersons"_s}}, [](const QVariantMap& cage) {
+                                        const qint64 persons = RowMerge::ValueIn(cage, u"Persons"_s).toLongLong();
+                                        const qint64 most = RowMerge::ValueIn(cage, u"MaxPersons"_s).toLongLong();
+                                        return persons > most ? u"het aantal dieren (%1) is groter dan het maximum (%2); de kooi werd niet bewaard."_s.arg(persons).arg(most)
+                                                              : QString();
+                                    }};
+    mergeRows(db, grid, TableSave{u"tblCages"_s, values, {}, true, {}, cageRules}, own, plan);
     syncCageDesc(db);
     trans.Commit();
     done(grid, plan, own, notes);

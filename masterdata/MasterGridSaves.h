@@ -54,9 +54,12 @@ struct SaveNotes {
     QStringList gone;     // rows this desk changed that another desk deleted: not created again, taken off the grid
     QStringList removed;  // rows this desk left as read that another desk deleted: taken off the grid
     QList<RowNote> kept;
-    bool Empty() const { return held.isEmpty() && gone.isEmpty() && removed.isEmpty() && kept.isEmpty(); }
+    // Rows the grid's own rule refused as they would be stored: "name: why". Nothing of them was
+    // stored; the typing stays in the grid.
+    QStringList refused;
+    bool Empty() const { return held.isEmpty() && gone.isEmpty() && removed.isEmpty() && kept.isEmpty() && refused.isEmpty(); }
     // True when the grid still holds work of its user that the save did not store.
-    bool HoldsBack() const { return !held.isEmpty() || !kept.isEmpty(); }
+    bool HoldsBack() const { return !held.isEmpty() || !kept.isEmpty() || !refused.isEmpty(); }
 };
 // The message telling the user what the save of a grid left as another desk stored it; empty
 // when nothing was. caption gives the caption of a grid field's column; a key is shown by the

@@ -101,13 +101,15 @@ QString ShownValue(Database& db, const QString& column, const QVariant& value)
     return RowMerge::ShowValue(value);
 }
 
-QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts)
+QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts, const QString& broken)
 {
+    if (conflicts.isEmpty())
+        return u"Het dier %1 werd niet bewaard: %2\n\nWat u typte, staat nog op het scherm."_s.arg(animal, broken);
     QStringList lines;
     for (const RowMerge::Conflict& c : conflicts)
         lines << u"- %1: nu \"%2\""_s.arg(FieldLabel(c.field), ShownValue(db, c.field, c.stored));
-    return u"Op een andere werkpost werd het dier %1 intussen gewijzigd. Deze velden werden daar anders ingevuld en werden hier "
-           "niet bewaard:\n"_s.arg(animal)
+    return u"Op een andere werkpost werd het dier %1 intussen gewijzigd; het werd hier daarom niet bewaard. Deze velden werden daar "
+           "anders ingevuld:\n"_s.arg(animal)
            + lines.join(u'\n')
            + u"\n\nWat u typte, staat nog op het scherm. Bewaart u opnieuw, dan wordt het toch bewaard."_s;
 }

@@ -35,7 +35,7 @@ QString FieldLabel(const QString& column);
 QString ShownValue(Database& db, const QString& column, const QVariant& value);
 // Typed fields held back, each with what is stored there now; the typed values are still on the
 // screen, and saving again writes them.
-QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts);
+QString ConflictMessage(Database& db, const QString& animal, const QList<RowMerge::Conflict>& conflicts, const QString& broken = {});
 // The animal was deleted at another desk: nothing was written, and it was not added again.
 QString GoneMessage(const QString& animal);
 // The animal was taken out of the stay at another desk: its link was not made again.

@@ -4,11 +4,18 @@
 #include "core/util/modMath.h"
 
 #include <QHash>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 QVariant orNull(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
+// An animal's type and race make one value: written together or not at all.
+const QStringList& kind()
+{
+    static const QStringList fields{u"AnimalTypeID"_s, u"AnimalRaceID"_s};
+    return fields;
+}
 QVariant orNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 }
 
@@ -129,9 +136,14 @@ clsAnimals::Written clsAnimals::Write(const QStringList& columns)
                 if (was == column && !RowMerge::Same(value, wasValue))
                     changed.append({column, value});
         RowMerge::Stored stored(m_db, u"tblAnimals"_s, u"AnimalID = :pAnimalID"_s, {{u":pAnimalID"_s, id}}, u"AnimalID"_s);
-        w.outcome = RowMerge::Update(m_db, stored, id, changed, m_read);
+        const bool kindTyped = std::any_of(changed.begin(), changed.end(), [](const auto& c) { return kind().contains(c.first); });
+        const RowMerge::Rules rules{{kind()}, [&](const QVariantMap& animal) { return kindTyped ? WrongRace(m_db, animal) : QString(); }};
+        w.outcome = RowMerge::Update(m_db, stored, id, changed, m_read, rules);
         if (w.outcome.gone)
             return w;
+        if (w.outcome.HeldBack())
+            for (const auto& [column, value] : RowMerge::WithGroups(changed, m_read, rules.together))
+                w.held << column;
     }
     ReadRecord(m_db, id, w.stored, &w.read);
     return w;
@@ -143,8 +155,8 @@ void clsAnimals::Take(const Written& w)
         return;
     clsAnimalData now = w.stored;
     now.AnimalOwnFood = m_data.AnimalOwnFood;
-    for (const RowMerge::Conflict& c : w.outcome.conflicts)
-        CopyColumn(c.field, m_data, now);
+    for (const QString& column : w.held)
+        CopyColumn(column, m_data, now);
     clsAnimalData loaded = w.stored;
     loaded.AnimalOwnFood = OriginalAnimalData.AnimalOwnFood;
     m_data = now;
@@ -164,6 +176,21 @@ RowMerge::Outcome clsAnimals::SaveUpdateAnimal(const QStringList& columns)
 int clsAnimals::LinkCount(Database& db, qint64 animalId)
 {
     return db.Scalar(u"SELECT COUNT(*) FROM tblRentAnimalLink WHERE AnimalID = :pAnimalID"_s, {{u":pAnimalID"_s, animalId}}).toInt();
+}
+
+QString clsAnimals::WrongRace(Database& db, const QVariantMap& animal)
+{
+    const qint64 race = RowMerge::ValueIn(animal, u"AnimalRaceID"_s).toLongLong();
+    if (race == 0)
+        return {};
+    const qint64 type = RowMerge::ValueIn(animal, u"AnimalTypeID"_s).toLongLong();
+    Recordset rs = db.Open(u"SELECT AnimalTypeID, AnimalRaceName FROM tblAnimalRace WHERE AnimalRaceID = :pID"_s, {{u":pID"_s, race}});
+    if (rs.IsEOF() || rs.Long(u"AnimalTypeID"_s) == type)
+        return {};
+    const QString typeName =
+        db.Scalar(u"SELECT AnimalType FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, type}}).toString();
+    return u"het ras \"%1\" hoort niet bij het diertype \"%2\"."_s.arg(rs.Text(u"AnimalRaceName"_s),
+                                                                        typeName.isEmpty() ? RowMerge::ShowValue(QVariant()) : typeName);
 }
 
 bool clsAnimals::DeleteAnimal(Database& db, qint64 animalId)

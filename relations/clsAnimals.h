@@ -38,6 +38,9 @@ public:
         // gone: the row was deleted meanwhile (nothing written, never added again); conflicts:
         // the typed columns another desk changed meanwhile (the stored value stays).
         RowMerge::Outcome outcome;
+        // Held back (another desk changed what was typed, or a race not of the type): the
+        // columns whose typing stays, with the ones making one value with them.
+        QStringList held;
         bool inserted = false;
         clsAnimalData stored;  // the row as stored after the write
         QVariantMap read;      // the same, as the next save compares with
@@ -45,17 +48,20 @@ public:
     // Stores AnimalData inside the caller's write transaction. A record with AnimalID 0 is added
     // (its columns of columns; empty: every column). Any other is compared column by column:
     // only the columns that differ from OriginalAnimalData (what the user changed) are written,
-    // and each only while the stored value is still the one read; a column another desk changed
-    // meanwhile keeps the other desk's value and is reported; a row deleted meanwhile is not
-    // added again. A type, race or height of 0 is stored as Null. Throws DbError.
+    // and only while the stored values are still the ones read; when another desk changed one
+    // meanwhile, nothing is written and it is reported. Type and race are one value, and the race
+    // must be of the type; a row deleted meanwhile is not added again. A type, race or height of 0 is stored as Null. Throws DbError.
     Written Write(const QStringList& columns = {});
     // After the commit: AnimalID, OriginalAnimalData and the row as read follow what is stored,
-    // and AnimalData takes the stored values but for the columns held back, which keep what was
-    // typed (a second save writes them). Nothing changes for a row that was gone.
+    // and AnimalData takes the stored values but for the columns held back (all that were typed,
+    // when the row was held back), which keep what was typed (a second save writes them). Nothing changes for a row that was gone.
     void Take(const Written& written);
     // Write and Take in a write transaction of its own. Throws DbError.
     RowMerge::Outcome SaveUpdateAnimal(const QStringList& columns = {});
     void SetOriginalToBlank() { OriginalAnimalData.SetBlank(); }
+    // Why an animal as it would be stored (its fields) may not be: a race of another type than
+    // the animal's. "" when it may. Throws DbError.
+    static QString WrongRace(Database& db, const QVariantMap& animal);
     // The row as read by LoadData (or as stored after the last save); empty when none.
     const QVariantMap& Read() const { return m_read; }
 

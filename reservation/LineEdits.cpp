@@ -170,7 +170,8 @@ modCamp::HeldBack StorePayments(Database& db, qint64 resId, ILineGrid& grid)
     modCamp::HeldBack held;
     grid.SetChanged(true);
     modCamp::SavePayments(db, resId, grid, held);
-    grid.SetChanged(false);
+    // A payment held back stays marked: the editor's next save writes it.
+    grid.SetChanged(held.TypingLeft());
     return held;
 }
 

@@ -72,7 +72,8 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
 // Writes the payments of reservation resId with the vouchers they spend, all or nothing: a
 // voucher used elsewhere is refused ("De cadeaubon is reeds aangewend!"). Only the lines typed
 // since the grid was read are written; answers what was held back because another desk changed
-// or deleted payments meanwhile. Throws DbError.
+// or deleted payments meanwhile. A payment held back keeps the grid marked changed, so the
+// editor's next save writes it. Throws DbError.
 modCamp::HeldBack StorePayments(Database& db, qint64 resId, ILineGrid& grid);
 
 // The message when nothing is owed.

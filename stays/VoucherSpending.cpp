@@ -1,6 +1,10 @@
 #include "stays/VoucherSpending.h"
 
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
+#include "core/util/modMath.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,5 +26,21 @@ void GiveBack(Database& db, qint64 id)
                u"AND NOT EXISTS (SELECT ID FROM tblPayments WHERE BonID = :pRes) "
                u"AND NOT EXISTS (SELECT ID FROM tblInvoicePayments WHERE BonID = :pBill)"_s,
                {{u":pCBID"_s, id}, {u":pRes"_s, id}, {u":pBill"_s, id}});
+}
+
+QString Mismatch(Database& db, const QVariantMap& payment, const QString& amountField)
+{
+    const qint64 bon = RowMerge::ValueIn(payment, u"BonID"_s).toLongLong();
+    if (bon == 0)
+        return {};
+    Recordset rs = db.Open(u"SELECT CBNbr, CBValue FROM tblCadeaubons WHERE CBID = :pCBID"_s, {{u":pCBID"_s, bon}});
+    if (rs.IsEOF())
+        return {};
+    const double amount = RowMerge::ValueIn(payment, amountField).toDouble();
+    const double value = rs.Dbl(u"CBValue"_s);
+    if (std::abs(amount - value) < 0.005)
+        return {};
+    return u"een betaling met cadeaubon %1 is voor de waarde van de bon (%2), niet voor %3."_s.arg(
+        rs.Text(u"CBNbr"_s), modMath::Format2Dec(value), modMath::Format2Dec(amount));
 }
 }

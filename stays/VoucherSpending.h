@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 class Database;
 
@@ -18,4 +19,7 @@ void Spend(Database& db, qint64 id, const QDate& paidOn, bool newlyRecorded);
 // A payment no longer records the voucher (deleted, or paid otherwise): it is usable again unless
 // another payment, of a reservation or a bill, still records it.
 void GiveBack(Database& db, qint64 id);
+// Why a payment, as it would be stored (its fields: BonID and the amount in amountField), may not
+// be stored: one paid with a voucher is for the voucher's value. "" when it may.
+QString Mismatch(Database& db, const QVariantMap& payment, const QString& amountField = QStringLiteral("Total"));
 }

@@ -120,6 +120,20 @@ const QList<LineField>& payFields()
     return fields;
 }
 
+// The fields of an extra that make one value: quantity x price = total.
+const QStringList& hireAmounts()
+{
+    static const QStringList fields{u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s};
+    return fields;
+}
+
+// The fields of a payment that make one value: its amount, its kind and the voucher it is paid with.
+const QStringList& payValue()
+{
+    static const QStringList fields{u"Total"_s, u"Type"_s, u"BonID"_s};
+    return fields;
+}
+
 const LineField* lineField(const QList<LineField>& fields, const QString& field)
 {
     for (const LineField& f : fields)
@@ -280,6 +294,27 @@ struct GridAfter {
     HeldBack held;
 };
 
+// A line held back whole (another desk changed what its user typed, or it breaks a rule): nothing
+// of it was written. The typing stays in its cells, together with the fields that make one value
+// with it; the other cells show what is stored now. The line counts as read as stored now, so the
+// next save writes the typing.
+void holdLine(GridAfter& after, const ILineGrid& grid, int row, const QList<LineField>& fields, const Params& typed,
+              const QList<QStringList>& together, const Recordset& stored)
+{
+    const Params kept = RowMerge::WithGroups(typed, readByField(grid, row, fields), together);
+    QList<RowMerge::Conflict> now;
+    for (const LineField& f : fields) {
+        if (!stored.HasField(f.field))
+            continue;
+        const QVariant value = stored.Value(f.field);
+        now.append({f.field, value, QVariant()});
+        const bool typedHere = std::any_of(kept.begin(), kept.end(), [&](const auto& t) { return t.first == f.field; });
+        if (!typedHere)
+            after.cells.append({row, f.column, grid.ShowText(f.column, value)});
+    }
+    after.reads.append({row, readAfter(grid, row, fields, {}, now)});
+}
+
 // Runs a grid save in a write transaction of its own level; the IDs and the values as stored
 // reach the grid only when everything was stored, and rows another desk deleted leave it then.
 // A failure is logged and thrown on. Answers whether typing was held back: it stays in the grid,
@@ -311,7 +346,7 @@ bool saveGrid(Database& db, ILineGrid& grid, const QString& procedure, HeldBack&
         grid.RemoveRow(row);
     grid.SetChanged(changed);
     held.Append(after.held);
-    return !after.held.fields.isEmpty();
+    return after.held.TypingLeft();
 }
 
 // A line deleted at the user's request that another desk changed since the grid was read: it is
@@ -414,20 +449,23 @@ void HeldBack::Append(const HeldBack& other)
     fields += other.fields;
     gone += other.gone;
     kept += other.kept;
+    refused += other.refused;
 }
 
 QString HeldBack::Message(bool typingKept) const
 {
     QStringList parts;
     if (!fields.isEmpty())
-        parts << u"Op een andere werkpost werden deze regels intussen gewijzigd. Deze velden werden daar anders ingevuld en werden "
-                 "hier niet overschreven:\n- "_s
+        parts << u"Op een andere werkpost werden deze regels intussen gewijzigd; ze werden hier daarom niet bewaard. Deze velden "
+                 "werden daar anders ingevuld:\n- "_s
                      + fields.join(u"\n- "_s);
+    for (const QString& line : refused)
+        parts << line + u" Deze regel werd niet bewaard."_s;
     for (const QString& line : gone)
         parts << line + u" werd intussen op een andere werkpost gewist; de regel wordt niet opnieuw aangemaakt."_s;
     for (const QString& line : kept)
         parts << line;
-    if (!fields.isEmpty())
+    if (TypingLeft())
         parts << (typingKept ? u"Uw invoer staat nog in het rooster; bewaart u opnieuw, dan wordt die toch bewaard."_s
                              : u"Niets van deze wijziging werd bewaard; het rooster toont nu wat bewaard is."_s);
     return parts.join(u"\n\n"_s);
@@ -519,11 +557,13 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 continue;
             }
             const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
-            if (!o.conflicts.isEmpty())
+            if (o.HeldBack()) {
                 for (const QString& text : conflictTexts(db, u"tblRents"_s, rentFields(), o.conflicts))
                     after.held.fields << stayName(grid, row) + u", "_s + text;
-            if (!typed.typed.isEmpty())
-                after.reads.append({row, readAfter(grid, row, rentFields(), typed.typed, o.conflicts)});
+                holdLine(after, grid, row, rentFields(), typed.typed, {}, stored.Row());
+            } else if (!typed.typed.isEmpty()) {
+                after.reads.append({row, readAfter(grid, row, rentFields(), typed.typed, {})});
+            }
         }
         const Params res{{u":pResID"_s, resId}};
         deleteStayRows(db, u"ResID = :pResID AND DateFrom IS NULL AND DateTo IS NULL"_s, res);
@@ -573,16 +613,20 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 continue;
             }
             const TypedLine typed = typedLine(grid, row, hireFields(), values);
-            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
+            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, readByField(grid, row, hireFields()),
+                                                         {{hireAmounts()}, {}});
             if (o.gone) {
                 after.held.gone << hireName(grid, row);
                 after.gone << row;
                 continue;
             }
-            for (const QString& text : conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts))
-                after.held.fields << hireName(grid, row) + u", "_s + text;
-            if (!typed.typed.isEmpty())
-                after.reads.append({row, readAfter(grid, row, hireFields(), typed.typed, o.conflicts)});
+            if (o.HeldBack()) {
+                for (const QString& text : conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts))
+                    after.held.fields << hireName(grid, row) + u", "_s + text;
+                holdLine(after, grid, row, hireFields(), typed.typed, {hireAmounts()}, stored.Row());
+            } else if (!typed.typed.isEmpty()) {
+                after.reads.append({row, readAfter(grid, row, hireFields(), typed.typed, {})});
+            }
         }
     });
     grid.SetChanged(typingLeft);
@@ -649,10 +693,24 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 continue;
             }
             const TypedLine typed = typedLine(grid, row, payFields(), values);
-            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
+            const bool valueTyped = std::any_of(typed.typed.begin(), typed.typed.end(),
+                                                [](const auto& t) { return payValue().contains(t.first); });
+            const RowMerge::Rules rules{{payValue()}, [&](const QVariantMap& payment) {
+                                            return valueTyped ? VoucherSpending::Mismatch(db, payment) : QString();
+                                        }};
+            const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, readByField(grid, row, payFields()), rules);
             if (o.gone) {
                 after.held.gone << payName(grid, row);
                 after.gone << row;
+                continue;
+            }
+            if (o.HeldBack()) {
+                // Nothing of the payment was written, and its voucher is neither spent nor given back.
+                for (const QString& text : conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts))
+                    after.held.fields << payName(grid, row) + u", "_s + text;
+                if (!o.broken.isEmpty())
+                    after.held.refused << payName(grid, row) + u": "_s + o.broken;
+                holdLine(after, grid, row, payFields(), typed.typed, {payValue()}, stored.Row());
                 continue;
             }
             auto wrote = [&o](const QString& field) {
@@ -670,12 +728,13 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 // The voucher the payment records follows its date.
                 VoucherSpending::Spend(db, storedBon, day(dayNow), false);
             }
-            for (const QString& text : conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts))
-                after.held.fields << payName(grid, row) + u", "_s + text;
             if (!typed.typed.isEmpty())
-                after.reads.append({row, readAfter(grid, row, payFields(), typed.typed, o.conflicts)});
+                after.reads.append({row, readAfter(grid, row, payFields(), typed.typed, {})});
         }
     });
+    // Typing held back stays marked, so that the next save writes it.
+    if (held.TypingLeft())
+        grid.SetChanged(true);
     return true;
 }
 

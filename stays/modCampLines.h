@@ -88,7 +88,11 @@ struct HeldBack {
     QStringList gone;
     // One line each: a line this user emptied that another desk changed meanwhile, kept.
     QStringList kept;
-    bool IsEmpty() const { return fields.isEmpty() && gone.isEmpty() && kept.isEmpty(); }
+    // One line each: a line the program's own rule refused as it would be stored, and why.
+    QStringList refused;
+    bool IsEmpty() const { return fields.isEmpty() && gone.isEmpty() && kept.isEmpty() && refused.isEmpty(); }
+    // Typing that was held back: it stays in the grid, which stays marked changed.
+    bool TypingLeft() const { return !fields.isEmpty() || !refused.isEmpty(); }
     void Append(const HeldBack& other);
     // The Dutch message for the user. typingKept: what was typed is still in the grid, and a
     // second save writes it; otherwise nothing of the change was stored.
@@ -112,8 +116,10 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // The same for the payments grid: a row whose Total is 0 deletes its payment, unless another
 // desk changed that payment meanwhile (then it is kept and held back). A gift voucher a row newly
 // records is spent (VoucherSpending: refused when it was used elsewhere, and then nothing is
-// stored); one a payment no longer records is given back. Answers whether the grid was marked
-// changed; the mark is left as it is. Throws DbError ("modCamp: SavePayments").
+// stored); one a payment no longer records is given back. A payment's amount, kind and voucher
+// are one value, and a payment with a voucher is for the voucher's value: a stored payment that
+// would break that is held back. Answers whether the grid was marked changed; the mark is left as
+// it is, but set while typing was held back. Throws DbError ("modCamp: SavePayments").
 bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),

@@ -2,6 +2,7 @@
 
 #include "core/util/modMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -125,7 +126,40 @@ std::optional<QVariant> readValue(const QVariantMap& read, const QString& field)
 }
 }
 
-Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, const QVariantMap& read)
+namespace {
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool holds(const Params& values, const QString& field)
+{
+    return std::any_of(values.begin(), values.end(), [&](const auto& v) { return sameName(v.first, field); });
+}
+
+const QStringList* groupOf(const QList<QStringList>& together, const QString& field)
+{
+    for (const QStringList& g : together)
+        if (g.contains(field, Qt::CaseInsensitive))
+            return &g;
+    return nullptr;
+}
+}
+
+QVariant ValueIn(const QVariantMap& row, const QString& field) { return readValue(row, field).value_or(QVariant()); }
+
+Params WithGroups(const Params& typed, const QVariantMap& read, const QList<QStringList>& together)
+{
+    Params out = typed;
+    for (const QStringList& group : together) {
+        if (!std::any_of(group.begin(), group.end(), [&](const QString& f) { return holds(typed, f); }))
+            continue;
+        for (const QString& f : group)
+            if (!holds(out, f))
+                if (const std::optional<QVariant> was = readValue(read, f))
+                    out.append({f, *was});
+    }
+    return out;
+}
+
+Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typedIn, const QVariantMap& read, const Rules& rules)
 {
     Outcome out;
     if (!stored.Find(id)) {
@@ -133,10 +167,36 @@ Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, con
         return out;
     }
     const Recordset& row = stored.Row();
+    const Params typed = WithGroups(typedIn, read, rules.together);
+    auto readOf = [&](const QString& field) {
+        const std::optional<QVariant> was = readValue(read, field);
+        return was ? *was : row.Value(field);
+    };
     for (const auto& [field, value] : typed) {
         const QVariant now = row.Value(field);
-        const std::optional<QVariant> was = readValue(read, field);
-        switch (FateOf(value, was ? *was : now, now)) {
+        const QVariant was = readOf(field);
+        Fate fate = FateOf(value, was, now);
+        if (const QStringList* group = groupOf(rules.together, field)) {
+            // One value: typing in any of its fields writes all of them, unless another desk
+            // changed any of them meanwhile.
+            bool typedAny = false, allStored = true, changedElsewhere = false;
+            for (const auto& [f, v] : typed) {
+                if (!group->contains(f, Qt::CaseInsensitive))
+                    continue;
+                const QVariant n = row.Value(f);
+                const QVariant w = readOf(f);
+                typedAny = typedAny || !Same(v, w);
+                allStored = allStored && Same(v, n);
+                changedElsewhere = changedElsewhere || !Same(n, w);
+            }
+            if (!typedAny || allStored)
+                fate = Fate::Untouched;
+            else if (!changedElsewhere)
+                fate = Same(value, now) ? Fate::AlreadyStored : Fate::Write;
+            else
+                fate = Same(now, was) ? Fate::Untouched : Fate::Conflict;
+        }
+        switch (fate) {
         case Fate::Untouched:
         case Fate::AlreadyStored:
             break;
@@ -148,8 +208,32 @@ Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, con
             break;
         }
     }
-    if (!out.written.isEmpty())
-        db.Update(stored.Table(), stored.Key(), id, out.written);
+    // A row is the unit of a save: one field held back holds back the whole row.
+    if (!out.conflicts.isEmpty()) {
+        out.written.clear();
+        return out;
+    }
+    if (out.written.isEmpty())
+        return out;
+    if (rules.check) {
+        QVariantMap next = ReadOf(row);
+        for (const auto& [field, value] : out.written) {
+            bool put = false;
+            for (auto it = next.begin(); it != next.end() && !put; ++it)
+                if (sameName(it.key(), field)) {
+                    *it = value;
+                    put = true;
+                }
+            if (!put)
+                next.insert(field, value);
+        }
+        out.broken = rules.check(next);
+        if (!out.broken.isEmpty()) {
+            out.written.clear();
+            return out;
+        }
+    }
+    db.Update(stored.Table(), stored.Key(), id, out.written);
     return out;
 }
 

@@ -8,13 +8,21 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 // Saving rows that a window read while other desks may change them meanwhile. A save writes only
 // what its own user changed: inside the save's write transaction each field is compared with the
-// value the window read and the value stored now.
+// value the window read and the value stored now. A row is the unit of a save: when one field
+// meets another desk's change, nothing of that row is written.
 // - a field typed as it was read is not written: whatever another desk stored there stays;
 // - a field typed over the value read, which is still stored, is written;
-// - a field typed over a value another desk changed meanwhile to something else keeps the stored
-//   value and is reported (a conflict), so the window can say what is stored and keep the typing;
+// - a field typed over a value another desk changed meanwhile to something else is a conflict:
+//   the whole row keeps what is stored and the conflict is reported, so the window can say what
+//   is stored and keep the typing (and the row marked changed, so the next save writes it);
+// - fields that make one value together (quantity, price and total) are compared as one: typing
+//   in one of them meets another desk's change in any of them, and they are written all or none;
+// - a rule of the window is checked on the row as it would be stored; a row breaking it is not
+//   written;
 // - a row deleted meanwhile is not created again; a row to delete that another desk changed
 //   meanwhile is not deleted without a word.
 // A desk working alone always finds what it read stored, so it saves as it always did.
@@ -43,9 +51,24 @@ struct Conflict {
 // What a save did with one row.
 struct Outcome {
     bool gone = false;          // the row was deleted meanwhile: nothing was written
-    Params written;             // the fields written (empty: nothing to write)
-    QList<Conflict> conflicts;  // fields held back, or (Delete) the fields that kept the row
-    bool Clean() const { return !gone && conflicts.isEmpty(); }
+    Params written;             // the fields written (empty: nothing written)
+    QList<Conflict> conflicts;  // fields another desk changed that held the row back, or (Delete)
+                                // the fields that kept the row
+    QString broken;             // the window's rule the row as it would be stored breaks: held back
+    bool Clean() const { return !gone && conflicts.isEmpty() && broken.isEmpty(); }
+    // The row was written (or there was nothing to write); false when it was held back or gone.
+    bool Saved() const { return Clean(); }
+    // The row was held back whole: its typing is still to be saved.
+    bool HeldBack() const { return !gone && (!conflicts.isEmpty() || !broken.isEmpty()); }
+};
+
+// What a save of a row checks beyond the fields one by one.
+struct Rules {
+    // Groups of fields that make one value: written all together or none.
+    QList<QStringList> together;
+    // The window's own rule, checked on the row as it would be stored (field -> value, the fields
+    // written over the stored row): answers why the row may not be stored, "" when it may.
+    std::function<QString(const QVariantMap& row)> check;
 };
 
 // The stored rows of one table that a save compares with (a reservation's lines, a list's rows),
@@ -79,9 +102,18 @@ private:
 QVariantMap ReadOf(const Recordset& rs, const QStringList& fields = {});
 
 // Writes into stored row id the fields of typed whose fate is Write (see FateOf; a field read
-// lacks counts as typed over a value read as stored). Nothing is written for a row that is gone.
-// Runs in the caller's write transaction; throws DbError.
-Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, const QVariantMap& read);
+// lacks counts as typed over a value read as stored), unless one of them is a conflict or the row
+// breaks rules.check: then nothing of the row is written. A field of a group in rules.together
+// that typed lacks counts as typed as read. Nothing is written for a row that is gone. Runs in the
+// caller's write transaction; throws DbError.
+Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typed, const QVariantMap& read, const Rules& rules = {});
+// The value row holds for field, its name found without regard to case (as the engines name
+// fields); invalid when it holds none.
+QVariant ValueIn(const QVariantMap& row, const QString& field);
+
+// The fields of row as read that the typing of one field of it brings along: every field of a group
+// of together of which typed holds one. The answer holds typed and those fields as read.
+Params WithGroups(const Params& typed, const QVariantMap& read, const QList<QStringList>& together);
 // Deletes stored row id when every field of read is still stored as read; otherwise the row stays
 // and the conflicts name the fields another desk changed meanwhile (typed left empty). A row that
 // is gone already is reported gone. Runs in the caller's write transaction; throws DbError.

@@ -142,8 +142,9 @@ bool frmAnimal::cmdSave_Click()
     // held back, which stays as typed and still counts as changed.
     Form->ShowSaved(m_animal->AnimalData(), m_animal->OriginalAnimalData);
     cmdSave->setEnabled(Form->Changes().Any());
-    if (written.outcome.conflicts.isEmpty())
+    if (!written.outcome.HeldBack())
         return true;
-    Msg::Box(AnimalEdit::ConflictMessage(db, name, written.outcome.conflicts), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    Msg::Box(AnimalEdit::ConflictMessage(db, name, written.outcome.conflicts, written.outcome.broken), u"Bewaren"_s, Msg::Ok,
+             Msg::Warning);
     return false;
 }

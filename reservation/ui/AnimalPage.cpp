@@ -296,9 +296,11 @@ bool AnimalPage::takeSaved(const Saving& s)
         return true;
     }
     QList<RowMerge::Conflict> held;
+    QString broken;
     if (s.animal) {
         m_CurrentAnimal->Take(*s.animal);
         held = s.animal->outcome.conflicts;
+        broken = s.animal->outcome.broken;
     }
     if (s.link && s.link->outcome.gone) {
         // The animal itself is kept (with what was written of it); the stay no longer has it.
@@ -322,9 +324,9 @@ bool AnimalPage::takeSaved(const Saving& s)
     // What is stored is what the fields are compared with from now on; what was held back stays
     // as typed and still counts as changed.
     Form->ShowSaved(current, loaded);
-    if (held.isEmpty())
+    if (held.isEmpty() && broken.isEmpty())
         return true;
-    Msg::Box(AnimalEdit::ConflictMessage(m_ed.db(), name, held), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+    Msg::Box(AnimalEdit::ConflictMessage(m_ed.db(), name, held, broken), u"Bewaren"_s, Msg::Ok, Msg::Warning);
     return false;
 }
 

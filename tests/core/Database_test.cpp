@@ -753,6 +753,78 @@ private slots:
         QCOMPARE(int(RowMerge::FateOf(typed, read, stored)), fate);
     }
 
+    // A row is the unit of a save: A's typing that meets B's change holds back the whole row;
+    // fields that make one value are written all or none, compared as one; a rule checked on the
+    // row as it would be stored holds it back too. Alone, or beside B's other fields, A's row is written.
+    void rowMergeKeepsARowWhole_data()
+    {
+        QTest::addColumn<QVariantMap>("deskB");  // B's change of the row (Code n1, Title een, Amount 10)
+        QTest::addColumn<QVariantMap>("deskA");  // A's typing
+        QTest::addColumn<bool>("together");      // Title and Amount are one value
+        QTest::addColumn<QString>("stored");     // Code/Title/Amount after A's save
+        QTest::addColumn<QString>("held");       // the conflicts' fields, or "broken"; "": written
+        const QVariantMap none;
+        QTest::newRow("alone") << none << QVariantMap{{u"Code"_s, u"x"_s}, {u"Title"_s, u"EEN"_s}} << false << u"x/EEN/10"_s << QString();
+        QTest::newRow("B's title, A's code") << QVariantMap{{u"Title"_s, u"B"_s}} << QVariantMap{{u"Code"_s, u"x"_s}} << false
+                                             << u"x/B/10"_s << QString();
+        QTest::newRow("both titles, A's code too") << QVariantMap{{u"Title"_s, u"B"_s}} << QVariantMap{{u"Code"_s, u"x"_s}, {u"Title"_s, u"EEN"_s}}
+                                                   << false << u"n1/B/10"_s << u"title"_s;
+        QTest::newRow("one value: B's title, A's amount") << QVariantMap{{u"Title"_s, u"B"_s}} << QVariantMap{{u"Amount"_s, 12.0}} << true
+                                                          << u"n1/B/10"_s << u"title"_s;
+        QTest::newRow("one value: B's code, A's amount") << QVariantMap{{u"Code"_s, u"y"_s}} << QVariantMap{{u"Amount"_s, 12.0}} << true
+                                                         << u"y/een/12"_s << QString();
+        QTest::newRow("one value: both the same") << QVariantMap{{u"Title"_s, u"B"_s}, {u"Amount"_s, 12.0}}
+                                                  << QVariantMap{{u"Title"_s, u"B"_s}, {u"Amount"_s, 12.0}} << true << u"n1/B/12"_s << QString();
+        QTest::newRow("rule: an amount over 100") << none << QVariantMap{{u"Code"_s, u"x"_s}, {u"Amount"_s, 120.0}} << false << u"n1/een/10"_s
+                                                  << u"broken"_s;
+    }
+    void rowMergeKeepsARowWhole()
+    {
+        QFETCH(QVariantMap, deskB);
+        QFETCH(QVariantMap, deskA);
+        QFETCH(bool, together);
+        QFETCH(QString, stored);
+        QFETCH(QString, held);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        Database& a = env.db();
+        const qint64 one = a.Insert(u"tblNotes"_s, {{u"Code"_s, u"n1"_s}, {u"Title"_s, u"een"_s}, {u"Amount"_s, 10.0}});
+        const QVariantMap read = RowMerge::ReadOf(a.Open(u"SELECT * FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, one}}));
+        if (!deskB.isEmpty()) {
+            std::unique_ptr<Database> b = otherWorkstation(a);
+            Params p;
+            for (auto it = deskB.constBegin(); it != deskB.constEnd(); ++it)
+                p.append({it.key(), it.value()});
+            b->Update(u"tblNotes"_s, u"ID"_s, one, p);
+        }
+        Params typed;
+        for (auto it = deskA.constBegin(); it != deskA.constEnd(); ++it)
+            typed.append({it.key(), it.value()});
+        RowMerge::Rules rules;
+        if (together)
+            rules.together = {{u"Title"_s, u"Amount"_s}};
+        rules.check = [](const QVariantMap& row) {
+            return RowMerge::ValueIn(row, u"Amount"_s).toDouble() > 100 ? u"te veel"_s : QString();
+        };
+        TransGuard t(a, true);
+        RowMerge::Stored rows(a, u"tblNotes"_s);
+        const RowMerge::Outcome o = RowMerge::Update(a, rows, one, typed, read, rules);
+        t.Commit();
+        QCOMPARE(a.Scalar(u"SELECT Code || '/' || Title || '/' || CAST(Amount AS INTEGER) FROM tblNotes WHERE ID = :p"_s, {{u":p"_s, one}}).toString(),
+                 stored);
+        QCOMPARE(o.HeldBack(), !held.isEmpty());
+        QCOMPARE(o.Saved(), held.isEmpty());
+        if (held == u"broken"_s) {
+            QCOMPARE(o.broken, u"te veel"_s);
+        } else if (!held.isEmpty()) {
+            QCOMPARE(o.conflicts.size(), 1);
+            QCOMPARE(o.conflicts[0].field.toLower(), held);
+        }
+        if (o.HeldBack())
+            QVERIFY(o.written.isEmpty());
+    }
+
     // Desk A read two rows; desk B changes and deletes meanwhile; A's save writes only what A typed.
     void rowMergeKeepsTheOtherDesksChanges()
     {

@@ -954,8 +954,8 @@ private slots:
         QTest::newRow("lines, B reprices 2") << u"lines"_s << u"remark 1"_s << u"amount 2"_s << u"Borstel 10 A|Shampoo 25 "_s << QString();
         QTest::newRow("lines, B deletes 2") << u"lines"_s << u"remark 1"_s << u"delete 2"_s << u"Borstel 10 A"_s << QString();
         QTest::newRow("lines, both remark 1") << u"lines"_s << u"remark 1"_s << u"remark 1"_s << u"Borstel 10 B|Shampoo 20 "_s
-                                              << u"Op een andere werkpost werd de lijn \"Borstel\" van 01/12/2026 intussen gewijzigd. Deze "
-                                                 u"velden werden daar anders ingevuld en werden hier niet bewaard:\n- Opmerking: nu \"B\""_s;
+                                              << u"Op een andere werkpost werd de lijn \"Borstel\" van 01/12/2026 intussen gewijzigd; ze werd "
+                                                 u"hier daarom niet bewaard. Deze velden werden daar anders ingevuld:\n- Opmerking: nu \"B\""_s;
         QTest::newRow("lines, B deletes 1") << u"lines"_s << u"remark 1"_s << u"delete 1"_s << u"Shampoo 20 "_s
                                             << u"De lijn \"Borstel\" van 01/12/2026 "_s + gone;
         QTest::newRow("lines, A deletes 1 B repriced") << u"lines"_s << u"delete 1"_s << u"amount 1"_s << u"Borstel 12 |Shampoo 20 "_s
@@ -967,8 +967,8 @@ private slots:
         QTest::newRow("payments, B deletes 2") << u"payments"_s << u"remark 1"_s << u"delete 2"_s << u"CASH 10 A"_s << QString();
         QTest::newRow("payments, both remark 1")
             << u"payments"_s << u"remark 1"_s << u"remark 1"_s << u"CASH 10 B|BANK 5 "_s
-            << u"Op een andere werkpost werd de betaling van 10,00 (CASH) op 01/12/2026 intussen gewijzigd. Deze velden werden daar anders "
-               u"ingevuld en werden hier niet bewaard:\n- Opmerking: nu \"B\""_s;
+            << u"Op een andere werkpost werd de betaling van 10,00 (CASH) op 01/12/2026 intussen gewijzigd; ze werd hier daarom niet "
+               u"bewaard. Deze velden werden daar anders ingevuld:\n- Opmerking: nu \"B\""_s;
         QTest::newRow("payments, B deletes 1") << u"payments"_s << u"remark 1"_s << u"delete 1"_s << u"BANK 5 "_s
                                                << u"De betaling van 10,00 (CASH) op 01/12/2026 "_s + gone;
         QTest::newRow("payments, A deletes 1 B changed") << u"payments"_s << u"delete 1"_s << u"amount 1"_s << u"CASH 12 |BANK 5 "_s
@@ -1091,6 +1091,147 @@ private slots:
             QCOMPARE(g.Grid().Rows(), 3);
             QCOMPARE(g.Grid().TextMatrix(2, g.ColIndex(amountField)), u"3,00"_s);
         }
+    }
+
+    // Two desks on one row of a bill: desk A edits a line or a payment through its dialog while
+    // desk B commits a change of the same row (or of the voucher). A line's quantity, price and
+    // total, and a payment's amount, kind and voucher, are one value: when B changed any of them,
+    // nothing of A's row is written, A is told what is stored now, the grid keeps A's typing and
+    // leaving the page stores it. A voucher is spent only with its payment, and a voucher payment
+    // is for the voucher's value. Alone, or beside another field B changed, A's row is stored.
+    void billRowIsOneValue_data()
+    {
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<QVariantMap>("deskB");  // B's change of the row; CBValue: of the voucher
+        QTest::addColumn<QVariantMap>("first");  // the row after A's dialog; CBUsed: the voucher's
+        QTest::addColumn<QString>("told");       // a part of what A is told; "": nothing
+        QTest::addColumn<QVariantMap>("second"); // the row after A leaves the page; empty: not saved again
+        // A doubles the quantity of "Bad" (1 x 20), or pays the CASH payment of 40 with a voucher of 50.
+        const QVariantMap doubled{{u"Aantal"_s, 2.0}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 40.0}};
+        const QVariantMap byVoucher{{u"Type"_s, u"CADEAUBON 000009"_s}, {u"Payment"_s, 50.0}, {u"BonID"_s, u"bon"_s}, {u"CBUsed"_s, 1}};
+        const QVariantMap cashAsRead{{u"Type"_s, u"CASH"_s}, {u"BonID"_s, 0}, {u"CBUsed"_s, 0}};
+        auto with = [](QVariantMap m, const QVariantMap& more) {
+            for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+                m.insert(it.key(), it.value());
+            return m;
+        };
+        QTest::newRow("lines, alone") << true << QVariantMap() << doubled << QString() << doubled;
+        QTest::newRow("lines, B remarks") << true << QVariantMap{{u"Desc"_s, u"B"_s}} << with(doubled, {{u"Desc"_s, u"B"_s}}) << QString()
+                                          << doubled;
+        QTest::newRow("lines, B reprices Bad")
+            << true << QVariantMap{{u"Price"_s, 25.0}, {u"SubTotal"_s, 25.0}}
+            << QVariantMap{{u"Aantal"_s, 1.0}, {u"Price"_s, 25.0}, {u"SubTotal"_s, 25.0}}
+            << u"Op een andere werkpost werd de lijn \"Bad\" van 01/12/2026 intussen gewijzigd; ze werd hier daarom niet bewaard. "
+               u"Deze velden werden daar anders ingevuld:\n- Prijs: nu \"25,00\"\n- SubTotaal: nu \"25,00\""_s
+            << doubled;
+        QTest::newRow("voucher payment, alone") << false << QVariantMap() << byVoucher << QString() << byVoucher;
+        QTest::newRow("voucher payment, B remarks")
+            << false << QVariantMap{{u"Desc"_s, u"B"_s}} << with(byVoucher, {{u"Desc"_s, u"B"_s}}) << QString() << byVoucher;
+        QTest::newRow("voucher payment, B makes the amount 45")
+            << false << QVariantMap{{u"Payment"_s, 45.0}} << with(cashAsRead, {{u"Payment"_s, 45.0}})
+            << u"Op een andere werkpost werd de betaling van 40,00 (CASH) op 01/12/2026 intussen gewijzigd; ze werd hier daarom niet "
+               u"bewaard. Deze velden werden daar anders ingevuld:\n- Betaling: nu \"45,00\""_s
+            << byVoucher;
+        QTest::newRow("voucher payment, B lowers the voucher to 45")
+            << false << QVariantMap{{u"CBValue"_s, 45.0}} << with(cashAsRead, {{u"Payment"_s, 40.0}})
+            << u"De betaling van 40,00 (CASH) op 01/12/2026 werd niet bewaard: een betaling met cadeaubon 9 is voor de waarde van de "
+               u"bon (45,00), niet voor 50,00."_s
+            << QVariantMap();
+    }
+    void billRowIsOneValue()
+    {
+        QFETCH(bool, lines);
+        QFETCH(QVariantMap, deskB);
+        QFETCH(QVariantMap, first);
+        QFETCH(QString, told);
+        QFETCH(QVariantMap, second);
+        const qint64 id = bill(1);
+        const QString table = lines ? u"tblInvoiceList"_s : u"tblInvoicePayments"_s;
+        const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+        const qint64 row = lines ? db().Insert(table, {{u"InvoiceID"_s, id}, {u"ItemID"_s, 0}, {u"Name1"_s, u"Bad"_s}, {u"Date"_s, day},
+                                                       {u"Aantal"_s, 1.0}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 20.0}, {u"BTW"_s, 21.0}})
+                                 : db().Insert(table, {{u"InvoiceID"_s, id}, {u"Type"_s, u"CASH"_s}, {u"Date"_s, day}, {u"Payment"_s, 40.0}});
+        if (!lines)
+            line(id, 100, 21);
+        const qint64 bon = db().Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, 9}, {u"CBName"_s, u"Jan"_s}, {u"CBValue"_s, 50.0},
+                                                            {u"CBIssueDate"_s, QDate(2026, 12, 1)}, {u"CBDueDate"_s, QDate(2027, 1, 1)}});
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int page = lines ? 1 : 2;
+        clickTab(w, page);
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            // Desk B commits while A's dialog is open.
+            {
+                auto other = env->OpenAnother();
+                Params p;
+                for (auto it = deskB.constBegin(); it != deskB.constEnd(); ++it)
+                    if (it.key() != u"CBValue"_s)
+                        p.append({it.key(), it.value()});
+                if (!p.isEmpty())
+                    other->Update(table, u"ID"_s, row, p);
+                if (deskB.contains(u"CBValue"_s))
+                    other->Update(u"tblCadeaubons"_s, u"CBID"_s, bon, {{u"CBValue"_s, deskB.value(u"CBValue"_s)}});
+            }
+            DialogResult out = DialogResult::Outcome(DialogState::New);
+            if (lines) {
+                out.Set(DialogKey::Item, u"Bad"_s);
+                out.Set(DialogKey::ItemID, 0);
+                out.Set(DialogKey::DateFrom, day);
+                out.Set(DialogKey::Price, 20.0);
+                out.Set(DialogKey::Aantal, 2);
+                out.Set(DialogKey::SubTotal, 40.0);
+                out.Set(DialogKey::BTW, 21.0);
+            } else {
+                out.Set(DialogKey::Type, u"CADEAUBON 000009"_s);
+                out.Set(DialogKey::Date, day);
+                out.Set(DialogKey::Total, 50.0);
+                out.Set(DialogKey::BonID, bon);
+            }
+            gDialogResult = out;
+        };
+        env->ClearMessages();
+        CHFGrid& g = lines ? *w.gr_Hire : *w.gr_Pay;
+        g.Grid().SetRow(1);
+        w.BtnEdit_Click(page - 1);  // a row the dialog confirmed is stored at once
+        const auto check = [&](const QVariantMap& expected) {
+            Recordset now = db().Open(u"SELECT * FROM "_s + table + u" WHERE ID = :pID"_s, {{u":pID"_s, row}});
+            QVERIFY(!now.IsEOF());
+            for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+                if (it.key() == u"CBUsed"_s)
+                    QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}), it.value().toLongLong());
+                else if (it.key() == u"BonID"_s)
+                    QCOMPARE(now.Long(it.key()), it.value() == u"bon"_s ? bon : it.value().toLongLong());
+                else
+                    QVERIFY2(modMath::NzString(now.Value(it.key())) == modMath::NzString(it.value())
+                                 || std::abs(now.Dbl(it.key()) - it.value().toDouble()) < 0.005,
+                             qPrintable(it.key() + u": "_s + now.Text(it.key())));
+            }
+            // Whatever happened, the stored row agrees with itself.
+            if (lines)
+                QVERIFY(std::abs(now.Dbl(u"Aantal"_s) * now.Dbl(u"Price"_s) - now.Dbl(u"SubTotal"_s)) < 0.005);
+            else if (const qint64 b = now.Long(u"BonID"_s); b != 0)
+                QVERIFY(std::abs(now.Dbl(u"Payment"_s)
+                                 - db().Scalar(u"SELECT CBValue FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, b}}).toDouble())
+                        < 0.005);
+        };
+        check(first);
+        const QStringList messages = env->Messages().filter(u"bewaard"_s);
+        if (told.isEmpty()) {
+            QVERIFY2(messages.isEmpty(), qPrintable(env->Messages().join(u'|')));
+            return;
+        }
+        QVERIFY2(messages.size() == 1 && messages.first().contains(told), qPrintable(env->Messages().join(u'|')));
+        // A's typing stays in the grid; leaving the page stores it.
+        QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(lines ? u"Aantal"_s : u"Type"_s)), lines ? u"2"_s : u"CADEAUBON 000009"_s);
+        QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(lines ? u"SubTotal"_s : u"Payment"_s)), lines ? u"40,00"_s : u"50,00"_s);
+        if (second.isEmpty())
+            return;
+        env->ClearMessages();
+        clickTab(w, 3);
+        QVERIFY2(env->Messages().filter(u"werkpost"_s).isEmpty(), qPrintable(env->Messages().join(u'|')));
+        check(second);
     }
 
     // Typing held back because another desk changed the same field stays where it was typed:

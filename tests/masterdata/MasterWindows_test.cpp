@@ -93,8 +93,8 @@ private slots:
         QTest::newRow("cage types: same name")
             << u"frmCageTypes"_s << renameLarge << sql(&FixtureHotel::typeLarge, u"UPDATE tblCageTypes SET Type = 'REUS' WHERE CageTypeID = :p"_s)
             << values(cageType, &FixtureHotel::typeLarge, u"REUS|0"_s)
-            << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde. Deze velden werden daar anders ingevuld en "
-               "werden hier niet bewaard:\n- Kooitype 'XL KOOI', Type: nu \"REUS\"\n\nUw tekst staat nog in de lijst. Bewaart u opnieuw, "
+            << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde; die rijen werden hier daarom niet bewaard. "
+               "Deze velden werden daar anders ingevuld:\n- Kooitype 'XL KOOI', Type: nu \"REUS\"\n\nUw tekst staat nog in de lijst. Bewaart u opnieuw, "
                "dan wordt uw tekst toch bewaard."_s;
         QTest::newRow("cage types: deleted meanwhile")
             << u"frmCageTypes"_s << renameLarge << sql(&FixtureHotel::typeLarge, u"DELETE FROM tblCageTypes WHERE CageTypeID = :p"_s)

@@ -318,6 +318,28 @@ private slots:
                    QCOMPARE(cageField(db, f.cageK2, u"MaxPersons"_s).toInt(), 3);
                })
             << QString() << true;
+        // A cage's animals and maximum are one value: animals typed while another desk lowered
+        // the maximum store nothing of the cage, which never holds more animals than its maximum.
+        const DeskA twoInK1 = [](frmCageSequence& w, const FixtureHotel& f) { typeIn(w, f.cageK1, u"Persons"_s, u"2"_s); };
+        QTest::newRow("animals typed, maximum lowered meanwhile")
+            << twoInK1 << sql(&FixtureHotel::cageK1, u"UPDATE tblCages SET MaxPersons = 1 WHERE ID = :p"_s)
+            << Stored([](Database& db, const FixtureHotel& f, clsComboGrid& g) {
+                   QCOMPARE(cageField(db, f.cageK1, u"Persons"_s).toInt(), 1);
+                   QCOMPARE(cageField(db, f.cageK1, u"MaxPersons"_s).toInt(), 1);
+                   QCOMPARE(g.Text(rowOf(g, f.cageK1), u"Persons"_s), u"2"_s);
+                   QCOMPARE(g.Text(rowOf(g, f.cageK1), u"MaxPersons"_s), u"2"_s);
+               })
+            << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde; die rijen werden hier daarom niet bewaard. "
+               "Deze velden werden daar anders ingevuld:\n- Kooi 'Kooi 1', "_s
+            << false;
+        QTest::newRow("animals typed, renamed meanwhile")
+            << twoInK1 << sql(&FixtureHotel::cageK1, u"UPDATE tblCages SET Name = 'Kooi uno' WHERE ID = :p"_s)
+            << Stored([](Database& db, const FixtureHotel& f, clsComboGrid&) {
+                   QCOMPARE(cageField(db, f.cageK1, u"Persons"_s).toInt(), 2);
+                   QCOMPARE(cageField(db, f.cageK1, u"MaxPersons"_s).toInt(), 2);
+                   QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi uno"_s);
+               })
+            << QString() << true;
         QTest::newRow("another field of the cage")
             << renameK1 << sql(&FixtureHotel::cageK1, u"UPDATE tblCages SET MaxPersons = 4, SingleReservation = 0, Code = 'K1A' WHERE ID = :p"_s)
             << Stored([=](Database& db, const FixtureHotel& f, clsComboGrid&) {
@@ -340,8 +362,8 @@ private slots:
                                                 QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi uno"_s);
                                                 QCOMPARE(g.Text(rowOf(g, f.cageK1), u"Name"_s), u"Kooi een"_s);
                                             })
-                                         << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde. Deze velden werden daar anders "
-                                            "ingevuld en werden hier niet bewaard:\n- Kooi 'Kooi een', Naam: nu \"Kooi uno\""_s
+                                         << u"Op een andere werkpost werd intussen gewijzigd wat u hier ook wijzigde; die rijen werden hier daarom "
+                                            "niet bewaard. Deze velden werden daar anders ingevuld:\n- Kooi 'Kooi een', Naam: nu \"Kooi uno\""_s
                                          << false;
         QTest::newRow("typed cage deleted")
             << DeskA([](frmCageSequence& w, const FixtureHotel& f) { typeIn(w, f.cageNoPlace, u"MaxPersons"_s, u"3"_s); })
@@ -405,21 +427,27 @@ private slots:
         LogIn(db);
         frmCageSequence w;
         typeIn(w, f.cageK1, u"Name"_s, u"Kooi een"_s);
+        typeIn(w, f.cageK2, u"Persons"_s, u"2"_s);
         w.gr_Rooms->SetCurrent(rowOf(*w.gr_Rooms, f.cageNoPlace), w.gr_Rooms->ColIndex(u"Name"_s));
         w.cmdDeleteRoom_Click();
         {
             std::unique_ptr<Database> b = env.OpenAnother();
             b->Execute(u"UPDATE tblCages SET Name = 'Kooi uno' WHERE ID = :p"_s, {{u":p"_s, f.cageK1}});
+            b->Execute(u"UPDATE tblCages SET MaxPersons = 1 WHERE ID = :p"_s, {{u":p"_s, f.cageK2}});
             b->Execute(u"UPDATE tblCages SET Persons = 2 WHERE ID = :p"_s, {{u":p"_s, f.cageNoPlace}});
         }
         w.cmdClose_Click();
         QCOMPARE(env.Messages().size(), 1);
         QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi uno"_s);
+        QCOMPARE(cageField(db, f.cageK2, u"Persons"_s).toInt(), 1);
+        QCOMPARE(cageField(db, f.cageK2, u"MaxPersons"_s).toInt(), 1);
         QCOMPARE(cages(db, f.cageNoPlace), 1);
         env.ClearMessages();
         w.cmdClose_Click();
         QCOMPARE(env.Messages(), QStringList());
         QCOMPARE(cageField(db, f.cageK1, u"Name"_s).toString(), u"Kooi een"_s);
+        QCOMPARE(cageField(db, f.cageK2, u"Persons"_s).toInt(), 2);
+        QCOMPARE(cageField(db, f.cageK2, u"MaxPersons"_s).toInt(), 2);
         QCOMPARE(cages(db, f.cageNoPlace), 0);
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }

@@ -86,6 +86,75 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblAnimals WHERE AnimalID > :id"_s, 0), before);
     }
 
+    // Two desks on one animal: desk A loads Max (a dog, Labrador) and changes type and race,
+    // desk B commits meanwhile. Type and race are one value, and a race must be of the type: when
+    // B changed either, nothing of A's animal is written and A keeps the typing, which the next
+    // save writes; a race of another type is refused. Beside another field B changed, or alone,
+    // A's change is stored.
+    void typeAndRaceAreOneValue_data()
+    {
+        QTest::addColumn<QString>("deskB");  // "", "name": B renames Max, "race": B makes it a Poodle
+        QTest::addColumn<bool>("cat");       // A makes it a cat (Siamese); else A only gives it the Siamese race
+        QTest::addColumn<QString>("first");  // type and race after A's save
+        QTest::addColumn<QString>("told");   // "": stored; "conflict": held back; "race": refused
+        QTest::newRow("alone") << QString() << true << u"cat Siamees"_s << QString();
+        QTest::newRow("B renames") << u"name"_s << true << u"cat Siamees"_s << QString();
+        QTest::newRow("B makes it a Poodle") << u"race"_s << true << u"dog Poedel"_s << u"conflict"_s;
+        QTest::newRow("a race of another type") << QString() << false << u"dog Labrador"_s << u"race"_s;
+    }
+    void typeAndRaceAreOneValue()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(bool, cat);
+        QFETCH(QString, first);
+        QFETCH(QString, told);
+        const qint64 poodle = gDB->Insert(u"tblAnimalRace"_s, {{u"AnimalTypeID"_s, f.dogType}, {u"AnimalRaceName"_s, u"Poedel"_s}, {u"AnimalRaceActive"_s, 1}});
+        clsAnimals a(*gDB);
+        QVERIFY(a.LoadData(f.dogMax));
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            if (deskB == u"name"_s)
+                other->Update(u"tblAnimals"_s, u"AnimalID"_s, f.dogMax, {{u"AnimalName"_s, u"Maxi"_s}});
+            else if (deskB == u"race"_s)
+                other->Update(u"tblAnimals"_s, u"AnimalID"_s, f.dogMax, {{u"AnimalRaceID"_s, poodle}});
+        }
+        if (cat)
+            a.AnimalData().AnimalTypeID = f.catType;
+        a.AnimalData().AnimalRaceID = f.siamese;
+        const RowMerge::Outcome o = a.SaveUpdateAnimal();
+        const auto stored = [&] {
+            Recordset rs = gDB->Open(u"SELECT t.AnimalType, r.AnimalRaceName, a.AnimalName FROM tblAnimals a "
+                                     "LEFT JOIN tblAnimalTypes t ON t.AnimalTypeID = a.AnimalTypeID "
+                                     "LEFT JOIN tblAnimalRace r ON r.AnimalRaceID = a.AnimalRaceID WHERE a.AnimalID = :id"_s,
+                                     {{u":id"_s, f.dogMax}});
+            const qint64 type = gDB->Scalar(u"SELECT AnimalTypeID FROM tblAnimals WHERE AnimalID = :id"_s, {{u":id"_s, f.dogMax}}).toLongLong();
+            return (type == f.catType ? u"cat "_s : u"dog "_s) + rs.Text(u"AnimalRaceName"_s);
+        };
+        QCOMPARE(stored(), first);
+        // Whatever happened, the stored race is of the stored type.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblAnimals a INNER JOIN tblAnimalRace r ON r.AnimalRaceID = a.AnimalRaceID "
+                       "WHERE a.AnimalID = :id AND r.AnimalTypeID <> a.AnimalTypeID"_s,
+                       f.dogMax),
+                 qint64(0));
+        if (deskB == u"name"_s)
+            QCOMPARE(gDB->Scalar(u"SELECT AnimalName FROM tblAnimals WHERE AnimalID = :id"_s, {{u":id"_s, f.dogMax}}).toString(), u"Maxi"_s);
+        if (told.isEmpty()) {
+            QVERIFY(o.Saved());
+            return;
+        }
+        QVERIFY(o.HeldBack());
+        QCOMPARE(o.conflicts.isEmpty(), told != u"conflict"_s);
+        if (told == u"race"_s)
+            QVERIFY2(o.broken.startsWith(u"het ras \"Siamees\" hoort niet bij het diertype"_s), qPrintable(o.broken));
+        // The typing stays, and the next save writes it.
+        QCOMPARE(a.AnimalData().AnimalRaceID, f.siamese);
+        QCOMPARE(a.AnimalData().AnimalTypeID, cat ? f.catType : f.dogType);
+        if (told == u"conflict"_s) {
+            QVERIFY(a.SaveUpdateAnimal().Saved());
+            QCOMPARE(stored(), u"cat Siamees"_s);
+        }
+    }
+
     // Loading an ID without a row keeps the current values and makes them the loaded record;
     // the own-food flag is never read from the animal's row.
     void loadMissingKeepsCurrent()

@@ -4,6 +4,7 @@
 #include "core/db/RowMerge.h"
 #include "core/ui/CHFGrid.h"
 #include "core/util/modMath.h"
+#include "reservation/LineEdits.h"
 #include "reservation/ResLineQueries.h"
 #include "stays/modCampLines.h"
 #include "stays/modCampReservations.h"
@@ -405,6 +406,142 @@ private slots:
             QVERIFY(g->held.IsEmpty());
             QVERIFY(RowMerge::Same(storedRow(a).Value(aField), modMath::NzDouble(aText) != 0 ? QVariant(modMath::NzDouble(aText)) : QVariant(aText)));
         }
+    }
+
+    // Two desks on one line of the editor: desk A reads the grid, desk B commits a change of the
+    // line (or of the voucher), desk A saves as the dialogs do. The fields that make one value
+    // (an extra's quantity, price and total; a payment's amount, kind and voucher) are written
+    // all or none: when B changed one of them, nothing of A's line is written, A is told what is
+    // stored now, and the line stays marked so the next save writes A's typing. A voucher is
+    // spent only with its payment, and a voucher payment is for the voucher's value. Alone, or
+    // beside another field B changed, A's line is stored as typed without a word.
+    void lineIsOneValue_data()
+    {
+        QTest::addColumn<int>("grid");           // 1 extras (the brush, 1 x 12,50), 2 payments (the advance of 40,00)
+        QTest::addColumn<QVariantMap>("deskB");  // B's change of the line; CBValue: of the open voucher
+        QTest::addColumn<QVariantMap>("deskA");  // A's cells; BonID "open": the open voucher (n° 2, 50,00)
+        QTest::addColumn<QVariantMap>("first");  // the line after A's save; CBUsed: the open voucher's
+        QTest::addColumn<QString>("told");       // a part of what A is told; "": nothing
+        QTest::addColumn<QVariantMap>("second"); // the line after A saves again; empty: A's typing is not saved again
+        const QVariantMap doubled{{u"Aantal"_s, u"2"_s}, {u"Price"_s, u"12,50"_s}, {u"SubTotal"_s, u"25,00"_s}};
+        const QVariantMap doubledStored{{u"TimeTotal"_s, 2.0}, {u"Price"_s, 12.5}, {u"SubTotal"_s, 25.0}};
+        const QVariantMap voucher{{u"Type"_s, u"CADEAUBON 000002"_s}, {u"Total"_s, u"50,00"_s}, {u"BonID"_s, u"open"_s}};
+        const QVariantMap voucherStored{{u"Type"_s, u"CADEAUBON 000002"_s}, {u"Total"_s, 50.0}, {u"BonID"_s, u"open"_s}, {u"CBUsed"_s, 1}};
+        const QVariantMap advanceAsRead{{u"Type"_s, u"OVERSCHRIJVING"_s}, {u"BonID"_s, 0}, {u"CBUsed"_s, 0}};
+        auto with = [](QVariantMap m, const QVariantMap& more) {
+            for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+                m.insert(it.key(), it.value());
+            return m;
+        };
+        QTest::newRow("extras, alone") << 1 << QVariantMap() << doubled << doubledStored << QString() << doubledStored;
+        QTest::newRow("extras, B remarks, A doubles the quantity")
+            << 1 << QVariantMap{{u"Desc"_s, u"met kam"_s}} << doubled << with(doubledStored, {{u"Desc"_s, u"met kam"_s}}) << QString()
+            << doubledStored;
+        QTest::newRow("extras, B reprices, A doubles the quantity")
+            << 1 << QVariantMap{{u"Price"_s, 15.0}, {u"SubTotal"_s, 15.0}} << doubled
+            << QVariantMap{{u"TimeTotal"_s, 1.0}, {u"Price"_s, 15.0}, {u"SubTotal"_s, 15.0}}
+            << u"Extra \"Borstelen\" (21/12/2026), Prijs: nu \"15,00\"\n- Extra \"Borstelen\" (21/12/2026), SubTotaal: nu \"15,00\""_s
+            << doubledStored;
+        QTest::newRow("payments, alone") << 2 << QVariantMap() << QVariantMap{{u"Total"_s, u"60,00"_s}}
+                                         << QVariantMap{{u"Total"_s, 60.0}} << QString() << QVariantMap{{u"Total"_s, 60.0}};
+        QTest::newRow("payments, B makes the advance 70, A 60")
+            << 2 << QVariantMap{{u"Total"_s, 70.0}} << QVariantMap{{u"Total"_s, u"60,00"_s}} << QVariantMap{{u"Total"_s, 70.0}}
+            << u"Betaling van 22/11/2026 (40,00), Totaal: nu \"70,00\""_s << QVariantMap{{u"Total"_s, 60.0}};
+        QTest::newRow("voucher payment, alone") << 2 << QVariantMap() << voucher << voucherStored << QString() << voucherStored;
+        QTest::newRow("voucher payment, B remarks")
+            << 2 << QVariantMap{{u"Desc"_s, u"van B"_s}} << voucher << with(voucherStored, {{u"Desc"_s, u"van B"_s}}) << QString()
+            << voucherStored;
+        QTest::newRow("voucher payment, B makes the amount 70")
+            << 2 << QVariantMap{{u"Total"_s, 70.0}} << voucher << with(advanceAsRead, {{u"Total"_s, 70.0}})
+            << u"Betaling van 22/11/2026 (40,00), Totaal: nu \"70,00\""_s << voucherStored;
+        QTest::newRow("voucher payment, B lowers the voucher to 45")
+            << 2 << QVariantMap{{u"CBValue"_s, 45.0}} << voucher << with(advanceAsRead, {{u"Total"_s, 40.0}})
+            << u"een betaling met cadeaubon 2 is voor de waarde van de bon (45,00), niet voor 50,00."_s << QVariantMap();
+    }
+    void lineIsOneValue()
+    {
+        QFETCH(int, grid);
+        QFETCH(QVariantMap, deskB);
+        QFETCH(QVariantMap, deskA);
+        QFETCH(QVariantMap, first);
+        QFETCH(QString, told);
+        QFETCH(QVariantMap, second);
+        const bool extras = grid == 1;
+        const QString table = extras ? u"tblHires"_s : u"tblPayments"_s;
+        const qint64 res = extras ? f.resOption : f.resConfirmed;
+        const qint64 line = extras ? f.hireOption : f.payAdvance;
+        auto g = extras ? hires(res) : payments(res);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            TransGuard t(*other, true);
+            Params p;
+            for (auto it = deskB.constBegin(); it != deskB.constEnd(); ++it)
+                if (it.key() != u"CBValue"_s)
+                    p.append({it.key(), it.value()});
+            if (!p.isEmpty())
+                other->Update(table, u"ID"_s, line, p);
+            if (deskB.contains(u"CBValue"_s))
+                other->Update(u"tblCadeaubons"_s, u"CBID"_s, f.voucherOpen, {{u"CBValue"_s, deskB.value(u"CBValue"_s)}});
+            t.Commit();
+        }
+        const int row = g->rowOf(line);
+        QVERIFY(row > 0);
+        for (auto it = deskA.constBegin(); it != deskA.constEnd(); ++it)
+            g->set(row, it.key(), it.value() == u"open"_s ? QString::number(f.voucherOpen) : it.value().toString());
+        // The dialogs mark the grid; the payment dialog stores at once, the extras wait for the
+        // editor's save.
+        g->lines.SetChanged(true);
+        auto save = [&]() {
+            if (extras)
+                return modCamp::SaveHire(*gDB, res, g->lines, g->held);
+            return modCamp::SavePayments(*gDB, res, g->lines, g->held);
+        };
+        if (extras)
+            QVERIFY(save());
+        else
+            g->held = LineEdits::StorePayments(*gDB, res, g->lines);
+        QCOMPARE(gDB->TransLevel(), 0);
+        auto check = [&](const QVariantMap& expected) {
+            Recordset now = gDB->Open(u"SELECT * FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, line}});
+            QVERIFY(!now.IsEOF());
+            for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+                if (it.key() == u"CBUsed"_s) {
+                    QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :id"_s, f.voucherOpen), it.value().toLongLong());
+                    continue;
+                }
+                const QVariant want = it.value() == u"open"_s ? QVariant(f.voucherOpen) : it.value();
+                if (it.key() == u"BonID"_s) {
+                    QCOMPARE(now.Long(it.key()), want.toLongLong());
+                    continue;
+                }
+                QVERIFY2(RowMerge::Same(now.Value(it.key()), want), qPrintable(it.key() + u": "_s + now.Text(it.key())));
+            }
+            // Whatever happened, the stored line agrees with itself.
+            if (extras)
+                QVERIFY(std::abs(now.Dbl(u"TimeTotal"_s) * now.Dbl(u"Price"_s) - now.Dbl(u"SubTotal"_s)) < 0.005);
+            else if (const qint64 bon = now.Long(u"BonID"_s); bon != 0)
+                QVERIFY(std::abs(now.Dbl(u"Total"_s)
+                                 - gDB->Scalar(u"SELECT CBValue FROM tblCadeaubons WHERE CBID = :id"_s, {{u":id"_s, bon}}).toDouble())
+                        < 0.005);
+        };
+        check(first);
+        if (told.isEmpty()) {
+            QVERIFY2(g->held.IsEmpty(), qPrintable(g->held.Message()));
+            QVERIFY(!g->lines.Changed());
+            return;
+        }
+        QVERIFY2(g->held.Message().contains(told), qPrintable(g->held.Message()));
+        // The typing stays in the grid, which stays marked changed.
+        for (auto it = deskA.constBegin(); it != deskA.constEnd(); ++it)
+            QCOMPARE(g->cell(row, it.key()), it.value() == u"open"_s ? QString::number(f.voucherOpen) : it.value().toString());
+        QVERIFY(g->lines.Changed());
+        if (second.isEmpty())
+            return;
+        // The editor's next save writes it.
+        g->held = {};
+        QVERIFY(save());
+        QVERIFY2(g->held.IsEmpty(), qPrintable(g->held.Message()));
+        check(second);
     }
 
     // A line this desk deletes that another desk changed since the grid was read is kept: the
