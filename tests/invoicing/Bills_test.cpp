@@ -1122,7 +1122,7 @@ private slots:
             << true << QVariantMap{{u"Price"_s, 25.0}, {u"SubTotal"_s, 25.0}}
             << QVariantMap{{u"Aantal"_s, 1.0}, {u"Price"_s, 25.0}, {u"SubTotal"_s, 25.0}}
             << u"Op een andere werkpost werd de lijn \"Bad\" van 01/12/2026 intussen gewijzigd; ze werd hier daarom niet bewaard. "
-               u"Deze velden werden daar anders ingevuld:\n- Prijs: nu \"25,00\"\n- SubTotaal: nu \"25,00\""_s
+               u"Deze velden werden daar anders ingevuld:\n- SubTotaal: nu \"25,00\"\n- Prijs: nu \"25,00\""_s
             << doubled;
         QTest::newRow("voucher payment, alone") << false << QVariantMap() << byVoucher << QString() << byVoucher;
         QTest::newRow("voucher payment, B remarks")

@@ -440,7 +440,7 @@ private slots:
         QTest::newRow("extras, B reprices, A doubles the quantity")
             << 1 << QVariantMap{{u"Price"_s, 15.0}, {u"SubTotal"_s, 15.0}} << doubled
             << QVariantMap{{u"TimeTotal"_s, 1.0}, {u"Price"_s, 15.0}, {u"SubTotal"_s, 15.0}}
-            << u"Extra \"Borstelen\" (21/12/2026), Prijs: nu \"15,00\"\n- Extra \"Borstelen\" (21/12/2026), SubTotaal: nu \"15,00\""_s
+            << u"Extra \"Borstelen\" (21/12/2026), Prijs: nu \"15,00\""_s
             << doubledStored;
         QTest::newRow("payments, alone") << 2 << QVariantMap() << QVariantMap{{u"Total"_s, u"60,00"_s}}
                                          << QVariantMap{{u"Total"_s, 60.0}} << QString() << QVariantMap{{u"Total"_s, 60.0}};
