@@ -8,6 +8,7 @@
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
 #include "masterdata/modHotelChangedDays.h"
+#include "relations/Customers.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -308,7 +309,7 @@ void OverwriteCustomer(Database& db, qint64 custId, const Guest& g)
 
 QString DifferencesQuestion(const QStringList& differences)
 {
-    return QStringLiteral("Gegevens verschillen:\n") + differences.join(QLatin1Char('\n')) + QStringLiteral("\n\nDatabank aanpassen?");
+    return Customers::DifferencesQuestion(differences);
 }
 
 QByteArray FileSum(const QString& fileName)
@@ -437,6 +438,10 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             a.refusal = QStringLiteral("De reservatie van deze boeking bestaat niet meer.");
             return a;
         }
+        if (const QString merged = MergedRefusal(db, fileName); !merged.isEmpty()) {
+            a.refusal = merged;
+            return a;
+        }
         refuseExported(db, updateResId, fileName, "Wijziging");
         const Params res{{QStringLiteral(":pResID"), updateResId}};
         db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID"), res);
@@ -546,6 +551,8 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
                     {QStringLiteral(":pCancelled"), XmlFiles::kCancelledAtChannel}})
             == 0)
         return false;  // carried out on another workstation meanwhile
+    if (const QString merged = MergedRefusal(db, fileName); !merged.isEmpty())
+        throw DbError(DbErr::Generic, merged);
     refuseExported(db, resId, fileName, "Annulatie");
     const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
     const Params res{{QStringLiteral(":pResID"), resId}};
@@ -566,6 +573,21 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
     trans.Commit();
     Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
     return true;
+}
+
+QString MergedRefusal(Database& db, const QString& fileName)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT tblXmlFiles.MergedFrom, tblReservations.ResNum FROM tblXmlFiles "
+                                          "LEFT JOIN tblReservations ON tblReservations.ID = tblXmlFiles.ResID WHERE tblXmlFiles.FileName = :pFile"),
+                           {{QStringLiteral(":pFile"), fileName}});
+    if (rs.IsEOF() || rs.Text(QStringLiteral("MergedFrom")).isEmpty())
+        return {};
+    const QString holder = rs.Text(QStringLiteral("ResNum"));
+    if (holder.isEmpty())
+        return QStringLiteral("De reservatie van deze boeking bestaat niet meer.");
+    return QStringLiteral("De reservatie %1 van deze boeking werd samengevoegd met reservatie %2, die de boeking nu bevat.\n"
+                          "Pas reservatie %2 zelf aan volgens het kanaal: er werd niets gewijzigd.")
+        .arg(rs.Text(QStringLiteral("MergedFrom")), holder);
 }
 
 QStringList WaitingFiles(Database& db)

@@ -112,7 +112,8 @@ struct Attempt {
 // written. A card number or code this workstation cannot seal (its key differs from the
 // database's) is refused with the Dutch message, and nothing is written either. Every room needs
 // its cage (RoomID). Throws DbError (nothing written then), also when the reservation to update
-// went to the accounting package (modCamp::kAccountingExportedRefusal).
+// went to the accounting package (modCamp::kAccountingExportedRefusal). The change of a booking
+// whose reservation was merged into another is refused (MergedRefusal).
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
                          const QString& fileName, const Shown& shown);
 // Why the card of form cannot be stored at this workstation (the message MakeReservations
@@ -127,8 +128,14 @@ void RemoveFileAsShown(const QString& fileName, const Shown& shown);
 // booking or of the reservation marked carried out, in one write transaction. False (nothing
 // written) when another workstation carried it out already. Throws DbError, also when the
 // reservation went to the accounting package (modCamp::kAccountingExportedRefusal): its stays and
-// extras stay then.
+// extras stay then; and for a booking whose reservation was merged into another (MergedRefusal),
+// nothing written.
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName);
+// The answer to a channel's change or cancellation of a booking whose reservation was merged into
+// another one: which reservation holds the booking now, for the desk to change itself; "" for any
+// other booking. MakeReservations and CancelReservation refuse such a booking with it (nothing
+// written). Throws DbError.
+QString MergedRefusal(Database& db, const QString& fileName);
 
 // The channel link of a booking: "WEB " + channel + " " + booking number.
 QString ChannelLink(const clsReservation& booking);

@@ -9,7 +9,8 @@ const QString kOwner = QStringLiteral("channels");
 void declareTables()
 {
     // One row per stored booking file; every writer finds its row by file name. A new row waits
-    // in state 0. The card fields hold encrypted text.
+    // in state 0. The card fields hold encrypted text. MergedFrom holds the number of the
+    // booking's reservation when that was merged into the reservation ResID names now.
     Schema::Declare(TableBuilder("tblXmlFiles", kOwner)
                         .Text("FileName")
                         .Long("State", 0)
@@ -21,6 +22,7 @@ void declareTables()
                         .Text("CCType")
                         .Date("CCDate")
                         .Text("CCName")
+                        .Text("MergedFrom")
                         .Unique({"FileName"})
                         .Index({"State"})
                         .Index({"ResID"}));

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
 #include "core/util/Clock.h"
+#include "core/util/Locale.h"
 #include "masterdata/modHouse.h"
 
 using namespace Qt::StringLiterals;
@@ -31,12 +32,36 @@ QString DeleteRefusal(Database& db, qint64 cageId, bool active, bool& critical)
     critical = true;
     if (db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ActiveID <> 0 AND ID <> :pID"_s, {{u":pID"_s, cageId}}).toLongLong() == 0)
         return u"Er moet steeds één kooi actief staan"_s;
-    if (db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ItemID = :pID"_s, {{u":pID"_s, cageId}}).toLongLong() > 0) {
+    if (HasStays(db, cageId)) {
         critical = !active;
         return u"Voor deze kooi zijn reeds reservaties gemaakt!\n"_s
                + (active ? u"U kan de kooi op Passief zetten"_s : u"De kooi staat reeds Passief, U kan ze niet wissen!"_s);
     }
     return {};
+}
+
+bool HasStays(Database& db, qint64 cageId)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ItemID = :pID OR LinkItemID = :pID"_s, {{u":pID"_s, cageId}}).toLongLong() > 0;
+}
+
+QString PassiveRefusal(Database& db, qint64 cageId)
+{
+    Recordset rs = db.Open(u"SELECT r.ResNum, c.LastName, c.FirstName, s.DateFrom, s.DateTo, s.ItemID FROM tblRents s "
+                           "INNER JOIN tblReservations r ON r.ID = s.ResID LEFT JOIN tblCustomers c ON c.ID = r.CustID "
+                           "WHERE (s.ItemID = :pID OR s.LinkItemID = :pID) AND s.DateTo > :pToday ORDER BY s.DateFrom, s.ID"_s,
+                           {{u":pID"_s, cageId}, {u":pToday"_s, QDateTime(Clock::Today(), QTime(0, 0))}});
+    QStringList stays;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString who = (rs.Text(u"LastName"_s) + u' ' + rs.Text(u"FirstName"_s)).trimmed();
+        stays << u"- %1%2: %3 - %4%5"_s.arg(rs.Text(u"ResNum"_s), who.isEmpty() ? QString() : u" ("_s + who + u")"_s,
+                                          BeLocale::ShortDate(rs.Date(u"DateFrom"_s).date()), BeLocale::ShortDate(rs.Date(u"DateTo"_s).date()),
+                                          rs.Long(u"ItemID"_s) == cageId ? QString() : u" (als gekoppelde kooi)"_s);
+    }
+    if (stays.isEmpty())
+        return {};
+    return u"Deze kooi is vanaf vandaag nog geboekt en kan niet op Passief gezet worden:\n"_s + stays.join(u'\n')
+           + u"\n\nVerplaats eerst deze verblijven naar een andere kooi."_s;
 }
 
 void RemoveStaleSequenceRows(Database& db)
@@ -55,7 +80,8 @@ void AddCleaningRows(Database& db)
 
 void RemoveNamelessCages(Database& db)
 {
-    db.Execute(u"DELETE FROM tblCages WHERE (Name IS NULL OR TRIM(Name) = '') AND ID NOT IN (SELECT ItemID FROM tblRents WHERE ItemID IS NOT NULL)"_s);
+    db.Execute(u"DELETE FROM tblCages WHERE (Name IS NULL OR TRIM(Name) = '') AND ID NOT IN (SELECT ItemID FROM tblRents WHERE ItemID IS NOT NULL) "
+               "AND ID NOT IN (SELECT LinkItemID FROM tblRents WHERE LinkItemID IS NOT NULL)"_s);
 }
 
 QList<Line> StoredOrder(Database& db)

@@ -18,10 +18,15 @@ QStringList DoubleRoomNames(Database& db);
 // The message for those names.
 QString DoubleNamesMessage(const QStringList& names);
 
-// Why a cage may not be deleted: the last active cage, or a cage with stays (with the advice
-// to set it passive when it is active); empty when it may go. critical tells the icon. Throws
-// DbError.
+// Why a cage may not be deleted: the last active cage, or a cage with stays, its own or as their
+// linked cage (with the advice to set it passive when it is active); empty when it may go.
+// critical tells the icon. Throws DbError.
 QString DeleteRefusal(Database& db, qint64 cageId, bool active, bool& critical);
+// True when a stay refers to the cage, as its cage or as its linked cage. Throws DbError.
+bool HasStays(Database& db, qint64 cageId);
+// Why a cage may not be set passive: the stays that hold it from today on (as their cage or as
+// their linked cage), each named; empty when there are none. Throws DbError.
+QString PassiveRefusal(Database& db, qint64 cageId);
 
 // Rows of the board order whose cage is gone or passive (separators stay). Throws DbError.
 void RemoveStaleSequenceRows(Database& db);

@@ -4,6 +4,8 @@
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/util/modMath.h"
+#include "masterdata/CageSequence.h"
+#include "masterdata/MasterTypes.h"
 #include "masterdata/modHouse.h"
 
 #include <algorithm>
@@ -272,9 +274,24 @@ void syncCageDesc(Database& db)
     db.Execute(u"UPDATE tblCages SET [Desc] = (SELECT t.Type FROM tblCageTypes t WHERE t.CageTypeID = tblCages.CageTypeID)"_s);
 }
 
-bool cageHasStays(Database& db, qint64 id)
+bool cageHasStays(Database& db, qint64 id) { return CageSequence::HasStays(db, id); }
+
+// Inside the save's transaction: the first stored record the save would delete (a row removed,
+// or a stored row whose name was emptied) that refusal keeps; stop names it. False when none.
+bool refuseDeleteInUse(Database& db, const MasterGrid& grid, const std::function<QString(Database&, qint64)>& refusal, SaveStop& stop)
 {
-    return db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ItemID = :pID"_s, {{u":pID"_s, id}}).toLongLong() > 0;
+    for (qint64 id : grid.DeletedKeys())
+        if (const QString why = refusal(db, id); !why.isEmpty()) {
+            stop = SaveStop{SaveStop::InUse, 0, nameRead(grid, grid.DeletedRead(id)), why};
+            return true;
+        }
+    for (int r = 1; r < grid.RowCount(); ++r)
+        if (grid.StoredKey(r) != 0 && grid.Text(r, grid.NameField()).trimmed().isEmpty())
+            if (const QString why = refusal(db, grid.StoredKey(r)); !why.isEmpty()) {
+                stop = SaveStop{SaveStop::InUse, r, rowName(grid, r), why};
+                return true;
+            }
+    return false;
 }
 }  // namespace
 
@@ -439,7 +456,7 @@ bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const 
         return true;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.TakenUp(r) && grid.Text(r, u"Code"_s).trimmed().isEmpty()) {
-            stop = SaveStop{SaveStop::MissingCode, r, grid.Text(r, u"Name"_s).trimmed()};
+            stop = SaveStop{SaveStop::MissingCode, r, grid.Text(r, u"Name"_s).trimmed(), {}};
             return false;
         }
 
@@ -467,15 +484,26 @@ bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const 
     // checked where the stays cannot change until the save ends.
     for (qint64 id : grid.DeletedKeys())
         if (cageHasStays(db, id)) {
-            stop = SaveStop{SaveStop::CageInUse, 0, db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString()};
+            stop = SaveStop{SaveStop::CageInUse, 0, db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString(), {}};
             return false;
         }
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.StoredKey(r) != 0 && grid.Text(r, u"Name"_s).trimmed().isEmpty() && cageHasStays(db, grid.StoredKey(r))) {
             stop = SaveStop{SaveStop::CageInUse, r,
-                            db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, grid.StoredKey(r)}}).toString()};
+                            db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, grid.StoredKey(r)}}).toString(), {}};
             return false;
         }
+    // A cage that stays hold from today on stays on the board: it is not set passive.
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        const qint64 id = grid.StoredKey(r);
+        if (id == 0 || !grid.TakenUp(r) || modMath::NzLong(grid.Text(r, u"ActiveID"_s).trimmed()) != 0
+            || db.Scalar(u"SELECT COALESCE(ActiveID, 0) FROM tblCages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toLongLong() == 0)
+            continue;
+        if (const QString why = CageSequence::PassiveRefusal(db, id); !why.isEmpty()) {
+            stop = SaveStop{SaveStop::CageBooked, r, rowName(grid, r), why};
+            return false;
+        }
+    }
     // A cage's animals and its maximum are one value, and the animals never exceed the maximum.
     const RowMerge::Rules cageRules{{{u"Persons"_s, u"MaxPersons"_s}}, [](const QVariantMap& cage) {
                                         const qint64 persons = RowMerge::ValueIn(cage, u"Persons"_s).toLongLong();
@@ -534,14 +562,19 @@ void SaveRateData(Database& db, MasterGrid& grid, SaveNotes* notes)
     done(grid, plan, own, notes);
 }
 
-void SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveNotes* notes)
+bool SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes)
 {
+    stop = SaveStop{};
     if (notes)
         *notes = SaveNotes{};
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
     const bool changed = grid.DataChanged;
+    // A type that animals, stays or races use is never deleted from under them; checked where
+    // they cannot change until the save ends.
+    if (changed && refuseDeleteInUse(db, grid, MasterTypes::AnimalTypeInUse, stop))
+        return false;
     if (changed) {
         const AfterDelete freeCages = [&](qint64 id) { modHouse::ClearPreferredAnimalType(db, id); };
         const ValuesOf values = [&](int r) {
@@ -560,6 +593,7 @@ void SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveNotes* notes)
     trans.Commit();
     if (changed)
         done(grid, plan, own, notes);
+    return true;
 }
 
 bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes)
@@ -571,7 +605,7 @@ bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNot
         return true;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.TakenUp(r) && !grid.Text(r, u"AnimalRaceName"_s).trimmed().isEmpty() && modMath::NzLong(grid.Text(r, u"AnimalTypeID"_s).trimmed()) <= 0) {
-            stop = SaveStop{SaveStop::RaceWithoutType, r, grid.Text(r, u"AnimalRaceName"_s).trimmed()};
+            stop = SaveStop{SaveStop::RaceWithoutType, r, grid.Text(r, u"AnimalRaceName"_s).trimmed(), {}};
             return false;
         }
     const ValuesOf values = [&](int r) {
@@ -583,6 +617,8 @@ bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNot
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
+    if (refuseDeleteInUse(db, grid, MasterTypes::AnimalRaceInUse, stop))
+        return false;
     mergeRows(db, grid, TableSave{u"tblAnimalRace"_s, values}, own, plan);
     trans.Commit();
     done(grid, plan, own, notes);

@@ -72,14 +72,18 @@ struct SaveStop {
     enum Reason { None,
                   MissingCode,
                   CageInUse,
-                  RaceWithoutType } reason = None;
+                  CageBooked,  // a cage set passive while stays hold it from today on
+                  RaceWithoutType,
+                  InUse } reason = None;  // an animal type or race that animals or stays use would be deleted
     int row = 0;   // the grid row; 0 for a row removed from the grid
     QString name;  // the name of that row or record
+    QString why;   // CageBooked, InUse: the message naming what holds the record
 };
 
 // The cage list into tblCages, when the grid changed. Answers false, storing nothing and keeping
 // the grid as it is, when a row taken up has no code, or when a cage that stays refer to would
-// be deleted (removed, or its name emptied). Every cage gets the VAT code of its kind
+// be deleted (removed, or its name emptied; as their cage or as their linked cage), or when a
+// cage that stays hold from today on would be set passive (CageBooked). Every cage gets the VAT code of its kind
 // (vatCode, or garageVatCode for a garage) and its type's name in Desc. Throws DbError.
 // Each save fills notes, when given, with what it left as another desk stored it.
 bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const QString& garageVatCode, SaveStop& stop,
@@ -93,9 +97,11 @@ void SaveTypeData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
 // deleted rate move to rate 1. Throws DbError.
 void SaveRateData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
 // The animal types into tblAnimalTypes when the grid changed; in every case, no cage stays
-// meant for a deleted or inactive type. Throws DbError.
-void SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveNotes* notes = nullptr);
+// meant for a deleted or inactive type. Answers false, storing nothing, when a type that animals,
+// stays or races use would be deleted (InUse). Throws DbError.
+bool SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes = nullptr);
 // The races into tblAnimalRace when the grid changed. Answers false, storing nothing, when a
-// named race has no animal type. Throws DbError.
+// named race has no animal type, or when a race that animals have would be deleted (InUse).
+// Throws DbError.
 bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNotes* notes = nullptr);
 }

@@ -99,12 +99,54 @@ void RateTypesClosed(Database& db)
     OfferWords(db, names(db, u"SELECT RateType FROM tblRatesTypes"_s));
 }
 
-void DeleteAnimalType(Database& db, qint64 typeId)
+namespace {
+qint64 countOf(Database& db, const QString& sql, qint64 id) { return db.Scalar(sql, {{u":pID"_s, id}}).toLongLong(); }
+
+QString counted(qint64 n, const QString& one, const QString& more) { return u"%1 %2"_s.arg(n).arg(n == 1 ? one : more); }
+
+// The refusal naming what still uses a record; empty when nothing does.
+QString inUse(const QString& what, const QString& name, const QStringList& users)
+{
+    if (users.isEmpty())
+        return {};
+    QString list = users.last();
+    if (users.size() > 1)
+        list = QStringList(users.mid(0, users.size() - 1)).join(u", "_s) + u" en "_s + list;
+    return u"%1 '%2' wordt nog gebruikt door %3 en kan niet gewist worden."_s.arg(what, name, list);
+}
+}
+
+QString AnimalTypeInUse(Database& db, qint64 typeId)
+{
+    QStringList users;
+    if (const qint64 n = countOf(db, u"SELECT COUNT(*) FROM tblAnimals WHERE AnimalTypeID = :pID"_s, typeId))
+        users << counted(n, u"dier"_s, u"dieren"_s);
+    if (const qint64 n = countOf(db, u"SELECT COUNT(*) FROM tblRents WHERE AnimalTypeID = :pID"_s, typeId))
+        users << counted(n, u"verblijf"_s, u"verblijven"_s);
+    if (const qint64 n = countOf(db, u"SELECT COUNT(*) FROM tblAnimalRace WHERE AnimalTypeID = :pID"_s, typeId))
+        users << counted(n, u"ras"_s, u"rassen"_s);
+    const QString name = db.Scalar(u"SELECT AnimalType FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, typeId}}).toString();
+    return inUse(u"Het diertype"_s, name, users);
+}
+
+QString AnimalRaceInUse(Database& db, qint64 raceId)
+{
+    QStringList users;
+    if (const qint64 n = countOf(db, u"SELECT COUNT(*) FROM tblAnimals WHERE AnimalRaceID = :pID"_s, raceId))
+        users << counted(n, u"dier"_s, u"dieren"_s);
+    const QString name = db.Scalar(u"SELECT AnimalRaceName FROM tblAnimalRace WHERE AnimalRaceID = :pID"_s, {{u":pID"_s, raceId}}).toString();
+    return inUse(u"Het ras"_s, name, users);
+}
+
+QString DeleteAnimalType(Database& db, qint64 typeId)
 {
     TransGuard trans(db, true);
+    if (const QString refusal = AnimalTypeInUse(db, typeId); !refusal.isEmpty())
+        return refusal;
     modHouse::ClearPreferredAnimalType(db, typeId);
     db.Execute(u"DELETE FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, typeId}});
     trans.Commit();
+    return {};
 }
 
 void AnimalTypesClosed(Database& db)

@@ -43,8 +43,16 @@ QString RateDeleteQuestion(const QString& rateName, const RateUse& use, const QS
 void RateTypesClosed(Database& db);
 
 // Animal types.
-// Deletes a type at once, freeing the cages meant for it, in one transaction. Throws DbError.
-void DeleteAnimalType(Database& db, qint64 typeId);
+// Why an animal type may not be deleted: the animals, stays and races that use it, counted;
+// empty when nothing does. Throws DbError.
+QString AnimalTypeInUse(Database& db, qint64 typeId);
+// Why a race may not be deleted: the animals that have it, counted; empty when none has.
+// Throws DbError.
+QString AnimalRaceInUse(Database& db, qint64 raceId);
+// Deletes a type at once, freeing the cages meant for it, in one transaction, and answers "". A
+// type in use (AnimalTypeInUse, checked inside the transaction) is not deleted: the answer is that
+// refusal, told once the transaction ended. Throws DbError.
+QString DeleteAnimalType(Database& db, qint64 typeId);
 // On closing either animal window: the active type names are offered to the dictionary.
 // Throws DbError.
 void AnimalTypesClosed(Database& db);

@@ -247,6 +247,11 @@ QString GoneMessage()
     return u"Deze klant werd intussen op een andere werkpost gewist. Wat u op de fiche typte, werd niet bewaard."_s;
 }
 
+QString DifferencesQuestion(const QStringList& differences)
+{
+    return u"Gegevens verschillen:\n"_s + differences.join(u'\n') + u"\n\nDatabank aanpassen?"_s;
+}
+
 int ReservationCount(Database& db, qint64 id)
 {
     return db.Scalar(u"SELECT COUNT(tblReservations.ID) FROM tblReservations WHERE tblReservations.CustID = :pCustID"_s, {{u":pCustID"_s, id}}).toInt();
@@ -264,6 +269,8 @@ void Delete(Database& db, qint64 id)
     TransGuard t(db, true);
     if (ReservationCount(db, id) > 0)
         throw DbError(DbErr::Generic, u"Deze klant heeft reservaties en kan niet gewist worden."_s);
+    if (AnimalCount(db, id) > 0)
+        throw DbError(DbErr::Generic, u"Deze klant heeft dieren en kan niet gewist worden."_s);
     db.Execute(u"DELETE FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}});
     t.Commit();
 }

@@ -45,6 +45,9 @@ QVariantMap Read(Database& db, qint64 id);
 QStringList CardFields();
 // The Dutch name of a card field, as the messages name it.
 QString FieldLabel(const QString& field);
+// The question when a customer on file holds other values than the ones at hand: "Gegevens
+// verschillen:", the lines given, "Databank aanpassen?".
+QString DifferencesQuestion(const QStringList& differences);
 
 // What becomes of a value typed over one that was read, now that another value may be stored:
 // written (the stored value is still the one read), left (it is already stored) or held back
@@ -80,8 +83,8 @@ int AnimalCount(Database& db, qint64 id);
 
 // Adds an empty customer (the caller fills it in) and answers its ID.
 qint64 AddEmpty(Database& db);
-// Deletes a customer without reservations; one that got a reservation meanwhile is refused
-// (DbError with a Dutch text). Its animals keep their owner number.
+// Deletes a customer without reservations and animals; one that has (or got meanwhile) either is
+// refused (DbError with a Dutch text).
 void Delete(Database& db, qint64 id);
 // Moves every reservation and animal of the customers in ids to keep and deletes those
 // customers, in one transaction. keep itself stays whether ids lists it or not.

@@ -1,7 +1,9 @@
 #include "reservation/Connections.h"
 
+#include "core/app/Global.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
+#include "stays/modCampDeleteReservation.h"
 #include "stays/modCampPalette.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
@@ -163,6 +165,7 @@ void Dissolve(Database& db, qint64 group)
 void Merge(Database& db, qint64 openResId)
 {
     QStringList numbers;
+    QString openNum;
     {
         TransGuard guard(db, true);
         const qint64 group = GroupOf(db, openResId);
@@ -170,6 +173,7 @@ void Merge(Database& db, qint64 openResId)
             return;
         if (AnyInvoiced(db, group))
             throw DbError(0, u"Een gekoppelde reservatie heeft een factuurnummer; de reservaties werden niet samengevoegd."_s);
+        openNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, openResId}}).toString();
         Recordset rs = db.Open(u"SELECT ID, ResNum FROM tblReservations WHERE ConnectID = :pGroup AND ID <> :pResID ORDER BY ID"_s,
                                {{u":pGroup"_s, group}, {u":pResID"_s, openResId}});
         for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -177,6 +181,10 @@ void Merge(Database& db, qint64 openResId)
             // Day prices, animal links and messages go with their stays.
             for (const char* table : {"tblRents", "tblHires", "tblPolice", "tblPayments", "tblMessages"})
                 db.Execute(u"UPDATE %1 SET ResID = :pOpen WHERE ResID = :pOther"_s.arg(QString::fromLatin1(table)), move);
+            // The channel's files of its booking go along, marked: a later change or cancellation
+            // from the channel is then left to the desk instead of rewriting the whole reservation.
+            db.Execute(u"UPDATE tblXmlFiles SET ResID = :pOpen, MergedFrom = :pNum WHERE ResID = :pOther"_s,
+                       {{u":pOpen"_s, openResId}, {u":pNum"_s, rs.Text(u"ResNum"_s)}, {u":pOther"_s, rs.Long(u"ID"_s)}});
             db.Execute(u"DELETE FROM tblReservations WHERE ID = :pOther"_s, {{u":pOther"_s, rs.Long(u"ID"_s)}});
             numbers << rs.Text(u"ResNum"_s);
         }
@@ -185,9 +193,15 @@ void Merge(Database& db, qint64 openResId)
         modHotel::SyncReservationDateFrom(db, openResId);
         guard.Commit();
     }
-    // Only a committed merge frees the numbers.
-    for (const QString& n : numbers)
+    // Only a committed merge frees the numbers, each once its documents are in the open
+    // reservation's folder: a number drawn again never shows another customer's documents.
+    for (const QString& n : numbers) {
+        if (!modCamp::MoveReservationDocuments(n, openNum)) {
+            Global::AppLog(u"Merge: documents of %1 not moved to %2; the number is not given back"_s.arg(n, openNum));
+            continue;
+        }
         if (const qint64 number = modMath::NzLong(n.mid(1)); number > 0)
             modData::ReturnNumber(db, u"rnumber"_s, QString::number(number));
+    }
 }
 }

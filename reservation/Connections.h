@@ -46,9 +46,12 @@ QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDat
 qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others);
 // Unlinks every member of the group and deletes its number.
 void Dissolve(Database& db, qint64 group);
-// Moves the stays, extras, guest registrations and payments of every other reservation of the
-// open reservation's group to the open one, gives their numbers back, deletes them and lets the
-// open reservation's period cover all its stays. Refuses (DbError) a group with an invoiced member.
+// Moves the stays, extras, guest registrations, payments, messages and channel files (marked
+// merged) of every other reservation of the open reservation's group to the open one, deletes
+// them and lets the open reservation's period cover all its stays; the open reservation keeps its
+// header. After the commit their documents go into the open reservation's folder and their
+// numbers back to the pool (a number whose documents could not be moved is kept out of it).
+// Refuses (DbError) a group with an invoiced member.
 void Merge(Database& db, qint64 openResId);
 
 // Texts of the page.

@@ -335,12 +335,51 @@ QString CardQuestion(const QString& summary, CardAction ask, qint64 n)
     return summary + line + u"\n       "_s + QString::number(n) + u" Reservaties\nof NIEUWE klant (NEEN)?"_s;
 }
 
-LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder)
+HolderTakeOver CompareWithHolder(Database& db, qint64 holder, const Fields& page)
+{
+    HolderTakeOver t;
+    t.holderRead = Load(db, holder).value_or(Fields());
+    t.result = t.holderRead;
+    QStringList columns{kLang};
+    for (const Box& b : Boxes())
+        columns.insert(columns.size() - 1, b.column);
+    for (const QString& column : columns) {
+        const QString mine = page.value(column).trimmed();
+        const QString stored = t.holderRead.value(column).trimmed();
+        if (mine.isEmpty() || mine.compare(kPlaceholderCustomer, Qt::CaseInsensitive) == 0 || mine.compare(stored, Qt::CaseInsensitive) == 0)
+            continue;
+        if (stored.isEmpty())
+            t.result[column] = page.value(column);
+        else
+            t.differences.append({column, page.value(column)});
+    }
+    return t;
+}
+
+QString HolderQuestion(const HolderTakeOver& t)
+{
+    QStringList lines;
+    for (const auto& [column, mine] : t.differences)
+        lines << u"%1: %2 (hier: %3)"_s.arg(Customers::FieldLabel(column), t.holderRead.value(column), mine);
+    return Customers::DifferencesQuestion(lines);
+}
+
+void TakePageValues(HolderTakeOver& t)
+{
+    for (const auto& [column, mine] : t.differences)
+        t.result[column] = mine;
+}
+
+LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder, const HolderTakeOver& t,
+                          QList<ResHeaderDb::Conflict>* conflicts)
 {
     TransGuard guard(db, true);
     const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
     if (check.changed)
         return check;
+    // What the page's customer holds goes to the holder's record before that customer goes.
+    if (t.result != t.holderRead && db.Scalar(u"SELECT ID FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, holder}}).isValid())
+        Save(db, holder, 0, t.result, QString(), &t.holderRead, conflicts);
     link(db, resId, holder);
     if (oldCustId != holder)
         deleteWhenUnused(db, oldCustId);

@@ -102,11 +102,30 @@ enum class CardAction {
 CardAction Decide(const CardFacts& facts);
 // The question: summary, question line, n and "of NIEUWE klant (NEEN)?".
 QString CardQuestion(const QString& summary, CardAction ask, qint64 n);
-// The page's customer gives way to the holder's record: the reservation is linked to holder and
-// the old customer deleted when no other reservation or animal refers to it. One transaction.
-// Nothing is written when the reservation links another customer than oldCustId (the answer
-// says so). Throws DbError (ResHeaderDb::DeletedElsewhere when the reservation has no row).
-LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder);
+// What the page's customer hands the holder's record when it gives way to it: each field the
+// holder lacks takes the page's value; a field both hold with another value (not counting case)
+// is a difference, which the user settles before anything is written.
+struct HolderTakeOver {
+    Fields holderRead;                          // the holder's record as read
+    Fields result;                              // the holder's record as it is to be stored
+    QList<QPair<QString, QString>> differences;  // column and the page's value
+};
+// Reads the holder's record and compares it with the page's fields, outside any transaction.
+// Throws DbError.
+HolderTakeOver CompareWithHolder(Database& db, qint64 holder, const Fields& page);
+// The question for the differences: "Gegevens verschillen:", each field with the value stored and
+// the page's value, "Databank aanpassen?". Yes takes the page's values (TakePageValues), No keeps
+// the stored ones, Cancel keeps the page's customer as it is.
+QString HolderQuestion(const HolderTakeOver& t);
+void TakePageValues(HolderTakeOver& t);
+// The page's customer gives way to the holder's record: the fields of t (CompareWithHolder)
+// written into the holder's record (only those that change it, and none another desk changed
+// meanwhile: those go into conflicts), the reservation linked to holder and the old customer
+// deleted when no other reservation or animal refers to it. One transaction. Nothing is written
+// when the reservation links another customer than oldCustId (the answer says so). Throws
+// DbError (ResHeaderDb::DeletedElsewhere when the reservation has no row).
+LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder, const HolderTakeOver& t,
+                          QList<ResHeaderDb::Conflict>* conflicts = nullptr);
 // The card's values into the page (each only when the card has one), names in capitals when
 // capitals is set, then the nationality and address country looked up. Throws DbError.
 void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f);

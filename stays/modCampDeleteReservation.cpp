@@ -25,22 +25,66 @@ QString ReservationDocumentsFolder(const QString& resNum)
 }
 
 namespace {
-// Removes the folder when it is a real folder inside the documents folder (no link leading out).
-void removeDocumentsFolder(const QString& resNum)
+// The reservation's folder when it is a real folder inside the documents folder (no link leading
+// out); "" otherwise.
+QString ownDocumentsFolder(const QString& resNum)
 {
     const QString folder = ReservationDocumentsFolder(resNum);
     if (folder.isEmpty())
-        return;
+        return {};
     const QFileInfo info(folder);
     if (!info.exists() || !info.isDir() || info.isSymLink())
-        return;
+        return {};
     const QString root = QFileInfo(QDir(gBasePath).filePath(u"Documents"_s)).canonicalFilePath();
     const QString canonical = info.canonicalFilePath();
     if (root.isEmpty() || !canonical.startsWith(root + u"/"_s) || QFileInfo(canonical).fileName() != resNum)
-        return;
-    if (!QDir(canonical).removeRecursively())
+        return {};
+    return canonical;
+}
+
+void removeDocumentsFolder(const QString& resNum)
+{
+    const QString canonical = ownDocumentsFolder(resNum);
+    if (!canonical.isEmpty() && !QDir(canonical).removeRecursively())
         Global::AppLog(u"DeleteReservation: documents folder not removed\t"_s + canonical);
 }
+
+// A name in folder that nothing there has yet: name itself, else "base (2).ext", "base (3).ext", ...
+QString freeName(const QDir& folder, const QString& name)
+{
+    if (!QFileInfo::exists(folder.filePath(name)))
+        return name;
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
+    const QString ext = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = u"%1 (%2)%3"_s.arg(base).arg(n).arg(ext);
+        if (!QFileInfo::exists(folder.filePath(candidate)))
+            return candidate;
+    }
+}
+}
+
+bool MoveReservationDocuments(const QString& fromNum, const QString& toNum)
+{
+    const QString from = ownDocumentsFolder(fromNum);
+    if (from.isEmpty())
+        return !QFileInfo::exists(ReservationDocumentsFolder(fromNum));
+    const QDir source(from);
+    const QFileInfoList documents = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    bool allMoved = true;
+    if (!documents.isEmpty()) {
+        const QString to = ReservationDocumentsFolder(toNum);
+        if (to.isEmpty() || !QDir().mkpath(to))
+            return false;
+        const QDir target(to);
+        for (const QFileInfo& doc : documents)
+            if (!QDir().rename(doc.absoluteFilePath(), target.filePath(freeName(target, doc.fileName())))) {
+                Global::AppLog(u"MoveReservationDocuments: not moved\t"_s + doc.absoluteFilePath());
+                allMoved = false;
+            }
+    }
+    return allMoved && QDir().rmdir(from);
 }
 
 bool IsAccountingExported(Database& db, qint64 resId)
@@ -81,7 +125,10 @@ bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
         QList<qint64> vouchers;
         for (Recordset bons = db.Open(u"SELECT DISTINCT BonID FROM tblPayments WHERE ResID = :pResID AND BonID <> 0"_s, res); !bons.IsEOF(); bons.MoveNext())
             vouchers << bons.Long(u"BonID"_s);
-        for (const char* table : {"tblRents", "tblHires", "tblPayments", "tblXmlFiles"})
+        // The guest registrations go with their children: nothing keeps the guests' numbers
+        // once their reservation is gone.
+        db.Execute(u"DELETE FROM tblPoliceChildern WHERE PoliceID IN (SELECT PoliceID FROM tblPolice WHERE ResID = :pResID)"_s, res);
+        for (const char* table : {"tblRents", "tblHires", "tblPayments", "tblPolice", "tblXmlFiles"})
             db.Execute(u"DELETE FROM %1 WHERE ResID = :pResID"_s.arg(QString::fromLatin1(table)), res);
         for (const qint64 bon : vouchers)
             VoucherSpending::GiveBack(db, bon);

@@ -6,7 +6,7 @@ class Database;
 namespace modCamp {
 // Deletes reservation resId with everything that hangs on it, in one transaction: its stays (with
 // their day prices, animal links and messages, their days marked for the channel sync), extras,
-// payments, channel files and messages; its link group is dissolved when one partner would be
+// payments, guest registrations (with their children), channel files and messages; its link group is dissolved when one partner would be
 // left. After the commit the number resNum goes back to the pool "rnumber" when no other
 // reservation carries it, and the reservation's documents folder is removed when resNum has the
 // form "R" + six digits. Answers true when done. A reservation whose invoice went to the
@@ -39,4 +39,9 @@ void RefuseInvoiceLinesExported(Database& db, qint64 resId);
 // The documents folder of a reservation number: <base>/Documents/<resNum> when resNum is "R"
 // followed by six digits; "" otherwise.
 QString ReservationDocumentsFolder(const QString& resNum);
+// Moves every document of reservation number fromNum into the documents folder of toNum (made
+// when missing), each under a name no document there has yet ("attest (2).pdf"), then removes
+// fromNum's folder. Answers true when fromNum has no documents folder left; false when a document
+// could not be moved (it stays where it was, and so does the folder).
+bool MoveReservationDocuments(const QString& fromNum, const QString& toNum);
 }

@@ -70,6 +70,7 @@ void MoveRoom(Database& db, qint64 targetResId, qint64 rentId)
     db.Execute(QStringLiteral("UPDATE tblRents SET ResID = :pTarget WHERE ID = :pRentID"), target);
     db.Execute(QStringLiteral("UPDATE tblHires SET ResID = :pTarget WHERE ForRentID = :pRentID"), target);
     db.Execute(QStringLiteral("UPDATE tblPayments SET ResID = :pTarget WHERE ForRentID = :pRentID"), target);
+    db.Execute(QStringLiteral("UPDATE tblMessages SET ResID = :pTarget WHERE RentID = :pRentID"), target);
     db.Execute(QStringLiteral("UPDATE tblPolice SET ResID = :pTarget WHERE ResID = :pOld AND ForRentID = :pRentID"),
                {{QStringLiteral(":pTarget"), targetResId}, {QStringLiteral(":pOld"), oldResId}, {QStringLiteral(":pRentID"), rentId}});
 }

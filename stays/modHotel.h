@@ -21,7 +21,8 @@ QString GetNextNumberText(Database& db, const QString& prefix, int length);
 // DbError, so the caller can say why. Runs inside the caller's transaction when there is one.
 qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId);
 qint64 CopyReservation(Database& db, qint64 resId, qint64 custId, qint64 rentId);
-// Moves a stay with its extras, payments and guest-register rows to reservation targetResId.
+// Moves a stay with its extras, payments, messages and guest-register rows to reservation
+// targetResId.
 // Opens no transaction of its own: the caller's transaction keeps the move whole. Throws
 // DbError at the first step that fails (half a move must never be committed).
 void MoveRoom(qint64 targetResId, qint64 rentId);

@@ -378,7 +378,15 @@ void frmWebReservations::List1_DblClick(const QString& entry)
             const qint64 resId = rs.Long(QStringLiteral("ResID"));
             const QString resNum = rs.Text(QStringLiteral("ResNum"));
             const QString period = dateText(rs.Date(QStringLiteral("DateFrom"))) + QStringLiteral(" - ") + dateText(rs.Date(QStringLiteral("DateTo")));
-            switch (rs.Long(QStringLiteral("State"))) {
+            const int state = static_cast<int>(rs.Long(QStringLiteral("State")));
+            // A booking merged into another reservation: the desk changes that one itself; no
+            // editor is closed and nothing is changed here.
+            if (state == XmlFiles::kCancelledAtChannel || state == XmlFiles::kModified)
+                if (const QString merged = ChannelImport::MergedRefusal(db(), entry); !merged.isEmpty()) {
+                    Msg::Box(merged, windowTitle(), Msg::Ok, Msg::Information);
+                    return;
+                }
+            switch (state) {
             case XmlFiles::kCancelledAtChannel:
                 if (Msg::Box(QStringLiteral("Reservatie '") + resNum + QStringLiteral("' : ") + period + QStringLiteral(" wordt geannuleerd !!"), windowTitle(),
                              Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
@@ -793,6 +801,19 @@ void frmWebReservations::cmdMakeReservation_Click()
     }
     // A card this workstation cannot store stops the take-over before the customer is written
     // or the editor closed.
+    if (m_updateResId != 0) {
+        QString merged;
+        try {
+            merged = ChannelImport::MergedRefusal(db(), m_fileName);
+        } catch (const DbError& e) {
+            error(QStringLiteral("cmdMakeReservation_Click"), e.number, e.description);
+            return;
+        }
+        if (!merged.isEmpty()) {
+            Msg::Box(merged, windowTitle(), Msg::Ok, Msg::Information);
+            return;
+        }
+    }
     const QString cardRefusal = ChannelImport::CardRefusal(CurrentForm(), m_updateResId);
     if (!cardRefusal.isEmpty()) {
         Msg::Box(cardRefusal, windowTitle(), Msg::Ok, Msg::Critical);

@@ -598,13 +598,16 @@ bool clsComboGrid::SaveRateData()
     return told(notes);
 }
 
-bool clsComboGrid::SaveAnimalTypeData()
+bool clsComboGrid::SaveAnimalTypeData(MasterGridSaves::SaveStop* stop)
 {
     FinishEdit();
+    MasterGridSaves::SaveStop s;
     MasterGridSaves::SaveNotes notes;
-    MasterGridSaves::SaveAnimalTypeData(*gDB, m_cells, &notes);
+    const bool ok = MasterGridSaves::SaveAnimalTypeData(*gDB, m_cells, s, &notes);
+    if (stop)
+        *stop = s;
     refresh();
-    return told(notes);
+    return told(notes) && ok;
 }
 
 bool clsComboGrid::SaveAnimalRacesData(MasterGridSaves::SaveStop* stop)

@@ -116,7 +116,7 @@ public:
     bool SaveRoomData(MasterGridSaves::SaveStop* stop = nullptr);
     bool SaveTypeData();
     bool SaveRateData();
-    bool SaveAnimalTypeData();
+    bool SaveAnimalTypeData(MasterGridSaves::SaveStop* stop = nullptr);
     bool SaveAnimalRacesData(MasterGridSaves::SaveStop* stop = nullptr);
 
     bool ReadOnly = false;

@@ -22,6 +22,10 @@ bool frmAnimalRaces::save()
     MasterGridSaves::SaveStop stop;
     if (gr_Types->SaveAnimalRacesData(&stop))
         return true;
+    if (stop.reason == MasterGridSaves::SaveStop::InUse) {
+        Msg::Box(stop.why + u" Er werd niets bewaard."_s, windowTitle(), Msg::Ok, Msg::Warning);
+        return false;
+    }
     if (stop.reason != MasterGridSaves::SaveStop::RaceWithoutType)
         return false;  // held back where another desk changed the same rows: told already
     Msg::Box(u"Kies een diersoort voor het ras '%1' (regel %2): er werd niets bewaard"_s.arg(stop.name).arg(stop.row), windowTitle(),

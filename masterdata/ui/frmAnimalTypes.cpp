@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/MasterTypes.h"
@@ -54,11 +55,16 @@ void frmAnimalTypes::cmdDeleteType_Click()
         return;
     if (activeField() == u"AnimalTypeActive"_s) {
         const qint64 key = gr_Types->Cells().StoredKey(row);
+        QString refusal;
         try {
             if (key > 0)
-                MasterTypes::DeleteAnimalType(*gDB, key);
+                refusal = MasterTypes::DeleteAnimalType(*gDB, key);
         } catch (const DbError& e) {
             failed(u"cmdDeleteType_Click"_s, e.number, e.description);
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            Msg::Box(refusal, windowTitle(), Msg::Ok, Msg::Warning);
             return;
         }
     }
@@ -67,7 +73,12 @@ void frmAnimalTypes::cmdDeleteType_Click()
 
 bool frmAnimalTypes::save()
 {
-    return gr_Types->SaveAnimalTypeData();
+    MasterGridSaves::SaveStop stop;
+    if (gr_Types->SaveAnimalTypeData(&stop))
+        return true;
+    if (stop.reason == MasterGridSaves::SaveStop::InUse)
+        Msg::Box(stop.why + u" Er werd niets bewaard."_s, windowTitle(), Msg::Ok, Msg::Warning);
+    return false;
 }
 
 void frmAnimalTypes::closed()

@@ -295,6 +295,20 @@ void frmCageSequence::cmdChangeState_Click()
         return;
     }
     const bool active = (modMath::NzLong(gr_Rooms->Text(row, u"ActiveID"_s)) + 1) % 2 == 1;
+    // A cage that stays hold from today on keeps its row on the board; the save checks it again.
+    if (const qint64 id = gr_Rooms->Cells().StoredKey(row); !active && id != 0) {
+        QString refusal;
+        try {
+            refusal = CageSequence::PassiveRefusal(*gDB, id);
+        } catch (const DbError& e) {
+            Global::HandlerError(kWindow, u"cmdChangeState_Click"_s, e.number, e.description);
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            Msg::Box(refusal, QString(), Msg::Ok, Msg::Warning);
+            return;
+        }
+    }
     gr_Rooms->SetText(row, u"ActiveID"_s, active ? u"1"_s : u"0"_s);
     gr_Rooms->SetText(row, u"Actief"_s, active ? u"Ja"_s : u"Neen"_s);
     gr_Rooms->SetDataChanged();
@@ -311,6 +325,8 @@ bool frmCageSequence::saveRooms()
         if (stop.reason == MasterGridSaves::SaveStop::CageInUse)
             Msg::Box(u"Voor de kooi '%1' zijn reeds reservaties gemaakt: ze kan niet gewist worden. Er werd niets bewaard."_s.arg(stop.name),
                      QString(), Msg::Ok, Msg::Critical);
+        else if (stop.reason == MasterGridSaves::SaveStop::CageBooked)
+            Msg::Box(u"Kooi '%1': "_s.arg(stop.name) + stop.why + u"\nEr werd niets bewaard."_s, QString(), Msg::Ok, Msg::Warning);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description));
     }

@@ -614,7 +614,18 @@ void frmRes::applyCard(const clsEIdCard& card)
     }
     if (action == CardAction::ReplaceByHolder) {
         if (holder != m_ed.m_CustID) {
-            const CustomerPage::LinkCheck check = CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), holder);
+            // Nothing typed for the page's customer is lost: what the holder's record lacks is
+            // taken over, and where both differ the user settles it before anything is written.
+            CustomerPage::HolderTakeOver t = CustomerPage::CompareWithHolder(*gDB, holder, customerFields());
+            if (!t.differences.isEmpty()) {
+                const auto answer = Msg::Box(CustomerPage::HolderQuestion(t), u"Lezen Identiteitskaart"_s, Msg::Yes | Msg::No | Msg::Cancel,
+                                             Msg::Question, Msg::No);
+                if (answer == Msg::Cancel)
+                    return;
+                if (answer == Msg::Yes)
+                    CustomerPage::TakePageValues(t);
+            }
+            const CustomerPage::LinkCheck check = CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), holder, t);
             if (check.changed) {
                 customerLinkedElsewhere(check, {});
                 return;

@@ -274,7 +274,8 @@ private slots:
         const int row = g.AddRow(QString::number(g.Rows() + 1));
         g.SetText(row, u"AnimalType"_s, u"Fret 'Max'"_s);
         g.SetText(row, u"Vacc1"_s, u" Rabies "_s);
-        SaveAnimalTypeData(db, g);
+        SaveStop stop;
+        QVERIFY(SaveAnimalTypeData(db, g, stop));
         QVERIFY(db.Scalar(u"SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :k"_s, {{u":k"_s, f.cageK1}}).isNull());
         QCOMPARE(db.Scalar(u"SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :k"_s, {{u":k"_s, f.cageC1}}).toLongLong(), f.catType);
         Recordset rs = db.Open(u"SELECT * FROM tblAnimalTypes WHERE AnimalType = :n"_s, {{u":n"_s, u"Fret 'Max'"_s}});
@@ -282,7 +283,7 @@ private slots:
         QVERIFY(rs.Bool(u"AnimalTypeActive"_s));
         // Another workstation points a cage at the inactive type: an unchanged save frees it.
         db.Execute(u"UPDATE tblCages SET PreferedAnamalTypeID = :d WHERE ID = :k"_s, {{u":d"_s, f.dogType}, {u":k"_s, f.cageK2}});
-        SaveAnimalTypeData(db, g);
+        QVERIFY(SaveAnimalTypeData(db, g, stop));
         QVERIFY(db.Scalar(u"SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :k"_s, {{u":k"_s, f.cageK2}}).isNull());
     }
 

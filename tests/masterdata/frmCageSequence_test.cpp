@@ -84,6 +84,26 @@ private slots:
         QCOMPARE(g.Text(g.Row(), u"ActiveID"_s), u"1"_s);
     }
 
+    // "Passief zetten" on a cage that a stay holds from today on: refused with the stay named;
+    // the cage stays active in the list.
+    void bookedCageStaysActive()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageSequence w;
+        clsComboGrid& g = *w.gr_Rooms;
+        const int c1 = g.Cells().RowOfKey(QString::number(f.cageC1));
+        g.SetCurrent(c1, g.ColIndex(u"Name"_s));
+        env.ClearMessages();
+        w.cmdChangeState_Click();
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().last().startsWith(u"Deze kooi is vanaf vandaag nog geboekt"_s) && env.Messages().last().contains(u"R000003"_s),
+                 qPrintable(env.Messages().last()));
+        QCOMPARE(g.Text(c1, u"ActiveID"_s), u"1"_s);
+    }
+
     // Editing rules: a code typed in lower case is upper-cased, a garage gets one animal and its
     // numbers locked; MaxPersons never below Persons; the tick box toggles with Space.
     void editingRules()

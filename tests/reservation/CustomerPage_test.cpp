@@ -138,13 +138,46 @@ private slots:
     {
         const qint64 holder = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"JANSSENS"_s}});
         auto [res, placeholder] = placeholderReservation();
-        CustomerPage::ReplaceByHolder(db(), res, placeholder, holder);
+        CustomerPage::ReplaceByHolder(db(), res, placeholder, holder, CustomerPage::CompareWithHolder(db(), holder, {}));
         QCOMPARE(custOf(res), holder);
         QVERIFY(!exists(placeholder));
 
-        CustomerPage::ReplaceByHolder(db(), f.resOption, f.custJanssens, holder);
+        CustomerPage::ReplaceByHolder(db(), f.resOption, f.custJanssens, holder, CustomerPage::CompareWithHolder(db(), holder, {}));
         QCOMPARE(custOf(f.resOption), holder);
         QVERIFY(exists(f.custJanssens));  // the confirmed reservation is still his
+    }
+
+    // The holder's record takes what the page's customer holds and it lacks; where both hold
+    // another value the page's value goes in only when the user says so; the placeholder's name
+    // is never taken over. Then the page's customer goes.
+    void holderTakesThePageCustomer_data()
+    {
+        QTest::addColumn<bool>("takePage");
+        QTest::newRow("Databank aanpassen: Ja") << true;
+        QTest::newRow("Databank aanpassen: Neen") << false;
+    }
+    void holderTakesThePageCustomer()
+    {
+        QFETCH(bool, takePage);
+        const qint64 holder = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"JANSSENS"_s}, {u"EMail"_s, u"oud@x.be"_s}, {u"Telephone"_s, u"09 111"_s}});
+        auto [res, placeholder] = placeholderReservation();
+        const CustomerPage::Fields page{{u"LastName"_s, QString(kPlaceholderCustomer)}, {u"EMail"_s, u"nieuw@x.be"_s}, {u"Telephone"_s, u"09 111"_s},
+                                        {u"GSM"_s, u"0477 12 34 56"_s}, {u"Remarks"_s, u"allergisch voor kippenvlees"_s}};
+        CustomerPage::HolderTakeOver t = CustomerPage::CompareWithHolder(db(), holder, page);
+        QCOMPARE(t.differences.size(), 1);
+        const QString question = CustomerPage::HolderQuestion(t);
+        QVERIFY2(question.startsWith(u"Gegevens verschillen:\n"_s) && question.contains(u": oud@x.be (hier: nieuw@x.be)\n\nDatabank aanpassen?"_s),
+                 qPrintable(question));
+        if (takePage)
+            CustomerPage::TakePageValues(t);
+        QVERIFY(!CustomerPage::ReplaceByHolder(db(), res, placeholder, holder, t).changed);
+        QCOMPARE(custOf(res), holder);
+        QVERIFY(!exists(placeholder));
+        Recordset c = db().Open(u"SELECT * FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, holder}});
+        QCOMPARE(c.Text(u"LastName"_s), u"JANSSENS"_s);
+        QCOMPARE(c.Text(u"EMail"_s), takePage ? u"nieuw@x.be"_s : u"oud@x.be"_s);
+        QCOMPARE(c.Text(u"GSM"_s), u"0477 12 34 56"_s);
+        QCOMPARE(c.Text(u"Remarks"_s), u"allergisch voor kippenvlees"_s);
     }
 
     // Another desk linked the reservation to another customer while this desk still showed the
@@ -165,7 +198,7 @@ private slots:
         const qint64 owner = count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, f.catMinou);
         std::unique_ptr<Database> other = env->OpenAnother();
         other->Execute(u"UPDATE tblReservations SET CustID = :c WHERE ID = :r"_s, {{u":c"_s, f.custPeeters}, {u":r"_s, res}});
-        const CustomerPage::LinkCheck check = card ? CustomerPage::ReplaceByHolder(db(), res, placeholder, f.custDupont)
+        const CustomerPage::LinkCheck check = card ? CustomerPage::ReplaceByHolder(db(), res, placeholder, f.custDupont, CustomerPage::CompareWithHolder(db(), f.custDupont, {}))
                                                    : CustomerPage::ChooseCustomer(db(), res, placeholder, true, f.custDupont);
         QVERIFY(check.changed);
         QCOMPARE(check.linked, f.custPeeters);
@@ -174,7 +207,7 @@ private slots:
         QCOMPARE(count(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, f.catMinou), owner);
 
         other->Execute(u"DELETE FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, res}});
-        QVERIFY_THROWS_EXCEPTION(ResHeaderDb::DeletedElsewhere, card ? CustomerPage::ReplaceByHolder(db(), res, f.custPeeters, f.custDupont)
+        QVERIFY_THROWS_EXCEPTION(ResHeaderDb::DeletedElsewhere, card ? CustomerPage::ReplaceByHolder(db(), res, f.custPeeters, f.custDupont, CustomerPage::CompareWithHolder(db(), f.custDupont, {}))
                                                                     : CustomerPage::ChooseCustomer(db(), res, f.custPeeters, false, f.custDupont));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, res), 0);
     }
