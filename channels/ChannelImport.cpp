@@ -237,7 +237,7 @@ QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type
                       "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM P CROSS JOIN (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
                       "INNER JOIN tblCagesSequence S ON S.ItemsID = C.ID "
                       "WHERE UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' AND %1 ")
-                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("R.ResID = P.ResID AND R.BookingID = P.Link")));
+                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("R.ResID = P.ResID AND COALESCE(R.BookingID, '') = P.Link")));
     if (excludePartner && isProvider(b.HotelID, kStardekk))
         sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates PT WHERE PT.ItemID = C.ID AND PT.[From] <= P.DagTot AND %1 >= P.DagVan) ")
                    .arg(db.AddDays(QStringLiteral("PT.[To]"), QStringLiteral("1")));

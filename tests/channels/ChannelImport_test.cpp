@@ -142,7 +142,6 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_888.xml"_s, twoRooms(), XmlFiles::kModified);
         db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_888.xml'"_s, {{u":r"_s, f.resOption}});
-        db.Execute(u"UPDATE tblRents SET BookingID = 'WEB Stardekk 888' WHERE ID = :r"_s, {{u":r"_s, f.rentOption}});
         const qint64 desk = db.Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.cageK2}, {u"DateFrom"_s, QDateTime(QDate(2027, 1, 2), QTime(12, 0))},
                                                       {u"DateTo"_s, QDateTime(QDate(2027, 1, 4), QTime(12, 0))}, {u"AnimalCount"_s, 1}});
         const qint64 deskExtra = db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, desk}, {u"Name1"_s, u"Wandelen"_s},
@@ -150,6 +149,7 @@ private slots:
                                                           {u"SubTotal"_s, 5.0}});
         db.Execute(u"DELETE FROM tblWebCheckDates"_s);
         const ChannelImport::Loaded b = chosen(db, u"SD_888.xml"_s, {f.cageF1, f.cageK1});
+        db.Execute(u"UPDATE tblRents SET BookingID = :l WHERE ID = :r"_s, {{u":l"_s, ChannelImport::ChannelLink(*b.booking)}, {u":r"_s, f.rentOption}});
         const QString resNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString();
         const ChannelImport::Attempt a = make(db, b, f.custJanssens, f.resOption, u"SD_888.xml"_s);
         QVERIFY2(a.ok, qPrintable(a.refusal));
@@ -339,6 +339,8 @@ private slots:
         db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, updateResId}, {u":f"_s, file}});
         const ChannelImport::Loaded shown = chosen(db, file, {f.cageC1, f.cageF1});
         QVERIFY(shown.ok);
+        // The reservation's stay is the channel's, so a modification replaces it.
+        db.Execute(u"UPDATE tblRents SET BookingID = :l WHERE ResID = :r"_s, {{u":l"_s, ChannelImport::ChannelLink(*shown.booking)}, {u":r"_s, updateResId}});
 
         std::unique_ptr<Database> fetch = env.OpenAnother();
         const QByteArray modified = twoRooms(u"2027-01-04"_s, u"2027-01-07"_s);
@@ -404,7 +406,7 @@ private slots:
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K2"_s, u"K3"_s, u"F1"_s}));
         db.Execute(u"UPDATE tblRents SET BookingID = 'WEB Stardekk 777' WHERE ID = :r"_s, {{u":r"_s, f.rentConfirmedK1}});
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K1"_s, u"K2"_s, u"K3"_s, u"F1"_s}));
-        StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-24"_s, u"2026-12-27"_s));
+        StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-27"_s, u"2026-12-29"_s));
         const ChannelImport::Loaded lateLoaded = chosen(db, u"SD_778.xml"_s, {0, 0});
         const clsReservation* late = lateLoaded.booking.get();
         QVERIFY(codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, false)).contains(u"F1"_s));

@@ -381,7 +381,7 @@ private slots:
         QTest::newRow("to another type") << u"edit"_s << false << qint64(2) << at(2026, 12, 20, 12) << at(2026, 12, 23, 12);
         QTest::newRow("arrival earlier, other cage") << u"edit"_s << false << qint64(1) << at(2026, 12, 19, 12) << at(2026, 12, 23, 12);
         QTest::newRow("departure to noon, same day") << u"edit"_s << true << qint64(0) << at(2026, 12, 20) << at(2026, 12, 23, 12);
-        QTest::newRow("arrival at noon, same day") << u"edit"_s << true << qint64(0) << at(2026, 12, 20, 12) << at(2026, 12, 23);
+        QTest::newRow("departure to midnight, same day") << u"edit"_s << false << qint64(0) << at(2026, 12, 20, 12) << at(2026, 12, 23);
         QTest::newRow("board: booked with a linked cage") << u"board"_s << false << qint64(2) << at(2026, 12, 27, 12) << at(2026, 12, 29, 12);
         QTest::newRow("board: stay deleted") << u"delete"_s << false << qint64(0) << QDateTime() << QDateTime();
     }
