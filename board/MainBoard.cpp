@@ -4,6 +4,7 @@
 #include "core/db/modTempDB.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampReservations.h"
+#include "stays/modHotel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,6 +157,8 @@ void DeleteStay(Database& db, qint64 rentId)
 {
     TransGuard trans(db, true);
     const Params p{{QStringLiteral(":pRent"), rentId}};
+    // The channels sell its days again.
+    modHotel::MarkStaysWebCheckDates(db, QStringLiteral("ID = :pRent"), p);
     for (const char* table : {"tblDayPrice", "tblRentAnimalLink", "tblMessages"})
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE RentID = :pRent").arg(QLatin1String(table)), p);
     db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ID = :pRent"), p);

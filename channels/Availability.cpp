@@ -9,6 +9,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "stays/CageFree.h"
 #include "stays/StayRange.h"
 
 #include <QDir>
@@ -247,15 +248,22 @@ void clsWebUpdate::fill(bool allDates)
     if (m_bar)
         m_bar->Set(0, inserted + 20, 4);
 
-    const Params days{{QStringLiteral(":pToday"), today}, {QStringLiteral(":Dagen"), horizon + 1}};
-    // A type loses one cage per cage out of order that day, never going below 0.
-    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > O.K THEN tblWEBUpdate.Total - O.K ELSE 0 END "
-                              "FROM (SELECT Q.[Desc] AS T, Q.[Date] AS D, COUNT(*) AS K FROM %1 Q GROUP BY Q.[Desc], Q.[Date]) O "
-                              "WHERE O.T = tblWEBUpdate.[Type] AND O.D = tblWEBUpdate.[Date]")
-                   .arg(saved(db, "qWebOutOfOrder")),
-               days);
+    // A day D is free on a cage as a channel booking from D to D + 1 finds it at its take-over
+    // (CageFree): no stay holds the cage in either half of D, it is active and not out of order,
+    // and the hotel is not closed. A type's Total is its active cages less the reserve, less those
+    // out of order; its Sold the other cages a stay holds.
+    const QString dayExpr = QStringLiteral("U.[Date]");
+    const QString nextDay = db.AddDays(dayExpr, QStringLiteral("1"));
+    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > OO.K THEN tblWEBUpdate.Total - OO.K ELSE 0 END "
+                              "FROM (SELECT U.[Type] AS T, U.[Date] AS D, COUNT(DISTINCT C.ID) AS K FROM tblOutOfOrder O "
+                              "INNER JOIN tblCages C ON C.ID = O.ItemID INNER JOIN tblWEBUpdate U ON U.[Type] = C.[Desc] "
+                              "WHERE C.ActiveID > 0 AND %1 GROUP BY U.[Type], U.[Date]) OO "
+                              "WHERE OO.T = tblWEBUpdate.[Type] AND OO.D = tblWEBUpdate.[Date]")
+                   .arg(CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay)));
     step(9);
-    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = 0 WHERE [Date] IN (SELECT Q.[Date] FROM %1 Q)").arg(saved(db, "qWebClosedDays")), days);
+    db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblClosedDates CD WHERE %1)")
+                   .arg(CageFree::Closed(db, QStringLiteral("CD"), QStringLiteral("tblWEBUpdate.[Date]"),
+                                         db.AddDays(QStringLiteral("tblWEBUpdate.[Date]"), QStringLiteral("1")))));
     step(14);
 
     if (MParams::ParamIsYes(QString::fromLatin1(AvailabilityKeys::WEB_PARTNERDAYS))) {
@@ -268,39 +276,45 @@ void clsWebUpdate::fill(bool allDates)
                                   "INNER JOIN tblDates T ON N.Day >= T.[From] AND N.Day <= T.[To] INNER JOIN tblCages C ON C.ID = T.ItemID")
                        .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer"))),
                    {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pDays"), horizon + 1}});
-        db.Execute(QStringLiteral("UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblRents R WHERE R.ItemID = tblPartnerDays.RoomID "
-                                  "AND tblPartnerDays.[Date] >= R.DateFrom AND tblPartnerDays.[Date] <= %1)")
-                       .arg(db.AddDays(QStringLiteral("R.DateTo"), QStringLiteral("-1"))));
+        db.Execute(QStringLiteral("UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblRents R WHERE %1)")
+                       .arg(CageFree::StayHolds(QStringLiteral("R"), QStringLiteral("tblPartnerDays.RoomID"), QStringLiteral("tblPartnerDays.[Date]"),
+                                                db.AddDays(QStringLiteral("tblPartnerDays.[Date]"), QStringLiteral("1")))));
         db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > F.F THEN tblWEBUpdate.Total - F.F ELSE 0 END "
                                   "FROM (SELECT ProviderRoomID AS T, [Date] AS D, SUM(Total) AS F FROM tblPartnerDays "
                                   "GROUP BY ProviderRoomID, [Date] HAVING SUM(Total) <> 0) F "
                                   "WHERE F.T = tblWEBUpdate.[Type] AND F.D = tblWEBUpdate.[Date]"));
     }
 
-    // The stays per type on each day asked, counted in one pass: a stay adds one at its start
-    // and takes it back at its end, so the running sum over a type's starts and ends up to a
-    // day (those at that very moment included) is the number of stays holding a cage of the
-    // type then. Only the stays that can reach the days asked are read: none begins after the
-    // last one, nor longer before today than the longest stay lasts.
-    // (Each part with parameters is read once, so that the engine takes the bounds to the index.)
+    // The cages held per type on each day asked: every stay (on its cage and on its linked cage)
+    // gives the days from its arrival's to its departure's, those it lies over are kept, and a
+    // cage counts once a day however many stays hold it. Only the stays that can reach the days
+    // asked are read: none begins after the last one, nor longer before today than the longest
+    // stay lasts. (Each part with parameters is read once, so that the engine takes the bounds to
+    // the index.)
+    modMath::EnsureNumbers(std::max(horizon + 1, StayRange::LongestDays(db) + 2));
+    const QString arrivalDay = db.DateOnly(QStringLiteral("RC.DateFrom"));
     db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), "
                               "PB AS (SELECT CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
-                              "WT AS (SELECT DISTINCT [Type] AS T FROM tblWEBUpdate), "
-                              "ST AS (SELECT WT.T AS T, Pre.DateFrom AS DateFrom, Pre.DateTo AS DateTo FROM PB CROSS JOIN WT INNER JOIN %1 Pre "
-                              "ON WT.T = Pre.[Desc] WHERE Pre.DateFrom >= PB.First AND Pre.DateFrom <= PB.Last AND Pre.DateFrom <= Pre.DateTo), "
-                              "E AS (SELECT ST.T AS T, ST.DateFrom AS D, 0 AS K, 1 AS N FROM ST UNION ALL SELECT ST.T, ST.DateTo, 0, -1 FROM ST "
-                              "UNION ALL SELECT U.[Type], U.[Date], 1, 0 FROM tblWEBUpdate U), "
-                              "S AS (SELECT E.T AS T, E.D AS D, E.K AS K, SUM(E.N) OVER (PARTITION BY E.T ORDER BY E.D, E.K ROWS UNBOUNDED PRECEDING) AS Held FROM E) "
+                              "RC AS (SELECT R.ItemID AS Cage, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM PB CROSS JOIN tblRents R "
+                              "WHERE R.DateFrom >= PB.First AND R.DateFrom < PB.Last "
+                              "UNION ALL SELECT R.LinkItemID, R.DateFrom, R.DateTo FROM PB CROSS JOIN tblRents R "
+                              "WHERE R.DateFrom >= PB.First AND R.DateFrom < PB.Last AND R.LinkItemID <> 0), "
+                              "H AS (SELECT DISTINCT U.[Type] AS T, U.[Date] AS D, C.ID AS Cage FROM RC INNER JOIN tblCages C ON C.ID = RC.Cage "
+                              "INNER JOIN tblGetallen G ON G.nummer <= %1 "
+                              "INNER JOIN tblWEBUpdate U ON U.[Type] = C.[Desc] AND U.[Date] = %2 "
+                              "WHERE C.ActiveID > 0 AND %3 AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %4)), "
+                              "S AS (SELECT H.T AS T, H.D AS D, COUNT(*) AS Held FROM H GROUP BY H.T, H.D) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
                               "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
                               "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
-                              "LEFT JOIN S ON S.K = 1 AND S.Held > 0 AND S.T = U.[Type] AND S.D = U.[Date] "
+                              "LEFT JOIN S ON S.T = U.[Type] AND S.D = U.[Date] "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(saved(db, "qWEBRoomsSoldOnDatePre")),
+                   .arg(db.DaysBetween(arrivalDay, db.DateOnly(QStringLiteral("RC.DateTo"))), db.AddDays(arrivalDay, QStringLiteral("G.nummer")),
+                        CageFree::StayOverlaps(QStringLiteral("RC"), dayExpr, nextDay),
+                        CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay)),
                {{QStringLiteral(":pStardekk"), provider()},
-                {QStringLiteral(":pToday"), today},
                 {QStringLiteral(":pFirst"), StayRange::EarliestStart(db, QDateTime(today, QTime(0, 0)))},
-                {QStringLiteral(":pLast"), m_lastDay}});
+                {QStringLiteral(":pLast"), QDateTime(m_lastDay.addDays(1), QTime(0, 0))}});
     step(19);
 }
 

@@ -80,6 +80,11 @@ Labels CurrentLabels()
 Result Sync(Database& db, const Run& run)
 {
     Result r;
+    // Without its password the channel manager takes nothing: nothing is computed or sent.
+    if (!ChannelParams::PasswordUsable(key(ChannelKeys::STARDEKK_PASSWORD), where(run, QStringLiteral(":")))) {
+        r.error = true;
+        return r;
+    }
     FetchSupport::BusyCursor busy;
     QCoreApplication::processEvents();
     // Kept to the second, as the parameters and the marks keep it.

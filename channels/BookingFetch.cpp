@@ -221,6 +221,8 @@ Outcome GetFromBooking(Database& db, const QString& id, Caller caller, const Cha
         Global::LogStartupError(QStringLiteral("GetFromBooking, ongeldig reservatienummer overgeslagen '") + FetchSupport::Shown(id) + QLatin1Char('\''));
         return Outcome{false, true, {}, {}};
     }
+    if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::BOOKING_PASSWORD), QStringLiteral("GetFromBooking")))
+        return Outcome{false, true, {}, {}};
     bool ok = false;
     const QByteArray body = request(QString::fromLatin1(ChannelKeys::BOOKING_SERVER), QStringLiteral("/hotels/xml/reservations"),
                                     BookingRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::BOOKING_LOGIN)),
@@ -237,6 +239,8 @@ Outcome GetFromHotelsNL(Database& db, const QString& number, const ChannelHttp::
         Global::LogStartupError(QStringLiteral("GetFromHotelsNL, ongeldig boekingsnummer overgeslagen '") + FetchSupport::Shown(number) + QLatin1Char('\''));
         return Outcome{false, true, {}, {}};
     }
+    if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::HOTELS_NL_PASSWORD), QStringLiteral("GetFromHotelsNL")))
+        return Outcome{false, true, {}, {}};
     bool ok = false;
     const QByteArray body = request(QString::fromLatin1(ChannelKeys::HOTELS_NL_SERVER), QStringLiteral("/cgi-bin/xml/lastbookings.pl"),
                                     HotelsNlRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::HOTELS_NL_LOGIN)),

@@ -175,6 +175,8 @@ bool ReadRates(Database& db, const QByteArray& answer, const QString& window)
 bool SyncWithStardekk(Database& db, const QString& window, const ChannelHttp::Progress& progress)
 {
     return guarded(window, QStringLiteral("SyncWithStardekk"), [&] {
+        if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::STARDEKK_PASSWORD), window))
+            return false;
         QByteArray body;
         return fetch(QString::fromLatin1(ChannelKeys::STARDEKK_SERVER), QStringLiteral("/accommodations.asp"),
                      StardekkRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_HOTELID)),
@@ -188,6 +190,8 @@ bool SyncWithStardekk(Database& db, const QString& window, const ChannelHttp::Pr
 bool SyncWithHotelsNl(Database& db, const QString& window, const ChannelHttp::Progress& progress)
 {
     return guarded(window, QStringLiteral("SyncWithHotelsNl"), [&] {
+        if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::HOTELS_NL_PASSWORD), window))
+            return false;
         QByteArray body;
         return fetch(QString::fromLatin1(ChannelKeys::HOTELS_NL_SERVER), QStringLiteral("/cgi-bin/xml/roomids.pl"),
                      HotelsNlRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::HOTELS_NL_LOGIN)),
@@ -200,6 +204,8 @@ bool SyncWithHotelsNl(Database& db, const QString& window, const ChannelHttp::Pr
 bool SyncWithBookingDotCom(Database& db, const QString& window, const ChannelHttp::Progress& progress)
 {
     return guarded(window, QStringLiteral("SyncWithBookingDotCom"), [&] {
+        if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::BOOKING_XML_PASSWORD), window))
+            return false;
         QByteArray body;
         return fetch(QString::fromLatin1(ChannelKeys::BOOKING_SERVER), QStringLiteral("/hotels/xml/rooms"),
                      BookingRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::BOOKING_XML_LOGIN)),
@@ -212,6 +218,8 @@ bool SyncWithBookingDotCom(Database& db, const QString& window, const ChannelHtt
 bool SyncRatesWithStardekk(Database& db, const QString& window, const ChannelHttp::Progress& progress)
 {
     return guarded(window, QStringLiteral("SyncWithStardekk"), [&] {
+        if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::STARDEKK_PASSWORD), window))
+            return false;
         QByteArray body;
         return fetch(QString::fromLatin1(ChannelKeys::STARDEKK_SERVER), QStringLiteral("/rates.asp"),
                      StardekkRequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_HOTELID)),

@@ -9,6 +9,7 @@
 #include "core/util/modMathCrypto.h"
 #include "masterdata/modHotelChangedDays.h"
 #include "relations/Customers.h"
+#include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -47,23 +48,40 @@ void refuseExported(Database& db, qint64 resId, const QString& fileName, const c
     }
 }
 
-// Days of the stays of a reservation, marked for the sync before they change.
-void markStaysOf(Database& db, qint64 resId)
+// Days of the stays of a reservation (with a link: those the channel made under it), marked for
+// the sync before they change.
+void markStaysOf(Database& db, qint64 resId, const QString& link = QString())
 {
-    Recordset rs = db.Open(QStringLiteral("SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"), {{QStringLiteral(":pResID"), resId}});
-    for (; !rs.IsEOF(); rs.MoveNext())
-        modHotel::MarkStayWebCheckDates(db, rs.Long(QStringLiteral("ItemID")), rs.Date(QStringLiteral("DateFrom")), rs.Date(QStringLiteral("DateTo")));
+    modHotel::MarkStaysWebCheckDates(db, QStringLiteral("ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)"),
+                                     {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pAll"), link.isEmpty() ? 1 : 0}, {QStringLiteral(":pLink"), link}});
 }
 
-// The stays of a reservation go with their day prices and animal links; their days are marked
-// for the sync first, so the channel sells them again.
-void removeStays(Database& db, qint64 resId)
+// The stays of a reservation (with a link: only those the channel made under it) go with their
+// day prices and animal links; their days are marked for the sync first, so the channel sells
+// them again.
+void removeStays(Database& db, qint64 resId, const QString& link = QString())
 {
-    markStaysOf(db, resId);
-    const Params res{{QStringLiteral(":pResID"), resId}};
-    db.Execute(QStringLiteral("DELETE FROM tblDayPrice WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"), res);
-    db.Execute(QStringLiteral("DELETE FROM tblRentAnimalLink WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"), res);
-    db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ResID = :pResID"), res);
+    markStaysOf(db, resId, link);
+    const Params res{{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pAll"), link.isEmpty() ? 1 : 0}, {QStringLiteral(":pLink"), link}};
+    const QString stays = QStringLiteral("SELECT ID FROM tblRents WHERE ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)");
+    db.Execute(QStringLiteral("DELETE FROM tblDayPrice WHERE RentID IN (%1)").arg(stays), res);
+    db.Execute(QStringLiteral("DELETE FROM tblRentAnimalLink WHERE RentID IN (%1)").arg(stays), res);
+    db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)"), res);
+}
+
+// The stays of a reservation that a channel's modification keeps (the desk's own), one line each:
+// the cage and the stay's dates.
+QStringList keptStays(Database& db, qint64 resId, const QString& link)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT C.Name AS Name, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM tblRents R LEFT JOIN tblCages C ON C.ID = R.ItemID "
+                                          "WHERE R.ResID = :pResID AND COALESCE(R.BookingID, '') <> :pLink ORDER BY R.DateFrom, R.ID"),
+                           {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pLink"), link}});
+    QStringList lines;
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        lines << QStringLiteral("%1: %2 - %3").arg(rs.Text(QStringLiteral("Name")), QLocale::c().toString(rs.Date(QStringLiteral("DateFrom")), format),
+                                                  QLocale::c().toString(rs.Date(QStringLiteral("DateTo")), format));
+    return lines;
 }
 
 QString typeColumn(const QString& hotelId)
@@ -211,27 +229,24 @@ void CompleteCustomerField(Database& db, Guest& g, int index)
 QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type, bool allTypes, qint64 ownCage, qint64 updateResId,
                       bool excludePartner)
 {
-    const QDateTime from = b.Arrivaldate, to = b.Departuredate;
-    // A stay counts when the arrival lies in it, the last night lies in it, or it lies wholly
-    // inside the booking; the departure day itself stays free for the next guest.
-    const QString lastNight = db.AddDays(QStringLiteral("R.DateTo"), QStringLiteral("-1"));
+    // The cages the take-over accepts for the booking's dates; the stays a modification replaces
+    // (those the channel made in the reservation updated) are no hindrance.
+    const QString from = QStringLiteral("P.DagVan"), to = QStringLiteral("P.DagTot");
     QString sql = QStringLiteral(
-                      "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
+                      "WITH P AS (SELECT CAST(:DagVan AS TEXT) AS DagVan, CAST(:DagTot AS TEXT) AS DagTot, CAST(:pResID AS INTEGER) AS ResID, "
+                      "CAST(:pLink AS TEXT) AS Link) "
+                      "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM P CROSS JOIN (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
                       "INNER JOIN tblCagesSequence S ON S.ItemsID = C.ID "
-                      "WHERE C.ActiveID = 1 AND UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' "
-                      "AND NOT EXISTS (SELECT 1 FROM tblRents R WHERE R.ItemID = C.ID AND R.ResID <> :pResID AND ("
-                      "(R.DateFrom <= :DagVan AND :DagVan <= %1) OR (R.DateFrom <= :DagTotM1 AND :DagTotM1 <= %1) "
-                      "OR (R.DateFrom >= :DagVan AND R.DateTo <= :DagTot))) "
-                      "AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE O.ItemID = C.ID AND O.[From] <= :DagTot AND %2 >= :DagVan) ")
-                      .arg(lastNight, db.AddDays(QStringLiteral("O.[To]"), QStringLiteral("1")));
+                      "WHERE UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' AND %1 ")
+                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("R.ResID = P.ResID AND COALESCE(R.BookingID, '') = P.Link")));
     if (excludePartner && isProvider(b.HotelID, kStardekk))
-        sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates P WHERE P.ItemID = C.ID AND P.[From] <= :DagTot AND %1 >= :DagVan) ")
-                   .arg(db.AddDays(QStringLiteral("P.[To]"), QStringLiteral("1")));
+        sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates PT WHERE PT.ItemID = C.ID AND PT.[From] <= P.DagTot AND %1 >= P.DagVan) ")
+                   .arg(db.AddDays(QStringLiteral("PT.[To]"), QStringLiteral("1")));
     sql += QStringLiteral("AND (:pAll = 1 OR LOWER(%1) = LOWER(:RoomType)) ORDER BY S.Sequence, C.ID").arg(typeColumn(b.HotelID));
-    Recordset rs = db.Open(sql, {{QStringLiteral(":pResID"), updateResId},
-                                 {QStringLiteral(":DagVan"), from},
-                                 {QStringLiteral(":DagTot"), to},
-                                 {QStringLiteral(":DagTotM1"), to.addDays(-1)},
+    Recordset rs = db.Open(sql, {{QStringLiteral(":DagVan"), b.Arrivaldate},
+                                 {QStringLiteral(":DagTot"), b.Departuredate},
+                                 {QStringLiteral(":pResID"), updateResId},
+                                 {QStringLiteral(":pLink"), ChannelLink(b)},
                                  {QStringLiteral(":pAll"), allTypes ? 1 : 0},
                                  {QStringLiteral(":RoomType"), type}});
     QSet<qint64> taken;
@@ -443,10 +458,15 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             return a;
         }
         refuseExported(db, updateResId, fileName, "Wijziging");
-        const Params res{{QStringLiteral(":pResID"), updateResId}};
-        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID"), res);
-        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ResID = :pResID"), res);
-        removeStays(db, updateResId);
+        // Extras and payments of the stays replaced belong to the reservation as a whole now.
+        const Params res{{QStringLiteral(":pResID"), updateResId}, {QStringLiteral(":pResID2"), updateResId}, {QStringLiteral(":pLink"), link}};
+        const QString replaced = QStringLiteral("ForRentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID2 AND BookingID = :pLink)");
+        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID AND ") + replaced, res);
+        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ResID = :pResID AND ") + replaced, res);
+        removeStays(db, updateResId, link);
+        const QStringList kept = keptStays(db, updateResId, link);
+        if (!kept.isEmpty())
+            a.kept = QString::fromLatin1(kKeptStays) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
         Params values{{QStringLiteral("CustID"), custId},
                       {QStringLiteral("ResRemark"), form.custRemark},
                       {QStringLiteral("HireRemark"), form.extrasRemark},

@@ -30,6 +30,8 @@ inline constexpr char kTitle[] = "Web Reservaties";
 inline constexpr char kTakenElsewhere[] = "Deze boeking werd intussen op een andere werkpost overgenomen.";
 inline constexpr char kChangedMeanwhile[] =
     "Deze boeking werd intussen door het kanaal gewijzigd of geannuleerd: er werd niets geschreven. De boeking wordt opnieuw getoond zoals ze nu is.";
+// Before the list of the stays a channel's modification kept, one line each.
+inline constexpr char kKeptStays[] = "De wijziging van het kanaal verving enkel de verblijven die het kanaal maakte. Deze verblijven van de balie bleven behouden:";
 inline constexpr char kGoneMeanwhile[] = "Deze boeking werd intussen geannuleerd of verwijderd: er werd niets geschreven.";
 
 // The guest boxes of the import window: box index, the tblCustomers field it holds, its length.
@@ -104,8 +106,10 @@ struct Attempt {
     QString resNum;
     QString refusal;   // the refused cages, one line each, or why nothing was written
     bool changed = false;  // the channel changed or cancelled the booking since it was shown
+    QString kept;          // on a modification: the desk's stays it kept, to tell the user ("" for none)
 };
-// The reservation of a booking (updateResId 0: a new one) with one stay per room, the channel's
+// The reservation of a booking (updateResId 0: a new one) with one stay per room (a modification
+// replaces only the stays the channel made in it: the desk's own stays stay, named in kept), the channel's
 // day prices and the booking's file row marked made, in one write transaction: on a refused
 // cage, when another workstation took the booking over, or when the booking's row or file is no
 // longer what was shown (the channel cancelled or modified it meanwhile: changed), nothing is

@@ -38,6 +38,16 @@ namespace ChannelParams {
 bool IsPasswordKey(const QString& key);
 // The cached value of a channel parameter; a password comes back in clear (it is stored sealed).
 QString Value(const QString& key);
+// Whether this workstation may log in to a channel with its stored password (key): false when the
+// password is stored sealed under a card key this workstation lacks, for a login with the empty
+// text that comes out would be refused, or taken for another account. Then nothing is fetched or
+// sent with it: the user is told why once per session (UnreadablePasswordMessage), and every
+// attempt leaves a line in the error log (where: the caller).
+bool PasswordUsable(const QString& key, const QString& where);
+// The Dutch message for the channel of password key.
+QString UnreadablePasswordMessage(const QString& key);
+// Starts a new session: the next unreadable password is told again.
+void ForgetToldPasswords();
 // What a parameter is stored as: a password is sealed (modMath::EncryptText), others as they are.
 QString StoredForm(const QString& key, const QString& value);
 // The workstation's name (COMPUTERNAME, else the host name).

@@ -282,6 +282,10 @@ Outcome fetch(Database& db, const QString& id, Caller caller, const ChannelHttp:
             out.failed = true;
             return out;
         }
+        if (!ChannelParams::PasswordUsable(QString::fromLatin1(ChannelKeys::STARDEKK_PASSWORD), title(caller))) {
+            out.failed = true;
+            return out;
+        }
         QString reason;
         const QUrl url = ChannelHttp::BuildUrl(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_SERVER)), QStringLiteral("/reservations.asp"),
                                                RequestXml(ChannelParams::Value(QString::fromLatin1(ChannelKeys::STARDEKK_HOTELID)),

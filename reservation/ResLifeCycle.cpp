@@ -455,9 +455,7 @@ void ResLifeCycle::DeleteStaysAndExtras(Database& db, qint64 resId)
 {
     const Params res{{u":pResID"_s, resId}};
     TransGuard guard(db, true);
-    Recordset stays = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"_s, res);
-    for (; !stays.IsEOF(); stays.MoveNext())
-        modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));
+    modHotel::MarkStaysWebCheckDates(db, u"ResID = :pResID"_s, res);
     // The day prices and animal links go with their stay.
     db.Execute(u"DELETE FROM tblRents WHERE ResID = :pResID"_s, res);
     db.Execute(u"DELETE FROM tblHires WHERE ResID = :pResID"_s, res);

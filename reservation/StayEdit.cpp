@@ -137,15 +137,25 @@ bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
 {
     const QDate& ns = c.newFrom;
     const QDate& ne = c.newTo;
+    // A day's count changes with every stay that lies over part of it: a span is marked from its
+    // arrival day through its departure day. A linked cage changes with its stay.
+    const auto markSpan = [&db](qint64 cage, const QDate& first, const QDate& last) {
+        if (cage != 0 && first.isValid() && last.isValid())
+            mark(db, cage, first, days(first, last) + 1);
+    };
+    const qint64 linked =
+        c.rentId != 0 ? db.Scalar(u"SELECT LinkItemID FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, c.rentId}}).toLongLong() : 0;
     if (c.oldCage == 0) {
-        if (c.newCage != 0)
-            mark(db, c.newCage, ns, days(ns, ne));
+        markSpan(c.newCage, ns, ne);
+        markSpan(linked, ns, ne);
         return false;
     }
     if (c.newCage == 0)
         return false;
     // An afternoon start or end of the old period counts as a change even on the same day.
-    const bool datesChanged = QDateTime(ns, QTime(0, 0)) != c.oldFrom || QDateTime(ne, QTime(0, 0)) != c.oldTo;
+    const QDateTime newFromAt = c.newFromAt.isValid() ? c.newFromAt : QDateTime(ns, QTime(0, 0));
+    const QDateTime newToAt = c.newToAt.isValid() ? c.newToAt : QDateTime(ne, QTime(0, 0));
+    const bool datesChanged = newFromAt != c.oldFrom || newToAt != c.oldTo;
     if (c.oldCage == c.newCage && !datesChanged)
         return false;
     const QDate os = c.oldFrom.date(), oe = c.oldTo.date();
@@ -165,17 +175,12 @@ bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
                 mark(db, c.newCage, first, days(first, last) + 1);
             }
         }
-    } else if (sameType) {
-        mark(db, c.newCage, ns, days(ns, ne));
-        mark(db, c.newCage, os, days(os, oe));
-    } else if (!datesChanged) {
-        mark(db, c.newCage, ns, days(ns, ne));
-        mark(db, c.oldCage, ns, days(ns, ne));
     } else {
-        mark(db, c.newCage, ns, days(ns, ne));
-        mark(db, c.newCage, os, days(os, oe));
-        mark(db, c.oldCage, ns, days(ns, ne));
-        mark(db, c.oldCage, os, days(os, oe));
+        // The old and the new span, each on the old and the new cage's type.
+        for (const qint64 cage : {c.newCage, sameType ? qint64(0) : c.oldCage, linked}) {
+            markSpan(cage, ns, ne);
+            markSpan(cage, os, oe);
+        }
     }
     if (!datesChanged)
         return false;
@@ -265,6 +270,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     bool refresh = false;
     qint64 newCage = 0;
     QDate newFrom, newTo;
+    QDateTime newFromAt, newToAt;
     if (!out.IsEmpty()) {
         if (out.Is(DialogState::AddAll) || out.State().isEmpty()) {
             refresh = true;
@@ -273,8 +279,10 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
             fillLine(grid, row, out, c.pension);
             grid.SetChanged(true);
             newCage = out.Long(DialogKey::ItemID);
-            newFrom = out.Date(DialogKey::DateFrom).date();
-            newTo = out.Date(DialogKey::DateTo).date();
+            newFromAt = out.Date(DialogKey::DateFrom);
+            newToAt = out.Date(DialogKey::DateTo);
+            newFrom = newFromAt.date();
+            newTo = newToAt.date();
         }
     }
 
@@ -290,7 +298,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
             }
             const qint64 rentId = modMath::NzLong(cell(u"ID"_s));
             StoreDayPrices(db, rentId, prices, newFrom, newTo);
-            extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo});
+            extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt});
             guard.Commit();
         } catch (const DbError& e) {
             if (h.report)

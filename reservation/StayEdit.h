@@ -81,6 +81,7 @@ struct Change {
     qint64 oldCage = 0, newCage = 0;
     QDateTime oldFrom, oldTo;  // as stored, with their half-day time
     QDate newFrom, newTo;
+    QDateTime newFromAt, newToAt;  // the new period with its half-day time, when known
 };
 // Marks the changed days for the channel sync, by old and new cage and cage type, and moves the
 // stay's own daily extras that began on the old first day to the new one. Answers whether

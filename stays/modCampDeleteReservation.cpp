@@ -117,9 +117,7 @@ bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
         TransGuard guard(db, true);
         // An exported invoice never disappears, also when another desk exported it just now.
         RefuseAccountingExported(db, resId);
-        Recordset stays = db.Open(u"SELECT ItemID, DateFrom, DateTo FROM tblRents WHERE ResID = :pResID"_s, res);
-        for (; !stays.IsEOF(); stays.MoveNext())
-            modHotel::MarkStayWebCheckDates(db, stays.Long(u"ItemID"_s), stays.Date(u"DateFrom"_s), stays.Date(u"DateTo"_s));
+        modHotel::MarkStaysWebCheckDates(db, u"ResID = :pResID"_s, res);
         db.Execute(u"DELETE FROM tblMessages WHERE ResID = :pResID OR RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"_s, res);
         // The vouchers its payments spent are usable again once those payments are gone.
         QList<qint64> vouchers;

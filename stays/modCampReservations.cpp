@@ -389,6 +389,8 @@ qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
                                                   {QStringLiteral("Price"), d.Price},
                                                   {QStringLiteral("Web"), d.Web}});
     modHotel::MarkStayWebCheckDates(db, stay.itemId, stay.dateFrom, stay.dateTo);
+    if (stay.linkItemId != 0)
+        modHotel::MarkStayWebCheckDates(db, stay.linkItemId, stay.dateFrom, stay.dateTo);
     trans.Commit();
     if (reason)
         reason->clear();

@@ -118,6 +118,15 @@ void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, c
     MarkWebCheckDates(db, cageId, from, days, false);
 }
 
+void MarkStaysWebCheckDates(Database& db, const QString& condition, const Params& params)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT ItemID, LinkItemID, DateFrom, DateTo FROM tblRents WHERE ") + condition, params);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        for (const char* cage : {"ItemID", "LinkItemID"})
+            if (rs.Long(QString::fromLatin1(cage)) != 0)
+                MarkStayWebCheckDates(db, rs.Long(QString::fromLatin1(cage)), rs.Date(QStringLiteral("DateFrom")), rs.Date(QStringLiteral("DateTo")));
+}
+
 void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to)
 {
     MarkStayWebCheckDates(Database::Main(), cageId, from, to);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/SqlDialect.h"
 #include "masterdata/modHotelChangedDays.h"
 #include <QDateTime>
 #include <QString>
@@ -43,4 +44,7 @@ void MarkWebCheckDates(qint64 cageId, const QDateTime& first, int& days, bool al
 // count a cage as taken on it), for the stay's cage. Throws DbError.
 void MarkStayWebCheckDates(qint64 cageId, const QDateTime& from, const QDateTime& to);
 void MarkStayWebCheckDates(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to);
+// The same for every stay of tblRents that condition (on its fields, unqualified) selects, on its
+// cage and on its linked cage: called before the stays change or go. Throws DbError.
+void MarkStaysWebCheckDates(Database& db, const QString& condition, const Params& params);
 }

@@ -845,6 +845,8 @@ void frmWebReservations::cmdMakeReservation_Click()
             TabStrip1_Click();
         return;
     }
+    if (!a.kept.isEmpty())
+        Msg::Box(a.kept, windowTitle(), Msg::Ok, Msg::Information);
     if (Hook().openReservation)
         Hook().openReservation(a.resId);
     const QString file = m_fileName;

@@ -165,7 +165,9 @@ QString qWebMaxAccomodations(const Database&)
 {
     return QStringLiteral(
         "WITH P AS (SELECT CAST(:pProvider AS TEXT) AS Provider) "
-        "SELECT W.ProviderRoomID AS ProviderRoomID, CAST(C.[Desc] AS TEXT) AS [Desc], COUNT(C.ID) - COALESCE(MIN(CT.Reserve), 0) AS AantalVanID "
+        // Only the active cages: a passive one is never let.
+        "SELECT W.ProviderRoomID AS ProviderRoomID, CAST(C.[Desc] AS TEXT) AS [Desc], "
+        "SUM(CASE WHEN C.ActiveID > 0 THEN 1 ELSE 0 END) - COALESCE(MIN(CT.Reserve), 0) AS AantalVanID "
         "FROM P CROSS JOIN tblCages C INNER JOIN tblCageTypes CT ON C.[Desc] = CT.[Type] "
         "INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
         "WHERE W.Provider = P.Provider GROUP BY W.ProviderRoomID, C.[Desc]");

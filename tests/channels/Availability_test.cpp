@@ -4,7 +4,10 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "stays/modHotel.h"
+#include "channels/StardekkFetch.h"
+#include "tests/support/CardKeyFixture.h"
 #include "tests/support/ChannelFixture.h"
+#include "tests/support/GeneratedChannelHotel.h"
 #include "tests/support/TestDb.h"
 
 #include <QRegularExpression>
@@ -68,20 +71,7 @@ struct Hotel {
 };
 
 // "room:dd=value" of each date element of a chunk; with fullDate "room:yyyy-MM-dd=value".
-QStringList chunkDays(const QString& xml, bool fullDate = false)
-{
-    QStringList out;
-    QString room;
-    static const QRegularExpression rx(u"<accommodation id=\"([^\"]*)\">|<date from=\"(\\d{4}-\\d\\d-\\d\\d)\"><acctosell>(-?\\d+)</acctosell>"_s);
-    for (auto it = rx.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        if (!m.captured(1).isEmpty())
-            room = m.captured(1);
-        else
-            out << room + u':' + (fullDate ? m.captured(2) : m.captured(2).right(2)) + u'=' + m.captured(3);
-    }
-    return out;
-}
+QStringList chunkDays(const QString& xml, bool fullDate = false) { return ChannelFixture::ChunkDays(xml, fullDate); }
 
 QStringList allChunks(clsWebUpdate& u, QList<int>* sizes = nullptr)
 {
@@ -190,20 +180,20 @@ private slots:
             h.period(u"tblDates"_s, five[i], 1, 2);
             h.period(u"tblDates"_s, three[i], 1, 1);
         }
-        // Day 2: one partner cage of GROOT holds a stay (12/12 12:00 - 14/12 12:00 holds day 2).
+        // One partner cage of GROOT holds a stay on both days (12/12 12:00 - 14/12 12:00).
         h.stay(five[0], dayAt(1, 12), dayAt(3, 12));
         setParam(ChannelKeys::WEB_DAYS, u"2"_s);
         setParam(AvailabilityKeys::WEB_PARTNERDAYS, u"YES"_s);
         clsWebUpdate u(env.db());
         u.UpdateStardekk(true);
-        QCOMPARE(h.final(), (QStringList{u"301|12|2|0"_s, u"301|13|3|1"_s, u"302|12|0|0"_s, u"302|13|3|0"_s}));
+        QCOMPARE(h.final(), (QStringList{u"301|12|3|1"_s, u"301|13|3|1"_s, u"302|12|0|0"_s, u"302|13|3|0"_s}));
         setParam(AvailabilityKeys::WEB_PARTNERDAYS, u"NO"_s);
         u.UpdateStardekk(true);
-        QCOMPARE(h.final(), (QStringList{u"301|12|5|0"_s, u"301|13|5|1"_s, u"302|12|3|0"_s, u"302|13|3|0"_s}));
+        QCOMPARE(h.final(), (QStringList{u"301|12|5|1"_s, u"301|13|5|1"_s, u"302|12|3|0"_s, u"302|13|3|0"_s}));
     }
 
-    // A stay of whole days is sold on its nights; one from noon to noon from its second day to
-    // its last.
+    // A stay of whole days is sold on its nights; one from noon to noon on every day it holds a
+    // half of, its arrival day included.
     void halfDaysSold()
     {
         TestEnv env;
@@ -214,7 +204,7 @@ private slots:
         setParam(ChannelKeys::WEB_DAYS, u"4"_s);
         clsWebUpdate u(env.db());
         u.UpdateStardekk(true);
-        QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|2"_s, u"101|14|4|1"_s, u"101|15|4|0"_s}));
+        QCOMPARE(h.final(), (QStringList{u"101|12|4|2"_s, u"101|13|4|2"_s, u"101|14|4|1"_s, u"101|15|4|0"_s}));
     }
 
     // Every stay holding a cage on a day asked is sold, also one that began a month before
@@ -235,7 +225,7 @@ private slots:
         setParam(ChannelKeys::WEB_DAYS, u"7"_s);
         clsWebUpdate u(env.db());
         u.UpdateStardekk(true);
-        QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|1"_s, u"101|14|4|2"_s, u"101|15|4|2"_s, u"101|16|4|1"_s, u"101|17|4|0"_s,
+        QCOMPARE(h.final(), (QStringList{u"101|12|4|1"_s, u"101|13|4|2"_s, u"101|14|4|2"_s, u"101|15|4|2"_s, u"101|16|4|1"_s, u"101|17|4|0"_s,
                                          u"101|18|4|0"_s, u"202|12|2|1"_s, u"202|13|2|1"_s, u"202|14|2|1"_s, u"202|15|2|1"_s, u"202|16|2|1"_s,
                                          u"202|17|2|1"_s, u"202|18|2|1"_s}));
         setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"11/12/2026 08:00:00"_s);
@@ -444,6 +434,67 @@ private slots:
         QCOMPARE(marks(c.env.db()), 1);
         QVERIFY(ChannelFixture::ErrLog(c.env.dataPath()).contains(u"frmMain:Stardekk_Sync\t11 ErrorCode"_s));
         QVERIFY(c.env.Messages().isEmpty());
+    }
+
+    // Generated hotels over the year end: on every day asked, each channel room is offered what
+    // the take-over of a booking for that night accepts (NoDoubleRent per cage), less the reserve
+    // and within the cap. Afternoon arrivals, noon departures, stays of one afternoon, linked and
+    // passive cages, out-of-order periods, closing days and every reservation state take part.
+    void offeredIsWhatTheTakeOverAccepts_data()
+    {
+        GeneratedChannelHotel::SeedRows(20);
+    }
+    void offeredIsWhatTheTakeOverAccepts()
+    {
+        QFETCH(quint32, seed);
+        TestEnv env;
+        Clock::SetNow(QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+        MParams::LoadParams();
+        modTempDB::CreateTempDatabase();
+        const int days = 14;
+        const GeneratedChannelHotel h(env.db(), seed, Clock::Today(), days);
+        setParam(ChannelKeys::WEB_DAYS, QString::number(days));
+        clsWebUpdate u(env.db());
+        QVERIFY(!u.UpdateStardekk(true).isEmpty());
+        QStringList offered;
+        for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml())
+            offered << chunkDays(c, true);
+        QStringList accepted;
+        for (const GeneratedChannelHotel::Room& r : h.Rooms())
+            for (int n = 0; !r.id.isEmpty() && n < days; ++n)
+                accepted << r.id + u':' + h.Day(n).toString(u"yyyy-MM-dd"_s) + u'=' + QString::number(h.Expected(r, n));
+        QCOMPARE(offered, accepted);
+    }
+
+    // A workstation without the card key cannot read the channel manager's password: it sends and
+    // fetches nothing (so no password either), tells the user why once, and logs each attempt.
+    void unreadablePasswordSendsNothing()
+    {
+        SendCase c;
+        c.server.SetAnswer(u"/plugins/set_allotments.asp"_s, "<ok />");
+        c.server.SetAnswer(u"/plugins/reservations.asp"_s, "<reservations />");
+        WorkstationWithoutCardKey workstation(c.env.db());
+        WorkstationWithoutCardKey::TakeKey();
+        ChannelFixture::SetChannelParam(ChannelKeys::STARDEKK_PASSWORD, u"geheim"_s);
+        WorkstationWithoutCardKey::LoseKey();
+        ChannelParams::ForgetToldPasswords();
+        setParam(ChannelKeys::WEB_DAYS, u"5"_s);
+        c.env.ClearMessages();
+        AvailabilitySend::Run run;
+        run.mode = AvailabilitySend::Mode::Full;
+        QVERIFY(!AvailabilitySend::Sync(c.env.db(), run).done);
+        QCOMPARE(c.server.Requests().size(), 0);
+        QCOMPARE(c.env.Messages().size(), 1);
+        QVERIFY2(c.env.Messages().first().contains(u"niet leesbaar op deze werkpost"_s), qPrintable(c.env.Messages().first()));
+        c.h.mark(c.kat, 2, Clock::Now().addSecs(-60));
+        run.timer = true;
+        QVERIFY(!AvailabilitySend::Sync(c.env.db(), run).done);
+        StardekkFetch::GetFromStardekk(c.env.db(), QString(), StardekkFetch::Caller::Window);
+        StardekkFetch::GetFromStardekk(c.env.db(), QString(), StardekkFetch::Caller::Timer);
+        QCOMPARE(c.server.Requests().size(), 0);
+        QCOMPARE(c.env.Messages().size(), 1);
+        QCOMPARE(ChannelFixture::ErrLog(c.env.dataPath()).count(u"paswoord niet leesbaar op deze werkpost"_s), 4);
+        ChannelParams::ForgetToldPasswords();
     }
 
     void labels()

@@ -5,6 +5,7 @@
 #include "tests/support/CardKeyFixture.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/GeneratedChannelHotel.h"
 #include "tests/support/ImportFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -131,8 +132,9 @@ private slots:
         QVERIFY(TestEnv::AppLogLines().last().contains(u"New Web Reservation: "_s));  // the log line stays
     }
 
-    // A modified booking replaces the stays of its reservation, which keeps its number; extras
-    // that pointed at an old stay point at none, and old and new days are marked.
+    // A modified booking replaces the stays the channel made in its reservation, which keeps its
+    // number; extras that pointed at an old stay point at none, and old and new days are marked.
+    // A stay the desk added stays, with its extras, and the user is told so.
     void modifiedBookingUpdates()
     {
         TestEnv env;
@@ -140,8 +142,14 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         StoreBooking(db, u"SD_888.xml"_s, twoRooms(), XmlFiles::kModified);
         db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = 'SD_888.xml'"_s, {{u":r"_s, f.resOption}});
+        const qint64 desk = db.Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.cageK2}, {u"DateFrom"_s, QDateTime(QDate(2027, 1, 2), QTime(12, 0))},
+                                                      {u"DateTo"_s, QDateTime(QDate(2027, 1, 4), QTime(12, 0))}, {u"AnimalCount"_s, 1}});
+        const qint64 deskExtra = db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, desk}, {u"Name1"_s, u"Wandelen"_s},
+                                                          {u"DateFrom"_s, QDateTime(QDate(2027, 1, 2), QTime(0, 0))}, {u"TimeTotal"_s, 1.0}, {u"Price"_s, 5.0},
+                                                          {u"SubTotal"_s, 5.0}});
         db.Execute(u"DELETE FROM tblWebCheckDates"_s);
         const ChannelImport::Loaded b = chosen(db, u"SD_888.xml"_s, {f.cageF1, f.cageK1});
+        db.Execute(u"UPDATE tblRents SET BookingID = :l WHERE ID = :r"_s, {{u":l"_s, ChannelImport::ChannelLink(*b.booking)}, {u":r"_s, f.rentOption}});
         const QString resNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :r"_s, {{u":r"_s, f.resOption}}).toString();
         const ChannelImport::Attempt a = make(db, b, f.custJanssens, f.resOption, u"SD_888.xml"_s);
         QVERIFY2(a.ok, qPrintable(a.refusal));
@@ -149,8 +157,11 @@ private slots:
         QCOMPARE(a.resNum, resNum);
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ID = :r"_s, {{u":r"_s, f.rentOption}}), 0);
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :r"_s, {{u":r"_s, f.rentOption}}), 0);
-        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 2);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}), 3);
+        QCOMPARE(count(db, u"SELECT COUNT(*) FROM tblRents WHERE ID = :r AND ItemID = :c"_s, {{u":r"_s, desk}, {u":c"_s, f.cageK2}}), 1);
         QCOMPARE(db.Scalar(u"SELECT ForRentID FROM tblHires WHERE ID = :h"_s, {{u":h"_s, f.hireDaily}}).toLongLong(), 0);
+        QCOMPARE(db.Scalar(u"SELECT ForRentID FROM tblHires WHERE ID = :h"_s, {{u":h"_s, deskExtra}}).toLongLong(), desk);
+        QCOMPARE(a.kept, QString::fromLatin1(ChannelImport::kKeptStays) + u"\nKooi 2: 02/01/2027 12:00 - 04/01/2027 12:00"_s);
         // The old stay on C1 (20/12 - 23/12) was a cat cage: its days are marked again for the sale.
         QVERIFY(count(db, u"SELECT COUNT(*) FROM tblWebCheckDates WHERE TypeID = :t AND CheckDate = :d"_s,
                       {{u":t"_s, f.typeCats}, {u":d"_s, QDateTime(QDate(2026, 12, 21), QTime(0, 0))}})
@@ -328,6 +339,8 @@ private slots:
         db.Execute(u"UPDATE tblXmlFiles SET ResID = :r WHERE FileName = :f"_s, {{u":r"_s, updateResId}, {u":f"_s, file}});
         const ChannelImport::Loaded shown = chosen(db, file, {f.cageC1, f.cageF1});
         QVERIFY(shown.ok);
+        // The reservation's stay is the channel's, so a modification replaces it.
+        db.Execute(u"UPDATE tblRents SET BookingID = :l WHERE ResID = :r"_s, {{u":l"_s, ChannelImport::ChannelLink(*shown.booking)}, {u":r"_s, updateResId}});
 
         std::unique_ptr<Database> fetch = env.OpenAnother();
         const QByteArray modified = twoRooms(u"2027-01-04"_s, u"2027-01-07"_s);
@@ -389,12 +402,47 @@ private slots:
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, 0, false)), (QStringList{u"K2"_s, u"K3"_s, u"F1"_s}));
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, f.cageC1, 0, false)), (QStringList{u"K2"_s, u"K3"_s, u"C1"_s, u"F1"_s}));
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, u"kattenkooi"_s, false, f.cageC1, 0, false)), (QStringList{u"C1"_s}));
+        // A modification replaces only the stays the channel made: the desk's stay on K1 still holds it.
+        QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K2"_s, u"K3"_s, u"F1"_s}));
+        db.Execute(u"UPDATE tblRents SET BookingID = 'WEB Stardekk 777' WHERE ID = :r"_s, {{u":r"_s, f.rentConfirmedK1}});
         QCOMPARE(codes(ChannelImport::FreeCages(db, *b, QString(), true, 0, f.resConfirmed, false)), (QStringList{u"K1"_s, u"K2"_s, u"K3"_s, u"F1"_s}));
-        StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-24"_s, u"2026-12-27"_s));
+        StoreBooking(db, u"SD_778.xml"_s, twoRooms(u"2026-12-27"_s, u"2026-12-29"_s));
         const ChannelImport::Loaded lateLoaded = chosen(db, u"SD_778.xml"_s, {0, 0});
         const clsReservation* late = lateLoaded.booking.get();
         QVERIFY(codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, false)).contains(u"F1"_s));
         QVERIFY(!codes(ChannelImport::FreeCages(db, *late, QString(), true, 0, 0, true)).contains(u"F1"_s));
+    }
+
+    // Generated hotels: for bookings of one to three nights over the year end, the window lists of
+    // each booked type exactly the cages the take-over accepts for the booking's dates.
+    void freeCagesAreWhatTheTakeOverAccepts_data()
+    {
+        GeneratedChannelHotel::SeedRows(20);
+    }
+    void freeCagesAreWhatTheTakeOverAccepts()
+    {
+        QFETCH(quint32, seed);
+        TestEnv env;
+        Database& db = env.db();
+        Clock::SetNow(QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+        MParams::LoadParams();
+        const int days = 14;
+        const GeneratedChannelHotel h(db, seed, Clock::Today(), days);
+        QRandomGenerator pick(seed);
+        clsReservation booking(db);
+        booking.HotelID = QString::fromLatin1(ChannelImport::kStardekk);
+        booking.BookingNumber = u"900"_s;
+        for (int i = 0; i < 6; ++i) {
+            const int first = int(pick.bounded(-1, days));
+            booking.Arrivaldate = h.Day(first);
+            booking.Departuredate = h.Day(first + int(pick.bounded(1, 4)));
+            for (const GeneratedChannelHotel::Room& r : h.Rooms()) {
+                QList<qint64> listed;
+                for (const ChannelImport::Cage& c : ChannelImport::FreeCages(db, booking, r.type, false, 0, 0, false))
+                    listed << c.id;
+                QCOMPARE(listed, h.Accepted(r, booking.Arrivaldate, booking.Departuredate));
+            }
+        }
     }
 
     // The guest against the register: a customer just made takes every box; an existing one

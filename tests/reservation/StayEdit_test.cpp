@@ -1,4 +1,8 @@
+#include "board/MainBoard.h"
+#include "channels/Availability.h"
 #include "core/app/Globals.h"
+#include "core/db/modTempDB.h"
+#include "core/util/Clock.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
@@ -9,6 +13,7 @@
 #include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
 #include "core/ui/modCampColumns.h"
+#include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -113,6 +118,18 @@ class StayEditTest : public QObject {
             reported = e.description;
         };
         return h;
+    }
+    // What the channel is offered, "room:yyyy-MM-dd" to the value: of every day (all) or of the days
+    // marked since the last changes-only computation.
+    static QMap<QString, int> offered(bool all)
+    {
+        clsWebUpdate u(*gDB);
+        u.UpdateStardekk(all);
+        QMap<QString, int> out;
+        for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml())
+            for (const QString& day : ChannelFixture::ChunkDays(c, true))
+                out.insert(day.section(u'=', 0, 0), day.section(u'=', 1).toInt());
+        return out;
     }
     bool edit(qint64 resId, int row, const QString& field, bool onGrid = true)
     {
@@ -264,12 +281,12 @@ private slots:
         QTest::newRow("the same with partner days") << qint64(1) << at(2026, 12, 20) << at(2026, 12, 23) << true
                                                     << QStringList{u"21/12"_s, u"22/12"_s} << u"20/12"_s << 4;
         QTest::newRow("other cage type, same dates") << qint64(2) << at(2026, 12, 20) << at(2026, 12, 23) << false
-                                                     << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s} << u"20/12"_s << 4;
+                                                     << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s} << u"20/12"_s << 4;
         QTest::newRow("same cage, dates moved") << qint64(0) << at(2026, 12, 21, 12) << at(2026, 12, 26, 12) << false
-                                                << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s, u"24/12"_s, u"25/12"_s}
+                                                << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s, u"24/12"_s, u"25/12"_s, u"26/12"_s}
                                                 << u"21/12"_s << 5;
         QTest::newRow("other cage type, dates moved") << qint64(2) << at(2026, 12, 22) << at(2026, 12, 24) << false
-                                                      << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s} << u"22/12"_s << 2;
+                                                      << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s, u"24/12"_s} << u"22/12"_s << 2;
     }
     // The stay of C1 from 20/12 to 23/12 (mornings) is changed in the dialog: the line is written
     // with the handed day prices, the days whose availability changed are marked for the
@@ -344,7 +361,77 @@ private slots:
         QCOMPARE(grid.Grid().TextMatrix(row, grid.ColIndex(u"ID"_s)), QString::number(id));
         QCOMPARE(dayPrices(id), (QStringList{u"26/12 20"_s, u"27/12 20"_s, u"28/12 20"_s}));
         const QString t = QString::number(f.typeCats);
-        QCOMPARE(marks(), (QStringList{u"26/12 "_s + t, u"27/12 "_s + t}));
+        QCOMPARE(marks(), (QStringList{u"26/12 "_s + t, u"27/12 "_s + t, u"28/12 "_s + t}));
+    }
+
+    // After each kind of change of a stay in the editor's dialog or on the board, a changes-only
+    // computation of what the channel is offered (what the timer sends) leaves the channel as a
+    // full one would: every day whose count changed was marked. The stay of C1 runs from 20/12
+    // at noon (at midnight with "midnight") to 23/12 at noon.
+    void changesOnlyAsFull_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("midnight");
+        QTest::addColumn<qint64>("cage");  // 0 C1, 1 C2, 2 K1
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::newRow("new stay to a noon departure") << u"new"_s << false << qint64(1) << at(2026, 12, 26, 12) << at(2026, 12, 28, 12);
+        QTest::newRow("departure later") << u"edit"_s << false << qint64(0) << at(2026, 12, 20, 12) << at(2026, 12, 24, 12);
+        QTest::newRow("shortened") << u"edit"_s << false << qint64(0) << at(2026, 12, 20, 12) << at(2026, 12, 22, 12);
+        QTest::newRow("to another type") << u"edit"_s << false << qint64(2) << at(2026, 12, 20, 12) << at(2026, 12, 23, 12);
+        QTest::newRow("arrival earlier, other cage") << u"edit"_s << false << qint64(1) << at(2026, 12, 19, 12) << at(2026, 12, 23, 12);
+        QTest::newRow("departure to noon, same day") << u"edit"_s << true << qint64(0) << at(2026, 12, 20) << at(2026, 12, 23, 12);
+        QTest::newRow("departure to midnight, same day") << u"edit"_s << false << qint64(0) << at(2026, 12, 20, 12) << at(2026, 12, 23);
+        QTest::newRow("board: booked with a linked cage") << u"board"_s << false << qint64(2) << at(2026, 12, 27, 12) << at(2026, 12, 29, 12);
+        QTest::newRow("board: stay deleted") << u"delete"_s << false << qint64(0) << QDateTime() << QDateTime();
+    }
+    void changesOnlyAsFull()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, midnight);
+        QFETCH(qint64, cage);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        const qint64 cages[] = {f.cageC1, f.cageC2, f.cageK1};
+        if (midnight)
+            gDB->Execute(u"UPDATE tblRents SET DateFrom = :f, DateTo = :t WHERE ID = :id"_s,
+                         {{u":f"_s, at(2026, 12, 20)}, {u":t"_s, at(2026, 12, 23)}, {u":id"_s, f.rentOption}});
+        gDB->Execute(u"UPDATE tblCageTypes SET MaxToWeb = 9"_s);
+        MParams::SetParam(u"WEB_DAYS"_s, u"30"_s);
+        modTempDB::CreateTempDatabase();
+        const QMap<QString, int> before = offered(true);
+        gDB->Execute(u"DELETE FROM tblWebCheckDates"_s);
+        MParams::SetParam(u"WEB_LAST_PARTIAL_UPDATE"_s, Clock::Now().toString(u"dd/MM/yyyy hh:mm:ss"_s));
+        Clock::SetNow(Clock::Now().addSecs(60));
+
+        if (change == u"new"_s) {
+            load(f.resOption);
+            modCamp::AddRentRow(grid);
+            answerNew(cages[cage], from, to);
+            QVERIFY(edit(f.resOption, grid.Grid().Rows() - 1, u"Name"_s, false));
+        } else if (change == u"edit"_s) {
+            load(f.resOption);
+            answerNew(cages[cage], from, to);
+            QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"Name"_s));
+        } else if (change == u"board"_s) {
+            modCamp::NewStay stay;
+            stay.resId = f.resOption;
+            stay.itemId = cages[cage];
+            stay.linkItemId = f.cageC2;
+            stay.dateFrom = from;
+            stay.dateTo = to;
+            QString why;
+            QVERIFY2(modCamp::BookStay(*gDB, stay, &why) > 0, qPrintable(why));
+        } else {
+            MainBoard::DeleteStay(*gDB, f.rentOption);
+        }
+        QCOMPARE(reports, 0);
+
+        QMap<QString, int> channel = before;
+        channel.insert(offered(false));
+        const QMap<QString, int> after = offered(true);
+        QVERIFY(after != before);
+        QCOMPARE(channel, after);
     }
 
     // Another desk moved the end of the stay while this desk had the grid open; this desk moves

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The channel tests' setting: one test authority per process (trusted by the channel requests)
@@ -63,6 +64,22 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// "room:dd=value" of each date element of an availability chunk; with fullDate "room:yyyy-MM-dd=value".
+inline QStringList ChunkDays(const QString& xml, bool fullDate = false)
+{
+    QStringList out;
+    QString room;
+    static const QRegularExpression rx(QStringLiteral("<accommodation id=\"([^\"]*)\">|<date from=\"(\\d{4}-\\d\\d-\\d\\d)\"><acctosell>(-?\\d+)</acctosell>"));
+    for (auto it = rx.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            room = m.captured(1);
+        else
+            out << room + QLatin1Char(':') + (fullDate ? m.captured(2) : m.captured(2).right(2)) + QLatin1Char('=') + m.captured(3);
+    }
+    return out;
 }
 
 // The error log's whole text.
