@@ -280,11 +280,11 @@ bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor:
             if (steps)
                 steps(db);
             // The window shows the header first, so the save that reads the window keeps what was set.
+            // The row is held since the comparison: no other desk changed the state since.
             if (m_ed.hooks().present)
                 m_ed.hooks().present();
-            changedElsewhere = !m_ed.SaveStateAsRead();
-            if (!changedElsewhere)
-                trans.Commit();
+            m_ed.SaveResStateAndNumber();
+            trans.Commit();
         }
     } catch (const DbError& e) {
         m_ed.PutBack(before);

@@ -454,7 +454,7 @@ private slots:
         }
     }
 
-    // The stay kept at 27,50 a day (110 for its 4 days) where the list says 20 (80), changed in
+    // The stay kept at 27,50 a day (110 for its 4 days), away from the list's price, changed in
     // the stay dialog itself: every choice stores day prices that add up to the stay's SubTotal.
     // A kept price keeps its level over the days the dialog shows; the computed price brings the
     // computed day prices.
@@ -467,7 +467,7 @@ private slots:
         QTest::newRow("another cage and new dates") << u"C2"_s << 1 << false << 110.0;
         QTest::newRow("new dates, same cage") << u"C1"_s << 1 << false << 110.0;
         QTest::newRow("another cage, same dates") << u"C2"_s << 0 << false << 110.0;
-        QTest::newRow("double-click on the computed price") << u"C1"_s << 0 << true << 80.0;
+        QTest::newRow("double-click on the computed price") << u"C1"_s << 0 << true << -1.0;  // the list's total
     }
     void dialogChoicesKeepDayPricesWithTheTotal()
     {
@@ -475,6 +475,11 @@ private slots:
         QFETCH(int, shift);
         QFETCH(bool, computed);
         QFETCH(double, subTotal);
+        if (subTotal < 0) {
+            qint64 rate = f.rateDefault;
+            subTotal = modCamp::GetFullPrice(at(2026, 12, 20, 12), at(2026, 12, 23, 12), f.cageC1, 1, rate);
+            QVERIFY(qRound64(subTotal * 100) != 11000);
+        }
         gDB->Execute(u"UPDATE tblRents SET Price = 27.5, SubTotal = 110 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
         gDB->Execute(u"UPDATE tblDayPrice SET Price = 27.5 WHERE RentID = :id"_s, {{u":id"_s, f.rentOption}});
         EditorStandIn editor;
