@@ -121,18 +121,6 @@ void ResLifeCycle::stamp()
 
 void ResLifeCycle::setState(const QString& s) { m_ed.header().resState = s; }
 
-void ResLifeCycle::save()
-{
-    // The window shows the header first, so the save that reads the window keeps what was set.
-    if (m_ed.hooks().present)
-        m_ed.hooks().present();
-    try {
-        m_ed.SaveResStateAndNumber();
-    } catch (const DbError& e) {
-        report(u"SaveResStateAndNumber"_s, e);
-    }
-}
-
 void ResLifeCycle::boardName()
 {
     if (!m_hooks.boardName)
@@ -276,28 +264,50 @@ void ResLifeCycle::cmdNoShow_Click()
         Log(u"NoShow: "_s, {resNum(), id()});
 }
 
-bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps)
+bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps,
+                              bool refuseExported, const QString& notDone)
 {
     Database& db = m_ed.db();
+    bool changedElsewhere = false;
     try {
         TransGuard trans(db, true);
-        modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
-        if (steps)
-            steps(db);
-        // The window shows the header first, so the save that reads the window keeps what was set.
-        if (m_ed.hooks().present)
-            m_ed.hooks().present();
-        m_ed.SaveResStateAndNumber();
-        trans.Commit();
+        if (refuseExported)
+            modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
+        // A change made on a state another desk changed meanwhile would undo that desk's change
+        // (a cancellation with its number): nothing is written, no step runs.
+        changedElsewhere = !m_ed.StateStillAsRead();
+        if (!changedElsewhere) {
+            if (steps)
+                steps(db);
+            // The window shows the header first, so the save that reads the window keeps what was set.
+            // The row is held since the comparison: no other desk changed the state since.
+            if (m_ed.hooks().present)
+                m_ed.hooks().present();
+            m_ed.SaveResStateAndNumber();
+            trans.Commit();
+        }
     } catch (const DbError& e) {
         m_ed.PutBack(before);
         if (m_ed.hooks().present)
             m_ed.hooks().present();
         report(procedure, e);
-        lockWhenExported();
+        if (refuseExported)
+            lockWhenExported();
+        else
+            EnableDisableReservationChangeAndPrintButtons();
         return false;
     }
-    return true;
+    if (!changedElsewhere)
+        return true;
+    // The transaction ended: the window shows what is stored now and says why nothing changed.
+    m_ed.PutBack(before);
+    try {
+        m_ed.ShowStoredState(notDone, u"Status"_s);
+    } catch (const DbError& e) {
+        report(procedure, e);
+    }
+    EnableDisableReservationChangeAndPrintButtons();
+    return false;
 }
 
 void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
@@ -313,6 +323,7 @@ void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
         EnableDisableReservationChangeAndPrintButtons();
         return;
     }
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
     const bool changed = state() != ResState::CheckedIn;
     setState(QString(ResState::CheckedIn));
     if (changed) {
@@ -323,7 +334,8 @@ void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
             const QTime t = Clock::Now().time();
             h.timeFrom = QDateTime(day, QTime(t.hour(), t.minute()));
         }
-        save();
+        if (!writeState(u"SaveResStateAndNumber"_s, before, {}, false))
+            return;
         if (m_hooks.updatePoliceNames)
             m_hooks.updatePoliceNames();
         boardName();
@@ -335,30 +347,41 @@ void ResLifeCycle::cmdPrintPoliceDoc_Click(int index)
 void ResLifeCycle::cmdCheckout_Click()
 {
     const bool changed = state() != ResState::CheckedOut;
-    if (changed) {
-        setState(QString(ResState::CheckedOut));
-        stamp();
-        save();
-        SetRentsCheckOutTime();
-        boardName();
-    }
+    if (changed && !checkOut(kStateNotChanged))
+        return;
     EnableDisableReservationChangeAndPrintButtons();
     if (changed)
         Log(u"CheckOut: "_s, {resNum(), id()});
 }
 
-void ResLifeCycle::SetRentsCheckOutTime()
+bool ResLifeCycle::checkOut(const QString& notDone)
 {
-    QString checkOut = MParams::GetParam(u"CHECK_OUT"_s).trimmed();
-    if (checkOut.isEmpty())
-        checkOut = u"10:30"_s;
-    try {
-        SetRentsCheckOutTime(m_ed.db(), m_ed.m_ResID, Clock::Now(), checkOut);
-    } catch (const DbError& e) {
-        report(u"SetRentsCheckOutTime"_s, e);
-    }
+    const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
+    setState(QString(ResState::CheckedOut));
+    stamp();
+    const qint64 resId = m_ed.m_ResID;
+    const QDateTime now = Clock::Now();
+    // The state and the stays' check-out times stand or fall together.
+    if (!writeState(u"SaveResStateAndNumber"_s, before, [&](Database& db) { SetRentsCheckOutTime(db, resId, now, checkOutParam()); }, false,
+                    notDone))
+        return false;
     if (m_hooks.refreshStays)
         m_hooks.refreshStays();
+    boardName();
+    return true;
+}
+
+ResLifeCycle::PrintCheckOut ResLifeCycle::CheckOutOnPrint(const QString& notDone)
+{
+    if (state() == ResState::CheckedOut)
+        return PrintCheckOut::NotNeeded;
+    return checkOut(notDone) ? PrintCheckOut::Done : PrintCheckOut::Refused;
+}
+
+QString ResLifeCycle::checkOutParam()
+{
+    const QString checkOut = MParams::GetParam(u"CHECK_OUT"_s).trimmed();
+    return checkOut.isEmpty() ? u"10:30"_s : checkOut;
 }
 
 void ResLifeCycle::SetRentsCheckOutTime(Database& db, qint64 resId, const QDateTime& now, const QString& checkOut)

@@ -98,8 +98,14 @@ public:
     bool cmdDelete_Click();
     // Removes the open reservation when its customer is the placeholder and nothing is in it.
     void CleanUpEmptyReservation();
-    // The check-out times of the reservation's ended stays.
-    void SetRentsCheckOutTime();
+    // The check-out a print makes when its box is ticked, as "Checkout" makes it: NotNeeded when
+    // the reservation is checked out already; Refused when nothing was written (another desk
+    // changed the state meanwhile, or the write failed: the user was told, notDone saying what
+    // the print did not do), and then no print may follow.
+    enum class PrintCheckOut { NotNeeded, Done, Refused };
+    PrintCheckOut CheckOutOnPrint(const QString& notDone);
+    // What a state change refused because another desk changed the state meanwhile did not do.
+    inline static const QString kStateNotChanged = QStringLiteral("De status werd niet gewijzigd.");
 
     // --- The steps on the database, for the window and tests.
     // Writes TimeTo of the stays of resId that have none: now for those ending today at
@@ -126,7 +132,6 @@ public:
 private:
     void stamp();
     void setState(const QString& state);
-    void save();
     void boardName();
     void report(const QString& procedure, const DbError& e);
     // Inside a write transaction under the accounting export's lock: the reservation refused
@@ -134,7 +139,17 @@ private:
     // steps, then the state and numbers saved. On a failure nothing is written, the header goes
     // back to before, the reason is shown under procedure and the buttons follow the export
     // flag read again; answers false then.
-    bool writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps = {});
+    // The state the editor read must still be stored (compared first, inside the transaction):
+    // when another desk changed it meanwhile nothing runs or is written, and after the rollback
+    // the window shows the state stored now with a message ending in notDone; false then too.
+    // refuseExported false leaves out the export's refusal (check-in and check-out).
+    bool writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps = {},
+                    bool refuseExported = true, const QString& notDone = kStateNotChanged);
+    // "U" with its stamp and the stays' check-out times, in one transaction; false when nothing
+    // was written (the user was told).
+    bool checkOut(const QString& notDone);
+    // The parameter CHECK_OUT, 10:30 when empty.
+    static QString checkOutParam();
     // The cancellation's writes, inside writeState: a cancellation number drawn, the stays and
     // extras deleted, the dated word in front of the remarks.
     void cancelSteps(Database& db);

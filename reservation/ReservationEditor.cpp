@@ -395,7 +395,14 @@ void ReservationEditor::SaveResStateAndNumber()
         m_hooks.stampBoardState(m_ResID, m_header.resState);
 }
 
-bool ReservationEditor::SaveStateBeforeLetter()
+bool ReservationEditor::StateStillAsRead()
+{
+    if (m_loaded.id != m_ResID || m_ResID == 0)
+        return true;
+    return ResHeaderDb::StateAsRead(m_db, m_loaded);
+}
+
+bool ReservationEditor::SaveStateAsRead()
 {
     if (m_loaded.id != m_ResID || m_ResID == 0) {
         SaveResStateAndNumber();
@@ -404,18 +411,21 @@ bool ReservationEditor::SaveStateBeforeLetter()
     if (m_hooks.collect)
         m_hooks.collect();
     m_header.id = m_ResID;
-    if (ResHeaderDb::SaveStateAndNumber(m_db, m_header, &m_loaded)) {
-        takeState(m_loaded, m_header);
-        if (m_hooks.stampBoardState)
-            m_hooks.stampBoardState(m_ResID, m_header.resState);
-        return true;
-    }
-    // Another desk changed the state meanwhile: the window shows it as stored now; what else was
-    // typed in the header stays.
+    if (!ResHeaderDb::SaveStateAndNumber(m_db, m_header, &m_loaded))
+        return false;
+    takeState(m_loaded, m_header);
+    if (m_hooks.stampBoardState)
+        m_hooks.stampBoardState(m_ResID, m_header.resState);
+    return true;
+}
+
+void ReservationEditor::ShowStoredState(const QString& notDone, const QString& title)
+{
+    // The window shows the state as stored now; what else was typed in the header stays.
     const std::optional<ResHeader> stored = ResHeaderDb::Load(m_db, m_ResID);
     if (!stored)
         throw ResHeaderDb::DeletedElsewhere();
-    const QString message = ResHeaderDb::StateChangedMessage(m_loaded, *stored);
+    const QString message = ResHeaderDb::StateChangedMessage(m_loaded, *stored, notDone);
     takeState(m_header, *stored);
     takeState(m_loaded, *stored);
     if (m_hooks.present)
@@ -424,7 +434,14 @@ bool ReservationEditor::SaveStateBeforeLetter()
         m_hooks.enableStateButtons();
     if (m_hooks.stampBoardState)
         m_hooks.stampBoardState(m_ResID, stored->resState);
-    Msg::Box(message, u"Brief"_s, Msg::Ok, Msg::Warning);
+    Msg::Box(message, title, Msg::Ok, Msg::Warning);
+}
+
+bool ReservationEditor::SaveStateBeforeLetter()
+{
+    if (SaveStateAsRead())
+        return true;
+    ShowStoredState(ResHeaderDb::kLetterNotMade, u"Brief"_s);
     return false;
 }
 

@@ -183,6 +183,17 @@ public:
     // and numbers stored now, the user is told, and false keeps the letter from being made.
     // Throws DbError.
     bool SaveStateBeforeLetter();
+    // Its steps, for the state changes that write more in one transaction. Inside the caller's
+    // write transaction: whether the stored state is still the one this editor read (the row held
+    // until the transaction ends). True for a header not read from the database.
+    bool StateStillAsRead();
+    // The state and numbers written only while the stored state is still the one read, only those
+    // changed since; false when another desk changed it (nothing written). Throws DbError.
+    bool SaveStateAsRead();
+    // After a state change was refused (its transaction ended): the header shows the state and
+    // numbers stored now, the state buttons and the board follow, and the user is told what is
+    // stored and what was not done (notDone), under title. Throws DbError.
+    void ShowStoredState(const QString& notDone, const QString& title);
     // Puts text in front of the reservation's remarks at once, in the database (inside the
     // caller's transaction, in front of what is stored there) and in the header shown; the next
     // save compares with the remarks as read with the text in front, so what the user typed

@@ -346,20 +346,24 @@ const QList<StateColumn>& stateColumns()
 }
 }
 
+bool StateAsRead(Database& db, const ResHeader& loaded)
+{
+    // The state the editor read must still be stored: a change made on it (a letter, a check-out,
+    // an invoice) would otherwise undo or contradict what another desk did meanwhile (a
+    // confirmation of a cancelled reservation).
+    if (!HoldRow(db, loaded.id))
+        throw DeletedElsewhere();
+    const QString now = db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, loaded.id}}).toString();
+    return now == loaded.resState;
+}
+
 bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loaded)
 {
     if (h.id == 0)
         return true;
     TransGuard guard(db, true);
-    if (loaded) {
-        // The state the editor read must still be stored: a letter printed on it would otherwise
-        // state what another desk undid meanwhile (a confirmation of a cancelled reservation).
-        if (!HoldRow(db, h.id))
-            throw DeletedElsewhere();
-        const QString now = db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, h.id}}).toString();
-        if (now != loaded->resState)
-            return false;
-    }
+    if (loaded && !StateAsRead(db, *loaded))
+        return false;
     Params v;
     for (const StateColumn& c : stateColumns()) {
         const QVariant mine = c.value(h);
@@ -374,7 +378,7 @@ bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loade
     return true;
 }
 
-QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored)
+QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored, const QString& notDone)
 {
     QStringList lines;
     for (const StateColumn& c : stateColumns())
@@ -382,8 +386,8 @@ QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored)
             lines << u"- %1: nu \"%2\""_s.arg(c.label, c.name == u"StateChangeDate"_s ? stored.stateChangeDate
                                                        : c.name == u"ExtraDetail"_s   ? (stored.extraDetail ? u"ja"_s : u"nee"_s)
                                                                                       : c.value(stored).toString());
-    return u"Op een andere werkpost werd de status van deze reservatie intussen gewijzigd:\n"_s + lines.join(u'\n')
-           + u"\n\nDe brief werd niet afgedrukt. Het scherm toont nu de bewaarde status."_s;
+    return u"Op een andere werkpost werd de status van deze reservatie intussen gewijzigd:\n"_s + lines.join(u'\n') + u"\n\n"_s
+           + notDone + u" Het scherm toont nu de bewaarde status."_s;
 }
 
 void SaveResKorting(Database& db, qint64 resId, double korting)

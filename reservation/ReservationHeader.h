@@ -107,9 +107,16 @@ QString ConflictMessage(const QList<Conflict>& conflicts);
 // state meanwhile (nothing written; Load shows what is stored now). A reservation deleted
 // meanwhile throws DeletedElsewhere. Throws DbError.
 bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loaded = nullptr);
-// The Dutch message when another desk changed the state before a letter: the state and numbers
-// as stored now (stored) where they differ from what the editor read (loaded).
-QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored);
+// Inside the caller's write transaction: holds the reservation's row and answers whether its
+// stored state is still loaded's (the header as the editor read it). A reservation deleted
+// meanwhile throws DeletedElsewhere. Throws DbError.
+bool StateAsRead(Database& db, const ResHeader& loaded);
+// What a state change refused because another desk changed the state meanwhile did not do.
+inline const QString kLetterNotMade = QStringLiteral("De brief werd niet afgedrukt.");
+// The Dutch message when another desk changed the state meanwhile: the state and numbers as
+// stored now (stored) where they differ from what the editor read (loaded), then what was not
+// done (notDone).
+QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored, const QString& notDone = kLetterNotMade);
 // Writes the discount of one reservation; nothing when it does not exist. Throws DbError, also
 // for a reservation whose invoice the accounting export took (RefuseInvoiceLinesExported).
 void SaveResKorting(Database& db, qint64 resId, double korting);

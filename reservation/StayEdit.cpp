@@ -13,7 +13,9 @@
 #include "stays/modCampLines.h"
 #include "stays/modCampReservations.h"
 
+#include <QMap>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +40,77 @@ void setDayPrice(Database& db, qint64 rentId, const clsDayPrice& p)
 }
 
 int days(const QDate& a, const QDate& b) { return int(a.daysTo(b)); }
+
+// A stay's money as one value: its day price, its total and the price of every day.
+struct StayPrice {
+    QVariant price, subTotal;
+    QMap<QDate, double> days;
+};
+
+qint64 cents(const QVariant& v) { return std::llround(modMath::NzDouble(v) * 100.0); }
+
+bool sameDays(const QMap<QDate, double>& a, const QMap<QDate, double>& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        if (cents(it.value()) != cents(b.value(it.key())))
+            return false;
+    return true;
+}
+
+bool sameRowPrice(const StayPrice& a, const StayPrice& b) { return cents(a.price) == cents(b.price) && cents(a.subTotal) == cents(b.subTotal); }
+
+bool samePrice(const StayPrice& a, const StayPrice& b) { return sameRowPrice(a, b) && sameDays(a.days, b.days); }
+
+QMap<QDate, double> dayMap(const clsDayPrices& prices)
+{
+    QMap<QDate, double> out;
+    for (const clsDayPrice& p : prices)
+        out.insert(p.Datum.date(), p.Price);
+    return out;
+}
+
+QMap<QDate, double> storedDays(Database& db, qint64 rentId)
+{
+    QMap<QDate, double> out;
+    Recordset rs = db.Open(u"SELECT [Day], Price FROM tblDayPrice WHERE RentID = :pRentID"_s, {{u":pRentID"_s, rentId}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.insert(rs.Date(u"Day"_s).date(), rs.Dbl(u"Price"_s));
+    return out;
+}
+
+StayPrice storedPrice(Database& db, qint64 rentId)
+{
+    StayPrice p;
+    Recordset rs = db.Open(u"SELECT Price, SubTotal FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, rentId}});
+    if (!rs.IsEOF()) {
+        p.price = rs.Value(u"Price"_s);
+        p.subTotal = rs.Value(u"SubTotal"_s);
+    }
+    p.days = storedDays(db, rentId);
+    return p;
+}
+
+// The value read for a field of the line, the cell's text when the grid kept none.
+QVariant readValue(const QVariantMap& read, const ILineGrid& grid, int row, const QString& field)
+{
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return grid.Cell(row, field);
+}
+
+// The Dutch lines naming the stay's money as another desk stored it meanwhile.
+QStringList priceConflictLines(const QString& stay, const StayPrice& stored)
+{
+    double sum = 0;
+    for (const double d : stored.days)
+        sum += d;
+    return {stay + u", Prijs: nu \"%1\""_s.arg(modMath::Format2Dec(stored.price)),
+            stay + u", SubTotaal: nu \"%1\""_s.arg(modMath::Format2Dec(stored.subTotal)),
+            stay + u", Dagprijzen: nu %1 dagen, samen \"%2\""_s.arg(stored.days.size()).arg(modMath::Format2Dec(sum))};
+}
 
 void mark(Database& db, qint64 cage, const QDate& first, int n)
 {
@@ -109,10 +182,13 @@ void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals,
     // Every calendar day of the stay gets its row, the first and the last included.
     const bool atListPrice = clsDayPrice::Currency(subTotal) == listPrice;
     const int n = days(first, last) + 1;
-    const double perDay = n > 0 ? clsDayPrice::Currency(subTotal / n) : listPrice;
+    // Equal parts in whole cents, the last day taking what the rounding left, so they add up to
+    // the SubTotal.
+    const double perDay = n > 0 ? std::round(subTotal / n * 100.0) / 100.0 : listPrice;
+    const double lastDay = n > 0 ? clsDayPrice::Currency(subTotal - perDay * (n - 1)) : listPrice;
     int added = 0;
     for (QDate d = first; d <= last; d = d.addDays(1))
-        added += addDayIfMissing(db, rentId, d, atListPrice ? 0 : perDay) ? 1 : 0;
+        added += addDayIfMissing(db, rentId, d, atListPrice ? 0 : d == last ? lastDay : perDay) ? 1 : 0;
     if (atListPrice && added > 0)
         for (const clsDayPrice& p : calc)
             setDayPrice(db, rentId, p);
@@ -248,11 +324,21 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     const QDateTime oldTo = stored ? modMath::NzDate(cell(u"DagTo"_s)) : c.headerTo;
     const qint64 rentBefore = modMath::NzLong(cell(u"ID"_s));
 
-    if (existing && rentBefore > 0) {
+    // The stay's money as this desk holds it when the dialog opens: the line's price and total as
+    // read, and the day prices the dialog starts from.
+    StayPrice read;
+    {
+        const QVariantMap readRow = grid.ReadRow(row);
+        read.price = readValue(readRow, grid, row, u"Price"_s);
+        read.subTotal = readValue(readRow, grid, row, u"SubTotal"_s);
+    }
+    if (rentBefore > 0) {
         try {
             TransGuard guard(db);
-            EnsureDayPrices(db, rentBefore, oldCage, modMath::NzLong(cell(u"AnimalCount"_s)), oldFrom, oldTo,
-                            modMath::NzDouble(cell(u"SubTotal"_s)), c.rateTypeId);
+            if (existing)
+                EnsureDayPrices(db, rentBefore, oldCage, modMath::NzLong(cell(u"AnimalCount"_s)), oldFrom, oldTo,
+                                modMath::NzDouble(cell(u"SubTotal"_s)), c.rateTypeId);
+            read.days = storedDays(db, rentBefore);
             guard.Commit();
         } catch (const DbError& e) {
             // The dialog still opens: it shows the day prices that exist.
@@ -286,7 +372,18 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
         }
     }
 
-    const std::optional<clsDayPrices> prices = h.takeDayPrices ? h.takeDayPrices() : std::nullopt;
+    std::optional<clsDayPrices> prices = h.takeDayPrices ? h.takeDayPrices() : std::nullopt;
+    // The day prices add up to the stay's total whatever the dialog chose: a kept price brings
+    // the days the dialog shows to it.
+    if (prices && newFrom.isValid() && newTo.isValid()) {
+        // One price for every day of the stay as stored: a day the dialog did not price counts 0.
+        clsDayPrices over;
+        for (QDate d = newFrom; d <= newTo; d = d.addDays(1)) {
+            const int i = FindDayPrice(*prices, d);
+            over.append({QDateTime(d, QTime(0, 0)), i >= 0 ? prices->at(i).Price : 0.0, false});
+        }
+        prices = DayPricesAddingUpTo(over, modMath::NzDouble(cell(u"SubTotal"_s)));
+    }
     bool extrasFollowed = false;
     if (grid.Changed()) {
         try {
@@ -297,7 +394,25 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
                     throw modCamp::StaleLinesError(held.Message(false));
             }
             const qint64 rentId = modMath::NzLong(cell(u"ID"_s));
-            StoreDayPrices(db, rentId, prices, newFrom, newTo);
+            // The price, the total and the day prices are one value: written together when this
+            // desk changed it, never over another desk's change of it.
+            StayPrice typed;
+            typed.price = cell(u"Price"_s);
+            typed.subTotal = cell(u"SubTotal"_s);
+            if (prices)
+                typed.days = dayMap(*prices);
+            const bool mine = rentId != rentBefore || !samePrice(typed, read);
+            if (mine && rentId == rentBefore) {
+                // The grid's save held the stay's row: what is stored now stays so until the commit.
+                const StayPrice now = storedPrice(db, rentId);
+                if ((!sameRowPrice(now, read) && !sameRowPrice(now, typed)) || (!sameDays(now.days, read.days) && !sameDays(now.days, typed.days))) {
+                    modCamp::HeldBack held;
+                    held.fields = priceConflictLines(cell(u"Name"_s), now);
+                    throw modCamp::StaleLinesError(held.Message(false));
+                }
+            }
+            if (mine)
+                StoreDayPrices(db, rentId, prices, newFrom, newTo);
             extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt});
             guard.Commit();
         } catch (const DbError& e) {

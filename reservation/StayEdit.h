@@ -60,14 +60,18 @@ struct Hooks {
 // is reported, nothing of it is stored, and the grid is refilled from what is stored. So is a
 // change of a field that another desk changed too since the grid was read (StaleLinesError
 // naming the fields): the day prices and extras would otherwise follow what was not stored.
+// The stay's price, total and day prices are one value: the day prices handed back are brought
+// to add up to the total (DayPricesAddingUpTo) and written only when this desk changed that
+// value; a change of it that meets another desk's change of it since the grid and the dialog
+// read it stores nothing of the edit and is reported the same way.
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& context, const Hooks& hooks);
 
 // --- The steps, each usable on its own.
 
 // Adds the missing day prices of a stored stay before it is edited, one for every calendar day
 // of the stay, the first and the last included: at list price (recomputed for every day once a
-// row was added) when its SubTotal is the list price, else the SubTotal in equal parts. Throws
-// DbError.
+// row was added) when its SubTotal is the list price, else the SubTotal in equal parts of whole
+// cents (the last day taking what the rounding left). Throws DbError.
 void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals, const QDateTime& from, const QDateTime& to,
                      double subTotal, qint64 rateTypeId);
 // Makes the stay's day prices those of prices (days outside from..to deleted, missing days added,

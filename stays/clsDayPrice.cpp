@@ -19,3 +19,24 @@ int FindDayPrice(const clsDayPrices& prices, const QDate& day)
             return i;
     return -1;
 }
+
+clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total)
+{
+    const auto cents = [](double v) { return std::llround(v * 100.0); };
+    double sum = 0;
+    for (const clsDayPrice& d : prices)
+        sum += d.Price;
+    if (prices.isEmpty() || cents(sum) == cents(total))
+        return prices;
+    clsDayPrices out = prices;
+    const qint64 n = out.size();
+    qint64 given = 0;  // cents
+    for (qint64 i = 0; i + 1 < n; ++i) {
+        const double share = sum != 0 ? out.at(i).Price * total / sum : total / double(n);
+        const qint64 c = cents(share);
+        out[i].Price = double(c) / 100.0;
+        given += c;
+    }
+    out[n - 1].Price = double(cents(total) - given) / 100.0;
+    return out;
+}

@@ -419,9 +419,10 @@ private:
     void wireTotals();
     void EnableDisableChkPrintDetails();
     void DoBrowseFact(qint64 factId);
-    // A print that checks the reservation out: state "U" with its stamp, saved, the stays' check-out
-    // times and the board. Answers whether the state changed.
-    bool CheckOutOnPrint();
+    // A print that checks the reservation out: state "U" with its stamp, saved with the stays'
+    // check-out times, and the board. Refused (nothing written, the user told, notDone saying
+    // what the print did not do) when another desk changed the state meanwhile: no print follows.
+    ResLifeCycle::PrintCheckOut CheckOutOnPrint(const QString& notDone);
     // "Checkout" is offered unless checked out, when the check-out boxes are.
     void EnableCheckout();
     void buildLifeCycle();

@@ -548,6 +548,15 @@ void frmRes::cmdFactPrint_Click(int index)
         const DocumentPrinting::PreparedPrint prepared(target);
         if (!prepared.Ok())
             return;
+        // The check-out before the number: when another desk changed the state meanwhile nothing
+        // is written, and no number is drawn and no invoice printed.
+        bool stateChanged = false;
+        if (checkOut) {
+            const ResLifeCycle::PrintCheckOut done = CheckOutOnPrint(u"De factuur werd niet afgedrukt en kreeg geen nummer."_s);
+            if (done == ResLifeCycle::PrintCheckOut::Refused)
+                return;
+            stateChanged = done == ResLifeCycle::PrintCheckOut::Done;
+        }
         const QDate today = Clock::Today();
         if (numberMode != 0) {
             if (!modMath::NzDate(txtFactDate->text()).isValid()) {
@@ -560,7 +569,6 @@ void frmRes::cmdFactPrint_Click(int index)
             txtFactDate->setText(today.toString(u"dd/MM/yyyy"_s));
             m_ed.header().factNo = txtFactNummer->text();
         }
-        const bool stateChanged = checkOut && CheckOutOnPrint();
         const int copies = std::max(1, modMath::NzLong(MParams::GetParam(u"INVOICE_COUNT"_s)));
         for (int i = 0; i < copies; ++i)
             PrintReservation(true, false, false);
@@ -576,19 +584,10 @@ void frmRes::cmdFactPrint_Click(int index)
 
 // --- Printing -------------------------------------------------------------------------------------
 
-bool frmRes::CheckOutOnPrint()
+ResLifeCycle::PrintCheckOut frmRes::CheckOutOnPrint(const QString& notDone)
 {
-    if (labResState->text() == u"U"_s)
-        return false;
-    SetStateLetter(u"U"_s);
-    txtStateChangeDate->setText(modMath::NzString(Clock::Now()));
-    if (!gUser.OneUser())
-        txtUserCode->setText(gUser.UserCode());
     collect();
-    SaveResStateAndNumber();
-    m_life.SetRentsCheckOutTime();
-    boardCustomerName();
-    return true;
+    return m_life.CheckOutOnPrint(notDone);
 }
 
 namespace {
@@ -650,7 +649,13 @@ void frmRes::PrintReservation(bool bFacturatie, bool bBTW, bool bPreview)
 
 void frmRes::cmdPrint_Click()
 {
-    const bool stateChanged = chkPrintDetails[0]->isChecked() && CheckOutOnPrint();
+    bool stateChanged = false;
+    if (chkPrintDetails[0]->isChecked()) {
+        const ResLifeCycle::PrintCheckOut done = CheckOutOnPrint(u"Er werd niets afgedrukt."_s);
+        if (done == ResLifeCycle::PrintCheckOut::Refused)
+            return;
+        stateChanged = done == ResLifeCycle::PrintCheckOut::Done;
+    }
     if (stateChanged && m_ed.hooks().enableStateButtons)
         m_ed.hooks().enableStateButtons();
     if (Msg::Box(u"Wenst u een betalingsbewijs af te drukken ?"_s, u"Druk"_s, Msg::Yes | Msg::No,

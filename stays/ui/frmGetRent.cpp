@@ -765,8 +765,10 @@ void frmGetRent::lblDefaultPrice_DblClick()
         cmdResetGrid_Click();
         return;
     }
+    // The computed price brings the computed day prices.
     setDayPrice(m_defaultPrice);
     recalcDefault();
+    m_shown = m_computed;
     showDayList(m_shown);
     Shape1->setVisible(false);
 }

@@ -504,6 +504,76 @@ private slots:
         QVERIFY(logLines().isEmpty());
     }
 
+    // Desk A opened the confirmed reservation; desk B cancels it (state "C" and a cancellation
+    // number) before A presses a state button or changes the state through the prompt. Nothing of
+    // A's change is written (no step runs: no number drawn, no stay touched), nothing is logged,
+    // and A's editor shows the state and number stored now and says so. Alone, each goes through.
+    void stateChangedAtAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("action");  // a state button, or the state chosen in the prompt
+        QTest::addColumn<bool>("otherDesk");
+        QTest::addColumn<QString>("alone");  // the state stored when desk A is alone
+        const QList<QPair<QString, QString>> actions{{u"confirm"_s, u"R"_s}, {u"option"_s, u"O"_s},   {u"cancel"_s, u"C"_s},
+                                                     {u"noShow"_s, u"N"_s},  {u"checkIn"_s, u"I"_s},  {u"checkOut"_s, u"U"_s},
+                                                     {u"O"_s, u"O"_s},       {u"X"_s, u"X"_s}};
+        for (const auto& [action, alone] : actions) {
+            QTest::addRow("%s, desk alone", qPrintable(action)) << action << false << alone;
+            QTest::addRow("%s, cancelled at another desk", qPrintable(action)) << action << true << alone;
+        }
+    }
+    void stateChangedAtAnotherDesk()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, otherDesk);
+        QFETCH(QString, alone);
+        open(f.resConfirmed);
+        QCOMPARE(ed->header().resState, u"R"_s);
+        if (otherDesk) {
+            std::unique_ptr<Database> deskB = env->OpenAnother();
+            deskB->Execute(u"UPDATE tblReservations SET ResState = 'C', CancelNum = 'C000002' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+        }
+        const QStringList before = snapshot(f.resConfirmed);
+        env->ClearMessages();
+        if (action == u"confirm"_s)
+            life->cmdConfirmRes_Click();
+        else if (action == u"option"_s)
+            life->cmdOption_Click();
+        else if (action == u"cancel"_s)
+            life->cmdCancelRes_Click();
+        else if (action == u"noShow"_s)
+            life->cmdNoShow_Click();
+        else if (action == u"checkIn"_s)
+            life->cmdPrintPoliceDoc_Click(0);
+        else if (action == u"checkOut"_s)
+            life->cmdCheckout_Click();
+        else {
+            stateAnswer = action;
+            life->labResState_DblClick();
+        }
+        QCOMPARE(db().TransLevel(), 0);
+        if (!otherDesk) {
+            QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), alone);
+            QCOMPARE(ed->header().resState, alone);
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            QCOMPARE(logLines().size(), action == u"confirm"_s ? 0 : 1);  // confirming what is confirmed logs nothing
+            return;
+        }
+        QCOMPARE(snapshot(f.resConfirmed), before);
+        QCOMPARE(ed->header().resState, u"C"_s);
+        QCOMPARE(ed->header().cancelNum, u"C000002"_s);
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(env->Messages().size(), 1);
+        const QString said = env->Messages().first();
+        QVERIFY2(said.contains(u"- Status: nu \"C\""_s) && said.contains(u"- Annulatienummer: nu \"C000002\""_s), qPrintable(said));
+        QVERIFY2(said.contains(u"De status werd niet gewijzigd."_s), qPrintable(said));
+        // The buttons follow the state stored now.
+        const B& b = life->LastButtons();
+        QVERIFY(!b.confirmRes && !b.option && !b.noShow && !b.cancelRes);
+        // Leaving the reservation writes none of the old state back.
+        QVERIFY(ed->SaveData());
+        QCOMPARE(snapshot(f.resConfirmed), before);
+    }
+
     // A cancellation that fails half way, by the button or the state prompt, leaves the
     // reservation as it was: its state and numbers, stays, extras, remarks and the pool of
     // cancellation numbers; the editor shows what is stored and nothing is logged.

@@ -561,6 +561,77 @@ private slots:
         QVERIFY(!capture.PdfPages().isEmpty());
     }
 
+    // Desk A has the checked-in reservation open; desk B cancels it (state "C" and a cancellation
+    // number). A's print that checks out (the invoice, the payment proof) writes nothing: no
+    // check-out, no check-out times, no invoice number, nothing printed; the window shows the
+    // state stored now and says so. Alone, the same print checks out and prints.
+    void printCheckOutAfterCancelAtAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("invoice");  // "Factuur afdrukken"; otherwise the payment proof
+        QTest::addColumn<bool>("otherDesk");
+        QTest::newRow("invoice, desk alone") << true << false;
+        QTest::newRow("invoice, cancelled at another desk") << true << true;
+        QTest::newRow("payment proof, desk alone") << false << false;
+        QTest::newRow("payment proof, cancelled at another desk") << false << true;
+    }
+    void printCheckOutAfterCancelAtAnotherDesk()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(bool, otherDesk);
+        const qint64 firm = address(u"Firma NV"_s);
+        gDB->Execute(u"UPDATE tblReservations SET FactID = :f WHERE ID = :p"_s, {{u":f"_s, firm}, {u":p"_s, f.resCheckedIn}});
+        gDB->Execute(u"UPDATE tblRents SET DateTo = :d WHERE ResID = :p"_s,
+                     {{u":d"_s, QDateTime(QDate(2026, 12, 11), QTime(12, 0))}, {u":p"_s, f.resCheckedIn}});
+        PrintCapture capture;
+        documents::RegisterPrinting();
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(invoice ? ResPage::Fac : ResPage::Sum));
+        QCheckBox* box = w.chkPrintDetails[invoice ? 1 : 0];
+        if (!box->isChecked())
+            box->setChecked(true);
+        if (otherDesk) {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            other->Execute(u"UPDATE tblReservations SET ResState = 'C', CancelNum = 'C000002' WHERE ID = :p"_s, {{u":p"_s, f.resCheckedIn}});
+        }
+        const QList<qint64> poolBefore = pool();
+        QFile::remove(gAppLogFile);
+        env->ClearMessages();
+        env->AnswerMessages(Msg::Yes);  // "Wenst u een betalingsbewijs af te drukken ?"
+        capture.AnswerPdf(capture.PdfPath());
+        if (invoice)
+            w.cmdFactPrint[0]->click();
+        else
+            w.cmdPrint_Click();
+        const qint64 timesTo =
+            gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p AND TimeTo IS NOT NULL"_s, {{u":p"_s, f.resCheckedIn}}).toLongLong();
+        QCOMPARE(gDB->TransLevel(), 0);
+        if (!otherDesk) {
+            QCOMPARE(stored(f.resCheckedIn, u"ResState"_s).toString(), u"U"_s);
+            QVERIFY(timesTo > 0);
+            QCOMPARE(stored(f.resCheckedIn, u"FactNo"_s).isNull(), !invoice);
+            QVERIFY(!capture.PdfPages().isEmpty());
+            return;
+        }
+        QCOMPARE(stored(f.resCheckedIn, u"ResState"_s).toString(), u"C"_s);
+        QCOMPARE(stored(f.resCheckedIn, u"CancelNum"_s).toString(), u"C000002"_s);
+        QCOMPARE(timesTo, qint64(0));
+        QVERIFY(stored(f.resCheckedIn, u"FactNo"_s).isNull());
+        QCOMPARE(pool(), poolBefore);
+        QVERIFY(capture.PdfPages().isEmpty());
+        QVERIFY(TestEnv::AppLogLines().isEmpty());
+        QCOMPARE(w.labResState->text(), u"C"_s);
+        QCOMPARE(w.txtCancelNum->text(), u"C000002"_s);
+        QCOMPARE(env->Messages().size(), 1);
+        const QString said = env->Messages().first();
+        QVERIFY2(said.contains(u"- Status: nu \"C\""_s), qPrintable(said));
+        QVERIFY2(said.contains(invoice ? u"De factuur werd niet afgedrukt en kreeg geen nummer."_s : u"Er werd niets afgedrukt."_s), qPrintable(said));
+        // Leaving the reservation writes none of the old state back.
+        QVERIFY(w.SaveData());
+        QCOMPARE(stored(f.resCheckedIn, u"ResState"_s).toString(), u"C"_s);
+    }
+
     // "Factuur afdrukken" stops after its PDF file was chosen (the number cannot be drawn): the
     // file is forgotten with it, so the payment proof printed next asks where it goes instead of
     // going into the invoice's file.

@@ -12,6 +12,8 @@
 #include "stays/modCampLines.h"
 #include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
+#include "stays/ui/frmGetRent.h"
+#include "tests/support/DialogHostsStandIn.h"
 #include "core/ui/modCampColumns.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
@@ -33,6 +35,15 @@ QStringList marks()
     for (; !rs.IsEOF(); rs.MoveNext())
         out << rs.Date(u"CheckDate"_s).toString(u"dd/MM "_s) + rs.Text(u"TypeID"_s);
     return out;
+}
+// The sum of a stay's day prices, in cents.
+qint64 dayPriceCents(qint64 rentId)
+{
+    return qRound64(gDB->Scalar(u"SELECT SUM(Price) FROM tblDayPrice WHERE RentID = :id"_s, {{u":id"_s, rentId}}).toDouble() * 100.0);
+}
+qint64 storedCents(qint64 rentId, const QString& field)
+{
+    return qRound64(gDB->Scalar(u"SELECT "_s + field + u" FROM tblRents WHERE ID = :id"_s, {{u":id"_s, rentId}}).toDouble() * 100.0);
 }
 // The day prices of a stay as "dd/MM price" texts.
 QStringList dayPrices(qint64 rentId)
@@ -459,6 +470,138 @@ private slots:
         QCOMPARE(marks(), QStringList());
         QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 20));
         QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // Desk B reprices the stay (25 a day, 100, its day prices 25) while desk A's dialog is open.
+    // A's remark alone is written and B's price with its day prices stays; A's new dates or new
+    // price meet B's price: nothing of A's edit is stored and A is told. Alone, A's change is
+    // stored whole. The stored day prices always add up to the stored SubTotal.
+    void stayPriceAtTwoDesks_data()
+    {
+        QTest::addColumn<QString>("change");  // what desk A changes in the dialog
+        QTest::addColumn<bool>("otherDesk");
+        QTest::addColumn<double>("subTotal");  // stored afterwards
+        QTest::addColumn<QString>("desc");
+        QTest::addColumn<QString>("firstDay");  // the first day price stored afterwards
+        QTest::addColumn<bool>("told");
+        QTest::newRow("remark only, desk alone") << u"remark"_s << false << 80.0 << u"Snoepje"_s << u"20/12 20"_s << false;
+        QTest::newRow("remark only, repriced at another desk") << u"remark"_s << true << 100.0 << u"Snoepje"_s << u"20/12 25"_s << false;
+        QTest::newRow("new dates, desk alone") << u"dates"_s << false << 80.0 << QString() << u"21/12 20"_s << false;
+        QTest::newRow("new dates, repriced at another desk") << u"dates"_s << true << 100.0 << QString() << u"20/12 25"_s << true;
+        QTest::newRow("new price, desk alone") << u"price"_s << false << 120.0 << QString() << u"20/12 30"_s << false;
+        QTest::newRow("new price, repriced at another desk") << u"price"_s << true << 100.0 << QString() << u"20/12 25"_s << true;
+    }
+    void stayPriceAtTwoDesks()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, otherDesk);
+        QFETCH(double, subTotal);
+        QFETCH(QString, desc);
+        QFETCH(QString, firstDay);
+        QFETCH(bool, told);
+        QCOMPARE(storedCents(f.rentOption, u"SubTotal"_s), qint64(8000));
+        QCOMPARE(dayPriceCents(f.rentOption), qint64(8000));
+        load(f.resOption);
+        if (change == u"dates"_s)
+            answerNew(f.cageC1, at(2026, 12, 21, 12), at(2026, 12, 24, 12));
+        else
+            answerNew(f.cageC1, at(2026, 12, 20, 12), at(2026, 12, 23, 12));
+        answer.Set(DialogKey::AnimalTypeID, f.catType);
+        answer.Set(DialogKey::NameOccupant, u"Minou"_s);
+        if (change == u"remark"_s)
+            answer.Set(DialogKey::Desc, u"Snoepje"_s);
+        if (change == u"price"_s) {
+            answer.Set(DialogKey::Price, 30.0);
+            answer.Set(DialogKey::SubTotal, 120.0);
+            handed = flat(QDate(2026, 12, 20), QDate(2026, 12, 23), 30.0);
+        }
+        StayEdit::Hooks h = hooks(f.resOption);
+        auto dialog = h.runDialog;
+        h.runDialog = [&](qint64 res, qint64 item, qint64 rent) {
+            if (otherDesk) {
+                std::unique_ptr<Database> other = env->OpenAnother();
+                TransGuard tx(*other, true);
+                other->Execute(u"UPDATE tblRents SET Price = 25, SubTotal = 100 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+                other->Execute(u"UPDATE tblDayPrice SET Price = 25 WHERE RentID = :id"_s, {{u":id"_s, f.rentOption}});
+                tx.Commit();
+            }
+            dialog(res, item, rent);
+        };
+        GridLines lines(grid);
+        QVERIFY(StayEdit::BeforeCellEdit(*gDB, lines, rowOf(f.rentOption), u"Name"_s, context(f.resOption, true), h));
+        QCOMPARE(gDB->TransLevel(), 0);
+        QCOMPARE(storedCents(f.rentOption, u"SubTotal"_s), qRound64(subTotal * 100));
+        QCOMPARE(dayPriceCents(f.rentOption), qRound64(subTotal * 100));
+        QCOMPARE(dayPrices(f.rentOption).first(), firstDay);
+        QCOMPARE(gDB->Scalar(u"SELECT [Desc] FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString(), desc);
+        QCOMPARE(reports, told ? 1 : 0);
+        if (told) {
+            QVERIFY2(reported.contains(u"SubTotaal: nu \"100,00\""_s), qPrintable(reported));
+            QVERIFY2(reported.contains(u"Niets van deze wijziging werd bewaard"_s), qPrintable(reported));
+        }
+    }
+
+    // The stay kept at 27,50 a day (110 for its 4 days), away from the list's price, changed in
+    // the stay dialog itself: every choice stores day prices that add up to the stay's SubTotal.
+    // A kept price keeps its level over the days the dialog shows; the computed price brings the
+    // computed day prices.
+    void dialogChoicesKeepDayPricesWithTheTotal_data()
+    {
+        QTest::addColumn<QString>("cage");  // "C1" (as stored) or "C2"
+        QTest::addColumn<int>("shift");     // days the stay moves
+        QTest::addColumn<bool>("computed");  // double-click on the computed price
+        QTest::addColumn<double>("subTotal");
+        QTest::newRow("another cage and new dates") << u"C2"_s << 1 << false << 110.0;
+        QTest::newRow("new dates, same cage") << u"C1"_s << 1 << false << 110.0;
+        QTest::newRow("another cage, same dates") << u"C2"_s << 0 << false << 110.0;
+        QTest::newRow("double-click on the computed price") << u"C1"_s << 0 << true << -1.0;  // the list's total
+    }
+    void dialogChoicesKeepDayPricesWithTheTotal()
+    {
+        QFETCH(QString, cage);
+        QFETCH(int, shift);
+        QFETCH(bool, computed);
+        QFETCH(double, subTotal);
+        if (subTotal < 0) {
+            qint64 rate = f.rateDefault;
+            subTotal = modCamp::GetFullPrice(at(2026, 12, 20, 12), at(2026, 12, 23, 12), f.cageC1, 1, rate);
+            QVERIFY(qRound64(subTotal * 100) != 11000);
+        }
+        gDB->Execute(u"UPDATE tblRents SET Price = 27.5, SubTotal = 110 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        gDB->Execute(u"UPDATE tblDayPrice SET Price = 27.5 WHERE RentID = :id"_s, {{u":id"_s, f.rentOption}});
+        EditorStandIn editor;
+        editor.rateTypeId = f.rateDefault;
+        editor.resState = u"O"_s;
+        load(f.resOption);
+        StayEdit::Hooks h = hooks(f.resOption);
+        h.runDialog = [&](qint64 res, qint64 item, qint64 rent) {
+            frmGetRent dlg;
+            dlg.Init(res, item, rent);
+            dlg.show();
+            QCOMPARE(dlg.txtSubTotaal->text(), u"110,00"_s);
+            if (shift != 0) {
+                dlg.dtDEnd->setDate(dlg.dtDEnd->date().addDays(shift));
+                dlg.dtDStart->setDate(dlg.dtDStart->date().addDays(shift));
+            }
+            if (cage == u"C2"_s) {
+                dlg.cboItem->setCurrentIndex(dlg.cboItem->findData(f.cageC2));
+                QVERIFY(dlg.cboItem->currentIndex() >= 0);
+                dlg.cboItem_Click();
+            }
+            if (computed)
+                dlg.lblDefaultPrice_DblClick();
+            dlg.cmdOK->click();
+            QCOMPARE(gDialogResult.State(), u"new"_s);
+        };
+        h.takeDayPrices = [&] { return std::optional<clsDayPrices>(editor.dayPrices); };
+        GridLines lines(grid);
+        QVERIFY(StayEdit::BeforeCellEdit(*gDB, lines, rowOf(f.rentOption), u"Name"_s, context(f.resOption, true), h));
+        QCOMPARE(reports, 0);
+        QCOMPARE(editor.dayPriceHandOvers, 1);
+        QCOMPARE(storedCents(f.rentOption, u"SubTotal"_s), qRound64(subTotal * 100));
+        QCOMPARE(dayPriceCents(f.rentOption), qRound64(subTotal * 100));
+        QCOMPARE(dayPrices(f.rentOption).size(), 4);
+        QCOMPARE(dayPrices(f.rentOption).first().left(5), QDate(2026, 12, 20 + shift).toString(u"dd/MM"_s));
     }
 
     // A failure while storing leaves the stay, its day prices, its extras and the marks as they
