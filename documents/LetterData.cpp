@@ -8,9 +8,11 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "core/util/Vat.h"
 #include "stays/ReservationBalance.h"
 
 #include <QLocale>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -205,12 +207,14 @@ LetterData LoadLetterDataShort(qint64 custId)
     return build(rs, false, 0, custId);
 }
 
-double GetReservationTotal(qint64 resId, double discountPercent)
+double GetReservationTotal(qint64 resId, double discountPercent) { return GetReservationTotal(resId, discountPercent, AddExtraCostsToDoc()); }
+
+double GetReservationTotal(qint64 resId, double discountPercent, bool otherExtras)
 {
     // The stays and extras by the invoice's rule, so the letter asks what the editor's summary
     // and the invoice ask.
     try {
-        const auto extras = AddExtraCostsToDoc() ? ReservationBalance::Extras::All : ReservationBalance::Extras::OfStays;
+        const auto extras = otherExtras ? ReservationBalance::Extras::All : ReservationBalance::Extras::OfStays;
         return double(ReservationBalance::Figures(Database::Main(), resId, discountPercent, 0, extras).toPay) / 100.0;
     } catch (const DbError& e) {
         Global::LogDbError(e, u"GetReservationTotal"_s);
@@ -220,8 +224,10 @@ double GetReservationTotal(qint64 resId, double discountPercent)
 
 double GetAdvance(qint64 resId)
 {
-    const double percent = modMath::NzDouble(u"0"_s + MParams::GetParam(QString::fromLatin1(ParamKey::ADVANCE)).trimmed());
-    return percent / 100 * GetReservationTotal(resId, 0);
+    // A share of what the reservation owes, with its discount; a share above 100 % asks the whole.
+    const double percent = std::min(100.0, modMath::NzDouble(u"0"_s + MParams::GetParam(QString::fromLatin1(ParamKey::ADVANCE)).trimmed()));
+    const double discount = sumOf(u"SELECT Discount FROM tblReservations WHERE ID = :pResID"_s, resId, u"GetAdvance"_s);
+    return double(Vat::Cents(GetReservationTotal(resId, discount) * percent / 100.0)) / 100.0;
 }
 
 double GetPaidBeforeArrival(qint64 resId)

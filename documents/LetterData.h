@@ -47,9 +47,13 @@ LetterData LoadLetterData(qint64 resId, qint64 custId);
 // The same for a customer alone (31 items, no animal table).
 LetterData LoadLetterDataShort(qint64 custId);
 // The total to pay: the stays less the discount, the extras of the stays, and the other extras
-// when AddExtraCostsToDoc; two decimals. 0 for what cannot be read.
+// when AddExtraCostsToDoc; to the cent as the editor's summary and the invoice count it. 0 for
+// what cannot be read.
 double GetReservationTotal(qint64 resId, double discountPercent);
-// ADVANCE percent of the total without discount.
+// The same with the other extras counted or left out, as the letter's own switch asks.
+double GetReservationTotal(qint64 resId, double discountPercent, bool otherExtras);
+// ADVANCE percent of the total to pay (with the reservation's discount), to the cent; never more
+// than that total.
 double GetAdvance(qint64 resId);
 // The payments dated before the arrival.
 double GetPaidBeforeArrival(qint64 resId);

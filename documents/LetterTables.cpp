@@ -106,7 +106,7 @@ clsRooms roomLines(qint64 resId, double discount, const QString& animals, const 
 }
 
 // The seven-column table of merged room lines; `range` joins the two dates.
-LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const QString& range, double& total)
+LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const QString& range)
 {
     LetterTable t;
     t.widths = {50, 80, 60, 80, 80, 50, 70};
@@ -125,7 +125,6 @@ LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const Q
         const QString dates = oneDay ? modMath::FormatDayMonth(r->Van())
                                      : modMath::FormatDayMonth(r->Van()) + range + modMath::FormatDayMonth(r->Tot());
         const double line = modMath::Round2(double(r->Aantal) * r->Prijs());
-        total += line;
         t.rows.append(QList<LetterCell>{cell(QString::number(r->Aantal), LetterCell::Centre), cell(cage),
                        cell(r->Personen() == 0 ? u"-"_s : QString::number(r->Personen()), LetterCell::Centre),
                        cell(dates, LetterCell::Centre), cell(MParams::FormatCurrency(r->Prijs()), LetterCell::Right),
@@ -146,7 +145,10 @@ int DocLayout()
 LetterTable RoomDetailsTable(qint64 resId, double discount, double& total)
 {
     const clsRooms rooms = roomLines(resId, discount, u"S.AnimalCount"_s, u"GetRoomDetailsTableParam"_s);
-    return roomTable(rooms, u"KOOI"_s, kNbsp + u'-' + kNbsp, total);
+    // The rows' amounts are each shown to the cent; their total is the stays' and their extras',
+    // added up once as the editor and the invoice add them.
+    total += GetReservationTotal(resId, discount, false);
+    return roomTable(rooms, u"KOOI"_s, kNbsp + u'-' + kNbsp);
 }
 
 double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data)
@@ -155,17 +157,20 @@ double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data)
     const Recordset res = open(u"SELECT Discount, ExtraDetail FROM tblReservations WHERE ID = :pResID"_s,
                                {{u":pResID"_s, resId}}, u"GetRoomDetailsTableParam"_s);
     const double discount = res.Dbl(u"Discount"_s);
+    const bool extraDetail = res.Bool(u"ExtraDetail"_s);
     QList<LetterTable> tables{RoomDetailsTable(resId, discount, total)};
     if (gDiscount != 0) {
         data.Remove(QString::fromLatin1(LetterKeys::DiscountTotal));
         data.Add(QString::fromLatin1(LetterKeys::DiscountTotal), u" \t "_s + word(u"DISCOUNT"_s, u"Korting"_s) + u' '
                      + percent(gDiscount) + u" % "_s + word(u"INBEGREPEN"_s, u"inbegrepen"_s));
     }
-    if (res.Bool(u"ExtraDetail"_s)) {
+    if (extraDetail) {
         LetterTable extras;
-        total += GetHireDetailsTableParam1bis(resId, extras);
+        GetHireDetailsTableParam1bis(resId, extras);
         if (extras.rows.size() > 1)
             tables << extras;
+        // With the detail the other extras count too, in the one sum of the whole.
+        total = GetReservationTotal(resId, discount, true);
     }
     if (doc)
         doc->InsertTables(QString::fromLatin1(RoomTableMarker), tables);
@@ -207,8 +212,8 @@ LetterTable HistoryTable(qint64 resId, const QString& resNum, double& total)
     const clsRooms rooms = roomLines(resId, discount,
                                      u"CASE WHEN SUBSTR(C.Code, 1, 1) = 'G' THEN 0 ELSE S.AnimalCount END"_s,
                                      u"GetHistoryTableParam"_s);
-    double sum = 0;
-    LetterTable t = roomTable(rooms, u"Kooi"_s, u" - "_s, sum);
+    const double sum = GetReservationTotal(resId, discount, false);
+    LetterTable t = roomTable(rooms, u"Kooi"_s, u" - "_s);
     t.caption = resNum;
     if (res.Text(u"ResState"_s) == u"O")
         t.caption += u" ("_s + word(u"OPTIE"_s, u"Optie"_s) + u')';

@@ -17,7 +17,7 @@ namespace modHotel {
 inline constexpr char RoomTableMarker[] = "RoomDetailsTableparam";
 
 // The priced room table (and the extras table when the reservation asks for the detail) at the
-// room marker; answers the total of its lines and extras. With a discount the letter's
+// room marker; answers the total of its lines and extras as the editor counts it (to the cent). With a discount the letter's
 // "DiscountTotalParam" becomes the discount-included text, moved to the end of the data.
 double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data);
 // The extras not tied to a stay as a table; answers their sum (0 and no rows when none).

@@ -124,7 +124,8 @@ void CStat::CalcStat(Database& db, const QDate& day)
     NumberOfClosedDaysYear = CountClosedDaysTotalYear(db);
     NumberOfOpenDaysYear = NumberOfDaysYear - NumberOfClosedDaysYear;
 
-    // The stays of the counted states that touch the year.
+    // The stays of the counted states that touch the year: a stay that leaves at 00:00 on 1 January
+    // has its departure day billed in this year too.
     Params params{{u":pTot"_s, DbDateText(m_tot)}, {u":pVan"_s, DbDateText(m_van)}};
     QStringList states;
     for (int i = 0; i < m_states.size(); ++i) {
@@ -142,7 +143,7 @@ void CStat::CalcStat(Database& db, const QDate& day)
                            "LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
                            "WHERE tblReservations.ResState IN ("_s
                                + states.join(u", "_s)
-                               + u") AND tblRents.DateFrom < :pTot AND tblRents.DateTo > :pVan ORDER BY tblRents.ID"_s,
+                               + u") AND tblRents.DateFrom < :pTot AND tblRents.DateTo >= :pVan ORDER BY tblRents.ID"_s,
                            params);
 
     // Each reservation begun this year counts once, in the month of its first stay.
@@ -173,6 +174,9 @@ void CStat::CalcStat(Database& db, const QDate& day)
         };
         const QDate f = from.date();
         const QDate t = std::min(to.date(), m_tot);
+        // A stay of an earlier year that leaves at 00:00 on 1 January brings this year its
+        // departure day's revenue and nothing else: its price and guests count in its own year.
+        const bool departureDayOnly = f < m_van && to.date() == m_van && to.time() == QTime(0, 0);
 
         if (f >= m_van) {
             const qint64 resId = rs.Long(u"ResID"_s);
@@ -214,6 +218,8 @@ void CStat::CalcStat(Database& db, const QDate& day)
                 m_dayStays[to.date().month()] += 1;
         }
 
+        if (departureDayOnly)
+            continue;
         CTable& price = entry(AverageRoomPrice, cageId, cageName);
         price.Items += 1;
         price.Total += rs.Dbl(u"Price"_s);

@@ -8,8 +8,8 @@ namespace PaymentDialog {
 
 void ExpireVouchers(Database& db, const QDate& today)
 {
-    db.Execute(QStringLiteral("UPDATE tblCadeaubons SET CBActive = 0 WHERE CBDueDate < :pTomorrow"),
-               {{QStringLiteral(":pTomorrow"), QDateTime(today.addDays(1), QTime(0, 0))}});
+    db.Execute(QStringLiteral("UPDATE tblCadeaubons SET CBActive = 0 WHERE CBDueDate < :pToday"),
+               {{QStringLiteral(":pToday"), QDateTime(today, QTime(0, 0))}});
 }
 
 int UsableVoucherCount(Database& db)

@@ -15,7 +15,8 @@ inline const QString kVoucherType = QStringLiteral("CADEAUBON");
 inline constexpr int kAmountLength = 8;
 inline constexpr int kRemarkLength = 255;
 
-// Makes the vouchers whose due date has come (before tomorrow) unusable. Throws DbError.
+// Makes the vouchers whose due date has passed (before today) unusable: a voucher is spent
+// through its "Geldig tot" date, that day included. Throws DbError.
 void ExpireVouchers(Database& db, const QDate& today);
 // The number of usable vouchers: active and not used. Throws DbError.
 int UsableVoucherCount(Database& db);

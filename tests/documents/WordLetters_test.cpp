@@ -13,11 +13,14 @@
 #include "documents/LetterTemplates.h"
 #include "documents/RtfLetter.h"
 #include "documents/WordLetters.h"
+#include "reservation/ReservationTotals.h"
+#include "stays/ReservationBalance.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/LetterFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -53,6 +56,14 @@ QString textOf(const QString& path)
     if (!doc.Open(path))
         return u"<"_s + doc.ErrorText() + u">"_s;
     return doc.PlainText();
+}
+
+// The amount written after `label` in a letter's text ("€ 1.234,56" gives "1.234,56"); empty when
+// the label is not there.
+QString amountAfter(const QString& text, const QString& label)
+{
+    const QRegularExpression re(QRegularExpression::escape(label) + u"\\s*€\u00A0([0-9.,-]+\\d)"_s);
+    return re.match(text).captured(1);
 }
 
 QStringList leftPlaceholders(const QString& text)
@@ -195,7 +206,7 @@ private slots:
         QCOMPARE(d.Value(u"TimeFromParam"_s), u"14:30"_s);  // afternoon arrival: CHECK_IN
         QCOMPARE(d.Value(u"TimeToParam"_s), u"14:30"_s);    // afternoon departure too
         QCOMPARE(d.Value(u"TotalToPayParam"_s), money(u"90,00"_s));
-        QCOMPARE(d.Value(u"VoorschotParam"_s), money(u"30,00"_s));  // on the total without discount
+        QCOMPARE(d.Value(u"VoorschotParam"_s), money(u"27,00"_s));  // 30 % of what is owed, the discount taken off
         QCOMPARE(d.Value(u"BetaaldVoorschotParam"_s), money(u"40,00"_s));
         QCOMPARE(d.Value(u"DiscountTotalParam"_s), u"Korting \\tab 10 %"_s);
         QCOMPARE(gDiscount, 10.0);
@@ -286,6 +297,102 @@ private slots:
         QCOMPARE(d.Value(u"TotalToPayParam"_s), MParams::FormatCurrency(expected));
     }
 
+    // Generated reservations (seeded: discounts among them 33,33, 12,5 and 50 %, one to three stays
+    // at 6 and 21 %, extras of the stays and of the reservation, ADVANCE 0, 30, 33, 50, 100 and 120)
+    // write real letters. With every extra counted (the extras detail and
+    // PARAM_ADD_EXTRA_COSTS_TO_DOC), the confirmation's and the option's total is the editor's
+    // "te Betalen" to the cent; without them both leave the reservation's own extras out, as the
+    // cancellation's total does. The advance asked is ADVANCE % of the cancellation's total, the
+    // discount taken off: never more than what is owed (an ADVANCE above 100 % asks the whole).
+    void lettersAskWhatIsOwed_data()
+    {
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<int>("advance");
+        QTest::addColumn<bool>("everyExtra");
+        const double discounts[] = {33.33, 12.5, 50, 0, 10, 33.33, 12.5};
+        const int advances[] = {100, 30, 33, 50, 0, 120};
+        for (int i = 0; i < 28; ++i)
+            QTest::addRow("reservation %d, discount %s %%, advance %d %%%s", i, qPrintable(QString::number(discounts[i % 7])),
+                          advances[i % 6], i % 4 == 3 ? ", own extras off" : "")
+                << i << discounts[i % 7] << advances[i % 6] << (i % 4 != 3);
+    }
+    void lettersAskWhatIsOwed()
+    {
+        QFETCH(int, seed);
+        QFETCH(double, discount);
+        QFETCH(int, advance);
+        QFETCH(bool, everyExtra);
+        Database& db = env->db();
+        QRandomGenerator rng(quint32(8900 + seed));
+        const auto euros = [&](int fromCents, int toCents) { return double(rng.bounded(fromCents, toCents)) / 100.0; };
+        const auto rate = [&] { return rng.bounded(2) ? 21.0 : 6.0; };
+        const QDateTime from(QDate(2027, 2, 1 + rng.bounded(10)), QTime(12, 0));
+        const QDateTime to = from.addDays(1 + rng.bounded(6));
+        const qint64 res = db.Insert(u"tblReservations"_s, {{u"CustID"_s, f.custJanssens}, {u"ResNum"_s, u"R%1"_s.arg(900 + seed, 6, 10, QChar(u'0'))},
+                                                            {u"ResState"_s, u"R"_s}, {u"DateFrom"_s, from}, {u"DateTo"_s, to},
+                                                            {u"Discount"_s, discount}, {u"ExtraDetail"_s, everyExtra}});
+        const qint64 cages[] = {f.cageK1, f.cageK2, f.cageK3};
+        const int stays = 1 + rng.bounded(3);
+        double lastStay = 0;
+        for (int s = 0; s < stays; ++s) {
+            // Now and then a second dog cage at the same price: one row of two in the table.
+            const double subTotal = s > 0 && rng.bounded(4) == 0 ? lastStay : euros(500, 40000);
+            lastStay = subTotal;
+            const qint64 days = from.daysTo(to) + 1;
+            const qint64 rent = db.Insert(u"tblRents"_s, {{u"ResID"_s, res}, {u"ItemID"_s, cages[s]}, {u"DateFrom"_s, from}, {u"DateTo"_s, to},
+                                                          {u"AnimalCount"_s, 1}, {u"TimeTotal"_s, double(days)},
+                                                          {u"Price"_s, subTotal / double(days)}, {u"SubTotal"_s, subTotal}, {u"BTW"_s, rate()}});
+            for (int e = rng.bounded(3); e > 0; --e) {
+                // A daily extra of the stay, or one of a single day.
+                const double count = rng.bounded(2) ? double(days) : 1.0;
+                const double price = euros(50, 2500);
+                db.Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"ItemID"_s, f.itemMedicine}, {u"ForRentID"_s, rent}, {u"Name1"_s, u"Medicatie"_s},
+                                          {u"DateFrom"_s, from}, {u"TimeTotal"_s, count}, {u"Price"_s, price},
+                                          {u"SubTotal"_s, price * count}, {u"BTW"_s, rate()}, {u"Props"_s, count > 1 ? 48 : 16}});
+            }
+        }
+        for (int e = rng.bounded(3); e > 0; --e) {
+            const double price = euros(100, 5000);
+            db.Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"ItemID"_s, f.itemBrush}, {u"Name1"_s, u"Borstelen"_s}, {u"DateFrom"_s, from},
+                                      {u"TimeTotal"_s, 1.0}, {u"Price"_s, price}, {u"SubTotal"_s, price}, {u"BTW"_s, rate()}, {u"Props"_s, 0}});
+        }
+        setParam("ADVANCE", QString::number(advance));
+        setParam("PARAM_ADD_EXTRA_COSTS_TO_DOC", everyExtra ? u"YES"_s : u"NO"_s);
+        // A cancellation letter of the hotel's own that shows its total and the advance.
+        WriteDocxTemplate(QDir(docs()).filePath(u"an_temp_nl.docx"_s),
+                          para(u"Totaal: TotalToPayParam"_s) + para(u"Voorschot: VoorschotParam"_s) + para(u"RoomDetailsTableParam"_s));
+
+        const auto write = [&](const QString& kind, const QString& file) {
+            if (!modHotel::OpenLetterFile(res, f.custJanssens, kind, QString(), {}))
+                return u"<not written>"_s;
+            return textOf(out(file));
+        };
+        const QString confirmation = write(u"CONFIRM"_s, u"bevestiging.docx"_s);
+        const QString option = write(u"OPTION"_s, u"bevestiging.docx"_s);
+        const QString cancellation = write(u"CANCEL"_s, u"annulatie.docx"_s);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+
+        // The editor's summary: all extras count; the letters without the switches leave the
+        // reservation's own extras out.
+        const Vat::Figures all = ReservationBalance::Figures(db, res, discount);
+        const QString editorToPay = ReservationTotals::Compute(all, QString::number(discount), 0).toPay;
+        const qint64 owed = everyExtra ? all.toPay : ReservationBalance::Figures(db, res, discount, 0, ReservationBalance::Extras::OfStays).toPay;
+        const QString letterTotal = MParams::FormatCurrency(double(owed) / 100.0);
+        if (everyExtra)
+            QCOMPARE(letterTotal, money(editorToPay));
+        QCOMPARE(money(amountAfter(confirmation, u"Totaal te betalen:"_s)), letterTotal);
+        QCOMPARE(money(amountAfter(option, u"Totaal:"_s)), letterTotal);
+        QCOMPARE(money(amountAfter(cancellation, u"Totaal:"_s)), letterTotal);
+
+        // An ADVANCE above 100 % asks what is owed.
+        const qint64 asked = std::min(owed, qRound64(double(owed) * advance / 100.0));
+        const QString advanceText = MParams::FormatCurrency(double(asked) / 100.0);
+        QCOMPARE(money(amountAfter(confirmation, u"Gevraagd voorschot:"_s)), advanceText);
+        QCOMPARE(money(amountAfter(option, u"voorschot van"_s)), advanceText);
+        QCOMPARE(money(amountAfter(cancellation, u"Voorschot:"_s)), advanceText);
+    }
+
     // Word splits text over runs at will: a placeholder in three runs is still found, the value
     // takes the first run's place and format; "Lang" is replaced only as a whole word; a longer
     // placeholder is filled before the shorter one inside it; " \tab " becomes a tab.
@@ -304,7 +411,7 @@ private slots:
         const QStringList lines = textOf(path).split(u'\n');
         QCOMPARE(lines.value(0), u"Beste PIET,"_s);
         QCOMPARE(lines.value(1), u"Taal: NL; belangrijk en NL."_s);
-        QCOMPARE(lines.value(2), u"Betaald: "_s + money(u"40,00"_s) + u", gevraagd: "_s + money(u"56,00"_s));
+        QCOMPARE(lines.value(2), u"Betaald: "_s + money(u"40,00"_s) + u", gevraagd: "_s + money(u"50,40"_s));  // 50 % of 112,00 less 10 %
         // Without a room marker the room table still sets the discount text, with its tab.
         QCOMPARE(lines.value(3), u"\t Korting 10 % inbegrepen"_s);
         OfficePackage pkg;

@@ -232,6 +232,70 @@ private slots:
         QCOMPARE(cents(years), cents(subTotal));
     }
 
+    // Over the statistics of two years every billed day of a stay counts once: a departure at 00:00
+    // on 1 January is a day of the new year's January, as a noon departure is; a reservation still
+    // counts once, in the month of its first stay, and a night in the month it begins.
+    void yearsHoldEveryBilledDay_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<double>("subTotal");
+        QTest::addColumn<double>("january");  // the new year's January
+        QTest::addColumn<int>("beginsIn");    // the year whose RESERVATIES count the stay
+        QTest::addColumn<int>("nights");
+        QTest::newRow("leaves 1 January at 00:00") << at(2026, 12, 30) << at(2027, 1, 1) << 100.0 << 33.33 << 2026 << 2;
+        QTest::newRow("leaves 1 January at 12:00") << at(2026, 12, 30) << at(2027, 1, 1, 12) << 100.0 << 33.33 << 2026 << 2;
+        QTest::newRow("arrives 31 December at noon, leaves 1 January at 00:00")
+            << at(2026, 12, 31, 12) << at(2027, 1, 1) << 20.06 << 10.03 << 2026 << 1;
+        QTest::newRow("runs past 31 December") << at(2026, 12, 29) << at(2027, 1, 3) << 70.02 << 35.01 << 2026 << 5;
+        QTest::newRow("ends on 31 December") << at(2026, 12, 29) << at(2026, 12, 31) << 45.5 << 0.0 << 2026 << 2;
+        QTest::newRow("ends on 31 December at noon") << at(2026, 12, 29) << at(2026, 12, 31, 12) << 45.5 << 0.0 << 2026 << 2;
+        QTest::newRow("a day stay on 1 January") << at(2027, 1, 1) << at(2027, 1, 1) << 12.5 << 12.5 << 2027 << 0;
+    }
+    void yearsHoldEveryBilledDay()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(double, subTotal);
+        QFETCH(double, january);
+        QFETCH(int, beginsIn);
+        QFETCH(int, nights);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 days = from.date().daysTo(to.date()) + 1;
+        billedStay(db, f.custJanssens, f.cageK1, from, to, double(days), subTotal, u"X"_s);  // the fixture has no stay in state X
+
+        qint64 revenue = 0, months = 0, reservations = 0, usedDays = 0;
+        for (int year : {2026, 2027}) {
+            CStat s;
+            s.SetRoomstates(u"X"_s);
+            s.CalcStat(db, QDate(year, 1, 15));
+            revenue += cents(s.RoomsYearTotal);
+            double nightsOfMonths = 0;
+            for (int m = 1; m <= 12; ++m) {
+                months += cents(s.RoomsMonthTotal(m));
+                nightsOfMonths += s.RoomsMonthNights(m);
+                reservations += qint64(s.CountOfMonthReservations(m));
+            }
+            QCOMPARE(qint64(nightsOfMonths), s.NumberOfUsedDaysYear);
+            usedDays += s.NumberOfUsedDaysYear;
+            QCOMPARE(s.NumberOfReservations, qint64(year == beginsIn ? 1 : 0));
+            if (year == 2027) {
+                QCOMPARE(cents(s.RoomsMonthTotal(1)), cents(january));
+                // January is chosen: the month's and the quarter's cage entries hold the same day.
+                QCOMPARE(cents(s.RoomsMonthTotal(0)), cents(january));
+                QCOMPARE(cents(s.RoomsQuarterTotal), cents(january));
+                QCOMPARE(cents(entryTotal(s.RoomMonthTotal, f.cageK1)), january != 0 ? cents(january) : cents(-1));
+            }
+        }
+        QCOMPARE(revenue, cents(subTotal));
+        QCOMPARE(months, cents(subTotal));
+        QCOMPARE(reservations, qint64(1));
+        QCOMPARE(usedDays, qint64(nights));
+    }
+
     // Open days leave out the closed days of this year only; per month as the NIS export counts.
     void closedDays()
     {

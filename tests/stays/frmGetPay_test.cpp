@@ -309,16 +309,26 @@ private slots:
                  qPrintable(QStringLiteral("%1 < %2").arg(room).arg(field->fontMetrics().horizontalAdvance(field->text()))));
     }
 
-    void voucherDueTodayExpiresOnLoad()
+    // A voucher is spent through its "Geldig tot" date, that day included (today is 12/12/2026);
+    // the day after, the dialog makes it inactive and offers no voucher.
+    void voucherValidThroughItsDueDate_data()
     {
+        QTest::addColumn<QDate>("due");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("due yesterday") << QDate(2026, 12, 11) << false;
+        QTest::newRow("due today") << QDate(2026, 12, 12) << true;
+        QTest::newRow("due tomorrow") << QDate(2026, 12, 13) << true;
+    }
+    void voucherValidThroughItsDueDate()
+    {
+        QFETCH(QDate, due);
+        QFETCH(bool, offered);
         DialogHotel h;
         auto& [env, f, editor] = h;
-        env.db().Execute(t("UPDATE tblCadeaubons SET CBDueDate = :d WHERE CBID = :id"),
-                         {{t(":d"), QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {t(":id"), f.voucherOpen}});
+        env.db().Execute(t("UPDATE tblCadeaubons SET CBDueDate = :d WHERE CBID = :id"), {{t(":d"), due}, {t(":id"), f.voucherOpen}});
         frmGetPay dlg;
-        QCOMPARE(dlg.cboItem->findText(t("CADEAUBON")), -1);
-        QCOMPARE(env.db().Scalar(t("SELECT CBActive FROM tblCadeaubons WHERE CBID = :id"), {{t(":id"), f.voucherOpen}}).toInt(), 0);
-        QCOMPARE(dlg.cboItem->itemText(0), t("BANCONTACT"));
+        QCOMPARE(dlg.cboItem->findText(t("CADEAUBON")) >= 0, offered);
+        QCOMPARE(env.db().Scalar(t("SELECT CBActive FROM tblCadeaubons WHERE CBID = :id"), {{t(":id"), f.voucherOpen}}).toInt() != 0, offered);
     }
 
     // A new hotel's dialog offers the usual Belgian payment methods, and one is chosen by its
