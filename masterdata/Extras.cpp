@@ -80,15 +80,16 @@ bool DeleteExtra(Database& db, qint64 id)
 
 qint64 AddPrice(Database& db, qint64 itemId)
 {
-    return db.Insert(u"tblPrice"_s, {{u"ItemID"_s, itemId}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 0.0}, {u"Def"_s, QString()}});
+    return db.Insert(u"tblPrice"_s, {{u"ItemID"_s, itemId}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 0.0}, {u"Def"_s, u""_s}});
 }
 
 QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed)
 {
     const QString f = field.toLower();
     if (f == u"pricebase"_s || f == u"def"_s) {
+        // No code is stored as an empty text, never as NULL: readers sort on it.
         const QString letter = CodeLetter(field, value.isEmpty() ? QChar() : value.at(0)).value_or(QString());
-        db.Update(u"tblPrice"_s, u"ID"_s, id, {{f == u"def"_s ? u"Def"_s : u"PriceBase"_s, letter}});
+        db.Update(u"tblPrice"_s, u"ID"_s, id, {{f == u"def"_s ? u"Def"_s : u"PriceBase"_s, letter.isNull() ? u""_s : letter}});
         return {};
     }
     if (f != u"price"_s)

@@ -261,21 +261,8 @@ bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
     if (!datesChanged)
         return false;
     // The stay's own daily extras that began on its first day begin on its new first day, one
-    // per day. Extras carry the day at 00:00, so the old first day is matched as a day: an
-    // afternoon arrival (12:00) would otherwise never find them.
-    const int n = days(ns, ne);
-    const int moved = db.Execute(u"UPDATE tblHires SET TimeTotal = :pDayCount, DateFrom = :pNewDateFrom, SubTotal = Price * :pDayCount2 "
-                                 "WHERE ForRentID = :pForRentID AND DateFrom >= :pDateFrom AND DateFrom < :pNextDay AND HireType = :pType "
-                                 "AND ResID = :pResID AND ((Props / :pDaily) % 2) = 1"_s,
-                                 {{u":pDayCount"_s, n},
-                                  {u":pNewDateFrom"_s, QDateTime(ns, QTime(0, 0))},
-                                  {u":pDayCount2"_s, n},
-                                  {u":pForRentID"_s, c.rentId},
-                                  {u":pDateFrom"_s, QDateTime(os, QTime(0, 0))},
-                                  {u":pNextDay"_s, QDateTime(os.addDays(1), QTime(0, 0))},
-                                  {u":pType"_s, QString(kHireTypeExtra)},
-                                  {u":pResID"_s, resId},
-                                  {u":pDaily"_s, HireProps::Daily}});
+    // per day.
+    const int moved = modCamp::FollowDailyExtras(db, resId, c.rentId, os, ns, ne);
     return moved > 0;
 }
 

@@ -19,7 +19,7 @@ QList<Item> Items(Database& db)
 QList<double> ItemPrices(Database& db, qint64 itemId)
 {
     QList<double> out;
-    Recordset rs = db.Open(QStringLiteral("SELECT Price FROM tblPrice WHERE ItemID = :pItemID ORDER BY Def DESC, PriceBase, Price"),
+    Recordset rs = db.Open(QStringLiteral("SELECT Price FROM tblPrice WHERE ItemID = :pItemID ORDER BY COALESCE(Def, '') DESC, PriceBase, Price"),
                            {{QStringLiteral(":pItemID"), itemId}});
     for (; !rs.IsEOF(); rs.MoveNext())
         out.append(rs.Dbl(QStringLiteral("Price")));

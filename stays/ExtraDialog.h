@@ -23,7 +23,8 @@ struct Item {
 };
 // The active ordinary extras (ActiveID > 0, HireType "H") by name. Throws DbError.
 QList<Item> Items(Database& db);
-// The prices of an extra, its standard price first (Def descending, then PriceBase, Price).
+// The prices of an extra, its standard price first (Def descending, a Def stored as NULL read as
+// empty, then PriceBase, Price).
 // Throws DbError.
 QList<double> ItemPrices(Database& db, qint64 itemId);
 

@@ -1,5 +1,7 @@
 #include "stays/ReservationCodes.h"
 
+#include <algorithm>
+
 namespace ResState {
 bool IsValid(const QString& state)
 {
@@ -62,4 +64,5 @@ qint64 With(qint64 props, int bit, bool on)
         return props;
     return on ? props + bit : props - bit;
 }
+int DailyDays(const QDate& arrival, const QDate& departure) { return std::max(1, int(arrival.daysTo(departure))); }
 }

@@ -70,6 +70,9 @@ inline constexpr int Reminder = 32;  // shown on the staff's daily list of extra
 bool Has(qint64 props, int bit);
 // props with the bit set or cleared.
 qint64 With(qint64 props, int bit, bool on);
+// The days a daily extra counts for a stay from arrival to departure: its nights, and 1 for a
+// stay that arrives and leaves on the same day (it is charged that day), never 0.
+int DailyDays(const QDate& arrival, const QDate& departure);
 }
 
 // tblHires.HireType of an ordinary extra.

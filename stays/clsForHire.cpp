@@ -1,6 +1,7 @@
 #include "stays/clsForHire.h"
 
 #include "core/db/Database.h"
+#include "stays/ReservationCodes.h"
 
 #include <QHash>
 
@@ -10,6 +11,8 @@ QString clsForHire::ToString() const
         return Name;
     return Name + QLatin1Char(' ') + DateFrom.toString(QStringLiteral("dd/MM")) + QLatin1Char('-') + DateTo.toString(QStringLiteral("dd/MM"));
 }
+
+int clsForHire::Dagen() const { return HireProps::DailyDays(DateFrom, DateTo); }
 
 QList<clsForHire> clsForHire::ForReservation(Database& db, qint64 resId)
 {

@@ -19,8 +19,8 @@ public:
     // The cage's name; when the cage is booked more than once, its name with the stay's dates
     // ("Kooi 1 14/12-17/12").
     QString ToString() const;
-    // Days from arrival to departure (the date difference).
-    int Dagen() const { return static_cast<int>(DateFrom.daysTo(DateTo)); }
+    // The days a daily extra of the stay counts (HireProps::DailyDays).
+    int Dagen() const;
 
     // The stays of reservation resId on cages with a place on the board, in board order and then
     // by arrival. Throws DbError.

@@ -365,6 +365,46 @@ QString keptMessage(const QString& line, const QStringList& changes, const QStri
            + u"\n\n"_s + after;
 }
 
+// A stored line the user emptied (its amount set to 0): deleted while it is stored as the grid
+// read it. One another desk changed meanwhile is kept: the user is told, and the row shows what
+// is stored, the amounts typed away included. Answers whether the line was deleted here.
+bool deleteEmptied(Database& db, RowMerge::Stored& stored, const ILineGrid& grid, int row, qint64 id, const QString& table,
+                   const QList<LineField>& fields, const QString& line, const QStringList& amounts, GridAfter& after)
+{
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, readByField(grid, row, fields));
+    if (o.conflicts.isEmpty()) {
+        after.emptied.append(row);
+        return !o.gone;
+    }
+    after.held.kept << keptMessage(line, conflictTexts(db, table, fields, o.conflicts), u"Ze staat nu weer met deze gegevens in het rooster."_s);
+    QList<RowMerge::Conflict> shown = o.conflicts;
+    stored.Find(id);
+    for (const QString& amount : amounts)
+        shown.append({amount, stored.Row().Value(amount), QVariant()});
+    for (const RowMerge::Conflict& c : shown)
+        if (const LineField* f = lineField(fields, c.field))
+            after.cells.append({row, f->column, grid.ShowText(f->column, c.stored)});
+    after.reads.append({row, readAfter(grid, row, fields, {}, shown)});
+    return false;
+}
+
+// Whether the user set a stored extra's quantity or amount to 0: the cell shows 0 where the line
+// as the grid read it (as it is stored, for a grid that keeps no read values) had another value.
+bool setToZero(const ILineGrid& grid, int row, RowMerge::Stored& stored, qint64 id)
+{
+    const QVariantMap read = readByField(grid, row, hireFields());
+    auto was = [&](const QString& field) {
+        if (const std::optional<QVariant> v = valueOf(read, field))
+            return *v;
+        return stored.Find(id) ? stored.Row().Value(field) : QVariant();
+    };
+    auto zeroed = [&](const char* column, const QString& field) {
+        const QString text = grid.Cell(row, QString::fromLatin1(column));
+        return modMath::IsNumeric(text) && amountOf(text) == 0 && modMath::NzDouble(was(field)) != 0;
+    };
+    return zeroed("SubTotal", u"SubTotal"_s) || zeroed("Aantal", u"TimeTotal"_s);
+}
+
 void deleteStayRows(Database& db, const QString& where, const Params& params)
 {
     // Day prices and animal links go with their stay; the messages are deleted here.
@@ -442,6 +482,25 @@ void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice)
         db.Execute(u"UPDATE tblHires SET ForRentID = 0, Props = :pProps WHERE ID = :pID"_s,
                    {{u":pProps"_s, HireProps::With(props, HireProps::Daily, false)}, {u":pID"_s, id}});
     }
+}
+
+int FollowDailyExtras(Database& db, qint64 resId, qint64 rentId, const QDate& oldFirst, const QDate& newFrom, const QDate& newTo)
+{
+    // Extras carry the day at 00:00, so the old first day is matched as a day: an afternoon
+    // arrival (12:00) would otherwise never find them.
+    const int n = HireProps::DailyDays(newFrom, newTo);
+    return db.Execute(u"UPDATE tblHires SET TimeTotal = :pDayCount, DateFrom = :pNewDateFrom, SubTotal = Price * :pDayCount2 "
+                      "WHERE ForRentID = :pForRentID AND DateFrom >= :pDateFrom AND DateFrom < :pNextDay AND HireType = :pType "
+                      "AND ResID = :pResID AND ((Props / :pDaily) % 2) = 1"_s,
+                      {{u":pDayCount"_s, n},
+                       {u":pNewDateFrom"_s, QDateTime(newFrom, QTime(0, 0))},
+                       {u":pDayCount2"_s, n},
+                       {u":pForRentID"_s, rentId},
+                       {u":pDateFrom"_s, QDateTime(oldFirst, QTime(0, 0))},
+                       {u":pNextDay"_s, QDateTime(oldFirst.addDays(1), QTime(0, 0))},
+                       {u":pType"_s, QString(kHireTypeExtra)},
+                       {u":pResID"_s, resId},
+                       {u":pDaily"_s, HireProps::Daily}});
 }
 
 void HeldBack::Append(const HeldBack& other)
@@ -588,7 +647,16 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
             auto cell = [&](const char* name) { return grid.Cell(row, QString::fromLatin1(name)); };
             const double subTotal = amountOf(cell("SubTotal"));
             const qint64 props = idOf(cell("Props"));
-            if (subTotal == 0 && !HireProps::Has(props, HireProps::Free))
+            const qint64 id = idOf(cell("ID"));
+            const bool isFree = HireProps::Has(props, HireProps::Free);
+            // An extra set to 0 here goes, as a payment set to 0.
+            if (!isFree && id > 0 && setToZero(grid, row, stored, id)) {
+                deleteEmptied(db, stored, grid, row, id, u"tblHires"_s, hireFields(), hireName(grid, row), {u"TimeTotal"_s, u"SubTotal"_s},
+                              after);
+                continue;
+            }
+            // A new line at 0 is not written, nor is a line stored at 0 by another path touched.
+            if (subTotal == 0 && !isFree)
                 continue;
             const QString type = cell("HireType").trimmed();
             const Params values{
@@ -604,7 +672,6 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 {u"Desc"_s, cut(cell("Desc"), 240)},
                 {u"Props"_s, props},
             };
-            const qint64 id = idOf(cell("ID"));
             if (id == 0) {
                 Params line{{u"ResID"_s, resId}};
                 line += values;
@@ -646,26 +713,9 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
             // The voucher the stored payment records: given back when the payment goes or leaves it.
             const qint64 storedBon = id > 0 && stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
             if (total == 0) {
-                if (id > 0) {
-                    // Emptied here: deleted while it is stored as the grid read it.
-                    const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, readByField(grid, row, payFields()));
-                    if (!o.conflicts.isEmpty()) {
-                        after.held.kept << keptMessage(payName(grid, row), conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts),
-                                                       u"Ze staat nu weer met deze gegevens in het rooster."_s);
-                        // The row shows what is stored: the amount typed away comes back too.
-                        QList<RowMerge::Conflict> shown = o.conflicts;
-                        stored.Find(id);
-                        shown.append({u"Total"_s, stored.Row().Value(u"Total"_s), QVariant()});
-                        for (const RowMerge::Conflict& c : shown)
-                            if (const LineField* f = lineField(payFields(), c.field))
-                                after.cells.append({row, f->column, grid.ShowText(f->column, c.stored)});
-                        after.reads.append({row, readAfter(grid, row, payFields(), {}, shown)});
-                        continue;
-                    }
-                    if (!o.gone && storedBon != 0)
-                        VoucherSpending::GiveBack(db, storedBon);
-                    after.emptied.append(row);
-                }
+                if (id > 0 && deleteEmptied(db, stored, grid, row, id, u"tblPayments"_s, payFields(), payName(grid, row), {u"Total"_s}, after)
+                    && storedBon != 0)
+                    VoucherSpending::GiveBack(db, storedBon);
                 continue;
             }
             const qint64 bonId = idOf(cell("BonID"));

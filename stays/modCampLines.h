@@ -76,6 +76,11 @@ QList<StayExtra> StayExtras(Database& db, qint64 rentId);
 // Deletes the extras to remove and takes the others off the stay (daily ones no longer daily).
 // Runs inside the caller's transaction. Throws DbError.
 void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice);
+// The stay's own daily extras that began on its first day oldFirst begin on newFrom and count the
+// days of the stay from newFrom to newTo (HireProps::DailyDays), their amount with them: what a
+// stay made longer, shorter or later does to its daily extras. Answers how many followed. Runs
+// inside the caller's transaction. Throws DbError.
+int FollowDailyExtras(Database& db, qint64 resId, qint64 rentId, const QDate& oldFirst, const QDate& newFrom, const QDate& newTo);
 
 // What a grid save did not write because another desk changed or deleted lines since the grid
 // was read. A save writes only what its user typed: a field typed here that another desk
@@ -110,8 +115,10 @@ struct HeldBack {
 // export took is refused (RefuseInvoiceLinesExported), as are its extras below.
 bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // The same for the extras grid: a row is written only when its SubTotal is not 0 or it is a free
-// extra (Props bit 8). A row whose extra was deleted at another desk is taken off the grid and
-// held back, not created again. Throws DbError ("modCamp: SaveHire").
+// extra (Props bit 8). A stored extra, not free, whose quantity or amount the user set to 0 is
+// deleted, as a payment set to 0 (kept and held back when another desk changed it meanwhile). A
+// row whose extra was deleted at another desk is taken off the grid and held back, not created
+// again. Throws DbError ("modCamp: SaveHire").
 bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // The same for the payments grid: a row whose Total is 0 deletes its payment, unless another
 // desk changed that payment meanwhile (then it is kept and held back). A gift voucher a row newly

@@ -5,6 +5,7 @@
 #include "masterdata/modHouse.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
+#include "stays/modCampLines.h"
 #include "stays/modHotel.h"
 
 #include <QSet>
@@ -25,6 +26,12 @@ void deleteStay(Database& db, qint64 rentId)
     if (rs.IsEOF())
         return;
     modHotel::MarkStayWebCheckDates(db, rs.Long(u"ItemID"_s), rs.Date(u"DateFrom"_s), rs.Date(u"DateTo"_s));
+    // Its daily extras go with it; its other extras stay on the reservation without a stay, as
+    // the remove-extras dialog proposes when a stay is deleted.
+    StayExtrasChoice extras;
+    for (const StayExtra& x : StayExtras(db, rentId))
+        (x.daily ? extras.remove : extras.keepOrdinary).append(x.id);
+    ApplyStayExtrasChoice(db, extras);
     db.Execute(u"DELETE FROM tblMessages WHERE RentID = :pID"_s, p);
     db.Execute(u"DELETE FROM tblRents WHERE ID = :pID"_s, p);
 }
@@ -90,11 +97,16 @@ void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, cons
         const QDateTime from = rest.Date(u"DateFrom"_s);
         if (!from.isValid())
             continue;
-        modHotel::MarkStayWebCheckDates(db, rest.Long(u"ItemID"_s), from, rest.Date(u"DateTo"_s));
+        const QDateTime to = rest.Date(u"DateTo"_s);
+        // One day at most: a stay shorter than that keeps its departure, so it never takes a half
+        // day it did not hold.
+        const QDateTime cut = to.isValid() && to < from.addDays(1) ? to : from.addDays(1);
+        modHotel::MarkStayWebCheckDates(db, rest.Long(u"ItemID"_s), from, to);
         db.Execute(u"UPDATE tblRents SET DateTo = :pTo, TimeTotal = 1, SubTotal = Price WHERE ID = :pID"_s,
-                   {{u":pTo"_s, from.addDays(1)}, {u":pID"_s, id}});
+                   {{u":pTo"_s, cut}, {u":pID"_s, id}});
         db.Execute(u"DELETE FROM tblDayPrice WHERE RentID = :pID AND [Day] > :pFirst"_s,
                    {{u":pID"_s, id}, {u":pFirst"_s, QDateTime(from.date(), QTime(0, 0))}});
+        FollowDailyExtras(db, resId, id, from.date(), from.date(), cut.date());
     }
     modHotel::SyncReservationDateTo(db, resId);
     modHotel::SyncReservationDateFrom(db, resId);

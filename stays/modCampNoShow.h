@@ -31,9 +31,12 @@ QList<clsNoSow> NoShowStays(Database& db, qint64 resId);
 
 // Marks reservation resId as a no-show, in one transaction: each offered stay is deleted, the
 // ticked ones charged one day as a "Niet opgedaagd" extra; the garage stays are deleted; every
-// other stay is shortened to its first day with its day prices; the reservation's dates follow
-// and its state becomes "N". Every stay deleted or shortened has its days marked for the channel
-// sync. Throws DbError (nothing is changed then).
+// other stay is shortened to its first day with its day prices (one that leaves before arrival
+// + 1 day keeps its departure); the reservation's dates follow and its state becomes "N". The
+// daily extras of a deleted stay go with it, its other extras stay without a stay; the daily
+// extras of a shortened stay count its one day (FollowDailyExtras); extras of no stay stay as
+// they are. Every stay deleted or shortened has its days marked for the channel sync. Throws
+// DbError (nothing is changed then).
 void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, const QList<qint64>& ticked);
 
 // The check of the move-stays dialog before a split: "" when the choice may go on, else the

@@ -298,6 +298,9 @@ private slots:
                                                 << u"21/12"_s << 5;
         QTest::newRow("other cage type, dates moved") << qint64(2) << at(2026, 12, 22) << at(2026, 12, 24) << false
                                                       << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s, u"24/12"_s} << u"22/12"_s << 2;
+        // Booked for "1 dag", morning to noon: the daily extra counts that day, never 0.
+        QTest::newRow("same cage, shortened to one day") << qint64(0) << at(2026, 12, 20) << at(2026, 12, 20, 12) << false
+                                                         << QStringList{u"20/12"_s, u"21/12"_s, u"22/12"_s, u"23/12"_s} << u"20/12"_s << 1;
     }
     // The stay of C1 from 20/12 to 23/12 (mornings) is changed in the dialog: the line is written
     // with the handed day prices, the days whose availability changed are marked for the
@@ -340,7 +343,7 @@ private slots:
         QCOMPARE(x.Dbl(u"TimeTotal"_s), double(extraDays));
         QCOMPARE(x.Dbl(u"SubTotal"_s), 3.0 * extraDays);
         QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, otherDay}}).Date(u"DateFrom"_s), at(2026, 12, 21));
-        QCOMPARE(hireShows, extraFrom == u"20/12"_s ? 0 : 1);
+        QCOMPARE(hireShows, extraFrom == u"20/12"_s && extraDays == 4 ? 0 : 1);
         QCOMPARE(rentShows, 1);
         // The line shows the stay's own meal plan (Props 7) as "F" right after the edit.
         QCOMPARE(grid.Grid().TextMatrix(rowOf(f.rentOption), grid.ColIndex(u"Pension"_s)), u"F"_s);

@@ -4,7 +4,10 @@
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/ui/CHFGrid.h"
+#include "core/ui/Supercombo.h"
+#include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "masterdata/Extras.h"
 #include "reservation/LineCommands.h"
 #include "reservation/ui/frmRes.h"
 #include "app/Wiring.h"
@@ -12,12 +15,18 @@
 #include "stays/ReservationBalance.h"
 #include "stays/ui/frmGetHire.h"
 #include "stays/ui/frmGetPay.h"
+#include "stays/ui/frmGetRent.h"
+#include "stays/ui/frmNoShow.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
+#include <QTableView>
 #include <QSettings>
 #include <QtTest>
 #include <memory>
@@ -93,6 +102,8 @@ private slots:
     void cleanup()
     {
         frmRes::SetRowDialogRunner({});
+        frmRes::SetStayDialogRunner({});
+        CheckListDialog::SetModalRunner({});
         frmMain::SetPopupRunner({});
         w.reset();
         gDialogResult.Clear();
@@ -151,6 +162,154 @@ private slots:
         QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption), 2);
         QCOMPARE(balance(f.resOption), before);
+    }
+
+    // What a reservation's extras charge after the desk's own dialogs: the extra dialog offers the
+    // standard price first after a second price was added, an extra set to 0 goes with the save,
+    // a daily extra of a stay of one day counts that day, and a no-show takes the daily extras of
+    // the stays it deletes along and cuts those of the stay it cuts. Each line: article, count x
+    // price = amount, and the stay's cage ("-" for none, "?" for a stay that is gone).
+    void extrasChargeWhatWasStayed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("charged");
+        const QString optionExtras = u"Borstelen 1 x 12,50 = 12,50 -"_s;
+        const QString optionDaily = u"Medicatie 4 x 3,00 = 12,00 Kattenkooi 1"_s;
+        const QString brushingForTheStay = u"Borstelen 1 x 12,50 = 12,50 Kattenkooi 1"_s;
+        QTest::newRow("a second price added in the prices window") << u"second price"_s << QStringList{optionExtras, brushingForTheStay, optionDaily};
+        QTest::newRow("a price stored without code before") << u"price without code"_s << QStringList{optionExtras, brushingForTheStay, optionDaily};
+        QTest::newRow("a stored extra set to quantity 0") << u"quantity 0"_s << QStringList{optionDaily};
+        QTest::newRow("Elke Dag on a stay of one day") << u"one day"_s << QStringList{optionExtras, brushingForTheStay, optionDaily};
+        QTest::newRow("the stay dialog makes a stay one day") << u"stay one day"_s
+                                                              << QStringList{optionExtras, u"Medicatie 1 x 3,00 = 3,00 Kattenkooi 1"_s};
+        QTest::newRow("a no-show deletes a later stay") << u"no-show deletes"_s
+                                                        << QStringList{u"Medicatie 1 x 3,00 = 3,00 -"_s, u"Medicatie 1 x 3,00 = 3,00 -"_s};
+        QTest::newRow("a no-show cuts the first-day stay") << u"no-show cuts"_s
+                                                           << QStringList{u"Borstelen 1 x 12,50 = 12,50 Kooi 1"_s, u"Medicatie 1 x 3,00 = 3,00 -"_s};
+    }
+    void extrasChargeWhatWasStayed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, charged);
+        auto extraDialog = [](std::function<void(frmGetHire&)> steps) {
+            frmRes::SetRowDialogRunner([steps](QDialog& d) {
+                auto& dlg = dynamic_cast<frmGetHire&>(d);
+                dlg.show();
+                steps(dlg);
+            });
+        };
+        auto hire = [&](qint64 res, qint64 rent, qint64 item, const QString& name, const QDateTime& day, int n, double price, int props) {
+            gDB->Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"HireType"_s, u"H"_s}, {u"ItemID"_s, item}, {u"ForRentID"_s, rent}, {u"Name1"_s, name},
+                                        {u"DateFrom"_s, day}, {u"TimeTotal"_s, n}, {u"Price"_s, price}, {u"SubTotal"_s, n * price},
+                                        {u"BTW"_s, 21.0}, {u"Props"_s, props}});
+        };
+        // A new brushing through the dialog: the article chosen, its first price taken.
+        QStringList offered;
+        auto newBrushing = [&](bool everyDay) {
+            extraDialog([&, everyDay](frmGetHire& dlg) {
+                dlg.Supercombo1->SetKey(f.itemBrush);
+                dlg.Supercombo1_Click();
+                dlg.Supercombo1_LostFocus();
+                for (int i = 0; i < dlg.cboPrice->count(); ++i)
+                    offered << dlg.cboPrice->itemText(i);
+                if (everyDay)
+                    dlg.chkAllDays->click();
+                dlg.cmdOK->click();
+            });
+            QTest::mouseClick(w->BtnNew[1], Qt::LeftButton);
+        };
+        qint64 res = f.resOption;
+        if (path == u"second price"_s || path == u"price without code"_s) {
+            if (path == u"second price"_s) {
+                // As the prices window adds a price and types its amount and an empty code.
+                const qint64 id = Extras::AddPrice(*gDB, f.itemBrush);
+                QCOMPARE(Extras::SetPriceField(*gDB, id, u"Price"_s, u"9,00"_s, false), QString());
+                QCOMPARE(Extras::SetPriceField(*gDB, id, u"Def"_s, QString(), false), QString());
+                QCOMPARE(count(u"SELECT COUNT(*) FROM tblPrice WHERE ItemID = :p AND Def IS NULL"_s, f.itemBrush), 0);
+            } else {
+                gDB->Insert(u"tblPrice"_s, {{u"ItemID"_s, f.itemBrush}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 9.0}, {u"Def"_s, QVariant()}});
+            }
+            w->ShowReservation(res, k(ResPage::Hire));
+            newBrushing(false);
+            QCOMPARE(offered, (QStringList{u"12,50"_s, u"9,00"_s}));
+        } else if (path == u"quantity 0"_s) {
+            w->ShowReservation(res, k(ResPage::Hire));
+            CHFGrid& g = *w->gr_Hire;
+            for (int r = 1; r < g.Grid().Rows(); ++r)
+                if (cell(g, r, u"ID"_s).toLongLong() == f.hireOption)
+                    g.Grid().SetRow(r);
+            extraDialog([](frmGetHire& dlg) {
+                dlg.txtAantal->selectAll();
+                QTest::keyClicks(dlg.txtAantal, u"0"_s);
+                QCOMPARE(dlg.txtSubTotaal->text(), u"0,00"_s);
+                dlg.cmdOK->click();
+            });
+            QTest::mouseClick(w->BtnEdit[1], Qt::LeftButton);
+        } else if (path == u"one day"_s) {
+            // Booked for "1 dag": the morning of 20/12 to noon.
+            gDB->Execute(u"UPDATE tblRents SET DateFrom = :pFrom, DateTo = :pTo, TimeTotal = 1, SubTotal = Price WHERE ID = :p"_s,
+                         {{u":pFrom"_s, at(2026, 12, 20)}, {u":pTo"_s, at(2026, 12, 20, 12)}, {u":p"_s, f.rentOption}});
+            gDB->Execute(u"UPDATE tblReservations SET DateFrom = :pFrom, DateTo = :pTo WHERE ID = :p"_s,
+                         {{u":pFrom"_s, at(2026, 12, 20)}, {u":pTo"_s, at(2026, 12, 20, 12)}, {u":p"_s, res}});
+            w->ShowReservation(res, k(ResPage::Hire));
+            newBrushing(true);
+        } else if (path == u"stay one day"_s) {
+            // The stay becomes "1 dag", the morning of 20/12 to noon, in the stay dialog.
+            frmRes::SetStayDialogRunner([](qint64 resId, qint64 itemId, qint64 rentId) {
+                frmGetRent dlg;
+                dlg.Init(resId, itemId, rentId);
+                dlg.show();
+                dlg.cboFrom->setCurrentIndex(0);
+                dlg.cboTo->setCurrentIndex(1);
+                dlg.dtDEnd->setDate(QDate(2026, 12, 20));
+                dlg.DateChanged();
+                QCOMPARE(dlg.Departure(), at(2026, 12, 20, 12));
+                dlg.cmdOK->click();
+            });
+            w->ShowReservation(res, k(ResPage::Rent));
+            QCoreApplication::processEvents();
+            QTableView* view = w->HFGridRent;
+            const QPoint departure = view->visualRect(view->model()->index(0, w->gr_Rent->ColIndex(u"DateTo"_s) - 1)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, departure);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, departure);
+            frmRes::SetStayDialogRunner({});
+            QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblRents WHERE ID = :p"_s, {{u":p"_s, f.rentOption}}).Date(u"DateFrom"_s), at(2026, 12, 20));
+        } else {
+            // The guest of the confirmed reservation never came; the desk marks it on his first day.
+            res = f.resConfirmed;
+            Clock::SetNow(at(2026, 12, 14, 15));
+            if (path == u"no-show deletes"_s) {
+                const qint64 later = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, res}, {u"ItemID"_s, f.cageK3}, {u"DateFrom"_s, at(2026, 12, 15, 12)},
+                                                                  {u"DateTo"_s, at(2026, 12, 17, 12)}, {u"TimeTotal"_s, 2}, {u"Price"_s, 20.0},
+                                                                  {u"SubTotal"_s, 40.0}, {u"AnimalCount"_s, 1}});
+                hire(res, later, f.itemBrush, u"Borstelen"_s, at(2026, 12, 15), 2, 12.5, 16);
+                hire(res, later, f.itemMedicine, u"Medicatie"_s, at(2026, 12, 16), 1, 3.0, 0);
+            } else {
+                hire(res, f.rentConfirmedK1, f.itemBrush, u"Borstelen"_s, at(2026, 12, 14), 3, 12.5, 16);
+            }
+            hire(res, 0, f.itemMedicine, u"Medicatie"_s, at(2026, 12, 15), 1, 3.0, 0);
+            CheckListDialog::SetModalRunner([](CheckListDialog& d) { d.cmdOK->click(); });
+            w->ShowReservation(res, k(ResPage::Hire));
+            QVERIFY(w->cmdNoShow->isEnabled());
+            w->cmdNoShow->click();
+            QCOMPARE(gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, res}}).toString(), u"N"_s);
+        }
+        w->ShowTab(k(ResPage::Pay));  // leaving the page stores it
+        QStringList got;
+        Recordset rs = gDB->Open(u"SELECT tblHires.Name1, tblHires.TimeTotal, tblHires.Price, tblHires.SubTotal, tblHires.ForRentID, tblCages.Name "
+                                 "FROM (tblHires LEFT JOIN tblRents ON tblHires.ForRentID = tblRents.ID) "
+                                 "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblHires.ResID = :p"_s,
+                                 {{u":p"_s, res}});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            got << u"%1 %2 x %3 = %4 %5"_s.arg(rs.Text(u"Name1"_s), QString::number(rs.Long(u"TimeTotal"_s)), modMath::Format2Dec(rs.Value(u"Price"_s)),
+                                              modMath::Format2Dec(rs.Value(u"SubTotal"_s)),
+                                              rs.Long(u"ForRentID"_s) == 0 ? u"-"_s
+                                              : rs.IsNull(u"Name"_s)       ? u"?"_s
+                                                                           : rs.Text(u"Name"_s));
+        got.sort();
+        charged.sort();
+        QCOMPARE(got, charged);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
     }
 
     // A line whose text differs from its catalogue article travels as free text; "OK -> Nieuw"

@@ -549,7 +549,8 @@ private slots:
     // second delete deletes it. A line another desk deleted already only leaves the grid.
     void deleteKeepsAnotherDesksChange_data()
     {
-        QTest::addColumn<int>("grid");             // 0 a stay, 1 an extra, 2 a payment, 3 a payment emptied and saved
+        QTest::addColumn<int>("grid");             // 0 a stay, 1 an extra, 2 a payment, 3 a payment emptied and saved, 4 an
+                                                   // extra set to 0 and saved
         QTest::addColumn<QVariantMap>("bValues");  // empty: B deletes the line
         QTest::addColumn<QString>("told");
         const QString kept = u" werd intussen op een andere werkpost gewijzigd en werd daarom niet gewist:\n- "_s;
@@ -564,17 +565,21 @@ private slots:
         QTest::newRow("payment deleted there") << 2 << QVariantMap() << QString();
         QTest::newRow("payment emptied, corrected there") << 3 << QVariantMap{{u"Total"_s, 45.0}}
                                                           << u"Betaling van 22/11/2026 (40,00)"_s + kept + u"Totaal: nu \"45,00\""_s;
+        QTest::newRow("extra set to 0, repriced there") << 4 << QVariantMap{{u"Price"_s, 14.0}}
+                                                        << u"Extra \"Borstelen\" (21/12/2026)"_s + kept + u"Prijs: nu \"14,00\""_s;
+        QTest::newRow("extra set to 0, deleted there") << 4 << QVariantMap() << QString();
     }
     void deleteKeepsAnotherDesksChange()
     {
         QFETCH(int, grid);
         QFETCH(QVariantMap, bValues);
         QFETCH(QString, told);
-        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s, u"tblPayments"_s}[grid];
-        const qint64 res = grid == 1 ? f.resOption : f.resConfirmed;
-        const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance, f.payAdvance}[grid];
-        auto load = [&] { return grid == 0 ? rents(res) : grid == 1 ? hires(res)
-                                                                    : payments(res); };
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s, u"tblPayments"_s, u"tblHires"_s}[grid];
+        const bool extra = grid == 1 || grid == 4;
+        const qint64 res = extra ? f.resOption : f.resConfirmed;
+        const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance, f.payAdvance, f.hireOption}[grid];
+        auto load = [&] { return grid == 0 ? rents(res) : extra ? hires(res)
+                                                                : payments(res); };
         auto g = load();
         {
             std::unique_ptr<Database> other = env->OpenAnother();
@@ -595,6 +600,14 @@ private slots:
                 return modCamp::DelHire(*gDB, row, g->lines);
             if (grid == 2)
                 return modCamp::DelPay(*gDB, row, g->lines);
+            if (grid == 4) {
+                g->set(row, u"Aantal"_s, u"0"_s);
+                g->set(row, u"SubTotal"_s, u"0,00"_s);
+                g->lines.SetChanged(true);
+                g->held = {};
+                modCamp::SaveHire(*gDB, res, g->lines, g->held);
+                return count(u"SELECT COUNT(*) FROM tblHires WHERE ID = :id"_s, id) == 0;
+            }
             g->set(row, u"Total"_s, u"0"_s);
             g->lines.SetChanged(true);
             g->held = {};
@@ -608,7 +621,7 @@ private slots:
         if (told.isEmpty()) {
             QVERIFY(deleted);
             QCOMPARE(left, qint64(0));
-            QVERIFY(grid == 3 || g->rowOf(id) < 0);
+            QVERIFY(grid >= 3 || g->rowOf(id) < 0);
             QVERIFY(!env->Messages().join(u"\n"_s).contains(u"gewijzigd"_s));
             return;
         }
@@ -616,13 +629,13 @@ private slots:
         QCOMPARE(left, qint64(1));
         QVERIFY(RowMerge::Same(gDB->Scalar(u"SELECT "_s + bValues.firstKey() + u" FROM "_s + table + u" WHERE ID = :id"_s, {{u":id"_s, id}}),
                                bValues.first()));
-        const QString said = grid == 3 ? g->held.Message() : env->Messages().join(u"\n"_s);
+        const QString said = grid >= 3 ? g->held.Message() : env->Messages().join(u"\n"_s);
         QVERIFY2(said.contains(told), qPrintable(said));
         QCOMPARE(changedElsewhere, grid == 0);
         if (grid == 0) {
             g = load();  // the editor reads the stays again
         } else {
-            const QString column = grid == 1 ? u"Price"_s : u"Total"_s;
+            const QString column = extra ? u"Price"_s : u"Total"_s;
             QCOMPARE(g->cell(g->rowOf(id), column), modMath::Format2Dec(bValues.first().toDouble()));
         }
         // Deleted again, now that the user saw what is stored.

@@ -5,6 +5,7 @@
 #include "reservation/ResLineQueries.h"
 #include "stays/modCampLines.h"
 #include "stays/modCampNoShow.h"
+#include "stays/modCampReservations.h"
 #include "stays/ui/frmMoveRooms.h"
 #include "stays/ui/frmNoShow.h"
 #include "stays/ui/frmRemoveExtra.h"
@@ -96,6 +97,56 @@ private slots:
         QCOMPARE(res.Text(u"ResState"_s), u"N"_s);
         QCOMPARE(res.Date(u"DateTo"_s), at(2026, 12, 16));
         QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // A no-show never lengthens a stay: a first-day stay shorter than a day keeps its departure,
+    // so the half day next to it that another reservation holds, on its cage or through a linked
+    // cage, is not held twice. Its daily extra counts its one day, never 0.
+    void noShowLengthensNoShortStay_data()
+    {
+        QTest::addColumn<bool>("linked");   // the other stay holds the cage as its linked cage
+        QTest::addColumn<QDateTime>("from");  // the short stay
+        QTest::addColumn<QDateTime>("to");
+        QTest::newRow("afternoon to midnight, next morning held") << false << at(2027, 1, 27, 12) << at(2027, 1, 28);
+        QTest::newRow("afternoon to midnight, held through a linked cage") << true << at(2027, 1, 27, 12) << at(2027, 1, 28);
+        QTest::newRow("morning to noon, afternoon held") << false << at(2027, 1, 27) << at(2027, 1, 27, 12);
+        QTest::newRow("morning to noon, afternoon held through a linked cage") << true << at(2027, 1, 27) << at(2027, 1, 27, 12);
+    }
+    void noShowLengthensNoShortStay()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        const qint64 cage = linked ? f.cageK3 : f.cageK1;
+        const qint64 res = gDB->Insert(u"tblReservations"_s, {{u"CustID"_s, f.custJanssens}, {u"ResNum"_s, u"R000009"_s}, {u"ResState"_s, u"R"_s},
+                                                              {u"DateFrom"_s, from}, {u"DateTo"_s, to}});
+        const qint64 shortStay = StayFixture::stay(res, cage, from, to);
+        gDB->Execute(u"UPDATE tblRents SET Price = 20, TimeTotal = 1, SubTotal = 20 WHERE ID = :id"_s, {{u":id"_s, shortStay}});
+        gDB->Insert(u"tblHires"_s, {{u"ResID"_s, res}, {u"HireType"_s, u"H"_s}, {u"ItemID"_s, f.itemBrush}, {u"ForRentID"_s, shortStay},
+                                    {u"Name1"_s, u"Borstelen"_s}, {u"DateFrom"_s, QDateTime(from.date(), QTime(0, 0))}, {u"TimeTotal"_s, 1},
+                                    {u"Price"_s, 12.5}, {u"SubTotal"_s, 12.5}, {u"Props"_s, 16}});
+        // Another reservation holds the cage from the short stay's departure on.
+        const qint64 other = gDB->Insert(u"tblReservations"_s, {{u"CustID"_s, f.custDupont}, {u"ResNum"_s, u"R000010"_s}, {u"ResState"_s, u"R"_s},
+                                                                {u"DateFrom"_s, to}, {u"DateTo"_s, at(2027, 1, 30, 12)}});
+        const qint64 otherStay = linked ? StayFixture::stay(other, f.cageK2, to, at(2027, 1, 30, 12), f.cageK3)
+                                        : StayFixture::stay(other, f.cageK1, to, at(2027, 1, 30, 12));
+
+        modCamp::MarkNoShow(*gDB, res, modCamp::NoShowStays(*gDB, res), {});
+
+        Recordset kept = gDB->Open(u"SELECT DateFrom, DateTo, TimeTotal FROM tblRents WHERE ID = :id"_s, {{u":id"_s, shortStay}});
+        QCOMPARE(kept.Date(u"DateFrom"_s), from);
+        QCOMPARE(kept.Date(u"DateTo"_s), to);
+        QCOMPARE(kept.Dbl(u"TimeTotal"_s), 1.0);
+        // Neither stay shares a half day with the other, as every booking path judges it.
+        QString name, why;
+        QVERIFY2(modCamp::NoDoubleRent(*gDB, shortStay, cage, 0, name, 0, 1, from, to, &why, false), qPrintable(why));
+        QVERIFY2(modCamp::NoDoubleRent(*gDB, otherStay, linked ? f.cageK2 : f.cageK1, linked ? f.cageK3 : 0, name, 0, 1, to, at(2027, 1, 30, 12),
+                                       &why, false),
+                 qPrintable(why));
+        Recordset daily = gDB->Open(u"SELECT TimeTotal, SubTotal FROM tblHires WHERE ForRentID = :id"_s, {{u":id"_s, shortStay}});
+        QCOMPARE(daily.Dbl(u"TimeTotal"_s), 1.0);
+        QCOMPARE(daily.Dbl(u"SubTotal"_s), 12.5);
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, res}}).Date(u"DateTo"_s), to);
     }
 
     // Cancelling the no-show changes nothing.
