@@ -48,24 +48,34 @@ private slots:
         QVERIFY(races.gr_Types->Cells().RowOfKey(QString::number(f.siamese)) > 0);
     }
 
-    // Deleting a type asks nothing and removes it at once, freeing its cages, even when the
-    // window then closes without saving; a race goes only with "Sluiten".
+    // Deleting an unused type asks nothing and removes it at once, freeing its cages, even when
+    // the window then closes without saving; a type its races still use is refused with a message;
+    // a race goes only with "Sluiten".
     void deletes()
     {
         TestEnv env;
         Database& db = env.db();
         const FixtureHotel f = FixtureHotel::Build(db);
         LogIn(db);
-        db.Execute(u"UPDATE tblCages SET PreferedAnamalTypeID = :c WHERE ID = :k"_s, {{u":c"_s, f.catType}, {u":k"_s, f.cageC1}});
+        db.Execute(u"INSERT INTO tblAnimalTypes (AnimalType, AnimalTypeActive) VALUES ('Konijn', 1)"_s);
+        const qint64 rabbit = db.Scalar(u"SELECT AnimalTypeID FROM tblAnimalTypes WHERE AnimalType = 'Konijn'"_s).toLongLong();
+        db.Execute(u"UPDATE tblCages SET PreferedAnamalTypeID = :c WHERE ID = :k"_s, {{u":c"_s, rabbit}, {u":k"_s, f.cageC1}});
         {
             frmAnimalTypes w;
-            w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(f.catType)), 2);
+            w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(rabbit)), 2);
             w.cmdDeleteType->click();
             QVERIFY(env.Messages().isEmpty());
+            w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(f.catType)), 2);
+            w.cmdDeleteType->click();
+            QCOMPARE(env.Messages().size(), 1);
+            QVERIFY(env.Messages().first().contains(u"wordt nog gebruikt door"_s));
             w.reject();
         }
-        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalTypes WHERE AnimalTypeID = :c"_s, {{u":c"_s, f.catType}}).toInt(), 0);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalTypes WHERE AnimalTypeID = :c"_s, {{u":c"_s, rabbit}}).toInt(), 0);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalTypes WHERE AnimalTypeID = :c"_s, {{u":c"_s, f.catType}}).toInt(), 1);
         QVERIFY(db.Scalar(u"SELECT PreferedAnamalTypeID FROM tblCages WHERE ID = :k"_s, {{u":k"_s, f.cageC1}}).isNull());
+        // An unused race: Max gives up his.
+        db.Execute(u"UPDATE tblAnimals SET AnimalRaceID = NULL WHERE AnimalID = :a"_s, {{u":a"_s, f.dogMax}});
         frmAnimalRaces races;
         races.gr_Types->SetCurrent(races.gr_Types->Cells().RowOfKey(QString::number(f.labrador)), 3);
         races.cmdDeleteType->click();
