@@ -369,7 +369,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
             const int i = FindDayPrice(*prices, d);
             over.append({QDateTime(d, QTime(0, 0)), i >= 0 ? prices->at(i).Price : 0.0, false});
         }
-        prices = DayPricesAddingUpTo(over, modMath::NzDouble(cell(u"SubTotal"_s)));
+        prices = DayPricesAddingUpTo(over, modMath::NzDouble(cell(u"SubTotal"_s)), modMath::NzDouble(cell(u"Price"_s)));
     }
     bool extrasFollowed = false;
     if (grid.Changed()) {

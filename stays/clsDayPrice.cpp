@@ -20,7 +20,7 @@ int FindDayPrice(const clsDayPrices& prices, const QDate& day)
     return -1;
 }
 
-clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total)
+clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total, double dayPrice)
 {
     const auto cents = [](double v) { return std::llround(v * 100.0); };
     double sum = 0;
@@ -30,6 +30,11 @@ clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total)
         return prices;
     clsDayPrices out = prices;
     const qint64 n = out.size();
+    if (cents(dayPrice) != 0 && cents(dayPrice) * n == cents(total)) {
+        for (clsDayPrice& d : out)
+            d.Price = double(cents(dayPrice)) / 100.0;
+        return out;
+    }
     qint64 given = 0;  // cents
     for (qint64 i = 0; i + 1 < n; ++i) {
         const double share = sum != 0 ? out.at(i).Price * total / sum : total / double(n);

@@ -23,7 +23,8 @@ using clsDayPrices = QList<clsDayPrice>;
 // The index of the day's item in prices, -1 when it has none.
 int FindDayPrice(const clsDayPrices& prices, const QDate& day);
 
-// The day prices brought to add up to total, to the cent: as they are when they do; otherwise
-// each day scaled by the same factor to whole cents (equal parts when they add up to 0), the last
-// day taking what the rounding left. The days stay those of prices.
-clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total);
+// The day prices brought to add up to total, to the cent: as they are when they do; every day at
+// dayPrice when that many days of it make the total (a price kept over new dates or another cage);
+// otherwise each day scaled by the same factor to whole cents (equal parts when they add up to 0),
+// the last day taking what the rounding left. The days stay those of prices.
+clsDayPrices DayPricesAddingUpTo(const clsDayPrices& prices, double total, double dayPrice = 0);

@@ -605,6 +605,10 @@ private slots:
         QCOMPARE(dayPriceCents(f.rentOption), qRound64(subTotal * 100));
         QCOMPARE(dayPrices(f.rentOption).size(), 4);
         QCOMPARE(dayPrices(f.rentOption).first().left(5), QDate(2026, 12, 20 + shift).toString(u"dd/MM"_s));
+        // A kept price of 27,50 a day keeps 27,50 on every day.
+        if (!computed)
+            for (const QString& day : dayPrices(f.rentOption))
+                QCOMPARE(day.mid(6), u"27.5"_s);
     }
 
     // A failure while storing leaves the stay, its day prices, its extras and the marks as they
