@@ -569,7 +569,7 @@ void frmRes::cmdFactPrint_Click(int index)
             txtFactDate->setText(today.toString(u"dd/MM/yyyy"_s));
             m_ed.header().factNo = txtFactNummer->text();
         }
-        const int copies = std::max(1, modMath::NzLong(MParams::GetParam(u"INVOICE_COUNT"_s)));
+        const int copies = std::max(1, ReservationPrint::Copies(MParams::GetParam(u"INVOICE_COUNT"_s)));
         for (int i = 0; i < copies; ++i)
             PrintReservation(true, false, false);
         EnableDisableFacPrintButtons();

@@ -10,6 +10,7 @@
 #include "core/util/Clock.h"
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
+#include "core/util/TypedNumber.h"
 #include "stays/DialogAmounts.h"
 #include "stays/DialogHosts.h"
 #include "stays/DialogResult.h"
@@ -516,7 +517,9 @@ qint64 frmGetRent::rateType() const
     return editor ? editor->RateTypeID() : 1;
 }
 
-int frmGetRent::animalCount() const { return txtNumPersons->text().trimmed().toInt(); }
+// The typed count taken whole; one that is no whole number or does not fit counts 0, which the
+// checks refuse.
+int frmGetRent::animalCount() const { return int(TypedNumber::Whole(txtNumPersons->text(), {0, TypedNumber::kMaxWhole}).value_or(0)); }
 
 void frmGetRent::setCount(int count)
 {
