@@ -2,6 +2,7 @@
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "relations/EIdCard.h"
+#include "relations/GuestRegister.h"
 #include "relations/ui/frmRegisterNext.h"
 #include "stays/modHotelNames.h"
 #include "tests/support/FixtureHotel.h"
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,47 @@ private slots:
             row << w->lstPersons->item(0, c)->text();
         QCOMPARE(row.mid(1), (QStringList{u"12"_s, u"JANSSENS"_s, u"ANNA"_s, u"03/02/1980"_s, u"2"_s}));
         QVERIFY(!row.first().isEmpty());
+    }
+
+    // Two desks register a person at once: the second desk's save waits while the first holds
+    // its new entry uncommitted, then takes the next register number, so the search on a
+    // register number finds one reservation.
+    void twoDesksNeverShareARegisterNumber()
+    {
+        Database::SetLockHandler([](const DbError&, int) {
+            QThread::msleep(5);
+            return true;
+        });
+        std::unique_ptr<Database> deskB = env->OpenAnother();
+        deskB->BeginTrans(true);
+        GuestRegister::Entry b;
+        b.resId = f.resConfirmed;
+        b.rentId = f.rentConfirmedK1;
+        b.name = u"DESK B"_s;
+        GuestRegister::Save(*deskB, b);
+        qint64 numberA = 0;
+        QString failure;
+        std::thread deskA([&] {
+            try {
+                std::unique_ptr<Database> db = env->OpenAnother();
+                GuestRegister::Entry a;
+                a.resId = f.resConfirmed;
+                a.rentId = f.rentConfirmedK1;
+                a.name = u"DESK A"_s;
+                GuestRegister::Save(*db, a);
+                numberA = a.sequenceNumber;
+            } catch (const DbError& e) {
+                failure = e.description;
+            }
+        });
+        QThread::msleep(300);
+        deskB->CommitTrans();
+        deskA.join();
+        Database::SetLockHandler({});
+        QCOMPARE(failure, QString());
+        QCOMPARE(b.sequenceNumber, qint64(1));
+        QCOMPARE(numberA, qint64(2));
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(DISTINCT SequenceNumber) FROM tblPolice"_s).toLongLong(), qint64(2));
     }
 
     // The receptionist enters a person with a child, reads an identity card into a second one,
