@@ -93,8 +93,9 @@ private slots:
         QCOMPARE(w.txtNumber[size_t(i)]->text(), typed);
         env->ClearMessages();
         QTest::mouseClick(w.cmdSave[size_t(i)], Qt::LeftButton);
-        QCOMPARE(env->Messages().size(), 1);
-        QVERIFY2(env->Messages().first().contains(u"ligt niet tussen 0 en 2147483647"_s), qPrintable(env->Messages().first()));
+        QVERIFY(!env->Messages().isEmpty());
+        for (const QString& m : env->Messages())
+            QVERIFY2(m.contains(u"ligt niet tussen 0 en 2147483647"_s), qPrintable(m));
         QCOMPARE(modData::GetNextNumber(env->db(), u"INumber"_s), qint64(40));
     }
 

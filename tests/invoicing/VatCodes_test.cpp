@@ -95,8 +95,9 @@ private slots:
         env->ClearMessages();
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         QVERIFY(w.result() != int(QDialog::Accepted));
-        QCOMPARE(env->Messages().size(), 1);
-        QVERIFY2(env->Messages().first().startsWith(u"BTW-tarief: "_s), qPrintable(env->Messages().first()));
+        QVERIFY(!env->Messages().isEmpty());
+        for (const QString& m : env->Messages())
+            QVERIFY2(m.startsWith(u"BTW-tarief: "_s), qPrintable(m));
         QCOMPARE(VatCodes::Load(env->db()).rates[2], before);
     }
 

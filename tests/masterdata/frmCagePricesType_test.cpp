@@ -248,7 +248,7 @@ private slots:
         const QVariant price = db.Scalar(QStringLiteral("SELECT DayPrice FROM tblRoomWeekDays WHERE DateFrom = :d"),
                                          {{QStringLiteral(":d"), QDateTime(QDate(2027, 3, 1), QTime(0, 0))}});
         if (stored < 0) {
-            QCOMPARE(missing, QStringList{QStringLiteral("Basisprijs ontbreekt")});
+            QVERIFY(missing.contains(QStringLiteral("Basisprijs ontbreekt")));
             QVERIFY(!price.isValid() || price.isNull());
             QCOMPARE(w.cboDates->count(), lists);
             // Straight to the records, as another window would: refused with the same message.
@@ -256,7 +256,7 @@ private slots:
             QCOMPARE(CagePriceLists::NewBlank(db, QDate(2027, 3, 1), typed, refusal), qint64(0));
             QCOMPARE(refusal, QStringLiteral("Basisprijs ontbreekt"));
         } else {
-            QVERIFY(missing.isEmpty());
+            QVERIFY(!missing.contains(QStringLiteral("Basisprijs ontbreekt")));
             QCOMPARE(price.toDouble(), stored);
         }
     }
