@@ -262,18 +262,18 @@ private slots:
             }
             QVERIFY(p.SaveAs(templ));
         }
-        QDir(SuiteCard::OutputFolder()).removeRecursively();
         DesktopRecorder desktop(home.filePath(u"Documenten"_s));
         // A second Max of the same customer in the same stay, carded in the same second.
         const qint64 max2 = env->db().Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, u"Max"_s}, {u"AnimalChip"_s, u"981000000000002"_s}});
         env->db().Execute(u"UPDATE tblRents SET AnimalCount = 2 WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}});
         env->db().Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentConfirmedK1}, {u"AnimalID"_s, max2}, {u"OwnFood"_s, 0}});
+        const QDateTime pinned = Clock::Now();
         Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)));
         env->ClearMessages();
         const QString first = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
         const QString second = SuiteCard::Export(env->db(), f.resConfirmed, max2);
         const QString again = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
-        Clock::SetNow(QDateTime());
+        Clock::SetNow(pinned);
         gBasePath = base;
         // No other layout is ever written beside the hotel's template.
         QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{file});
@@ -306,6 +306,8 @@ private slots:
             QVERIFY(!p.Part(u"xl/_rels/workbook.xml.rels"_s).contains("vbaProject"));
             QVERIFY(!p.Part(u"[Content_Types].xml"_s).contains("vbaProject"));
         }
+        for (const QString& path : {first, second, again})
+            QFile::remove(path);
     }
 };
 
