@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace StayAnimalLinks {
 namespace {
-// "K1 van 14/12/2026 tot 17/12/2026", for the messages.
+// "het verblijf in Kooi 1 van 14/12/2026 tot 17/12/2026", for the messages.
 QString stayText(Database& db, qint64 rentId)
 {
     Recordset rs = db.Open(u"SELECT tblCages.Name, tblRents.DateFrom, tblRents.DateTo FROM tblRents LEFT JOIN tblCages ON tblCages.ID = tblRents.ItemID "
@@ -15,8 +15,8 @@ QString stayText(Database& db, qint64 rentId)
                            {{u":pRentID"_s, rentId}});
     if (rs.IsEOF())
         return QString();
-    return u"%1 van %2 tot %3"_s.arg(rs.Text(u"Name"_s), modMath::FormatDateDMY(rs.Value(u"DateFrom"_s)),
-                                     modMath::FormatDateDMY(rs.Value(u"DateTo"_s)));
+    return u"het verblijf in %1 van %2 tot %3"_s.arg(rs.Text(u"Name"_s), modMath::FormatDateDMY(rs.Value(u"DateFrom"_s)),
+                                                     modMath::FormatDateDMY(rs.Value(u"DateTo"_s)));
 }
 
 QString animalName(Database& db, qint64 animalId)
@@ -55,13 +55,17 @@ void Add(Database& db, qint64 rentId, qint64 animalId, bool ownFood)
                                      {{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}})
                                .toLongLong();
     if (already > 0)
-        throw Refused(u"%1 is al ingeschreven in kooi %2; het dier wordt er geen tweede keer in ingeschreven."_s.arg(
+        throw Refused(u"%1 is al ingeschreven in %2; het dier wordt er geen tweede keer in ingeschreven."_s.arg(
             animalName(db, animalId), stayText(db, rentId)));
     const qint64 booked = db.Scalar(u"SELECT AnimalCount FROM tblRents WHERE ID = :pRentID"_s, stay).toLongLong();
     const qint64 registered = Registered(db, rentId);
-    if (registered >= booked)
-        throw Refused(u"Kooi %1 is geboekt voor %2 dier(en) en die zijn er al ingeschreven; %3 werd niet ingeschreven."_s.arg(
-            stayText(db, rentId), QString::number(booked), animalName(db, animalId)));
+    if (registered >= booked) {
+        QString where = stayText(db, rentId);
+        if (!where.isEmpty())
+            where[0] = where[0].toUpper();
+        throw Refused(u"%1 is geboekt voor %2 dier(en) en die zijn er al ingeschreven; %3 werd niet ingeschreven."_s.arg(
+            where, QString::number(booked), animalName(db, animalId)));
+    }
     db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, rentId}, {u"AnimalID"_s, animalId}, {u"OwnFood"_s, ownFood}});
     guard.Commit();
 }

@@ -350,8 +350,10 @@ void AnimalPage::reportSaveFailure(const DbError& e)
 {
     // The typed data stays on the page, still marked changed, so nothing is lost.
     Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
-    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + dbMessage(e), u"Bewaren"_s, Msg::Ok,
-             Msg::Critical);
+    // A link the stay refuses says why in words; an engine's error comes with its number.
+    const bool refused = dynamic_cast<const StayAnimalLinks::Refused*>(&e) != nullptr;
+    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + (refused ? e.description : dbMessage(e)),
+             u"Bewaren"_s, Msg::Ok, Msg::Critical);
     Global::SetStatusText(u"Bewaren"_s, u"Fout"_s);
 }
 
