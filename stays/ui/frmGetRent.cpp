@@ -11,6 +11,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "core/util/TypedNumber.h"
+#include "stays/StayAnimalLinks.h"
 #include "stays/DialogAmounts.h"
 #include "stays/DialogHosts.h"
 #include "stays/DialogResult.h"
@@ -1177,6 +1178,16 @@ bool frmGetRent::inputCheck()
         why = StayDialog::kNoSubTotal;
     if (!m_bNoValidation && animalCount() < m_minPersons)
         why = QString(StayDialog::kBelowRegistered).replace(QLatin1String("#1"), QString::number(m_minPersons));
+    // The stay's own registered animals as stored now: another desk may have registered one
+    // since the dialog opened.
+    if (why.isEmpty() && gDB && m_rentId != 0) {
+        try {
+            why = StayAnimalLinks::CountRefusal(*gDB, m_rentId, animalCount());
+        } catch (const DbError& e) {
+            Global::HandlerError(kWindow, QStringLiteral("cmdOK_Click"), e.number, e.description);
+            return false;
+        }
+    }
     if (why.isEmpty())
         return true;
     Msg::Box(StayDialog::kNotCorrect + QStringLiteral("\n\n") + why, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Question);
