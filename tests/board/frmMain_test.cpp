@@ -577,7 +577,7 @@ private slots:
     {
         const QHash<QString, std::function<void()>> changes{
             {u"linked out of order inside"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 20)}, {u"To"_s, at(2026, 12, 21)}}); }},
-            {u"linked out of order on the last morning"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 22)}, {u"To"_s, at(2026, 12, 23)}}); }},
+            {u"linked out of order on the last morning"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 22)}, {u"To"_s, at(2026, 12, 22)}}); }},
             {u"cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK2}}); }},
             {u"linked cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK3}}); }},
         };
@@ -600,7 +600,7 @@ private slots:
         }
     }
 
-    // Kooi 2 with Kooi 3 as its linked cage from 19/12 to 22/12, the board not refreshed since
+    // Kooi 2 with Kooi 3 as its linked cage from 19/12 to 22/12 PM, the board not refreshed since
     // another desk changed one of them a moment before: the new reservation from a double-click
     // (the dialog was already open) and a stay into an open reservation are refused with a
     // message and write nothing; a free, active linked cage is taken.
@@ -616,10 +616,11 @@ private slots:
         qint64 rentId = 0;
         if (intoReservation) {
             otherDesk(*other, change);
-            rentId = w->ReserveRoom(f.resOption, f.cageK2, f.cageK3, at(2026, 12, 19), at(2026, 12, 22), 1, f.dogType, f.rateDefault, true);
+            rentId = w->ReserveRoom(f.resOption, f.cageK2, f.cageK3, at(2026, 12, 19), at(2026, 12, 22, 12), 1, f.dogType, f.rateDefault, true);
             QCOMPARE(rentId != 0, message.isEmpty());
         } else {
             script.days = 3;
+            script.ampm = 1;
             script.linked = f.cageK3;
             script.beforeYes = [&] { otherDesk(*other, change); };
             w->SchemaShowMove(u"CUSTOM"_s, u"m"_s, QDate(2026, 12, 19));
@@ -641,11 +642,11 @@ private slots:
         QCOMPARE(stay.Long("ItemID"), f.cageK2);
         QCOMPARE(stay.Long("LinkItemID"), f.cageK3);
         QCOMPARE(stay.Date("DateFrom"), at(2026, 12, 19));
-        QCOMPARE(stay.Date("DateTo"), at(2026, 12, 22));
+        QCOMPARE(stay.Date("DateTo"), at(2026, 12, 22, 12));
     }
 
     // The same changes made before the dialogs open: the new-reservation dialog and the stay
-    // dialog offer Kooi 3 as linked cage of Kooi 2 from 19/12 to 22/12 only where the booking
+    // dialog offer Kooi 3 as linked cage of Kooi 2 from 19/12 to 22/12 PM only where the booking
     // check accepts it.
     void linkedCagesOfferedAreWhatTheCheckAccepts_data() { otherDeskRows(false); }
     void linkedCagesOfferedAreWhatTheCheckAccepts()
@@ -657,13 +658,14 @@ private slots:
         // Setting Kooi 2 itself passive leaves Kooi 3 a free linked cage.
         const QList<qint64> expected = change.isEmpty() || change == u"cage set passive"_s ? QList<qint64>{f.cageK3} : QList<qint64>{};
         script.days = 3;
+        script.ampm = 1;
         script.accept = false;
         const auto [row, col] = cell(f.cageK2, at(2026, 12, 19));
         w->HFGridSchema_DblClick(row, col);
         QCOMPARE(script.shown, 1);
         QCOMPARE(script.offered, expected);
         QList<qint64> inStayDialog;
-        for (const StayDialog::Choice& c : StayDialog::FreeLinkedCages(*gDB, f.cageK2, at(2026, 12, 19), at(2026, 12, 22), 0))
+        for (const StayDialog::Choice& c : StayDialog::FreeLinkedCages(*gDB, f.cageK2, at(2026, 12, 19), at(2026, 12, 22, 12), 0))
             inStayDialog << c.id;
         QCOMPARE(inStayDialog, expected);
     }
