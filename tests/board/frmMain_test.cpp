@@ -141,6 +141,35 @@ class frmMainTest : public QObject {
         });
     }
 
+    // A cage and its linked cage as another desk leaves them: the linked cage out of order inside
+    // the stay or on its last morning, the cage or the linked cage set passive.
+    void otherDesk(Database& other, const QString& change)
+    {
+        const QHash<QString, std::function<void()>> changes{
+            {u"linked out of order inside"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 20)}, {u"To"_s, at(2026, 12, 21)}}); }},
+            {u"linked out of order on the last morning"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 22)}, {u"To"_s, at(2026, 12, 22)}}); }},
+            {u"cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK2}}); }},
+            {u"linked cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK3}}); }},
+        };
+        if (changes.contains(change))
+            changes[change]();
+    }
+    static void otherDeskRows(bool withPath)
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("intoReservation");
+        QTest::addColumn<QString>("message");
+        const QString o = u"KOOI IN ONDERHOUD, datums of kooi aanpassen!!!"_s, p = u"KOOI PASSIEF, datums of kooi aanpassen!!!"_s;
+        for (const bool into : withPath ? QList<bool>{false, true} : QList<bool>{false}) {
+            const QString path = into ? u"stay into a reservation: "_s : u"new reservation: "_s;
+            QTest::newRow(qPrintable(path + u"free linked cage"_s)) << QString() << into << QString();
+            QTest::newRow(qPrintable(path + u"linked out of order inside"_s)) << u"linked out of order inside"_s << into << o;
+            QTest::newRow(qPrintable(path + u"linked out of order on the last morning"_s)) << u"linked out of order on the last morning"_s << into << o;
+            QTest::newRow(qPrintable(path + u"cage set passive"_s)) << u"cage set passive"_s << into << p;
+            QTest::newRow(qPrintable(path + u"linked cage set passive"_s)) << u"linked cage set passive"_s << into << p;
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -569,35 +598,6 @@ private slots:
         QCOMPARE(env->Messages(), messages);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations")), reservations);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRents")), numbers);
-    }
-
-    // A cage and its linked cage as another desk leaves them: the linked cage out of order inside
-    // the stay or on its last morning, the cage or the linked cage set passive.
-    void otherDesk(Database& other, const QString& change)
-    {
-        const QHash<QString, std::function<void()>> changes{
-            {u"linked out of order inside"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 20)}, {u"To"_s, at(2026, 12, 21)}}); }},
-            {u"linked out of order on the last morning"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 22)}, {u"To"_s, at(2026, 12, 22)}}); }},
-            {u"cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK2}}); }},
-            {u"linked cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK3}}); }},
-        };
-        if (changes.contains(change))
-            changes[change]();
-    }
-    static void otherDeskRows(bool withPath)
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("intoReservation");
-        QTest::addColumn<QString>("message");
-        const QString o = u"KOOI IN ONDERHOUD, datums of kooi aanpassen!!!"_s, p = u"KOOI PASSIEF, datums of kooi aanpassen!!!"_s;
-        for (const bool into : withPath ? QList<bool>{false, true} : QList<bool>{false}) {
-            const QString path = into ? u"stay into a reservation: "_s : u"new reservation: "_s;
-            QTest::newRow(qPrintable(path + u"free linked cage"_s)) << QString() << into << QString();
-            QTest::newRow(qPrintable(path + u"linked out of order inside"_s)) << u"linked out of order inside"_s << into << o;
-            QTest::newRow(qPrintable(path + u"linked out of order on the last morning"_s)) << u"linked out of order on the last morning"_s << into << o;
-            QTest::newRow(qPrintable(path + u"cage set passive"_s)) << u"cage set passive"_s << into << p;
-            QTest::newRow(qPrintable(path + u"linked cage set passive"_s)) << u"linked cage set passive"_s << into << p;
-        }
     }
 
     // Kooi 2 with Kooi 3 as its linked cage from 19/12 to 22/12 PM, the board not refreshed since
