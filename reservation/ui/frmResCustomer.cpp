@@ -308,7 +308,7 @@ bool frmRes::checkCustomer()
     const ResHeader& h = m_ed.header();
     if (m_ed.m_CustID != 0 && h.dateFrom.isValid() && h.dateTo.isValid() && h.dateFrom >= h.dateTo) {
         Msg::Box(u"Vertrekdatum moet groter zijn dan de aankomstdatum !"_s, QString(), Msg::Ok, Msg::Critical);
-        m_ed.header().dateTo = h.dateFrom.addDays(1);
+        m_ed.header().dateTo = HalfDay::DaysLater(h.dateFrom, 1);
         present();
     }
     return true;

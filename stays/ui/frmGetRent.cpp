@@ -333,9 +333,9 @@ void frmGetRent::fillFromResult()
         const QDateTime from = in.IsDate(DialogKey::DateFrom) ? in.Date(DialogKey::DateFrom) : QDateTime(today, QTime(0, 0));
         const QDateTime to = in.IsDate(DialogKey::DateTo) ? in.Date(DialogKey::DateTo) : QDateTime(today.addDays(1), QTime(0, 0));
         const QSignalBlocker b1(dtDStart), b2(dtDEnd);
-        dtDStart->setDate(from.time().hour() > 0 ? from.addSecs(-12 * 3600).date() : from.date());
+        dtDStart->setDate(from.date());
         cboFrom->setCurrentIndex(from.time().hour() > 0 ? 1 : 0);
-        dtDEnd->setDate(to.time().hour() > 0 ? to.addSecs(-12 * 3600).date() : to.date());
+        dtDEnd->setDate(to.date());
         cboTo->setCurrentIndex(to.time().hour() > 0 ? 1 : 0);
         m_openedFrom = in.IsDate(DialogKey::DateFrom) ? from.date() : QDate();
         m_openedTo = in.IsDate(DialogKey::DateTo) ? to.date() : QDate();
@@ -445,7 +445,7 @@ void frmGetRent::fillLinkedCages()
     try {
         if (gDB && chosenCage() != 0)
             for (const StayDialog::Choice& c :
-                 StayDialog::FreeLinkedCages(*gDB, chosenCage(), dtDStart->date(), dtDEnd->date().addDays(-1), m_rentId))
+                 StayDialog::FreeLinkedCages(*gDB, chosenCage(), Arrival(), Departure(), m_rentId))
                 cboCommunicatingCage->addItem(c.name, c.id);
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, QStringLiteral("FillCommunicatingCage"), e.number, e.description);
