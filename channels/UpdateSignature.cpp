@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QSettings>
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -46,6 +47,7 @@ bool Verify(QIODevice& data, const QByteArray& signature, const QByteArray& publ
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.constData(), int(publicKeyPem.size())), BIO_free);
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
     if (!key) {
+        ERR_clear_error();
         fail(why, QStringLiteral("De sleutel om updates te controleren is geen geldige publieke sleutel."));
         return false;
     }
@@ -68,6 +70,9 @@ bool Verify(QIODevice& data, const QByteArray& signature, const QByteArray& publ
     ok = ok && EVP_DigestVerifyFinal(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), size_t(signature.size())) == 1;
     if (!ok)
         fail(why, QStringLiteral("De handtekening klopt niet met de sleutel van de maker."));
+    // A refused signature leaves its reasons queued in the library; the next TLS connection of
+    // this thread must not read them as its own.
+    ERR_clear_error();
     return ok;
 }
 }  // namespace UpdateSignature
