@@ -122,6 +122,8 @@ void frmRes::buildCustomerBoxes()
     txtCust[18]->setPlaceholderText(u"Identiteitskaart nummer"_s);
     txtCust[20]->setToolTip(u"Opmerkingen"_s);
     txtCust[4]->hide();
+    // The national register number is kept for finding the card's holder again, never shown.
+    txtCust[18]->hide();
     txtCustRemarks = new QPlainTextEdit(group);
     txtCustRemarks->setObjectName(u"txtCustRemarks"_s);
     txtCustRemarks->setToolTip(u"Opmerkingen"_s);
