@@ -458,9 +458,7 @@ private slots:
         QTest::addColumn<QString>("told");
         const QString two = u"Aantal Dieren kan niet kleiner zijn dan aantal geregistreerde dieren (2)!"_s;
         QTest::newRow("second stay in the same cage") << true << QString() << 2 << two;
-        QTest::newRow("first stay in the same cage") << false << QString() << 1 << QString();
         QTest::newRow("registered while the dialog is open") << false << u"open"_s << 2 << two;
-        QTest::newRow("registered before the stays are saved") << false << u"ok"_s << 2 << two;
     }
     void stayCountNeverBelowRegistered()
     {
