@@ -4,6 +4,18 @@
 
 class Database;
 
+// The page a document's rows are laid on, in twips: the paper's height, the lowest y a page's
+// rows and its number may reach without a bank line, and the height of a line of the documents'
+// font.
+struct LayoutPage {
+    double paperHeight = 0;
+    double bottom = 0;
+    double lineHeight = 0;
+    // A4 on a printer that keeps 4.2 mm free at its edges, in Arial 9 points: what the layout
+    // window checks the distances against.
+    static LayoutPage A4();
+};
+
 // The document layout in force: the newest row of tblInvoiceLayout (highest LayoutID), or the
 // defaults when the table has none. Distances are kept in centimetres as stored.
 struct DocumentLayout {
@@ -17,6 +29,21 @@ struct DocumentLayout {
 
     // T0..T10 in twips.
     double Twips(int i) const { return cm[size_t(i)] * kTwipsPerCm; }
+
+    // The lines a continuation page needs below the body's top: its header, a section's title
+    // and a row.
+    static constexpr double kBodyLines = 6.5;
+
+    // The lowest y a page's rows may reach on the page: above the page number, and above the bank
+    // line when it is printed.
+    double RowsBottom(const LayoutPage& page) const;
+    // The largest value of distance i, in centimetres to one decimal, that leaves room for the
+    // body's rows on the page with the other distances as they are: the body's top (T5), the
+    // letterhead's top (T0), the bank line from the bottom (T8, when printed) and the tops of the
+    // address (t2) and the free text (T10); a distance from the left answers the paper's height.
+    double Largest(int i, const LayoutPage& page) const;
+    // This layout with every distance cut back to its largest (and none below 0).
+    DocumentLayout WithinPage(const LayoutPage& page) const;
 
     // The layout of a database without rows.
     static DocumentLayout Defaults();

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "core/print/modPrint.h"
 #include "core/settings/MParams.h"
@@ -216,7 +217,11 @@ void DocumentRun::Run(Target target)
         m_p.SetCurrentY(0);
     });
     stepDo(3, [&] { m_Layout = DocumentLayout::Newest(m_db); });
-    stepDo(4, [&] { PrepareLayout(); });
+    stepDo(4, [&] {
+        PrepareLayout();
+        // A stored distance that leaves the rows no room on this paper is read within it.
+        m_Layout = m_Layout.WithinPage(layoutPage());
+    });
     if (slip) {
         stepDo(5, [&] { PrintSlip(); });
     } else {
@@ -480,16 +485,19 @@ double DocumentRun::bottomLimit()
     return limit;
 }
 
+LayoutPage DocumentRun::layoutPage()
+{
+    return {m_p.Height(), bottomLimit(), textHeight()};
+}
+
 void DocumentRun::CheckPageBreak(double lines, double extra)
 {
     const double h = textHeight();
-    double limit = bottomLimit();
-    if (m_BankLine)
-        limit = qMin(limit, m_p.Height() - m_Layout.Twips(8)) - 2 * h;
     // The page number takes the line above the limit: rows keep clear of it, whatever the
     // font's line height.
-    const double numberTop = limit - h;
-    if (m_p.CurrentY() + lines * h + extra <= numberTop)
+    const double numberTop = m_Layout.RowsBottom(layoutPage());
+    // A page that holds nothing below its header yet takes the block as it is.
+    if (PageFlow::Fits(m_p.CurrentY(), lines * h + extra, numberTop) || (m_Page > 1 && m_p.CurrentY() <= m_pageBodyTop + 0.5))
         return;
     m_p.SetCurrentY(numberTop);
     PrintAligned(u"-"_s + QString::number(m_Page) + u"-"_s, u"C"_s, m_p.Width() / 2, false);
@@ -513,6 +521,7 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     // An empty line under the header's rule, as on the first page: rows, totals and the VAT box
     // never touch it.
     m_p.Print();
+    m_pageBodyTop = m_p.CurrentY();
 }
 
 void DocumentRun::sectionTitle(const QString& title, bool checkBreak)

@@ -176,6 +176,46 @@ private slots:
         QCOMPARE(fills > 0, colorSchema == QLatin1String("YES"));
         QVERIFY(pictures > 0);
     }
+
+    // A week of 90 more cages runs over three pages: each cage printed once, on the paper, the
+    // last row of a page ending above its footer line, nothing covering anything.
+    void longWeekKeepsTheFooterFree()
+    {
+        for (int i = 1; i <= 90; ++i) {
+            const qint64 cage = env->db().Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Box %1").arg(i, 3, 10, QLatin1Char('0'))},
+                                                                              {QStringLiteral("Code"), QStringLiteral("X%1").arg(i)},
+                                                                              {QStringLiteral("ActiveID"), 1},
+                                                                              {QStringLiteral("CageTypeID"), f.typeDogs}});
+            env->db().Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), cage}, {QStringLiteral("Sequence"), 100 + i}});
+        }
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        modPrint::SaveSetting(QString::fromLatin1(modPrint::kReports), QStringLiteral("DeviceName"), QStringLiteral("Rapporten"));
+        CDSchema b(&env->db());
+        build(b, true, MainBoard::DefaultRange(true, Clock::Today()));
+        BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
+        RecordingSurface* rec = capture.Recording();
+        QVERIFY(rec);
+        QVERIFY(rec->Pages() >= 2);
+        const QString faults = PageFaults(*rec, DeviceMetrics::A4(600, true, 4.2).PrintableHeightTwips());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QHash<int, double> footerTop, lowestRow;
+        for (const auto& op : rec->Texts()) {
+            if (op.text == QLatin1String("bezetting"))
+                footerTop[op.page] = op.rect.top();
+            else if (op.text.startsWith(QLatin1String("Box ")))
+                lowestRow[op.page] = qMax(lowestRow.value(op.page), op.rect.bottom());
+        }
+        for (int i = 1; i <= 90; ++i) {
+            int n = 0;
+            for (const auto& op : rec->Texts())
+                n += op.text == QStringLiteral("Box %1").arg(i, 3, 10, QLatin1Char('0'));
+            QCOMPARE(n, 1);
+        }
+        for (auto it = lowestRow.cbegin(); it != lowestRow.cend(); ++it) {
+            QVERIFY(footerTop.contains(it.key()));
+            QVERIFY2(it.value() <= footerTop.value(it.key()), qPrintable(QStringLiteral("page %1: rows to %2, footer at %3").arg(it.key()).arg(it.value()).arg(footerTop.value(it.key()))));
+        }
+    }
 };
 
 QTEST_MAIN(BoardPrintTest)
