@@ -65,20 +65,21 @@ double DocumentLayout::RowsBottom(const LayoutPage& page) const
 double DocumentLayout::Largest(int i, const LayoutPage& page) const
 {
     const double h = page.lineHeight;
-    const double room = kBodyLines * h;
     int letterhead = 0;
     for (int bit = 0; bit < 8; ++bit)
         letterhead += (mask >> bit) & 1;
     switch (i) {
     case 5:
-        return cmDown(RowsBottom(page) - room);
+        return cmDown(RowsBottom(page) - kRowLines * h);
     case 0:
-        return cmDown(RowsBottom(page) - room - (letterhead + 1) * h);
+        // The letterhead's lines and the line under them, then the first page's header, a
+        // section's title and a row.
+        return cmDown(RowsBottom(page) - (kFirstHeaderLines + kSectionLines) * h - (letterhead + 1) * h);
     case 8: {
         if (!bankLine(mask))
             return cmDown(page.paperHeight);
         const double bodyTop = std::max(Twips(5), Twips(0) + (letterhead + 1) * h);
-        return cmDown(page.paperHeight - 3 * h - room - bodyTop);
+        return cmDown(page.paperHeight - 3 * h - kRowLines * h - bodyTop);
     }
     case 2:
     case 10:
@@ -86,6 +87,11 @@ double DocumentLayout::Largest(int i, const LayoutPage& page) const
     default:
         return cmDown(page.paperHeight);
     }
+}
+
+double DocumentLayout::BodyTopWithin(double top, double headerLines, const LayoutPage& page) const
+{
+    return std::min(top, RowsBottom(page) - (headerLines + kSectionLines) * page.lineHeight);
 }
 
 DocumentLayout DocumentLayout::WithinPage(const LayoutPage& page) const

@@ -30,9 +30,16 @@ struct DocumentLayout {
     // T0..T10 in twips.
     double Twips(int i) const { return cm[size_t(i)] * kTwipsPerCm; }
 
-    // The lines a continuation page needs below the body's top: its header, a section's title
-    // and a row.
-    static constexpr double kBodyLines = 6.5;
+    // Room for a row below the body's top: the line of a following page's header, the empty
+    // line under its rule, and the row. A body top that leaves less is beyond the paper.
+    static constexpr double kRowLines = 3;
+    // What a page needs below its top to begin a section: a section's title (two lines) and its
+    // first row.
+    static constexpr double kSectionLines = 3;
+    // The most lines a page's header takes: six on the first page (an invoice), three on the
+    // following ones.
+    static constexpr double kFirstHeaderLines = 6;
+    static constexpr double kNextHeaderLines = 3;
 
     // The lowest y a page's rows may reach on the page: above the page number, and above the bank
     // line when it is printed.
@@ -44,6 +51,9 @@ struct DocumentLayout {
     double Largest(int i, const LayoutPage& page) const;
     // This layout with every distance cut back to its largest (and none below 0).
     DocumentLayout WithinPage(const LayoutPage& page) const;
+    // Where a page's body begins: at top, or higher where a header of the lines, a section's
+    // title and its first row would not end above the rows' bottom.
+    double BodyTopWithin(double top, double headerLines, const LayoutPage& page) const;
 
     // The layout of a database without rows.
     static DocumentLayout Defaults();

@@ -244,6 +244,9 @@ void DocumentRun::Run(Target target)
         stepDo(7, [&] { BuildVatTables(); });
         stepDo(8, [&] {
             PrintLetterhead();
+            // A body low on the page begins where its header, a section's title and a row still
+            // end above the rows' bottom.
+            m_p.SetCurrentY(m_Layout.BodyTopWithin(m_BodyTop, DocumentLayout::kFirstHeaderLines, layoutPage()));
             PrintHeader(false);
         });
         if (m_IsProof) {
@@ -505,12 +508,13 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     m_p.NewPage();
     double top = 5 * h;
     bool toLaterBin = false;
+    const double bodyTop = m_Layout.BodyTopWithin(m_BodyTop, DocumentLayout::kNextHeaderLines, layoutPage());
     if (m_Duplex && m_SameBin)
-        top = (m_Page % 2 == 1) ? m_BodyTop : 5 * h;
+        top = (m_Page % 2 == 1) ? bodyTop : 5 * h;
     else if (m_Duplex)
         toLaterBin = m_Page == 3;
     else if (m_SameBin)
-        top = m_BodyTop;
+        top = bodyTop;
     else
         toLaterBin = true;
     if (toLaterBin && m_toPrinter && !m_laterBin.trimmed().isEmpty())

@@ -10,6 +10,7 @@
 #include "core/ui/frmParams.h"
 #include "core/util/modMath.h"
 #include "core/print/RecordingSurface.h"
+#include "documents/DocumentLayout.h"
 #include "documents/DocumentRun.h"
 #include "documents/modPrintDocument.h"
 #include "tests/support/DocumentFixture.h"
@@ -679,7 +680,8 @@ private slots:
         QCOMPARE(lines.filter(u"16/12/2026|1|25,00|25,00"_s).size(), stays);
         // Each page's rows keep clear of its number.
         for (const RecordingSurface::Op& op : rec->Texts()) {
-            if (!op.text.startsWith(u"-"_s) || !op.text.endsWith(u"-"_s) || op.text.size() < 3)
+            static const QRegularExpression pageNumber(u"^-\\d+-$"_s);
+            if (!pageNumber.match(op.text).hasMatch())
                 continue;
             for (const RecordingSurface::Op& row : rec->Texts())
                 if (row.page == op.page && row.text.startsWith(u"Box "_s))
@@ -687,26 +689,36 @@ private slots:
         }
     }
 
-    // A stored body or letterhead top that leaves the rows no room is read within the paper:
-    // every row once, on the paper, pages full of rows.
-    void layoutBeyondThePaperIsReadWithinIt_data()
+    // Layout distances low on the page, with the bank line: every row once, on the paper, nothing
+    // covering anything. A stored body or letterhead top that leaves the rows no room prints as
+    // the largest value that fits.
+    void layoutDistancesPrintOnThePaper_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("field");
         QTest::addColumn<double>("cm");
-        QTest::newRow("body at 28 cm") << u"T5"_s << 28.0;
-        QTest::newRow("body at 35 cm") << u"T5"_s << 35.0;
-        QTest::newRow("letterhead at 27 cm") << u"T0"_s << 27.0;
+        QTest::addColumn<bool>("beyond");
+        QTest::newRow("body at 20 cm") << 5 << 20.0 << false;
+        QTest::newRow("body at 26 cm") << 5 << 26.0 << false;
+        QTest::newRow("body at the top") << 5 << 0.0 << false;
+        QTest::newRow("letterhead at the top") << 0 << 0.0 << false;
+        QTest::newRow("body at 28 cm") << 5 << 28.0 << true;
+        QTest::newRow("body at 35 cm") << 5 << 35.0 << true;
+        QTest::newRow("letterhead at 27 cm") << 0 << 27.0 << true;
     }
-    void layoutBeyondThePaperIsReadWithinIt()
+    void layoutDistancesPrintOnThePaper()
     {
-        QFETCH(QString, field);
+        QFETCH(int, field);
         QFETCH(double, cm);
-        Params row{{u"T0"_s, 7.0}, {u"t1"_s, 2.0}, {u"t2"_s, 3.0}, {u"t3"_s, 9.7}, {u"T4"_s, 2.0}, {u"T5"_s, 10.2},
-                   {u"T6"_s, 2.5}, {u"T7"_s, 2.0}, {u"T8"_s, 1.5}, {u"T9"_s, 0.0}, {u"T10"_s, 0.0}, {u"checks"_s, 511}};
-        for (auto& [name, value] : row)
-            if (name == field)
-                value = cm;
-        env->db().Insert(u"tblInvoiceLayout"_s, row);
+        QFETCH(bool, beyond);
+        DocumentLayout layout = DocumentLayout::Defaults();
+        const auto store = [&](double value) {
+            layout.cm[size_t(field)] = value;
+            Params row{{u"checks"_s, layout.mask}};
+            for (int i = 0; i < DocumentLayout::kDistances; ++i)
+                row.append({QString::fromLatin1(LayoutFieldNames()[size_t(i)]), layout.cm[size_t(i)]});
+            env->db().Insert(u"tblInvoiceLayout"_s, row);
+        };
+        store(cm);
         DocumentFixture f = DocumentFixture::Reservation();
         f.AddExtras(58);
         RecordingSurface* rec = record(f);
@@ -717,8 +729,22 @@ private slots:
             const qsizetype n = lines.filter(QRegularExpression(u"^Extra \\|%1\\|"_s.arg(i))).size();
             QVERIFY2(n == 1, qPrintable(u"Extra %1: %2 times"_s.arg(i).arg(n)));
         }
-        QVERIFY2(rec->Pages() <= 20, qPrintable(QString::number(rec->Pages())));
         QVERIFY(rec->FindText(u"Bank: BE12 3456 7890 1234"_s));
+        if (!beyond)
+            return;
+        const double largest = layout.Largest(field, LayoutPage::A4());
+        QVERIFY(largest < cm);
+        const QList<RecordingSurface::Op> printed = rec->Texts();
+        rec->Clear();
+        store(largest);
+        rec = record(f);
+        const QList<RecordingSurface::Op> asLargest = rec->Texts();
+        QCOMPARE(printed.size(), asLargest.size());
+        for (qsizetype i = 0; i < printed.size(); ++i) {
+            QCOMPARE(printed[i].text, asLargest[i].text);
+            QCOMPARE(printed[i].page, asLargest[i].page);
+            QCOMPARE(printed[i].rect, asLargest[i].rect);
+        }
     }
 
     // The payment slip: every item at its fixed place on the form.

@@ -100,7 +100,7 @@ private slots:
 
     // A distance that leaves the rows no room on the paper is refused with its field's name and
     // the largest value that fits; nothing is stored and the field keeps the focus. A body at
-    // 20 cm, or at the top, is taken.
+    // 20 or 26 cm, or at the top, is taken.
     void distancesBeyondThePaperAreRefused_data()
     {
         QTest::addColumn<int>("field");
@@ -110,6 +110,7 @@ private slots:
         QTest::newRow("body at 35 cm") << 5 << u"35"_s << u"Factuur, van boven: 35,0 cm"_s;
         QTest::newRow("letterhead at 27 cm") << 0 << u"27"_s << u"Hotelgegevens, van boven: 27,0 cm"_s;
         QTest::newRow("body at 20 cm") << 5 << u"20"_s << QString();
+        QTest::newRow("body at 26 cm") << 5 << u"26"_s << QString();
         QTest::newRow("body at the top") << 5 << u"0"_s << QString();
     }
     void distancesBeyondThePaperAreRefused()
@@ -120,6 +121,7 @@ private slots:
         env->AnswerMessages(Msg::Ok);
         frmInvoiceLayout w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         w.Text1[size_t(field)]->clear();
         QTest::keyClicks(w.Text1[size_t(field)], typed);
         w.cmdOK->setFocus();
