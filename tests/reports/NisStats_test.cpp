@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -188,14 +189,28 @@ private slots:
         QVERIFY(written.Open(files[0]));
         const QString xml = QString::fromUtf8(written.Part(u"xl/worksheets/sheet1.xml"_s));
         QVERIFY2(!xml.contains(u"t=\"shared\""_s), qPrintable(xml));
-        QProcess py;
-        py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
-                                                   "d = openpyxl.load_workbook(sys.argv[1])['DATAS']\n"
-                                                   "print('|'.join(str(d['C%d' % r].value) for r in range(11, 15)))\n"_s,
-                                         files[0]});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(py.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), u"1|=D12+1|=D13+1|=D14+1"_s);
+        const auto formulas = [](const QString& path) {
+            QProcess py;
+            py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
+                                                       "d = openpyxl.load_workbook(sys.argv[1])['DATAS']\n"
+                                                       "print('|'.join(str(d['C%d' % r].value) for r in range(11, 15)))\n"_s,
+                                             path});
+            py.waitForFinished(30000);
+            return py.exitCode() == 0 ? QString::fromUtf8(py.readAllStandardOutput()).trimmed() : QString::fromUtf8(py.readAllStandardError());
+        };
+        QCOMPARE(formulas(files[0]), u"1|=D12+1|=D13+1|=D14+1"_s);
+        // LibreOffice opens it and saves the same formulas (the file is the same on either engine).
+        const QString office = QStandardPaths::findExecutable(u"soffice"_s);
+        if (office.isEmpty() || TestDb::WantsPostgres())
+            return;
+        QTemporaryDir lo;
+        QProcess convert;
+        convert.start(office, {u"-env:UserInstallation=file://"_s + lo.filePath(u"profile"_s), u"--headless"_s, u"--convert-to"_s, u"xlsx"_s,
+                               u"--outdir"_s, lo.filePath(u"out"_s), files[0]});
+        QVERIFY(convert.waitForFinished(120000));
+        const QString saved = QDir(lo.filePath(u"out"_s)).filePath(QFileInfo(files[0]).completeBaseName() + u".xlsx"_s);
+        QVERIFY2(QFile::exists(saved), convert.readAllStandardError().constData());
+        QCOMPARE(formulas(saved), u"1|=D12+1|=D13+1|=D14+1"_s);
     }
 
     // "NIS Statistiek" of the statistics menu shows the month report, for those with the right
