@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "board/DayTexts.h"
 
@@ -349,7 +350,7 @@ void Print(CPrinter& p, const QList<Printed>& messages, bool together, const QDa
     bool headed = false;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         if (i > 0) {
-            if (together && p.CurrentY() + bodyHeight(p, messages[i]) * 2 < p.ScaleTop() + p.ScaleHeight()) {
+            if (together && PageFlow::Fits(p.CurrentY(), bodyHeight(p, messages[i]) * 2, p.ScaleTop() + p.ScaleHeight())) {
                 rule(p, end, true);
             } else {
                 p.NewPage();

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "core/print/modPrint.h"
 #include "core/settings/MParams.h"
@@ -216,7 +217,11 @@ void DocumentRun::Run(Target target)
         m_p.SetCurrentY(0);
     });
     stepDo(3, [&] { m_Layout = DocumentLayout::Newest(m_db); });
-    stepDo(4, [&] { PrepareLayout(); });
+    stepDo(4, [&] {
+        PrepareLayout();
+        // A stored distance that leaves the rows no room on this paper is read within it.
+        m_Layout = m_Layout.WithinPage(layoutPage());
+    });
     if (slip) {
         stepDo(5, [&] { PrintSlip(); });
     } else {
@@ -239,6 +244,9 @@ void DocumentRun::Run(Target target)
         stepDo(7, [&] { BuildVatTables(); });
         stepDo(8, [&] {
             PrintLetterhead();
+            // A body low on the page begins where its header, a section's title and a row still
+            // end above the rows' bottom.
+            m_p.SetCurrentY(m_Layout.BodyTopWithin(m_BodyTop, DocumentLayout::kFirstHeaderLines, layoutPage()));
             PrintHeader(false);
         });
         if (m_IsProof) {
@@ -480,16 +488,19 @@ double DocumentRun::bottomLimit()
     return limit;
 }
 
+LayoutPage DocumentRun::layoutPage()
+{
+    return {m_p.Height(), bottomLimit(), textHeight()};
+}
+
 void DocumentRun::CheckPageBreak(double lines, double extra)
 {
     const double h = textHeight();
-    double limit = bottomLimit();
-    if (m_BankLine)
-        limit = qMin(limit, m_p.Height() - m_Layout.Twips(8)) - 2 * h;
     // The page number takes the line above the limit: rows keep clear of it, whatever the
     // font's line height.
-    const double numberTop = limit - h;
-    if (m_p.CurrentY() + lines * h + extra <= numberTop)
+    const double numberTop = m_Layout.RowsBottom(layoutPage());
+    // A page that holds nothing below its header yet takes the block as it is.
+    if (PageFlow::Fits(m_p.CurrentY(), lines * h + extra, numberTop) || (m_Page > 1 && m_p.CurrentY() <= m_pageBodyTop + 0.5))
         return;
     m_p.SetCurrentY(numberTop);
     PrintAligned(u"-"_s + QString::number(m_Page) + u"-"_s, u"C"_s, m_p.Width() / 2, false);
@@ -497,12 +508,13 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     m_p.NewPage();
     double top = 5 * h;
     bool toLaterBin = false;
+    const double bodyTop = m_Layout.BodyTopWithin(m_BodyTop, DocumentLayout::kNextHeaderLines, layoutPage());
     if (m_Duplex && m_SameBin)
-        top = (m_Page % 2 == 1) ? m_BodyTop : 5 * h;
+        top = (m_Page % 2 == 1) ? bodyTop : 5 * h;
     else if (m_Duplex)
         toLaterBin = m_Page == 3;
     else if (m_SameBin)
-        top = m_BodyTop;
+        top = bodyTop;
     else
         toLaterBin = true;
     if (toLaterBin && m_toPrinter && !m_laterBin.trimmed().isEmpty())
@@ -513,6 +525,7 @@ void DocumentRun::CheckPageBreak(double lines, double extra)
     // An empty line under the header's rule, as on the first page: rows, totals and the VAT box
     // never touch it.
     m_p.Print();
+    m_pageBodyTop = m_p.CurrentY();
 }
 
 void DocumentRun::sectionTitle(const QString& title, bool checkBreak)

@@ -120,6 +120,8 @@ private:
     double bagNumber(const char* key) const;
     double discountPercent() const;
     double bottomLimit();
+    // The page the rows are laid on: the paper, the bottom limit and the font's line height.
+    LayoutPage layoutPage();
     double staysTitle();  // the title; answers the width of the name column
     // Prints (or measures) the occupants of a stay at their column; answers as PrintWrapped.
     int printOccupant(const QString& occupant, double nameWidth, const QString& dates, bool doPrint);
@@ -143,6 +145,7 @@ private:
     int m_Page = 1;
     bool m_Duplex = false, m_SameBin = false;
     double m_Right = 0, m_DatesRight = 0, m_BodyTop = 0;
+    double m_pageBodyTop = 0;  // where the rows of the current continuation page begin
     bool m_BankLine = false, m_NameLine = false;
     QMap<QString, QString> m_RateCodes;  // "21%" -> code
     QHash<QString, int> m_CodeIndex;     // code -> index

@@ -127,7 +127,15 @@ void DocumentRun::printStaysDayPrices()
     };
     bool open = false;
     Night run;
+    // The cage's name and the occupant stand on the first line of their run: the page break is
+    // asked for all of it, so a name never stays behind at the foot of a page.
+    bool runStartsCage = false, runShowsGuest = false;
     auto printRunLine = [&] {
+        CheckPageBreak(runShowsGuest ? printOccupant(run.occupant, nameWidth, QString(), false) + 1 : 1);
+        if (runStartsCage)
+            PrintAligned(word(run.name), u"L"_s, t4, false);
+        if (runShowsGuest)
+            printOccupant(run.occupant, nameWidth, QString(), true);
         const int nights = int(run.first.daysTo(run.end));
         const QString dates = nights <= 1 ? shortDate(run.first) : shortDate(run.first) + u"-"_s + shortDate(run.end.addDays(-1));
         const double amount = run.price * nights;
@@ -152,15 +160,12 @@ void DocumentRun::printStaysDayPrices()
             n.end = rs.Date(u"DateTo"_s).date();
         }
         if (!open) {
-            CheckPageBreak(m_ShowGuest ? printOccupant(n.occupant, nameWidth, QString(), false) + 1 : 1);
-            PrintAligned(word(n.name), u"L"_s, t4, false);
-            if (m_ShowGuest)
-                printOccupant(n.occupant, nameWidth, QString(), true);
             run = n;
             open = true;
+            runStartsCage = true;
+            runShowsGuest = m_ShowGuest;
             continue;
         }
-        CheckPageBreak(1);
         const bool continues = n.cage == run.cage && n.price == run.price && n.first == run.end
                                && (!m_ShowGuest || n.occupant == run.occupant);
         if (continues) {
@@ -168,15 +173,9 @@ void DocumentRun::printStaysDayPrices()
             continue;
         }
         printRunLine();
-        const bool otherCage = n.cage != run.cage;
+        runStartsCage = n.cage != run.cage;
+        runShowsGuest = m_ShowGuest && !n.occupant.isEmpty();
         run = n;
-        const bool guest = m_ShowGuest && !n.occupant.isEmpty();
-        if (guest)
-            CheckPageBreak(printOccupant(n.occupant, nameWidth, QString(), false) + 1);
-        if (otherCage)
-            PrintAligned(word(n.name), u"L"_s, t4, false);
-        if (guest)
-            printOccupant(n.occupant, nameWidth, QString(), true);
     }
     if (open)
         printRunLine();
@@ -192,22 +191,22 @@ void DocumentRun::PrintExtras()
     const QString cageField = g.HasColumn(u"tblCages_1.Name"_s) ? u"tblCages_1.Name"_s : u"tblCages.Name"_s;
     QString previousCage = u"x_X-y"_s;
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        double indent = 0;
-        if (!m_FromBill && m_CageCount >= 2) {
-            indent = textWidth(u"XXX"_s);
-            const QString cage = g.Text(r, cageField);
-            if (cage != previousCage) {
-                CheckPageBreak(2);
-                PrintAligned(cage.isEmpty() ? word(u"GENERAL"_s, u"Algemeen"_s) : cage, u"L"_s, t4, true);
-                previousCage = cage;
-            }
-        }
+        const double indent = !m_FromBill && m_CageCount >= 2 ? textWidth(u"XXX"_s) : 0.0;
         QString text = word(g.Text(r, u"Art"_s));
         const QString desc = g.Text(r, u"Desc"_s);
         if (!desc.isEmpty() && (m_FromBill || g.Text(r, u"HireType"_s) != u"T"_s))
             text += u" - "_s + desc;
         const QString date = dayMonthYear2(g.Text(r, m_FromBill ? u"Date"_s : u"Date_From"_s));
         const int lines = PrintWrapped(text, t4 + indent, m_DatesRight, false, date);
+        if (indent > 0) {
+            const QString cage = g.Text(r, cageField);
+            if (cage != previousCage) {
+                // The cage's heading goes to a new page with its first extra.
+                CheckPageBreak(lines + 2);
+                PrintAligned(cage.isEmpty() ? word(u"GENERAL"_s, u"Algemeen"_s) : cage, u"L"_s, t4, true);
+                previousCage = cage;
+            }
+        }
         CheckPageBreak(lines + 1);
         PrintWrapped(text, t4 + indent, m_DatesRight, true, date);
         PrintAligned(date, u"R"_s, m_DatesRight, false);

@@ -188,6 +188,20 @@ int DocxLetter::Replace(const QString& placeholder, const QString& value, bool w
                 splitText(t);
             }
         }
+        // A simple field keeps its instruction in an attribute (a link's address, a file name).
+        for (XmlNode* field : part->tree.Root()->Descendants(W, u"fldSimple"_s)) {
+            const QString name = field->Name();
+            const QString instr = (name.contains(u':') ? name.section(u':', 0, 0) + u':' : QString()) + u"instr"_s;
+            QString text = field->Attribute(instr);
+            const QList<qsizetype> matches = PlaceholderMatch::FindAll(text, placeholder, wholeWord);
+            if (matches.isEmpty())
+                continue;
+            const QString flat = QString(value).replace(QRegularExpression(u"[\\t\\r\\n\\x{000B}]"_s), u" "_s);
+            for (auto m = matches.crbegin(); m != matches.crend(); ++m)
+                text.replace(*m, placeholder.size(), flat);
+            field->SetAttribute(instr, text);
+            count += int(matches.size());
+        }
     }
     return count;
 }

@@ -75,7 +75,8 @@ QList<Default> defaults()
 }
 }
 
-QByteArray MakeTemplate(const QStringList& paragraphs)
+namespace {
+QString documentXml(const QStringList& paragraphs)
 {
     QString body;
     for (const QString& p : paragraphs) {
@@ -95,6 +96,13 @@ QByteArray MakeTemplate(const QStringList& paragraphs)
         + u"<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
           "<w:pgMar w:top=\"1417\" w:right=\"1417\" w:bottom=\"1417\" w:left=\"1417\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
           "</w:sectPr></w:body></w:document>"_s;
+    return document;
+}
+}
+
+QByteArray MakeTemplate(const QStringList& paragraphs)
+{
+    const QString document = documentXml(paragraphs);
     const QString styles =
         u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:docDefaults>"
@@ -128,6 +136,30 @@ QByteArray MakeTemplate(const QStringList& paragraphs)
     return pkg.Data();
 }
 
+bool OfKind(const QString& fileName, const QString& base)
+{
+    static const QStringList extensions{u".dot"_s, u".dotx"_s, u".docx"_s, u".rtf"_s};
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || !extensions.contains(fileName.mid(dot), Qt::CaseInsensitive))
+        return false;
+    const QString name = fileName.left(dot);
+    return name.compare(base, Qt::CaseInsensitive) == 0 || name.startsWith(base + u'_', Qt::CaseInsensitive);
+}
+
+bool IsDefault(const QString& path)
+{
+    if (!path.endsWith(u".dotx"_s, Qt::CaseInsensitive))
+        return false;
+    OfficePackage pkg;
+    if (!pkg.Open(path) || !pkg.HasPart(u"word/document.xml"_s))
+        return false;
+    const QByteArray document = pkg.Part(u"word/document.xml"_s);
+    for (const Default& d : defaults())
+        if (document == documentXml(d.paragraphs).toUtf8())
+            return true;
+    return false;
+}
+
 QStringList InstallDefaults(const QString& folder)
 {
     QStringList written;
@@ -137,8 +169,9 @@ QStringList InstallDefaults(const QString& folder)
     const QStringList present = dir.entryList(QDir::Files);
     for (const Default& d : defaults()) {
         const QString prefix = QString::fromLatin1(d.prefix);
-        const bool has = std::any_of(present.begin(), present.end(),
-                                     [&](const QString& f) { return f.startsWith(prefix, Qt::CaseInsensitive); });
+        // Every name the search tries for the kind: with or without a language, any extension.
+        const QString base = prefix.chopped(1);
+        const bool has = std::any_of(present.begin(), present.end(), [&](const QString& f) { return OfKind(f, base); });
         if (has)
             continue;
         const QString path = dir.filePath(prefix + u"nl.dotx"_s);

@@ -2,16 +2,20 @@
 
 #include "documents/PlaceholderMatch.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace RtfLetter {
 namespace {
+// A piece of the source: its place in it; once replaced, its own text is kept beside.
 struct Token {
-    enum Kind { Text, Control, Open, Close, Raw } kind;
-    QString raw;
+    enum Kind : quint8 { Text, Control, Open, Close, Raw } kind;
+    bool own = false;
+    qsizetype at = 0, length = 0;
 };
 
 // Groups whose text the reader never sees.
@@ -30,101 +34,201 @@ const QSet<QString>& breaks()
     return s;
 }
 
-QList<Token> tokenize(const QString& rtf)
-{
-    QList<Token> out;
-    const qsizetype n = rtf.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = rtf[i];
-        if (c == u'{') {
-            out.append({Token::Open, u"{"_s});
-            ++i;
-        } else if (c == u'}') {
-            out.append({Token::Close, u"}"_s});
-            ++i;
-        } else if (c == u'\\' && i + 1 < n && rtf[i + 1].isLetter() && rtf[i + 1].unicode() < 128) {
-            qsizetype j = i + 1;
-            while (j < n && rtf[j].isLetter() && rtf[j].unicode() < 128)
-                ++j;
-            const QString word = rtf.mid(i + 1, j - i - 1);
-            qsizetype k = j;
-            if (k < n && rtf[k] == u'-')
-                ++k;
-            while (k < n && rtf[k].isDigit())
-                ++k;
-            const QString param = rtf.mid(j, k - j);
-            if (k < n && rtf[k] == u' ')
-                ++k;
-            QString raw = rtf.mid(i, k - i);
-            i = k;
-            out.append({Token::Control, raw});
-            if (word == u"bin") {
-                const qsizetype len = qMax<qsizetype>(0, param.toLongLong());
-                out.append({Token::Raw, rtf.mid(i, len)});
+// The letter read once: its tokens, and the texts in which placeholders are looked for.
+class Letter {
+public:
+    explicit Letter(const QString& rtf) : m_rtf(rtf) { tokenize(); }
+
+    // The text the reader sees, and the text of the field instructions ({\*\fldinst ...}): one
+    // character per text token, "\n" where a paragraph, line or cell end parts words.
+    enum Layer { Shown, Instruction };
+    const QString& Text(Layer l) const { return m_layers[l].text; }
+
+    int Replace(const QString& placeholder, const QString& value, bool wholeWord)
+    {
+        if (placeholder.isEmpty())
+            return 0;
+        QString escaped;
+        int count = 0;
+        for (LayerText& layer : m_layers) {
+            const QList<qsizetype> matches = PlaceholderMatch::FindAll(layer.text, placeholder, wholeWord);
+            if (matches.isEmpty())
+                continue;
+            if (escaped.isNull())
+                escaped = Escape(value);
+            for (qsizetype at : matches) {
+                setOwn(layer.tokens[at], escaped);
+                for (qsizetype k = at + 1; k < at + placeholder.size(); ++k)
+                    setOwn(layer.tokens[k], QString());
+                // A filled place is never found again, nor read as part of a word.
+                for (qsizetype k = at; k < at + placeholder.size(); ++k)
+                    layer.text[k] = QChar(0xFFFF);
+            }
+            count += int(matches.size());
+        }
+        return count;
+    }
+
+    QString Written() const
+    {
+        QString out;
+        out.reserve(m_rtf.size());
+        for (const Token& t : m_tokens)
+            out += raw(t);
+        return out;
+    }
+
+private:
+    struct LayerText {
+        QString text;
+        QList<qsizetype> tokens;  // the token of each character; -1 for a word break
+    };
+
+    void setOwn(qsizetype token, const QString& text)
+    {
+        if (token < 0)
+            return;
+        m_tokens[size_t(token)].own = true;
+        m_own.insert(token, text);
+    }
+
+    QStringView raw(const Token& t) const
+    {
+        return t.own ? QStringView(*m_own.constFind(&t - m_tokens.data())) : QStringView(m_rtf).mid(t.at, t.length);
+    }
+
+    void add(Token::Kind kind, qsizetype at, qsizetype length) { m_tokens.push_back({kind, false, at, length}); }
+
+    void tokenize()
+    {
+        const QString& rtf = m_rtf;
+        const qsizetype n = rtf.size();
+        m_tokens.reserve(size_t(n));
+        for (qsizetype i = 0; i < n;) {
+            const QChar c = rtf[i];
+            if (c == u'{') {
+                add(Token::Open, i++, 1);
+            } else if (c == u'}') {
+                add(Token::Close, i++, 1);
+            } else if (c == u'\\' && i + 1 < n && rtf[i + 1].isLetter() && rtf[i + 1].unicode() < 128) {
+                qsizetype j = i + 1;
+                while (j < n && rtf[j].isLetter() && rtf[j].unicode() < 128)
+                    ++j;
+                const QStringView word = QStringView(rtf).mid(i + 1, j - i - 1);
+                qsizetype k = j;
+                if (k < n && rtf[k] == u'-')
+                    ++k;
+                while (k < n && rtf[k].isDigit())
+                    ++k;
+                const QStringView param = QStringView(rtf).mid(j, k - j);
+                if (k < n && rtf[k] == u' ')
+                    ++k;
+                add(Token::Control, i, k - i);
+                i = k;
+                if (word == u"bin") {
+                    const qsizetype len = qBound<qsizetype>(0, param.toLongLong(), n - i);
+                    add(Token::Raw, i, len);
+                    i += len;
+                }
+            } else if (c == u'\\' && i + 1 < n) {
+                const qsizetype len = qMin<qsizetype>(rtf[i + 1] == u'\'' ? 4 : 2, n - i);
+                add(Token::Control, i, len);
                 i += len;
+            } else if (c == u'\r' || c == u'\n' || c == u'\\') {
+                add(Token::Raw, i++, 1);
+            } else if (!m_tokens.empty() && m_tokens.back().kind == Token::Text && m_tokens.back().at + m_tokens.back().length == i) {
+                ++m_tokens.back().length;  // a run of text (a picture's data) is one piece
+                ++i;
+            } else {
+                add(Token::Text, i++, 1);
             }
-        } else if (c == u'\\' && i + 1 < n) {
-            const qsizetype len = rtf[i + 1] == u'\'' ? 4 : 2;
-            out.append({Token::Control, rtf.mid(i, len)});
-            i += len;
-        } else if (c == u'\r' || c == u'\n' || c == u'\\') {
-            out.append({Token::Raw, QString(c)});
-            ++i;
-        } else {
-            out.append({Token::Text, QString(c)});
-            ++i;
+        }
+        layers();
+        // A control word that ends without a blank gets one before text, so that a value beginning
+        // with a digit or a letter never runs into it.
+        for (size_t t = 0; t + 1 < m_tokens.size(); ++t) {
+            const Token& a = m_tokens[t];
+            if (a.kind != Token::Control || a.length <= 2 || !rtf[a.at + 1].isLetter() || rtf[a.at + a.length - 1] == u' ')
+                continue;
+            const Token& b = m_tokens[t + 1];
+            if (b.kind == Token::Text && rtf[b.at].isLetterOrNumber())
+                setOwn(qsizetype(t), rtf.mid(a.at, a.length) + u' ');
         }
     }
-    // A control word that ends without a blank gets one before text, so that a value beginning
-    // with a digit or a letter never runs into it.
-    for (qsizetype t = 0; t + 1 < out.size(); ++t)
-        if (out[t].kind == Token::Control && out[t].raw.size() > 2 && out[t].raw[1].isLetter() && !out[t].raw.endsWith(u' ')
-            && out[t + 1].kind == Token::Text && out[t + 1].raw[0].isLetterOrNumber())
-            out[t].raw += u' ';
-    return out;
-}
 
-// The indexes of the visible text tokens, in order.
-QList<qsizetype> visible(const QList<Token>& tokens)
-{
-    QList<qsizetype> shown;
-    QList<bool> hidden{false};
-    bool groupStart = false;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        switch (t.kind) {
-        case Token::Open:
-            hidden.append(hidden.last());
-            groupStart = true;
-            continue;
-        case Token::Close:
-            if (hidden.size() > 1)
-                hidden.removeLast();
-            break;
-        case Token::Control:
-            if (!hidden.last() && breaks().contains(t.raw.mid(1).trimmed()))
-                shown.append(-1);  // a paragraph, line or cell end parts words
-            if (groupStart) {
-                QString word = t.raw.mid(1).trimmed();
-                while (!word.isEmpty() && (word.back().isDigit() || word.back() == u'-'))
-                    word.chop(1);
-                if (word == u"*" || hiddenGroups().contains(word))
-                    hidden.last() = true;
+    // Sorts the text into the shown text and the field instructions, where each character becomes
+    // a token of its own; the text of hidden groups stays in runs.
+    void layers()
+    {
+        std::vector<Token> out;
+        out.reserve(m_tokens.size());
+        enum State { Seen, Hidden, Field };
+        QList<State> state{Seen};
+        bool groupStart = false, starred = false;
+        for (qsizetype i = 0; i < qsizetype(m_tokens.size()); ++i) {
+            const Token& t = m_tokens[size_t(i)];
+            if (t.kind == Token::Text && state.last() != Hidden) {
+                for (qsizetype k = 0; k < t.length; ++k) {
+                    out.push_back({Token::Text, false, t.at + k, 1});
+                    mark(state.last() == Seen ? Shown : Instruction, qsizetype(out.size()) - 1, m_rtf[t.at + k]);
+                }
+                groupStart = false;
+                continue;
             }
-            break;
-        case Token::Text:
-            if (!hidden.last())
-                shown.append(i);
-            break;
-        case Token::Raw:
-            break;
+            out.push_back(t);
+            switch (t.kind) {
+            case Token::Open:
+                state.append(state.last());
+                groupStart = true;
+                starred = false;
+                continue;
+            case Token::Close:
+                if (state.size() > 1) {
+                    const State closed = state.takeLast();
+                    if (closed == Field && state.last() != Field)
+                        mark(Instruction, -1, u'\n');
+                }
+                break;
+            case Token::Control: {
+                QString word = raw(t).mid(1).trimmed().toString();
+                if (state.last() == Seen && breaks().contains(word))
+                    mark(Shown, -1, u'\n');  // a paragraph, line or cell end parts words
+                if (groupStart) {
+                    while (!word.isEmpty() && (word.back().isDigit() || word.back() == u'-'))
+                        word.chop(1);
+                    if (word == u"*") {
+                        starred = true;
+                        continue;  // the group's first control word is the next one
+                    }
+                    if (word == u"fldinst" && state.last() == Seen)
+                        state.last() = Field;
+                    else if (starred || hiddenGroups().contains(word))
+                        state.last() = Hidden;
+                    starred = false;
+                }
+                break;
+            }
+            case Token::Text:
+            case Token::Raw:
+                break;
+            }
+            if (t.kind != Token::Raw)
+                groupStart = false;
         }
-        if (t.kind != Token::Raw)
-            groupStart = false;
+        m_tokens = std::move(out);
     }
-    return shown;
-}
 
+    void mark(Layer l, qsizetype token, QChar c)
+    {
+        m_layers[l].tokens.append(token);
+        m_layers[l].text += c;
+    }
+
+    const QString& m_rtf;
+    std::vector<Token> m_tokens;
+    QHash<qsizetype, QString> m_own;  // the texts of the tokens replaced
+    LayerText m_layers[2];
+};
 }
 
 QString Escape(const QString& text)
@@ -153,34 +257,28 @@ QString Escape(const QString& text)
 
 int Replace(QString& rtf, const QString& placeholder, const QString& value, bool wholeWord)
 {
-    if (placeholder.isEmpty())
-        return 0;
-    QList<Token> tokens = tokenize(rtf);
-    const QList<qsizetype> shown = visible(tokens);
-    QString text;
-    for (qsizetype i : shown)
-        text += i < 0 ? u"\n"_s : tokens[i].raw;
-    const QList<qsizetype> matches = PlaceholderMatch::FindAll(text, placeholder, wholeWord);
-    if (matches.isEmpty())
-        return 0;
-    const QString escaped = Escape(value);
-    for (qsizetype at : matches) {
-        tokens[shown[at]].raw = escaped;
-        for (qsizetype k = at + 1; k < at + placeholder.size(); ++k)
-            tokens[shown[k]].raw.clear();
+    return Fill(rtf, {{placeholder, value, wholeWord}});
+}
+
+int Fill(QString& rtf, const QList<Placeholder>& placeholders)
+{
+    int count = 0;
+    QString written;
+    {
+        Letter letter(rtf);
+        for (const Placeholder& p : placeholders)
+            count += letter.Replace(p.name, p.value, p.wholeWord);
+        if (count == 0)
+            return 0;
+        written = letter.Written();
     }
-    rtf.clear();
-    for (const Token& t : tokens)
-        rtf += t.raw;
-    return int(matches.size());
+    rtf = written;
+    return count;
 }
 
 QString VisibleText(const QString& rtf)
 {
-    const QList<Token> tokens = tokenize(rtf);
-    QString text;
-    for (qsizetype i : visible(tokens))
-        text += i < 0 ? u"\n"_s : tokens[i].raw;
-    return text;
+    Letter letter(rtf);
+    return letter.Text(Letter::Shown);
 }
 }

@@ -137,11 +137,13 @@ bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, Let
         return false;
     if (data.Contains(QString::fromLatin1(LetterKeys::RoomTable)))
         roomTables(nullptr, kind, resId, data, history);
+    QList<RtfLetter::Placeholder> placeholders;
     for (const CTable& item : data.Items()) {
         QString value = item.Name;
         value.replace(u" \\tab "_s, u"\t"_s);
-        RtfLetter::Replace(rtf, item.ID, trimBlanks(value), item.ID == QLatin1String(LetterKeys::Lang));
+        placeholders.append({item.ID, trimBlanks(value), item.ID == QLatin1String(LetterKeys::Lang)});
     }
+    RtfLetter::Fill(rtf, placeholders);
     QSaveFile out(outPath);
     const QByteArray bytes = rtf.toLatin1();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -206,17 +208,24 @@ QString FindLetterTemplate(const QString& kind, const QString& ll, const QString
     } else {
         usual(u"be_temp_"_s);
     }
+    QStringList found;
     for (const QString& c : std::as_const(candidates)) {
         if (c.endsWith(u".dot"_s)) {
             // Our word-processor templates are Office Open XML: .dotx, or a .docx kept as template.
             const QString base = c.chopped(4);
             for (const QString& ext : {u".dotx"_s, u".docx"_s})
                 if (const QString p = existing(dir, files, base + ext); !p.isEmpty())
-                    return p;
+                    found << p;
         } else if (const QString p = existing(dir, files, c); !p.isEmpty()) {
-            return p;
+            found << p;
         }
     }
+    // The hotel's own template goes before one of ours that an earlier version put beside it.
+    for (const QString& p : std::as_const(found))
+        if (!LetterTemplates::IsDefault(p))
+            return p;
+    if (!found.isEmpty())
+        return found.first();
     if (missing)
         *missing = candidates.isEmpty() ? QString() : candidates.last().section(u'.', 0, -2);
     return {};

@@ -31,6 +31,23 @@ void Save(Database& db, const Values& values)
     MParams::SetParam(QString::fromLatin1(kInvoiceNumberParam), values.hideInvoiceNumber ? u"1"_s : u"0"_s);
 }
 
+Misfit FirstMisfit(const DocumentLayout& layout)
+{
+    const LayoutPage page = LayoutPage::A4();
+    const QString names[DocumentLayout::kDistances] = {
+        u"Hotelgegevens, van boven"_s, u"Hotelgegevens, van links"_s, u"Adresgegevens, van boven"_s, u"Adresgegevens, van links"_s,
+        u"Factuur, van links"_s,       u"Factuur, van boven"_s,       u"Factuur, van onder"_s,       u"Bankgegevens, van links"_s,
+        u"Bankgegevens, van onder"_s,  u"Vrije tekst, van links"_s,   u"Vrije tekst, van boven"_s};
+    const auto cm = [](double v) { return QString::number(v, 'f', 1).replace(u'.', u','); };
+    for (int i : {5, 0, 8, 2, 10}) {
+        const double largest = layout.Largest(i, page);
+        if (layout.cm[size_t(i)] > largest + 1e-9)
+            return {i, u"%1: %2 cm laat geen plaats voor de regels op het papier. De grootste afstand die past is %3 cm."_s
+                           .arg(names[i], cm(layout.cm[size_t(i)]), cm(largest))};
+    }
+    return {};
+}
+
 qint64 MaskOf(const std::array<bool, kChecks>& boxes)
 {
     qint64 mask = 0;

@@ -26,6 +26,15 @@ Values Load(Database& db);
 // stored, throws DbError and leaves the parameters as they were.
 void Save(Database& db, const Values& values);
 
+// A distance that leaves the body's rows no room on the paper.
+struct Misfit {
+    int field = -1;  // -1: every distance fits
+    QString message;
+};
+// The first distance of the values that does not fit on A4, with a message naming its field and
+// the largest value that fits.
+Misfit FirstMisfit(const DocumentLayout& layout);
+
 // The check mask of nine boxes: box i sets bit i.
 qint64 MaskOf(const std::array<bool, kChecks>& boxes);
 bool BoxOf(qint64 mask, int box);

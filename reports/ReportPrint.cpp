@@ -4,6 +4,7 @@
 #include "core/db/modTempDB.h"
 #include "core/print/CDBGrid.h"
 #include "core/print/CPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
@@ -14,6 +15,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -167,12 +169,13 @@ void PrintStatistics(CPrinter& printer, const QList<Statistics::Row>& rows, cons
         printer.SetFontSize(8);
     };
     title();
+    // The rows of a year run longer than one page; the rest goes on the next.
+    PageFlow flow(printer, gPrinterProps.Bottom(), [&] {
+        printer.NewPage();
+        title();
+    });
     for (const Statistics::Row& r : rows) {
-        // The rows of a year run longer than one page; the rest goes on the next.
-        if (printer.CurrentY() + 2 * printer.TextHeight() > gPrinterProps.Bottom()) {
-            printer.NewPage();
-            title();
-        }
+        flow.Keep(2 * printer.TextHeight());
         PrintAt(printer, 10, r.code);
         PrintAt(printer, 20, r.label);
         const QString value = r.value;
@@ -208,25 +211,44 @@ void PrintRoomingList(CPrinter& p, Database& db, const QDate& day, bool shortLis
     companyHeader(p);
     title(day.toString(u"dd/MM/yyyy"_s));
     int page = 1;
+    // A page keeps ten free lines, and the whole block of a cage with its remarks, above the
+    // bottom; the footer stands two lines above it.
+    PageFlow flow(p, gPrinterProps.Bottom(), [&] {
+        PrintPageFooter(p, page++, 2);
+        p.NewPage();
+        p.SetCurrentY(gPrinterProps.MarginTop());
+        companyHeader(p);
+        title(day.toString(u"d/M/yyyy"_s));
+    });
     for (cages.MoveFirst(); !cages.IsEOF(); cages.MoveNext()) {
         const qint64 cage = cages.Long(u"ID"_s);
         const bool found = stays.FindFirst([cage](const Recordset& r) { return r.Long(u"ItemID"_s) == cage; });
         if (shortList && (!found || stays.Long(u"AnimalCount"_s) < 1))
             continue;
-        if (gPrinterProps.Bottom() - p.CurrentY() < 10 * p.TextHeight()) {
-            PrintPageFooter(p, page++, 2);
-            p.NewPage();
-            p.SetCurrentY(gPrinterProps.MarginTop());
-            companyHeader(p);
-            title(day.toString(u"d/M/yyyy"_s));
-        }
         const auto text = [&](const char* f) { return found ? stays.Text(QString::fromLatin1(f)) : QString(); };
+        // The remarks beside the block, wrapped to the page's right edge in a smaller font.
+        QString remarks = text("Desc") + u"\r\n"_s + text("CustRemark");
+        while (remarks.startsWith(u"\r\n"_s))
+            remarks.remove(0, 2);
+        const double remarksX = TabX(p, 77) + p.TextWidth(u" "_s);
+        const double lineHeight = p.TextHeight();
+        const QString font = p.FontName();
+        const double size = p.FontSize();
+        p.SetFontName(u"Arial"_s);
+        p.SetFontSize(7);
+        int lines = 0;
+        const QString wrapped = CDBGrid::WrapText(p, remarks, p.ScaleWidth() + p.ScaleLeft() - remarksX, lines);
+        const QStringList remarkLines = wrapped.split(u"\r\n"_s);
+        const double remarksHeight = double(remarkLines.size()) * p.TextHeight();
+        p.SetFontName(font);
+        p.SetFontSize(size);
+        flow.Keep(std::max(10 * lineHeight, std::max(4 * lineHeight, remarksHeight) + 3 * lineHeight));
         p.SetCurrentX(0);
         p.PrintOn(cages.Text(u"Name"_s));
         PrintAt(p, 22, (text("LastName") + u" "_s + text("FirstName")).trimmed().toUpper().left(43));
         PrintAt(p, 66, text("DateFrom").left(10));
         PrintAt(p, 77, u" "_s);
-        const double remarksX = p.CurrentX(), remarksY = p.CurrentY();
+        const double remarksY = p.CurrentY();
         p.Print();
         PrintAt(p, 2, text("Pension"));
         PrintAt(p, 12, found ? u"%1 %2"_s.arg(stays.Long(u"AnimalCount"_s), 3).arg(qint64(stays.Dbl(u"TimeTotal"_s)), 3) : QString());
@@ -239,18 +261,10 @@ void PrintRoomingList(CPrinter& p, Database& db, const QDate& day, bool shortLis
         PrintAt(p, 22, u"Minibar :"_s);
         p.Print();
         const double afterBlock = p.CurrentY();
-        // The remarks beside the block, wrapped to the page's right edge in a smaller font.
-        QString remarks = text("Desc") + u"\r\n"_s + text("CustRemark");
-        while (remarks.startsWith(u"\r\n"_s))
-            remarks.remove(0, 2);
-        const QString font = p.FontName();
-        const double size = p.FontSize();
         p.SetFontName(u"Arial"_s);
         p.SetFontSize(7);
-        int lines = 0;
-        const QString wrapped = CDBGrid::WrapText(p, remarks, p.ScaleWidth() + p.ScaleLeft() - remarksX, lines);
         p.SetCurrentY(remarksY);
-        for (const QString& line : wrapped.split(u"\r\n"_s)) {
+        for (const QString& line : remarkLines) {
             if (line.isEmpty() && lines == 0)
                 break;
             p.SetCurrentX(remarksX);
@@ -352,6 +366,18 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
         t.headerBottom = tableRule(p, t.x.last());
     };
     bool anyGroup = false;
+    QString member;
+    // A room's stays stay together, above the footer three lines from the bottom; a page keeps
+    // eight free lines.
+    PageFlow flow(p, gPrinterProps.Bottom(), [&] {
+        drawColumns(p, t, false);
+        PrintPageFooter(p, page++, 3);
+        p.NewPage();
+        p.Print();
+        p.Print();
+        p.Print();
+        header(member);
+    });
     for (const Group& g : groups) {
         QList<int> members;
         QStringList memberRooms;
@@ -369,20 +395,25 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
             p.NewPage();
         anyGroup = true;
         page = 1;
+        member = g.name;
         header(g.name);
+        flow.PageBegun();
         for (int i = 0; i < members.size(); ++i) {
-            if (gPrinterProps.Bottom() - p.CurrentY() < 8 * p.TextHeight()) {
-                drawColumns(p, t, false);
-                PrintPageFooter(p, page++, 3);
-                p.NewPage();
-                p.Print();
-                p.Print();
-                p.Print();
-                header(g.name);
-            }
             rows.Move(members[i]);
             const QString room = rows.Text(u"Room"_s);
+            // The room's lines: one per animal type of each of its stays (one at least), and its rule.
+            QList<QStringList> typesOf;
+            int lines = 0;
+            for (int k = i; k < members.size() && memberRooms[k] == room; ++k) {
+                rows.Move(members[k]);
+                typesOf << animalTypes(db, rows.Long(u"RentID"_s));
+                lines += std::max<int>(1, int(typesOf.last().size()));
+            }
+            rows.Move(members[i]);
+            const double lineHeight = p.TextHeight();
+            flow.Keep(std::max(8 * lineHeight, (lines + 1 + 3) * lineHeight));
             bool first = true;
+            int stay = 0;
             // The stays of one room follow each other.
             for (;;) {
                 const double lineY = p.CurrentY();
@@ -392,7 +423,7 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
                     cell(p, t, c, rows.Text(fields[c]), aligns[c], true);
                 }
                 p.SetCurrentY(lineY);
-                const QStringList types = animalTypes(db, rows.Long(u"RentID"_s));
+                const QStringList types = typesOf.value(stay++);
                 if (types.isEmpty())
                     p.Print();
                 for (const QString& type : types) {
@@ -490,8 +521,46 @@ void PrintMealSummary(CPrinter& p, Database& db, const QDate& day, int kind)
     };
 
     mealHeader(true);
+    const double lineHeight = p.TextHeight();
+    // A section's table that would pass the page's bottom is closed there and goes on under its
+    // heading on the next page; a heading never stands without its first line.
+    struct Section {
+        QStringList heading;
+        bool cleanHeader = false;
+        bool closingRule = false;  // its rows have no rule of their own
+    };
+    std::optional<Section> open;
+    const auto heading = [&] {
+        t.top = p.CurrentY();
+        rule();
+        row(open->heading);
+        t.headerBottom = p.CurrentY();
+    };
+    PageFlow flow(p, gPrinterProps.Bottom(), [&] {
+        if (open) {
+            if (open->closingRule)
+                rule();
+            drawColumns(p, t, open->cleanHeader);
+        }
+        mealHeader(false);
+        if (open)
+            heading();
+    });
+    const auto startSection = [&](const Section& s) {
+        open.reset();
+        flow.Keep(2 * lineHeight);
+        open = s;
+        heading();
+    };
+    const auto endSection = [&] {
+        if (open->closingRule)
+            rule();
+        drawColumns(p, t, open->cleanHeader);
+        open.reset();
+    };
     // Totals.
     t.x = {0, 2000, 3200};
+    flow.Keep(lineHeight);
     t.top = p.CurrentY();
     rule();
     row({u"Totaal"_s, QString::number(total)}, {u'L', u'R'});
@@ -517,28 +586,24 @@ void PrintMealSummary(CPrinter& p, Database& db, const QDate& day, int kind)
         }
         std::sort(sizes.begin(), sizes.end());
     }
-    t.top = p.CurrentY();
-    rule();
-    row({u"Tafels:"_s, u"Aantal"_s});
-    t.headerBottom = p.CurrentY();
+    startSection({{u"Tafels:"_s, u"Aantal"_s}, false, true});
     for (const QString& label : sizes) {
+        flow.Keep(lineHeight);
         cell(p, t, 0, label, u'L', true);
         cell(p, t, 1, QString::number(perSize.value(label)), u'R', true);
         p.Print();
     }
-    rule();
-    drawColumns(p, t, false);
+    endSection();
     // Single cages.
     t.x = {0, 300, 2000, 3200};
     p.Print();
-    t.top = p.CurrentY();
-    rule();
-    row({u"Individueel"_s});
-    t.headerBottom = p.CurrentY();
+    startSection({{u"Individueel"_s}, true, false});
     for (const Cage& c : cages)
-        if (groupSize.value(c.group) == 1)
+        if (groupSize.value(c.group) == 1) {
+            flow.Keep(lineHeight);
             row({QString(), c.name, personsText(c.persons, c.babies)});
-    drawColumns(p, t, true);
+        }
+    endSection();
     // Linked groups, numbered from 1; a group that does not fit goes to the right half, then to a new page.
     bool rightHalf = false;
     int number = 0;
@@ -550,7 +615,7 @@ void PrintMealSummary(CPrinter& p, Database& db, const QDate& day, int kind)
             continue;
         }
         ++number;
-        if (p.CurrentY() + (members + 6) * p.TextHeight() > gPrinterProps.Bottom()) {
+        if (!PageFlow::Fits(p.CurrentY(), (members + 6) * lineHeight, gPrinterProps.Bottom())) {
             if (!rightHalf) {
                 rightHalf = true;
                 p.SetScaleLeft(originLeft - p.ScaleWidth() / 2);

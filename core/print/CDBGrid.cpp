@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/print/CPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
@@ -319,7 +320,7 @@ void CDBGrid::PrintGrid(CPrinter& printer, int iStartPageCount)
             wrapped << WrapText(printer, cellText(i), Columns[i].width, n);
             lines = qMax(lines, n);
         }
-        if (printer.CurrentY() + lines * printer.TextHeight(QStringLiteral("X")) > m_bottom) {
+        if (!PageFlow::Fits(printer.CurrentY(), lines * printer.TextHeight(QStringLiteral("X")), m_bottom) && printer.CurrentY() > start) {
             PrintVertLines(printer, 0, m_lastVisible, m_listTop, m_bottom);
             pageNumber(printer, page);
             printer.NewPage();

@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/print/CPrinter.h"
+#include "core/print/PageFlow.h"
 #include "core/print/clsPrinterProps.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
@@ -99,6 +100,20 @@ QString CFGrid::CalcText(QString& text, double width) const
     return line.trimmed();
 }
 
+int CFGrid::RowLines(const QStringList& texts) const
+{
+    int lines = 0;
+    for (qsizetype p = 0; p < m_cols.size() && p < texts.size(); ++p) {
+        QString rest = texts[p];
+        int n = 1;
+        CalcText(rest, m_edges[p + 1] - m_edges[p]);
+        for (; !rest.isEmpty(); ++n)
+            CalcText(rest, m_edges[p + 1] - m_edges[p]);
+        lines = qMax(lines, n);
+    }
+    return qMax(lines, 1);
+}
+
 bool CFGrid::PrintRowText(const PrintableGrid& grid, int row, bool firstLine)
 {
     const double top = m_printer.CurrentY();
@@ -165,9 +180,16 @@ void CFGrid::PrintFlexGrid(const PrintableGrid& grid, int startRow, int endRow, 
     if (m_cols.isEmpty() || startRow > endRow)
         return;
     PrintRowLine(false);
+    const double lineHeight = kPad + m_printer.TextHeight(QStringLiteral("X"));
     for (int r = startRow; r <= endRow; ++r) {
         if (grid.RowHeight(r) > 50) {
             m_texts = GetPrintText(grid, r);
+            // A row that would pass the page's limit goes whole to the next page; a page holds
+            // at least one row.
+            if (r > startRow && !PageFlow::Fits(m_printer.CurrentY(), RowLines(m_texts) * lineHeight, MAX_GRID_PRINT_Y)) {
+                lastPrintedRow = r - 1;
+                return;
+            }
             GetPrintColor(grid, r);
             m_printer.SetCurrentX(0);
             bool first = true;
@@ -176,7 +198,5 @@ void CFGrid::PrintFlexGrid(const PrintableGrid& grid, int startRow, int endRow, 
             PrintRowLine(false);
         }
         lastPrintedRow = r;
-        if (m_printer.CurrentY() > MAX_GRID_PRINT_Y)
-            break;
     }
 }

@@ -43,13 +43,15 @@ public:
 
     explicit CFGrid(CPrinter& printer);
 
-    // Prints rows startRow to endRow from the current position until the page is full; answers
-    // in lastPrintedRow the last row handled (endRow when nothing could be printed, so a page
-    // loop always ends).
+    // Prints rows startRow to endRow from the current position while each ends above
+    // MAX_GRID_PRINT_Y (the first row always); answers in lastPrintedRow the last row handled
+    // (endRow when nothing could be printed, so a page loop always ends).
     void PrintFlexGrid(const PrintableGrid& grid, int startRow, int endRow, int& lastPrintedRow);
 
     // The printed texts of a row (trimmed; a last line that is a number dropped).
     QStringList GetPrintText(const PrintableGrid& grid, int row) const;
+    // The lines a row of these printed texts takes (the most any of its cells wraps to).
+    int RowLines(const QStringList& texts) const;
     // Cuts the next line that fits the width off the front of text; the rest stays in text.
     QString CalcText(QString& text, double width) const;
     // The printed columns (grid column numbers) and their left edges, one edge more than columns.

@@ -96,6 +96,68 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 
 // --- Cells --------------------------------------------------------------------------------------
 
+QString XlsxWorkbook::ShiftFormula(const QString& formula, int rows, int columns)
+{
+    // A reference: an optional $, one to three letters, an optional $ and a row number, neither
+    // part of a longer name nor a function's or sheet's name.
+    static const QRegularExpression ref(u"(\\$?)([A-Za-z]{1,3})(\\$?)([0-9]{1,7})(?![A-Za-z0-9_.(!])"_s);
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = formula.size();
+    while (i < n) {
+        const QChar c = formula[i];
+        // Texts and quoted sheet names are left as they are.
+        if (c == u'"' || c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && !(formula[j] == c && (j + 1 >= n || formula[j + 1] != c)))
+                j += formula[j] == c ? 2 : 1;
+            out += formula.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        const bool startsName = i == 0 || !(formula[i - 1].isLetterOrNumber() || formula[i - 1] == u'_' || formula[i - 1] == u'.');
+        const QRegularExpressionMatch m = startsName ? ref.match(formula, i, QRegularExpression::NormalMatch,
+                                                                  QRegularExpression::AnchorAtOffsetMatchOption)
+                                                     : QRegularExpressionMatch();
+        if (!m.hasMatch()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        int column = 0, row = 0;
+        if (!ParseCell(m.captured(2) + m.captured(4), column, row)) {
+            out += m.captured(0);
+            i += m.capturedLength(0);
+            continue;
+        }
+        if (m.captured(1).isEmpty())
+            column += columns;
+        if (m.captured(3).isEmpty())
+            row += rows;
+        out += column >= 1 && row >= 1 ? m.captured(1) + ColumnName(column) + m.captured(3) + QString::number(row) : u"#REF!"_s;
+        i += m.capturedLength(0);
+    }
+    return out;
+}
+
+void XlsxWorkbook::unshareFormula(XmlNode* sheetData, const QString& si, const QString& formula, int column, int row)
+{
+    // Each cell that used the shared formula gets it as its own, moved to its place.
+    for (XmlNode* r : children(sheetData, u"row"_s))
+        for (XmlNode* c : children(r, u"c"_s)) {
+            XmlNode* f = c->Child(u"f"_s);
+            if (!f || f->Attribute(u"t"_s) != u"shared"_s || f->Attribute(u"si"_s) != si || !f->InnerText().isEmpty())
+                continue;
+            int col = 0, rowOf = 0;
+            if (!ParseCell(c->Attribute(u"r"_s), col, rowOf))
+                continue;
+            f->RemoveAttribute(u"t"_s);
+            f->RemoveAttribute(u"si"_s);
+            f->RemoveAttribute(u"ref"_s);
+            f->AppendText(ShiftFormula(formula, rowOf - row, col - column));
+        }
+}
+
 bool XlsxWorkbook::ParseCell(const QString& cell, int& column, int& row)
 {
     static const QRegularExpression re(u"^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"_s);
@@ -324,6 +386,9 @@ void XlsxWorkbook::SetCell(const QString& sheet, const QString& cell, const QVar
         c->SetAttribute(u"r"_s, ref);
     }
     r->RemoveAttribute(u"spans"_s);
+    // A shared formula written over in its first cell lives on in the cells that use it.
+    if (XmlNode* f = c->Child(u"f"_s); f && f->Attribute(u"t"_s) == u"shared"_s && !f->InnerText().isEmpty())
+        unshareFormula(data, f->Attribute(u"si"_s), f->InnerText(), col, row);
     clearChildren(c);
     c->RemoveAttribute(u"t"_s);
 

@@ -85,12 +85,17 @@ public:
     static double DateSerial(const QDateTime& dt);
     // "B3" -> column 2, row 3; false when it is no cell.
     static bool ParseCell(const QString& cell, int& column, int& row);
+    // A formula as it reads in a cell rows lower and columns further right: relative references
+    // move, absolute parts ($) stay; a reference moved off the sheet becomes #REF!.
+    static QString ShiftFormula(const QString& formula, int rows, int columns);
     static QString ColumnName(int column);
 
 private:
     XlsxWorkbook();
     QString sheetPart(const QString& sheet) const;
     XmlTree& sheetTree(const QString& sheet) const;
+    // The cells using shared formula si (first cell at column, row) each get it as their own.
+    static void unshareFormula(XmlNode* sheetData, const QString& si, const QString& formula, int column, int row);
 
     OfficePackage m_package;
     std::unique_ptr<XmlTree> m_workbook;

@@ -207,6 +207,13 @@ InvoiceLayout::Values frmInvoiceLayout::Values() const
 
 void frmInvoiceLayout::cmdOK_Click()
 {
+    // A distance that leaves the rows no room on the paper is refused; its field gets the focus.
+    if (const InvoiceLayout::Misfit misfit = InvoiceLayout::FirstMisfit(Values().layout); misfit.field >= 0) {
+        Msg::Box(misfit.message, windowTitle());
+        Text1[size_t(misfit.field)]->setFocus();
+        Text1[size_t(misfit.field)]->selectAll();
+        return;
+    }
     try {
         InvoiceLayout::Save(Database::Main(), Values());
     } catch (const DbError& e) {

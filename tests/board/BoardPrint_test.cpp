@@ -176,6 +176,57 @@ private slots:
         QCOMPARE(fills > 0, colorSchema == QLatin1String("YES"));
         QVERIFY(pictures > 0);
     }
+
+    // A week of 90 more cages runs over the next page: each cage printed once, on the paper, the
+    // last row of a page ending above its footer line (a row of three lines too), nothing
+    // covering anything.
+    void longWeekKeepsTheFooterFree_data()
+    {
+        QTest::addColumn<int>("cages");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("90 cages") << 90 << QString();
+        QTest::newRow("90 cages, names over three lines") << 90 << QStringLiteral(" bij de tuin aan de zuidkant van het gebouw");
+    }
+    void longWeekKeepsTheFooterFree()
+    {
+        QFETCH(int, cages);
+        QFETCH(QString, suffix);
+        for (int i = 1; i <= cages; ++i) {
+            const qint64 cage = env->db().Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Box %1").arg(i, 3, 10, QLatin1Char('0')) + suffix},
+                                                                              {QStringLiteral("Code"), QStringLiteral("X%1").arg(i)},
+                                                                              {QStringLiteral("ActiveID"), 1},
+                                                                              {QStringLiteral("CageTypeID"), f.typeDogs}});
+            env->db().Insert(QStringLiteral("tblCagesSequence"), {{QStringLiteral("ItemsID"), cage}, {QStringLiteral("Sequence"), 100 + i}});
+        }
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{QStringLiteral("Rapporten")}});
+        modPrint::SaveSetting(QString::fromLatin1(modPrint::kReports), QStringLiteral("DeviceName"), QStringLiteral("Rapporten"));
+        CDSchema b(&env->db());
+        build(b, true, MainBoard::DefaultRange(true, Clock::Today()));
+        BoardPrint::PrintSchema(b, QDate(2026, 12, 16), hooks(b));
+        RecordingSurface* rec = capture.Recording();
+        QVERIFY(rec);
+        QVERIFY(rec->Pages() >= 2);
+        const QString faults = PageFaults(*rec, DeviceMetrics::A4(600, true, 4.2).PrintableHeightTwips());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QHash<int, double> footerTop;
+        for (const auto& op : rec->Texts())
+            if (op.text == QLatin1String("bezetting"))
+                footerTop[op.page] = op.rect.top();
+        QCOMPARE(footerTop.size(), rec->Pages());
+        for (int i = 1; i <= cages; ++i) {
+            const QString name = QStringLiteral("Box %1").arg(i, 3, 10, QLatin1Char('0'));
+            int n = 0;
+            for (const auto& op : rec->Texts())
+                n += op.text == name || op.text.startsWith(name + QLatin1Char(' '));
+            QCOMPARE(n, 1);
+        }
+        // Every line above a page's footer ends above it.
+        for (const auto& op : rec->Texts()) {
+            const double footer = footerTop.value(op.page);
+            if (op.rect.top() < footer - 0.5)
+                QVERIFY2(op.rect.bottom() <= footer + 0.5, qPrintable(QStringLiteral("page %1: \"%2\" to %3, footer at %4").arg(op.page).arg(op.text).arg(op.rect.bottom()).arg(footer)));
+        }
+    }
 };
 
 QTEST_MAIN(BoardPrintTest)

@@ -43,6 +43,28 @@ private slots:
             QCOMPARE(c, u"AB7"_s);
         }
     }
+
+    // A formula moved down and right: relative references follow, absolute parts, texts,
+    // sheet names and function names stay.
+    void shiftFormula_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("filled down") << "D11+1" << 2 << 0 << "D13+1";
+        QTest::newRow("absolute parts stay") << "$A$1*B$2+$C3" << 3 << 1 << "$A$1*C$2+$C6";
+        QTest::newRow("ranges and sheets") << "SUM(A1:A3)+'Blad 1'!B2+Blad1!C3" << 1 << 1 << "SUM(B2:B4)+'Blad 1'!C3+Blad1!D4";
+        QTest::newRow("texts and function names") << "IF(LOG10(A1)>0,\"A1\",A1)" << 1 << 0 << "IF(LOG10(A2)>0,\"A1\",A2)";
+        QTest::newRow("off the sheet") << "A1-B2" << -1 << 0 << "#REF!-B1";
+    }
+    void shiftFormula()
+    {
+        QFETCH(QString, formula);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QTEST(XlsxWorkbook::ShiftFormula(formula, rows, columns), "moved");
+    }
 };
 
 QTEST_MAIN(XlsxWorkbookTest)

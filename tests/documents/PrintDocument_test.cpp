@@ -3,12 +3,14 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/db/Database.h"
 #include "core/print/CPrinter.h"
+#include "core/print/clsPrinterProps.h"
 #include "core/print/modPrint.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
 #include "core/ui/frmParams.h"
 #include "core/util/modMath.h"
 #include "core/print/RecordingSurface.h"
+#include "documents/DocumentLayout.h"
 #include "documents/DocumentRun.h"
 #include "documents/modPrintDocument.h"
 #include "tests/support/DocumentFixture.h"
@@ -637,6 +639,112 @@ private slots:
                 secondRunAlone = true;
         QVERIFY2(secondRunAlone, qPrintable(all));
         QVERIFY2(all.contains(u"|14/12/2026-17/12/2026|4|8,00|32,00"_s), qPrintable(all));
+    }
+
+    // Day prices of many stays over several pages: every cage's name on the line of its first
+    // run, every run once, all of it on the paper and clear of the page's foot.
+    void dayPricesKeepEachCageWithItsFirstRun_data()
+    {
+        QTest::addColumn<int>("stays");
+        QTest::newRow("45 stays") << 45;
+        QTest::newRow("70 stays") << 70;
+    }
+    void dayPricesKeepEachCageWithItsFirstRun()
+    {
+        QFETCH(int, stays);
+        const FixtureHotel h = FixtureHotel::Build(env->db());
+        MParams::SetParam(u"DAYPRICES"_s, u"YES"_s);
+        Database& db = env->db();
+        for (int i = 1; i <= stays; ++i) {
+            const qint64 cage = db.Insert(u"tblCages"_s, {{u"Name"_s, u"Box %1"_s.arg(i, 3, 10, QChar(u'0'))}, {u"Code"_s, u"X%1"_s.arg(i)}, {u"ActiveID"_s, 1}});
+            db.Insert(u"tblCagesSequence"_s, {{u"ItemsID"_s, cage}, {u"Sequence"_s, 100 + i}});
+            const qint64 rent = db.Insert(u"tblRents"_s, {{u"ResID"_s, h.resConfirmed}, {u"ItemID"_s, cage}, {u"AnimalCount"_s, 1},
+                                                          {u"DateFrom"_s, QDateTime(QDate(2026, 12, 14), QTime(12, 0))},
+                                                          {u"DateTo"_s, QDateTime(QDate(2026, 12, 17), QTime(12, 0))},
+                                                          {u"TimeTotal"_s, 3}, {u"Price"_s, 20.0}, {u"SubTotal"_s, 65.0}, {u"BTW"_s, 21.0}});
+            for (int d = 0; d < 3; ++d)
+                db.Insert(u"tblDayPrice"_s, {{u"RentID"_s, rent}, {u"Day"_s, QDateTime(QDate(2026, 12, 14 + d), QTime())}, {u"Price"_s, d < 2 ? 20.0 : 25.0}});
+        }
+        DocumentFixture f = DocumentFixture::Reservation(h.resConfirmed);
+        RecordingSurface* rec = record(f);
+        QVERIFY(rec->Pages() >= 2);
+        const QString faults = PageFaults(*rec, gPrinterProps.Bottom());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const QStringList lines = recordedLines(*rec, u"|"_s);
+        for (int i = 1; i <= stays; ++i) {
+            const QString name = u"Box %1"_s.arg(i, 3, 10, QChar(u'0'));
+            const QStringList withName = lines.filter(name + u"|"_s);
+            QCOMPARE(withName.size(), 1);
+            QVERIFY2(withName.first().startsWith(name + u"|14/12/2026-15/12/2026|2|20,00|40,00"_s), qPrintable(withName.first()));
+        }
+        QCOMPARE(lines.filter(u"16/12/2026|1|25,00|25,00"_s).size(), stays);
+        // Each page's rows keep clear of its number.
+        for (const RecordingSurface::Op& op : rec->Texts()) {
+            static const QRegularExpression pageNumber(u"^-\\d+-$"_s);
+            if (!pageNumber.match(op.text).hasMatch())
+                continue;
+            for (const RecordingSurface::Op& row : rec->Texts())
+                if (row.page == op.page && row.text.startsWith(u"Box "_s))
+                    QVERIFY2(row.rect.bottom() <= op.rect.top() + 0.5, qPrintable(row.text));
+        }
+    }
+
+    // Layout distances low on the page, with the bank line: every row once, on the paper, nothing
+    // covering anything. A stored body or letterhead top that leaves the rows no room prints as
+    // the largest value that fits.
+    void layoutDistancesPrintOnThePaper_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<double>("cm");
+        QTest::addColumn<bool>("beyond");
+        QTest::newRow("body at 20 cm") << 5 << 20.0 << false;
+        QTest::newRow("body at 26 cm") << 5 << 26.0 << false;
+        QTest::newRow("body at the top") << 5 << 0.0 << false;
+        QTest::newRow("letterhead at the top") << 0 << 0.0 << false;
+        QTest::newRow("body at 28 cm") << 5 << 28.0 << true;
+        QTest::newRow("body at 35 cm") << 5 << 35.0 << true;
+        QTest::newRow("letterhead at 27 cm") << 0 << 27.0 << true;
+    }
+    void layoutDistancesPrintOnThePaper()
+    {
+        QFETCH(int, field);
+        QFETCH(double, cm);
+        QFETCH(bool, beyond);
+        DocumentLayout layout = DocumentLayout::Defaults();
+        const auto store = [&](double value) {
+            layout.cm[size_t(field)] = value;
+            Params row{{u"checks"_s, layout.mask}};
+            for (int i = 0; i < DocumentLayout::kDistances; ++i)
+                row.append({QString::fromLatin1(LayoutFieldNames()[size_t(i)]), layout.cm[size_t(i)]});
+            env->db().Insert(u"tblInvoiceLayout"_s, row);
+        };
+        store(cm);
+        DocumentFixture f = DocumentFixture::Reservation();
+        f.AddExtras(58);
+        RecordingSurface* rec = record(f);
+        const QString faults = PageFaults(*rec, gPrinterProps.Bottom());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const QStringList lines = recordedLines(*rec, u"|"_s);
+        for (int i = 1; i <= 58; ++i) {
+            const qsizetype n = lines.filter(QRegularExpression(u"^Extra \\|%1\\|"_s.arg(i))).size();
+            QVERIFY2(n == 1, qPrintable(u"Extra %1: %2 times"_s.arg(i).arg(n)));
+        }
+        QVERIFY(rec->FindText(u"Bank: BE12 3456 7890 1234"_s));
+        if (!beyond)
+            return;
+        const double largest = layout.Largest(field, LayoutPage::A4());
+        QVERIFY(largest < cm);
+        const QList<RecordingSurface::Op> printed = rec->Texts();
+        rec->Clear();
+        store(largest);
+        rec = record(f);
+        const QList<RecordingSurface::Op> asLargest = rec->Texts();
+        QCOMPARE(printed.size(), asLargest.size());
+        for (qsizetype i = 0; i < printed.size(); ++i) {
+            QCOMPARE(printed[i].text, asLargest[i].text);
+            QCOMPARE(printed[i].page, asLargest[i].page);
+            QCOMPARE(printed[i].rect, asLargest[i].rect);
+        }
     }
 
     // The payment slip: every item at its fixed place on the form.

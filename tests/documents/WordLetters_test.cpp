@@ -560,6 +560,66 @@ private slots:
         QVERIFY(desktop->opened.isEmpty());
     }
 
+    // The hotel's own gift voucher template, named without a language, is what every voucher
+    // letter is written from, also beside one of ours an earlier version put there; no template
+    // of ours is added beside it. Placeholders in a field's instruction (a Rich Text field, a
+    // Word simple field) are filled like the text.
+    void hotelsOwnTemplates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("earlierDefault");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("gift_temp.rtf, Dutch customer") << u"gift_temp.rtf"_s << u"nl"_s << false << u"CadeauBon.rtf"_s;
+        QTest::newRow("gift_temp.rtf, French customer") << u"gift_temp.rtf"_s << u"fr"_s << false << u"CadeauBon.rtf"_s;
+        QTest::newRow("gift_temp.dotx, Dutch customer") << u"gift_temp.dotx"_s << u"nl"_s << false << u"CadeauBon.docx"_s;
+        QTest::newRow("gift_temp.dotx, French customer") << u"gift_temp.dotx"_s << u"fr"_s << false << u"CadeauBon.docx"_s;
+        QTest::newRow("gift_temp.dotx beside an earlier default") << u"gift_temp.dotx"_s << u"nl"_s << true << u"CadeauBon.docx"_s;
+        QTest::newRow("gift_temp.rtf beside an earlier default") << u"gift_temp.rtf"_s << u"fr"_s << true << u"CadeauBon.rtf"_s;
+    }
+    void hotelsOwnTemplates()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, lang);
+        QFETCH(bool, earlierDefault);
+        QFETCH(QString, letter);
+        setParam("DEFAULT_DOCUMENT_LANGUAGE", u"NL"_s);
+        const QDir dir(docs());
+        if (earlierDefault)
+            QVERIFY(LetterTemplates::InstallDefaults(docs()).contains(dir.filePath(u"gift_temp_nl.dotx"_s)));
+        if (file.endsWith(u".rtf"_s)) {
+            QFile rtf(dir.filePath(file));
+            QVERIFY(rtf.open(QIODevice::WriteOnly));
+            rtf.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Bon CBNbrParam voor CBNameParam\\par "
+                      "{\\field{\\*\\fldinst HYPERLINK \"mailto:bon-CBNbrParam@blauwekat.be\"}{\\fldrslt Mail ons}}\\par}");
+        } else {
+            WriteDocxTemplate(dir.filePath(file), para(u"Bon CBNbrParam voor CBNameParam"_s)
+                                                      + u"<w:p><w:fldSimple w:instr=\" HYPERLINK &quot;mailto:bon-CBNbrParam@blauwekat.be&quot; \">"
+                                                        "<w:r><w:t>Mail ons</w:t></w:r></w:fldSimple></w:p>"_s);
+        }
+        const QList<clsParam> data{{u"CBNbrParam"_s, u"000002"_s}, {u"CBValueParam"_s, money(u"50,00"_s)},
+                                   {u"CBDueDateParam"_s, u"01/01/2027"_s}, {u"CBNameParam"_s, u"Marie"_s}, {u"Lang"_s, lang}};
+        QVERIFY(modHotel::OpenLetterFile(0, 0, u"GIFT"_s, QString(), data));
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(letter)).toString()});
+        QCOMPARE(QFile::exists(dir.filePath(u"gift_temp_nl.dotx"_s)), earlierDefault);
+        QString written;
+        if (letter.endsWith(u".rtf"_s)) {
+            QFile in(out(letter));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            written = QString::fromLatin1(in.readAll());
+            QVERIFY2(RtfLetter::VisibleText(written).contains(u"Bon 000002 voor Marie"_s), qPrintable(written));
+        } else {
+            checkValidDocx(out(letter));
+            QVERIFY2(textOf(out(letter)).contains(u"Bon 000002 voor Marie"_s), qPrintable(textOf(out(letter))));
+            OfficePackage pkg;
+            QVERIFY(pkg.Open(out(letter)));
+            written = QString::fromUtf8(pkg.Part(u"word/document.xml"_s));
+        }
+        QVERIFY2(written.contains(u"mailto:bon-000002@blauwekat.be"_s), qPrintable(written));
+        QVERIFY2(!written.contains(u"CBNbrParam"_s) && !written.contains(u"Cadeaubon"_s), qPrintable(written));
+    }
+
     // Rich Text: placeholders only in the text (never in control words or the font table),
     // values written as RTF, the tables' markers gone.
     void richTextLetter()

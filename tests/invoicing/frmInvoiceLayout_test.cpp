@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +96,56 @@ private slots:
         w.Text1[1]->setFocus();
         QTest::keyClicks(w.Text1[1], u"3.5x,2"_s);
         QCOMPARE(w.Text1[1]->text(), u"3,52"_s);
+    }
+
+    // A distance that leaves the rows no room on the paper is refused with its field's name and
+    // the largest value that fits; nothing is stored and the field keeps the focus. A body at
+    // 20 or 26 cm, or at the top, is taken.
+    void distancesBeyondThePaperAreRefused_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("body at 28 cm") << 5 << u"28"_s << u"Factuur, van boven: 28,0 cm"_s;
+        QTest::newRow("body at 35 cm") << 5 << u"35"_s << u"Factuur, van boven: 35,0 cm"_s;
+        QTest::newRow("letterhead at 27 cm") << 0 << u"27"_s << u"Hotelgegevens, van boven: 27,0 cm"_s;
+        QTest::newRow("body at 20 cm") << 5 << u"20"_s << QString();
+        QTest::newRow("body at 26 cm") << 5 << u"26"_s << QString();
+        QTest::newRow("body at the top") << 5 << u"0"_s << QString();
+    }
+    void distancesBeyondThePaperAreRefused()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        env->AnswerMessages(Msg::Ok);
+        frmInvoiceLayout w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Text1[size_t(field)]->clear();
+        QTest::keyClicks(w.Text1[size_t(field)], typed);
+        w.cmdOK->setFocus();
+        QTest::keyClick(w.cmdOK, Qt::Key_Space);
+        if (name.isEmpty()) {
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(layoutRows(), 1);
+            return;
+        }
+        QCOMPARE(layoutRows(), 0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(env->Messages().size(), 1);
+        const QString message = env->Messages().first();
+        QVERIFY2(message.startsWith(name), qPrintable(message));
+        const QRegularExpression largest(u"De grootste afstand die past is (\\d+),(\\d) cm\\.$"_s);
+        const QRegularExpressionMatch m = largest.match(message);
+        QVERIFY2(m.hasMatch(), qPrintable(message));
+        const double fits = m.captured(1).toDouble() + m.captured(2).toDouble() / 10;
+        QVERIFY(fits > 15 && fits < typed.toDouble());
+        QCOMPARE(QApplication::focusWidget(), w.Text1[size_t(field)]);
+        // The largest value named is taken.
+        w.Text1[size_t(field)]->setText(QString::number(fits, 'f', 1).replace(u'.', u','));
+        w.cmdOK_Click();
+        QCOMPARE(layoutRows(), 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/db/modTempDB.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
+#include "core/util/OfficePackage.h"
 #include "reports/NisStats.h"
 #include "reports/ui/frmLists.h"
 #include "reports/ui/frmReports.h"
@@ -18,7 +19,9 @@
 #include "tests/support/TestDb.h"
 
 #include <QAction>
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,6 +154,63 @@ private slots:
         const QStringList all = NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), out.path());
         QCOMPARE(all.size(), 1);
         QCOMPARE(overviewStays(all[0]), u"3"_s);
+    }
+
+    // A hotel's template with a formula filled down C11:C14 (one shared formula from C11): the
+    // stays written from row 11 leave each later cell the formula as its own, and the workbook
+    // reads whole.
+    void filledDownFormulaStaysWhole()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), QString());
+        stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);
+        NisStats::ShowCust1Month(db, QDate(2025, 3, 17));
+
+        QTemporaryDir out;
+        OfficePackage pkg;
+        QVERIFY(pkg.Open(shippedTemplate()));
+        QString sheet = QString::fromUtf8(pkg.Part(u"xl/worksheets/sheet1.xml"_s));
+        QString rows = u"<row r=\"11\"><c r=\"C11\"><f t=\"shared\" ref=\"C11:C14\" si=\"0\">D11+1</f><v>1</v></c></row>"_s;
+        for (int r = 12; r <= 14; ++r)
+            rows += u"<row r=\"%1\"><c r=\"C%1\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>"_s.arg(r);
+        QVERIFY(sheet.contains(u"</sheetData>"_s));
+        sheet.replace(u"</sheetData>"_s, rows + u"</sheetData>"_s);
+        pkg.SetPart(u"xl/worksheets/sheet1.xml"_s, sheet.toUtf8());
+        const QString own = QDir(out.path()).filePath(u"eigen.xltx"_s);
+        QVERIFY(pkg.SaveAs(own));
+
+        const QStringList files = NisStats::ExportToExcel(db, own, QDate(2025, 3, 17), out.path());
+        QCOMPARE(files.size(), 1);
+        OfficePackage written;
+        QVERIFY(written.Open(files[0]));
+        const QString xml = QString::fromUtf8(written.Part(u"xl/worksheets/sheet1.xml"_s));
+        QVERIFY2(!xml.contains(u"t=\"shared\""_s), qPrintable(xml));
+        const auto formulas = [](const QString& path) {
+            QProcess py;
+            py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
+                                                       "d = openpyxl.load_workbook(sys.argv[1])['DATAS']\n"
+                                                       "print('|'.join(str(d['C%d' % r].value) for r in range(11, 15)))\n"_s,
+                                             path});
+            py.waitForFinished(30000);
+            return py.exitCode() == 0 ? QString::fromUtf8(py.readAllStandardOutput()).trimmed() : QString::fromUtf8(py.readAllStandardError());
+        };
+        QCOMPARE(formulas(files[0]), u"1|=D12+1|=D13+1|=D14+1"_s);
+        // LibreOffice opens it and saves the same formulas (the file is the same on either engine).
+        const QString office = QStandardPaths::findExecutable(u"soffice"_s);
+        if (office.isEmpty() || TestDb::WantsPostgres())
+            return;
+        QTemporaryDir lo;
+        QProcess convert;
+        convert.start(office, {u"-env:UserInstallation=file://"_s + lo.filePath(u"profile"_s), u"--headless"_s, u"--convert-to"_s, u"xlsx"_s,
+                               u"--outdir"_s, lo.filePath(u"out"_s), files[0]});
+        QVERIFY(convert.waitForFinished(120000));
+        const QString saved = QDir(lo.filePath(u"out"_s)).filePath(QFileInfo(files[0]).completeBaseName() + u".xlsx"_s);
+        QVERIFY2(QFile::exists(saved), convert.readAllStandardError().constData());
+        QCOMPARE(formulas(saved), u"1|=D12+1|=D13+1|=D14+1"_s);
     }
 
     // "NIS Statistiek" of the statistics menu shows the month report, for those with the right

@@ -4,6 +4,7 @@
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/print/CPrinter.h"
+#include "core/print/clsPrinterProps.h"
 #include "core/print/GlobalPrinter.h"
 #include "core/print/modPrint.h"
 #include "reports/CleaningLists.h"
@@ -149,6 +150,55 @@ private slots:
         QVERIFY(rec.FindText(QString::number(persons)));
         QVERIFY(rec.FindText(u"Tafels:"_s));
         QVERIFY(rec.FindText(u"Individueel"_s) || rec.FindText(u"Groep: 1"_s));
+    }
+
+    // The single cages of a long kitchen list go on over the next pages: every cage printed
+    // once, on the paper, nothing covering anything; the section's heading is on every page
+    // it continues on, never alone at a page's foot.
+    void mealSummaryKeepsEveryCageOnThePaper_data()
+    {
+        QTest::addColumn<int>("singles");
+        QTest::newRow("90 single cages") << 90;
+        QTest::newRow("140 single cages") << 140;
+    }
+    void mealSummaryKeepsEveryCageOnThePaper()
+    {
+        QFETCH(int, singles);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        const QDate day(2026, 12, 12);
+        CleaningLists::FillMealRows(db, day, CleaningLists::Breakfast);
+        db.Execute(u"DELETE FROM tblLaundry"_s);
+        for (int i = 1; i <= singles; ++i) {
+            const qint64 cage = db.Insert(u"tblCages"_s, {{u"Name"_s, u"Box %1"_s.arg(i, 3, 10, QChar(u'0'))}, {u"Code"_s, u"X%1"_s.arg(i)}, {u"ActiveID"_s, 1}});
+            db.Execute(u"INSERT INTO tblLaundry (ItemID, Sequence, Persons, Babys, ConnectID) VALUES (:i, 1, 2, 0, :c)"_s,
+                       {{u":i"_s, cage}, {u":c"_s, cage}});
+        }
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        modPrint::SelectSectionPrinter(QString::fromLatin1(modPrint::kReports));
+        Global::InitPrinterPage(1);
+        ReportPrint::PrintMealSummary(Printer(), db, day, CleaningLists::Breakfast);
+        const RecordingSurface& rec = *capture.Recording();
+        QCOMPARE(rec.Documents(), 1);
+        QVERIFY(rec.Pages() >= 2);
+        const QString faults = PageFaults(rec, gPrinterProps.Bottom());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QList<int> headingPages;
+        QHash<int, int> boxesOnPage;
+        for (const RecordingSurface::Op& op : rec.Texts()) {
+            if (op.text == u"Individueel"_s)
+                headingPages << op.page;
+            else if (op.text.startsWith(u"Box "_s))
+                boxesOnPage[op.page] += 1;
+        }
+        for (int i = 1; i <= singles; ++i)
+            QCOMPARE(countStarting(rec, u"Box %1"_s.arg(i, 3, 10, QChar(u'0'))), 1);
+        QCOMPARE(headingPages.size(), boxesOnPage.size());
+        for (int page : std::as_const(headingPages))
+            QVERIFY2(boxesOnPage.value(page) > 0, qPrintable(u"heading alone on page %1"_s.arg(page)));
     }
 };
 

@@ -112,3 +112,28 @@ QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode)
         pages.removeLast();
     return pages;
 }
+
+QString PageFaults(const RecordingSurface& rec, double bottom)
+{
+    QStringList faults;
+    const QList<RecordingSurface::Op> texts = rec.Texts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RecordingSurface::Op& a = texts[i];
+        if (a.text.trimmed().isEmpty())
+            continue;
+        const QRectF r = a.rect.normalized();
+        if (r.top() < -0.5 || r.bottom() > bottom + 0.5)
+            faults << u"page %1: \"%2\" from %3 to %4, the page ends at %5"_s.arg(a.page).arg(a.text).arg(r.top()).arg(r.bottom()).arg(bottom);
+        for (qsizetype k = i + 1; k < texts.size(); ++k) {
+            const RecordingSurface::Op& b = texts[k];
+            if (b.page != a.page)
+                break;  // pages are drawn one after the other
+            if (b.text.trimmed().isEmpty())
+                continue;
+            const QRectF both = r.intersected(b.rect.normalized());
+            if (both.width() > 1 && both.height() > 1)
+                faults << u"page %1: \"%2\" and \"%3\" cover each other by %4 twips"_s.arg(a.page).arg(a.text, b.text).arg(both.height());
+        }
+    }
+    return faults.join(u'\n');
+}

@@ -48,3 +48,8 @@ private:
 
 // The text of a PDF file by pdftotext (-layout, or in the order drawn), pages split at form feeds.
 QStringList PdfTextPages(const QString& path, PrintCapture::PdfText mode = PrintCapture::PdfText::Layout);
+
+// What the recording does wrong, page by page: a text whose line passes the bottom (twips from the
+// top of the printable area) or starts above it, or two texts of one page that cover each other;
+// one line per fault, "" when there is none.
+QString PageFaults(const RecordingSurface& rec, double bottom);
