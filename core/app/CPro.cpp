@@ -364,16 +364,17 @@ void CPro::ShowObject(const QString& key)
     }
 }
 
-void CPro::LogOutApp()
+bool CPro::LogOutApp()
 {
-    if (IMainWindow* w = MainForm()) {
-        // Twice: closing one window can open another (a question, a dialog it owned).
-        w->CloseAllViews();
-        w->CloseAllViews();
-    }
+    // Every window goes while the user who leaves is still at the desk: what they save on
+    // closing is theirs.
+    if (IMainWindow* w = MainForm())
+        if (!w->CloseAllWindows())
+            return false;
     if (Global::LifeHooks().logOut)
         Global::LifeHooks().logOut();
     ShowUser();
+    return true;
 }
 
 void CPro::Quit() { m_mainForm.Quit(); }

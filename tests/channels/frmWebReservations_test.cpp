@@ -8,6 +8,7 @@
 #include "tests/support/CardKeyFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -64,6 +65,11 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
+        // The desk's user holds every right: these windows write only for a user with the right.
+        {
+            TestEnv env;
+            LogIn(env.db());
+        }
         frmWebReservations::SetWorkstation(u"BALIE1"_s);
     }
     void cleanup()

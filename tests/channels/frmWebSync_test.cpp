@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QPlainTextEdit>
@@ -48,6 +49,11 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
+        // The desk's user holds every right: these windows write only for a user with the right.
+        {
+            TestEnv env;
+            LogIn(env.db());
+        }
         TAVO_REQUIRE_CHANNEL_CERTS();
     }
 

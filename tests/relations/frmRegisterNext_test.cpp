@@ -5,6 +5,7 @@
 #include "relations/ui/frmRegisterNext.h"
 #include "stays/modHotelNames.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -40,7 +41,15 @@ class frmRegisterNextTest : public QObject {
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
-    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        // The desk's user holds every right: these windows write only for a user with the right.
+        {
+            TestEnv env;
+            LogIn(env.db());
+        }
+    }
     void init()
     {
         env = std::make_unique<TestEnv>();
