@@ -267,14 +267,15 @@ private slots:
             if (!writes)
                 QVERIFY2(env->Messages().contains(WriteRight::RefusedText()), p.name);
         }
-        // The sync sends nothing either.
-        admin();
-        frmWebSync sync;
-        become();
-        env->ClearMessages();
-        sync.cmdOk_Click();
-        if (!writes)
-            QCOMPARE(env->Messages().value(0), WriteRight::RefusedText());
+        // The sync sends nothing either: refused before it asks or sends anything.
+        if (!writes) {
+            admin();
+            frmWebSync sync;
+            become();
+            env->ClearMessages();
+            sync.cmdOk_Click();
+            QCOMPARE(env->Messages(), QStringList{WriteRight::RefusedText()});
+        }
     }
 };
 
