@@ -1,6 +1,7 @@
 #include "core/ui/GlobalApp.h"
 
 #include "core/app/Globals.h"
+#include "core/app/MainWindow.h"
 #include "core/app/MessageService.h"
 
 #include <QApplication>
@@ -101,8 +102,10 @@ bool CloseAllButMain(QWidget* main)
             for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
                 if (sub->isVisible())
                     open << sub;
+        // Another main window is never among them: closing one ends the program under the desk.
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != main && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+            if (top != main && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip
+                && !dynamic_cast<IMainWindow*>(top))
                 open << top;
         if (open.isEmpty())
             break;

@@ -1,6 +1,7 @@
 #include "app/Wiring.h"
 #include "board/ui/frmDateMemo.h"
 #include "board/ui/frmFreeRooms.h"
+#include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
 #include "channels/XmlFiles.h"
 #include "channels/ui/frmWebReservations.h"
@@ -10,11 +11,13 @@
 #include "core/app/Letters.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
+#include "core/ui/MainViews.h"
 #include "documents/ui/frmDocuments.h"
 #include "relations/Pickers.h"
 #include "relations/ui/frmRegisterNext.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/ImportFixture.h"
+#include "tests/support/NewReservationAnswer.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -107,17 +110,31 @@ private slots:
         QTest::newRow("new reservation on a cage") << u"mnuFreeRooms"_s << u"frmFreeRooms"_s;
         QTest::newRow("channel bookings") << u"mnuWebReservations"_s << u"frmWebReservations"_s;
         QTest::newRow("availability sync") << u"mnuLogiesManagerSync"_s << u"frmWebSync"_s;
+        QTest::newRow("general statistics") << u"mnuStatGeneral"_s << u"frmStat"_s;
+        QTest::newRow("lists") << u"mnuLijsten"_s << u"frmLists"_s;
         QTest::newRow("documents of a reservation") << QString() << u"frmDocuments"_s;
         QTest::newRow("guest register") << QString() << u"frmRegisterNext"_s;
+        // Inside the main window.
+        QTest::newRow("reports view") << u"btnREPORTS"_s << QString::fromLatin1(MainViews::kReports);
+        QTest::newRow("reservation editor") << u"board double-click"_s << QString::fromLatin1(MainViews::kReservation);
     }
     void logOutClosesEveryWindow()
     {
         QFETCH(QString, item);
         QFETCH(QString, window);
         auto main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
         main->show();
         main->EnableDisableMenus();
-        if (!item.isEmpty()) {
+        const auto shown = [&] { return openWindow(window) || main->FindView(window); };
+        if (item == u"btnREPORTS"_s) {
+            main->Toolbar1_ButtonClick(u"REPORTS"_s);
+        } else if (item == u"board double-click"_s) {
+            AnswerNewReservation(u"2"_s, u"1"_s);
+            const QDateTime day(QDate(2026, 12, 28), QTime(0, 0));
+            main->HFGridSchema_DblClick(main->m_Schema->RowIndex(f.cageC1), main->m_Schema->ColIndex(day));
+            frmMain::SetDialogRunner({});
+        } else if (!item.isEmpty()) {
             main->Click(item);
         } else if (window == u"frmDocuments"_s) {
             Letters::ShowDocuments(f.resConfirmed, u"R1"_s, main.get());
@@ -126,9 +143,9 @@ private slots:
             w->setWindowFlag(Qt::Window);
             w->show();
         }
-        QVERIFY2(openWindow(window), qPrintable(env->Messages().join(u'|')));
+        QVERIFY2(shown(), qPrintable(env->Messages().join(u'|')));
         main->Click(u"mnuLogout"_s);
-        QVERIFY(!openWindow(window));
+        QVERIFY(!shown());
         QVERIFY(!gUser.HasUser());
         QVERIFY(main->isVisible());
     }

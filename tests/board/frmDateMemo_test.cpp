@@ -16,11 +16,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        // The desk's user holds every right: these windows write only for a user with the right.
-        {
-            TestEnv env;
-            LogIn(env.db());
-        }
+        LogInForTheRun();
     }
 
     void addCleansAndRefusesDoublesAndEmpties()

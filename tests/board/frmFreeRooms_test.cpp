@@ -56,11 +56,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
-        // The desk's user holds every right: these windows write only for a user with the right.
-        {
-            TestEnv env;
-            LogIn(env.db());
-        }
+        LogInForTheRun();
     }
 
     // One day searches its morning to its noon and books to that noon; a range searches to the

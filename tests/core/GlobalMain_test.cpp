@@ -208,9 +208,14 @@ private slots:
     {
         TestEnv env;
         Start s(false);
-        // A database lying in the base folder is copied into the data folder and stays where it was.
+        // A hotel's database lying in the base folder is copied into the data folder and stays
+        // where it was.
         const QString first = s.path(QString::fromLatin1(kDatabaseFileName));
         {
+            Start earlier(false);
+            QVERIFY(earlier.Run().ok);
+            end();
+            QVERIFY(QFile::copy(earlier.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName), first));
             auto db = Database::OpenSqlite(first);
             db->Execute(QStringLiteral("CREATE TABLE marker (x INTEGER)"));
         }
