@@ -1,11 +1,14 @@
 // The availability of a hotel (by default 300 cages with ten years of stays), on SQLite and (when
 // TAVO_PGHOST is set) PostgreSQL: the full computation over 365 days with its documents and
-// chunks, and the changes-only computation after 100 changed stays. With TAVO_BENCH_PLANS set, the
+// chunks, and the changes-only computation after 100 changed stays; then the import window's list
+// of the cages free for a channel booking. With TAVO_BENCH_PLANS set, the
 // statements of one full and one changes-only computation on SQLite are listed with their time
 // and their query plan (on PostgreSQL, auto_explain shows them in the server's log).
 //   Availability_bench [<cages> <years>]
 #include "bench/BenchHotel.h"
 #include "channels/Availability.h"
+#include "channels/ChannelImport.h"
+#include "channels/clsReservation.h"
 #include "channels/ChannelParams.h"
 #include "core/db/modTempDB.h"
 #include "core/settings/MParams.h"
@@ -113,6 +116,19 @@ void runEngine(const char* engine, int cages, int years)
     });
     std::printf("%s: changes only, %d cages, %d years, after 100 changed stays (%d marked days): %.0f ms (aim <= 100)\n", engine, cages, years, marks,
                 changes);
+
+    // The import window's list of the cages a channel booking of three nights can take, every
+    // type: a month ahead, in the busy season, and after the last stay.
+    for (const QDate arrival : {BenchHotel::kCentre.addDays(30), BenchHotel::kCentre.addYears(1).addDays(14)}) {
+        clsReservation booking(db);
+        booking.HotelID = QString::fromLatin1(ChannelImport::kStardekk);
+        booking.Arrivaldate = QDateTime(arrival, QTime(12, 0));
+        booking.Departuredate = QDateTime(arrival.addDays(3), QTime(12, 0));
+        int free = 0;
+        const double list = timeMs(5, [&] { free = int(ChannelImport::FreeCages(db, booking, QString(), true, 0, 0, false).size()); });
+        std::printf("%s: import window's free cages, %d cages, %d years, three nights from %s: %d cages in %.1f ms\n", engine, cages, years,
+                    qPrintable(arrival.toString(Qt::ISODate)), free, list);
+    }
 }
 }  // namespace
 

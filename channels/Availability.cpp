@@ -37,17 +37,20 @@ QString unindexed(const Database& db, const QString& field)
 // The stays that can reach the days from :pFirst (a midnight) to before :pLast, each as RC
 // (Cage, DateFrom, DateTo) once for its cage and once for its linked cage: those that end after
 // the first day begins and begin before the last one ends, a range of the index on the
-// departures, whatever the history or the longest stay. (The bounds are a part of their own, read
-// once, so that the engine takes them to the index.) Common table expressions PB and RC.
+// departures, whatever the history or the longest stay. The bounds are a part of their own, named
+// once: SQLite takes them to the index, and the server, which keeps a part named twice apart and
+// plans without its values, plans with the dates asked. Common table expressions PB and RC.
 QString reachingStays(const Database& db)
 {
     const QString arrival = unindexed(db, QStringLiteral("R.DateFrom"));
+    // The server is told to read the stays first: weighing the days asked against a stay's two
+    // cages, it would rather look up the stays of each day, every one of them a range to the end.
+    const QString first = db.Dialect().Name() == QLatin1String("PostgreSQL") ? QStringLiteral("MATERIALIZED ") : QString();
     return QStringLiteral("PB AS (SELECT CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
-                          "RC AS (SELECT R.ItemID AS Cage, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM PB CROSS JOIN tblRents R "
-                          "WHERE R.DateTo > PB.First AND %1 < PB.Last "
-                          "UNION ALL SELECT R.LinkItemID, R.DateFrom, R.DateTo FROM PB CROSS JOIN tblRents R "
-                          "WHERE R.DateTo > PB.First AND %1 < PB.Last AND R.LinkItemID <> 0)")
-        .arg(arrival);
+                          "RC AS %2(SELECT CASE WHEN K.Linked = 0 THEN R.ItemID ELSE R.LinkItemID END AS Cage, R.DateFrom AS DateFrom, R.DateTo AS DateTo "
+                          "FROM PB CROSS JOIN tblRents R CROSS JOIN (SELECT 0 AS Linked UNION ALL SELECT 1) K "
+                          "WHERE R.DateTo > PB.First AND %1 < PB.Last AND (K.Linked = 0 OR R.LinkItemID <> 0))")
+        .arg(arrival, first);
 }
 
 // The days (a field of midnights) that stay RC lies over, as a range of that field, so that the
@@ -57,6 +60,14 @@ QString daysOfStay(const Database& db, const QString& dayField)
     return QStringLiteral("%1 >= %2 AND %1 < RC.DateTo AND %3")
         .arg(dayField, db.DateOnly(QStringLiteral("RC.DateFrom")),
              CageFree::StayOverlaps(QStringLiteral("RC"), dayField, db.AddDays(dayField, QStringLiteral("1"))));
+}
+// Cage C is not out of order on the day from..to. Most cages never are: the periods are looked
+// at only for a cage that has one, so a stay's days are not each held against the table.
+QString inService(const Database& db, const QString& from, const QString& to)
+{
+    return QStringLiteral("(C.ID NOT IN (SELECT OC.ItemID FROM tblOutOfOrder OC WHERE OC.ItemID IS NOT NULL) "
+                          "OR NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %1))")
+        .arg(CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), from, to));
 }
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -329,15 +340,14 @@ void clsWebUpdate::fill(bool allDates)
     // cage counts once a day however many stays hold it. The stays lead the join.
     db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), %1, "
                               "S AS (SELECT U.[Type] AS T, U.[Date] AS D, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C CROSS JOIN tblWEBUpdate U "
-                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %3) "
+                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND %3 "
                               "GROUP BY U.[Type], U.[Date]) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
                               "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
                               "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN %4 W ON CT.Stardekk = W.RoomType "
                               "LEFT JOIN S ON S.T = U.[Type] AND S.D = U.[Date] "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(reachingStays(db), daysOfStay(db, dayExpr), CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay),
-                        kRooms),
+                   .arg(reachingStays(db), daysOfStay(db, dayExpr), inService(db, dayExpr, nextDay), kRooms),
                Params{{QStringLiteral(":pStardekk"), provider()}} + bounds);
     step(19);
 }

@@ -32,9 +32,16 @@ QString Passive(const QString& c) { return QStringLiteral("(COALESCE(%1.ActiveID
 
 QString Held(const QString& c, const QString& from, const QString& to, const QString& ignored)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM tblRents R WHERE %1%2)")
-        .arg(StayHolds(QStringLiteral("R"), c + QStringLiteral(".ID"), from, to),
-             ignored.isEmpty() ? QString() : QStringLiteral(" AND NOT (%1)").arg(ignored));
+    // StayHolds, asked once for the cage and once for the linked cage, so that each is a range of
+    // its index on the cage and the departure: the stays of the cage that leave after from, however
+    // long its history. (The arrival is compared as an expression, so no engine takes the index on
+    // the cage and the arrival instead, whose range runs back to the cage's first stay.)
+    const QString cage = c + QStringLiteral(".ID");
+    const QString rest = QStringLiteral("R.DateTo > %1 AND R.DateFrom || '' < %2%3")
+                             .arg(from, to, ignored.isEmpty() ? QString() : QStringLiteral(" AND NOT (%1)").arg(ignored));
+    return QStringLiteral("(EXISTS (SELECT 1 FROM tblRents R WHERE R.ItemID = %1 AND %2) "
+                          "OR EXISTS (SELECT 1 FROM tblRents R WHERE R.LinkItemID = %1 AND R.LinkItemID <> 0 AND %2))")
+        .arg(cage, rest);
 }
 
 QString InMaintenance(const Database& db, const QString& c, const QString& from, const QString& to)

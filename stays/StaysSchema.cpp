@@ -104,6 +104,10 @@ void declareStays()
                         // The stays that reach a range of days from its first day on: those that
                         // end after it (the availability sent to the channels).
                         .Index({s("DateTo"), s("DateFrom")})
+                        // Whether a cage, as the stay's cage or its linked cage, is held on some
+                        // days: the stays of the cage that leave after the first.
+                        .Index({s("ItemID"), s("DateTo")})
+                        .Index({s("LinkItemID"), s("DateTo")})
                         // The longest stay bounds every read of a range of days (StayRange).
                         .IndexOn(s("ix_tblrents_length"), StayRange::LengthSql));
 
