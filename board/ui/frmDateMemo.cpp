@@ -1,4 +1,6 @@
 #include "board/ui/frmDateMemo.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
@@ -188,6 +190,8 @@ void frmDateMemo::cmdAdd_Click(int index)
         return;
     }
     if (!day.isValid()) return;
+    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
+        return;
     try {
         if (adding)
             gDB->Execute(QStringLiteral("INSERT INTO tblDateMemo (Datum, Memo) VALUES (:pDatum, :pMemo)"),
@@ -207,6 +211,8 @@ void frmDateMemo::cmdAdd_Click(int index)
 
 void frmDateMemo::cmdDelete_Click()
 {
+    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
+        return;
     try {
         for (int row = List1->count() - 1; row >= 0; --row)
             if (List1->item(row)->checkState() == Qt::Checked)

@@ -1,4 +1,6 @@
 #include "board/ui/frmFreeRooms.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "board/ui/BoardWindowParts.h"
 #include "board/ui/frmMain.h"
@@ -325,6 +327,8 @@ qint64 frmFreeRooms::MakeReservation()
             cages << FreeRooms::Booking{c.id, c.name, c.persons, c.preferredAnimalTypeId};
         }
     if (cages.isEmpty())
+        return 0;
+    if (!WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (frmMain* main = mainWindow()) {

@@ -524,25 +524,13 @@ void frmMain::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool frmMain::closeOtherWindows()
+bool frmMain::closeOtherWindows() { return Global::CloseAllButMain(this); }
+
+bool frmMain::CloseAllWindows()
 {
-    for (QMdiSubWindow* sub : MdiArea->subWindowList())
-        if (!sub->close())
-            return false;
-    // A window that opens another while it closes gets a next round; a few rounds are plenty.
-    for (int round = 0; round < 5; ++round) {
-        QList<QPointer<QWidget>> open;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != this && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
-                open << top;
-        if (open.isEmpty())
-            break;
-        for (const QPointer<QWidget>& top : open)
-            if (top && top->isVisible() && !top->close())
-                return false;
-    }
-    // Their clean-up still has the database.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!closeOtherWindows())
+        return false;
+    CloseAllViews();
     return true;
 }
 
@@ -1024,10 +1012,13 @@ void frmMain::mnuLogin_Click()
 
 void frmMain::mnuLogout_Click()
 {
-    if (gApp)
-        gApp->LogOutApp();
-    else {
-        CloseAllViews();
+    // A window whose user cancels its closing keeps the user at the desk.
+    if (gApp) {
+        if (!gApp->LogOutApp())
+            return;
+    } else {
+        if (!CloseAllWindows())
+            return;
         gUser.LogOut();
     }
     EnableDisableMenus();

@@ -56,6 +56,7 @@ public:
     QWidget* ShowView(const QString& name, bool maximise) override;
     QWidget* FindView(const QString& name) const override;
     void CloseAllViews() override;
+    bool CloseAllWindows() override;
     void StopTimers() override;
     void ReleaseBoard() override;
     bool CompactRequested() const override { return m_compact; }

@@ -1,4 +1,6 @@
 #include "channels/ui/frmWebReservations.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "channels/BookingFetch.h"
 #include "channels/StardekkFetch.h"
@@ -309,6 +311,8 @@ void frmWebReservations::build()
 
 void frmWebReservations::cmdGetFromWeb_Click()
 {
+    if (!WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, windowTitle()))
+        return;
     List1->clear();
     QStringList waiting;
     m_fetching = true;
@@ -364,6 +368,8 @@ void frmWebReservations::dropBooking()
 
 void frmWebReservations::List1_DblClick(const QString& entry)
 {
+    if (!WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, windowTitle()))
+        return;
     ClearForm();
     dropBooking();
     const QString provider = ChannelImport::ProviderOf(entry);
@@ -792,7 +798,7 @@ qint64 frmWebReservations::LookForCustomer()
 
 void frmWebReservations::cmdMakeReservation_Click()
 {
-    if (!m_booking)
+    if (!m_booking || !WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, windowTitle()))
         return;
     SaveRooms();
     if (!m_booking->AllRoomsReserved()) {
@@ -878,7 +884,7 @@ void frmWebReservations::reloadBooking()
 
 void frmWebReservations::cmdRemove_Click()
 {
-    if (!m_booking)
+    if (!m_booking || !WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, windowTitle()))
         return;
     if (Msg::Box(QStringLiteral("Ben je zeker?"), windowTitle(), Msg::Ok | Msg::Cancel, Msg::Question) != Msg::Ok)
         return;

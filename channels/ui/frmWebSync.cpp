@@ -1,4 +1,6 @@
 #include "channels/ui/frmWebSync.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "channels/AvailabilitySend.h"
 #include "core/app/MessageService.h"
@@ -152,6 +154,8 @@ bool frmWebSync::Sync_Stardekk()
 
 void frmWebSync::cmdOk_Click()
 {
+    if (!WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, QStringLiteral("Web Sync")))
+        return;
     if (AvailabilitySend::NoSync()
         && Msg::Box(QStringLiteral("De automatische synchronistatie werd uitgeschakeld!\nBen je zeker te willen doorgaan met de manuele synchronisatie?"),
                     QStringLiteral("Web Sync"), Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)

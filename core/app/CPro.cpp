@@ -3,6 +3,7 @@
 #include "core/settings/CDictionary.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
+#include "core/db/DeskClock.h"
 #include "core/db/TextCheck.h"
 #include "core/db/DbConfig.h"
 #include "core/app/Global.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTimer>
 #include <cerrno>
@@ -51,8 +53,26 @@ public:
         db.Dialect().LockSchema(db, true, kSchemaWaitMs);
         m_db = &db;
     }
+    // A SQLite file has no lock that outlives its transactions: a lock file beside it keeps the
+    // workstations that start together from making or upgrading it at the same time. One that
+    // finds it taken says so once and waits; a lock file left by a program that stopped is
+    // taken over once its process is gone, or when it is older than any upgrade takes.
+    void HoldFile(const QString& dbPath)
+    {
+        m_file = std::make_unique<QLockFile>(dbPath + QStringLiteral(".lock"));
+        m_file->setStaleLockTime(kStaleFileLockMs);
+        if (m_file->tryLock(0))
+            return;
+        Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
+        if (!m_file->tryLock(kSchemaWaitMs)) {
+            m_file.reset();
+            throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
+                                                   .arg(kSchemaWaitMs / 1000));
+        }
+    }
     void Free()
     {
+        m_file.reset();
         if (!m_db)
             return;
         Database* db = m_db;
@@ -65,9 +85,13 @@ public:
         }
     }
 
+    static constexpr const char* kWaitText = "Een andere werkpost werkt de databank bij; even geduld...";
+
 private:
     static constexpr int kSchemaWaitMs = 5 * 60 * 1000;
+    static constexpr int kStaleFileLockMs = 15 * 60 * 1000;
     Database* m_db = nullptr;
+    std::unique_ptr<QLockFile> m_file;
 };
 
 // A new database file is built under a temporary name and takes its own name only when whole, so
@@ -270,6 +294,10 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
                                                                 "schrijfrechten nodig op die map en op de databank erin.")
                                                      .arg(QDir::toNativeSeparators(gDataPath), problem));
         }
+        if (!server) {
+            schemaLock.HoldFile(gDatabasePath);
+            reached("file lock held");
+        }
         if (!server && !QFile::exists(gDatabasePath)) {
             buildNewDatabase(gDatabasePath, open, reached);
             built = true;
@@ -281,6 +309,9 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         DbConfig::SetMain(std::move(db));
         gDatabasePath = path;
         schemaLock.Hold(*gDB);
+        // Nothing is written to a database this program cannot take as its own.
+        if (const QString refusal = mDbUpdate::Refusal(*gDB); !refusal.isEmpty())
+            throw DbError(DbErr::CannotOpen, refusal);
         report.newDatabase = mDbUpdate::PrepareTables(*gDB, reached) || built;
         reached("schema whole");
         // A first start stopped before the list was offered is completed by a later one.
@@ -364,16 +395,17 @@ void CPro::ShowObject(const QString& key)
     }
 }
 
-void CPro::LogOutApp()
+bool CPro::LogOutApp()
 {
-    if (IMainWindow* w = MainForm()) {
-        // Twice: closing one window can open another (a question, a dialog it owned).
-        w->CloseAllViews();
-        w->CloseAllViews();
-    }
+    // Every window goes while the user who leaves is still at the desk: what they save on
+    // closing is theirs.
+    if (IMainWindow* w = MainForm())
+        if (!w->CloseAllWindows())
+            return false;
     if (Global::LifeHooks().logOut)
         Global::LifeHooks().logOut();
     ShowUser();
+    return true;
 }
 
 void CPro::Quit() { m_mainForm.Quit(); }
@@ -424,9 +456,9 @@ QTimer*& heartbeatTimer()
 
 void Register(Database& db)
 {
-    const QDateTime now = Clock::Now();
+    const QDateTime now = DeskClock::Now(db);
     // Rows of programs that ended without saying so would make every start think it is not alone.
-    db.Execute(QStringLiteral("DELETE FROM tblSessions WHERE Heartbeat < :pLimit"), {{QStringLiteral(":pLimit"), now.addSecs(-kStaleSeconds)}});
+    db.Execute(QStringLiteral("DELETE FROM tblSessions WHERE Heartbeat < :pLimit"), {{QStringLiteral(":pLimit"), DeskClock::FreshSince(db, kStaleSeconds)}});
     sessionId() = db.Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), workstationName()},
                                                             {QStringLiteral("UserName"), qEnvironmentVariable("USER")},
                                                             {QStringLiteral("ProcessID"), QCoreApplication::applicationPid()},
@@ -446,7 +478,7 @@ void Heartbeat()
         return;
     try {
         if (gDB->Execute(QStringLiteral("UPDATE tblSessions SET Heartbeat = :pNow WHERE ID = :pID"),
-                         {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pID"), sessionId()}})
+                         {{QStringLiteral(":pNow"), DeskClock::Now(*gDB)}, {QStringLiteral(":pID"), sessionId()}})
             == 0)
             Register(*gDB);  // another workstation took our row for stale
     } catch (const DbError& e) {
@@ -458,7 +490,7 @@ bool IsOnlyUser(Database& db)
 {
     try {
         return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE ID <> :pID AND Heartbeat >= :pLimit"),
-                         {{QStringLiteral(":pID"), sessionId()}, {QStringLiteral(":pLimit"), Clock::Now().addSecs(-kStaleSeconds)}})
+                         {{QStringLiteral(":pID"), sessionId()}, {QStringLiteral(":pLimit"), DeskClock::FreshSince(db, kStaleSeconds)}})
                    .toInt()
                == 0;
     } catch (const DbError& e) {

@@ -29,8 +29,9 @@ public:
     void ShowApp();
     // Writes the user panel of the status bar.
     void ShowUser();
-    // Closes every window but the main window and logs the user out.
-    void LogOutApp();
+    // Closes every window but the main window and logs the user out; false (still logged in) when
+    // a window refuses to close, its user cancelled.
+    bool LogOutApp();
     // Closes the main window, which runs the shutdown.
     void Quit();
     // When this workstation is alone: placeholder customers without reservation deleted and

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 
 CUser gUser;
 
@@ -105,4 +106,31 @@ bool CUser::HasRight(const QString& codeOrId) const
 bool CUser::IsRight(const QString& codeOrId) const
 {
     return m_rights.contains(codeOrId.toUpper());
+}
+
+namespace WriteRight {
+
+bool Held(std::initializer_list<const char*> codes)
+{
+    if (!gUser.HasUser())
+        return false;
+    for (const char* code : codes)
+        if (!gUser.HasRight(QString::fromLatin1(code)))
+            return false;
+    return true;
+}
+
+bool Check(std::initializer_list<const char*> codes, const QString& title)
+{
+    if (Held(codes))
+        return true;
+    Msg::Box(RefusedText(), title, Msg::Ok, Msg::Warning);
+    return false;
+}
+
+QString RefusedText()
+{
+    return gUser.HasUser() ? QStringLiteral("U hebt geen recht om dit te wijzigen; er werd niets bewaard.")
+                           : QStringLiteral("Er is niemand aangemeld; er werd niets bewaard.");
+}
 }

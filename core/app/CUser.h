@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 // The user at the desk. With users in tblUsers someone logs in (frmLogin); with none the program
 // runs without log-in and with every right (MultiUser). The administrator "beheerder" is no row
@@ -58,3 +59,15 @@ private:
 
 // The current user.
 extern CUser gUser;
+
+// The check a window runs at the moment it writes, whatever opened it and whoever opened it: a
+// window left open from an earlier user writes nothing for a user without the right, nor for
+// nobody.
+namespace WriteRight {
+// True when someone is at the desk who holds every right of codes.
+bool Held(std::initializer_list<const char*> codes);
+// Held, else the refusal's message (titled title) and false.
+bool Check(std::initializer_list<const char*> codes, const QString& title = QString());
+// The refusal's message.
+QString RefusedText();
+}

@@ -31,6 +31,13 @@ public:
     virtual bool HasView(const QString& name) const = 0;
     // Closes every child view (log-out).
     virtual void CloseAllViews() = 0;
+    // Closes every window but this one, the child views and the free-standing windows, each as its
+    // own close box would (log-out); false when one refuses, its user cancelled.
+    virtual bool CloseAllWindows()
+    {
+        CloseAllViews();
+        return true;
+    }
     // Shutdown: stops RefreshTimer and BlinkTimer, then releases the board object.
     virtual void StopTimers() {}
     virtual void ReleaseBoard() {}

@@ -1,11 +1,11 @@
 #include "core/app/StationLock.h"
 
 #include "core/db/Database.h"
-#include "core/util/Clock.h"
+#include "core/db/DeskClock.h"
 
 namespace StationLock {
 namespace {
-QDateTime staleBefore() { return Clock::Now().addSecs(-kStaleSeconds); }
+QDateTime staleBefore(Database& db) { return DeskClock::FreshSince(db, kStaleSeconds); }
 
 std::optional<Holder> holder(Database& db, const QString& name)
 {
@@ -22,8 +22,8 @@ bool Take(Database& db, const QString& name, const QString& workstation, Holder*
     // on the row (or on its key when it is missing), never both winning.
     const Params p{{QStringLiteral(":pName"), name},
                    {QStringLiteral(":pMe"), workstation},
-                   {QStringLiteral(":pNow"), Clock::Now()},
-                   {QStringLiteral(":pLimit"), staleBefore()}};
+                   {QStringLiteral(":pNow"), DeskClock::Now(db)},
+                   {QStringLiteral(":pLimit"), staleBefore(db)}};
     if (db.Execute(QStringLiteral("UPDATE tblLocks SET Workstation = :pMe, Taken = :pNow WHERE LockName = :pName "
                                   "AND (Workstation = :pMe OR Taken IS NULL OR Taken < :pLimit)"),
                    p)
@@ -32,7 +32,7 @@ bool Take(Database& db, const QString& name, const QString& workstation, Holder*
     if (!holder(db, name)) {
         try {
             db.Execute(QStringLiteral("INSERT INTO tblLocks (LockName, Workstation, Taken) VALUES (:pName, :pMe, :pNow)"),
-                       {{QStringLiteral(":pName"), name}, {QStringLiteral(":pMe"), workstation}, {QStringLiteral(":pNow"), Clock::Now()}});
+                       {{QStringLiteral(":pName"), name}, {QStringLiteral(":pMe"), workstation}, {QStringLiteral(":pNow"), DeskClock::Now(db)}});
             return true;
         } catch (const DbError& e) {
             if (e.number != DbErr::DuplicateKey)
@@ -48,7 +48,7 @@ bool Take(Database& db, const QString& name, const QString& workstation, Holder*
 bool Refresh(Database& db, const QString& name, const QString& workstation)
 {
     return db.Execute(QStringLiteral("UPDATE tblLocks SET Taken = :pNow WHERE LockName = :pName AND Workstation = :pMe"),
-                      {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pName"), name}, {QStringLiteral(":pMe"), workstation}})
+                      {{QStringLiteral(":pNow"), DeskClock::Now(db)}, {QStringLiteral(":pName"), name}, {QStringLiteral(":pMe"), workstation}})
            > 0;
 }
 
@@ -61,7 +61,7 @@ void Release(Database& db, const QString& name, const QString& workstation)
 std::optional<Holder> HeldElsewhere(Database& db, const QString& name, const QString& workstation)
 {
     std::optional<Holder> h = holder(db, name);
-    if (!h || h->workstation == workstation || !h->taken.isValid() || h->taken < staleBefore())
+    if (!h || h->workstation == workstation || !h->taken.isValid() || h->taken < staleBefore(db))
         return std::nullopt;
     return h;
 }

@@ -1,4 +1,7 @@
 #include "core/db/mDbUpdate.h"
+#include "core/db/DbDamage.h"
+#include "core/db/SqlDialect.h"
+#include <QVersionNumber>
 
 #include "core/db/ChangeLog.h"
 
@@ -53,6 +56,8 @@ void ignoreErrors(const std::function<void()>& step)
     try {
         step();
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Global::LogDbError(e, QStringLiteral("mDbUpdate: UpdateCheck"));
     }
 }
@@ -71,6 +76,8 @@ bool runUpdate(Database& db, const SchemaUpdate& u)
         trans.Commit();
         return true;
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: %1").arg(u.id),
                  Msg::Ok, Msg::Critical);
         return false;
@@ -102,9 +109,47 @@ bool IsNewDatabase(Database& db)
     try {
         return !db.TableExists(QStringLiteral("dbUpdate")) && !db.TableExists(QStringLiteral("tblParams"));
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Global::LogDbError(e, QStringLiteral("mDbUpdate: IsNewDatabase"));
         return false;
     }
+}
+
+QString Refusal(Database& db)
+{
+    if (db.TableExists(QStringLiteral("dbUpdate"))) {
+        const QString stored = db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"),
+                                         {{QStringLiteral(":pID"), QString::fromLatin1(kParamsRow)}})
+                                   .toString()
+                                   .trimmed();
+        const QVersionNumber theirs = QVersionNumber::fromString(stored);
+        if (!theirs.isNull() && theirs > QVersionNumber::fromString(AppVersion::Text()))
+            return QStringLiteral("Deze databank werd bijgewerkt door versie %1 van het programma. Deze versie (%2) is ouder en kan ze niet "
+                                  "gebruiken; er werd niets in gewijzigd. Installeer versie %1 of later op deze computer.")
+                .arg(stored, AppVersion::Text());
+        return {};
+    }
+    if (db.TableExists(QStringLiteral("tblParams")))
+        return {};
+    // No hotel yet: only a database without tables, or with no table but the program's own (a
+    // first start that ended early), becomes one.
+    const QString sql = db.Dialect().HasFile()
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite|_%' ESCAPE '|'")
+                            : QStringLiteral("SELECT CAST(c.relname AS TEXT) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')");
+    QStringList foreign;
+    Recordset rs = db.Open(sql);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString name = rs.Value(0).toString();
+        if (!Schema::Find(name))
+            foreign << name;
+    }
+    if (foreign.isEmpty())
+        return {};
+    return QStringLiteral("De databank '%1' is geen databank van dit programma: ze bevat andere tabellen (%2) en geen gegevens van een hotel. "
+                          "Er werd niets in gewijzigd; kies de juiste datamap.")
+        .arg(QDir::toNativeSeparators(db.Path()), QStringList(foreign.mid(0, 5)).join(QStringLiteral(", ")));
 }
 
 bool PrepareTables(Database& db, const std::function<void(const char*)>& reached)
@@ -162,6 +207,8 @@ bool TableExists(Database& db, const QString& name)
     try {
         return db.TableExists(name);
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Global::LogDbError(e, QStringLiteral("mDbUpdate: TableExists"));
         return false;
     }
@@ -176,6 +223,8 @@ bool CreateDbUpdateTable(Database& db)
             db.Execute(QStringLiteral("CREATE TABLE dbUpdate (id VARCHAR(50) NOT NULL PRIMARY KEY, state VARCHAR(10))"));
         return true;
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate : CreateDbUpdateTable"));
         return false;
     }
@@ -322,6 +371,8 @@ void AddGlobalParam(const QString& name, const QString& value, const QString& de
             gDB->Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue, paramDescription) VALUES (:pName, :pValue, :pDesc)"),
                          {{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), value}, {QStringLiteral(":pDesc"), description}});
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Msg::Box(QStringLiteral("%1:%2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddGlobalParam"));
     }
 }

@@ -43,6 +43,10 @@ Hooks& StartHooks();
 
 // A database that this program is about to create (no dbUpdate and no tblParams yet).
 bool IsNewDatabase(Database& db);
+// Why this program must not take the database as its own, before anything is written to it: a
+// database a newer version of the program has upgraded (both versions named), or one that holds
+// another program's tables and none of a hotel. "" when it may go on. Throws DbError.
+QString Refusal(Database& db);
 // Records every update as done on a database this program has just created, "200703.G" included.
 void RecordNewDatabase(Database& db);
 // Creates what is missing of the declared tables in one write transaction and, on a new database,

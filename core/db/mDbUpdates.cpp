@@ -4,6 +4,7 @@
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdate.h"
+#include "core/db/DbDamage.h"
 #include "core/db/modBackup.h"
 #include "core/db/modCountries.h"
 #include "core/db/modTempDB.h"
@@ -49,6 +50,8 @@ bool runUpdate(Database& db, const char* id, const std::function<void()>& work)
         trans.Commit();
         return true;
     } catch (const DbError& e) {
+        if (DbDamage::Is(e))
+            throw;
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QString::fromLatin1(id), Msg::Ok, Msg::Critical);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "core/db/modBackup.h"
+#include "core/db/DeskClock.h"
 
 #include "core/util/Clock.h"
 #include "core/app/Global.h"
@@ -470,7 +471,7 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
         std::unique_ptr<Database> conn = Database::OpenSqlite(path);
         if (conn->TableExists(QStringLiteral("tblSessions"))
             && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
-                            {{QStringLiteral(":pSince"), Clock::Now().addSecs(-180)}})
+                            {{QStringLiteral(":pSince"), DeskClock::FreshSince(*conn, 180)}})
                        .toInt()
                    > 0)
             throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));

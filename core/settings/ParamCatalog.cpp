@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/db/Database.h"
+#include "core/db/DbDamage.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
 #include "core/settings/MParams.h"
@@ -199,6 +200,8 @@ bool AddHotelParam(Database& db, const HotelParamEntry& e)
                        {{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), u(e.defaultValue)}});
         return true;
     } catch (const DbError& err) {
+        if (DbDamage::Is(err))
+            throw;
         showFailure(QStringLiteral("mDbUpdate: AddHotelParam"), err, QStringLiteral(":"));
         return false;
     }
@@ -214,6 +217,8 @@ void AddUserRights(Database& db, const RightRow& r)
                     {QStringLiteral(":pCode"), QString::fromLatin1(r.code)},
                     {QStringLiteral(":pSeq"), r.sequence}});
     } catch (const DbError& err) {
+        if (DbDamage::Is(err))
+            throw;
         showFailure(QStringLiteral("mdbUpdate: AddUserRights)"), err, QStringLiteral(": "));
     }
 }
@@ -234,11 +239,16 @@ void RunParamCatalog(Database& db)
         try {
             step();
         } catch (const DbError& e) {
+            if (DbDamage::Is(e))
+                throw;
             Global::LogDbError(e, QStringLiteral("ParamCatalog: RunParamCatalog"));
         }
     };
     Global::ShowSplashStatus(QStringLiteral("Processing HotelParams"));
     // One transaction: some hundred small writes, and a half-written catalogue is never seen.
+    // The first entry that fails ends it (one message, not one per entry); the catalogue is
+    // then written again at the next start.
+    bool written = false;
     guarded([&] {
         TransGuard trans(db);
         QStringList marks;
@@ -247,7 +257,8 @@ void RunParamCatalog(Database& db)
             const QString mark = QStringLiteral(":n%1").arg(ids.size());
             marks << mark;
             ids.append({mark, e.id});
-            AddHotelParam(db, e);
+            if (!AddHotelParam(db, e))
+                return;
         }
         guarded([&] {
             if (!ids.isEmpty())
@@ -259,6 +270,7 @@ void RunParamCatalog(Database& db)
                        {{QStringLiteral(":pTime"), QStringLiteral("14:30")}, {QStringLiteral(":pName"), QString::fromLatin1(ParamKey::CHECK_IN)}});
         });
         trans.Commit();
+        written = true;
     });
     Global::ShowSplashStatus(QStringLiteral("Processing Users"));
     guarded([&] {
@@ -268,6 +280,8 @@ void RunParamCatalog(Database& db)
         trans.Commit();
     });
     guarded([&] {
+        if (!written)
+            return;
         const QString version = AppVersion::Text();
         if (db.Execute(QStringLiteral("UPDATE dbUpdate SET state = :pState WHERE id = 'params'"), {{QStringLiteral(":pState"), version}}) == 0)
             db.Execute(QStringLiteral("INSERT INTO dbUpdate (id, state) VALUES ('params', :pState)"), {{QStringLiteral(":pState"), version}});

@@ -1,6 +1,7 @@
 #include "core/ui/GlobalApp.h"
 
 #include "core/app/Globals.h"
+#include "core/app/MainWindow.h"
 #include "core/app/MessageService.h"
 
 #include <QApplication>
@@ -88,6 +89,33 @@ void UnloadAllButMain()
         if (w)
             UnloadForm(w);
     }
+}
+
+bool CloseAllButMain(QWidget* main)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+    // A window that opens another while it closes gets a next round; a few rounds are plenty.
+    for (int round = 0; round < 5; ++round) {
+        QList<QPointer<QWidget>> open;
+        if (main)
+            for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+                if (sub->isVisible())
+                    open << sub;
+        // Another main window is never among them: closing one ends the program under the desk.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != main && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip
+                && !dynamic_cast<IMainWindow*>(top))
+                open << top;
+        if (open.isEmpty())
+            break;
+        for (const QPointer<QWidget>& w : open)
+            if (w && w->isVisible() && !w->close())
+                return false;
+    }
+    // Their clean-up still has the database and the user who leaves.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 int DropComboBoxList(QComboBox* combo, bool show)

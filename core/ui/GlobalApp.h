@@ -22,6 +22,11 @@ QWidget* GetMainForm();
 bool UnloadForm(QWidget* form);
 // Unloads every loaded window except "frmMain"; a window that refuses to close is passed over.
 void UnloadAllButMain();
+// Closes every window of the program but main, as each window's own close box would (its question
+// about unsaved typing included): the views inside main, then every free-standing window, for
+// as many rounds as closing one opens another. False as soon as one refuses (its user cancelled);
+// what closed before stays closed.
+bool CloseAllButMain(QWidget* main);
 // Opens (show true) or closes a combo box's list; answers 1, or 0 with a message when there is no box.
 int DropComboBoxList(QComboBox* combo, bool show);
 // The program folder without a trailing slash ("/" for the root itself).

@@ -1,4 +1,5 @@
 #include "core/ui/MainViews.h"
+#include "core/ui/GlobalApp.h"
 
 #include "core/app/GlobalMain.h"
 
@@ -72,6 +73,7 @@ public:
     QWidget* ShowView(const QString& name, bool maximise) override { return MainViews::ShowIn(m_area, name, maximise); }
     QWidget* FindView(const QString& name) const override { return MainViews::FindIn(m_area, name); }
     void CloseAllViews() override { m_area->closeAllSubWindows(); }
+    bool CloseAllWindows() override { return Global::CloseAllButMain(this); }
 
 protected:
     void closeEvent(QCloseEvent* e) override

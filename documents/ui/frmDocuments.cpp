@@ -1,4 +1,6 @@
 #include "documents/ui/frmDocuments.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "core/app/DesktopOpen.h"
 #include "core/app/Global.h"
@@ -89,6 +91,8 @@ void frmDocuments::RefreshList()
 
 void frmDocuments::mnuTemplate_Click(int index)
 {
+    if (!WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
+        return;
     for (clsTemplates& t : m_templates)
         if (t.Index == index) {
             QStringList names;
@@ -125,7 +129,7 @@ void frmDocuments::OpenSelected()
 
 void frmDocuments::cmdDelete_Click()
 {
-    if (List1->count() == 0)
+    if (List1->count() == 0 || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
     const auto remove = [this](QListWidgetItem* item) {
         if (!ReservationDocuments::DeleteFile(m_folder, item->text())) {
@@ -178,7 +182,7 @@ void frmDocuments::chooseFiles()
 
 void frmDocuments::AddDocuments(const QStringList& files)
 {
-    if (files.isEmpty() || m_folder.isEmpty())
+    if (files.isEmpty() || m_folder.isEmpty() || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
     QStringList failed;
     const QStringList copied = ReservationDocuments::AddFiles(m_folder, files, &failed);

@@ -1,4 +1,6 @@
 #include "relations/ui/frmRegisterNext.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -235,6 +237,8 @@ GuestRegister::Entry frmRegisterNext::Entered() const
 
 bool frmRegisterNext::cmdSave_Click()
 {
+    if (!WriteRight::Check({RightCode::RESERVATIONS}, u"Bewaren"_s))
+        return false;
     GuestRegister::Entry e = Entered();
     QString problems = GuestRegister::Check(e);
     if (!txtDateOfBirth->text().trimmed().isEmpty() && !e.dateOfBirth.isValid())
@@ -262,7 +266,7 @@ bool frmRegisterNext::cmdSave_Click()
 
 void frmRegisterNext::cmdDelete_Click()
 {
-    if (m_policeId == 0)
+    if (m_policeId == 0 || !WriteRight::Check({RightCode::RESERVATIONS}, u"Wissen"_s))
         return;
     const QString who = (txtName->text() + u' ' + txtGivenNames->text()).trimmed();
     if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?\n"_s + who, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning,

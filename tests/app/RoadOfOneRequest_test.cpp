@@ -14,6 +14,7 @@
 #include "relations/Pickers.h"
 #include "reservation/ui/frmRes.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/ImportFixture.h"
 #include "tests/support/LetterFixture.h"
 #include "tests/support/NewReservationAnswer.h"
@@ -212,6 +213,7 @@ private slots:
         }
         env->AnswerMessages(Msg::No);  // the customer's own data stay
 
+        GrantAndLogIn(*gDB, u"Anna"_s, {u"WEBRESERVATIONS"_s});  // she takes channel bookings in
         frmWebReservations w;
         w.List1_DblClick(u"SD_4711.xml"_s);
         QVERIFY(w.Booking());

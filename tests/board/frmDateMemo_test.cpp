@@ -1,6 +1,7 @@
 #include "board/ui/frmDateMemo.h"
 #include "core/db/Database.h"
 #include "core/app/MessageService.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 class frmDateMemoTest : public QObject {
@@ -12,7 +13,11 @@ class frmDateMemoTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
+    }
 
     void addCleansAndRefusesDoublesAndEmpties()
     {

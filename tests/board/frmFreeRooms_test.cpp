@@ -9,6 +9,7 @@
 #include "core/util/Clock.h"
 #include "stays/StayServices.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemView>
@@ -52,7 +53,11 @@ class frmFreeRoomsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
+    }
 
     // One day searches its morning to its noon and books to that noon; a range searches to the
     // last day's morning and books to its noon.

@@ -2,12 +2,14 @@
 #include "channels/XmlFiles.h"
 #include "core/app/StationLock.h"
 #include "core/util/Clock.h"
+#include "core/db/DeskClock.h"
 #include "core/util/modMathCrypto.h"
 #include "relations/Pickers.h"
 #include "stays/modCampDeleteReservation.h"
 #include "tests/support/CardKeyFixture.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/ImportFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -64,6 +66,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
         frmWebReservations::SetWorkstation(u"BALIE1"_s);
     }
     void cleanup()
@@ -101,7 +104,9 @@ private slots:
             QVERIFY(env.Messages().last().startsWith(u"Men kan slechts met één persoon WEB-Reservaties behandelen"_s));
         }
         QVERIFY(StationLock::HeldElsewhere(db, u"WebLock"_s, u"BALIE1"_s));  // the refused window left it alone
-        Clock::SetNow(Clock::Now().addSecs(StationLock::kStaleSeconds + 60));
+        // BALIE2 stopped refreshing: its last refresh is older than a holder refreshes.
+        other->Execute(u"UPDATE tblLocks SET Taken = :t WHERE LockName = 'WebLock'"_s,
+                       {{u":t"_s, DeskClock::FreshSince(*other, StationLock::kStaleSeconds).addSecs(-60)}});
         frmWebReservations w;
         QVERIFY(w.TakeLock());
         QVERIFY(!StationLock::Refresh(*other, u"WebLock"_s, u"BALIE2"_s));

@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QPlainTextEdit>
@@ -48,6 +49,7 @@ private slots:
     void initTestCase()
     {
         TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
         TAVO_REQUIRE_CHANNEL_CERTS();
     }
 

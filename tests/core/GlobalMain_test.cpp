@@ -1,5 +1,6 @@
 #include "core/app/CPro.h"
 #include "core/util/Clock.h"
+#include "core/db/DeskClock.h"
 #include "core/app/MessageService.h"
 #include "core/db/DbConfig.h"
 #include "core/app/GlobalMain.h"
@@ -207,9 +208,14 @@ private slots:
     {
         TestEnv env;
         Start s(false);
-        // A database lying in the base folder is copied into the data folder and stays where it was.
+        // A hotel's database lying in the base folder is copied into the data folder and stays
+        // where it was.
         const QString first = s.path(QString::fromLatin1(kDatabaseFileName));
         {
+            Start earlier(false);
+            QVERIFY(earlier.Run().ok);
+            end();
+            QVERIFY(QFile::copy(earlier.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName), first));
             auto db = Database::OpenSqlite(first);
             db->Execute(QStringLiteral("CREATE TABLE marker (x INTEGER)"));
         }
@@ -459,7 +465,7 @@ private slots:
             pair = reservation(kept, 7);
             reservation(kept, 7);
         }
-        gDB->Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), QStringLiteral("other")}, {QStringLiteral("Heartbeat"), Clock::Now()}});
+        gDB->Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), QStringLiteral("other")}, {QStringLiteral("Heartbeat"), DeskClock::Now(*gDB)}});
         end();
 
         // Another workstation with a fresh heartbeat: nothing is touched.
@@ -469,7 +475,7 @@ private slots:
         QVERIFY(!r.webLockRemoved);
         QVERIFY(WebLock::Exists(*gDB));
         gDB->Execute(QStringLiteral("UPDATE tblSessions SET Heartbeat = :old WHERE Workstation = 'other'"),
-                     {{QStringLiteral(":old"), Clock::Now().addSecs(-Sessions::kStaleSeconds - 60)}});
+                     {{QStringLiteral(":old"), DeskClock::FreshSince(*gDB, Sessions::kStaleSeconds).addSecs(-60)}});
         end();
 
         // Its heartbeat went stale: alone again.
@@ -560,7 +566,7 @@ private slots:
         if (obstacle == QLatin1String("workstation")) {
             other = Database::OpenSqlite(hotel.path);
             other->Execute(QStringLiteral("INSERT INTO tblSessions (Workstation, Heartbeat) VALUES ('ANDER', :pNow)"),
-                           {{QStringLiteral(":pNow"), Clock::Now().addSecs(-30)}});
+                           {{QStringLiteral(":pNow"), DeskClock::Now(*other).addSecs(-30)}});
             other->Close();
             other.reset();
         } else if (obstacle == QLatin1String("connection")) {

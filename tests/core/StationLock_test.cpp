@@ -1,5 +1,5 @@
 #include "core/app/StationLock.h"
-#include "core/util/Clock.h"
+#include "core/db/DeskClock.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -31,18 +31,18 @@ private slots:
         QVERIFY(!StationLock::HeldElsewhere(*b, name, u"BALIE2"_s));
         QVERIFY(StationLock::Take(*b, name, u"BALIE2"_s));
 
-        // BALIE2's program ends without releasing: once stale, BALIE1 takes the lock over.
-        const QDateTime start = Clock::Now();
-        Clock::SetNow(start.addSecs(StationLock::kStaleSeconds - 10));
+        // BALIE2's program ends without releasing: once its last refresh is older than a holder
+        // refreshes, by the clock the desks share, BALIE1 takes the lock over.
         QVERIFY(StationLock::Refresh(*b, name, u"BALIE2"_s));
-        const QDateTime refreshed = Clock::Now();
-        Clock::SetNow(refreshed.addSecs(StationLock::kStaleSeconds - 10));
+        const auto lastRefresh = [&](const QDateTime& at) {
+            a.Execute(u"UPDATE tblLocks SET Taken = :t WHERE LockName = :n"_s, {{u":t"_s, at}, {u":n"_s, name}});
+        };
+        lastRefresh(DeskClock::Now(a).addSecs(-(StationLock::kStaleSeconds - 10)));
         QVERIFY(!StationLock::Take(a, name, u"BALIE1"_s));
-        Clock::SetNow(refreshed.addSecs(StationLock::kStaleSeconds + 10));
+        lastRefresh(DeskClock::FreshSince(a, StationLock::kStaleSeconds).addSecs(-10));
         QVERIFY(!StationLock::HeldElsewhere(a, name, u"BALIE1"_s));
         QVERIFY(StationLock::Take(a, name, u"BALIE1"_s));
         QVERIFY(!StationLock::Refresh(*b, name, u"BALIE2"_s));
-        Clock::SetNow(start);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "documents/ui/frmDocuments.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/LetterFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
@@ -63,7 +64,11 @@ class ReservationDocumentsTest : public QObject {
     QString templates() const { return clsTemplates::TemplateFolder(); }
 
 private slots:
-    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
+    }
     void init()
     {
         env = std::make_unique<TestEnv>();

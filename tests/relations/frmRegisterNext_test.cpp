@@ -7,6 +7,7 @@
 #include "stays/modHotelNames.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -43,7 +44,11 @@ class frmRegisterNextTest : public QObject {
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
-    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        LogInForTheRun();
+    }
     void init()
     {
         env = std::make_unique<TestEnv>();

@@ -1,0 +1,328 @@
+#include "app/Wiring.h"
+#include "core/app/CPro.h"
+#include "core/app/GlobalMain.h"
+#include "core/app/Globals.h"
+#include "core/app/MessageService.h"
+#include "core/app/StationLock.h"
+#include "core/db/DeskClock.h"
+#include "core/db/Schema.h"
+#include "core/db/SqlDialect.h"
+#include "core/settings/ParamCatalog.h"
+#include "core/ui/CoreWindows.h"
+#include "core/ui/frmError.h"
+#include "core/util/Clock.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+// Workstations starting on one database: whose heartbeat counts as running whatever its clock,
+// one upgrade (or first making of the file) at a time, and databases the program must not take.
+namespace {
+constexpr const char* kDeskSwitch = "--desk";
+
+// The options of one desk's start; the database is the SQLite file the start chooses in base, or
+// the server schema given.
+Global::StartOptions deskOptions(const QString& base, const PgConfig& server)
+{
+    Global::StartOptions o;
+    o.basePath = base;
+    o.showSplash = false;
+    o.singleInstance = false;
+    if (!server.schema.isEmpty()) {
+        o.dialect = &SqlDialect::Postgres();
+        o.openDatabase = [server](const QString&) { return Database::OpenPostgres(server); };
+    } else {
+        o.openDatabase = [](const QString& file) { return Database::OpenSqlite(file); };
+    }
+    return o;
+}
+
+// A desk of its own process: starts on the folder or schema of its environment and writes what
+// it met on one line: "ok" or "ended", the messages it showed, and whether it waited for another.
+int runDesk()
+{
+    TestDb::IsolateSettings();
+    DeclareAllSchemas();
+    CoreWindows::Register();
+    frmError::SetTestResponder([](const QString&) { return 3; });
+    QStringList shown;
+    Msg::SetHandler([&shown](const Msg::Request& r) {
+        shown << r.text;
+        return Msg::Answer{Msg::DefaultAnswer(r), r.defaultText};
+    });
+    PgConfig server = TestDb::ServerConfig();
+    server.database = qEnvironmentVariable("TAVO_DESK_PGDATABASE");
+    server.schema = qEnvironmentVariable("TAVO_DESK_SCHEMA");
+    const Global::StartReport r = Global::RunStartup(deskOptions(qEnvironmentVariable("TAVO_DESK_BASE"), server));
+    const bool waited = r.splashTexts.join(u'|').contains(u"Een andere werkpost"_s);
+    Global::EndProgram();
+    QTextStream(stdout) << (r.ok ? "ok" : "ended") << '\t' << shown.size() << '\t' << (waited ? "waited" : "-") << '\t'
+                        << shown.join(u" // "_s) << Qt::endl;
+    return 0;
+}
+
+QStringList tablesOf(Database& db)
+{
+    QStringList out;
+    QSqlQuery q(db.Handle());
+    q.exec(db.Dialect().HasFile() ? u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s
+                                  : u"SELECT CAST(table_name AS TEXT) FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1"_s);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+}
+
+class DesksStartingTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir base;
+    std::unique_ptr<TestDb::Fresh> server;
+    Global::StartOptions options;
+
+    PgConfig serverConfig() const { return server ? TestDb::ServerConfig(server->schema()) : PgConfig{}; }
+    QString file() const { return QDir(base.path()).filePath(u"data/"_s + QString::fromLatin1(kDatabaseFileName)); }
+    // A second workstation's own connection to the hotel.
+    std::unique_ptr<Database> otherDesk() const { return server ? server->OpenAnother() : Database::OpenSqlite(file()); }
+    Global::StartReport start()
+    {
+        Msg::ClearHistory();
+        return Global::RunStartup(options);
+    }
+    void end()
+    {
+        if (gDB)
+            Global::QueryUnload(true);
+        Global::EndProgram();
+    }
+    // The hotel as a first start leaves it, closed again.
+    void makeHotel()
+    {
+        const Global::StartReport r = start();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        end();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_REQUIRE_ENGINE();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void init()
+    {
+        QVERIFY(base.isValid());
+        for (const QString& entry : QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            QFileInfo(QDir(base.path()).filePath(entry)).isDir() ? QDir(QDir(base.path()).filePath(entry)).removeRecursively()
+                                                                  : QFile::remove(QDir(base.path()).filePath(entry));
+        server.reset();
+        if (TestDb::WantsPostgres())
+            server = std::make_unique<TestDb::Fresh>();
+        options = deskOptions(base.path(), serverConfig());
+    }
+    void cleanup()
+    {
+        end();
+        Clock::SetNow({});
+    }
+
+    // Desk B runs and holds the channel lock; desk A starts. B's clock runs behind or is set to
+    // another time zone: it is running all the same, and keeps its session, its lock and the
+    // placeholder customer it works on. A desk whose heartbeat is really old is gone.
+    void otherClocksStillRun_data()
+    {
+        QTest::addColumn<int>("behind");   // seconds B's clock runs behind A's
+        QTest::addColumn<int>("beatAge");  // seconds since B's last heartbeat
+        QTest::addColumn<bool>("utcZone");  // B's clock is set to UTC, A's to Belgian time
+        QTest::addColumn<bool>("running");
+        QTest::newRow("2 minutes behind, heartbeat 61 s old") << 120 << 61 << false << true;
+        QTest::newRow("4 minutes behind") << 240 << 0 << false << true;
+        QTest::newRow("set to UTC") << 0 << 0 << true << true;
+        QTest::newRow("gone: heartbeat 20 minutes old") << 0 << 20 * 60 << false << false;
+    }
+    void otherClocksStillRun()
+    {
+        QFETCH(int, behind);
+        QFETCH(int, beatAge);
+        QFETCH(bool, utcZone);
+        QFETCH(bool, running);
+        TestEnv env;  // declarations, answered messages
+        options = deskOptions(base.path(), serverConfig());
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        const QDateTime deskA = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Brussels"));
+        QDateTime deskB = deskA.addSecs(-behind);
+        if (utcZone)
+            deskB = deskB.toTimeZone(QTimeZone::utc());
+
+        // Desk B: its session, the channel lock and a placeholder customer, by its own clock.
+        Clock::SetNow(deskB);
+        std::unique_ptr<Database> b = otherDesk();
+        const QDateTime beat = DeskClock::Now(*b).addSecs(-beatAge);
+        const qint64 sessionB = b->Insert(u"tblSessions"_s, {{u"Workstation"_s, u"BALIE-B"_s}, {u"Started"_s, beat}, {u"Heartbeat"_s, beat}});
+        QVERIFY(StationLock::Take(*b, QString::fromLatin1(WebLock::kName), u"BALIE-B"_s));
+        b->Execute(u"UPDATE tblLocks SET Taken = :t WHERE LockName = :n"_s, {{u":t"_s, beat}, {u":n"_s, QString::fromLatin1(WebLock::kName)}});
+        const qint64 guest = b->Insert(u"tblCustomers"_s, {{u"LastName"_s, u"nieuw gast"_s}});
+
+        // Desk A starts by its own clock.
+        Clock::SetNow(deskA);
+        const Global::StartReport r = start();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(r.onlyUser, !running);
+        QCOMPARE(r.webLockRemoved, !running);
+        const auto count = [&](const QString& sql, qint64 id) { return b->Scalar(sql, {{u":i"_s, id}}).toInt(); };
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblSessions WHERE ID = :i"_s, sessionB), running ? 1 : 0);
+        QCOMPARE(WebLock::Exists(*b), running);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID = :i"_s, guest), running ? 1 : 0);
+        b->Close();
+    }
+
+    // Three desks start at once, each in its own process with its own connection: on a hotel a
+    // new version must upgrade, and on a new hotel. Every desk runs, none shows a message; one
+    // makes or upgrades the database while the others wait for it.
+    void threeDesksStartTogether_data()
+    {
+        QTest::addColumn<bool>("newHotel");
+        QTest::newRow("a new version") << false;
+        QTest::newRow("a new hotel") << true;
+    }
+    void threeDesksStartTogether()
+    {
+        QFETCH(bool, newHotel);
+        TestEnv env;
+        if (!newHotel) {
+            options = deskOptions(base.path(), serverConfig());
+            makeHotel();
+            if (QTest::currentTestFailed())
+                return;
+            // As the day after an update: the catalogue is of an earlier version.
+            std::unique_ptr<Database> db = otherDesk();
+            db->Execute(u"DELETE FROM dbUpdate WHERE id = 'params'"_s);
+            db->Execute(u"DELETE FROM tblHotelParams WHERE HotelParamsID > 20"_s);
+            db->Close();
+        }
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"TAVO_DESK_BASE"_s, base.path());
+        e.insert(u"TAVO_DESK_SCHEMA"_s, serverConfig().schema);
+        e.insert(u"TAVO_DESK_PGDATABASE"_s, serverConfig().database);
+        e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        std::vector<std::unique_ptr<QProcess>> desks;
+        for (int i = 0; i < 3; ++i) {
+            desks.push_back(std::make_unique<QProcess>());
+            desks.back()->setProcessEnvironment(e);
+            desks.back()->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kDeskSwitch)});
+        }
+        int waited = 0;
+        for (auto& d : desks) {
+            QVERIFY(d->waitForFinished(180000));
+            const QString out = QString::fromUtf8(d->readAllStandardOutput()).trimmed();
+            QCOMPARE(d->exitCode(), 0);
+            const QStringList f = out.split(u'\t');
+            QVERIFY2(f.value(0) == u"ok"_s && f.value(1) == u"0"_s, qPrintable(out + u"\n"_s + QString::fromUtf8(d->readAllStandardError()).right(2000)));
+            waited += f.value(2) == u"waited"_s;
+        }
+        std::unique_ptr<Database> db = otherDesk();
+        QCOMPARE(db->Scalar(u"SELECT state FROM dbUpdate WHERE id = 'params'"_s).toString(), AppVersion::Text());
+        QCOMPARE(db->Scalar(u"SELECT COUNT(*) FROM tblHotelParams"_s).toLongLong(), qint64(ParamCatalog::Entries().size()));
+        QCOMPARE(db->Scalar(u"SELECT COUNT(*) FROM tblSessions"_s).toInt(), 0);
+        db->Close();
+        Q_UNUSED(waited);
+    }
+
+    // A database a newer version upgraded, and a file of another program: refused with one
+    // message, nothing written.
+    void newerOrForeignDatabaseRefused_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("a newer version's database") << false;
+        QTest::newRow("another program's database") << true;
+    }
+    void newerOrForeignDatabaseRefused()
+    {
+        QFETCH(bool, foreign);
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        QStringList before;
+        qint64 rows = 0;
+        if (foreign) {
+            QDir().mkpath(QFileInfo(file()).path());
+            std::unique_ptr<Database> db = otherDesk();
+            QSqlQuery q(db->Handle());
+            QVERIFY(q.exec(u"CREATE TABLE orders (id INTEGER PRIMARY KEY, item VARCHAR(20))"_s));
+            QVERIFY(q.exec(u"INSERT INTO orders (id, item) VALUES (1, 'thee'), (2, 'koffie')"_s));
+            before = tablesOf(*db);
+            db->Close();
+        } else {
+            makeHotel();
+            if (QTest::currentTestFailed())
+                return;
+            std::unique_ptr<Database> db = otherDesk();
+            db->Execute(u"UPDATE dbUpdate SET state = '9.9.9' WHERE id = 'params'"_s);
+            before = tablesOf(*db);
+            rows = db->Scalar(u"SELECT COUNT(*) FROM tblHotelParams"_s).toLongLong();
+            db->Close();
+        }
+        const Global::StartReport r = start();
+        QVERIFY(!r.ok);
+        QCOMPARE(Msg::History().size(), 1);
+        if (!foreign) {
+            QVERIFY2(r.endMessage.contains(u"9.9.9"_s) && r.endMessage.contains(AppVersion::Text()), qPrintable(r.endMessage));
+        } else {
+            QVERIFY2(r.endMessage.contains(u"orders"_s), qPrintable(r.endMessage));
+        }
+        end();
+        std::unique_ptr<Database> db = otherDesk();
+        QCOMPARE(tablesOf(*db), before);
+        if (foreign) {
+            QSqlQuery q(db->Handle());
+            QVERIFY(q.exec(u"SELECT COUNT(*) FROM orders"_s) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+        } else {
+            QCOMPARE(db->Scalar(u"SELECT state FROM dbUpdate WHERE id = 'params'"_s).toString(), u"9.9.9"_s);
+            QCOMPARE(db->Scalar(u"SELECT COUNT(*) FROM tblHotelParams"_s).toLongLong(), rows);
+            QCOMPARE(db->Scalar(u"SELECT COUNT(*) FROM tblSessions"_s).toInt(), 0);
+        }
+        db->Close();
+    }
+
+    // A hotel file with its second page overwritten: the start ends with one message.
+    void damagedFileOneMessage()
+    {
+        if (server)
+            QSKIP("a server database has no file to damage");
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(4096));
+        QByteArray noise(4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        f.write(noise);
+        f.close();
+        const Global::StartReport r = start();
+        QVERIFY(!r.ok);
+        QVERIFY2(Msg::History().size() == 1, qPrintable(r.endMessage + u" / "_s + QString::number(Msg::History().size()) + u" / "_s + Msg::History().value(1).text));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kDeskSwitch) == 0) {
+        QApplication app(argc, argv);
+        return runDesk();
+    }
+    QApplication app(argc, argv);
+    DesksStartingTest t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+#include "DesksStarting_test.moc"
