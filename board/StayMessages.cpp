@@ -95,6 +95,10 @@ std::optional<Message> Find(Database& db, qint64 id)
 qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now)
 {
     TransGuard trans(db, true);
+    // The stay is held while the message is written: a stay deleted meanwhile gets none.
+    RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pRentID AND ResID = :pResID"_s, {{u":pRentID"_s, rentId}, {u":pResID"_s, resId}});
+    if (!stay.Find(rentId))
+        return 0;
     const QDateTime created = freeMoment(db, resId, rentId, toSecond(now));
     const qint64 id = db.Insert(u"tblMessages"_s, {{u"ResID"_s, resId},
                                                    {u"RentID"_s, rentId},
@@ -168,7 +172,7 @@ QString CleanText(const QString& text)
     return text.trimmed();
 }
 
-Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText)
+Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText, const QList<qint64>& own)
 {
     Saved s;
     const QString clean = CleanText(shownText);
@@ -183,8 +187,9 @@ Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown,
         trans.Commit();
     }
     try {
-        db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ResID = :pResID AND RentID = :pRentID"_s,
-                   {{u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
+        for (qint64 id : own)
+            db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ID = :pID AND ResID = :pResID AND RentID = :pRentID"_s,
+                       {{u":pID"_s, id}, {u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
     } catch (const DbError& e) {
         Global::LogDbError(e, u"frmMessages: Form_Unload"_s);
     }

@@ -119,6 +119,22 @@ Params WithGroups(const Params& typed, const QVariantMap& read, const QList<QStr
 // is gone already is reported gone. Runs in the caller's write transaction; throws DbError.
 Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read);
 
+// The same for the one row of table whose keyField holds key, a key of any kind (a name, a day):
+// the row is held and read inside the caller's write transaction, then compared and written (or
+// deleted) as Update and Delete do. Throws DbError.
+Outcome UpdateKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const Params& typed,
+                    const QVariantMap& read);
+Outcome DeleteKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const QVariantMap& read);
+
+// What a window tells its user, what naming the row ("het agentschap BERGREIZEN"); label gives a
+// field's caption (the field's own name without it). A save held back by another desk's change:
+// the fields with what is stored there now, the typing still on the screen.
+QString HeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
+// A save of a row deleted meanwhile: nothing stored, the typing still on the screen.
+QString GoneMessage(const QString& what);
+// The question before deleting a row another desk changed meanwhile (conflicts from Delete).
+QString DeleteQuestion(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
+
 // A value as the messages show it: a date-time as dd/mm/yyyy (with the time when it has one), a
 // number with a decimal comma, Null as "(leeg)".
 QString ShowValue(const QVariant& v);

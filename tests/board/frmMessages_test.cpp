@@ -382,6 +382,69 @@ private slots:
         QCOMPARE(w.DBList1->count(), 0);
         QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), 0);
     }
+
+    // Two desks on one stay (a second connection commits as the other desk does): "Nieuw" on a
+    // stay or reservation deleted meanwhile writes nothing, says so and keeps the typing; closing
+    // the window removes only the empty message it made itself.
+    void newAndCleanUpAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // run at desk B with :res and :rent
+        QTest::addColumn<bool>("typing");    // this desk was writing a new message first
+        const QString stay = u"DELETE FROM tblMessages WHERE RentID = :rent; DELETE FROM tblRents WHERE ID = :rent"_s;
+        const QString res = u"DELETE FROM tblMessages WHERE ResID = :res; DELETE FROM tblRents WHERE ResID = :res; "
+                            "DELETE FROM tblReservations WHERE ResID = :res"_s;
+        QTest::newRow("stay deleted there") << stay << false;
+        QTest::newRow("reservation deleted there, typing here") << res << true;
+    }
+    void newAndCleanUpAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(bool, typing);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        auto other = env.OpenAnother();
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        if (typing) {
+            w.cmdNew_Click();
+            QTest::keyClicks(w.Text1, u"Hond borstelen"_s);
+        }
+        for (const QString& sql : deskB.split(u"; "_s)) {
+            Params p;
+            if (sql.contains(u":res"_s))
+                p.append({u":res"_s, f.resConfirmed});
+            if (sql.contains(u":rent"_s))
+                p.append({u":rent"_s, f.rentConfirmedK1});
+            other->Execute(sql, p);
+        }
+        env.ClearMessages();
+        w.cmdNew_Click();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 0);
+        QVERIFY(!env.Messages().isEmpty());
+        QVERIFY2(env.Messages().last().contains(u"gewist"_s), qPrintable(env.Messages().join(u'\n')));
+        if (typing)
+            QCOMPARE(w.Text1->toPlainText(), u"Hond borstelen"_s);
+    }
+    void cleanUpTakesOnlyItsOwn()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        // Desk B opened a new message and is still typing (nothing stored yet).
+        StayMessages::Add(*env.OpenAnother(), f.resConfirmed, f.rentConfirmedK1, u"Bart"_s, at(12, 9));
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        w.cmdNew_Click();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 2);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        // This desk's own empty message went; desk B's stays for B to write.
+        QCOMPARE(env.db().Scalar(u"SELECT CreatedBy FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toString(), u"Bart"_s);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 1);
+    }
 };
 
 QTEST_MAIN(frmMessagesTest)
