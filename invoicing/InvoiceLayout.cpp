@@ -16,24 +16,6 @@ QString param(Database& db, const char* name)
     return db.Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :pName"_s, {{u":pName"_s, QString::fromLatin1(name)}}).toString();
 }
 
-// One setting as typed, as read and as stored: the value that now stands, and a conflict noted
-// when both desks changed it.
-template <typename T>
-T merged(const QString& setting, const T& typed, const T& read, const T& stored, QList<RowMerge::Conflict>& conflicts)
-{
-    switch (RowMerge::FateOf(QVariant::fromValue(typed), QVariant::fromValue(read), QVariant::fromValue(stored))) {
-    case RowMerge::Fate::Write:
-    case RowMerge::Fate::AlreadyStored:
-        return typed;
-    case RowMerge::Fate::Conflict:
-        conflicts.append({setting, QVariant::fromValue(stored), QVariant::fromValue(typed)});
-        break;
-    case RowMerge::Fate::Untouched:
-        break;
-    }
-    return stored;
-}
-
 // Writes a parameter row, added when missing.
 void writeParam(Database& db, const char* name, const QString& value)
 {
@@ -94,17 +76,17 @@ QList<RowMerge::Conflict> Save(Database& db, const Values& typed, const Values& 
     Values next = stored;
     for (int i = 0; i < DocumentLayout::kDistances; ++i) {
         const QString name = QString::fromLatin1(LayoutFieldNames()[size_t(i)]);
-        next.layout.cm[size_t(i)] = merged(name, typed.layout.cm[size_t(i)], read.layout.cm[size_t(i)], stored.layout.cm[size_t(i)], conflicts);
+        next.layout.cm[size_t(i)] = RowMerge::Merged(name, typed.layout.cm[size_t(i)], read.layout.cm[size_t(i)], stored.layout.cm[size_t(i)], conflicts);
     }
-    next.layout.freeText = merged(u"FreeText"_s, typed.layout.freeText, read.layout.freeText, stored.layout.freeText, conflicts);
+    next.layout.freeText = RowMerge::Merged(u"FreeText"_s, typed.layout.freeText, read.layout.freeText, stored.layout.freeText, conflicts);
     qint64 mask = 0;
     for (int i = kChecks - 1; i >= 0; --i)
         mask = mask * 2
-               + (merged(u"Box%1"_s.arg(i), BoxOf(typed.layout.mask, i), BoxOf(read.layout.mask, i), BoxOf(stored.layout.mask, i), conflicts) ? 1 : 0);
+               + (RowMerge::Merged(u"Box%1"_s.arg(i), BoxOf(typed.layout.mask, i), BoxOf(read.layout.mask, i), BoxOf(stored.layout.mask, i), conflicts) ? 1 : 0);
     // Bits beyond the boxes keep what is stored.
     next.layout.mask = (stored.layout.mask & ~qint64((1 << kChecks) - 1)) | mask;
-    next.logo = merged(u"Logo"_s, typed.logo, read.logo, stored.logo, conflicts);
-    next.hideInvoiceNumber = merged(u"InvoiceNumber"_s, typed.hideInvoiceNumber, read.hideInvoiceNumber, stored.hideInvoiceNumber, conflicts);
+    next.logo = RowMerge::Merged(u"Logo"_s, typed.logo, read.logo, stored.logo, conflicts);
+    next.hideInvoiceNumber = RowMerge::Merged(u"InvoiceNumber"_s, typed.hideInvoiceNumber, read.hideInvoiceNumber, stored.hideInvoiceNumber, conflicts);
 
     Params row;
     for (int i = 0; i < DocumentLayout::kDistances; ++i)

@@ -232,8 +232,9 @@ Outcome compare(const Recordset& row, const Params& typedIn, const QVariantMap& 
     return out;
 }
 
-// The fields of read that another desk changed meanwhile in the stored row.
-QList<Conflict> changedSince(const Recordset& row, const QVariantMap& read)
+}
+
+QList<Conflict> ChangedSince(const Recordset& row, const QVariantMap& read)
 {
     QList<Conflict> out;
     for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
@@ -244,7 +245,6 @@ QList<Conflict> changedSince(const Recordset& row, const QVariantMap& read)
             out.append({it.key(), now, QVariant()});
     }
     return out;
-}
 }
 
 Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typedIn, const QVariantMap& read, const Rules& rules)
@@ -267,7 +267,7 @@ Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read)
         out.gone = true;
         return out;
     }
-    out.conflicts = changedSince(stored.Row(), read);
+    out.conflicts = ChangedSince(stored.Row(), read);
     if (out.conflicts.isEmpty())
         db.Execute(u"DELETE FROM "_s + stored.Table() + u" WHERE "_s + stored.Key() + u" = :pKey"_s, {{u":pKey"_s, id}});
     return out;
@@ -306,7 +306,7 @@ Outcome DeleteKeyed(Database& db, const QString& table, const QString& keyField,
         out.gone = true;
         return out;
     }
-    out.conflicts = changedSince(row, read);
+    out.conflicts = ChangedSince(row, read);
     if (out.conflicts.isEmpty())
         db.Execute(u"DELETE FROM "_s + table + u" WHERE "_s + keyField + u" = :pKey"_s, {{u":pKey"_s, key}});
     return out;
@@ -335,6 +335,16 @@ QString HeldMessage(const QString& what, const QList<Conflict>& conflicts, const
            "anders ingevuld:\n"_s.arg(what)
            + fieldLines(conflicts, label)
            + u"\n\nWat u typte, staat nog op het scherm. Bewaart u opnieuw, dan wordt het toch bewaard."_s;
+}
+
+QString CellHeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
+{
+    QStringList typed;
+    for (const Conflict& c : conflicts)
+        typed << u"\"%1\""_s.arg(ShowValue(c.typed));
+    return u"Op een andere werkpost werd %1 intussen gewijzigd; uw wijziging (%2) werd daarom niet bewaard. Nu staat daar:\n"_s.arg(
+               what, typed.join(u", "_s))
+           + fieldLines(conflicts, label) + u"\n\nTypt u ze opnieuw, dan wordt ze toch bewaard."_s;
 }
 
 QString GoneMessage(const QString& what)

@@ -10,6 +10,9 @@ class QTableWidgetItem;
 // A grid bound to one table: rows read by a select, an edited cell written at once to its row
 // (by ID, value bound), a last empty row that adds a row, and deleting a row. Rows cannot be
 // resized by the user.
+// The role under which a cell keeps its value as read.
+inline constexpr int kTableGridRead = Qt::UserRole + 1;
+
 class TableGrid : public QObject {
     Q_OBJECT
 public:
