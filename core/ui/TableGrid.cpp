@@ -111,7 +111,12 @@ bool TableGrid::DeleteRow(int row)
     const SchemaTable* t = Schema::Find(m_table);
     if (!t)
         throw DbError(DbErr::NotDeclared, QStringLiteral("De tabel '%1' is niet gekend.").arg(m_table));
-    gDB->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(t->name), {{QStringLiteral(":pID"), id}});
+    // Deleted only while the row is stored as the grid read it.
+    QVariantMap read;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (const QTableWidgetItem* item = m_grid->item(row, c); item && item->data(kTableGridRead).isValid())
+            read.insert(m_columns[c].field, item->data(kTableGridRead));
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(*gDB, t->name, QStringLiteral("ID"), id, read);
     Reload();
-    return true;
+    return o.Clean();
 }
