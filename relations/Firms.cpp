@@ -137,7 +137,8 @@ Deleted Delete(Database& db, const Table& t, qint64 id, const QVariantMap& read)
 
 QString Named(const Table& t, const QString& name)
 {
-    return (&t == &Veterinarians() ? u"de dierenarts "_s : u"het agentschap "_s) + name.trimmed();
+    const QString kind = &t == &Veterinarians() ? u"de dierenarts "_s : &t == &Agencies() ? u"het agentschap "_s : u"het adres "_s;
+    return kind + name.trimmed();
 }
 
 QString Caption(const QString& field)

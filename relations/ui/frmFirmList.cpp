@@ -401,6 +401,8 @@ void frmFirmList::cmdDelete_Click()
         return;
     if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning) != Msg::Ok)
         return;
+    if (KeptInstead(key))
+        return;
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
     QVariantMap read = m_cardLoaded;
