@@ -392,7 +392,7 @@ private slots:
         QTest::addColumn<bool>("typing");    // this desk was writing a new message first
         const QString stay = u"DELETE FROM tblMessages WHERE RentID = :rent; DELETE FROM tblRents WHERE ID = :rent"_s;
         const QString res = u"DELETE FROM tblMessages WHERE ResID = :res; DELETE FROM tblRents WHERE ResID = :res; "
-                            "DELETE FROM tblReservations WHERE ResID = :res"_s;
+                            "DELETE FROM tblReservations WHERE ID = :res"_s;
         QTest::newRow("stay deleted there") << stay << false;
         QTest::newRow("reservation deleted there, typing here") << res << true;
     }

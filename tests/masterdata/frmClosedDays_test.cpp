@@ -162,11 +162,13 @@ private slots:
         const qint64 again = db.Insert(table, list == 2 ? Params{{QStringLiteral("From"), QDateTime(from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(to, QTime(0, 0))}}
                                                         : Params{{QStringLiteral("ItemID"), db.Scalar(QStringLiteral("SELECT MIN(ID) FROM tblCages"))},
                                                                  {QStringLiteral("From"), QDateTime(from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(to, QTime(0, 0))}});
-        w.RefreshList(list);
-        w.DBGrid1[list]->setCurrentCell(0, 0);
-        for (int r = 0; r < w.DBGrid1[list]->rowCount(); ++r)
-            if (w.DBGrid1[list]->item(r, 0)->data(Qt::UserRole).toLongLong() == again)
-                w.DBGrid1[list]->setCurrentCell(r, 0);
+        const auto selectAgain = [&] {
+            w.RefreshList(list);
+            for (int r = 0; r < w.DBGrid1[list]->rowCount(); ++r)
+                if (w.DBGrid1[list]->item(r, 0)->data(Qt::UserRole).toLongLong() == again)
+                    w.DBGrid1[list]->setCurrentCell(r, 0);
+        };
+        selectAgain();
         other->Update(table, QStringLiteral("ID"), again, {{QStringLiteral("To"), QDateTime(to.addDays(3), QTime(0, 0))}});
         int asked = 0;
         Msg::SetHandler([&](const Msg::Request&) {
@@ -177,13 +179,12 @@ private slots:
         w.DeletePeriod(list);
         QCOMPARE(asked, 2);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 1);
-        asked = 0;
         Msg::SetHandler([&](const Msg::Request&) {
             Msg::Answer a;
             a.button = Msg::Yes;
-            ++asked;
             return a;
         });
+        selectAgain();
         w.DeletePeriod(list);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 0);
     }

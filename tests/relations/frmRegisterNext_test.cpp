@@ -223,7 +223,7 @@ private slots:
             break;
         case 1: {
             // "Splitsen" at the other desk: the stay of K1 now belongs to a reservation of its own.
-            const qint64 split = other->Insert(u"tblReservations"_s, {{u"ResState"_s, u"B"_s}, {u"CustomerID"_s, f.custPeeters}});
+            const qint64 split = other->Insert(u"tblReservations"_s, {{u"ResState"_s, u"B"_s}, {u"CustID"_s, f.custPeeters}});
             other->Update(u"tblRents"_s, u"ID"_s, f.rentConfirmedK1, {{u"ResID"_s, split}});
             w->cmdNew->click();
             w->cboStay->setCurrentIndex(w->cboStay->findData(f.rentConfirmedK1));
