@@ -198,8 +198,12 @@ Saved Save(Database& db, Entry& e, const Entry& read)
     qint64 id = e.policeId;
     qint64 number = e.sequenceNumber;
     if (id == 0) {
-        if (number == 0)
+        if (number == 0) {
+            // Drawn under the register pool's lock, as every number pool is drawn: a second desk
+            // waits until this entry is stored and then reads it.
+            db.Dialect().HoldWriteLock(db, u"tavo.pool.pfnumer"_s);
             number = db.Scalar(u"SELECT COALESCE(MAX(SequenceNumber), 0) + 1 FROM tblPolice"_s).toLongLong();
+        }
         Params values = fields;
         values.prepend({u"SequenceNumber"_s, number});
         values.prepend({u"ResID"_s, resId});

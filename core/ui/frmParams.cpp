@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "core/app/Rights.h"
 #include "core/app/MessageService.h"
+#include "core/util/TypedNumber.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -408,6 +409,18 @@ bool frmParams::SaveCurrent()
         return true;
     try {
         Record& r = m_records[m_current];
+        // A typed number is taken whole or refused: one that does not fit is never stored cut or
+        // wrapped; the entry keeps its value.
+        QString refusal;
+        if (r.type == kNumber && !Text1->text().trimmed().isEmpty()
+            && !TypedNumber::Whole(Text1->text(), {0, TypedNumber::kMaxWhole}, &refusal, r.prompt)) {
+            m_dirty = false;
+            m_showing = true;
+            Text1->setText(r.value);
+            m_showing = false;
+            Msg::Box(refusal, QStringLiteral("Parameters"), Msg::Ok, Msg::Warning);
+            return true;
+        }
         const Saved saved = StoreTyped(Database::Main(), r.name, Text1->text(), r.value);
         if (!saved.outcome.conflicts.isEmpty()) {
             // The typing stays in the editor and counts as typed over what is stored now.
