@@ -10,13 +10,14 @@ namespace PayMethods {
 namespace {
 struct Names {
     QString table, key, name;
+    QString field;  // the name's field as the row writes name it (no brackets)
 };
 
 Names names(Kind kind)
 {
     if (kind == Kind::Payment)
-        return {u"tblPayType"_s, u"ID"_s, u"[Type]"_s};
-    return {u"tblRegistrationType"_s, u"RegistrationTypeID"_s, u"RegistrationType"_s};
+        return {u"tblPayType"_s, u"ID"_s, u"[Type]"_s, u"Type"_s};
+    return {u"tblRegistrationType"_s, u"RegistrationTypeID"_s, u"RegistrationType"_s, u"RegistrationType"_s};
 }
 }
 
@@ -45,8 +46,8 @@ QString Rename(Database& db, Kind kind, qint64 id, const QString& typed, const s
 {
     const Names n = names(kind);
     TransGuard guard(db, true);
-    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, n.table, n.key, id, {{n.name, Normalised(typed)}},
-                                                      read ? QVariantMap{{n.name, *read}} : QVariantMap());
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, n.table, n.key, id, {{n.field, Normalised(typed)}},
+                                                      read ? QVariantMap{{n.field, *read}} : QVariantMap());
     guard.Commit();
     if (o.gone)
         return RowMerge::GoneMessage(u"deze betaalwijze"_s);
@@ -59,7 +60,7 @@ RowMerge::Outcome Delete(Database& db, Kind kind, qint64 id, const std::optional
 {
     const Names n = names(kind);
     TransGuard guard(db, true);
-    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, n.table, n.key, id, read ? QVariantMap{{n.name, *read}} : QVariantMap());
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, n.table, n.key, id, read ? QVariantMap{{n.field, *read}} : QVariantMap());
     guard.Commit();
     return o;
 }
