@@ -247,23 +247,36 @@ QList<Sample> Samples(Database& db)
     return out;
 }
 
-qint64 SaveSample(Database& db, qint64 id, const QString& text)
+SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::optional<QString>& read)
 {
     const QString clean = CleanText(text);
-    if (clean.isEmpty()) {
-        if (id != 0)
-            DeleteSample(db, id);
-        return 0;
-    }
     if (id == 0)
-        return db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}});
-    db.Execute(u"UPDATE tblShortMessages SET Message = :pText WHERE ID = :pID"_s, {{u":pText"_s, clean}, {u":pID"_s, id}});
-    return id;
+        return {clean.isEmpty() ? 0 : db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}}), {}};
+    const auto caption = [](const QString&) { return u"Boodschap"_s; };
+    if (clean.isEmpty()) {
+        const RowMerge::Outcome o = DeleteSample(db, id, read);
+        if (!o.conflicts.isEmpty())
+            return {id, RowMerge::HeldMessage(kSampleNamed, o.conflicts, caption)};
+        return {};
+    }
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblShortMessages"_s, u"ID"_s, id, {{u"Message"_s, clean}},
+                                                      read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
+    guard.Commit();
+    if (o.gone)
+        return {0, RowMerge::GoneMessage(kSampleNamed)};
+    if (!o.conflicts.isEmpty())
+        return {id, RowMerge::HeldMessage(kSampleNamed, o.conflicts, caption)};
+    return {id, {}};
 }
 
-void DeleteSample(Database& db, qint64 id)
+RowMerge::Outcome DeleteSample(Database& db, qint64 id, const std::optional<QString>& read)
 {
-    db.Execute(u"DELETE FROM tblShortMessages WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblShortMessages"_s, u"ID"_s, id,
+                                                      read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
+    guard.Commit();
+    return o;
 }
 
 QString SamplePosition(int row, int count)

@@ -125,11 +125,22 @@ struct Sample {
 };
 // Every sample, sorted by its text. Throws DbError.
 QList<Sample> Samples(Database& db);
+// What a save of a sample did: the sample's ID (0 when none is stored) and, when another desk
+// changed or deleted it meanwhile, what to tell the user (nothing was written; the typing stays).
+struct SampleSaved {
+    qint64 id = 0;
+    QString held;
+};
 // Stores a sample's text cleaned (as a message): a new sample (id 0) with text is added, an
-// existing one changed, an existing one left empty deleted, a new empty one not stored. Answers
-// the sample's ID, 0 when none is stored. Throws DbError.
-qint64 SaveSample(Database& db, qint64 id, const QString& text);
-void DeleteSample(Database& db, qint64 id);
+// existing one changed, an existing one left empty deleted, a new empty one not stored. An
+// existing one is written (or deleted) only while its text as read (read; none: as stored) is
+// still stored. Throws DbError.
+SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::optional<QString>& read = std::nullopt);
+// Deletes a sample while its text as read (read; none: as stored) is still stored; answers what
+// another desk changed meanwhile (then it stays) or that it is gone. Throws DbError.
+RowMerge::Outcome DeleteSample(Database& db, qint64 id, const std::optional<QString>& read = std::nullopt);
+// How the samples window names a sample in its messages.
+inline const QString kSampleNamed = QStringLiteral("dit voorbeeld");
 // The position line of the samples window: "Lijst (2/5)", or "Lijst" without samples.
 QString SamplePosition(int row, int count);
 

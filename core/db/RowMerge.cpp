@@ -13,7 +13,9 @@ namespace {
 
 bool isBlank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    // A date read from an empty field is an invalid date, which QVariant does not count as null.
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+           || (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) || (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid());
 }
 
 bool isNumber(const QVariant& v)
