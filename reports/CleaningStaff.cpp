@@ -110,13 +110,16 @@ qint64 AddPlaceholder(Database& db)
     return id;
 }
 
-QString Delete(Database& db, qint64 staffId)
+QString Delete(Database& db, qint64 staffId, const std::optional<QString>& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard guard(db, true);
     if (db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() > 0)
         return QString::fromLatin1(kHasCages);
-    db.Execute(u"DELETE FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}});
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblChambermaid"_s, u"ChambermaidID"_s, staffId,
+                                                      read ? QVariantMap{{u"Chambermaid"_s, *read}} : QVariantMap());
     guard.Commit();
+    if (changed)
+        *changed = o.conflicts;
     return QString();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 
 // The cleaning staff (tblChambermaid) and the cages shared out among them (tblCages.ChambermaidID).
@@ -38,8 +40,10 @@ qint64 AddPlaceholder(Database& db);
 inline constexpr const char* kPlaceholderWaits = "Bestaande naam 'nieuw kamermeisje' eerst wijzigen\n"
                                                  "alvorens een nieuw kamermeisje toe te voegen";
 // Deletes a staff member unless cages are assigned to them (checked and deleted in one
-// transaction); answers the message shown when refused, else an empty text. Throws DbError.
-QString Delete(Database& db, qint64 staffId);
+// transaction); answers the message shown when refused, else an empty text. With the name as
+// read (read), a member another desk renamed meanwhile stays and changed gets that change (the
+// caller asks before deleting it anyway). Throws DbError.
+QString Delete(Database& db, qint64 staffId, const std::optional<QString>& read = std::nullopt, QList<RowMerge::Conflict>* changed = nullptr);
 inline constexpr const char* kHasCages = "Kan kamermeisje niet verwijderen omdat er kamers aan toegewezen zijn";
 // Renames a staff member whose name was read as read; answers the message when another member has
 // that name, when another workstation renamed or deleted the member meanwhile (nothing written),

@@ -343,13 +343,21 @@ void frmChambermaid::cmdDelete_Click()
     const qint64 staff = CurrentStaff();
     if (staff == 0)
         return;
-    const QString name = DBGrid1->item(DBGrid1->currentRow(), 1)->text();
+    const QTableWidgetItem* item = DBGrid1->item(DBGrid1->currentRow(), 1);
+    const QString name = item->text();
     if (Msg::Box(name + u"\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
                  Msg::Warning)
         != Msg::Yes)
         return;
     try {
-        const QString refusal = CleaningStaff::Delete(*gDB, staff);
+        QList<RowMerge::Conflict> changed;
+        QString refusal = CleaningStaff::Delete(*gDB, staff, item->data(Qt::UserRole).toString(), &changed);
+        // Renamed at another desk meanwhile: deleted only when the user still wants to.
+        if (refusal.isEmpty() && !changed.isEmpty()
+            && Msg::Box(RowMerge::DeleteQuestion(u"dit kamermeisje"_s, changed, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
+                        Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                   == Msg::Yes)
+            refusal = CleaningStaff::Delete(*gDB, staff);
         if (!refusal.isEmpty())
             Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Critical);
         loadStaff(refusal.isEmpty() ? 0 : staff);

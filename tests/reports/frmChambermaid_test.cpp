@@ -164,6 +164,35 @@ private slots:
         QCOMPARE(staffCount(db), 0);
     }
 
+    // A member another desk renamed after this window read it (a second connection commits as the
+    // other desk does) is deleted only after a question that names the new name.
+    void deleteAsksForAMemberRenamedElsewhere()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        frmChambermaid w;
+        w.SelectStaff(anna);
+        env.OpenAnother()->Execute(u"UPDATE tblChambermaid SET Chambermaid = 'Annelies' WHERE ChambermaidID = :a"_s, {{u":a"_s, anna}});
+        QStringList asked;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            asked << r.text;
+            Msg::Answer a;
+            a.button = asked.size() == 1 ? Msg::Yes : Msg::No;
+            return a;
+        });
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 1);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.last().contains(u"Annelies"_s), qPrintable(asked.last()));
+        env.AnswerMessages(Msg::Yes);
+        w.SelectStaff(anna);
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 0);
+    }
+
     // Another workstation gives a cage to the member between the question and the delete: the
     // delete sees it and refuses.
     void deleteSeesAnotherDesk()
