@@ -96,6 +96,10 @@ std::optional<Message> Find(Database& db, qint64 id)
 qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now)
 {
     TransGuard trans(db, true);
+    // The stay is held while the message is written: a stay deleted meanwhile gets none.
+    RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pRentID AND ResID = :pResID"_s, {{u":pRentID"_s, rentId}, {u":pResID"_s, resId}});
+    if (!stay.Find(rentId))
+        return 0;
     const QDateTime created = freeMoment(db, resId, rentId, toSecond(now));
     const qint64 id = db.Insert(u"tblMessages"_s, {{u"ResID"_s, resId},
                                                    {u"RentID"_s, rentId},
@@ -169,7 +173,7 @@ QString CleanText(const QString& text)
     return text.trimmed();
 }
 
-Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText)
+Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText, const QList<qint64>& own)
 {
     Saved s;
     const QString clean = CleanText(shownText);
@@ -184,8 +188,9 @@ Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown,
         trans.Commit();
     }
     try {
-        db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ResID = :pResID AND RentID = :pRentID"_s,
-                   {{u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
+        for (qint64 id : own)
+            db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ID = :pID AND ResID = :pResID AND RentID = :pRentID"_s,
+                       {{u":pID"_s, id}, {u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
     } catch (const DbError& e) {
         Global::LogDbError(e, u"frmMessages: Form_Unload"_s);
     }
@@ -243,23 +248,36 @@ QList<Sample> Samples(Database& db)
     return out;
 }
 
-qint64 SaveSample(Database& db, qint64 id, const QString& text)
+SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::optional<QString>& read)
 {
     const QString clean = CleanText(text);
-    if (clean.isEmpty()) {
-        if (id != 0)
-            DeleteSample(db, id);
-        return 0;
-    }
     if (id == 0)
-        return db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}});
-    db.Execute(u"UPDATE tblShortMessages SET Message = :pText WHERE ID = :pID"_s, {{u":pText"_s, clean}, {u":pID"_s, id}});
-    return id;
+        return {clean.isEmpty() ? 0 : db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}}), {}};
+    const auto caption = [](const QString&) { return u"Boodschap"_s; };
+    if (clean.isEmpty()) {
+        const RowMerge::Outcome o = DeleteSample(db, id, read);
+        if (!o.conflicts.isEmpty())
+            return {id, RowMerge::HeldMessage(kSampleNamed, o.conflicts, caption)};
+        return {};
+    }
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblShortMessages"_s, u"ID"_s, id, {{u"Message"_s, clean}},
+                                                      read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
+    guard.Commit();
+    if (o.gone)
+        return {0, RowMerge::GoneMessage(kSampleNamed)};
+    if (!o.conflicts.isEmpty())
+        return {id, RowMerge::HeldMessage(kSampleNamed, o.conflicts, caption)};
+    return {id, {}};
 }
 
-void DeleteSample(Database& db, qint64 id)
+RowMerge::Outcome DeleteSample(Database& db, qint64 id, const std::optional<QString>& read)
 {
-    db.Execute(u"DELETE FROM tblShortMessages WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblShortMessages"_s, u"ID"_s, id,
+                                                      read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
+    guard.Commit();
+    return o;
 }
 
 QString SamplePosition(int row, int count)

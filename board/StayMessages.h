@@ -51,9 +51,10 @@ QStringList ReadFields();
 // Throws DbError.
 QList<Message> List(Database& db, qint64 resId, qint64 rentId, bool includeDelivered);
 
-// Writes a new empty message of the stay by user at now and answers its ID. A message of the
-// stay written in the same second already keeps its moment: the new one takes the next free
-// second. Throws DbError.
+// Writes a new empty message of the stay by user at now and answers its ID; 0, writing nothing,
+// when the stay is no longer stored in that reservation (deleted or moved at another desk). A
+// message of the stay written in the same second already keeps its moment: the new one takes the
+// next free second. Throws DbError.
 qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now);
 // The message as stored now; none when it is gone. Throws DbError.
 std::optional<Message> Find(Database& db, qint64 id);
@@ -89,9 +90,14 @@ RowMerge::Outcome Delete(Database& db, const Message& m);
 QString CleanText(const QString& text);
 // What closing the window stores: the message shown gets its cleaned text unless that leaves
 // nothing (then its stored text stays), compared as StoreText does (cleaning alone never counts
-// as a change over another desk's text); every message of the stay without text goes. A
-// failing clean-up of the empty ones is logged, not shown. Throws DbError for the rest.
-Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText);
+// as a change over another desk's text); the messages the window made itself (own) that are still
+// without text go; another desk's empty message, still being written there, stays. A failing
+// clean-up of the empty ones is logged, not shown. Throws DbError for the rest.
+Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown, const QString& shownText, const QList<qint64>& own);
+// "Nieuw" on a stay that is gone.
+inline const QString kStayGone = QStringLiteral(
+    "Dit verblijf werd intussen op een andere werkpost gewist of naar een andere reservatie verplaatst; er werd geen nieuwe "
+    "boodschap gemaakt.");
 
 // --- What the windows tell their user when another desk changed or deleted a message.
 // "de boodschap van 11/12/2026 09:00", with " (Kooi 1)" when a cage is given.
@@ -119,11 +125,22 @@ struct Sample {
 };
 // Every sample, sorted by its text. Throws DbError.
 QList<Sample> Samples(Database& db);
+// What a save of a sample did: the sample's ID (0 when none is stored) and, when another desk
+// changed or deleted it meanwhile, what to tell the user (nothing was written; the typing stays).
+struct SampleSaved {
+    qint64 id = 0;
+    QString held;
+};
 // Stores a sample's text cleaned (as a message): a new sample (id 0) with text is added, an
-// existing one changed, an existing one left empty deleted, a new empty one not stored. Answers
-// the sample's ID, 0 when none is stored. Throws DbError.
-qint64 SaveSample(Database& db, qint64 id, const QString& text);
-void DeleteSample(Database& db, qint64 id);
+// existing one changed, an existing one left empty deleted, a new empty one not stored. An
+// existing one is written (or deleted) only while its text as read (read; none: as stored) is
+// still stored. Throws DbError.
+SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::optional<QString>& read = std::nullopt);
+// Deletes a sample while its text as read (read; none: as stored) is still stored; answers what
+// another desk changed meanwhile (then it stays) or that it is gone. Throws DbError.
+RowMerge::Outcome DeleteSample(Database& db, qint64 id, const std::optional<QString>& read = std::nullopt);
+// How the samples window names a sample in its messages.
+inline const QString kSampleNamed = QStringLiteral("dit voorbeeld");
 // The position line of the samples window: "Lijst (2/5)", or "Lijst" without samples.
 QString SamplePosition(int row, int count);
 

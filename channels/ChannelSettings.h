@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -19,14 +21,17 @@ QStringList PageKeys(int page);
 struct Page {
     QHash<QString, QString> values;
     QSet<QString> unreadable;
+    QHash<QString, QString> stored;  // each key's row as read (null: no row), what a save compares with
 };
 Page LoadPage(Database& db, int page);
 // Saves the values (trimmed) that differ from what loaded shows, adding missing rows, in one
 // transaction: a box the user left as it was is not written, so another workstation's change of
-// it stays, and a password that could not be read here stays as it is stored. Throws DbError and
-// modMath::CryptError (nothing saved then), the latter with its Dutch message when a changed
-// password cannot be sealed at this workstation.
-void SavePage(Database& db, const Page& loaded, const QList<QPair<QString, QString>>& values);
+// it stays, and a password that could not be read here stays as it is stored. A box changed here
+// whose parameter another workstation changed too since loaded read it keeps that value; it is
+// answered (a password's value never shown) and loaded takes the stored value, so a next save
+// writes the typing. Throws DbError and modMath::CryptError (nothing saved then), the latter with
+// its Dutch message when a changed password cannot be sealed at this workstation.
+QList<RowMerge::Conflict> SavePage(Database& db, Page& loaded, const QList<QPair<QString, QString>>& values);
 
 struct Timers {
     bool booking = false;   // BookingTimer runs here

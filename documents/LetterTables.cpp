@@ -165,6 +165,26 @@ int DocLayout()
     return ok ? v : 0;
 }
 
+QString StoredDocLayout(Database& db)
+{
+    return db.Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :pName"_s, {{u":pName"_s, QString::fromLatin1(LetterKeys::DOC_LAYOUT)}})
+        .toString();
+}
+
+RowMerge::Outcome StoreDocLayout(Database& db, const QString& typed, const QString& read)
+{
+    const QString name = QString::fromLatin1(LetterKeys::DOC_LAYOUT);
+    TransGuard guard(db, true);
+    RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblParams"_s, u"paramName"_s, name, {{u"paramValue"_s, typed}}, {{u"paramValue"_s, read}});
+    if (o.gone) {
+        // A setting never stored yet.
+        db.Insert(u"tblParams"_s, {{u"paramName"_s, name}, {u"paramValue"_s, typed}});
+        o = {};
+    }
+    guard.Commit();
+    return o;
+}
+
 LetterTable RoomDetailsTable(qint64 resId, double discount, double& total)
 {
     const clsRooms rooms = roomLines(resId, discount, u"S.AnimalCount"_s, u"GetRoomDetailsTableParam"_s);

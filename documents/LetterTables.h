@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "core/settings/clsParam.h"
 #include "documents/LetterData.h"
 #include "documents/LetterTable.h"
@@ -38,6 +39,12 @@ LetterTable RoomListTable(qint64 resId);
 LetterTable AnimalDetailsTable(qint64 resId, int docLayout);
 // DOC_LAYOUT as a number; 0 when empty or not a number.
 int DocLayout();
+// DOC_LAYOUT as stored now (what the layout window shows and compares with). Throws DbError.
+QString StoredDocLayout(Database& db);
+// Stores DOC_LAYOUT typed over the value read while that is still stored (a parameter without a
+// row gets one); when another desk stored another layout meanwhile nothing is written and the
+// conflict is answered. Throws DbError.
+RowMerge::Outcome StoreDocLayout(Database& db, const QString& typed, const QString& read);
 
 // One room of the channel booking shown in the channel import window, for the letter that
 // refuses it ("REJECT"). Everything in it came from the channel.

@@ -10,25 +10,100 @@ using namespace Qt::StringLiterals;
 
 namespace InvoiceLayout {
 
+namespace {
+QString param(Database& db, const char* name)
+{
+    return db.Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :pName"_s, {{u":pName"_s, QString::fromLatin1(name)}}).toString();
+}
+
+// Writes a parameter row, added when missing.
+void writeParam(Database& db, const char* name, const QString& value)
+{
+    const Params bound{{u":pName"_s, QString::fromLatin1(name)}, {u":pValue"_s, value}};
+    if (db.Execute(u"UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"_s, bound) == 0)
+        db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, :pValue)"_s, bound);
+}
+}
+
 Values Load(Database& db)
 {
     Values v;
     v.layout = DocumentLayout::Newest(db);
-    v.logo = MParams::GetParam(QString::fromLatin1(kLogoParam));
-    v.hideInvoiceNumber = modMath::NzDouble(MParams::GetParam(QString::fromLatin1(kInvoiceNumberParam))) == 1;
+    v.logo = param(db, kLogoParam);
+    v.hideInvoiceNumber = modMath::NzDouble(param(db, kInvoiceNumberParam)) == 1;
     return v;
 }
 
-void Save(Database& db, const Values& values)
+void TakeTyped(Values& values, const RowMerge::Conflict& c)
 {
+    if (c.field == u"FreeText"_s)
+        values.layout.freeText = c.typed.toString();
+    else if (c.field == u"Logo"_s)
+        values.logo = c.typed.toString();
+    else if (c.field == u"InvoiceNumber"_s)
+        values.hideInvoiceNumber = c.typed.toBool();
+    else if (c.field.startsWith(u"Box"_s)) {
+        const int box = c.field.mid(3).toInt();
+        values.layout.mask = c.typed.toBool() ? values.layout.mask | (qint64(1) << box) : values.layout.mask & ~(qint64(1) << box);
+    } else {
+        for (int i = 0; i < DocumentLayout::kDistances; ++i)
+            if (c.field == QString::fromLatin1(LayoutFieldNames()[size_t(i)]))
+                values.layout.cm[size_t(i)] = c.typed.toDouble();
+    }
+}
+
+QString Caption(const QString& setting)
+{
+    if (setting == u"FreeText"_s)
+        return u"Vrije tekst"_s;
+    if (setting == u"Logo"_s)
+        return u"Logo"_s;
+    if (setting == u"InvoiceNumber"_s)
+        return u"Niet weergeven van Factuurnummer"_s;
+    if (setting.startsWith(u"Box"_s))
+        return u"Vakje %1"_s.arg(setting.mid(3).toInt() + 1);
+    return setting.toUpper();
+}
+
+QList<RowMerge::Conflict> Save(Database& db, const Values& typed, const Values& read)
+{
+    QList<RowMerge::Conflict> conflicts;
+    TransGuard guard(db, true);
+    // Holding the logo's parameter row makes saves of the layout wait for each other, so each
+    // compares with what the one before it stored.
+    db.Execute(u"UPDATE tblParams SET paramName = paramName WHERE paramName = :pName"_s, {{u":pName"_s, QString::fromLatin1(kLogoParam)}});
+    const Values stored = Load(db);
+    Values next = stored;
+    for (int i = 0; i < DocumentLayout::kDistances; ++i) {
+        const QString name = QString::fromLatin1(LayoutFieldNames()[size_t(i)]);
+        next.layout.cm[size_t(i)] = RowMerge::Merged(name, typed.layout.cm[size_t(i)], read.layout.cm[size_t(i)], stored.layout.cm[size_t(i)], conflicts);
+    }
+    next.layout.freeText = RowMerge::Merged(u"FreeText"_s, typed.layout.freeText, read.layout.freeText, stored.layout.freeText, conflicts);
+    qint64 mask = 0;
+    for (int i = kChecks - 1; i >= 0; --i)
+        mask = mask * 2
+               + (RowMerge::Merged(u"Box%1"_s.arg(i), BoxOf(typed.layout.mask, i), BoxOf(read.layout.mask, i), BoxOf(stored.layout.mask, i), conflicts) ? 1 : 0);
+    // Bits beyond the boxes keep what is stored.
+    next.layout.mask = (stored.layout.mask & ~qint64((1 << kChecks) - 1)) | mask;
+    next.logo = RowMerge::Merged(u"Logo"_s, typed.logo, read.logo, stored.logo, conflicts);
+    next.hideInvoiceNumber = RowMerge::Merged(u"InvoiceNumber"_s, typed.hideInvoiceNumber, read.hideInvoiceNumber, stored.hideInvoiceNumber, conflicts);
+
     Params row;
     for (int i = 0; i < DocumentLayout::kDistances; ++i)
-        row.append({QString::fromLatin1(LayoutFieldNames()[size_t(i)]), values.layout.cm[size_t(i)]});
-    row.append({u"FreeText"_s, values.layout.freeText.isEmpty() ? QVariant() : QVariant(values.layout.freeText)});
-    row.append({u"checks"_s, values.layout.mask});
+        row.append({QString::fromLatin1(LayoutFieldNames()[size_t(i)]), next.layout.cm[size_t(i)]});
+    row.append({u"FreeText"_s, next.layout.freeText.isEmpty() ? QVariant() : QVariant(next.layout.freeText)});
+    row.append({u"checks"_s, next.layout.mask});
     db.Insert(u"tblInvoiceLayout"_s, row);
-    MParams::SetParam(QString::fromLatin1(kLogoParam), values.logo);
-    MParams::SetParam(QString::fromLatin1(kInvoiceNumberParam), values.hideInvoiceNumber ? u"1"_s : u"0"_s);
+    const bool params = next.logo != stored.logo || next.hideInvoiceNumber != stored.hideInvoiceNumber;
+    if (next.logo != stored.logo)
+        writeParam(db, kLogoParam, next.logo);
+    if (next.hideInvoiceNumber != stored.hideInvoiceNumber)
+        writeParam(db, kInvoiceNumberParam, next.hideInvoiceNumber ? u"1"_s : u"0"_s);
+    guard.Commit();
+    // The cache (and the logo picture) follow the table.
+    if (params)
+        MParams::LoadParams();
+    return conflicts;
 }
 
 Misfit FirstMisfit(const DocumentLayout& layout)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "documents/DocumentLayout.h"
 
 #include <QString>
@@ -20,11 +21,20 @@ struct Values {
     bool hideInvoiceNumber = false;  // PARAM_INVOICENUMBER is 1
 };
 
-// The newest row (or the defaults) and the two parameters. Throws DbError.
+// The newest row (or the defaults) and the two parameters as stored. Throws DbError.
 Values Load(Database& db);
-// Adds a layout row with the values, then writes the two parameters. When the row cannot be
-// stored, throws DbError and leaves the parameters as they were.
-void Save(Database& db, const Values& values);
+// Stores what was typed over the values as read (read, as Load gave them), in one write
+// transaction. Each setting (a distance, the free text, a box, the logo, the invoice number box)
+// counts on its own: one typed over a value still stored is written, one left as read keeps what
+// another desk stored meanwhile, one both desks changed keeps the other desk's value and comes
+// back in the answer (the setting's caption, what is stored, what was typed). A layout row with
+// the settings as they then stand is added; the two parameters are written when they change.
+// Throws DbError, storing nothing.
+QList<RowMerge::Conflict> Save(Database& db, const Values& typed, const Values& read);
+// Puts the value a conflict of Save names as typed back into values.
+void TakeTyped(Values& values, const RowMerge::Conflict& conflict);
+// The caption of a setting the conflicts name.
+QString Caption(const QString& setting);
 
 // A distance that leaves the body's rows no room on the paper.
 struct Misfit {

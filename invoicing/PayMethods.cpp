@@ -1,5 +1,7 @@
 #include "invoicing/PayMethods.h"
 
+#include "core/db/RowMerge.h"
+
 #include "core/db/Database.h"
 
 using namespace Qt::StringLiterals;
@@ -8,13 +10,14 @@ namespace PayMethods {
 namespace {
 struct Names {
     QString table, key, name;
+    QString field;  // the name's field as the row writes name it (no brackets)
 };
 
 Names names(Kind kind)
 {
     if (kind == Kind::Payment)
-        return {u"tblPayType"_s, u"ID"_s, u"[Type]"_s};
-    return {u"tblRegistrationType"_s, u"RegistrationTypeID"_s, u"RegistrationType"_s};
+        return {u"tblPayType"_s, u"ID"_s, u"[Type]"_s, u"Type"_s};
+    return {u"tblRegistrationType"_s, u"RegistrationTypeID"_s, u"RegistrationType"_s, u"RegistrationType"_s};
 }
 }
 
@@ -39,16 +42,27 @@ qint64 Add(Database& db, Kind kind)
 
 QString Normalised(const QString& typed) { return typed.trimmed().toUpper(); }
 
-void Rename(Database& db, Kind kind, qint64 id, const QString& typed)
+QString Rename(Database& db, Kind kind, qint64 id, const QString& typed, const std::optional<QString>& read)
 {
     const Names n = names(kind);
-    db.Execute(u"UPDATE %1 SET %2 = :pName WHERE %3 = :pID"_s.arg(n.table, n.name, n.key), {{u":pName"_s, Normalised(typed)}, {u":pID"_s, id}});
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, n.table, n.key, id, {{n.field, Normalised(typed)}},
+                                                      read ? QVariantMap{{n.field, *read}} : QVariantMap());
+    guard.Commit();
+    if (o.gone)
+        return RowMerge::GoneMessage(u"deze betaalwijze"_s);
+    if (!o.conflicts.isEmpty())
+        return RowMerge::CellHeldMessage(u"deze betaalwijze"_s, o.conflicts, [](const QString&) { return u"Naam"_s; });
+    return {};
 }
 
-void Delete(Database& db, Kind kind, qint64 id)
+RowMerge::Outcome Delete(Database& db, Kind kind, qint64 id, const std::optional<QString>& read)
 {
     const Names n = names(kind);
-    db.Execute(u"DELETE FROM %1 WHERE %2 = :pID"_s.arg(n.table, n.key), {{u":pID"_s, id}});
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, n.table, n.key, id, read ? QVariantMap{{n.field, *read}} : QVariantMap());
+    guard.Commit();
+    return o;
 }
 
 int RemoveUnnamed(Database& db)

@@ -58,23 +58,46 @@ std::optional<int> RateOf(const QString& typed, QString* refusal)
     return modMath::NzLong(*rate);
 }
 
-void Save(Database& db, const Settings& s)
+QList<RowMerge::Conflict> Save(Database& db, const Settings& typed, const std::optional<Settings>& read)
 {
-    const QString room = knownCode(s.roomCode), garage = knownCode(s.garageCode);
-    if (room.isEmpty() || garage.isEmpty())
+    QList<RowMerge::Conflict> conflicts;
+    if (knownCode(typed.roomCode).isEmpty() || knownCode(typed.garageCode).isEmpty())
         throw DbError(DbErr::Generic, u"Een BTW-code moet een letter van A tot F zijn."_s);
     {
         TransGuard trans(db, true);
+        // The settings as stored now, held until the save ends.
+        db.Execute(u"UPDATE tblBTW SET BTWCode = BTWCode"_s);
+        Settings stored;
+        Recordset rs = db.Open(u"SELECT BTWCode, BTWTarief FROM tblBTW ORDER BY BTWCode"_s);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const qsizetype i = Codes().indexOf(rs.Text(u"BTWCode"_s).trimmed().toUpper());
+            if (i >= 0)
+                stored.rates[size_t(i)] = int(rs.Long(u"BTWTarief"_s));
+        }
+        const auto param = [&](const char* name) {
+            const QString c = knownCode(db.Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :pName"_s, {{u":pName"_s, QString::fromLatin1(name)}}).toString());
+            return c.isEmpty() ? u"A"_s : c;
+        };
+        stored.roomCode = param(ParamKey::ROOM_BTW);
+        stored.garageCode = param(ParamKey::ROOM_BTW_G);
+        const Settings& was = read ? *read : stored;
+        Settings next;
+        for (int i = 0; i < kCount; ++i)
+            next.rates[size_t(i)] = RowMerge::Merged(Codes()[i], typed.rates[size_t(i)], was.rates[size_t(i)], stored.rates[size_t(i)], conflicts);
+        next.roomCode = RowMerge::Merged(QString::fromLatin1(ParamKey::ROOM_BTW), knownCode(typed.roomCode), was.roomCode, stored.roomCode, conflicts);
+        next.garageCode =
+            RowMerge::Merged(QString::fromLatin1(ParamKey::ROOM_BTW_G), knownCode(typed.garageCode), was.garageCode, stored.garageCode, conflicts);
         for (int i = 0; i < kCount; ++i) {
-            const Params p{{u":pRate"_s, s.rates[size_t(i)]}, {u":pCode"_s, Codes()[i]}};
+            const Params p{{u":pRate"_s, next.rates[size_t(i)]}, {u":pCode"_s, Codes()[i]}};
             if (db.Execute(u"UPDATE tblBTW SET BTWTarief = :pRate WHERE BTWCode = :pCode"_s, p) == 0)
                 db.Execute(u"INSERT INTO tblBTW (BTWCode, BTWTarief) VALUES (:pCode, :pRate)"_s, p);
         }
-        writeParam(db, ParamKey::ROOM_BTW, room);
-        writeParam(db, ParamKey::ROOM_BTW_G, garage);
-        modHouse::RewriteVatCodes(db, room, garage);
+        writeParam(db, ParamKey::ROOM_BTW, next.roomCode);
+        writeParam(db, ParamKey::ROOM_BTW_G, next.garageCode);
+        modHouse::RewriteVatCodes(db, next.roomCode, next.garageCode);
         trans.Commit();
     }
     MParams::LoadParams();
+    return conflicts;
 }
 }

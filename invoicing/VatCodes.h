@@ -1,4 +1,7 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,5 +30,9 @@ std::optional<int> RateOf(const QString& typed, QString* refusal = nullptr);
 // Stores the six rates, the two parameters, and gives every cage the code of its kind, in one
 // transaction; the parameter cache is read again afterwards. A code outside "A" to "F" is
 // refused (DbError) and nothing is written.
-void Save(Database& db, const Settings& s);
+// With read (the settings as the window read them) each rate and code is a setting of its own:
+// one typed over a value still stored is written, one left as read keeps what another desk stored
+// meanwhile, one both desks changed keeps the stored value and comes back in the answer
+// ("A".."F", "ROOM_BTW", "ROOM_BTW_G"); the window then shows the stored settings with those typed.
+QList<RowMerge::Conflict> Save(Database& db, const Settings& s, const std::optional<Settings>& read = std::nullopt);
 }

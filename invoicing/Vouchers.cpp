@@ -1,5 +1,7 @@
 #include "invoicing/Vouchers.h"
 
+#include <QHash>
+
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
 #include "core/util/TypedNumber.h"
@@ -98,12 +100,42 @@ qint64 Add(Database& db, const Voucher& v)
                                           {u"CBDueDate"_s, v.dueDate}});
 }
 
-void Update(Database& db, const Voucher& v, bool withNumber)
+namespace {
+Params cardFields(const Voucher& v, bool withNumber)
 {
     Params p{{u"CBName"_s, v.name}, {u"CBValue"_s, v.value}, {u"CBDueDate"_s, v.dueDate}, {u"CBActive"_s, v.active}};
     if (withNumber)
         p.append({u"CBNbr"_s, v.number});
-    db.Update(u"tblCadeaubons"_s, u"CBID"_s, v.id, p);
+    return p;
+}
+}
+
+RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const Voucher& read)
+{
+    QVariantMap was;
+    for (const auto& [field, value] : cardFields(read, withNumber))
+        was.insert(field, value);
+    TransGuard t(db, true);
+    RowMerge::Stored stored(db, u"tblCadeaubons"_s, u"CBID = :pID"_s, {{u":pID"_s, v.id}}, u"CBID"_s);
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, v.id, cardFields(v, withNumber), was);
+    t.Commit();
+    return o;
+}
+
+QString HeldMessage(const RowMerge::Outcome& o)
+{
+    static const QHash<QString, QString> captions{{u"CBName"_s, u"Naam"_s},          {u"CBValue"_s, u"Waarde"_s},
+                                                  {u"CBDueDate"_s, u"Vervaldatum"_s}, {u"CBActive"_s, u"Actief"_s},
+                                                  {u"CBNbr"_s, u"Nummer"_s}};
+    if (o.gone)
+        return u"Deze cadeaubon werd intussen op een andere werkpost gewist; er werd niets bewaard."_s;
+    if (o.conflicts.isEmpty())
+        return {};
+    QStringList lines;
+    for (const RowMerge::Conflict& c : o.conflicts)
+        lines << u"- %1: nu \"%2\" (u typte \"%3\")"_s.arg(captions.value(c.field, c.field), RowMerge::ShowValue(c.stored), RowMerge::ShowValue(c.typed));
+    return u"Op een andere werkpost werd deze cadeaubon intussen gewijzigd; uw wijziging werd daarom niet bewaard:\n"_s + lines.join(u'\n')
+           + u"\n\nOpen de bon opnieuw om ze toch te bewaren."_s;
 }
 
 QString Delete(Database& db, qint64 id)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,8 +47,12 @@ Voucher Read(Database& db, qint64 id);
 QString CheckCard(double value, const QString& name);
 // A new voucher, active and not used, issued on issue; answers its CBID.
 qint64 Add(Database& db, const Voucher& v);
-// Stores number (when withNumber), name, value, due date and the active flag.
-void Update(Database& db, const Voucher& v, bool withNumber);
+// Stores number (when withNumber), name, value, due date and the active flag, in one write
+// transaction, as far as they were typed over the card as read (read) while that is still stored
+// (see RowMerge): the answer says what another desk changed or deleted meanwhile.
+RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const Voucher& read);
+// The message for what Update held back ("" when nothing).
+QString HeldMessage(const RowMerge::Outcome& o);
 // Deletes the voucher unless it was spent: a reservation's or a bill's payment records it, or it
 // is marked used. The refusal names the reservation when a reservation's payment spent it. ""
 // when deleted. The check and the deletion are one transaction.

@@ -183,10 +183,23 @@ int Apply(QList<Line>& lines, int sel, Press press)
     return sel;
 }
 
-void SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(int)>& afterLine)
+QList<qint64> SequenceAsStored(Database& db)
+{
+    QList<qint64> ids;
+    Recordset rs = db.Open(u"SELECT ItemsID FROM tblCagesSequence ORDER BY Sequence, ItemsID"_s);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        ids << rs.Long(u"ItemsID"_s);
+    return ids;
+}
+
+bool SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(int)>& afterLine, const std::optional<QList<qint64>>& read)
 {
     {
         TransGuard trans(db, true);
+        // The order as stored, held until it is replaced: one order is one value.
+        db.Execute(u"UPDATE tblCagesSequence SET Sequence = Sequence"_s);
+        if (read && SequenceAsStored(db) != *read)
+            return false;
         db.Execute(u"DELETE FROM tblCagesSequence"_s);
         for (int i = 0; i < lines.size(); ++i) {
             db.Execute(u"INSERT INTO tblCagesSequence (ItemsID, Sequence) VALUES (:pItem, :pSeq)"_s,
@@ -197,5 +210,6 @@ void SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(
         trans.Commit();
     }
     mDbUpdate::AutoFilltblCagesSequence();
+    return true;
 }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "masterdata/MasterGrid.h"
 
 #include <QList>
@@ -59,6 +60,15 @@ int Apply(QList<Line>& lines, int selected, Press press);
 // Stores the order: every row of tblCagesSequence replaced by one row per line, numbered from
 // 1, separators as cage 0, in one transaction; then the active cages left out get places after
 // them. afterLine is told each line written (it may throw: nothing is stored then). Throws
-// DbError (the old order stays).
-void SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(int line)>& afterLine = {});
+// DbError (the old order stays). With read (SequenceAsStored when the window read the order), the
+// order is stored only while it is still stored as read: answers false, storing nothing, when
+// another desk stored another order meanwhile.
+bool SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(int line)>& afterLine = {},
+               const std::optional<QList<qint64>>& read = std::nullopt);
+// The rows of tblCagesSequence in their order (cage keys, 0 for a separator). Throws DbError.
+QList<qint64> SequenceAsStored(Database& db);
+// Said when another desk stored another order meanwhile.
+inline const QString kOrderChanged = QStringLiteral(
+    "Op een andere werkpost werd de kooivolgorde intussen gewijzigd; uw volgorde werd daarom niet bewaard. Sluit het venster en "
+    "open het opnieuw om de nieuwe volgorde te zien.");
 }

@@ -103,7 +103,39 @@ QString ReversedMessage()
     return QStringLiteral("Vertrekdatum moet groter zijn dan de aankomstdatum !");
 }
 
-QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate& from, const QDate& to)
+namespace {
+QVariantMap readOf(Kind kind, const Row& r)
+{
+    QVariantMap m{{QStringLiteral("From"), QDateTime(r.from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(r.to, QTime(0, 0))}};
+    if (kind != Kind::Closed)
+        m.insert(QStringLiteral("ItemID"), r.cageId);
+    return m;
+}
+}
+
+QString Caption(const QString& field)
+{
+    if (field.compare(QStringLiteral("From"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Van");
+    if (field.compare(QStringLiteral("To"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Tot");
+    return QStringLiteral("Kamer");
+}
+
+Row Find(Database& db, Kind kind, qint64 rowId)
+{
+    const Stored s = read(db, kind, rowId);
+    Row r;
+    if (!s.found)
+        return r;
+    r.id = rowId;
+    r.cageId = s.cageId;
+    r.from = s.from;
+    r.to = s.to;
+    return r;
+}
+
+QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate& from, const QDate& to, const Row& was)
 {
     if (!from.isValid() || !to.isValid())
         return QStringLiteral("Vul de datums 'Van' en 'Tot' in");
@@ -112,37 +144,54 @@ QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate&
     if (kind != Kind::Closed && cageId == 0)
         return QStringLiteral("Kies eerst een kamer");
     const QString table = tableOf(kind);
-    QDate first = from, last = to;
     Params values = {{QStringLiteral("From"), QDateTime(from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(to, QTime(0, 0))}};
     if (kind != Kind::Closed)
         values.append({QStringLiteral("ItemID"), cageId});
+    TransGuard guard(db, true);
     if (rowId == 0) {
         db.Insert(table, values);
-    } else {
-        const Stored old = read(db, kind, rowId);
-        if (!old.found)
-            return QStringLiteral("Deze periode werd intussen gewist.");
-        if (old.from.isValid())
-            first = std::min(first, old.from);
-        if (old.to.isValid())
-            last = std::max(last, old.to);
-        db.Update(table, QStringLiteral("ID"), rowId, values);
-        // Moving a period to another cage frees the old cage's days too.
-        if (kind != Kind::Closed && old.cageId != 0 && old.cageId != cageId && old.from.isValid() && old.to.isValid())
-            mark(db, kind, old.cageId, old.from, old.to);
+        guard.Commit();
+        mark(db, kind, cageId, from, to);
+        return {};
     }
-    mark(db, kind, cageId, first, last);
+    RowMerge::Stored stored(db, table, QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), rowId}});
+    const Stored old = read(db, kind, rowId);
+    const RowMerge::Rules rules{{}, [](const QVariantMap& row) {
+                                    const QDate f = DbParseDate(RowMerge::ValueIn(row, QStringLiteral("From"))).date();
+                                    const QDate t = DbParseDate(RowMerge::ValueIn(row, QStringLiteral("To"))).date();
+                                    return f.isValid() && t.isValid() && f > t ? ReversedMessage() : QString();
+                                }};
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, rowId, values, readOf(kind, was), rules);
+    if (o.gone)
+        return QStringLiteral("Deze periode werd intussen op een andere werkpost gewist; ze werd niet opnieuw aangemaakt.");
+    if (!o.conflicts.isEmpty())
+        return RowMerge::HeldMessage(QStringLiteral("deze periode"), o.conflicts, Caption);
+    if (!o.broken.isEmpty())
+        return o.broken;
+    const Stored now = read(db, kind, rowId);
+    guard.Commit();
+    // The days are marked once the period is stored (a failed marking is only logged).
+    QDate first = now.from, last = now.to;
+    if (old.from.isValid())
+        first = std::min(first, old.from);
+    if (old.to.isValid())
+        last = std::max(last, old.to);
+    // Moving a period to another cage frees the old cage's days too.
+    if (kind != Kind::Closed && old.cageId != 0 && old.cageId != now.cageId && old.from.isValid() && old.to.isValid())
+        mark(db, kind, old.cageId, old.from, old.to);
+    mark(db, kind, now.cageId, first, last);
     return {};
 }
 
-bool Delete(Database& db, Kind kind, qint64 rowId)
+RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& was)
 {
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, tableOf(kind), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), rowId}});
     const Stored old = read(db, kind, rowId);
-    if (!old.found)
-        return false;
-    db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(tableOf(kind)), {{QStringLiteral(":pID"), rowId}});
-    if (old.from.isValid() && old.to.isValid() && old.from <= old.to)
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, rowId, readOf(kind, was));
+    guard.Commit();
+    if (!o.gone && o.conflicts.isEmpty() && old.from.isValid() && old.to.isValid() && old.from <= old.to)
         mark(db, kind, old.cageId, old.from, old.to);
-    return true;
+    return o;
 }
 }

@@ -1,5 +1,7 @@
 #include "masterdata/Extras.h"
 
+#include "core/db/RowMerge.h"
+
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/MasterTypes.h"
@@ -56,7 +58,25 @@ qint64 AddExtra(Database& db)
     return db.Insert(u"tblExtraItems"_s, {{u"HireType"_s, u"H"_s}, {u"ActiveID"_s, 1}, {u"Name"_s, QString::fromLatin1(kNewItem)}, {u"BTWCode"_s, u"A"_s}});
 }
 
-bool SetExtraField(Database& db, qint64 id, const QString& field, const QString& value)
+namespace {
+// Writes one field of a row, compared with the value read when there is one (see RowMerge);
+// answers the message when another desk changed or deleted the row meanwhile.
+QString writeCell(Database& db, const QString& table, qint64 id, const QString& field, const QVariant& value,
+                  const std::optional<QVariant>& read, const QString& what)
+{
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, table, u"ID"_s, id, {{field, value}},
+                                                      read ? QVariantMap{{field, *read}} : QVariantMap());
+    guard.Commit();
+    if (o.gone)
+        return RowMerge::GoneMessage(what);
+    if (!o.conflicts.isEmpty())
+        return RowMerge::CellHeldMessage(what, o.conflicts);
+    return {};
+}
+}
+
+bool SetExtraField(Database& db, qint64 id, const QString& field, const QString& value, const std::optional<QVariant>& read, QString* held)
 {
     static const QStringList fields{u"Code"_s, u"Name"_s, u"Desc"_s, u"BTWCode"_s};
     const auto known = std::find_if(fields.begin(), fields.end(), [&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
@@ -64,17 +84,30 @@ bool SetExtraField(Database& db, qint64 id, const QString& field, const QString&
         return false;
     if (*known == u"BTWCode"_s && (value.size() != 1 || !u"ABCDEF"_s.contains(value)))
         return false;
-    db.Update(u"tblExtraItems"_s, u"ID"_s, id, {{*known, value.trimmed()}});
+    const QString told = writeCell(db, u"tblExtraItems"_s, id, *known, value.trimmed(), read, u"dit extra"_s);
+    if (held)
+        *held = told;
     return true;
 }
 
-bool DeleteExtra(Database& db, qint64 id)
+bool DeleteExtra(Database& db, qint64 id, const QVariantMap& read, QList<RowMerge::Conflict>* changed)
 {
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, u"tblExtraItems"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
+    if (!stored.Find(id))
+        return false;
+    const QList<RowMerge::Conflict> since = RowMerge::ChangedSince(stored.Row(), read);
+    if (!since.isEmpty()) {
+        if (changed)
+            *changed = since;
+        return false;
+    }
     const bool used = db.Scalar(u"SELECT COUNT(*) FROM tblHires WHERE ItemID = :pID"_s, {{u":pID"_s, id}}).toLongLong() > 0;
     if (used)
         db.Update(u"tblExtraItems"_s, u"ID"_s, id, {{u"ActiveID"_s, 0}});
     else
         db.Execute(u"DELETE FROM tblExtraItems WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    guard.Commit();
     return used;
 }
 
@@ -83,14 +116,13 @@ qint64 AddPrice(Database& db, qint64 itemId)
     return db.Insert(u"tblPrice"_s, {{u"ItemID"_s, itemId}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 0.0}, {u"Def"_s, u""_s}});
 }
 
-QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed)
+QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed, const std::optional<QVariant>& read)
 {
     const QString f = field.toLower();
     if (f == u"pricebase"_s || f == u"def"_s) {
         // No code is stored as an empty text, never as NULL: readers sort on it.
         const QString letter = CodeLetter(field, value.isEmpty() ? QChar() : value.at(0)).value_or(QString());
-        db.Update(u"tblPrice"_s, u"ID"_s, id, {{f == u"def"_s ? u"Def"_s : u"PriceBase"_s, letter.isNull() ? u""_s : letter}});
-        return {};
+        return writeCell(db, u"tblPrice"_s, id, f == u"def"_s ? u"Def"_s : u"PriceBase"_s, letter.isNull() ? u""_s : letter, read, u"deze prijs"_s);
     }
     if (f != u"price"_s)
         return u"Onbekend veld"_s;
@@ -100,11 +132,17 @@ QString SetPriceField(Database& db, qint64 id, const QString& field, const QStri
     const double amount = modMath::Round2(text.isEmpty() ? QVariant(0) : QVariant(text));
     if (amount < 0 && !negativeAllowed)
         return u"Een negatieve prijs is niet toegelaten"_s;
-    db.Update(u"tblPrice"_s, u"ID"_s, id, {{u"Price"_s, amount}});
-    return {};
+    return writeCell(db, u"tblPrice"_s, id, u"Price"_s, amount, read, u"deze prijs"_s);
 }
 
-void DeletePrice(Database& db, qint64 id) { db.Execute(u"DELETE FROM tblPrice WHERE ID = :pID"_s, {{u":pID"_s, id}}); }
+RowMerge::Outcome DeletePrice(Database& db, qint64 id, const QVariantMap& read)
+{
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, u"tblPrice"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, read);
+    guard.Commit();
+    return o;
+}
 
 QString FormatPrice(double value) { return modMath::Format2Dec(value); }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class Database;
@@ -37,20 +39,26 @@ std::optional<QString> CodeLetter(const QString& field, QChar typed);
 // the one to edit. Throws DbError.
 qint64 AddExtra(Database& db);
 // Writes one of Code, Name, Desc or BTWCode of an extra; false (nothing stored) for another
-// field or a VAT code other than A-F. Throws DbError.
-bool SetExtraField(Database& db, qint64 id, const QString& field, const QString& value);
+// field or a VAT code other than A-F. With read (the cell as the grid read it) the field is written
+// only while that is still stored; otherwise held, when given, gets the message naming what
+// another desk stored (or that it deleted the extra) and nothing is written. Throws DbError.
+bool SetExtraField(Database& db, qint64 id, const QString& field, const QString& value, const std::optional<QVariant>& read = std::nullopt,
+                   QString* held = nullptr);
 // Deletes an extra, or only deactivates it when reservation lines use it; answers true when it
-// was deactivated. Throws DbError.
-bool DeleteExtra(Database& db, qint64 id);
+// was deactivated. With read (its fields as the grid read them) it is left as stored when another
+// desk changed it meanwhile: changed, when given, then names those fields. Throws DbError.
+bool DeleteExtra(Database& db, qint64 id, const QVariantMap& read = {}, QList<RowMerge::Conflict>* changed = nullptr);
 
 // Adds a price "D" of 0 to an extra; answers its key. Throws DbError.
 qint64 AddPrice(Database& db, qint64 itemId);
 // Writes PriceBase, Def or Price of a price; the amount typed as "21,50" (a minus only when
-// negative prices are allowed). Answers an empty text when stored, else the refusal. Throws
-// DbError.
-QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed);
-// Deletes a price. Throws DbError.
-void DeletePrice(Database& db, qint64 id);
+// negative prices are allowed). Answers an empty text when stored, else the refusal. read and
+// held as for SetExtraField (a change held back answers its message). Throws DbError.
+QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed,
+                      const std::optional<QVariant>& read = std::nullopt);
+// Deletes a price while it is stored as read (see RowMerge::Delete; read empty: as stored).
+// Throws DbError.
+RowMerge::Outcome DeletePrice(Database& db, qint64 id, const QVariantMap& read = {});
 // An amount as the grid shows it: "21,50".
 QString FormatPrice(double value);
 

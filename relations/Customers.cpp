@@ -264,15 +264,16 @@ int AnimalCount(Database& db, qint64 id)
 
 qint64 AddEmpty(Database& db) { return db.Insert(u"tblCustomers"_s, {}); }
 
-void Delete(Database& db, qint64 id)
+RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read)
 {
     TransGuard t(db, true);
     if (ReservationCount(db, id) > 0)
         throw DbError(DbErr::Generic, u"Deze klant heeft reservaties en kan niet gewist worden."_s);
     if (AnimalCount(db, id) > 0)
         throw DbError(DbErr::Generic, u"Deze klant heeft dieren en kan niet gewist worden."_s);
-    db.Execute(u"DELETE FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, id}});
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblCustomers"_s, u"ID"_s, id, read);
     t.Commit();
+    return o;
 }
 
 void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids)

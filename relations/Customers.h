@@ -1,6 +1,7 @@
 #pragma once
 #include "core/db/Database.h"
 #include "core/db/KeyedList.h"
+#include "core/db/RowMerge.h"
 #include "core/settings/clsParam.h"
 
 #include <QDate>
@@ -84,8 +85,10 @@ int AnimalCount(Database& db, qint64 id);
 // Adds an empty customer (the caller fills it in) and answers its ID.
 qint64 AddEmpty(Database& db);
 // Deletes a customer without reservations and animals; one that has (or got meanwhile) either is
-// refused (DbError with a Dutch text).
-void Delete(Database& db, qint64 id);
+// refused (DbError with a Dutch text). The customer goes only while it is stored as read (the
+// card's fields as the window read them; none: as stored); otherwise it stays and the answer
+// names what another desk changed meanwhile, or that it is gone.
+RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read = {});
 // Moves every reservation and animal of the customers in ids to keep and deletes those
 // customers, in one transaction. keep itself stays whether ids lists it or not.
 void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids);

@@ -89,7 +89,7 @@ QVariantMap Read(Database& db, const Table& t, qint64 id)
 
 bool MayChange(const Table& t) { return t.right.isEmpty() || gUser.HasRight(t.right); }
 
-qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values)
+qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values, const QVariantMap& read, RowMerge::Outcome* outcome)
 {
     refuseWithoutRight(t);
     Params params;
@@ -107,15 +107,48 @@ qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values)
     }
     if (id == 0)
         return db.Insert(t.table, params);
-    if (!params.isEmpty())
-        db.Update(t.table, t.key, id, params);
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, t.table, t.key + u" = :pID"_s, {{u":pID"_s, id}}, t.key);
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, id, params, read);
+    guard.Commit();
+    if (outcome)
+        *outcome = o;
     return id;
 }
 
-void Delete(Database& db, const Table& t, qint64 id)
+Deleted Delete(Database& db, const Table& t, qint64 id, const QVariantMap& read)
 {
     refuseWithoutRight(t);
-    db.Execute(u"DELETE FROM "_s + t.table + u" WHERE "_s + t.key + u" = :pID"_s, {{u":pID"_s, id}});
+    Deleted d;
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, t.table, t.key + u" = :pID"_s, {{u":pID"_s, id}}, t.key);
+    if (!stored.Find(id)) {
+        d.outcome.gone = true;
+    } else if (&t == &Veterinarians() && VeterinarianInUse(db, id)) {
+        // Reservations keep their veterinarian: it only goes out of use.
+        db.Update(t.table, t.key, id, {{u"FirmaActive"_s, 0}});
+        d.deactivated = true;
+    } else {
+        d.outcome = RowMerge::Delete(db, stored, id, read);
+    }
+    guard.Commit();
+    return d;
+}
+
+QString Named(const Table& t, const QString& name)
+{
+    const QString kind = &t == &Veterinarians() ? u"de dierenarts "_s : &t == &Agencies() ? u"het agentschap "_s : u"het adres "_s;
+    return kind + name.trimmed();
+}
+
+QString Caption(const QString& field)
+{
+    static const QHash<QString, QString> captions{
+        {u"Name"_s, u"Naam"_s},          {u"Adres"_s, u"Adres"_s},          {u"City"_s, u"Stad"_s},          {u"Country"_s, u"Land"_s},
+        {u"E-mail"_s, u"E-Mail"_s},      {u"Telefoon"_s, u"Tel."_s},        {u"Korting"_s, u"Korting"_s},    {u"FirmaNaam"_s, u"Naam"_s},
+        {u"FirmaAdres"_s, u"Adres"_s},   {u"FirmaCity"_s, u"Stad"_s},       {u"FirmaCountry"_s, u"Land"_s},  {u"FirmaTel"_s, u"Tel"_s},
+        {u"FirmaEmail"_s, u"E-Mail"_s},  {u"FirmaActive"_s, u"Aktief"_s}};
+    return captions.value(field, field);
 }
 
 qint64 FindByName(Database& db, const Table& t, const QString& start)
@@ -129,11 +162,6 @@ qint64 FindByName(Database& db, const Table& t, const QString& start)
 bool VeterinarianInUse(Database& db, qint64 id)
 {
     return db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE FirmaID = :pID"_s, {{u":pID"_s, id}}).toInt() > 0;
-}
-
-void Deactivate(Database& db, qint64 id)
-{
-    db.Update(u"tblVeterinarian"_s, u"FirmaID"_s, id, {{u"FirmaActive"_s, 0}});
 }
 
 int RemoveNamelessVeterinarians(Database& db)

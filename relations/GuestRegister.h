@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -49,9 +51,28 @@ QList<Stay> Stays(Database& db, qint64 resId);
 std::optional<Entry> Load(Database& db, qint64 policeId);
 // What keeps an entry from being stored, in Dutch ("" when nothing): a stay and a name are needed.
 QString Check(const Entry& e);
-// Stores the person and replaces its children, in one write transaction; a new person gets the
-// next register number. Answers the PoliceID. Throws DbError.
-qint64 Save(Database& db, Entry& e);
-// Deletes the person with its children, in one transaction. Throws DbError.
-void Delete(Database& db, qint64 policeId);
+// What a save did. Another desk may keep the same registration meanwhile: the person and each of
+// its children are rows, written only where this desk changed them (see RowMerge).
+struct Saved {
+    bool stayGone = false;   // the stay is no longer stored: nothing was written
+    RowMerge::Outcome person;  // gone: deleted meanwhile; conflicts: fields another desk changed (held back)
+    QStringList heldChildren;  // the children as stored now, when this desk's change of them met another desk's
+    bool Stored() const { return !stayGone && person.Clean() && heldChildren.isEmpty(); }
+};
+// Stores the person in one write transaction. The registration belongs to the reservation its
+// stay belongs to as stored now (a stay split off into another reservation takes it along). A new
+// person (policeId 0) is added with its children and the next register number. A stored one
+// (read: the entry as Load gave it) gets only the fields typed over what was read while that is
+// still stored; its children removed here go while still stored, those added here are added.
+// Where this desk's change meets another desk's (a field both changed, a child this desk removed
+// that another desk changed), that part is held back and named. Throws DbError.
+Saved Save(Database& db, Entry& e, const Entry& read = {});
+// Deletes the person with its children, in one write transaction, while the person is stored as
+// read; a person another desk changed meanwhile stays (the conflicts name what changed), one gone
+// already is reported gone. Throws DbError.
+RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read);
+// "de persoon JANSSENS ANNA": the person as the messages name it.
+QString Named(const Entry& e);
+// The caption of a person's field in messages.
+QString Caption(const QString& field);
 }

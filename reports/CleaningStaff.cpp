@@ -2,6 +2,7 @@
 
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/db/RowMerge.h"
 #include "reports/CleaningLists.h"
 
 #include <QHash>
@@ -52,15 +53,48 @@ QList<Cage> Cages(Database& db, qint64 staffId)
     return out;
 }
 
-void Assign(Database& db, const QList<qint64>& cageIds, qint64 staffId)
+QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId)
 {
+    QStringList skipped;
+    if (cageIds.isEmpty())
+        return skipped;
     TransGuard guard(db, true);
     if (staffId != 0 && db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() == 0)
-        return;
-    for (qint64 cage : cageIds)
-        db.Execute(u"UPDATE tblCages SET ChambermaidID = :pMaid WHERE ID = :pRoom"_s,
-                   {{u":pMaid"_s, staffId != 0 ? QVariant(staffId) : QVariant(QMetaType(QMetaType::LongLong))}, {u":pRoom"_s, cage}});
+        return skipped;
+    QStringList marks;
+    Params params;
+    for (int i = 0; i < cageIds.size(); ++i) {
+        marks << u":pC%1"_s.arg(i);
+        params.append({marks.last(), cageIds[i]});
+    }
+    RowMerge::Stored stored(db, u"tblCages"_s, u"ID IN ("_s + marks.join(u", "_s) + u')', params);
+    // Who holds each cage now: a member that no longer exists counts as nobody.
+    QHash<qint64, qint64> holder;
+    Recordset rs = db.Open(u"SELECT C.ID, M.ChambermaidID FROM tblCages C LEFT JOIN tblChambermaid M ON C.ChambermaidID = M.ChambermaidID "
+                           "WHERE C.ID IN ("_s + marks.join(u", "_s) + u')',
+                           params);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        holder.insert(rs.Long(u"ID"_s), rs.Long(u"ChambermaidID"_s));
+    for (qint64 cage : cageIds) {
+        if (!stored.Find(cage))
+            continue;
+        const RowMerge::Fate fate = RowMerge::FateOf(staffId, from, holder.value(cage));
+        if (fate == RowMerge::Fate::Conflict) {
+            skipped << stored.Row().Text(u"Name"_s);
+            continue;
+        }
+        if (fate == RowMerge::Fate::Write)
+            db.Update(u"tblCages"_s, u"ID"_s, cage,
+                      {{u"ChambermaidID"_s, staffId != 0 ? QVariant(staffId) : QVariant(QMetaType(QMetaType::LongLong))}});
+    }
     guard.Commit();
+    return skipped;
+}
+
+QString SkippedMessage(const QStringList& cages)
+{
+    return u"Op een andere werkpost werden deze kooien intussen anders toegewezen; ze werden hier niet gewijzigd:\n"_s
+           + cages.join(u", "_s);
 }
 
 void ResetAll(Database& db) { db.Execute(u"UPDATE tblCages SET ChambermaidID = NULL"_s); }
@@ -76,27 +110,36 @@ qint64 AddPlaceholder(Database& db)
     return id;
 }
 
-QString Delete(Database& db, qint64 staffId)
+QString Delete(Database& db, qint64 staffId, const std::optional<QString>& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard guard(db, true);
     if (db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() > 0)
         return QString::fromLatin1(kHasCages);
-    db.Execute(u"DELETE FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}});
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblChambermaid"_s, u"ChambermaidID"_s, staffId,
+                                                      read ? QVariantMap{{u"Chambermaid"_s, *read}} : QVariantMap());
     guard.Commit();
+    if (changed)
+        *changed = o.conflicts;
     return QString();
 }
 
-QString Rename(Database& db, qint64 staffId, const QString& name)
+QString Rename(Database& db, qint64 staffId, const QString& name, const QString& read)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return u"Een kamermeisje heeft een naam nodig."_s;
     TransGuard guard(db, true);
-    if (nameTaken(db, trimmed, staffId))
-        return u"Er is al een kamermeisje met de naam '%1'."_s.arg(trimmed);
-    db.Execute(u"UPDATE tblChambermaid SET Chambermaid = :pName WHERE ChambermaidID = :pID"_s, {{u":pName"_s, trimmed}, {u":pID"_s, staffId}});
+    RowMerge::Stored stored(db, u"tblChambermaid"_s, u"ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}, u"ChambermaidID"_s);
+    const RowMerge::Rules rules{{}, [&](const QVariantMap&) {
+                                    return nameTaken(db, trimmed, staffId) ? u"Er is al een kamermeisje met de naam '%1'."_s.arg(trimmed) : QString();
+                                }};
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, staffId, {{u"Chambermaid"_s, trimmed}}, {{u"Chambermaid"_s, read}}, rules);
     guard.Commit();
-    return QString();
+    if (o.gone)
+        return RowMerge::GoneMessage(u"het kamermeisje "_s + read);
+    if (!o.conflicts.isEmpty())
+        return RowMerge::HeldMessage(u"het kamermeisje "_s + read, o.conflicts, [](const QString&) { return u"Naam"_s; });
+    return o.broken;
 }
 
 void TrimNames(Database& db)

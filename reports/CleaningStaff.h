@@ -1,7 +1,9 @@
 #pragma once
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 
 // The cleaning staff (tblChambermaid) and the cages shared out among them (tblCages.ChambermaidID).
@@ -20,9 +22,14 @@ struct Cage {
 
 // The cages of a staff member, or with staffId 0 the cages nobody is assigned to. Throws DbError.
 QList<Cage> Cages(Database& db, qint64 staffId);
-// Gives the cages to the staff member, or with staffId 0 takes them from whoever had them; a
-// staff member that another workstation deleted meanwhile gets nothing. Throws DbError.
-void Assign(Database& db, const QList<qint64>& cageIds, qint64 staffId);
+// Moves the cages from the holder the window showed (from; 0: nobody) to staffId (0: nobody), in
+// one write transaction: a cage is given only while it is still unassigned, taken back only while
+// it is still that member's; a cage another workstation gave to someone else meanwhile keeps that
+// (a member that no longer exists counts as nobody). A staff member that another workstation
+// deleted meanwhile gets nothing. Answers the names of the cages skipped. Throws DbError.
+QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId);
+// What the window tells its user of the cages skipped.
+QString SkippedMessage(const QStringList& cages);
 // Clears every assignment, of every cage. Throws DbError.
 void ResetAll(Database& db);
 
@@ -33,11 +40,15 @@ qint64 AddPlaceholder(Database& db);
 inline constexpr const char* kPlaceholderWaits = "Bestaande naam 'nieuw kamermeisje' eerst wijzigen\n"
                                                  "alvorens een nieuw kamermeisje toe te voegen";
 // Deletes a staff member unless cages are assigned to them (checked and deleted in one
-// transaction); answers the message shown when refused, else an empty text. Throws DbError.
-QString Delete(Database& db, qint64 staffId);
+// transaction); answers the message shown when refused, else an empty text. With the name as
+// read (read), a member another desk renamed meanwhile stays and changed gets that change (the
+// caller asks before deleting it anyway). Throws DbError.
+QString Delete(Database& db, qint64 staffId, const std::optional<QString>& read = std::nullopt, QList<RowMerge::Conflict>* changed = nullptr);
 inline constexpr const char* kHasCages = "Kan kamermeisje niet verwijderen omdat er kamers aan toegewezen zijn";
-// Renames a staff member; answers the message when another member has that name. Throws DbError.
-QString Rename(Database& db, qint64 staffId, const QString& name);
+// Renames a staff member whose name was read as read; answers the message when another member has
+// that name, when another workstation renamed or deleted the member meanwhile (nothing written),
+// else an empty text. Throws DbError.
+QString Rename(Database& db, qint64 staffId, const QString& name, const QString& read);
 // Writes every name back without its leading and trailing blanks (where no other member then
 // has the same name). Throws DbError.
 void TrimNames(Database& db);

@@ -2,6 +2,8 @@
 #include "core/app/CUser.h"
 #include "core/app/Rights.h"
 
+#include "board/DateMemos.h"
+
 #include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
 #include "core/db/Database.h"
@@ -134,10 +136,9 @@ void frmDateMemo::FillList()
     m_memos.clear();
     List1->clear();
     try {
-        Recordset rs = gDB->Open(QStringLiteral("SELECT Datum, Memo FROM tblDateMemo ORDER BY Datum DESC"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QDate d = rs.Date(QStringLiteral("Datum")).date();
-            m_memos.insert(key(d), rs.Text(QStringLiteral("Memo")));
+        for (const DateMemos::Memo& m : DateMemos::List(*gDB)) {
+            const QDate d = m.day;
+            m_memos.insert(key(d), m.text);
             auto* item = new QListWidgetItem(BeLocale::ShortDate(d), List1);
             item->setData(Qt::UserRole, d);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -193,12 +194,23 @@ void frmDateMemo::cmdAdd_Click(int index)
     if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
         return;
     try {
-        if (adding)
+        if (adding) {
             gDB->Execute(QStringLiteral("INSERT INTO tblDateMemo (Datum, Memo) VALUES (:pDatum, :pMemo)"),
                          {{QStringLiteral(":pDatum"), day}, {QStringLiteral(":pMemo"), memo}});
-        else
-            gDB->Execute(QStringLiteral("UPDATE tblDateMemo SET Memo = :pMemo WHERE Datum = :pDatum"),
-                         {{QStringLiteral(":pMemo"), memo}, {QStringLiteral(":pDatum"), day}});
+        } else {
+            const RowMerge::Outcome o = DateMemos::Change(*gDB, day, memo, m_memos.value(key(day)));
+            // Not stored: the typing stays in the box.
+            if (o.gone) {
+                Msg::Box(RowMerge::GoneMessage(DateMemos::Named(day)), programTitle(), Msg::Ok, Msg::Warning);
+                return;
+            }
+            if (!o.conflicts.isEmpty()) {
+                // Saved again, the typing goes over the other desk's text.
+                m_memos.insert(key(day), o.conflicts.first().stored.toString());
+                Msg::Box(RowMerge::HeldMessage(DateMemos::Named(day), o.conflicts), programTitle(), Msg::Ok, Msg::Warning);
+                return;
+            }
+        }
     } catch (const DbError& e) {
         if (e.number == DbErr::DuplicateKey)
             Msg::Box(QStringLiteral("Voor die datum bestaat reeds een memo!"), programTitle(), Msg::Ok, Msg::Information);
@@ -214,9 +226,18 @@ void frmDateMemo::cmdDelete_Click()
     if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
         return;
     try {
-        for (int row = List1->count() - 1; row >= 0; --row)
-            if (List1->item(row)->checkState() == Qt::Checked)
-                gDB->Execute(QStringLiteral("DELETE FROM tblDateMemo WHERE Datum = :pDatum"), {{QStringLiteral(":pDatum"), ListDate(row)}});
+        for (int row = List1->count() - 1; row >= 0; --row) {
+            if (List1->item(row)->checkState() != Qt::Checked)
+                continue;
+            const QDate day = ListDate(row);
+            RowMerge::Outcome o = DateMemos::Delete(*gDB, day, m_memos.value(key(day)));
+            // Changed at another desk meanwhile: deleted only when the user still wants to.
+            if (!o.conflicts.isEmpty()
+                && Msg::Box(RowMerge::DeleteQuestion(DateMemos::Named(day), o.conflicts), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
+                            Msg::Question, Msg::No)
+                       == Msg::Yes)
+                DateMemos::Delete(*gDB, day, o.conflicts.first().stored.toString());
+        }
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmDateMemo: cmdDelete_Click"));
     }

@@ -236,9 +236,13 @@ frmMessages::Kept frmMessages::takeSaved(const StayMessages::Saved& saved, const
 {
     const QString which = StayMessages::Which(m_rows[m_current].created);
     if (saved.outcome.gone || !saved.now) {
+        const QString typed = Text1->toPlainText();
         Msg::Box(StayMessages::GoneMessage(which), u"Bewaren"_s, Msg::Ok, Msg::Warning);
         m_editing = false;
         reload(0);
+        // What was typed stays on the screen to be copied, while no other message is shown.
+        if (m_current < 0)
+            Text1->setPlainText(typed);
         return Kept::Gone;
     }
     // The message as stored now: what the next save compares with.
@@ -270,6 +274,12 @@ void frmMessages::cmdNew_Click()
     qint64 id = 0;
     if (!run(u"cmdNew_Click"_s, [&] { id = StayMessages::Add(*gDB, m_resId, m_rentId, gUser.Name(), Clock::Now()); }))
         return;
+    if (id == 0) {
+        // The stay is gone: nothing is written; what is on the screen stays there.
+        Msg::Box(StayMessages::kStayGone, u"Nieuw"_s, Msg::Ok, Msg::Warning);
+        return;
+    }
+    m_own << id;
     reload(id);
     setEditing(true);
     Text1->clear();
@@ -386,7 +396,7 @@ bool frmMessages::unload()
     const StayMessages::Message* shown = m_current >= 0 ? &m_rows[m_current] : nullptr;
     const QString text = Text1->toPlainText();
     StayMessages::Saved saved;
-    run(u"Form_Unload"_s, [&] { saved = StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, text); });
+    run(u"Form_Unload"_s, [&] { saved = StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, text, m_own); });
     if (shown) {
         const bool typed = StayMessages::CleanText(text) != StayMessages::CleanText(shown->read.value(u"Message"_s).toString());
         if (saved.outcome.gone && typed) {

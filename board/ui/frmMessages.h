@@ -86,6 +86,7 @@ private:
     bool run(const QString& procedure, const std::function<void()>& work);
 
     qint64 m_resId = 0;
+    QList<qint64> m_own;  // the messages this window made: its clean-up removes those left empty
     qint64 m_rentId = 0;
     QString m_room;
     QList<StayMessages::Message> m_rows;

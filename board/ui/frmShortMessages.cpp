@@ -4,6 +4,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 
 #include <QEvent>
@@ -96,14 +97,32 @@ void frmShortMessages::Text1_LostFocus()
     const QString text = Text1->toPlainText();
     const qint64 id = m_id;
     // Nothing changed: the list stays as it is (and a click on it keeps its place).
-    for (const StayMessages::Sample& s : m_samples)
-        if (s.id == id && s.text == text)
-            return;
+    StayMessages::Sample* read = nullptr;
+    for (StayMessages::Sample& s : m_samples)
+        if (s.id == id)
+            read = &s;
+    if (read && read->text == text)
+        return;
     if (id == 0 && StayMessages::CleanText(text).isEmpty())
         return;
-    qint64 kept = 0;
-    if (run(u"Text1_LostFocus"_s, [&] { kept = StayMessages::SaveSample(*gDB, id, text); }))
-        Fill(kept);
+    StayMessages::SampleSaved saved;
+    if (!run(u"Text1_LostFocus"_s, [&] { saved = StayMessages::SaveSample(*gDB, id, text, read ? std::optional<QString>(read->text) : std::nullopt); }))
+        return;
+    if (saved.held.isEmpty()) {
+        Fill(saved.id);
+        return;
+    }
+    // Another desk changed or deleted the sample meanwhile: the typing stays on the screen; it
+    // counts as typed over what is stored now, and is not stored again by itself.
+    Msg::Box(saved.held, windowTitle(), Msg::Ok, Msg::Warning);
+    if (read) {
+        try {
+            read->text = saved.id == 0 ? text
+                                       : gDB->Scalar(u"SELECT Message FROM tblShortMessages WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString();
+        } catch (const DbError&) {
+            read->text = text;
+        }
+    }
 }
 
 void frmShortMessages::cmdNew_Click()
@@ -123,8 +142,20 @@ void frmShortMessages::cmdDelete_Click()
     if (m_id == 0)
         return;
     const qint64 id = m_id;
-    if (run(u"cmdDelete_Click"_s, [&] { StayMessages::DeleteSample(*gDB, id); }))
-        Fill();
+    std::optional<QString> read;
+    for (const StayMessages::Sample& s : m_samples)
+        if (s.id == id)
+            read = s.text;
+    run(u"cmdDelete_Click"_s, [&] {
+        const RowMerge::Outcome o = StayMessages::DeleteSample(*gDB, id, read);
+        // Changed at another desk meanwhile: deleted only when the user still wants to.
+        if (!o.conflicts.isEmpty()
+            && Msg::Box(RowMerge::DeleteQuestion(StayMessages::kSampleNamed, o.conflicts, [](const QString&) { return u"Boodschap"_s; }),
+                        windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                   == Msg::Yes)
+            StayMessages::DeleteSample(*gDB, id);
+    });
+    Fill();
 }
 
 void frmShortMessages::done(int r)

@@ -264,14 +264,21 @@ bool frmLogiesManager::save(int page)
         if (!key.isEmpty())
             values.append({key, b[i]->text()});
     }
+    QList<RowMerge::Conflict> held;
     try {
-        ChannelSettings::SavePage(Database::Main(), m_loaded[page], values);
+        held = ChannelSettings::SavePage(Database::Main(), m_loaded[page], values);
     } catch (const DbError& e) {
         failed(QStringLiteral("cmdOK_Click"), e.number, e.description);
         return false;
     } catch (const modMath::CryptError& e) {
         // Nothing was saved; the typing stays in the boxes.
         Msg::Box(QString::fromUtf8(e.what()), modBackup::ProgramName(), Msg::Ok, Msg::Critical);
+        return false;
+    }
+    if (!held.isEmpty()) {
+        // The rest is stored; the boxes another workstation changed too keep the typing, which
+        // "Ok" again stores.
+        Msg::Box(RowMerge::HeldMessage(QStringLiteral("de verbindingsparameters"), held), modBackup::ProgramName(), Msg::Ok, Msg::Warning);
         return false;
     }
     return true;

@@ -13,7 +13,9 @@ namespace {
 
 bool isBlank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    // A date read from an empty field is an invalid date, which QVariant does not count as null.
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+           || (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) || (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid());
 }
 
 bool isNumber(const QVariant& v)
@@ -159,14 +161,12 @@ Params WithGroups(const Params& typed, const QVariantMap& read, const QList<QStr
     return out;
 }
 
-Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typedIn, const QVariantMap& read, const Rules& rules)
+namespace {
+// The fields of typedIn to write into the stored row, or the conflicts or the broken rule that
+// hold it back (see Update).
+Outcome compare(const Recordset& row, const Params& typedIn, const QVariantMap& read, const Rules& rules)
 {
     Outcome out;
-    if (!stored.Find(id)) {
-        out.gone = true;
-        return out;
-    }
-    const Recordset& row = stored.Row();
     const Params typed = WithGroups(typedIn, read, rules.together);
     auto readOf = [&](const QString& field) {
         const std::optional<QVariant> was = readValue(read, field);
@@ -228,12 +228,37 @@ Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typedIn, c
                 next.insert(field, value);
         }
         out.broken = rules.check(next);
-        if (!out.broken.isEmpty()) {
+        if (!out.broken.isEmpty())
             out.written.clear();
-            return out;
-        }
     }
-    db.Update(stored.Table(), stored.Key(), id, out.written);
+    return out;
+}
+
+}
+
+QList<Conflict> ChangedSince(const Recordset& row, const QVariantMap& read)
+{
+    QList<Conflict> out;
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
+        if (!row.HasField(it.key()))
+            continue;
+        const QVariant now = row.Value(it.key());
+        if (!Same(now, it.value()))
+            out.append({it.key(), now, QVariant()});
+    }
+    return out;
+}
+
+Outcome Update(Database& db, Stored& stored, qint64 id, const Params& typedIn, const QVariantMap& read, const Rules& rules)
+{
+    if (!stored.Find(id)) {
+        Outcome out;
+        out.gone = true;
+        return out;
+    }
+    Outcome out = compare(stored.Row(), typedIn, read, rules);
+    if (!out.written.isEmpty())
+        db.Update(stored.Table(), stored.Key(), id, out.written);
     return out;
 }
 
@@ -244,17 +269,96 @@ Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read)
         out.gone = true;
         return out;
     }
-    const Recordset& row = stored.Row();
-    for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
-        if (!row.HasField(it.key()))
-            continue;
-        const QVariant now = row.Value(it.key());
-        if (!Same(now, it.value()))
-            out.conflicts.append({it.key(), now, QVariant()});
-    }
+    out.conflicts = ChangedSince(stored.Row(), read);
     if (out.conflicts.isEmpty())
         db.Execute(u"DELETE FROM "_s + stored.Table() + u" WHERE "_s + stored.Key() + u" = :pKey"_s, {{u":pKey"_s, id}});
     return out;
+}
+
+namespace {
+// The row of table whose keyField holds key, held until the transaction ends (see Stored).
+Recordset holdKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key)
+{
+    const QString where = u" WHERE "_s + keyField + u" = :pKey"_s;
+    db.Execute(u"UPDATE "_s + table + u" SET "_s + keyField + u" = "_s + keyField + where, {{u":pKey"_s, key}});
+    return db.Open(u"SELECT * FROM "_s + table + where, {{u":pKey"_s, key}});
+}
+}
+
+Outcome UpdateKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const Params& typed,
+                    const QVariantMap& read)
+{
+    const Recordset row = holdKeyed(db, table, keyField, key);
+    if (row.IsEOF()) {
+        Outcome out;
+        out.gone = true;
+        return out;
+    }
+    Outcome out = compare(row, typed, read, {});
+    if (!out.written.isEmpty())
+        db.Update(table, keyField, key, out.written);
+    return out;
+}
+
+Outcome DeleteKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const QVariantMap& read)
+{
+    Outcome out;
+    const Recordset row = holdKeyed(db, table, keyField, key);
+    if (row.IsEOF()) {
+        out.gone = true;
+        return out;
+    }
+    out.conflicts = ChangedSince(row, read);
+    if (out.conflicts.isEmpty())
+        db.Execute(u"DELETE FROM "_s + table + u" WHERE "_s + keyField + u" = :pKey"_s, {{u":pKey"_s, key}});
+    return out;
+}
+
+namespace {
+QString fieldLines(const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
+{
+    QStringList lines;
+    for (const Conflict& c : conflicts)
+        lines << u"- %1: nu \"%2\""_s.arg(label ? label(c.field) : c.field, ShowValue(c.stored));
+    return lines.join(u'\n');
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+}
+
+QString HeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
+{
+    return u"Op een andere werkpost werd %1 intussen gewijzigd; uw wijziging werd daarom niet bewaard. Deze velden werden daar "
+           "anders ingevuld:\n"_s.arg(what)
+           + fieldLines(conflicts, label)
+           + u"\n\nWat u typte, staat nog op het scherm. Bewaart u opnieuw, dan wordt het toch bewaard."_s;
+}
+
+QString CellHeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
+{
+    QStringList typed;
+    for (const Conflict& c : conflicts)
+        typed << u"\"%1\""_s.arg(ShowValue(c.typed));
+    return u"Op een andere werkpost werd %1 intussen gewijzigd; uw wijziging (%2) werd daarom niet bewaard. Nu staat daar:\n"_s.arg(
+               what, typed.join(u", "_s))
+           + fieldLines(conflicts, label) + u"\n\nTypt u ze opnieuw, dan wordt ze toch bewaard."_s;
+}
+
+QString GoneMessage(const QString& what)
+{
+    return capitalised(what) + u" werd intussen op een andere werkpost gewist; er werd niets bewaard en niets opnieuw aangemaakt. "
+                               "Wat u typte, staat nog op het scherm."_s;
+}
+
+QString DeleteQuestion(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
+{
+    return u"Op een andere werkpost werd %1 intussen gewijzigd:\n"_s.arg(what) + fieldLines(conflicts, label)
+           + u"\n\nToch wissen?"_s;
 }
 
 QString ShowValue(const QVariant& v)

@@ -114,10 +114,51 @@ QVariant ValueIn(const QVariantMap& row, const QString& field);
 // The fields of row as read that the typing of one field of it brings along: every field of a group
 // of together of which typed holds one. The answer holds typed and those fields as read.
 Params WithGroups(const Params& typed, const QVariantMap& read, const QList<QStringList>& together);
+// The fields of read that the stored row (the current row of row) no longer holds as read: each
+// with what is stored now (typed left empty).
+QList<Conflict> ChangedSince(const Recordset& row, const QVariantMap& read);
 // Deletes stored row id when every field of read is still stored as read; otherwise the row stays
 // and the conflicts name the fields another desk changed meanwhile (typed left empty). A row that
 // is gone already is reported gone. Runs in the caller's write transaction; throws DbError.
 Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read);
+
+// The same for the one row of table whose keyField holds key, a key of any kind (a name, a day):
+// the row is held and read inside the caller's write transaction, then compared and written (or
+// deleted) as Update and Delete do. Throws DbError.
+Outcome UpdateKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const Params& typed,
+                    const QVariantMap& read);
+Outcome DeleteKeyed(Database& db, const QString& table, const QString& keyField, const QVariant& key, const QVariantMap& read);
+
+// One setting of a window that keeps several (a layout, a list of rates), compared as FateOf does:
+// answers the value that stands after the save (typed over a value still stored: typed; left as
+// read: what is stored), and notes a conflict when both desks changed it (the stored value stands).
+template <typename T>
+T Merged(const QString& setting, const T& typed, const T& read, const T& stored, QList<Conflict>& conflicts)
+{
+    switch (FateOf(QVariant::fromValue(typed), QVariant::fromValue(read), QVariant::fromValue(stored))) {
+    case Fate::Write:
+    case Fate::AlreadyStored:
+        return typed;
+    case Fate::Conflict:
+        conflicts.append({setting, QVariant::fromValue(stored), QVariant::fromValue(typed)});
+        break;
+    case Fate::Untouched:
+        break;
+    }
+    return stored;
+}
+
+// What a window tells its user, what naming the row ("het agentschap BERGREIZEN"); label gives a
+// field's caption (the field's own name without it). A save held back by another desk's change:
+// the fields with what is stored there now, the typing still on the screen.
+QString HeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
+// A save of a row deleted meanwhile: nothing stored, the typing still on the screen.
+QString GoneMessage(const QString& what);
+// A grid cell written as soon as it is typed in, held back by another desk's change: the cell
+// shows what is stored now; typed in again, it is written.
+QString CellHeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
+// The question before deleting a row another desk changed meanwhile (conflicts from Delete).
+QString DeleteQuestion(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
 
 // A value as the messages show it: a date-time as dd/mm/yyyy (with the time when it has one), a
 // number with a decimal comma, Null as "(leeg)".

@@ -2,7 +2,9 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/db/RowMerge.h"
 #include "core/db/Schema.h"
+#include "core/app/MessageService.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -32,6 +34,7 @@ void TableGrid::Load(const QString& sql, const Params& params)
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++row) {
             for (int c = 0; c < m_columns.size(); ++c) {
                 auto* item = new QTableWidgetItem(rs.Text(m_columns[c].field));
+                item->setData(kTableGridRead, rs.Value(m_columns[c].field));  // as read: what a change compares with
                 if (!m_columns[c].editable)
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                 m_grid->setItem(row, c, item);
@@ -79,10 +82,21 @@ void TableGrid::Edit(int row, int column, const QString& typed)
     try {
         Database& db = Database::Main();
         const qint64 id = RowId(row);
-        if (id == 0)
+        if (id == 0) {
             db.Insert(m_table, {{m_columns[column].field, value}});
-        else
-            db.Update(m_table, QStringLiteral("ID"), id, {{m_columns[column].field, value}});
+        } else {
+            // Written only while the cell's value as read is still stored.
+            const QTableWidgetItem* item = m_grid->item(row, column);
+            TransGuard guard(db, true);
+            const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, m_table, QStringLiteral("ID"), id, {{m_columns[column].field, value}},
+                                                              {{m_columns[column].field, item ? item->data(kTableGridRead) : QVariant()}});
+            guard.Commit();
+            const auto caption = [this, column](const QString&) { return m_columns[column].caption; };
+            if (o.gone)
+                Msg::Box(RowMerge::GoneMessage(QStringLiteral("deze rij")), QString(), Msg::Ok, Msg::Warning);
+            else if (!o.conflicts.isEmpty())
+                Msg::Box(RowMerge::CellHeldMessage(QStringLiteral("deze rij"), o.conflicts, caption), QString(), Msg::Ok, Msg::Warning);
+        }
     } catch (const DbError& e) {
         Global::HandlerError(windowName, QStringLiteral("DBGrid_AfterColUpdate"), e.number, e.description);
     }
@@ -97,7 +111,12 @@ bool TableGrid::DeleteRow(int row)
     const SchemaTable* t = Schema::Find(m_table);
     if (!t)
         throw DbError(DbErr::NotDeclared, QStringLiteral("De tabel '%1' is niet gekend.").arg(m_table));
-    gDB->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(t->name), {{QStringLiteral(":pID"), id}});
+    // Deleted only while the row is stored as the grid read it.
+    QVariantMap read;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (const QTableWidgetItem* item = m_grid->item(row, c); item && item->data(kTableGridRead).isValid())
+            read.insert(m_columns[c].field, item->data(kTableGridRead));
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(*gDB, t->name, QStringLiteral("ID"), id, read);
     Reload();
-    return true;
+    return o.Clean();
 }

@@ -10,6 +10,9 @@ class QTableWidgetItem;
 // A grid bound to one table: rows read by a select, an edited cell written at once to its row
 // (by ID, value bound), a last empty row that adds a row, and deleting a row. Rows cannot be
 // resized by the user.
+// The role under which a cell keeps its value as read.
+inline constexpr int kTableGridRead = Qt::UserRole + 1;
+
 class TableGrid : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +29,9 @@ public:
     // Writes a value typed into a cell: the transform first, then the row's field (a new row on
     // the last, empty row). Errors show the handler's message and reload the grid.
     void Edit(int row, int column, const QString& value);
-    // Deletes the row's record; answers false when the row has none. Throws DbError.
+    // Deletes the row's record while it is stored as the grid read it (in the caller's
+    // transaction, when there is one); answers false when the row has none, or when another desk
+    // changed or deleted it meanwhile (nothing deleted). Throws DbError.
     bool DeleteRow(int row);
     // The row's ID, 0 for the empty last row.
     qint64 RowId(int row) const;

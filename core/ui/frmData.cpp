@@ -131,8 +131,12 @@ bool frmData::DeleteRow(int row)
     // The word code is what follows the language code and its "_".
     const QString word = code.mid(code.indexOf(QLatin1Char('_')) + 1);
     try {
-        TransGuard guard(*gDB);
-        m_grid->DeleteRow(row);
+        TransGuard guard(*gDB, true);
+        if (!m_grid->DeleteRow(row)) {
+            Msg::Box(QStringLiteral("Dit woord werd intussen op een andere werkpost gewijzigd of gewist; er werd niets gewist."), QString(),
+                     Msg::Ok, Msg::Warning);
+            return false;
+        }
         gDB->Execute(QStringLiteral("DELETE FROM tblDictionary WHERE Code IN (SELECT ")
                          + gDB->Concat({QStringLiteral("Code"), QStringLiteral("'_'"), QStringLiteral(":pCode")})
                          + QStringLiteral(" FROM tblLanguage)"),

@@ -232,16 +232,33 @@ void frmParams::HideEditors()
     Combo1->hide();
 }
 
+void frmParams::keepCurrent()
+{
+    // The tree goes back to the parameter whose typing was held back.
+    const QString key = QStringLiteral("_%1").arg(m_records[m_current].id);
+    const QSignalBlocker block(TreeView1);
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            TreeView1->setCurrentItem(*it);
+}
+
 void frmParams::NodeClick(const QString& key)
 {
     bool isNumber = false;
     const int id = key.mid(1).toInt(&isNumber);
     if (key.startsWith(QLatin1Char('_')) && isNumber) {
-        SaveCurrent();
+        if (!SaveCurrent())
+            return keepCurrent();
         const int index = IndexOf(id);
         if (index < 0)
             return;  // a catalogue entry without a value row: nothing to edit
         m_current = index;
+        // The editor shows the value as stored now: what its save compares with.
+        try {
+            m_records[index].value = storedValue(m_records[index].name);
+        } catch (const DbError& e) {
+            Global::HandlerError(QStringLiteral("frmParams"), QStringLiteral("NodeClick"), e.number, e.description);
+        }
         Label1[0]->show();
         Label1[1]->show();
         QString heading;
@@ -253,7 +270,8 @@ void frmParams::NodeClick(const QString& key)
         ShowEditor();
         return;
     }
-    SaveCurrent();
+    if (!SaveCurrent())
+        return keepCurrent();
     m_current = -1;
     HideEditors();
     Label1[0]->hide();
@@ -358,55 +376,82 @@ void frmParams::Combo1_Click()
         Text1->setText(m_languageCodes[i]);
 }
 
-void frmParams::Store(int index, const QString& value)
+QString frmParams::storedValue(const QString& name) const
 {
-    Database::Main().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
-                             {{QStringLiteral(":pValue"), value}, {QStringLiteral(":pName"), m_records[index].name}});
-    m_records[index].value = value;
+    return Database::Main().Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), name}}).toString();
 }
 
-void frmParams::SaveCurrent()
+frmParams::Saved frmParams::StoreTyped(Database& db, const QString& name, const QString& typed, const QString& read)
+{
+    const auto stored = [&](const QString& other) {
+        return db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), {{QStringLiteral(":pName"), other}}).toString();
+    };
+    const QString table = QStringLiteral("tblParams"), key = QStringLiteral("paramName"), field = QStringLiteral("paramValue");
+    Saved s;
+    TransGuard guard(db, true);
+    s.value = CheckValue(name, typed, stored);
+    s.outcome = RowMerge::UpdateKeyed(db, table, key, name, {{field, s.value}}, {{field, read}});
+    if (s.outcome.Clean() && name == QLatin1String("LAUNDRY_REFRESH_DAYS")) {
+        const QString skip = stored(QStringLiteral("LAUNDRY_SKIP_DAYS"));
+        s.skipDays = skip;
+        if (Val(skip) > Val(s.value) - 1) {
+            s.skipDays = Num(Val(s.value) - 1);
+            RowMerge::UpdateKeyed(db, table, key, QStringLiteral("LAUNDRY_SKIP_DAYS"), {{field, s.skipDays}}, {{field, skip}});
+        }
+    }
+    guard.Commit();
+    return s;
+}
+
+bool frmParams::SaveCurrent()
 {
     if (!Current() || !m_dirty)
-        return;
-    m_dirty = false;
+        return true;
     try {
-        const Record& r = m_records[m_current];
+        Record& r = m_records[m_current];
         // A typed number is taken whole or refused: one that does not fit is never stored cut or
         // wrapped; the entry keeps its value.
         QString refusal;
         if (r.type == kNumber && !Text1->text().trimmed().isEmpty()
             && !TypedNumber::Whole(Text1->text(), {0, TypedNumber::kMaxWhole}, &refusal, r.prompt)) {
+            m_dirty = false;
             m_showing = true;
             Text1->setText(r.value);
             m_showing = false;
             Msg::Box(refusal, QStringLiteral("Parameters"), Msg::Ok, Msg::Warning);
-            return;
+            return true;
         }
-        const QString value = CheckValue(r.name, Text1->text(), [this](const QString& name) {
-            const int i = IndexOfName(name);
-            return i >= 0 ? m_records[i].value : QString();
-        });
-        Store(m_current, value);
-        if (r.name == QLatin1String("LAUNDRY_REFRESH_DAYS")) {
-            const int skip = IndexOfName(QStringLiteral("LAUNDRY_SKIP_DAYS"));
-            if (skip >= 0 && Val(m_records[skip].value) > Val(value) - 1)
-                Store(skip, Num(Val(value) - 1));
+        const Saved saved = StoreTyped(Database::Main(), r.name, Text1->text(), r.value);
+        if (!saved.outcome.conflicts.isEmpty()) {
+            // The typing stays in the editor and counts as typed over what is stored now.
+            r.value = saved.outcome.conflicts.first().stored.toString();
+            Msg::Box(RowMerge::HeldMessage(QStringLiteral("de parameter \"%1\"").arg(r.prompt), saved.outcome.conflicts,
+                                           [](const QString&) { return QStringLiteral("Waarde"); }),
+                     QStringLiteral("Parameters"), Msg::Ok, Msg::Warning);
+            return false;
         }
+        m_dirty = false;
+        r.value = saved.value;
+        const int skip = IndexOfName(QStringLiteral("LAUNDRY_SKIP_DAYS"));
+        if (skip >= 0 && !saved.skipDays.isEmpty())
+            m_records[skip].value = saved.skipDays;
         m_showing = true;
-        Text1->setText(value);
+        Text1->setText(saved.value);
         m_showing = false;
     } catch (const DbError& e) {
+        m_dirty = false;
         Global::HandlerError(QStringLiteral("frmParams"), QStringLiteral("SaveCurrent"), e.number, e.description);
     }
+    return true;
 }
 
 void frmParams::cmdClose_Click()
 {
     m_closing = true;
-    SaveCurrent();
+    const bool saved = SaveCurrent();
     m_closing = false;
-    close();
+    if (saved)
+        close();
 }
 
 void frmParams::Finish()

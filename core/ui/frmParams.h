@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include <QDialog>
 #include <QVector>
 
@@ -51,7 +52,19 @@ public:
     // The record on show, or nullptr while a heading is selected.
     const Record* Current() const;
     // Saves a pending change of the record on show (after its check).
-    void SaveCurrent();
+    // Saves the parameter shown when it was changed; false when it was held back (another desk
+    // changed it meanwhile: the user was told, the typing stays in the editor).
+    bool SaveCurrent();
+    // What storing a typed parameter did.
+    struct Saved {
+        QString value;              // the value as checked (what was written, unless held back)
+        RowMerge::Outcome outcome;  // conflicts: another desk changed it meanwhile; gone: no row
+        QString skipDays;           // LAUNDRY_SKIP_DAYS as stored after the save ("" when untouched)
+    };
+    // Stores a parameter typed over the value read, in one write transaction: checked against the
+    // other parameters as stored now, written only while the value read is still stored (see
+    // RowMerge). Fewer refresh days pull the stored skip days down. Throws DbError.
+    static Saved StoreTyped(Database& db, const QString& name, const QString& typed, const QString& read);
 
     QTreeWidget* TreeView1 = nullptr;
     QLabel* Label1[3] = {nullptr, nullptr, nullptr};
@@ -73,9 +86,11 @@ private:
     void LoadRecords();
     void ShowEditor();
     void HideEditors();
+    void keepCurrent();
     int IndexOf(int id) const;
     int IndexOfName(const QString& name) const;
-    void Store(int index, const QString& value);
+    // The value stored now for the parameter of a record. Throws DbError.
+    QString storedValue(const QString& name) const;
     void Finish();
 
     QVector<Record> m_records;

@@ -1,4 +1,5 @@
 #include "core/ui/frmUsers.h"
+#include "core/db/RowMerge.h"
 
 #include "core/app/CUser.h"
 #include "core/db/Database.h"
@@ -398,12 +399,26 @@ void frmUsers::cmdDelete_Click(int index)
             Msg::Box(QStringLiteral("No more records!"), ProgramName());
             return;
         }
-        {
-            TransGuard guard(Database::Main());
-            const Params p{{QStringLiteral(":pID"), user->id}};
-            Database::Main().Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), p);
-            Database::Main().Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :pID"), p);
-            guard.Commit();
+        // The user goes while stored as the list read it; one another desk changed meanwhile
+        // goes only when asked again.
+        QVariantMap read{{QStringLiteral("Name"), user->name}, {QStringLiteral("LoginName"), user->code}};
+        for (;;) {
+            RowMerge::Outcome o;
+            {
+                Database& db = Database::Main();
+                TransGuard guard(db, true);
+                RowMerge::Stored stored(db, QStringLiteral("tblUsers"), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), user->id}});
+                o = RowMerge::Delete(db, stored, user->id, read);
+                if (o.conflicts.isEmpty())
+                    db.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), {{QStringLiteral(":pID"), user->id}});
+                guard.Commit();
+            }
+            if (o.conflicts.isEmpty()
+                || Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("de gebruiker ") + user->name, o.conflicts), ProgramName(), Msg::Yes | Msg::No,
+                            Msg::Warning, Msg::No)
+                       != Msg::Yes)
+                break;
+            read.clear();
         }
         Refresh();
     } catch (const DbError& e) {

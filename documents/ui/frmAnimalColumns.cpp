@@ -1,6 +1,8 @@
 #include "documents/ui/frmAnimalColumns.h"
 
 #include "core/app/Global.h"
+#include "core/app/MessageService.h"
+#include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "documents/LetterData.h"
 #include "documents/LetterTables.h"
@@ -66,7 +68,16 @@ frmAnimalColumns::frmAnimalColumns(QWidget* parent) : QDialog(parent)
 
 void frmAnimalColumns::Form_Load()
 {
-    const int layout = modHotel::DocLayout();
+    int layout = modHotel::DocLayout();
+    try {
+        m_read = modHotel::StoredDocLayout(Database::Main());
+        bool ok = false;
+        const int stored = m_read.trimmed().toInt(&ok);
+        layout = ok ? stored : 0;
+    } catch (const DbError& e) {
+        Global::HandlerError(objectName(), u"Form_Load"_s, e.number, e.description);
+        m_read = QString::number(layout);
+    }
     Option1[0]->setChecked(true);
     if (layout & 1)
         Option1[1]->setChecked(true);
@@ -86,11 +97,22 @@ int frmAnimalColumns::Value() const
 void frmAnimalColumns::cmdOK_Click()
 {
     const QString value = QString::number(Value());
-    MParams::SetParam(QString::fromLatin1(LetterKeys::DOC_LAYOUT), value);
-    if (MParams::GetParam(QString::fromLatin1(LetterKeys::DOC_LAYOUT)) != value) {
+    RowMerge::Outcome o;
+    try {
+        o = modHotel::StoreDocLayout(Database::Main(), value, m_read);
+    } catch (const DbError& e) {
         // The failure is in the error log; the window stays open with the choice.
-        Global::HandlerError(objectName(), u"cmdOK_Click"_s, 0, u"De lay-out kon niet bewaard worden."_s);
+        Global::HandlerError(objectName(), u"cmdOK_Click"_s, e.number, e.description);
         return;
     }
+    if (!o.conflicts.isEmpty()) {
+        // Another desk stored another layout meanwhile: it stays; the choice stays on the screen
+        // and counts as made over that layout, so OK again stores it.
+        m_read = o.conflicts.first().stored.toString();
+        Msg::Box(RowMerge::HeldMessage(u"de documenten lay-out"_s, o.conflicts, [](const QString&) { return u"Lay-out"_s; }), windowTitle(),
+                 Msg::Ok, Msg::Warning);
+        return;
+    }
+    MParams::LoadParams();
     accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 #include <array>
 
 class QCheckBox;
@@ -28,4 +29,7 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdClose = nullptr;
+
+private:
+    QString m_read;  // DOC_LAYOUT as the window read it: what OK compares with
 };

@@ -5,6 +5,8 @@
 #include "core/db/Database.h"
 #include "core/ui/modForms.h"
 #include "invoicing/VatCodes.h"
+#include "core/app/MessageService.h"
+#include "core/settings/ParamCatalog.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -88,6 +90,7 @@ void frmBTWTarieven::Form_Activate()
 {
     try {
         const VatCodes::Settings s = VatCodes::Load(Database::Main());
+        m_read = s;
         for (int i = 0; i < VatCodes::kCount; ++i)
             txtTarief[size_t(i)]->setText(QString::number(s.rates[size_t(i)]));
         cboRoom->setCurrentText(s.roomCode);
@@ -112,10 +115,27 @@ void frmBTWTarieven::cmdOK_Click()
     }
     s.roomCode = cboRoom->currentText();
     s.garageCode = cboGarage->currentText();
+    QList<RowMerge::Conflict> held;
     try {
-        VatCodes::Save(Database::Main(), s);
+        held = VatCodes::Save(Database::Main(), s, m_read);
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), u"cmdOK_Click"_s, e.number, e.description);
+        return;
+    }
+    if (!held.isEmpty()) {
+        // The rest is stored; the window shows what is stored now with the settings both desks
+        // changed as typed here: confirmed again, those are written.
+        Form_Activate();
+        for (const RowMerge::Conflict& c : held) {
+            const qsizetype i = VatCodes::Codes().indexOf(c.field);
+            if (i >= 0)
+                txtTarief[size_t(i)]->setText(QString::number(c.typed.toInt()));
+            else if (c.field == QLatin1String(ParamKey::ROOM_BTW))
+                cboRoom->setCurrentText(c.typed.toString());
+            else
+                cboGarage->setCurrentText(c.typed.toString());
+        }
+        Msg::Box(RowMerge::HeldMessage(u"de BTW-instelling"_s, held), windowTitle(), Msg::Ok, Msg::Warning);
         return;
     }
     accept();

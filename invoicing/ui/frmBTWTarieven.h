@@ -1,5 +1,8 @@
 #pragma once
+#include "invoicing/VatCodes.h"
+
 #include <QDialog>
+#include <optional>
 #include <array>
 
 class QComboBox;
@@ -27,4 +30,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    std::optional<VatCodes::Settings> m_read;  // as read: what OK compares with
 };

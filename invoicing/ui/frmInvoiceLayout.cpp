@@ -182,11 +182,12 @@ void frmInvoiceLayout::fill(const InvoiceLayout::Values& v)
 void frmInvoiceLayout::Form_Activate()
 {
     try {
-        fill(InvoiceLayout::Load(Database::Main()));
+        m_read = InvoiceLayout::Load(Database::Main());
+        fill(m_read);
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), u"Form_Activate"_s, e.number, e.description);
-        InvoiceLayout::Values defaults;
-        fill(defaults);
+        m_read = InvoiceLayout::Values();
+        fill(m_read);
     }
 }
 
@@ -214,11 +215,29 @@ void frmInvoiceLayout::cmdOK_Click()
         Text1[size_t(misfit.field)]->selectAll();
         return;
     }
+    QList<RowMerge::Conflict> held;
     try {
-        InvoiceLayout::Save(Database::Main(), Values());
+        held = InvoiceLayout::Save(Database::Main(), Values(), m_read);
+        if (!held.isEmpty()) {
+            // The rest is stored. The window shows the layout as stored now, with the settings
+            // both desks changed as typed here: confirmed again, those are written.
+            m_read = InvoiceLayout::Load(Database::Main());
+            InvoiceLayout::Values shown = m_read;
+            for (const RowMerge::Conflict& c : held)
+                InvoiceLayout::TakeTyped(shown, c);
+            fill(shown);
+        }
     } catch (const DbError& e) {
         // The window stays open with what the user typed.
         Global::HandlerError(objectName(), u"cmdOK_Click"_s, e.number, e.description);
+        return;
+    }
+    if (!held.isEmpty()) {
+        QList<RowMerge::Conflict> shownHeld = held;
+        for (RowMerge::Conflict& c : shownHeld)
+            if (c.stored.typeId() == QMetaType::Bool)
+                c.stored = c.stored.toBool() ? u"aangevinkt"_s : u"niet aangevinkt"_s;
+        Msg::Box(RowMerge::HeldMessage(u"de factuur lay-out"_s, shownHeld, InvoiceLayout::Caption), windowTitle(), Msg::Ok, Msg::Warning);
         return;
     }
     accept();

@@ -51,4 +51,5 @@ private:
     void highlight(int field, bool on);
 
     std::array<QGroupBox*, DocumentLayout::kDistances> m_frameOf{};
+    InvoiceLayout::Values m_read;  // the layout as read: what a confirmation compares with
 };

@@ -99,6 +99,7 @@ void frmPayMethods::fill(int index, qint64 current)
     for (int r = 0; r < rows.size(); ++r) {
         auto* it = new QTableWidgetItem(rows[r].name.trimmed());
         it->setData(Qt::UserRole, rows[r].id);
+        it->setData(Qt::UserRole + 1, rows[r].name);  // as read: what a rename compares with
         g->setItem(r, 0, it);
         if (rows[r].id == current)
             currentRow = r;
@@ -115,13 +116,34 @@ void frmPayMethods::cellChanged(int index, int row)
     QTableWidgetItem* it = grid[index]->item(row, 0);
     if (!it)
         return;
+    QString held;
     try {
-        PayMethods::Rename(Database::Main(), kind(index), it->data(Qt::UserRole).toLongLong(), it->text());
+        held = PayMethods::Rename(Database::Main(), kind(index), it->data(Qt::UserRole).toLongLong(), it->text(),
+                                  it->data(Qt::UserRole + 1).toString());
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), u"DBGrid_AfterColUpdate"_s, e.number, e.description);
     }
+    if (!held.isEmpty()) {
+        // The cell shows what is stored now, which a next rename compares with.
+        Msg::Box(held, windowTitle(), Msg::Ok, Msg::Warning);
+        const qint64 id = it->data(Qt::UserRole).toLongLong();
+        QString now;
+        try {
+            for (const PayMethods::Method& m : PayMethods::List(Database::Main(), kind(index)))
+                if (m.id == id)
+                    now = m.name;
+        } catch (const DbError& e) {
+            Global::HandlerError(objectName(), u"DBGrid_AfterColUpdate"_s, e.number, e.description);
+        }
+        m_filling = true;
+        it->setText(now.trimmed());
+        it->setData(Qt::UserRole + 1, now);
+        m_filling = false;
+        return;
+    }
     m_filling = true;
     it->setText(PayMethods::Normalised(it->text()));
+    it->setData(Qt::UserRole + 1, it->text());
     m_filling = false;
 }
 
@@ -159,7 +181,14 @@ void frmPayMethods::cmdDelete_Click(int index)
                                  Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning);
     if (answer == Msg::Yes) {
         try {
-            PayMethods::Delete(Database::Main(), kind(index), it->data(Qt::UserRole).toLongLong());
+            const qint64 id = it->data(Qt::UserRole).toLongLong();
+            const RowMerge::Outcome o = PayMethods::Delete(Database::Main(), kind(index), id, it->data(Qt::UserRole + 1).toString());
+            // Renamed at another desk meanwhile: deleted only when the user still wants to.
+            if (!o.conflicts.isEmpty()
+                && Msg::Box(RowMerge::DeleteQuestion(u"deze betaalwijze"_s, o.conflicts, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
+                            Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes)
+                PayMethods::Delete(Database::Main(), kind(index), id);
         } catch (const DbError& e) {
             Global::HandlerError(objectName(), u"cmdDelete_Click"_s, e.number, e.description);
         }

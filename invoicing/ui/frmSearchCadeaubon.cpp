@@ -284,13 +284,17 @@ void frmSearchCadeaubon::cmdEdit_Click()
     const bool autoNumber = Vouchers::IsAutoNumber(MParams::GetParam(u"CADEAU_AUTONUMBER"_s));
     try {
         frmCadeaubon card(this);
-        card.ShowVoucher(Vouchers::Read(Database::Main(), mCBID), autoNumber, Vouchers::ValidityMonths(MParams::GetParam(u"CADEAU_TIME"_s)));
+        const Vouchers::Voucher read = Vouchers::Read(Database::Main(), mCBID);
+        card.ShowVoucher(read, autoNumber, Vouchers::ValidityMonths(MParams::GetParam(u"CADEAU_TIME"_s)));
         if (!runCard(card)) {
             Data1Refresh();
             return;
         }
-        if (card.mAction == u"OK"_s)
-            Vouchers::Update(Database::Main(), card.Voucher(), !autoNumber && !row->used);
+        if (card.mAction == u"OK"_s) {
+            const QString held = Vouchers::HeldMessage(Vouchers::Update(Database::Main(), card.Voucher(), !autoNumber && !row->used, read));
+            if (!held.isEmpty())
+                Msg::Box(held, windowTitle(), Msg::Ok, Msg::Warning);
+        }
         Data1Refresh();
         moveTo(mCBID);
     } catch (const DbError& e) {

@@ -17,6 +17,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+constexpr int kRead = Qt::UserRole + 1;  // a line's state as read
 const QString kWindow = u"frmCageLinks"_s;
 }
 
@@ -70,6 +71,7 @@ void frmCageLinks::cboCages_Click()
             item->setData(Qt::UserRole, c.data);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(linked.contains(c.data.toLongLong()) ? Qt::Checked : Qt::Unchecked);
+            item->setData(kRead, item->checkState() == Qt::Checked);  // as read: a line left so is not written
         }
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, u"cboCages_Click"_s, e.number, e.description);
@@ -80,11 +82,22 @@ void frmCageLinks::cmdLink_Click()
 {
     if (cboCages->currentIndex() < 0 || !cmdLink->isEnabled())
         return;
+    // Only the lines the user ticked or unticked: a link another desk made or removed meanwhile
+    // on a line left as read stays as that desk left it.
     QList<QPair<qint64, bool>> lines;
-    for (int i = 0; i < List1->count(); ++i)
-        lines << qMakePair(List1->item(i)->data(Qt::UserRole).toLongLong(), List1->item(i)->checkState() == Qt::Checked);
+    QList<QListWidgetItem*> changed;
+    for (int i = 0; i < List1->count(); ++i) {
+        QListWidgetItem* item = List1->item(i);
+        const bool linked = item->checkState() == Qt::Checked;
+        if (linked == item->data(kRead).toBool())
+            continue;
+        lines << qMakePair(item->data(Qt::UserRole).toLongLong(), linked);
+        changed << item;
+    }
     try {
         CageLinks::SetLinks(*gDB, cboCages->currentData().toLongLong(), lines);
+        for (QListWidgetItem* item : changed)
+            item->setData(kRead, item->checkState() == Qt::Checked);
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, u"cmdLink_Click"_s, e.number, e.description);
     }

@@ -393,6 +393,7 @@ void frmCageSequence::loadSequence()
 {
     try {
         CageSequence::RemoveStaleSequenceRows(*gDB);
+        m_readOrder = CageSequence::SequenceAsStored(*gDB);
         m_Lines = m_Alphabetical ? CageSequence::AlphabeticalOrder(*gDB) : CageSequence::StoredOrder(*gDB);
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, u"LoadSequenceList"_s, e.number, e.description);
@@ -458,7 +459,11 @@ void frmCageSequence::cmdOK_Click()
     if (m_ReadOnly)
         return;
     try {
-        CageSequence::SaveOrder(*gDB, m_Lines);
+        if (!CageSequence::SaveOrder(*gDB, m_Lines, {}, m_readOrder)) {
+            // The order on screen stays.
+            Msg::Box(CageSequence::kOrderChanged, u"kooivolgorde"_s, Msg::Ok, Msg::Warning);
+            return;
+        }
     } catch (const DbError& e) {
         // The stored order is the old one; the order on screen stays for another try.
         Global::HandlerError(kWindow, u"cmdOK_Click"_s, e.number, e.description);

@@ -33,6 +33,7 @@ public:
 
     // The order as it stands in the window, and its selected line.
     QList<CageSequence::Line> m_Lines;
+    QList<qint64> m_readOrder;  // the order as stored when read: what OK compares with
     int m_Selected = 0;
 
     // Shows a modal window (the cage-type and animal-type windows); tests replace it.

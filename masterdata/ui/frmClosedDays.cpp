@@ -63,6 +63,21 @@ frmDatePeriodRoom::frmDatePeriodRoom(QWidget* parent) : QDialog(parent)
     });
 }
 
+void frmDatePeriodRoom::takeStored(const DatePeriods::Row& now)
+{
+    if (now.id == 0)
+        return;
+    const QSignalBlocker blockFrom(dtFrom);
+    const QSignalBlocker blockTo(dtTo);
+    if (dtFrom->date() == m_read.from)
+        dtFrom->setDate(now.from);
+    if (dtTo->date() == m_read.to)
+        dtTo->setDate(now.to);
+    if (m_kind != Kind::Closed && cboItemRef->currentData().toLongLong() == m_read.cageId)
+        cboItemRef->setCurrentIndex(cboItemRef->findData(now.cageId));
+    m_read = now;
+}
+
 void frmDatePeriodRoom::followFrom()
 {
     if (dtTo->date() < dtFrom->date())
@@ -75,6 +90,7 @@ void frmDatePeriodRoom::Init(const QString& DataCode, Kind kind, qint64 rowId, c
     m_DataCode = DataCode;
     m_kind = kind;
     m_rowId = DataCode == QLatin1String("EDIT") ? rowId : 0;
+    m_read = DatePeriods::Row{m_rowId, ItemID, {}, DateFrom, DateTo};
     setWindowTitle(FormCaption);
     // The closing dates belong to the whole house: no cage to choose.
     cboItemRef->setVisible(kind != Kind::Closed);
@@ -91,8 +107,10 @@ bool frmDatePeriodRoom::Save()
 {
     const qint64 cage = m_kind == Kind::Closed ? 0 : cboItemRef->currentData().toLongLong();
     try {
-        const QString refusal = DatePeriods::Store(*gDB, m_kind, m_rowId, cage, dtFrom->date(), dtTo->date());
+        const QString refusal = DatePeriods::Store(*gDB, m_kind, m_rowId, cage, dtFrom->date(), dtTo->date(), m_read);
         if (!refusal.isEmpty()) {
+            if (m_rowId != 0)
+                takeStored(DatePeriods::Find(*gDB, m_kind, m_rowId));
             Msg::Box(refusal, QStringLiteral("Informatie controle"), Msg::Ok, Msg::Warning);
             return false;
         }
@@ -225,8 +243,21 @@ void frmClosedDays::DeletePeriod(int list)
                  Msg::Question)
         != Msg::Yes)
         return;
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    DatePeriods::Row read{id, item->data(Qt::UserRole + 1).toLongLong(), {}, item->data(Qt::UserRole + 2).toDate(),
+                          item->data(Qt::UserRole + 3).toDate()};
     try {
-        DatePeriods::Delete(*gDB, Kind(list), item->data(Qt::UserRole).toLongLong());
+        for (;;) {
+            const RowMerge::Outcome o = DatePeriods::Delete(*gDB, Kind(list), id, read);
+            if (o.conflicts.isEmpty())
+                break;
+            // Changed at another desk meanwhile: deleted only when the user still wants to.
+            if (Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("deze periode"), o.conflicts, DatePeriods::Caption), QStringLiteral("Wissen"),
+                         Msg::Yes | Msg::No, Msg::Question, Msg::No)
+                != Msg::Yes)
+                break;
+            read = DatePeriods::Find(*gDB, Kind(list), id);
+        }
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), QStringLiteral("cmdDel_Click"), e.number, e.description);
     }

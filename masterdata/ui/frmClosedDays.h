@@ -33,6 +33,10 @@ public:
 
 private:
     void followFrom();
+    // The fields its user left as read show the period as stored now, which the next save
+    // compares with.
+    void takeStored(const DatePeriods::Row& now);
+    DatePeriods::Row m_read;
     QString m_DataCode;
     DatePeriods::Kind m_kind = DatePeriods::Kind::Partner;
     qint64 m_rowId = 0;

@@ -136,6 +136,7 @@ void frmPrices2::ShowExtras(qint64 selectId)
                 for (int c = 0; c < 4; ++c) {
                     auto* item = new QTableWidgetItem(values[c]);
                     item->setData(Qt::UserRole, e.id);
+                    item->setData(Qt::UserRole + 1, values[c]);  // as read: what a change compares with
                     g->setItem(r, c, item);
                 }
                 if (e.id == selectId)
@@ -167,6 +168,7 @@ void frmPrices2::ShowPrices()
                 for (int c = 0; c < 3; ++c) {
                     auto* item = new QTableWidgetItem(values[c]);
                     item->setData(Qt::UserRole, p.id);
+                    item->setData(Qt::UserRole + 1, c == 1 ? QVariant(p.price) : QVariant(values[c]));
                     if (c == 1)
                         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                     g->setItem(r, c, item);
@@ -192,17 +194,28 @@ void frmPrices2::cellChanged(int index, QTableWidgetItem* item)
     try {
         if (index == 1) {
             const QString field = kExtraFields.at(item->column());
-            if (!Extras::SetExtraField(*gDB, id, field, item->text())) {
+            QString held;
+            if (!Extras::SetExtraField(*gDB, id, field, item->text(), item->data(Qt::UserRole + 1), &held)) {
                 Msg::Box(u"BTW codes van A-F"_s, windowTitle(), Msg::Ok, Msg::Warning);
                 show(gDB->Scalar(u"SELECT BTWCode FROM tblExtraItems WHERE ID = :pID"_s, {{u":pID"_s, id}}).toString());
+            } else if (!held.isEmpty()) {
+                Msg::Box(held, windowTitle(), Msg::Ok, Msg::Warning);
+                const QVariant now = gDB->Scalar(u"SELECT "_s + field + u" FROM tblExtraItems WHERE ID = :pID"_s, {{u":pID"_s, id}});
+                show(now.toString());
+                item->setData(Qt::UserRole + 1, now);
+            } else {
+                item->setData(Qt::UserRole + 1, item->text().trimmed());
             }
         } else {
-            const QString refusal = Extras::SetPriceField(*gDB, id, kPriceFields.at(item->column()), item->text(), m_NegativePrices);
+            const QString refusal =
+                Extras::SetPriceField(*gDB, id, kPriceFields.at(item->column()), item->text(), m_NegativePrices, item->data(Qt::UserRole + 1));
             if (!refusal.isEmpty())
                 Msg::Box(refusal, windowTitle(), Msg::Ok, Msg::Warning);
             Recordset rs = gDB->Open(u"SELECT PriceBase, Price, Def FROM tblPrice WHERE ID = :pID"_s, {{u":pID"_s, id}});
             const QString stored[3] = {rs.Text(u"PriceBase"_s), Extras::FormatPrice(rs.Dbl(u"Price"_s)), rs.Text(u"Def"_s)};
             show(stored[item->column()]);
+            if (!rs.IsEOF())
+                item->setData(Qt::UserRole + 1, item->column() == 1 ? QVariant(rs.Dbl(u"Price"_s)) : QVariant(stored[item->column()]));
         }
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, u"DBGrid1_AfterColUpdate"_s, e.number, e.description);
@@ -277,12 +290,28 @@ void frmPrices2::cmdDelete_Click(int index)
             const bool newItem = g->item(g->currentRow(), 1)->text().compare(QLatin1String(Extras::kNewItem), Qt::CaseInsensitive) == 0;
             if (!newItem && Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
                 return;
-            Extras::DeleteExtra(*gDB, id);
+            QVariantMap read;
+            for (int c = 0; c < kExtraFields.size(); ++c)
+                if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
+                    read.insert(kExtraFields.at(c), cell->data(Qt::UserRole + 1));
+            QList<RowMerge::Conflict> changed;
+            Extras::DeleteExtra(*gDB, id, read, &changed);
+            // Changed at another desk meanwhile: deleted only when the user still wants to.
+            if (!changed.isEmpty()
+                && Msg::Box(RowMerge::DeleteQuestion(u"dit extra"_s, changed), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes)
+                Extras::DeleteExtra(*gDB, id);
             ShowExtras();
         } else {
             if (Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning) != Msg::Yes)
                 return;
-            Extras::DeletePrice(*gDB, id);
+            QVariantMap read;
+            for (int c = 0; c < kPriceFields.size(); ++c)
+                if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
+                    read.insert(kPriceFields.at(c), cell->data(Qt::UserRole + 1));
+            const RowMerge::Outcome o = Extras::DeletePrice(*gDB, id, read);
+            if (!o.conflicts.isEmpty()
+                && Msg::Box(RowMerge::DeleteQuestion(u"deze prijs"_s, o.conflicts), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes)
+                Extras::DeletePrice(*gDB, id);
             ShowPrices();
         }
     } catch (const DbError& e) {

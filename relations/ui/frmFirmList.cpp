@@ -236,6 +236,21 @@ bool frmFirmList::cardDirty() const
     return false;
 }
 
+void frmFirmList::takeStored(const QVariantMap& now)
+{
+    const QVariantMap typed = cardValues();
+    m_filling = true;
+    for (QLineEdit* b : txtCard) {
+        const QString field = b->property("field").toString();
+        if (shown(typed.value(field)) == shown(m_cardLoaded.value(field)))
+            b->setText(shown(now.value(field)));
+    }
+    if (!m_table.activeField.isEmpty() && shown(typed.value(m_table.activeField)) == shown(m_cardLoaded.value(m_table.activeField)))
+        Check1->setChecked(now.value(m_table.activeField, true).toBool());
+    m_filling = false;
+    m_cardLoaded = now;
+}
+
 bool frmFirmList::writeCard(bool follow)
 {
     if (!CardAcceptable())
@@ -243,10 +258,31 @@ bool frmFirmList::writeCard(bool follow)
     try {
         Database& db = Database::Main();
         const bool adding = m_adding;
-        const qint64 key = Firms::Write(db, m_table, adding ? 0 : m_cardKey, cardValues());
+        RowMerge::Outcome o;
+        const qint64 key = Firms::Write(db, m_table, adding ? 0 : m_cardKey, cardValues(), m_cardLoaded, &o);
+        const QString named = Firms::Named(m_table, adding ? Box(m_table.nameField)->text() : m_cardLoaded.value(m_table.nameField).toString());
+        if (o.gone) {
+            // Nothing is left to write into: the typing stays on the card to be copied, and the
+            // card no longer counts as changed, so the user can move on.
+            Msg::Box(RowMerge::GoneMessage(named), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+            m_cardLoaded = cardValues();
+            return false;
+        }
         m_adding = false;
         m_cardKey = key;
-        m_cardLoaded = Firms::Read(db, m_table, key);
+        if (o.HeldBack()) {
+            // The other desk's values show where this user typed nothing; the typing stays and
+            // counts as typed over what is stored now, so saving again writes it.
+            takeStored(Firms::Read(db, m_table, key));
+            List().Forget(key);
+            Model()->RowChanged(List().LoadedRowOf(key));
+            Msg::Box(RowMerge::HeldMessage(named, o.conflicts, Firms::Caption), u"Bewaren"_s, Msg::Ok, Msg::Warning);
+            return false;
+        }
+        if (adding)
+            m_cardLoaded = Firms::Read(db, m_table, key);
+        else
+            takeStored(Firms::Read(db, m_table, key));
         if (adding || follow) {
             // The list reads the new firm in; the row stays where the user is unless asked to follow.
             SetWaitingKey(follow ? key : CurrentKey());
@@ -353,8 +389,15 @@ void frmFirmList::cmdCancel_Click()
 
 void frmFirmList::cmdDelete_Click()
 {
-    const qint64 key = CurrentKey();
-    if (key == 0 || !cmdDelete->isEnabled())
+    if (!cmdDelete->isEnabled())
+        return;
+    if (m_adding) {
+        // The card shows a new firm: it is dropped; nothing stored is deleted.
+        cmdCancel_Click();
+        return;
+    }
+    const qint64 key = m_cardKey;
+    if (key == 0)
         return;
     if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning) != Msg::Ok)
         return;
@@ -362,8 +405,33 @@ void frmFirmList::cmdDelete_Click()
         return;
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
+    QVariantMap read = m_cardLoaded;
+    const QString named = Firms::Named(m_table, read.value(m_table.nameField).toString());
+    Database& db = Database::Main();
     try {
-        Firms::Delete(Database::Main(), m_table, key);
+        for (;;) {
+            const Firms::Deleted d = Firms::Delete(db, m_table, key, read);
+            if (d.deactivated) {
+                Msg::Box(u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s);
+                List().Forget(key);
+                Model()->RowChanged(List().LoadedRowOf(key));
+                loadCard();
+                RowShown();
+                return;
+            }
+            if (d.outcome.conflicts.isEmpty())
+                break;
+            // Changed at another desk meanwhile: deleted only when the user still wants to.
+            if (Msg::Box(RowMerge::DeleteQuestion(named, d.outcome.conflicts, Firms::Caption), m_deleteTitle, Msg::Yes | Msg::No,
+                         Msg::Warning, Msg::No)
+                != Msg::Yes) {
+                List().Forget(key);
+                Model()->RowChanged(List().LoadedRowOf(key));
+                loadCard();
+                return;
+            }
+            read = Firms::Read(db, m_table, key);
+        }
     } catch (const DbError& e) {
         ShowError(u"cmdDelete_Click"_s, e.number, e.description);
         return;

@@ -34,8 +34,10 @@ public:
     void cmdOK0_Click();  // "Overnemen" on the list (also a double-click in choice mode)
     void cmdOK1_Click();  // "OK" or "Overnemen" on the card
     void cmdCancel_Click();
-    // Asks first ("Ben je zeker?"), then deletes and moves to the next row (the one before when
-    // none follows).
+    // Asks first ("Ben je zeker?"), then deletes the firm the card shows and moves to the next row
+    // (the one before when none follows). A firm another desk changed meanwhile goes only after a
+    // second question; a veterinarian in use is set inactive instead. On a new card it drops the
+    // card and deletes nothing stored.
     void cmdDelete_Click();
     void CmdEmail_Click();
 
@@ -77,6 +79,9 @@ protected:
     // Writes the card (a new firm when adding); follow makes the firm written the current row.
     // False when nothing could be written (the message was shown).
     bool writeCard(bool follow);
+    // The card's boxes its user typed nothing in show what is stored now (now, as Firms::Read
+    // gives it), which becomes what the next save compares with.
+    void takeStored(const QVariantMap& now);
     // The buttons that add, edit and delete on (may) or off, the card editable or locked.
     void enableChanges(bool may);
     bool cardDirty() const;

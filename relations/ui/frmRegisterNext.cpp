@@ -180,6 +180,7 @@ void frmRegisterNext::ShowPerson(int row)
             Global::HandlerError(objectName(), u"ShowPerson"_s, err.number, err.description);
         }
     }
+    m_read = e;
     ShowEntry(e);
 }
 
@@ -247,21 +248,92 @@ bool frmRegisterNext::cmdSave_Click()
         Msg::Box(problems, u"Informatie controle"_s, Msg::Ok, Msg::Warning);
         return false;
     }
+    GuestRegister::Saved saved;
     try {
-        GuestRegister::Save(*gDB, e);
+        saved = GuestRegister::Save(*gDB, e, m_read);
     } catch (const DbError& err) {
         Msg::Box(u"De persoon kon niet bewaard worden; de gegevens staan nog op het scherm.\n%1: %2"_s.arg(err.number).arg(err.description),
                  u"Bewaren"_s, Msg::Ok, Msg::Critical);
+        return false;
+    }
+    if (!saved.Stored()) {
+        // Nothing was stored; what was typed stays on the screen.
+        QString told;
+        if (saved.stayGone)
+            told = u"Het verblijf van deze persoon werd intussen op een andere werkpost gewist; er werd niets bewaard. Wat u typte, "
+                   "staat nog op het scherm."_s;
+        else if (saved.person.gone)
+            told = RowMerge::GoneMessage(GuestRegister::Named(m_read));
+        else {
+            takeStored();
+            if (!saved.person.conflicts.isEmpty())
+                told = RowMerge::HeldMessage(GuestRegister::Named(m_read), saved.person.conflicts, GuestRegister::Caption);
+            else
+                told = u"Op een andere werkpost werden de kinderen van %1 intussen gewijzigd; er werd daarom niets bewaard. Daar staan "
+                       "nu: %2.\n\nWat u typte, staat nog op het scherm. Bewaart u opnieuw, dan wordt het toch bewaard."_s
+                           .arg(GuestRegister::Named(m_read), saved.heldChildren.join(u", "_s));
+        }
+        Msg::Box(told, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     Refresh();
     const int row = int(m_rowIds.indexOf(e.policeId));
     QSignalBlocker block(lstPersons);
     lstPersons->setCurrentCell(row, 0);
+    try {
+        if (const auto stored = GuestRegister::Load(*gDB, e.policeId))
+            e = *stored;
+    } catch (const DbError& err) {
+        Global::HandlerError(objectName(), u"cmdSave_Click"_s, err.number, err.description);
+    }
+    m_read = e;
     ShowEntry(e);
     if (m_hooks.updatePoliceNames)
         m_hooks.updatePoliceNames();
     return true;
+}
+
+void frmRegisterNext::takeStored()
+{
+    std::optional<GuestRegister::Entry> now;
+    try {
+        now = GuestRegister::Load(*gDB, m_policeId);
+    } catch (const DbError& err) {
+        Global::HandlerError(objectName(), u"cmdSave_Click"_s, err.number, err.description);
+    }
+    if (!now)
+        return;
+    // What its user typed stays; the rest shows what is stored now, which the next save compares with.
+    const GuestRegister::Entry typed = Entered();
+    GuestRegister::Entry shown = *now;
+    const auto keep = [](const QString& t, const QString& r, QString& out) {
+        if (t.trimmed() != r.trimmed())
+            out = t;
+    };
+    keep(typed.name, m_read.name, shown.name);
+    keep(typed.givenNames, m_read.givenNames, shown.givenNames);
+    keep(typed.placeOfBirth, m_read.placeOfBirth, shown.placeOfBirth);
+    keep(typed.nationality, m_read.nationality, shown.nationality);
+    keep(typed.cardNumber, m_read.cardNumber, shown.cardNumber);
+    keep(typed.nationalNumber, m_read.nationalNumber, shown.nationalNumber);
+    keep(typed.companyNumber, m_read.companyNumber, shown.companyNumber);
+    if (typed.rentId != m_read.rentId)
+        shown.rentId = typed.rentId;
+    const QString born = txtDateOfBirth->text();
+    const bool bornTyped = typed.dateOfBirth != m_read.dateOfBirth;
+    const auto childKeys = [](const QList<GuestRegister::Child>& list) {
+        QStringList keys;
+        for (const GuestRegister::Child& c : list)
+            keys << c.name.trimmed() + u'\t' + c.givenNames.trimmed();
+        keys.sort();
+        return keys;
+    };
+    if (childKeys(typed.children) != childKeys(m_read.children))
+        shown.children = typed.children;
+    m_read = *now;
+    ShowEntry(shown);
+    if (bornTyped)
+        txtDateOfBirth->setText(born);
 }
 
 void frmRegisterNext::cmdDelete_Click()
@@ -274,7 +346,21 @@ void frmRegisterNext::cmdDelete_Click()
         != Msg::Yes)
         return;
     try {
-        GuestRegister::Delete(*gDB, m_policeId);
+        GuestRegister::Entry read = m_read;
+        for (;;) {
+            const RowMerge::Outcome o = GuestRegister::Delete(*gDB, m_policeId, read);
+            if (o.conflicts.isEmpty())
+                break;
+            // Changed at another desk meanwhile: deleted only when the user still wants to.
+            if (Msg::Box(RowMerge::DeleteQuestion(GuestRegister::Named(read), o.conflicts, GuestRegister::Caption), u"Wissen"_s,
+                         Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                != Msg::Yes)
+                break;
+            const auto now = GuestRegister::Load(*gDB, m_policeId);
+            if (!now)
+                break;
+            read = *now;
+        }
     } catch (const DbError& err) {
         Msg::Box(u"%1: %2"_s.arg(err.number).arg(err.description), u"Wissen"_s, Msg::Ok, Msg::Critical);
         return;

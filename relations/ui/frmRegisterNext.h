@@ -74,6 +74,8 @@ public:
     QPushButton* cmdReadEId = nullptr;
 
 protected:
+    // After a save held back: the fields its user typed nothing in show what is stored now.
+    void takeStored();
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override { close(); }
@@ -83,6 +85,7 @@ private:
     void buildEntry(class QVBoxLayout* l);
     qint64 m_resId;
     qint64 m_policeId = 0;  // the person shown, 0 for a new one
+    GuestRegister::Entry m_read;  // the person as read: what its save compares with
     qint64 m_sequence = 0;
     QList<qint64> m_rowIds;  // PoliceID of each list row
     Hooks m_hooks;

@@ -670,7 +670,17 @@ void frmSearchCustomer::cmdDelete_Click()
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
     try {
-        Customers::Delete(Database::Main(), key);
+        const RowMerge::Outcome o = Customers::Delete(Database::Main(), key, key == m_cardKey ? m_cardLoaded : QVariantMap());
+        // Changed at another desk meanwhile: deleted only when the user still wants to.
+        if (!o.conflicts.isEmpty()) {
+            if (Msg::Box(RowMerge::DeleteQuestion(u"deze klant"_s, o.conflicts, Customers::FieldLabel), windowTitle(), Msg::Yes | Msg::No,
+                         Msg::Warning, Msg::No)
+                != Msg::Yes) {
+                loadCard();
+                return;
+            }
+            Customers::Delete(Database::Main(), key);
+        }
     } catch (const DbError& e) {
         ShowError(u"cmdDelete_Click"_s, e.number, e.description);
         return;

@@ -38,21 +38,6 @@ void frmVeterinarianList::Check1_Click()
         cmdOK[1]->setEnabled(Check1->isChecked());
 }
 
-bool frmVeterinarianList::KeptInstead(qint64 key)
-{
-    try {
-        if (!Firms::VeterinarianInUse(Database::Main(), key))
-            return false;
-    } catch (const DbError& e) {
-        ShowError(u"cmdDelete_Click"_s, e.number, e.description);
-        return true;
-    }
-    Msg::Box(u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s);
-    Check1->setChecked(false);
-    BeforeLeave();
-    return true;
-}
-
 void frmVeterinarianList::Closing()
 {
     // "Sluiten" also clears out veterinarians added without a name that nobody uses.

@@ -15,7 +15,6 @@ public:
 
 protected:
     bool CanTakeOver() const override { return !m_inactive; }
-    bool KeptInstead(qint64 key) override;
     void RowShown() override;
     void Closing() override;
 };

@@ -201,6 +201,7 @@ void frmChambermaid::loadStaff(qint64 keep)
         id->setFlags(Qt::ItemIsEnabled);
         DBGrid1->setItem(row, 0, id);
         auto* name = new QTableWidgetItem(rs.Text(u"Chambermaid"_s));
+        name->setData(Qt::UserRole, rs.Text(u"Chambermaid"_s));  // as read: what a rename compares with
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         DBGrid1->setItem(row, 1, name);
         if (rs.Long(u"ChambermaidID"_s) == keep)
@@ -250,13 +251,14 @@ void frmChambermaid::nameEdited(QTableWidgetItem* item)
         return;
     const qint64 id = DBGrid1->item(item->row(), 0)->text().toLongLong();
     try {
-        const QString refusal = CleaningStaff::Rename(*gDB, id, item->text());
+        const QString refusal = CleaningStaff::Rename(*gDB, id, item->text(), item->data(Qt::UserRole).toString());
         if (!refusal.isEmpty())
             Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Information);
         // The cell shows what is stored (trimmed, or the former name after a refusal).
         const QString stored = gDB->Scalar(u"SELECT Chambermaid FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, id}}).toString();
         m_loading = true;
         item->setText(stored);
+        item->setData(Qt::UserRole, stored);
         m_loading = false;
     } catch (const DbError& e) {
         m_loading = false;
@@ -271,7 +273,9 @@ void frmChambermaid::cmdAddRooms_Click()
     if (staff == 0 || !gDB)
         return;
     try {
-        CleaningStaff::Assign(*gDB, ticked(List2), staff);
+        const QStringList skipped = CleaningStaff::Assign(*gDB, ticked(List2), 0, staff);
+        if (!skipped.isEmpty())
+            Msg::Box(CleaningStaff::SkippedMessage(skipped), u"Kamermeisjes"_s, Msg::Ok, Msg::Information);
     } catch (const DbError& e) {
         showError(e.number, e.description, u"cmdAddRooms_Click"_s);
     }
@@ -281,10 +285,13 @@ void frmChambermaid::cmdAddRooms_Click()
 
 void frmChambermaid::cmdRemoveRooms_Click()
 {
-    if (!gDB)
+    const qint64 staff = CurrentStaff();
+    if (!gDB || staff == 0)
         return;
     try {
-        CleaningStaff::Assign(*gDB, ticked(List1), 0);
+        const QStringList skipped = CleaningStaff::Assign(*gDB, ticked(List1), staff, 0);
+        if (!skipped.isEmpty())
+            Msg::Box(CleaningStaff::SkippedMessage(skipped), u"Kamermeisjes"_s, Msg::Ok, Msg::Information);
     } catch (const DbError& e) {
         showError(e.number, e.description, u"cmdRemoveRooms_Click"_s);
     }
@@ -336,13 +343,21 @@ void frmChambermaid::cmdDelete_Click()
     const qint64 staff = CurrentStaff();
     if (staff == 0)
         return;
-    const QString name = DBGrid1->item(DBGrid1->currentRow(), 1)->text();
+    const QTableWidgetItem* item = DBGrid1->item(DBGrid1->currentRow(), 1);
+    const QString name = item->text();
     if (Msg::Box(name + u"\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
                  Msg::Warning)
         != Msg::Yes)
         return;
     try {
-        const QString refusal = CleaningStaff::Delete(*gDB, staff);
+        QList<RowMerge::Conflict> changed;
+        QString refusal = CleaningStaff::Delete(*gDB, staff, item->data(Qt::UserRole).toString(), &changed);
+        // Renamed at another desk meanwhile: deleted only when the user still wants to.
+        if (refusal.isEmpty() && !changed.isEmpty()
+            && Msg::Box(RowMerge::DeleteQuestion(u"dit kamermeisje"_s, changed, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
+                        Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                   == Msg::Yes)
+            refusal = CleaningStaff::Delete(*gDB, staff);
         if (!refusal.isEmpty())
             Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Critical);
         loadStaff(refusal.isEmpty() ? 0 : staff);

@@ -100,6 +100,61 @@ private slots:
         QCOMPARE(w.List1->count(), 1);
         QCOMPARE(w.ListDate(0), QDate(2026, 12, 2));
     }
+
+    // Two desks (a second connection commits as the other desk does): "Wijzigen Memo" on a memo
+    // deleted or changed meanwhile stores nothing over it, says so and keeps the typing; a ticked
+    // memo changed meanwhile goes only after a question.
+    void againstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::newRow("deleted there") << s("DELETE FROM tblDateMemo WHERE Datum = :d");
+        QTest::newRow("changed there") << s("UPDATE tblDateMemo SET Memo = 'van Bart' WHERE Datum = :d");
+    }
+    void againstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        TestEnv env;
+        const QDate day(2026, 12, 10);
+        env.db().Insert(s("tblDateMemo"), {{s("Datum"), day}, {s("Memo"), s("m10")}});
+        auto other = env.OpenAnother();
+        frmDateMemo w;
+        w.List1->setCurrentRow(0);
+        w.List1_Click();
+        other->Execute(deskB, {{s(":d"), day}});
+        w.Text1->setPlainText(s("van Anna"));
+        env.ClearMessages();
+        w.cmdAdd_Click(1);
+        const bool gone = deskB.startsWith(s("DELETE"));
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), gone ? 0 : 1);
+        if (!gone)
+            QCOMPARE(stored(env.db(), day), s("van Bart"));
+        QVERIFY(!env.Messages().isEmpty());
+        QVERIFY(env.Messages().last().contains(gone ? s("gewist") : s("\"van Bart\"")));
+        QCOMPARE(w.Text1->toPlainText(), s("van Anna"));
+        if (gone)
+            return;
+        // Saved again, the typing is written.
+        w.cmdAdd_Click(1);
+        QCOMPARE(stored(env.db(), day), s("van Anna"));
+    }
+    void deleteAsksForAMemoChangedElsewhere()
+    {
+        TestEnv env;
+        const QDate day(2026, 12, 10);
+        env.db().Insert(s("tblDateMemo"), {{s("Datum"), day}, {s("Memo"), s("m10")}});
+        frmDateMemo w;
+        env.OpenAnother()->Execute(s("UPDATE tblDateMemo SET Memo = 'van Bart' WHERE Datum = :d"), {{s(":d"), day}});
+        w.List1->item(0)->setCheckState(Qt::Checked);
+        env.AnswerMessages(Msg::No);
+        env.ClearMessages();
+        w.cmdDelete_Click();
+        QCOMPARE(env.Messages().size(), 1);
+        QCOMPARE(stored(env.db(), day), s("van Bart"));
+        w.List1->item(0)->setCheckState(Qt::Checked);
+        env.AnswerMessages(Msg::Yes);
+        w.cmdDelete_Click();
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 0);
+    }
 };
 
 QTEST_MAIN(frmDateMemoTest)

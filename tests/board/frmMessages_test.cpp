@@ -382,6 +382,120 @@ private slots:
         QCOMPARE(w.DBList1->count(), 0);
         QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), 0);
     }
+
+    // Two desks on the samples (a second connection commits as the other desk does): a sample is
+    // written only over the text its user read, one deleted meanwhile is not made again, one
+    // changed meanwhile is deleted only after a question; the user is told, the typing stays.
+    void samplesAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("typed");   // null: "Schrappen" here
+        QTest::addColumn<QString>("stored");  // what stays stored ("": none)
+        QTest::addColumn<QString>("told");    // in the message
+        const QString changed = u"UPDATE tblShortMessages SET Message = 'Allergisch voor kip'"_s;
+        QTest::newRow("changed there, changed here") << changed << u"Allergisch voor vis"_s << u"Allergisch voor kip"_s << u"\"Allergisch voor kip\""_s;
+        QTest::newRow("deleted there, changed here") << u"DELETE FROM tblShortMessages"_s << u"Allergisch voor vis"_s << QString() << u"gewist"_s;
+        QTest::newRow("changed there, emptied here") << changed << u" "_s << u"Allergisch voor kip"_s << u"\"Allergisch voor kip\""_s;
+        QTest::newRow("changed there, deleted here") << changed << QString() << u"Allergisch voor kip"_s << u"Allergisch voor kip"_s;
+    }
+    void samplesAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        env.db().Insert(u"tblShortMessages"_s, {{u"Message"_s, u"Allergisch"_s}});
+        frmShortMessages w;
+        QCOMPARE(w.Text1->toPlainText(), u"Allergisch"_s);
+        env.OpenAnother()->Execute(deskB);
+        const auto storedNow = [&] { return env.db().Scalar(u"SELECT Message FROM tblShortMessages"_s).toString(); };
+        env.AnswerMessages(Msg::No);
+        env.ClearMessages();
+        if (typed.isNull()) {
+            w.cmdDelete_Click();
+            QCOMPARE(storedNow(), stored);
+            QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(told), qPrintable(env.Messages().join(u'\n')));
+            env.AnswerMessages(Msg::Yes);
+            w.cmdDelete_Click();
+            QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), 0);
+            return;
+        }
+        w.Text1->setPlainText(typed);
+        w.Text1_LostFocus();
+        QCOMPARE(storedNow(), stored);
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(told), qPrintable(env.Messages().join(u'\n')));
+        QCOMPARE(w.Text1->toPlainText(), typed);
+        // Left again: a sample deleted meanwhile is not made again; over another desk's change the
+        // typing is written now.
+        w.Text1_LostFocus();
+        QCOMPARE(storedNow(), stored.isEmpty() ? QString() : StayMessages::CleanText(typed));
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), stored.isEmpty() || typed.trimmed().isEmpty() ? 0 : 1);
+    }
+
+    // Two desks on one stay (a second connection commits as the other desk does): "Nieuw" on a
+    // stay or reservation deleted meanwhile writes nothing, says so and keeps the typing; closing
+    // the window removes only the empty message it made itself.
+    void newAndCleanUpAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // run at desk B with :res and :rent
+        QTest::addColumn<bool>("typing");    // this desk was writing a new message first
+        const QString stay = u"DELETE FROM tblMessages WHERE RentID = :rent; DELETE FROM tblRents WHERE ID = :rent"_s;
+        const QString res = u"DELETE FROM tblMessages WHERE ResID = :res; DELETE FROM tblRents WHERE ResID = :res; "
+                            "DELETE FROM tblReservations WHERE ID = :res"_s;
+        QTest::newRow("stay deleted there") << stay << false;
+        QTest::newRow("reservation deleted there, typing here") << res << true;
+    }
+    void newAndCleanUpAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(bool, typing);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        auto other = env.OpenAnother();
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        if (typing) {
+            w.cmdNew_Click();
+            QTest::keyClicks(w.Text1, u"Hond borstelen"_s);
+        }
+        for (const QString& sql : deskB.split(u"; "_s)) {
+            Params p;
+            if (sql.contains(u":res"_s))
+                p.append({u":res"_s, f.resConfirmed});
+            if (sql.contains(u":rent"_s))
+                p.append({u":rent"_s, f.rentConfirmedK1});
+            other->Execute(sql, p);
+        }
+        env.ClearMessages();
+        w.cmdNew_Click();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 0);
+        QVERIFY(!env.Messages().isEmpty());
+        QVERIFY2(env.Messages().last().contains(u"gewist"_s), qPrintable(env.Messages().join(u'\n')));
+        if (typing)
+            QCOMPARE(w.Text1->toPlainText(), u"Hond borstelen"_s);
+    }
+    void cleanUpTakesOnlyItsOwn()
+    {
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        // Desk B opened a new message and is still typing (nothing stored yet).
+        StayMessages::Add(*env.OpenAnother(), f.resConfirmed, f.rentConfirmedK1, u"Bart"_s, at(12, 9));
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        w.cmdNew_Click();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 2);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        // This desk's own empty message went; desk B's stays for B to write.
+        QCOMPARE(env.db().Scalar(u"SELECT CreatedBy FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toString(), u"Bart"_s);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblMessages WHERE RentID = :r"_s, {{u":r"_s, f.rentConfirmedK1}}).toInt(), 1);
+    }
 };
 
 QTEST_MAIN(frmMessagesTest)

@@ -133,7 +133,8 @@ private slots:
         WorkstationWithoutCardKey workstation(env.db());
         std::unique_ptr<Database> first = env.OpenAnother();
         WorkstationWithoutCardKey::TakeKey();
-        ChannelSettings::SavePage(*first, {},
+        ChannelSettings::Page asStored;  // compared with nothing: written over what is stored
+        ChannelSettings::SavePage(*first, asStored,
                                   {{STARDEKK_LOGIN, u"hotel1"_s}, {STARDEKK_PASSWORD, u"s3cret"_s}, {BOOKING_LOGIN, u"bu"_s}, {BOOKING_PASSWORD, u"bp"_s}});
         WorkstationWithoutCardKey::LoseKey();
         const QVariant stardekkPassword = stored(env.db(), u"STARDEKK_PASSWORD"_s);
@@ -147,7 +148,7 @@ private slots:
         QCOMPARE(w.txtStardekk[2]->text(), QString());
         QCOMPARE(w.txtStardekk[2]->placeholderText(), u"niet leesbaar op deze werkpost"_s);
         QCOMPARE(w.txtStardekk[1]->placeholderText(), QString());
-        ChannelSettings::SavePage(*first, {}, {{STARDEKK_HOTELID, u"H9"_s}});
+        ChannelSettings::SavePage(*first, asStored, {{STARDEKK_HOTELID, u"H9"_s}});
         w.txtStardekk[1]->selectAll();
         QTest::keyClicks(w.txtStardekk[1], u"hotel2"_s);
         w.cmdOK[0]->click();
@@ -177,6 +178,45 @@ private slots:
         WorkstationWithoutCardKey::TakeKey();  // where the key is, both read as they were stored
         QCOMPARE(modMath::DecryptText(stored(env.db(), u"STARDEKK_PASSWORD"_s)), u"s3cret"_s);
         QCOMPARE(modMath::DecryptText(stored(env.db(), u"BOOKING_PASSWORD"_s)), u"bp"_s);
+    }
+
+    // Two desks (a second connection commits as the other desk does): a box changed here whose
+    // parameter the other desk changed too keeps the other desk's value, with a message that
+    // never shows a password; the other boxes are stored; "Ok" again stores the typing.
+    void bothDesksChangeOneParameter()
+    {
+        using namespace ChannelKeys;
+        TestEnv env;
+        ChannelSettings::Page asStored;
+        ChannelSettings::SavePage(env.db(), asStored, {{STARDEKK_LOGIN, u"hotel1"_s}, {STARDEKK_PASSWORD, u"s3cret"_s}});
+        frmLogiesManager w;
+        w.show();
+        std::unique_ptr<Database> other = env.OpenAnother();
+        ChannelSettings::Page theirs = ChannelSettings::LoadPage(*other, 0);
+        ChannelSettings::SavePage(*other, theirs, {{STARDEKK_LOGIN, u"hotelB"_s}, {STARDEKK_PASSWORD, u"geheimB"_s}});
+        w.txtStardekk[1]->setText(u"hotelA"_s);
+        w.txtStardekk[4]->setText(u"H7"_s);
+        env.AnswerMessages(Msg::Ok);
+        env.ClearMessages();
+        w.cmdOK[0]->click();
+        QVERIFY(w.result() != int(QDialog::Accepted));
+        QCOMPARE(stored(env.db(), u"STARDEKK_LOGIN"_s).toString(), u"hotelB"_s);
+        QCOMPARE(stored(env.db(), u"STARDEKK_HOTELID"_s).toString(), u"H7"_s);
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(u"\"hotelB\""_s), qPrintable(env.Messages().join(u'\n')));
+        QCOMPARE(w.txtStardekk[1]->text(), u"hotelA"_s);
+        // A password both desks changed: held back too, its value never in the message.
+        w.txtStardekk[2]->setText(u"geheimA"_s);
+        w.txtStardekk[3]->setText(u"geheimA"_s);
+        env.ClearMessages();
+        w.cmdOK[0]->click();
+        QCOMPARE(stored(env.db(), u"STARDEKK_LOGIN"_s).toString(), u"hotelA"_s);
+        QCOMPARE(modMath::DecryptText(stored(env.db(), u"STARDEKK_PASSWORD"_s).toString()), u"geheimB"_s);
+        QVERIFY(!env.Messages().isEmpty());
+        for (const QString& m : env.Messages())
+            QVERIFY2(!m.contains(u"geheim"_s), qPrintable(m));
+        w.cmdOK[0]->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(modMath::DecryptText(stored(env.db(), u"STARDEKK_PASSWORD"_s).toString()), u"geheimA"_s);
     }
 
     // "Deze computer ..." fills the station; "Sluiten" switches the timers by the stations.

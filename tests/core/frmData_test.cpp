@@ -42,6 +42,41 @@ private slots:
         w.DBCombo1_Click(QStringLiteral("EN"));
         QCOMPARE(w.Grid()->RowCount(), 0);
     }
+
+    // Two desks (a second connection commits as the other desk does): a cell is written only over
+    // the value its user read; over another desk's change the stored value stays, the user is told
+    // and the grid shows what is stored, so typing it again writes it; a word deleted elsewhere is
+    // not made again.
+    void cellsAgainstAnotherDesk()
+    {
+        TestEnv env;
+        Word(env.db(), QStringLiteral("NL_HOND"), QStringLiteral("Hond"));
+        Word(env.db(), QStringLiteral("NL_KAT"), QStringLiteral("Kat"));
+        frmData w;
+        w.Form_Activate();
+        QCOMPARE(w.Grid()->Text(0, 2), QStringLiteral("Hond"));
+        const auto text = [&](const char* code) {
+            return env.db().Scalar(QStringLiteral("SELECT [Text] FROM tblDictionary WHERE Code = :c"), {{":c", QString::fromLatin1(code)}}).toString();
+        };
+        auto other = env.OpenAnother();
+        other->Execute(QStringLiteral("UPDATE tblDictionary SET [Text] = 'Hondje' WHERE Code = 'NL_HOND'"));
+        env.AnswerMessages(Msg::Ok);
+        env.ClearMessages();
+        w.Grid()->Edit(0, 2, QStringLiteral("Reu"));
+        QCOMPARE(text("NL_HOND"), QStringLiteral("Hondje"));
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(QStringLiteral("\"Hondje\"")), qPrintable(env.Messages().join('\n')));
+        QCOMPARE(w.Grid()->Text(0, 2), QStringLiteral("Hondje"));
+        w.Grid()->Edit(0, 2, QStringLiteral("Reu"));
+        QCOMPARE(text("NL_HOND"), QStringLiteral("Reu"));
+
+        other->Execute(QStringLiteral("DELETE FROM tblDictionary WHERE Code = 'NL_KAT'"));
+        env.ClearMessages();
+        w.Grid()->Edit(1, 2, QStringLiteral("Poes"));
+        QCOMPARE(Count(env.db(), QStringLiteral("NL_KAT")), 0);
+        QCOMPARE(Count(env.db(), QStringLiteral("%")), 1);
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(QStringLiteral("gewist")), qPrintable(env.Messages().join('\n')));
+        QCOMPARE(w.Grid()->RowCount(), 1);
+    }
 };
 
 QTEST_MAIN(frmDataTest)

@@ -192,6 +192,51 @@ private slots:
         QCOMPARE(MParams::GetParam(QStringLiteral("STAY_AIM")), QStringLiteral("1"));
         QCOMPARE(Stored(env, QStringLiteral("CHECK_IN")), QStringLiteral("9:15:00"));  // only looked at
     }
+
+    // Two desks (a second connection commits as the other desk does): a check between two
+    // settings reads the other one as stored now, and a setting both desks changed keeps the other
+    // desk's value, says so and keeps the typing.
+    void againstAnotherDesk()
+    {
+        TestEnv env;
+        AddEntry(env.db(), 9, QStringLiteral("LAUNDRY_REFRESH_DAYS"), QStringLiteral("Kooien"), 3, QStringLiteral("1"));
+        AddEntry(env.db(), 10, QStringLiteral("LAUNDRY_SKIP_DAYS"), QStringLiteral("Kooien"), 3, QStringLiteral("0"));
+        AddEntry(env.db(), 12, QStringLiteral("STAY_AIM"), QStringLiteral("Algemeen"), 3, QStringLiteral("2"));
+        auto other = env.OpenAnother();
+        const auto deskB = [&](const QString& name, const QString& value) {
+            other->Execute(QStringLiteral("UPDATE tblParams SET paramValue = :v WHERE paramName = :k"), {{":v", value}, {":k", name}});
+        };
+        frmParams w;
+        deskB(QStringLiteral("LAUNDRY_REFRESH_DAYS"), QStringLiteral("3"));
+        w.NodeClick(QStringLiteral("_10"));
+        w.Text1->setText(QStringLiteral("2"));
+        w.NodeClick(QStringLiteral("_12"));
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_SKIP_DAYS")), QStringLiteral("2"));
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_REFRESH_DAYS")), QStringLiteral("3"));
+
+        // Fewer refresh days here pull down the skip days the other desk stored.
+        deskB(QStringLiteral("LAUNDRY_SKIP_DAYS"), QStringLiteral("2"));
+        w.NodeClick(QStringLiteral("_9"));
+        deskB(QStringLiteral("LAUNDRY_SKIP_DAYS"), QStringLiteral("2"));
+        w.Text1->setText(QStringLiteral("2"));
+        w.NodeClick(QStringLiteral("_12"));
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_REFRESH_DAYS")), QStringLiteral("2"));
+        QCOMPARE(Stored(env, QStringLiteral("LAUNDRY_SKIP_DAYS")), QStringLiteral("1"));
+
+        // Both desks change one setting.
+        w.NodeClick(QStringLiteral("_12"));
+        deskB(QStringLiteral("STAY_AIM"), QStringLiteral("3"));
+        w.Text1->setText(QStringLiteral("1"));
+        env.ClearMessages();
+        w.NodeClick(QStringLiteral("_9"));
+        QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), QStringLiteral("3"));
+        QVERIFY(!env.Messages().isEmpty());
+        QVERIFY(env.Messages().last().contains(QStringLiteral("\"3\"")));
+        QCOMPARE(w.Text1->text(), QStringLiteral("1"));
+        // Saved again, the typing is written.
+        w.NodeClick(QStringLiteral("_9"));
+        QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), QStringLiteral("1"));
+    }
 };
 
 QTEST_MAIN(frmParamsTest)

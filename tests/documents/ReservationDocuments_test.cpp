@@ -303,6 +303,29 @@ private slots:
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(env->db().Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :n"_s, {{u":n"_s, u"DOC_LAYOUT"_s}}).toString(), u"19"_s);
     }
+
+    // Two desks (a second connection commits as the other desk does): a layout another desk
+    // stored after this window read it stays; this desk is told and keeps its choice, which OK
+    // then stores.
+    void layoutDialogAgainstAnotherDesk()
+    {
+        MParams::SetParam(u"DOC_LAYOUT"_s, u"6"_s);
+        frmAnimalColumns dlg;
+        dlg.show();
+        env->OpenAnother()->Execute(u"UPDATE tblParams SET paramValue = '63' WHERE paramName = 'DOC_LAYOUT'"_s);
+        dlg.Check1[3]->setChecked(true);
+        env->AnswerMessages(Msg::Ok);
+        env->ClearMessages();
+        dlg.cmdOK_Click();
+        const auto stored = [&] { return env->db().Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = 'DOC_LAYOUT'"_s).toString(); };
+        QCOMPARE(stored(), u"63"_s);
+        QVERIFY(dlg.result() != int(QDialog::Accepted));
+        QVERIFY2(!env->Messages().isEmpty() && env->Messages().last().contains(u"\"63\""_s), qPrintable(env->Messages().join(u'\n')));
+        QVERIFY(dlg.Check1[3]->isChecked());
+        dlg.cmdOK_Click();
+        QCOMPARE(stored(), u"22"_s);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
 };
 
 QTEST_MAIN(ReservationDocumentsTest)

@@ -147,6 +147,54 @@ private slots:
         w.cmdOK_Click();
         QCOMPARE(layoutRows(), 1);
     }
+
+    // Two desks (a second connection commits as the other desk does): each setting is written
+    // only when this desk changed it; one both desks changed keeps the other desk's value, is
+    // told, and the window stays open with the typing.
+    void againstAnotherDesk()
+    {
+        frmInvoiceLayout w;
+        auto other = env->OpenAnother();
+        // Desk B confirms a distance, a free text and a logo.
+        Params row;
+        const DocumentLayout d = DocumentLayout::Defaults();
+        for (int i = 0; i < DocumentLayout::kDistances; ++i)
+            row.append({QString::fromLatin1(LayoutFieldNames()[size_t(i)]), i == 4 ? 3.5 : d.cm[size_t(i)]});
+        row.append({u"FreeText"_s, u"Gesloten op zondag"_s});
+        row.append({u"checks"_s, d.mask});
+        other->Insert(u"tblInvoiceLayout"_s, row);
+        other->Execute(u"DELETE FROM tblParams WHERE paramName = 'PARAM_LOGO_FILE_NAME'"_s);
+        other->Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('PARAM_LOGO_FILE_NAME', '/logo.png')"_s);
+        // Desk A ticks only the invoice number box.
+        w.chkInvoiceNumber->setChecked(true);
+        w.cmdOK_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        InvoiceLayout::Values v = InvoiceLayout::Load(env->db());
+        QCOMPARE(v.layout.cm[4], 3.5);
+        QCOMPARE(v.layout.freeText, u"Gesloten op zondag"_s);
+        QCOMPARE(v.logo, u"/logo.png"_s);
+        QVERIFY(v.hideInvoiceNumber);
+
+        // Both desks change T4.
+        frmInvoiceLayout again;
+        QCOMPARE(again.Text1[4]->text(), u"3,5"_s);
+        row[4].second = 4.5;
+        other->Insert(u"tblInvoiceLayout"_s, row);
+        again.Text1[4]->setText(u"4"_s);
+        again.Text1[5]->setText(u"11"_s);
+        env->ClearMessages();
+        again.cmdOK_Click();
+        QVERIFY(!env->Messages().isEmpty());
+        QVERIFY2(env->Messages().last().contains(u"4,5"_s), qPrintable(env->Messages().join(u'\n')));
+        QVERIFY(again.result() != int(QDialog::Accepted));
+        QCOMPARE(again.Text1[4]->text(), u"4"_s);
+        v = InvoiceLayout::Load(env->db());
+        QCOMPARE(v.layout.cm[4], 4.5);
+        QCOMPARE(v.layout.cm[5], 11.0);
+        // Confirmed again, the typing is written.
+        again.cmdOK_Click();
+        QCOMPARE(InvoiceLayout::Load(env->db()).layout.cm[4], 4.0);
+    }
 };
 
 QTEST_MAIN(frmInvoiceLayoutTest)

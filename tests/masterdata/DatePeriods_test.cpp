@@ -78,11 +78,12 @@ private slots:
                               .toLongLong();
         QVERIFY(id > 0);
         Clock::SetNow(t2);
-        QCOMPARE(DatePeriods::Store(db, k, id, cage, jan(5), jan(15)), QString());
+        QCOMPARE(DatePeriods::Store(db, k, id, cage, jan(5), jan(15), DatePeriods::Find(db, k, id)), QString());
         QCOMPARE(marks.of(f.typeCats), days(jan(1), jan(15), t2));
         Clock::SetNow(t3);
-        QVERIFY(DatePeriods::Delete(db, k, id));
-        QVERIFY(!DatePeriods::Delete(db, k, id));
+        const DatePeriods::Row was = DatePeriods::Find(db, k, id);
+        QVERIFY(DatePeriods::Delete(db, k, id, was).Clean());
+        QVERIFY(DatePeriods::Delete(db, k, id, was).gone);
 
         QMap<QDate, QDateTime> expected = days(jan(1), jan(4), t2);
         expected.insert(days(jan(5), jan(15), t3));
@@ -116,7 +117,9 @@ private slots:
         const ChannelMarks marks(db, f);
         // C2, where the period was, is a dog cage here, so each cage's days show under its own type.
         db.Execute(QStringLiteral("UPDATE tblCages SET CageTypeID = :t WHERE ID = :c"), {{QStringLiteral(":t"), f.typeDogs}, {QStringLiteral(":c"), f.cageC2}});
-        QCOMPARE(DatePeriods::Store(db, Kind::OutOfOrder, f.outOfOrder, f.cageC1, QDate(2026, 12, 15), QDate(2026, 12, 18)), QString());
+        QCOMPARE(DatePeriods::Store(db, Kind::OutOfOrder, f.outOfOrder, f.cageC1, QDate(2026, 12, 15), QDate(2026, 12, 18),
+                                     DatePeriods::Find(db, Kind::OutOfOrder, f.outOfOrder)),
+                 QString());
         const QDateTime now = Clock::Now();
         QCOMPARE(marks.of(f.typeDogs), days(QDate(2026, 12, 15), QDate(2026, 12, 18), now));
         QCOMPARE(marks.of(f.typeCats), days(QDate(2026, 12, 15), QDate(2026, 12, 18), now));
@@ -133,7 +136,7 @@ private slots:
         QCOMPARE(DatePeriods::Store(db, Kind::OutOfOrder, 0, f.cageC1, QDate(2026, 12, 10), QDate(2026, 12, 14)), QString());
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates WHERE TypeID = :t"), {{QStringLiteral(":t"), f.typeCats}}).toInt(), 3);
         QCOMPARE(DatePeriods::Store(db, Kind::Partner, 0, f.cageK1, QDate(2026, 12, 20), QDate(2026, 12, 21)), QString());
-        QVERIFY(DatePeriods::Delete(db, Kind::Closed, f.closedPeriod));
+        QVERIFY(DatePeriods::Delete(db, Kind::Closed, f.closedPeriod, DatePeriods::Find(db, Kind::Closed, f.closedPeriod)).Clean());
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates")).toInt(), 5);
     }
 

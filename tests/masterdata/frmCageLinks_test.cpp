@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "masterdata/CageLinks.h"
 #include "masterdata/ui/frmCageLinks.h"
 #include "masterdata/ui/frmCageToAnimal.h"
 #include "tests/support/FixtureHotel.h"
@@ -55,6 +56,29 @@ private slots:
         env.AnswerMessages(Msg::Ok);
         w.cmdClearAll->click();
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCageLink"_s).toInt(), 0);
+    }
+
+    // Two desks (a second connection commits as the other desk does): only the lines the user
+    // ticked or unticked are written; a link another desk made meanwhile stays.
+    void linksOfAnotherDeskStay()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        frmCageLinks w;
+        w.cboCages->setCurrentIndex(w.cboCages->findText(u"Kooi 1"_s));
+        QCOMPARE(w.List1->findItems(u"Kooi 2"_s, Qt::MatchExactly).first()->checkState(), Qt::Unchecked);
+        CageLinks::SetLinks(*env.OpenAnother(), f.cageK1, {{f.cageK2, true}});
+        tick(w.List1, u"Familiekooi"_s);
+        w.cmdLink->click();
+        const auto linked = [&](qint64 a, qint64 b) {
+            return db.Scalar(u"SELECT COUNT(*) FROM tblCageLink WHERE CageIDA = :a AND CageIDB = :b"_s, {{u":a"_s, a}, {u":b"_s, b}}).toInt();
+        };
+        QCOMPARE(linked(f.cageK1, f.cageK2), 1);
+        QCOMPARE(linked(f.cageK2, f.cageK1), 1);
+        QCOMPARE(linked(f.cageK1, f.cageF1), 1);
+        QCOMPARE(linked(f.cageF1, f.cageK1), 1);
     }
 
     // Storing 3 for two types and two cages gives four pairs; 0 removes them; an empty box

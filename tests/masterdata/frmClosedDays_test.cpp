@@ -88,6 +88,106 @@ private slots:
         QCOMPARE(env.Messages().last(), QStringLiteral("Mogen deze gegevens worden gewist ?"));
         QCOMPARE(w.DBGrid1[2]->rowCount(), 0);
     }
+
+    // Two desks on the three lists (a second connection commits as the other desk does): a
+    // period's save writes only the day its user changed, a period deleted meanwhile is told, and
+    // a period another desk changed is deleted only after a question.
+    void twoDesks_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("partner") << 0 << QStringLiteral("tblDates");
+        QTest::newRow("out of order") << 1 << QStringLiteral("tblOutOfOrder");
+        QTest::newRow("closing") << 2 << QStringLiteral("tblClosedDates");
+    }
+    void twoDesks()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, table);
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        Database& db = env.db();
+        auto other = env.OpenAnother();
+        const qint64 id = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM ") + table).toLongLong();
+        const auto day = [&](const QString& field) {
+            return db.Scalar(QStringLiteral("SELECT [%1] FROM %2 WHERE ID = :p").arg(field, table), {{QStringLiteral(":p"), id}}).toDateTime().date();
+        };
+        const QDate from = day(QStringLiteral("From")), to = day(QStringLiteral("To"));
+        frmClosedDays w;
+        w.DBGrid1[list]->setCurrentCell(0, 0);
+        env.AnswerMessages(Msg::Ok);
+        // The other desk moves the first day; this desk, its dialog filled before, a new last day.
+        w.m_BeforeDialog = [&](frmDatePeriodRoom& dlg) {
+            other->Update(table, QStringLiteral("ID"), id, {{QStringLiteral("From"), QDateTime(from.addDays(-1), QTime(0, 0))}});
+            dlg.dtTo->setDate(to.addDays(2));
+            dlg.cmdButton[1]->click();
+        };
+        w.EditPeriod(list);
+        QCOMPARE(day(QStringLiteral("From")), from.addDays(-1));
+        QCOMPARE(day(QStringLiteral("To")), to.addDays(2));
+
+        // Both desks change the last day: the other desk's stays, this desk is told and its
+        // dialog keeps what was typed.
+        w.m_BeforeDialog = [&](frmDatePeriodRoom& dlg) {
+            other->Update(table, QStringLiteral("ID"), id, {{QStringLiteral("To"), QDateTime(to.addDays(5), QTime(0, 0))}});
+            dlg.dtTo->setDate(to.addDays(7));
+            env.ClearMessages();
+            dlg.cmdButton[1]->click();
+            QVERIFY(!env.Messages().isEmpty());
+            QVERIFY(env.Messages().last().contains(to.addDays(5).toString(QStringLiteral("dd/MM/yyyy"))));
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            QCOMPARE(dlg.dtTo->date(), to.addDays(7));
+        };
+        w.DBGrid1[list]->setCurrentCell(0, 0);
+        w.EditPeriod(list);
+        QCOMPARE(day(QStringLiteral("To")), to.addDays(5));
+
+        // Deleted meanwhile: not created again, the user told.
+        w.RefreshList(list);
+        w.DBGrid1[list]->setCurrentCell(0, 0);
+        w.m_BeforeDialog = [&](frmDatePeriodRoom& dlg) {
+            other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :p").arg(table), {{QStringLiteral(":p"), id}});
+            dlg.dtTo->setDate(to.addDays(9));
+            env.ClearMessages();
+            dlg.cmdButton[1]->click();
+            QVERIFY(!env.Messages().isEmpty());
+            QVERIFY(env.Messages().last().contains(QStringLiteral("gewist")));
+        };
+        w.EditPeriod(list);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE [To] > :d"),
+                           {{QStringLiteral(":d"), QDateTime(to.addDays(8), QTime(0, 0))}}).toInt(), 0);
+
+        // Lengthened at the other desk, then deleted here: asked first; "Nee" keeps it.
+        const qint64 again = db.Insert(table, list == 2 ? Params{{QStringLiteral("From"), QDateTime(from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(to, QTime(0, 0))}}
+                                                        : Params{{QStringLiteral("ItemID"), db.Scalar(QStringLiteral("SELECT MIN(ID) FROM tblCages"))},
+                                                                 {QStringLiteral("From"), QDateTime(from, QTime(0, 0))}, {QStringLiteral("To"), QDateTime(to, QTime(0, 0))}});
+        const auto selectAgain = [&] {
+            w.RefreshList(list);
+            for (int r = 0; r < w.DBGrid1[list]->rowCount(); ++r)
+                if (w.DBGrid1[list]->item(r, 0)->data(Qt::UserRole).toLongLong() == again)
+                    w.DBGrid1[list]->setCurrentCell(r, 0);
+        };
+        selectAgain();
+        other->Update(table, QStringLiteral("ID"), again, {{QStringLiteral("To"), QDateTime(to.addDays(3), QTime(0, 0))}});
+        int asked = 0;
+        Msg::SetHandler([&](const Msg::Request&) {
+            Msg::Answer a;
+            a.button = ++asked == 1 ? Msg::Yes : Msg::No;
+            return a;
+        });
+        w.DeletePeriod(list);
+        QCOMPARE(asked, 2);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 1);
+        Msg::SetHandler([&](const Msg::Request&) {
+            Msg::Answer a;
+            a.button = Msg::Yes;
+            return a;
+        });
+        selectAgain();
+        w.DeletePeriod(list);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 0);
+    }
 };
 
 QTEST_MAIN(frmClosedDaysTest)

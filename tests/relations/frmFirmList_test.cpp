@@ -283,13 +283,13 @@ private slots:
         LogIn(db, u"Anna"_s);
         QCOMPARE(refused([&] { Firms::Write(db, t, 0, {{field, u"NIEUW"_s}}); }), refusal);
         QCOMPARE(refused([&] { Firms::Write(db, t, id, {{field, u"ANDERS"_s}}); }), refusal);
-        QCOMPARE(refused([&] { Firms::Delete(db, t, id); }), refusal);
+        QCOMPARE(refused([&] { Firms::Delete(db, t, id, {}); }), refusal);
         QCOMPARE(count(db, t.table), 1);
         QCOMPARE(Firms::Read(db, t, id).value(field).toString(), agencies ? u"BERGREIZEN"_s : u"DR. A"_s);
         LogIn(db);
         Firms::Write(db, t, id, {{field, u"ANDERS"_s}});
         QCOMPARE(Firms::Read(db, t, id).value(field).toString(), u"ANDERS"_s);
-        Firms::Delete(db, t, id);
+        Firms::Delete(db, t, id, {});
         QCOMPARE(count(db, t.table), 0);
     }
 
@@ -316,6 +316,127 @@ private slots:
         list->Refresh();
         QCOMPARE(list->Value(1, u"Name"_s).toString(), u"b"_s);
         QCOMPARE(list->Value(2, u"Name"_s).toString(), u"C"_s);
+    }
+
+    // Two desks on one register (a second connection commits as the other desk's window does):
+    // a card writes only what its user changed, a firm deleted meanwhile is told and its typing
+    // kept, "Verwijderen" on a new card deletes nothing stored, a changed firm is deleted only
+    // after a question.
+    void twoDesks_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("agency: discount raised elsewhere, phone corrected here") << 0;
+        QTest::newRow("vet: set inactive elsewhere, address corrected here") << 1;
+        QTest::newRow("agency: deleted elsewhere, address typed here") << 2;
+        QTest::newRow("agency: both desks change the discount") << 3;
+        QTest::newRow("agency: Nieuw then Verwijderen") << 4;
+        QTest::newRow("vet: Nieuw then Verwijderen, the vet behind in use") << 5;
+        QTest::newRow("vet: in use, Verwijderen on its card") << 6;
+        QTest::newRow("agency: changed elsewhere, then Verwijderen here") << 7;
+    }
+    void twoDesks()
+    {
+        QFETCH(int, which);
+        TestEnv env;
+        Database& db = env.db();
+        LogIn(db);
+        auto other = env.OpenAnother();
+        env.AnswerMessages(Msg::Ok);
+        const auto value = [&](const QString& sql, qint64 id) { return db.Scalar(sql, {{u":p"_s, id}}); };
+        if (which == 0 || which == 2 || which == 3 || which == 4 || which == 7) {
+            const qint64 alpen = addAgency(db, u"ALPEN"_s, 2);
+            const qint64 berg = addAgency(db, u"BERGREIZEN"_s, 5);
+            frmAgencyList w;
+            w.Init();
+            w.show();
+            w.SetCurrentKey(berg);
+            QCOMPARE(w.CardKey(), berg);
+            env.ClearMessages();
+            if (which == 0) {
+                other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 10}});
+                w.Box(u"Telefoon"_s)->setText(u"09 123 45 67"_s);
+                w.cmdOK1_Click();
+                QCOMPARE(value(u"SELECT Korting FROM tblTCompanies WHERE ID = :p"_s, berg).toDouble(), 10.0);
+                QCOMPARE(value(u"SELECT Telefoon FROM tblTCompanies WHERE ID = :p"_s, berg).toString(), u"09 123 45 67"_s);
+                QVERIFY(env.Messages().isEmpty());
+            } else if (which == 2) {
+                other->Execute(u"DELETE FROM tblTCompanies WHERE ID = :p"_s, {{u":p"_s, berg}});
+                w.Box(u"Adres"_s)->setText(u"Kerkstraat 1"_s);
+                w.cmdOK1_Click();
+                QCOMPARE(count(db, u"tblTCompanies"_s), 1);
+                QVERIFY(!env.Messages().isEmpty());
+                QVERIFY(env.Messages().last().contains(u"andere werkpost gewist"_s));
+                QCOMPARE(w.Box(u"Adres"_s)->text(), u"Kerkstraat 1"_s);
+            } else if (which == 3) {
+                other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 10}});
+                w.Box(u"Korting"_s)->setText(u"7"_s);
+                w.Box(u"Telefoon"_s)->setText(u"09 123 45 67"_s);
+                w.cmdOK1_Click();
+                QCOMPARE(value(u"SELECT Korting FROM tblTCompanies WHERE ID = :p"_s, berg).toDouble(), 10.0);
+                QVERIFY(value(u"SELECT Telefoon FROM tblTCompanies WHERE ID = :p"_s, berg).toString().isEmpty());
+                QVERIFY(!env.Messages().isEmpty());
+                QVERIFY(env.Messages().last().contains(u"\"10\""_s));
+                QCOMPARE(w.Box(u"Korting"_s)->text(), u"7"_s);
+                // Saved again, the typing is written.
+                w.cmdOK1_Click();
+                QCOMPARE(value(u"SELECT Korting FROM tblTCompanies WHERE ID = :p"_s, berg).toDouble(), 7.0);
+            } else if (which == 4) {
+                w.cmdNew_Click();
+                w.cmdDelete_Click();
+                QCOMPARE(count(db, u"tblTCompanies"_s), 2);
+                QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, berg).toInt(), 1);
+                QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, alpen).toInt(), 1);
+            } else {
+                other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 10}});
+                env.ClearMessages();
+                env.AnswerMessages(Msg::Ok);
+                // The question, then the news of the other desk's change, answered with "Annuleren".
+                int asked = 0;
+                Msg::SetHandler([&](const Msg::Request&) {
+                    Msg::Answer a;
+                    a.button = ++asked == 1 ? Msg::Ok : Msg::No;
+                    return a;
+                });
+                w.cmdDelete_Click();
+                QCOMPARE(asked, 2);
+                QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, berg).toInt(), 1);
+                asked = 0;
+                Msg::SetHandler([&](const Msg::Request&) {
+                    Msg::Answer a;
+                    a.button = ++asked == 1 ? Msg::Ok : Msg::Yes;
+                    return a;
+                });
+                w.cmdDelete_Click();
+                QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, berg).toInt(), 0);
+            }
+            return;
+        }
+        const qint64 vos = addVet(db, u"DR. VOS"_s);
+        db.Insert(u"tblReservations"_s, {{u"FirmaID"_s, vos}, {u"ResState"_s, u"O"_s}});
+        frmVeterinarianList w;
+        w.Init();
+        w.show();
+        w.SetCurrentKey(vos);
+        env.ClearMessages();
+        if (which == 1) {
+            other->Update(u"tblVeterinarian"_s, u"FirmaID"_s, vos, {{u"FirmaActive"_s, 0}});
+            w.Box(u"FirmaAdres"_s)->setText(u"Dorp 2"_s);
+            w.cmdOK1_Click();
+            QCOMPARE(value(u"SELECT FirmaActive FROM tblVeterinarian WHERE FirmaID = :p"_s, vos).toInt(), 0);
+            QCOMPARE(value(u"SELECT FirmaAdres FROM tblVeterinarian WHERE FirmaID = :p"_s, vos).toString(), u"Dorp 2"_s);
+        } else if (which == 5) {
+            w.cmdNew_Click();
+            w.cmdDelete_Click();
+            QCOMPARE(value(u"SELECT FirmaActive FROM tblVeterinarian WHERE FirmaID = :p"_s, vos).toInt(), 1);
+            QCOMPARE(count(db, u"tblVeterinarian"_s), 1);
+            for (const QString& m : env.Messages())
+                QVERIFY(!m.contains(u"inactief"_s));
+        } else {
+            w.cmdDelete_Click();
+            QCOMPARE(env.Messages().last(), u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s);
+            QCOMPARE(value(u"SELECT FirmaActive FROM tblVeterinarian WHERE FirmaID = :p"_s, vos).toInt(), 0);
+            QCOMPARE(count(db, u"tblVeterinarian"_s), 1);
+        }
     }
 };
 

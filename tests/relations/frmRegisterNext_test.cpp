@@ -269,6 +269,89 @@ private slots:
         QVERIFY(w.isNull());
         QVERIFY(!Global::IsFormLoaded(u"frmRegisterNext"_s));
     }
+
+    // Two desks on one registration (a second connection commits as the other desk does): a
+    // person and each of its children are rows; a registration belongs to its stay's reservation
+    // as stored when it is saved.
+    void twoDesks_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("child added elsewhere, person corrected here") << 0;
+        QTest::newRow("stay split off into another reservation, guest registered here") << 1;
+        QTest::newRow("both desks change the place of birth") << 2;
+        QTest::newRow("person deleted elsewhere, corrected here") << 3;
+        QTest::newRow("child renamed elsewhere, removed here") << 4;
+    }
+    void twoDesks()
+    {
+        QFETCH(int, which);
+        auto other = env->OpenAnother();
+        env->AnswerMessages(Msg::Ok);
+        const qint64 anna = gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resConfirmed}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"SequenceNumber"_s, 1},
+                                                          {u"Name"_s, u"JANSSENS"_s}, {u"GivenNames"_s, u"ANNA"_s}, {u"PlaceOfBirth"_s, u"GENT"_s}});
+        gDB->Insert(u"tblPoliceChildern"_s, {{u"PoliceID"_s, anna}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"Name"_s, u"JANSSENS"_s}, {u"GivenNames"_s, u"LIES"_s}});
+        std::unique_ptr<frmRegisterNext> w(open(false, true));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->lstPersons->setCurrentCell(0, 0);
+        w->ShowPerson(0);
+        QCOMPARE(w->txtName->text(), u"JANSSENS"_s);
+        env->ClearMessages();
+        const auto children = [&] {
+            QStringList out;
+            Recordset rs = gDB->Open(u"SELECT GivenNames FROM tblPoliceChildern WHERE PoliceID = :p ORDER BY GivenNames"_s, {{u":p"_s, anna}});
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out << rs.Text(u"GivenNames"_s);
+            return out;
+        };
+        const auto place = [&] { return gDB->Scalar(u"SELECT PlaceOfBirth FROM tblPolice WHERE PoliceID = :p"_s, {{u":p"_s, anna}}).toString(); };
+        switch (which) {
+        case 0:
+            other->Insert(u"tblPoliceChildern"_s, {{u"PoliceID"_s, anna}, {u"ForRentID"_s, f.rentConfirmedK1}, {u"Name"_s, u"JANSSENS"_s}, {u"GivenNames"_s, u"TOM"_s}});
+            w->txtGivenNames->setText(u"ANNA MARIA"_s);
+            QVERIFY(w->cmdSave_Click());
+            QCOMPARE(children(), (QStringList{u"LIES"_s, u"TOM"_s}));
+            QCOMPARE(gDB->Scalar(u"SELECT GivenNames FROM tblPolice WHERE PoliceID = :p"_s, {{u":p"_s, anna}}).toString(), u"ANNA MARIA"_s);
+            break;
+        case 1: {
+            // "Splitsen" at the other desk: the stay of K1 now belongs to a reservation of its own.
+            const qint64 split = other->Insert(u"tblReservations"_s, {{u"ResState"_s, u"B"_s}, {u"CustID"_s, f.custPeeters}});
+            other->Update(u"tblRents"_s, u"ID"_s, f.rentConfirmedK1, {{u"ResID"_s, split}});
+            w->cmdNew->click();
+            w->cboStay->setCurrentIndex(w->cboStay->findData(f.rentConfirmedK1));
+            w->txtName->setText(u"PEETERS"_s);
+            QVERIFY(w->cmdSave_Click());
+            QCOMPARE(gDB->Scalar(u"SELECT ResID FROM tblPolice WHERE Name = 'PEETERS'"_s).toLongLong(), split);
+            break;
+        }
+        case 2:
+            other->Update(u"tblPolice"_s, u"PoliceID"_s, anna, {{u"PlaceOfBirth"_s, u"BRUGGE"_s}});
+            w->txtPlaceOfBirth->setText(u"GENK"_s);
+            QVERIFY(!w->cmdSave_Click());
+            QCOMPARE(place(), u"BRUGGE"_s);
+            QVERIFY(env->Messages().last().contains(u"\"BRUGGE\""_s));
+            QCOMPARE(w->txtPlaceOfBirth->text(), u"GENK"_s);
+            QVERIFY(w->cmdSave_Click());
+            QCOMPARE(place(), u"GENK"_s);
+            break;
+        case 3:
+            other->Execute(u"DELETE FROM tblPoliceChildern WHERE PoliceID = :p"_s, {{u":p"_s, anna}});
+            other->Execute(u"DELETE FROM tblPolice WHERE PoliceID = :p"_s, {{u":p"_s, anna}});
+            w->txtPlaceOfBirth->setText(u"GENK"_s);
+            QVERIFY(!w->cmdSave_Click());
+            QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice"_s).toLongLong(), qint64(0));
+            QVERIFY(env->Messages().last().contains(u"andere werkpost gewist"_s));
+            QCOMPARE(w->txtPlaceOfBirth->text(), u"GENK"_s);
+            break;
+        default:
+            other->Execute(u"UPDATE tblPoliceChildern SET GivenNames = 'LIESBETH' WHERE PoliceID = :p"_s, {{u":p"_s, anna}});
+            w->grdChildren->setCurrentCell(0, 0);
+            w->cmdRemoveChild->click();
+            QVERIFY(!w->cmdSave_Click());
+            QCOMPARE(children(), QStringList{u"LIESBETH"_s});
+            QVERIFY(env->Messages().last().contains(u"LIESBETH"_s));
+            break;
+        }
+    }
 };
 
 QTEST_MAIN(frmRegisterNextTest)

@@ -295,6 +295,29 @@ private slots:
         QVERIFY(w.cmdAnimals->isEnabled());
     }
 
+    // A customer another desk changed after the card showed it (a second connection commits as
+    // the other desk does) is deleted only after a question that names the change.
+    void deleteCustomerChangedElsewhere()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const qint64 alone = addCustomer(db, u"ALLEEN"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), alone, true);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        env.OpenAnother()->Execute(u"UPDATE tblCustomers SET Telephone = '09 222 33 44' WHERE ID = :p"_s, {{u":p"_s, alone}});
+        env.AnswerMessages(Msg::No);
+        env.ClearMessages();
+        w.cmdDelete_Click();
+        QVERIFY(exists(db, alone));
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(u"09 222 33 44"_s), qPrintable(env.Messages().join(u'\n')));
+        env.AnswerMessages(Msg::Yes);
+        w.cmdDelete_Click();
+        QVERIFY(!exists(db, alone));
+    }
+
     // The card writes its edits when another row becomes current; "Annuleren" drops them; a
     // new customer typed on the card is written when the list tab is chosen.
     void card()

@@ -92,7 +92,7 @@ private slots:
         // A second member of that name is refused, whatever the case.
         w.cmdAdd->click();
         const qint64 second = w.CurrentStaff();
-        QCOMPARE(CleaningStaff::Rename(db, second, u"anna"_s), u"Er is al een kamermeisje met de naam 'anna'."_s);
+        QCOMPARE(CleaningStaff::Rename(db, second, u"anna"_s, QString::fromLatin1(CleaningStaff::kPlaceholder)), u"Er is al een kamermeisje met de naam 'anna'."_s);
     }
 
     // One click ticks a cage, on its box as on its name, and a second click takes the tick off;
@@ -145,7 +145,7 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         MParams::LoadParams();
         const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
-        CleaningStaff::Assign(db, {f.cageK1}, anna);
+        CleaningStaff::Assign(db, {f.cageK1}, 0, anna);
         db.Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, anna}, {u":c"_s, f.cageInactive}});
         frmChambermaid w;
         w.SelectStaff(anna);
@@ -164,6 +164,35 @@ private slots:
         QCOMPARE(staffCount(db), 0);
     }
 
+    // A member another desk renamed after this window read it (a second connection commits as the
+    // other desk does) is deleted only after a question that names the new name.
+    void deleteAsksForAMemberRenamedElsewhere()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        frmChambermaid w;
+        w.SelectStaff(anna);
+        env.OpenAnother()->Execute(u"UPDATE tblChambermaid SET Chambermaid = 'Annelies' WHERE ChambermaidID = :a"_s, {{u":a"_s, anna}});
+        QStringList asked;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            asked << r.text;
+            Msg::Answer a;
+            a.button = asked.size() == 1 ? Msg::Yes : Msg::No;
+            return a;
+        });
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 1);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.last().contains(u"Annelies"_s), qPrintable(asked.last()));
+        env.AnswerMessages(Msg::Yes);
+        w.SelectStaff(anna);
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 0);
+    }
+
     // Another workstation gives a cage to the member between the question and the delete: the
     // delete sees it and refuses.
     void deleteSeesAnotherDesk()
@@ -173,12 +202,12 @@ private slots:
         const FixtureHotel f = FixtureHotel::Build(db);
         const qint64 bea = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Bea"_s}});
         auto other = env.OpenAnother();
-        CleaningStaff::Assign(*other, {f.cageC1}, bea);
+        CleaningStaff::Assign(*other, {f.cageC1}, 0, bea);
         QCOMPARE(CleaningStaff::Delete(db, bea), QString::fromLatin1(CleaningStaff::kHasCages));
         // The other desk's member gone meanwhile: an assignment to it writes nothing.
-        CleaningStaff::Assign(db, {f.cageC1}, 0);
+        CleaningStaff::Assign(db, {f.cageC1}, bea, 0);
         QCOMPARE(CleaningStaff::Delete(*other, bea), QString());
-        CleaningStaff::Assign(db, {f.cageK1}, bea);
+        CleaningStaff::Assign(db, {f.cageK1}, 0, bea);
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID IS NOT NULL"_s).toInt(), 0);
     }
 
@@ -193,15 +222,15 @@ private slots:
         const qint64 zoe = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Zoë"_s}});
         const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"anna"_s}});
         db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Carla"_s}});  // no cages
-        CleaningStaff::Assign(db, {f.cageK1, f.cageC2, f.cageF1}, zoe);
-        CleaningStaff::Assign(db, {f.cageK2}, anna);
+        CleaningStaff::Assign(db, {f.cageK1, f.cageC2, f.cageF1}, 0, zoe);
+        CleaningStaff::Assign(db, {f.cageK2}, 0, anna);
         Recordset sheet = CleaningStaff::AllocationSheet(db);
         QCOMPARE(sheet.FieldNames(), QStringList({u"Nr"_s, u"Niet toegewezen"_s, u"anna"_s, u"Zoë"_s}));
         QStringList lines;
         for (; !sheet.IsEOF(); sheet.MoveNext())
             lines << u"%1|%2|%3|%4"_s.arg(sheet.Value(0).toString(), sheet.Value(1).toString(), sheet.Value(2).toString(), sheet.Value(3).toString());
         QCOMPARE(lines, QStringList({u"1|Kooi 3|Kooi 2|Kooi 1"_s, u"2|Kattenkooi 1||Kattenkooi 2"_s}));
-        CleaningStaff::Assign(db, {f.cageK3, f.cageC1}, anna);
+        CleaningStaff::Assign(db, {f.cageK3, f.cageC1}, 0, anna);
         QCOMPARE(CleaningStaff::AllocationSheet(db).FieldNames(), QStringList({u"Nr"_s, u"anna"_s, u"Zoë"_s}));
 
         PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
@@ -211,6 +240,43 @@ private slots:
         QVERIFY(rec->FindText(u"Kamermeisjes : Kamertoewijzing"_s));
         QVERIFY(rec->FindText(u"Zoë"_s));
         QVERIFY(rec->FindText(u"Kattenkooi 2"_s));
+    }
+
+    // Two desks (a second connection commits as the other desk does): a cage is given only while
+    // it is still unassigned and taken back only while it is still that member's; the cages
+    // skipped are named.
+    void assignAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("given to Jan there, ticked for Els here") << false;
+        QTest::newRow("moved from Els to Jan there, removed from Els here") << true;
+    }
+    void assignAgainstAnotherDesk()
+    {
+        QFETCH(bool, remove);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 els = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Els"_s}});
+        const qint64 jan = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Jan"_s}});
+        if (remove)
+            db.Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, els}, {u":c"_s, f.cageK1}});
+        const QString cage = db.Scalar(u"SELECT Name FROM tblCages WHERE ID = :c"_s, {{u":c"_s, f.cageK1}}).toString();
+        frmChambermaid w;
+        w.show();
+        w.SelectStaff(els);
+        QVERIFY(names(remove ? w.List1 : w.List2).contains(cage));
+        env.OpenAnother()->Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, jan}, {u":c"_s, f.cageK1}});
+        tick(remove ? w.List1 : w.List2, cage);
+        env.ClearMessages();
+        if (remove)
+            w.cmdRemoveRooms->click();
+        else
+            w.cmdAddRooms->click();
+        QCOMPARE(db.Scalar(u"SELECT ChambermaidID FROM tblCages WHERE ID = :c"_s, {{u":c"_s, f.cageK1}}).toLongLong(), jan);
+        QVERIFY(!env.Messages().isEmpty());
+        QVERIFY2(env.Messages().last().contains(cage), qPrintable(env.Messages().join(u'\n')));
     }
 };
 
