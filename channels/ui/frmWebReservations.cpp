@@ -380,15 +380,19 @@ void frmWebReservations::List1_DblClick(const QString& entry)
             const QString period = dateText(rs.Date(QStringLiteral("DateFrom"))) + QStringLiteral(" - ") + dateText(rs.Date(QStringLiteral("DateTo")));
             const int state = static_cast<int>(rs.Long(QStringLiteral("State")));
             // A booking merged into another reservation: the desk changes that one itself; no
-            // editor is closed and nothing is changed here.
+            // editor is closed and nothing is changed here. The booking is shown as it came, so
+            // the desk can read it and take it off the list ("Reservatie niet overnemen").
             if (state == XmlFiles::kCancelledAtChannel || state == XmlFiles::kModified)
                 if (const QString merged = ChannelImport::MergedRefusal(db(), entry); !merged.isEmpty()) {
                     Msg::Box(merged, windowTitle(), Msg::Ok, Msg::Information);
+                    ProcessXML(entry, provider, resId);
+                    lblUpdate->setText((state == XmlFiles::kCancelledAtChannel ? QStringLiteral("Annulatie van ") : QStringLiteral("Wijziging van "))
+                                       + QStringLiteral("een boeking samengevoegd met ") + resNum);
                     return;
                 }
             switch (state) {
             case XmlFiles::kCancelledAtChannel:
-                if (Msg::Box(QStringLiteral("Reservatie '") + resNum + QStringLiteral("' : ") + period + QStringLiteral(" wordt geannuleerd !!"), windowTitle(),
+                if (Msg::Box(ChannelImport::CancellationQuestion(db(), entry, resId, resNum, period), windowTitle(),
                              Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
                     == Msg::Ok) {
                     // The editor on this reservation is closed without its typing once the
@@ -418,6 +422,14 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                 ProcessXML(entry, provider, 0);
                 break;
             case XmlFiles::kModified: {
+                // A reservation the desk cancelled takes nothing of the channel's change: the
+                // booking is shown to be taken over as a new reservation, or left.
+                if (const QString deskCancelled = ChannelImport::DeskCancelledRefusal(db(), resId); !deskCancelled.isEmpty()) {
+                    Msg::Box(deskCancelled, windowTitle(), Msg::Ok, Msg::Information);
+                    ProcessXML(entry, provider, 0);
+                    lblUpdate->setText(QStringLiteral("Nieuwe reservatie: ") + resNum + QStringLiteral(" werd door de balie geannuleerd"));
+                    break;
+                }
                 const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
                 if (open && *open == resId && Hook().closeEditorWithoutSave)
                     Hook().closeEditorWithoutSave();
@@ -797,6 +809,11 @@ void frmWebReservations::cmdMakeReservation_Click()
     SaveRooms();
     if (!m_booking->AllRoomsReserved()) {
         Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), Msg::Ok, Msg::Warning);
+        return;
+    }
+    // An amount the reader could not convert is never taken over as 0,00.
+    if (const QString unread = ChannelImport::UnreadAmountsRefusal(*m_booking); !unread.isEmpty()) {
+        Msg::Box(unread, windowTitle(), Msg::Ok, Msg::Warning);
         return;
     }
     // A card this workstation cannot store stops the take-over before the customer is written
