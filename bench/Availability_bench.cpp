@@ -1,6 +1,8 @@
 // The availability of a hotel (by default 300 cages with ten years of stays), on SQLite and (when
 // TAVO_PGHOST is set) PostgreSQL: the full computation over 365 days with its documents and
-// chunks, and the changes-only computation after 100 changed stays.
+// chunks, and the changes-only computation after 100 changed stays. With TAVO_BENCH_PLANS set, the
+// statements of one full and one changes-only computation on SQLite are listed with their time
+// and their query plan (on PostgreSQL, auto_explain shows them in the server's log).
 //   Availability_bench [<cages> <years>]
 #include "bench/BenchHotel.h"
 #include "channels/Availability.h"
@@ -12,9 +14,54 @@
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <cstdio>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
+struct Traced {
+    QByteArray sql;
+    qint64 ns = 0;
+};
+
+int onStatement(unsigned type, void* context, void* statement, void* nanoseconds)
+{
+    if (type == SQLITE_TRACE_PROFILE) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql)
+            static_cast<std::vector<Traced>*>(context)->push_back({QByteArray(sql), *static_cast<sqlite3_int64*>(nanoseconds)});
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+// Runs work with every statement on the connection traced, then prints those that write or read
+// the availability's tables with their time and plan.
+template <typename Work>
+void plans(Database& db, const char* what, Work work)
+{
+    if (db.Dialect().Name() != QLatin1String("SQLite") || qEnvironmentVariableIsEmpty("TAVO_BENCH_PLANS"))
+        return;
+    const QVariant v = db.Handle().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.data());
+    std::vector<Traced> traced;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, onStatement, &traced);
+    work();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    std::printf("-- plans of the %s computation\n", what);
+    for (const Traced& t : traced) {
+        if (!t.sql.contains("tblWEB") && !t.sql.contains("tblPartnerDays"))
+            continue;
+        std::printf("%.1f ms: %s\n", double(t.ns) / 1e6, t.sql.left(400).constData());
+        sqlite3_stmt* plan = nullptr;
+        if (sqlite3_prepare_v2(handle, ("EXPLAIN QUERY PLAN " + t.sql).constData(), -1, &plan, nullptr) == SQLITE_OK)
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                std::printf("    %d %d %s\n", sqlite3_column_int(plan, 0), sqlite3_column_int(plan, 1), reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+    }
+}
+
 void runEngine(const char* engine, int cages, int years)
 {
     if (!BenchHotel::UseEngine(engine))
@@ -31,6 +78,10 @@ void runEngine(const char* engine, int cages, int years)
     MParams::LoadParams();
     MParams::SetParam(QString::fromLatin1(ChannelKeys::WEB_DAYS), QStringLiteral("365"));
     modTempDB::CreateTempDatabase();
+    plans(db, "full", [&] {
+        clsWebUpdate u(db);
+        u.UpdateStardekk(true);
+    });
     int rows = 0;
     const double full = timeMs(3, [&] {
         clsWebUpdate u(db);
@@ -50,6 +101,10 @@ void runEngine(const char* engine, int cages, int years)
         modHotel::MarkStayWebCheckDates(db, rs.Long(QStringLiteral("ItemID")), rs.Date(QStringLiteral("DateFrom")), rs.Date(QStringLiteral("DateTo")));
     MParams::SetParam(QStringLiteral("WEB_LAST_PARTIAL_UPDATE"), QStringLiteral("15/06/2026 10:00:30"));
     const int marks = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWebCheckDates")).toInt();
+    plans(db, "changes-only", [&] {
+        clsWebUpdate u(db);
+        u.UpdateStardekk(false);
+    });
     const double changes = timeMs(5, [&] {
         clsWebUpdate u(db);
         u.UpdateStardekk(false);

@@ -312,7 +312,7 @@ int CDSchema::ColIndex(const QDateTime& d) const
     if (!d.isValid() || !m_dateFrom.isValid()) return -1;
     const qint64 day = m_dateFrom.daysTo(d.date());
     if (day < 0 || FixedCols + 2 * day + 1 >= m_cols) return -1;
-    return FixedCols + 2 * int(day) + (d.time().hour() != 0 ? 1 : 0);
+    return FixedCols + 2 * int(day) + (d.time().hour() >= 12 ? 1 : 0);
 }
 
 int CDSchema::colOf(qint64 m) const
@@ -320,7 +320,9 @@ int CDSchema::colOf(qint64 m) const
     if (m == kNoMoment || !m_dateFrom.isValid()) return -1;
     const qint64 day = m / kDay - m_dateFrom.toJulianDay();
     if (day < 0 || FixedCols + 2 * day + 1 >= m_cols) return -1;
-    return FixedCols + 2 * int(day) + (m % kDay >= 3600 ? 1 : 0);
+    // The half day a moment falls in: a moment stored off 00:00 and 12:00 (an hour off on a
+    // day the clocks changed) shows in the half it lies in.
+    return FixedCols + 2 * int(day) + (m % kDay >= kDay / 2 ? 1 : 0);
 }
 
 int CDSchema::RowIndex(qint64 cageId) const { return m_rowOfCage.value(cageId, -1); }
@@ -531,7 +533,9 @@ void CDSchema::showStay(qint64 itemId, qint64 detailRefId, qint64 refId, qint64 
     if (dateFrom == kNoMoment || dateTo == kNoMoment || dateFrom > dateTo || !m_dateFrom.isValid()) return;
 
     const qint64 boardFirst = moment(m_dateFrom), boardLast = moment(m_dateTo);
-    qint64 start = dateFrom, end = dateTo - kDay / 2;
+    // The stay holds the half days from the one its start falls in to the one its last moment
+    // before its end falls in.
+    qint64 start = dateFrom, end = dateTo - 1;
     bool startsOn = true;
     if (!(start >= boardFirst && end <= boardLast)) {
         if (start <= boardFirst && end >= boardFirst) {

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/db/mDbUpdates.h"
 #include "masterdata/modHouse.h"
+#include "stays/ReservationCodes.h"
 #include "stays/modCampReservations.h"
 
 #include <QRegularExpression>
@@ -22,11 +23,11 @@ Range SearchRange(QDate first, QDate last)
         std::swap(first, last);
     Range r{QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0))};
     if (first == last)
-        r.to = r.to.addSecs(12 * 3600);
+        r.to = HalfDay::Afternoon(last);
     return r;
 }
 
-QDateTime StayEnd(const QDateTime& to) { return to.time() == QTime(0, 0) ? to.addSecs(12 * 3600) : to; }
+QDateTime StayEnd(const QDateTime& to) { return to.time() == QTime(0, 0) ? HalfDay::Afternoon(to.date()) : to; }
 
 QString DaysText(int days) { return u"%1 %2"_s.arg(days).arg(days == 1 ? u"dag"_s : u"dagen"_s); }
 

@@ -209,7 +209,7 @@ NewReservation MakeReservation(Database& db, const StayRequest& s)
     QString name;
     if (!modCamp::NoDoubleRent(db, 0, s.itemId, s.connectId, name, s.animalTypeId, stay.animalCount, s.dateFrom, s.dateTo, &out.refusal, true))
         return out;  // nothing written; the guard rolls back
-    modCamp::CreateNewReservation(out.resId, out.custId, s.dateFrom, s.dateFrom.addDays(s.days), s.rateTypeId);
+    modCamp::CreateNewReservation(out.resId, out.custId, s.dateFrom, HalfDay::DaysLater(s.dateFrom, s.days), s.rateTypeId);
     if (out.resId == 0) {
         out.custId = 0;
         return out;

@@ -10,7 +10,6 @@
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "stays/CageFree.h"
-#include "stays/StayRange.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +22,42 @@ QString provider() { return QString::fromLatin1(ChannelNames::Stardekk); }
 
 // A saved query of the temporary schema as a derived table.
 QString saved(const Database& db, const char* name) { return QLatin1Char('(') + modTempDB::QueryText(db, QString::fromLatin1(name)) + QLatin1Char(')'); }
+
+// The channel rooms, each once however often the catalogue lists it.
+const QString kRooms = QStringLiteral("(SELECT DISTINCT Provider, RoomType, ProviderRoomID FROM tblWEBRoomTypes)");
+
+// A field compared where its index must not be taken: SQLite weighs a one-sided range on the
+// arrivals as it weighs one on the departures, and the arrivals before the last day asked are the
+// whole history. (The server weighs them by what it knows of the dates.)
+QString unindexed(const Database& db, const QString& field)
+{
+    return db.Dialect().Name() == QLatin1String("PostgreSQL") ? field : QStringLiteral("+") + field;
+}
+
+// The stays that can reach the days from :pFirst (a midnight) to before :pLast, each as RC
+// (Cage, DateFrom, DateTo) once for its cage and once for its linked cage: those that end after
+// the first day begins and begin before the last one ends, a range of the index on the
+// departures, whatever the history or the longest stay. (The bounds are a part of their own, read
+// once, so that the engine takes them to the index.) Common table expressions PB and RC.
+QString reachingStays(const Database& db)
+{
+    const QString arrival = unindexed(db, QStringLiteral("R.DateFrom"));
+    return QStringLiteral("PB AS (SELECT CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
+                          "RC AS (SELECT R.ItemID AS Cage, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM PB CROSS JOIN tblRents R "
+                          "WHERE R.DateTo > PB.First AND %1 < PB.Last "
+                          "UNION ALL SELECT R.LinkItemID, R.DateFrom, R.DateTo FROM PB CROSS JOIN tblRents R "
+                          "WHERE R.DateTo > PB.First AND %1 < PB.Last AND R.LinkItemID <> 0)")
+        .arg(arrival);
+}
+
+// The days (a field of midnights) that stay RC lies over, as a range of that field, so that the
+// days asked are joined to each stay through their key; the rule itself is CageFree's.
+QString daysOfStay(const Database& db, const QString& dayField)
+{
+    return QStringLiteral("%1 >= %2 AND %1 < RC.DateTo AND %3")
+        .arg(dayField, db.DateOnly(QStringLiteral("RC.DateFrom")),
+             CageFree::StayOverlaps(QStringLiteral("RC"), dayField, db.AddDays(dayField, QStringLiteral("1"))));
+}
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -240,6 +275,8 @@ void clsWebUpdate::fill(bool allDates)
     if (inserted <= 0)
         return;
     m_lastDay = allDates ? today.addDays(horizon - 1) : today.addDays(horizon);
+    // The days asked, for the stays that can reach them.
+    const Params bounds{{QStringLiteral(":pFirst"), QDateTime(today, QTime(0, 0))}, {QStringLiteral(":pLast"), QDateTime(m_lastDay.addDays(1), QTime(0, 0))}};
     // The server plans by what it knows of a table, and knows nothing of a temporary one that
     // was just filled: told, it reads the stays of the types asked through their cages' index.
     if (db.Dialect().Name() == QLatin1String("PostgreSQL"))
@@ -276,45 +313,32 @@ void clsWebUpdate::fill(bool allDates)
                                   "INNER JOIN tblDates T ON N.Day >= T.[From] AND N.Day <= T.[To] INNER JOIN tblCages C ON C.ID = T.ItemID")
                        .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer"))),
                    {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pDays"), horizon + 1}});
-        db.Execute(QStringLiteral("UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblRents R WHERE %1)")
-                       .arg(CageFree::StayHolds(QStringLiteral("R"), QStringLiteral("tblPartnerDays.RoomID"), QStringLiteral("tblPartnerDays.[Date]"),
-                                                db.AddDays(QStringLiteral("tblPartnerDays.[Date]"), QStringLiteral("1")))));
+        db.Execute(QStringLiteral("WITH %1, HP AS (SELECT DISTINCT RC.Cage AS Cage, P.[Date] AS D FROM RC CROSS JOIN tblPartnerDays P "
+                                  "WHERE P.RoomID = RC.Cage AND %2) "
+                                  "UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM HP WHERE HP.Cage = tblPartnerDays.RoomID AND HP.D = tblPartnerDays.[Date])")
+                       .arg(reachingStays(db), daysOfStay(db, QStringLiteral("P.[Date]"))),
+                   bounds);
         db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > F.F THEN tblWEBUpdate.Total - F.F ELSE 0 END "
                                   "FROM (SELECT ProviderRoomID AS T, [Date] AS D, SUM(Total) AS F FROM tblPartnerDays "
                                   "GROUP BY ProviderRoomID, [Date] HAVING SUM(Total) <> 0) F "
                                   "WHERE F.T = tblWEBUpdate.[Type] AND F.D = tblWEBUpdate.[Date]"));
     }
 
-    // The cages held per type on each day asked: every stay (on its cage and on its linked cage)
-    // gives the days from its arrival's to its departure's, those it lies over are kept, and a
-    // cage counts once a day however many stays hold it. Only the stays that can reach the days
-    // asked are read: none begins after the last one, nor longer before today than the longest
-    // stay lasts. (Each part with parameters is read once, so that the engine takes the bounds to
-    // the index.)
-    modMath::EnsureNumbers(std::max(horizon + 1, StayRange::LongestDays(db) + 2));
-    const QString arrivalDay = db.DateOnly(QStringLiteral("RC.DateFrom"));
-    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), "
-                              "PB AS (SELECT CAST(:pFirst AS TEXT) AS First, CAST(:pLast AS TEXT) AS Last), "
-                              "RC AS (SELECT R.ItemID AS Cage, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM PB CROSS JOIN tblRents R "
-                              "WHERE R.DateFrom >= PB.First AND R.DateFrom < PB.Last "
-                              "UNION ALL SELECT R.LinkItemID, R.DateFrom, R.DateTo FROM PB CROSS JOIN tblRents R "
-                              "WHERE R.DateFrom >= PB.First AND R.DateFrom < PB.Last AND R.LinkItemID <> 0), "
-                              "H AS (SELECT DISTINCT U.[Type] AS T, U.[Date] AS D, C.ID AS Cage FROM RC INNER JOIN tblCages C ON C.ID = RC.Cage "
-                              "INNER JOIN tblGetallen G ON G.nummer <= %1 "
-                              "INNER JOIN tblWEBUpdate U ON U.[Type] = C.[Desc] AND U.[Date] = %2 "
-                              "WHERE C.ActiveID > 0 AND %3 AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %4)), "
-                              "S AS (SELECT H.T AS T, H.D AS D, COUNT(*) AS Held FROM H GROUP BY H.T, H.D) "
+    // The cages held per type on each day asked: every stay that can reach them (on its cage and
+    // on its linked cage) is joined to the days asked of its cage's type that it lies over, and a
+    // cage counts once a day however many stays hold it. The stays lead the join.
+    db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), %1, "
+                              "S AS (SELECT U.[Type] AS T, U.[Date] AS D, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C CROSS JOIN tblWEBUpdate U "
+                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %3) "
+                              "GROUP BY U.[Type], U.[Date]) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
                               "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
-                              "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
+                              "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN %4 W ON CT.Stardekk = W.RoomType "
                               "LEFT JOIN S ON S.T = U.[Type] AND S.D = U.[Date] "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(db.DaysBetween(arrivalDay, db.DateOnly(QStringLiteral("RC.DateTo"))), db.AddDays(arrivalDay, QStringLiteral("G.nummer")),
-                        CageFree::StayOverlaps(QStringLiteral("RC"), dayExpr, nextDay),
-                        CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay)),
-               {{QStringLiteral(":pStardekk"), provider()},
-                {QStringLiteral(":pFirst"), StayRange::EarliestStart(db, QDateTime(today, QTime(0, 0)))},
-                {QStringLiteral(":pLast"), QDateTime(m_lastDay.addDays(1), QTime(0, 0))}});
+                   .arg(reachingStays(db), daysOfStay(db, dayExpr), CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay),
+                        kRooms),
+               Params{{QStringLiteral(":pStardekk"), provider()}} + bounds);
     step(19);
 }
 
@@ -323,9 +347,9 @@ QList<clsWebUpdate::Row> clsWebUpdate::readRows()
     Recordset rs = m_db.Open(QStringLiteral("SELECT F.ProviderRoomID AS ProviderRoomID, F.[Date] AS [Date], F.SumTotal - COALESCE(F.SumSold, 0) AS ToSell, "
                                             "CT.MaxToWeb AS MaxToWeb FROM (SELECT ProviderRoomID, [Date], SUM(Total) AS SumTotal, SUM(Sold) AS SumSold "
                                             "FROM tblWEBFinalUpdate GROUP BY ProviderRoomID, [Date]) F "
-                                            "INNER JOIN tblWEBRoomTypes W ON W.ProviderRoomID = F.ProviderRoomID "
+                                            "INNER JOIN %1 W ON W.ProviderRoomID = F.ProviderRoomID "
                                             "INNER JOIN tblCageTypes CT ON CT.Stardekk = W.RoomType "
-                                            "WHERE W.Provider = :pProvider ORDER BY F.ProviderRoomID, F.[Date], CT.CageTypeID"),
+                                            "WHERE W.Provider = :pProvider ORDER BY F.ProviderRoomID, F.[Date], CT.CageTypeID").arg(kRooms),
                              {{QStringLiteral(":pProvider"), provider()}});
     QList<Row> rows;
     rows.reserve(rs.RecordCount());

@@ -10,9 +10,16 @@
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
+#include "stays/WriteLock.h"
+
+#include <algorithm>
 
 namespace ChannelCatalogs {
 namespace {
+// Two desks that store a catalogue at once wait for each other: each replaces the whole list
+// after the other's, never beside it.
+constexpr char kCatalogLock[] = "tavo.channel-catalogue";
+
 const QString kPage404 = QStringLiteral("The page you are looking for might have been removed, had its name changed, or is temporarily unavailable.");
 
 struct Channel {
@@ -122,9 +129,13 @@ bool ReadRooms(Database& db, Rooms channel, const QByteArray& answer, const QStr
                                     + FetchSupport::Shown(id) + QLatin1Char('\''));
             continue;
         }
-        items << Item{name, id};
+        // An answer that lists a room twice gives it once.
+        const bool listed = std::any_of(items.cbegin(), items.cend(), [&](const Item& i) { return i.name == name && i.id == id; });
+        if (!listed)
+            items << Item{name, id};
     }
     TransGuard t(db, true);
+    WriteLock::Hold(db, QString::fromLatin1(kCatalogLock));
     db.Execute(QStringLiteral("DELETE FROM tblWEBRoomTypes WHERE Provider = :pProvider"), {{QStringLiteral(":pProvider"), QString::fromLatin1(c.provider)}});
     for (const Item& i : items)
         db.Insert(QStringLiteral("tblWEBRoomTypes"),
@@ -146,6 +157,7 @@ bool ReadRates(Database& db, const QByteArray& answer, const QString& window)
         return false;
     }
     TransGuard t(db, true);
+    WriteLock::Hold(db, QString::fromLatin1(kCatalogLock));
     for (XmlNodePtr node : ChannelXml::Children(list)) {
         if (ChannelXml::LocalName(node) != QLatin1String("rate"))
             continue;

@@ -9,7 +9,8 @@ class Database;
 // The channels' room and rate catalogues (tblWEBRoomTypes, tblWEBRatesTypes), fetched by
 // "Sychroniseren met Web" of the cage-type and rate-type windows. A provider's rooms are replaced
 // in one transaction, and only by an answer that holds the expected list: anything else keeps
-// the catalogue as it was.
+// the catalogue as it was. Each item is held once: a store waits for another desk's store of the
+// catalogues (a lock between workstations), and an item the answer repeats is stored once.
 namespace ChannelCatalogs {
 
 enum class Rooms { Stardekk, HotelsNl, Booking };

@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/app/GlobalMain.h"
+#include "channels/UpdateSignature.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCryptographicHash>
@@ -55,6 +56,14 @@ QHash<QString, QByteArray> sums(const QByteArray& list)
             out.insert(m.captured(2).trimmed(), m.captured(1).toLower().toLatin1());
     }
     return out;
+}
+
+// A small file of the server (a list, a signature) into memory, with the window's progress.
+FtpClient::Outcome fetchSmall(const FtpClient::Server& server, const QString& name, QByteArray& into, const FtpClient::Progress& progress)
+{
+    QBuffer buffer(&into);
+    buffer.open(QIODevice::WriteOnly);
+    return FtpClient::Fetch(server, name, buffer, progress);
 }
 }  // namespace
 
@@ -186,30 +195,40 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
         r.comment = QStringLiteral("Unable to create directory in ") + gBasePath;
         return r;
     }
+    // The checksum list (a check of the transfer) and the maker's signature, each fetched with
+    // the window's progress, so that the window answers and its close button is heard.
     QByteArray list;
-    {
-        QBuffer buffer(&list);
-        buffer.open(QIODevice::WriteOnly);
-        const FtpClient::Server sumServer = secured(settings, settings.checksumServer.value_or(settings.server));
-        const FtpClient::Outcome o = FtpClient::Fetch(sumServer, settings.checksumFile, buffer);
-        if (!o.ok) {
-            r.comment = QStringLiteral("Geen controlegetallen op de server: ") + failure(settings, sumServer, o);
-            return r;
-        }
+    const FtpClient::Server sumServer = secured(settings, settings.checksumServer.value_or(settings.server));
+    if (const FtpClient::Outcome o = fetchSmall(sumServer, settings.checksumFile, list, progress); !o.ok) {
+        r.comment = QStringLiteral("Geen controlegetallen op de server: ") + failure(settings, sumServer, o);
+        return r;
     }
     const QByteArray expected = sums(list).value(file);
     if (expected.isEmpty()) {
         r.comment = QStringLiteral("Geen controlegetal gevonden voor ") + file;
         return r;
     }
-    // Written beside its place and put there only once its sum is right.
+    QString why;
+    const QByteArray key = UpdateSignature::TrustedKey(&why);
+    if (key.isEmpty()) {
+        r.comment = why + QStringLiteral(" Er werd niets gehaald.");
+        return r;
+    }
+    QByteArray signature;
+    const QString signatureFile = file + QString::fromLatin1(UpdateSignature::kSuffix);
+    const FtpClient::Server server = secured(settings, settings.server);
+    if (const FtpClient::Outcome o = fetchSmall(server, signatureFile, signature, progress); !o.ok) {
+        r.comment = QStringLiteral("Geen handtekening van de maker voor ") + file + QStringLiteral(" op de server (") + failure(settings, server, o)
+                    + QStringLiteral("): er werd niets gehaald.");
+        return r;
+    }
+    // Written beside its place and put there only once its sum and its signature are right.
     r.path = QDir(folder).filePath(file);
     QTemporaryFile part(QDir(folder).filePath(QStringLiteral("download-XXXXXX.part")));
     if (!part.open()) {
         r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
         return r;
     }
-    const FtpClient::Server server = secured(settings, settings.server);
     const FtpClient::Outcome o = FtpClient::Fetch(server, file, part, progress);
     if (!o.ok) {
         r.comment = failure(settings, server, o);
@@ -220,6 +239,13 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&part) || hash.result().toHex() != expected) {
         r.comment = QStringLiteral("Het controlegetal van ") + file + QStringLiteral(" klopt niet: het bestand werd niet bewaard.");
+        return r;
+    }
+    // Only what the maker signed is kept: a file put in the installer's place, even with its
+    // checksum beside it, goes.
+    if (!UpdateSignature::Verify(part, signature, key, &why)) {
+        r.comment = file + QStringLiteral(" is niet ondertekend door de maker van het programma: ") + why
+                    + QStringLiteral(" Het bestand werd verwijderd en er werd geen snelkoppeling gemaakt.");
         return r;
     }
     part.close();

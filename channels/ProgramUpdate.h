@@ -7,8 +7,10 @@
 
 // Looking for newer installers of the program on the update server and fetching one into the
 // Updates folder. The program never runs what it fetches: a file is kept only when its name fits
-// the installer pattern exactly and its SHA-256 matches the checksum list of the server's folder;
-// the user starts it himself through the desktop launcher made for it.
+// the installer pattern exactly, its SHA-256 matches the checksum list of the server's folder (the
+// transfer came whole) and the maker's signature beside it holds (UpdateSignature: whoever can
+// write to the server's folder cannot put another program there); the user starts it himself
+// through the desktop launcher made for it.
 namespace ProgramUpdate {
 
 // The server and the names, from the settings (group "Update"); the password is kept sealed there.

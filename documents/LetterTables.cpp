@@ -10,6 +10,7 @@
 #include "stays/clsRooms.h"
 
 #include <QLocale>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -105,8 +106,28 @@ clsRooms roomLines(qint64 resId, double discount, const QString& animals, const 
     return rooms;
 }
 
-// The seven-column table of merged room lines; `range` joins the two dates.
-LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const QString& range)
+// Each row's amount to the cent, the rows adding up to total: the cents that rounding each row
+// leaves go on the last row. A difference larger than rounding leaves (a cent a row) is no
+// rounding and is left as it is.
+QList<qint64> rowCents(const clsRooms& rooms, double total)
+{
+    QList<qint64> cents;
+    for (const auto& r : rooms.Rooms())
+        cents << qint64(std::llround(modMath::Round2(double(r->Aantal) * r->Prijs()) * 100));
+    if (cents.isEmpty())
+        return cents;
+    qint64 sum = 0;
+    for (qint64 c : cents)
+        sum += c;
+    const qint64 left = std::llround(modMath::Round2(total) * 100) - sum;
+    if (left != 0 && std::llabs(left) <= cents.size())
+        cents.last() += left;
+    return cents;
+}
+
+// The seven-column table of merged room lines, the rows adding up to total; `range` joins the
+// two dates.
+LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const QString& range, double total)
 {
     LetterTable t;
     t.widths = {50, 80, 60, 80, 80, 50, 70};
@@ -117,6 +138,8 @@ LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const Q
                    blankHeading(LetterCell::Centre), heading(u"DAGEN"_s, u"Dagen"_s, LetterCell::Centre),
                    heading(u"TOTAAL"_s, u"Totaal"_s, LetterCell::Right)});
     t.rows[0][4].text = priceHeading();
+    const QList<qint64> cents = rowCents(rooms, total);
+    int row = 0;
     for (const auto& r : rooms.Rooms()) {
         QString cage = r->Naam();
         for (const clsExtra& e : r->Extras())
@@ -124,7 +147,7 @@ LetterTable roomTable(const clsRooms& rooms, const QString& cageHeading, const Q
         const bool oneDay = sameDay(r->Van(), r->Tot());
         const QString dates = oneDay ? modMath::FormatDayMonth(r->Van())
                                      : modMath::FormatDayMonth(r->Van()) + range + modMath::FormatDayMonth(r->Tot());
-        const double line = modMath::Round2(double(r->Aantal) * r->Prijs());
+        const double line = double(cents.at(row++)) / 100.0;
         t.rows.append(QList<LetterCell>{cell(QString::number(r->Aantal), LetterCell::Centre), cell(cage),
                        cell(r->Personen() == 0 ? u"-"_s : QString::number(r->Personen()), LetterCell::Centre),
                        cell(dates, LetterCell::Centre), cell(MParams::FormatCurrency(r->Prijs()), LetterCell::Right),
@@ -145,10 +168,11 @@ int DocLayout()
 LetterTable RoomDetailsTable(qint64 resId, double discount, double& total)
 {
     const clsRooms rooms = roomLines(resId, discount, u"S.AnimalCount"_s, u"GetRoomDetailsTableParam"_s);
-    // The rows' amounts are each shown to the cent; their total is the stays' and their extras',
-    // added up once as the editor and the invoice add them.
-    total += GetReservationTotal(resId, discount, false);
-    return roomTable(rooms, u"KOOI"_s, kNbsp + u'-' + kNbsp);
+    // The total is the stays' and their extras', added up once as the editor and the invoice add
+    // them; the rows add up to it.
+    const double stays = GetReservationTotal(resId, discount, false);
+    total += stays;
+    return roomTable(rooms, u"KOOI"_s, kNbsp + u'-' + kNbsp, stays);
 }
 
 double GetRoomDetailsTableParam(DocxLetter* doc, qint64 resId, LetterData& data)
@@ -213,7 +237,7 @@ LetterTable HistoryTable(qint64 resId, const QString& resNum, double& total)
                                      u"CASE WHEN SUBSTR(C.Code, 1, 1) = 'G' THEN 0 ELSE S.AnimalCount END"_s,
                                      u"GetHistoryTableParam"_s);
     const double sum = GetReservationTotal(resId, discount, false);
-    LetterTable t = roomTable(rooms, u"Kooi"_s, u" - "_s);
+    LetterTable t = roomTable(rooms, u"Kooi"_s, u" - "_s, sum);
     t.caption = resNum;
     if (res.Text(u"ResState"_s) == u"O")
         t.caption += u" ("_s + word(u"OPTIE"_s, u"Optie"_s) + u')';

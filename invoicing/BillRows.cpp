@@ -2,6 +2,7 @@
 
 #include "core/db/RowMerge.h"
 #include "core/util/Clock.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 #include "invoicing/Bills.h"
 #include "invoicing/Vouchers.h"
@@ -47,6 +48,9 @@ const QList<Column>& columnsOf(BillRows::Kind kind)
                                         {u"BonID"_s, u"BonID"_s, As::Whole, u"Cadeaubon"_s}};
     return kind == BillRows::Kind::Lines ? lines : payments;
 }
+
+// The largest number a cell of a bill takes, either sign.
+constexpr double kMaxTyped = 9999999999.99;
 
 QVariant valueOf(const Column& c, const QString& text)
 {
@@ -211,6 +215,27 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
     const bool lines = m_kind == Kind::Lines;
     if (lines && !grid.Changed())
         return result;
+
+    // A number typed in a cell is taken whole or the save is refused: a text that is no number,
+    // or a number that does not fit, is never stored as 0 (a row typed to no amount would go).
+    for (int row = 1; row <= grid.LastRow(); ++row) {
+        const auto read = m_rows.constFind(StoredId(grid, row));
+        for (const Column& c : columnsOf(m_kind)) {
+            const QString text = grid.Cell(row, c.column);
+            if (text.trimmed().isEmpty() || (c.as != As::Whole && c.as != As::Number && c.as != As::Amount))
+                continue;
+            if (read != m_rows.constEnd() && read->shown.value(c.column) == text)
+                continue;
+            QString refusal;
+            const bool fits = c.as == As::Whole ? TypedNumber::Whole(text, {0, TypedNumber::kMaxWhole}, &refusal, c.label).has_value()
+                                                : TypedNumber::Amount(text, -kMaxTyped, kMaxTyped, &refusal, c.label).has_value();
+            if (!fits) {
+                result.message = u"Rij %1: %2\nEr werd niets bewaard."_s.arg(row).arg(refusal);
+                result.held = true;
+                return result;
+            }
+        }
+    }
 
     // What the grid asks, told from what it shows before the transaction starts.
     enum class Do { Add, Write, Remove };

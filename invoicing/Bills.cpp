@@ -1,8 +1,10 @@
 #include "invoicing/Bills.h"
 
 #include "core/db/RowMerge.h"
+#include "core/print/modPrint.h"
 #include "core/util/Locale.h"
 #include "core/util/Vat.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
@@ -252,7 +254,7 @@ QString ListSql()
            "ON BillPaid.InvoiceID = tblInvoices.InvoiceID"_s.arg(Vat::CentsSql(u"SubTotal"_s), Vat::CentsSql(u"BillPaid.Payment"_s));
 }
 
-int Copies(const QString& parameter) { return std::max(1, int(modMath::NzLong(parameter.trimmed()))); }
+int Copies(const QString& parameter) { return int(TypedNumber::Clamped(parameter, {1, modPrint::kMaxCopies}, 1)); }
 
 QString PrintedVat(const QString& code10, const QString& btw) { return Vat::PrintedNumber(code10, btw); }
 

@@ -92,7 +92,7 @@ Totals Summary(Database& db, qint64 invoiceId);
 // the window reckons it, the payments and the balance. Read as a table under its own name; the
 // view of that name is made from the same text.
 QString ListSql();
-// How many copies a copies parameter asks: its whole number, at least 1 ("", "0", "x": 1).
+// How many copies a copies parameter asks: its whole number, from 1 to modPrint::kMaxCopies ("", "0", "x": 1).
 int Copies(const QString& parameter);
 // The VAT number as the print shows it: "" without one, the number alone without a country code,
 // else the code, a blank and the number without the code's letters typed in front of it.

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
 
@@ -47,7 +48,15 @@ Settings Load(Database& db)
     return s;
 }
 
-int RateOf(const QString& typed) { return modMath::NzLong(typed.trimmed()); }
+std::optional<int> RateOf(const QString& typed, QString* refusal)
+{
+    if (typed.trimmed().isEmpty())
+        return 0;
+    const std::optional<double> rate = TypedNumber::Amount(typed, 0, 100, refusal, u"BTW-tarief"_s);
+    if (!rate)
+        return std::nullopt;
+    return modMath::NzLong(*rate);
+}
 
 void Save(Database& db, const Settings& s)
 {

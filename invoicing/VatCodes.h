@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class Database;
 
@@ -20,8 +21,9 @@ struct Settings {
 
 // The stored rates (a code without a row reads 0) and the two parameters ("A" when empty).
 Settings Load(Database& db);
-// A rate as typed ("21", "5,5", ""): the whole number it rounds to, 0 when empty or not a number.
-int RateOf(const QString& typed);
+// A rate as typed ("21", "5,5", ""): the whole number it rounds to, 0 when empty; nullopt with
+// the refusal set when it is no number or lies outside 0 to 100 (never stored as 0).
+std::optional<int> RateOf(const QString& typed, QString* refusal = nullptr);
 // Stores the six rates, the two parameters, and gives every cage the code of its kind, in one
 // transaction; the parameter cache is read again afterwards. A code outside "A" to "F" is
 // refused (DbError) and nothing is written.

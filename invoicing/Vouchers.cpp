@@ -2,6 +2,7 @@
 
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
+#include "core/util/TypedNumber.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,9 +39,7 @@ bool IsAutoNumber(const QString& parameter)
 
 int ValidityMonths(const QString& parameter)
 {
-    bool ok = false;
-    const double months = parameter.trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? static_cast<int>(months) : 1;
+    return int(TypedNumber::Clamped(parameter, {1, kMaxValidityMonths}, 1));
 }
 
 QDate DueDate(const QDate& issue, int months) { return issue.addMonths(months); }

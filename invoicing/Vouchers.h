@@ -18,7 +18,10 @@ inline const QString kMissingName = QStringLiteral("Naam ontbreekt!");
 
 // Numbering is automatic when CADEAU_AUTONUMBER begins with Y or J (either case).
 bool IsAutoNumber(const QString& parameter);
-// The months of validity CADEAU_TIME gives (a whole number; 1 when it holds none).
+// The longest validity a voucher is given: a hundred years.
+inline constexpr qint64 kMaxValidityMonths = 1200;
+// The months of validity CADEAU_TIME gives: its whole number of months, kept from 1 to
+// kMaxValidityMonths (1 when it holds none), so a due date never comes before the issue.
 int ValidityMonths(const QString& parameter);
 // The last valid day: issue plus the months, the end of a month kept (31/01 + 1 = 28 or 29/02).
 QDate DueDate(const QDate& issue, int months);

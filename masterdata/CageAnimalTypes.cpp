@@ -1,6 +1,7 @@
 #include "masterdata/CageAnimalTypes.h"
 
 #include "core/db/Database.h"
+#include "core/util/modMath.h"
 #include "masterdata/CageLinks.h"
 
 using namespace Qt::StringLiterals;
@@ -38,8 +39,19 @@ QHash<QPair<qint64, qint64>, qint64> AllMaxima(Database& db)
     return all;
 }
 
+std::optional<qint64> ReadCount(const QString& typed) { return modMath::TypedWhole(typed, 0, kMaxAnimalsLimit); }
+
+QString CountRefusal(const QString& typed)
+{
+    return u"\"%1\" is geen geldig aantal dieren. Geef een geheel getal van 0 tot %2 in (0 wist het maximum)."_s.arg(
+        typed.trimmed(), QString::number(kMaxAnimalsLimit));
+}
+
 void SetMaxAnimals(Database& db, const QList<qint64>& animalTypes, const QList<qint64>& cages, qint64 count)
 {
+    // Only a typed 0 deletes: a count that is no number of animals is never stored nor taken for 0.
+    if (count < 0 || count > kMaxAnimalsLimit)
+        throw DbError(0, CountRefusal(QString::number(count)));
     TransGuard trans(db, true);
     for (qint64 type : animalTypes)
         for (qint64 cage : cages) {

@@ -1,6 +1,7 @@
 #include "masterdata/CagePriceLists.h"
 
 #include "core/db/Database.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 
 #include <algorithm>
@@ -37,6 +38,11 @@ std::optional<double> basePriceOf(const QString& text, QString& refusal)
     const std::optional<double> v = ParseAmount(text);
     if (!v)
         refusal = QStringLiteral("De basisprijs '%1' is geen geldig bedrag").arg(text.trimmed());
+    else if (*v == 0) {
+        // A price that shows as 0,00 is no price: every day without a cell would cost nothing.
+        refusal = QStringLiteral("Basisprijs ontbreekt");
+        return std::nullopt;
+    }
     return v;
 }
 
@@ -136,16 +142,7 @@ QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId)
     return {};
 }
 
-std::optional<double> ParseAmount(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0 || v > kMaxAmount)
-        return std::nullopt;
-    return v;
-}
+std::optional<double> ParseAmount(const QString& text) { return TypedNumber::Amount(text, 0, kMaxAmount); }
 
 namespace {
 // The base price of a new list starting on dateFrom; nullopt with the refusal set when the day

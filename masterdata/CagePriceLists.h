@@ -78,8 +78,8 @@ QString CheckStartDate(Database& db, const QDate& day, qint64 exceptId = 0);
 // The largest amount of a price list (a day price, the base price, the discount): what a price
 // box of the window shows whole, to the cent.
 constexpr double kMaxAmount = 99999.99;
-// Reads a typed amount ("12,5", "12.50", " 7 "); nullopt for text that is not a number, and for
-// an amount below 0 or above kMaxAmount.
+// Reads a typed amount ("12,5", "12.50", " 7 ") to the cent; nullopt for text that is not a
+// number, and for an amount below 0 or above kMaxAmount.
 std::optional<double> ParseAmount(const QString& text);
 
 // A new list without cells (the other settings take the table defaults). Answers its ID and

@@ -36,10 +36,10 @@ QString inList(const std::vector<qint64>& ids, size_t from, size_t to, Params& p
     return u"("_s + names.join(u", "_s) + u')';
 }
 
-std::optional<Country> country(Database& db, const QString& column, const QString& start)
+std::optional<Country> country(Database& db, const QString& column, const QString& start, bool whole = false)
 {
     Recordset rs = db.Open(u"SELECT Code10, Name, Nat FROM tblCountries WHERE "_s + db.CiLike(column, u":p"_s) + u" ORDER BY Name, Code10"_s,
-                           {{u":p"_s, LikePattern(start) + u'%'}});
+                           {{u":p"_s, LikePattern(start) + (whole ? QString() : u"%"_s)}});
     if (rs.IsEOF())
         return std::nullopt;
     return Country{rs.Text(u"Code10"_s), rs.Text(u"Name"_s), rs.Text(u"Nat"_s)};
@@ -313,6 +313,13 @@ std::optional<Country> CountryByCode(Database& db, const QString& start) { retur
 std::optional<Country> CountryByName(Database& db, const QString& start) { return country(db, u"Name"_s, start); }
 
 std::optional<Country> CountryByNat(Database& db, const QString& start) { return country(db, u"Nat"_s, start); }
+
+std::optional<Country> CountryOfNationality(Database& db, const QString& word)
+{
+    if (word.trimmed().isEmpty())
+        return std::nullopt;
+    return country(db, u"Nat"_s, word.trimmed(), true);
+}
 
 std::optional<QString> PlaceByName(Database& db, const QString& start)
 {

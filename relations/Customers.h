@@ -103,6 +103,8 @@ struct Country {
 std::optional<Country> CountryByCode(Database& db, const QString& start);
 std::optional<Country> CountryByName(Database& db, const QString& start);
 std::optional<Country> CountryByNat(Database& db, const QString& start);
+// The country whose nationality word is word as a whole, letter case aside ("Nederlander").
+std::optional<Country> CountryOfNationality(Database& db, const QString& word);
 // A place ("8000 BRUGGE") found by the start of its name.
 std::optional<QString> PlaceByName(Database& db, const QString& start);
 // The look-up list of the countries for the chooser, one row per code, name and nationality.

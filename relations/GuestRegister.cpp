@@ -92,8 +92,12 @@ qint64 Save(Database& db, Entry& e)
 {
     TransGuard guard(db, true);
     qint64 number = e.sequenceNumber;
-    if (number == 0)
+    if (number == 0) {
+        // Drawn under the register pool's lock, as every number pool is drawn: a second desk
+        // waits until this entry is stored and then reads it.
+        db.Dialect().HoldWriteLock(db, u"tavo.pool.pfnumer"_s);
         number = db.Scalar(u"SELECT COALESCE(MAX(SequenceNumber), 0) + 1 FROM tblPolice"_s).toLongLong();
+    }
     const Params values{{u"ResID"_s, e.resId},
                         {u"ForRentID"_s, e.rentId},
                         {u"SequenceNumber"_s, number},

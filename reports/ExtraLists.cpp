@@ -52,10 +52,13 @@ ReportQuery agencyBookings()
 {
     ReportQuery q;
     q.columns = {u"Maand"_s, u"Reisbureau"_s, u"Aantal"_s};
+    // A reservation counts under its agency whatever the letter case it was typed in; agencies
+    // whose names differ in case alone are one agency, under the first of their names.
     q.sql = u"SELECT %1 AS Maand, T2.Reisbureau, T2.Aantal FROM (SELECT SUBSTR(tblReservations.ResDate, 1, 7) AS M, "
-            "tblTCompanies.Name AS Reisbureau, COUNT(tblReservations.CustID) AS Aantal "
-            "FROM tblReservations INNER JOIN tblTCompanies ON tblReservations.TCompany = tblTCompanies.Name "
-            "WHERE tblReservations.ResDate IS NOT NULL GROUP BY SUBSTR(tblReservations.ResDate, 1, 7), tblTCompanies.Name) T2 "
+            "T3.Name AS Reisbureau, COUNT(tblReservations.CustID) AS Aantal "
+            "FROM tblReservations INNER JOIN (SELECT MIN(tblTCompanies.Name) AS Name, LOWER(tblTCompanies.Name) AS NameKey "
+            "FROM tblTCompanies GROUP BY LOWER(tblTCompanies.Name)) T3 ON LOWER(tblReservations.TCompany) = T3.NameKey "
+            "WHERE tblReservations.ResDate IS NOT NULL GROUP BY SUBSTR(tblReservations.ResDate, 1, 7), T3.Name) T2 "
             "ORDER BY T2.M DESC, T2.Reisbureau"_s.arg(monthText(u"T2.M"_s));
     return q;
 }
@@ -163,13 +166,14 @@ ReportQuery bookedFrom(const QDate& day)
     return q;
 }
 
+// The method's reservations as the catalogue groups the methods: without regard to letter case.
 ReportQuery methodReservations(const QDate& day, const QString& method)
 {
     ReportQuery q;
     q.columns = kReservationColumns;
     q.columns << u"RegistrationType"_s;
     q.sql = kReservationSelect + u", tblReservations.RegistrationType"_s + kReservationFrom
-            + u"WHERE tblReservations.DateFrom >= :pDay AND tblReservations.RegistrationType = :pMethod "
+            + u"WHERE tblReservations.DateFrom >= :pDay AND LOWER(tblReservations.RegistrationType) = LOWER(:pMethod) "
               "ORDER BY tblReservations.ResDate, tblReservations.DateFrom, tblReservations.DateTo, tblReservations.ID"_s;
     q.params = {{u":pDay"_s, DbDateText(day)}, {u":pMethod"_s, method}};
     return q;

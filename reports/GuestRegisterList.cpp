@@ -113,7 +113,9 @@ Export BuildExport(Database& db, const Filter& filter, const CaptionLookup& capt
         for (const Col& c : cols) {
             if (c.date) {
                 const QDateTime d = rs.Date(c.field);
-                row << (d.isValid() && d.date().year() > 1900 ? QVariant(d.date()) : QVariant());
+                // Only the zero date (30/12/1899) stands for none: a person born in 1899 or
+                // 1900 keeps the birth date.
+                row << (d.isValid() && d.date() != QDate(1899, 12, 30) ? QVariant(d.date()) : QVariant());
             } else if (c.field == u"Childern") {
                 // Without children the column stays empty and the fields after it keep their places.
                 if (rs.IsNull(c.field) || rs.Text(c.field).isEmpty()) {
@@ -183,6 +185,11 @@ QString WriteWorkbook(const Export& data, const QString& path)
             const QString ref = XlsxWorkbook::ColumnName(c + 1) + rowNumber;
             if (!v.isValid() || v.isNull()) {
                 grow(c, 0);
+            } else if (v.typeId() == QMetaType::QDate && v.toDate() < QDate(1900, 3, 1)) {
+                // A spreadsheet's day numbers hold no day before March 1900 (none before 1900 at
+                // all): such a date goes in as the text the day style would show.
+                sheetRows += textCell(ref, v.toDate().toString(u"dd/MM/yyyy"_s), Plain);
+                grow(c, 10);
             } else if (v.typeId() == QMetaType::QDate) {
                 sheetRows += u"<c r=\"%1\" s=\"%2\"><v>%3</v></c>"_s.arg(ref).arg(int(Day)).arg(XlsxWorkbook::DateSerial(QDateTime(v.toDate(), QTime(0, 0))));
                 grow(c, 10);

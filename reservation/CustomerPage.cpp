@@ -290,15 +290,60 @@ QString CardSummary(const clsEIdCard& c)
     return text.join(u'\n') + u"\n\n"_s;
 }
 
+namespace {
+// The nationality's boxes as a card fills them: the country whose nationality word the card
+// names, else the word in capitals as the code box takes it, looked up as a typed code would be.
+void takeNationality(Database& db, const QString& word, Fields& f)
+{
+    if (word.trimmed().isEmpty())
+        return;
+    if (const auto c = Customers::CountryOfNationality(db, word)) {
+        fillNationality(f, *c);
+        return;
+    }
+    f[u"Code10"_s] = word.trimmed().toUpper();
+    AfterNationalityCode(db, f);
+}
+
+int codeLength()
+{
+    for (const Box& b : Boxes())
+        if (b.column == u"Code10"_s)
+            return b.maxLength;
+    return 10;
+}
+}
+
+QStringList CardNationalityCodes(Database& db, const clsEIdCard& card)
+{
+    Fields f;
+    takeNationality(db, card.sCustNat, f);
+    QStringList codes;
+    // What this read stores, and what a read before the country was known stored: the word in
+    // capitals cut to the code's column.
+    for (const QString& c : {f.value(u"Code10"_s), card.sCustNat.trimmed().toUpper()}) {
+        const QString stored = c.trimmed().toUpper().left(codeLength());
+        if (!codes.contains(stored))
+            codes.append(stored);
+    }
+    return codes;
+}
+
 qint64 CardHolder(Database& db, const clsEIdCard& card)
 {
     if (card.sCardNumber.isEmpty())
         return 0;
-    Recordset rs = card.sCustIDCard.isEmpty()
-                       ? db.Open(u"SELECT ID FROM tblCustomers WHERE Code10 = :pNat AND PCard = :pCard ORDER BY ID"_s,
-                                 {{u":pNat"_s, card.sCustNat}, {u":pCard"_s, card.sCardNumber}})
-                       : db.Open(u"SELECT ID FROM tblCustomers WHERE Code10 = :pNat AND NationalNumber = :pNumber ORDER BY ID"_s,
-                                 {{u":pNat"_s, card.sCustNat}, {u":pNumber"_s, card.sCustIDCard}});
+    const QStringList codes = CardNationalityCodes(db, card);
+    Params p{{u":pNat0"_s, codes.value(0)}, {u":pNat1"_s, codes.value(codes.size() - 1)}};
+    QString sql = u"SELECT ID FROM tblCustomers WHERE UPPER(COALESCE(Code10, '')) IN (:pNat0, :pNat1) AND "_s;
+    if (card.sCustIDCard.isEmpty()) {
+        sql += u"PCard = :pCard"_s;
+        p.append({u":pCard"_s, card.sCardNumber});
+    } else {
+        sql += u"NationalNumber = :pNumber"_s;
+        p.append({u":pNumber"_s, card.sCustIDCard});
+    }
+    Recordset rs = db.Open(sql + u" ORDER BY ID"_s, p);
     return rs.IsEOF() ? 0 : rs.Long(u"ID"_s);
 }
 
@@ -394,9 +439,10 @@ void TakeOverCard(Database& db, const clsEIdCard& card, bool capitals, Fields& f
         f[u"LastName"_s] = cap(card.sCustName);
     if (!card.sCustFirstName.isEmpty())
         f[u"FirstName"_s] = cap(card.sCustFirstName);
-    if (!card.sCustNat.isEmpty())
-        f[u"Code10"_s] = card.sCustNat.toUpper();
-    AfterNationalityCode(db, f);
+    if (!card.sCustNat.trimmed().isEmpty())
+        takeNationality(db, card.sCustNat, f);
+    else
+        AfterNationalityCode(db, f);
     if (!card.sCustStreet.isEmpty())
         f[u"Street"_s] = cap(card.sCustStreet);
     if (!card.sCustPostCode.isEmpty() || !card.sCustGemente.isEmpty())

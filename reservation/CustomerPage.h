@@ -81,8 +81,12 @@ LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldI
 // --- The identity card.
 // The card summary shown above the questions.
 QString CardSummary(const clsEIdCard& card);
-// The holder's customer record by nationality and national number (or card number when the
-// card has no national number); 0 when the card number is empty or no record is found.
+// The nationality codes a holder of this card is stored with, in capitals: the code the card's
+// take-over stores, and the card's word cut to the code column as earlier reads stored it.
+QStringList CardNationalityCodes(Database& db, const clsEIdCard& card);
+// The holder's customer record by nationality code (as stored, letter case aside) and national
+// number (or card number when the card has no national number); 0 when the card number is empty
+// or no record is found.
 qint64 CardHolder(Database& db, const clsEIdCard& card);
 // The facts the decision is made on.
 struct CardFacts {

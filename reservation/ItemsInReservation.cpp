@@ -99,10 +99,10 @@ List Load(Database& db, qint64 resId, const QString& codePattern, const std::fun
     return out;
 }
 
-qint64 MinPersons(const QList<clsItemsInReservation>& items, qint64 itemId)
+qint64 MinPersons(const QList<clsItemsInReservation>& items, qint64 rentId)
 {
     for (const clsItemsInReservation& it : items)
-        if (it.ItemID == itemId)
+        if (it.RentID == rentId)
             return std::max<qint64>(1, it.RegisterdAnimalCount);
     return 1;
 }

@@ -22,7 +22,8 @@ struct List {
 // "[A-FH-Z]", matched without regard to case. A failing read is handed to onError and leaves the
 // list empty (no stays).
 List Load(Database& db, qint64 resId, const QString& codePattern, const std::function<void(const DbError&)>& onError);
-// The larger of 1 and the animals registered in the first item of cage itemId (none: 1): the
-// fewest animals the stay dialog may book for that cage.
-qint64 MinPersons(const QList<clsItemsInReservation>& items, qint64 itemId);
+// The larger of 1 and the animals registered in the stay rentId (not listed: 1): the fewest
+// animals the stay dialog may book for that stay. Judged per stay: two stays in one cage each
+// keep their own animals.
+qint64 MinPersons(const QList<clsItemsInReservation>& items, qint64 rentId);
 }

@@ -6,6 +6,7 @@
 #include "core/util/modMath.h"
 #include "stays/DialogResult.h"
 #include "stays/ReservationCodes.h"
+#include "stays/VoucherSpending.h"
 #include "stays/modCampLines.h"
 
 #include <QStringList>
@@ -175,6 +176,22 @@ modCamp::HeldBack StorePayments(Database& db, qint64 resId, ILineGrid& grid)
     return held;
 }
 
+namespace {
+// A store of the payments that failed: the payments typed stay in the grid, still marked, so the
+// next save or leaving the page stores them, unless the grid must show what is stored.
+void payNotStored(ILineGrid& grid, const PayHooks& hooks, const DbError& e)
+{
+    if (hooks.report)
+        hooks.report(e);
+    if (!VoucherSpending::TypingKept(e)) {
+        if (hooks.showPay)
+            hooks.showPay();
+        return;
+    }
+    grid.SetChanged(true);
+}
+}
+
 bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, const QString& field, bool& onLine, qint64 resId,
                        const PayHooks& hooks)
 {
@@ -196,10 +213,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
                 modCamp::SavePayments(db, resId, grid, held);
                 guard.Commit();
             } catch (const DbError& e) {
-                if (hooks.report)
-                    hooks.report(e);
-                if (hooks.showPay)
-                    hooks.showPay();
+                payNotStored(grid, hooks, e);
                 return true;
             }
             showHeldBack(held);
@@ -241,11 +255,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
         try {
             showHeldBack(StorePayments(db, resId, grid));
         } catch (const DbError& e) {
-            // Neither the voucher nor the payment was stored: the grid shows what is.
-            if (hooks.report)
-                hooks.report(e);
-            if (hooks.showPay)
-                hooks.showPay();
+            payNotStored(grid, hooks, e);
             return true;
         }
         if (hooks.afterStore)

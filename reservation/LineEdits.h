@@ -54,10 +54,10 @@ struct PayHooks {
     std::function<double()> openBalance;
     // The summary and the board after a stored payment.
     std::function<void()> afterStore;
-    // A failed store: rolled back, to be shown to the user (the grid is refilled from what is
-    // stored afterwards).
+    // A failed store: rolled back, to be shown to the user; the grid keeps what was typed, still
+    // marked as changed.
     std::function<void(const DbError& e)> report;
-    // Refills the payments grid from the tables.
+    // Refills the payments grid from the tables (a payment whose voucher was spent elsewhere).
     std::function<void()> showPay;
 };
 

@@ -1,6 +1,8 @@
 #include "reservation/ReservationPrint.h"
 
+#include "core/print/modPrint.h"
 #include "core/util/Vat.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 
 using namespace Qt::StringLiterals;
@@ -76,8 +78,6 @@ std::unique_ptr<clsTotals> MakePaymentProofBag(const Input& in, const QString& d
 
 int Copies(const QString& param)
 {
-    if (!modMath::IsNumeric(param))
-        return 1;
-    return std::max(0, modMath::NzLong(param));
+    return int(TypedNumber::Clamped(param, {0, modPrint::kMaxCopies}, 1));
 }
 }

@@ -33,6 +33,7 @@ std::unique_ptr<clsTotals> MakeBag(const Input& in, const QString& defaultLangua
 // payment's amount as "Total", its grid row as "Row" and "Betalingsbewijs" "-1".
 std::unique_ptr<clsTotals> MakePaymentProofBag(const Input& in, const QString& defaultLanguage, const QString& total, int row);
 
-// The number of copies a count parameter asks: its value when numeric (0 prints nothing), else 1.
+// The number of copies a count parameter asks: its whole number up to modPrint::kMaxCopies when
+// numeric (0 prints nothing), else 1.
 int Copies(const QString& param);
 }

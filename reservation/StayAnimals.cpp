@@ -1,6 +1,7 @@
 #include "reservation/StayAnimals.h"
 
 #include "core/db/Database.h"
+#include "stays/StayAnimalLinks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,10 +95,7 @@ LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, s
     return out;
 }
 
-void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood)
-{
-    db.Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, rentId}, {u"AnimalID"_s, animalId}, {u"OwnFood"_s, ownFood != 0}});
-}
+void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood) { StayAnimalLinks::Add(db, rentId, animalId, ownFood != 0); }
 
 void DeleteLink(Database& db, qint64 rentId, qint64 animalId)
 {

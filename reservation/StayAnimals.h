@@ -42,7 +42,8 @@ int OwnFoodOfKey(const QString& key);
 // has that many children. Throws DbError.
 QList<Stay> Tree(Database& db, const QList<clsItemsInReservation>& items);
 
-// Writes the own-food flag of a stay's link, adding the link when there is none. Throws DbError.
+// Writes the own-food flag of a stay's link, adding the link when there is none (as InsertLink
+// does). Throws DbError.
 void SaveLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
 // Writes the own-food flag of a link this desk read with read (the flag as read) inside the
 // caller's write transaction: written only when it was changed here and is still stored as read;
@@ -53,7 +54,8 @@ struct LinkWrite {
     int stored = 0;  // the flag as stored after the write
 };
 LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, std::optional<int> read);
-// Adds a link (whether or not the pair is linked already). Throws DbError.
+// Registers an animal in a stay through the stays' own guard: refused (StayAnimalLinks::Refused,
+// a DbError saying why) when it is registered there already, the stay is full or gone. Throws DbError.
 void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
 // Removes the links of an animal with a stay. Throws DbError.
 void DeleteLink(Database& db, qint64 rentId, qint64 animalId);

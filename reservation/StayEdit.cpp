@@ -288,7 +288,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
                                         DialogKey::AnimalTypeID, DialogKey::BTW, DialogKey::Props})
             in.Set(key, cell(QString(key)));
         in.Set(DialogKey::CommunicatingItemID, cell(u"LinkItemID"_s));
-        in.Set(DialogKey::MinPersons, ItemsInReservation::MinPersons(c.items, modMath::NzLong(cell(u"ItemID"_s))));
+        in.Set(DialogKey::MinPersons, ItemsInReservation::MinPersons(c.items, modMath::NzLong(cell(u"ID"_s))));
     } else {
         in.Set(DialogKey::ItemID, 0);
         in.Set(DialogKey::DateFrom, c.headerFrom);

@@ -5,11 +5,13 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
 #include "core/util/OfficePackage.h"
 #include "core/util/XlsxWorkbook.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -18,6 +20,8 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kTitle = u"frmRes: CopyToExcelSuiteCard"_s;
 const QString kDataSheet = u"TavoData"_s;
+// The program's own card, written into the docs folder when the hotel has no template.
+const QString kOwnTemplate = u"SuiteKaart.xlsx"_s;
 
 enum class Kind { Text, Memo, Number, Bool, Date };
 struct Column {
@@ -133,10 +137,24 @@ QString TemplatePattern(const QString& docsFolder) { return QDir(docsFolder).fil
 QString FindTemplate(const QString& docsFolder)
 {
     const QDir dir(docsFolder);
-    for (const QString& wanted : {u"SuiteKaart.xltx"_s, u"SuiteKaart.xlsx"_s})
-        for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
-            if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    // The hotel's template: "SuiteKaart.xlt" and at most one character more, the fillable kinds
+    // first (a macro template's macros are left out of the card); the program's own card only
+    // when the hotel has none.
+    static const QRegularExpression hotels(u"^SuiteKaart\\.xlt.?$"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList matching;
+    for (const QString& f : files)
+        if (hotels.match(f).hasMatch())
+            matching << f;
+    for (const QString& preferred : {u".xltx"_s, u".xltm"_s})
+        for (const QString& f : std::as_const(matching))
+            if (f.endsWith(preferred, Qt::CaseInsensitive))
                 return dir.filePath(f);
+    if (!matching.isEmpty())
+        return dir.filePath(matching.first());
+    for (const QString& f : files)
+        if (f.compare(kOwnTemplate, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
     return QString();
 }
 
@@ -234,7 +252,7 @@ QString EnsureTemplate(const QString& docsFolder)
                       "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/>"
                       "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"1\"/></worksheet>"_s.arg(ns, rows)).toUtf8());
     p.SetPart(u"xl/worksheets/sheet2.xml"_s, (head + u"<worksheet xmlns=\"%1\"><sheetData/></worksheet>"_s.arg(ns)).toUtf8());
-    const QString path = QDir(docsFolder).filePath(u"SuiteKaart.xlsx"_s);
+    const QString path = QDir(docsFolder).filePath(kOwnTemplate);
     if (!p.SaveAs(path))
         return QString();
     return path;
@@ -285,6 +303,9 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
                 if (listed || free == 0)
                     continue;
                 wb.SetCell(kDataSheet, u"A"_s + QString::number(free), f.name);
+                // A name the template defines with a broken reference makes way: every name is
+                // defined once in the card's workbook.
+                wb.RemoveDefinedName(f.name);
                 wb.AddDefinedName(f.name, XlsxWorkbook::MakeRef(kDataSheet, 2, free));
                 ++listLength;
             }
@@ -303,6 +324,20 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
     return problems;
 }
 
+
+QString NewFile(const QString& folder, const QString& base, const QString& extension)
+{
+    // Made here and now, so no other card (of this desk or another) takes the same name.
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = QDir(folder).filePath(base + (n == 1 ? QString() : u"_%1"_s.arg(n)) + extension);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!f.exists())
+            return QString();
+    }
+    return QString();
+}
 
 QString OutputFolder()
 {
@@ -334,17 +369,28 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
         else if (f.name == u"AnimalName"_s)
             animalName = f.value.toString();
     }
+    std::optional<XlsxWorkbook> opened;
     try {
-        XlsxWorkbook wb = XlsxWorkbook::Open(templ);
+        opened = XlsxWorkbook::Open(templ);
+    } catch (const XlsxWorkbook::Error& e) {
+        // The hotel's own layout or none: another layout would print the wrong card.
+        Msg::Box(u"De sjabloon %1 kan niet ingevuld worden; er werd geen suitekaart gemaakt.\n%2"_s.arg(QDir::toNativeSeparators(templ), e.text),
+                 kTitle, Msg::Ok, Msg::Critical);
+        return QString();
+    }
+    try {
+        XlsxWorkbook& wb = *opened;
         const QStringList problems = Fill(wb, *fields);
         if (!problems.isEmpty())
             Msg::Box(problems.join(u"\n"_s), kTitle, Msg::Ok, Msg::Warning);
         const QDir out(OutputFolder());
         if (!out.mkpath(u"."_s))
             throw XlsxWorkbook::Error(u"De map %1 kan niet gemaakt worden."_s.arg(out.path()));
-        QString name = u"SuiteKaart_%1_%2"_s.arg(safePart(resNum), safePart(animalName));
-        name += u"_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s) + u".xlsx"_s;
-        const QString path = out.filePath(name);
+        const QString name = u"SuiteKaart_%1_%2_%3_%4"_s.arg(safePart(resNum), safePart(animalName), QString::number(animalId),
+                                                             Clock::Now().toString(u"yyyyMMdd-HHmmss"_s));
+        const QString path = NewFile(out.path(), name, u".xlsx"_s);
+        if (path.isEmpty())
+            throw XlsxWorkbook::Error(u"In de map %1 kan geen nieuw bestand gemaakt worden."_s.arg(QDir::toNativeSeparators(out.path())));
         wb.SaveAs(path);
         if (!DesktopOpen::OpenFile(path))
             Msg::Box(u"De suitekaart is bewaard als %1, maar kon niet geopend worden."_s.arg(QDir::toNativeSeparators(path)), kTitle);

@@ -26,7 +26,8 @@ struct Field {
 // several stays gets the first. Throws DbError.
 std::optional<QList<Field>> Data(Database& db, qint64 resId, qint64 animalId);
 
-// The template in the docs folder: "SuiteKaart.xltx" (or ".xlsx", any case); "" when none.
+// The template in the docs folder: the hotel's "SuiteKaart.xlt?" (any case; ".xltx" before
+// ".xltm" before the others), else the program's own "SuiteKaart.xlsx"; "" when none.
 QString FindTemplate(const QString& docsFolder);
 // What the status bar shows while the template is looked for.
 QString TemplatePattern(const QString& docsFolder);
@@ -45,8 +46,13 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields);
 // The suite card button: the data read, the template found (the status bar's message panel
 // shows where it is looked for), filled, saved under the temporary folder and opened. Tells the
 // user when the animal has no stay in the reservation ("Onvoldoende gegevens om de Suitekaart te
-// kunnen opmaken") and when filling or saving fails. Answers the workbook written ("" when none).
+// kunnen opmaken"), when the hotel's template cannot be filled (no other layout is used then)
+// and when filling or saving fails. Each card is a file of its own. Answers the workbook written
+// ("" when none).
 QString Export(Database& db, qint64 resId, qint64 animalId);
 // Where the filled cards are saved.
 QString OutputFolder();
+// A new, empty file in the folder named base + extension, or base + "_2" + extension and so on
+// when that name is taken: a card never overwrites another. "" when none can be made.
+QString NewFile(const QString& folder, const QString& base, const QString& extension);
 }

@@ -28,12 +28,32 @@ QString Closed(const Database& db, const QString& c, const QString& from, const 
     return QStringLiteral("(%1.[From] < %2 AND %1.[To] > %3)").arg(c, to, db.AddDays(from, QStringLiteral("-1")));
 }
 
+QString Passive(const QString& c) { return QStringLiteral("(COALESCE(%1.ActiveID, 0) <= 0)").arg(c); }
+
+QString Held(const QString& c, const QString& from, const QString& to, const QString& ignored)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM tblRents R WHERE %1%2)")
+        .arg(StayHolds(QStringLiteral("R"), c + QStringLiteral(".ID"), from, to),
+             ignored.isEmpty() ? QString() : QStringLiteral(" AND NOT (%1)").arg(ignored));
+}
+
+QString InMaintenance(const Database& db, const QString& c, const QString& from, const QString& to)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %1)").arg(OutOfOrder(db, QStringLiteral("O"), c + QStringLiteral(".ID"), from, to));
+}
+
+QString HotelClosed(const Database& db, const QString& from, const QString& to)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM tblClosedDates CD WHERE %1)").arg(Closed(db, QStringLiteral("CD"), from, to));
+}
+
+QString Usable(const Database& db, const QString& c, const QString& from, const QString& to, const QString& ignored)
+{
+    return QStringLiteral("(NOT %1 AND NOT %2 AND NOT %3)").arg(Passive(c), Held(c, from, to, ignored), InMaintenance(db, c, from, to));
+}
+
 QString Free(const Database& db, const QString& c, const QString& from, const QString& to, const QString& ignored)
 {
-    const QString cage = c + QStringLiteral(".ID");
-    return QStringLiteral("(%1.ActiveID > 0 AND NOT EXISTS (SELECT 1 FROM tblRents R WHERE %2%3) "
-                          "AND NOT EXISTS (SELECT 1 FROM tblOutOfOrder O WHERE %4) AND NOT EXISTS (SELECT 1 FROM tblClosedDates CD WHERE %5))")
-        .arg(c, StayHolds(QStringLiteral("R"), cage, from, to), ignored.isEmpty() ? QString() : QStringLiteral(" AND NOT (%1)").arg(ignored),
-             OutOfOrder(db, QStringLiteral("O"), cage, from, to), Closed(db, QStringLiteral("CD"), from, to));
+    return QStringLiteral("(%1 AND NOT %2)").arg(Usable(db, c, from, to, ignored), HotelClosed(db, from, to));
 }
 }  // namespace CageFree

@@ -1,32 +1,10 @@
 #include "stays/DialogAmounts.h"
 
-#include <QRegularExpression>
-#include <cmath>
+#include "core/util/TypedNumber.h"
 
 namespace DialogAmounts {
 
-std::optional<double> Parse(const QString& text, bool allowNegative)
-{
-    QString t = text.trimmed();
-    // A point alone is the decimal sign ("12.5"); with a comma the points group thousands.
-    static const QRegularExpression plain(QStringLiteral("^-?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
-    if (plain.match(t).hasMatch()) {
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (grouped.match(t).hasMatch()) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else {
-        return std::nullopt;
-    }
-    if (t.startsWith(QLatin1Char('-')) && !allowNegative)
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v == 0 ? 0.0 : v;  // no "-0"
-}
+std::optional<double> Parse(const QString& text, bool allowNegative) { return TypedNumber::Decimal(text, allowNegative); }
 
 QString Refusal(const QString& text, const QString& field)
 {

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/util/Locale.h"
+#include "core/util/TypedNumber.h"
 #include "stays/ReservationCodes.h"
 
 namespace ExtraDialog {
@@ -61,14 +62,10 @@ double CodeVatRate(Database& db, const QString& code)
 
 std::optional<int> Quantity(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n < 0 || n > kMaxQuantity)
-        return std::nullopt;
-    return int(n);
+    const std::optional<qint64> n = TypedNumber::Whole(text, {0, kMaxQuantity});
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
 }
 
 QTime DefaultStartTime(const QTime& now)

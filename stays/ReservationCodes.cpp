@@ -15,6 +15,7 @@ bool IsValid(const QString& state)
 namespace HalfDay {
 QDateTime Morning(const QDate& day) { return QDateTime(day, QTime(MorningHour, 0)); }
 QDateTime Afternoon(const QDate& day) { return QDateTime(day, QTime(AfternoonHour, 0)); }
+QDateTime DaysLater(const QDateTime& dt, qint64 days) { return dt.isValid() ? QDateTime(dt.date().addDays(days), dt.time()) : QDateTime(); }
 
 bool IsHalfDay(const QDateTime& dt)
 {

@@ -27,6 +27,9 @@ inline constexpr int AfternoonHour = 12;
 // The morning (00:00) or the afternoon (12:00) half of a day.
 QDateTime Morning(const QDate& day);
 QDateTime Afternoon(const QDate& day);
+// The same time of day days later (or earlier), made from the date and the time of day: on a
+// day the clocks change a half day still begins at 00:00 or 12:00.
+QDateTime DaysLater(const QDateTime& dt, qint64 days);
 // True when the time part is exactly 00:00 or 12:00.
 bool IsHalfDay(const QDateTime& dt);
 // Number of calendar days a stay touches (tblRents.TimeTotal): whole days between the dates plus 1.

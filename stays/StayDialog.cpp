@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/mDbUpdates.h"
+#include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
 #include "stays/clsRoomsDayPrices.h"
 #include "stays/modCampReservations.h"
@@ -100,26 +101,16 @@ QString CageLine(const FreeCage& cage)
     return QStringLiteral("%1: %2 (%3)").arg(cage.code, cage.name, count);
 }
 
-QList<Choice> FreeLinkedCages(Database& db, qint64 cageId, const QDate& d1, const QDate& d2, qint64 currentRentId)
+QList<Choice> FreeLinkedCages(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to, qint64 currentRentId)
 {
-    const QDateTime from(d1, QTime(0, 0)), to(d2, QTime(0, 0));
     return choices(db,
-                   QStringLiteral("SELECT tblCageLink.CageIDB, tblCages.Name FROM (tblCageLink INNER JOIN tblCages ON tblCageLink.CageIDB = tblCages.ID) "
-                                  "INNER JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID WHERE tblCageLink.CageIDA = :pCageIDA "
-                                  "AND tblCageLink.CageIDB NOT IN (SELECT ItemID FROM tblRents WHERE DateFrom <= :pD2a AND DateTo > :pD1a AND ItemID IS NOT NULL) "
-                                  "AND tblCageLink.CageIDB NOT IN (SELECT LinkItemID FROM tblRents WHERE LinkItemID <> 0 AND ID <> :pRent "
-                                  "AND DateFrom <= :pD2b AND DateTo > :pD1b AND LinkItemID IS NOT NULL) "
-                                  "AND tblCageLink.CageIDB NOT IN (SELECT ItemID FROM tblOutOfOrder WHERE [From] <= :pD2c AND [To] >= :pD1c "
-                                  "AND ItemID IS NOT NULL) ORDER BY tblCagesSequence.Sequence"),
+                   QStringLiteral("WITH P AS (SELECT CAST(:pFrom AS TEXT) AS F, CAST(:pTo AS TEXT) AS T, CAST(:pRent AS INTEGER) AS Rent) "
+                                  "SELECT tblCageLink.CageIDB, tblCages.Name FROM P CROSS JOIN ((tblCageLink INNER JOIN tblCages ON tblCageLink.CageIDB = tblCages.ID) "
+                                  "INNER JOIN tblCagesSequence ON tblCages.ID = tblCagesSequence.ItemsID) WHERE tblCageLink.CageIDA = :pCageIDA "
+                                  "AND %1 ORDER BY tblCagesSequence.Sequence")
+                       .arg(CageFree::Usable(db, QStringLiteral("tblCages"), QStringLiteral("P.F"), QStringLiteral("P.T"), QStringLiteral("R.ID = P.Rent"))),
                    "CageIDB", "Name",
-                   {{QStringLiteral(":pCageIDA"), cageId},
-                    {QStringLiteral(":pD2a"), to},
-                    {QStringLiteral(":pD1a"), from},
-                    {QStringLiteral(":pRent"), currentRentId},
-                    {QStringLiteral(":pD2b"), to},
-                    {QStringLiteral(":pD1b"), from},
-                    {QStringLiteral(":pD2c"), to},
-                    {QStringLiteral(":pD1c"), from}});
+                   {{QStringLiteral(":pFrom"), from}, {QStringLiteral(":pTo"), to}, {QStringLiteral(":pRent"), currentRentId}, {QStringLiteral(":pCageIDA"), cageId}});
 }
 
 int Capacity(Database& db, qint64 cageId, qint64 linkedCageId)

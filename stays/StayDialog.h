@@ -63,10 +63,10 @@ struct FreeCage {
 QList<FreeCage> FreeCages(Database& db, const CageQuery& query);
 // A line of the several-cages list: "K1: Kooi 1 (1-2)", or "(2)" when Persons equals MaxPersons.
 QString CageLine(const FreeCage& cage);
-// The cages linked to cageId with a place on the board that are free from the day d1 through
-// the day d2: no stay on them, no other stay than currentRentId taking them as its linked
-// cage, not out of order. In board order. Throws DbError.
-QList<Choice> FreeLinkedCages(Database& db, qint64 cageId, const QDate& d1, const QDate& d2, qint64 currentRentId);
+// The cages linked to cageId with a place on the board that a stay from..to may take as its
+// linked cage by the rule of a free cage (active, held by no other stay than currentRentId, not
+// out of order). In board order. Throws DbError.
+QList<Choice> FreeLinkedCages(Database& db, qint64 cageId, const QDateTime& from, const QDateTime& to, qint64 currentRentId);
 // MaxPersons of the cage and its linked cage (0: none) together. Throws DbError.
 int Capacity(Database& db, qint64 cageId, qint64 linkedCageId);
 // The VAT rate of the cage's VAT code; 0 when it has none. Throws DbError.

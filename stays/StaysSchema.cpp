@@ -101,6 +101,9 @@ void declareStays()
                         .Index({s("ResID")})
                         .Index({s("ItemID"), s("DateFrom"), s("DateTo")})
                         .Index({s("DateFrom"), s("DateTo")})
+                        // The stays that reach a range of days from its first day on: those that
+                        // end after it (the availability sent to the channels).
+                        .Index({s("DateTo"), s("DateFrom")})
                         // The longest stay bounds every read of a range of days (StayRange).
                         .IndexOn(s("ix_tblrents_length"), StayRange::LengthSql));
 

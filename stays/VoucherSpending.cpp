@@ -43,4 +43,14 @@ QString Mismatch(Database& db, const QVariantMap& payment, const QString& amount
     return u"een betaling met cadeaubon %1 is voor de waarde van de bon (%2), niet voor %3."_s.arg(
         rs.Text(u"CBNbr"_s), modMath::Format2Dec(value), modMath::Format2Dec(amount));
 }
+
+bool TypingKept(const DbError& e) { return e.description != kSpent; }
+
+QString NotStoredMessage(const DbError& e)
+{
+    return (TypingKept(e) ? u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm.\n%1: %2"_s
+                          : u"De betaling werd niet bewaard.\n%1: %2"_s)
+        .arg(e.number)
+        .arg(e.description);
+}
 }

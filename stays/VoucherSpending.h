@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class Database;
+struct DbError;
 
 // A gift voucher (tblCadeaubons) spent on a payment, of a reservation (tblPayments.BonID) or of a
 // bill (tblInvoicePayments.BonID): both sides spend and give back through these two functions,
@@ -22,4 +23,10 @@ void GiveBack(Database& db, qint64 id);
 // Why a payment, as it would be stored (its fields: BonID and the amount in amountField), may not
 // be stored: one paid with a voucher is for the voucher's value. "" when it may.
 QString Mismatch(Database& db, const QVariantMap& payment, const QString& amountField = QStringLiteral("Total"));
+
+// A store of payments that failed wrote nothing, neither payment nor voucher. The typing stays on
+// screen for the next save, unless a voucher spent elsewhere meanwhile refused it: no save could
+// store that payment. The message the desk is shown in either case.
+bool TypingKept(const DbError& e);
+QString NotStoredMessage(const DbError& e);
 }

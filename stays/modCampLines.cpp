@@ -8,6 +8,7 @@
 #include "core/util/modMath.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
+#include "stays/StayAnimalLinks.h"
 #include "stays/StayServices.h"
 #include "stays/VoucherSpending.h"
 #include "stays/modCampReservations.h"
@@ -614,6 +615,14 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 after.ids.append({row, db.Insert(u"tblRents"_s, line)});
                 after.reads.append({row, readAfter(grid, row, rentFields(), values, {})});
                 continue;
+            }
+            // A stay never books fewer animals than are registered in it (its row is held, so no
+            // desk registers one meanwhile).
+            if (fateOf(typed, stored.Row(), u"AnimalCount"_s) == RowMerge::Fate::Write) {
+                const QString below = StayAnimalLinks::CountRefusal(db, id, holds("AnimalCount").toLongLong());
+                if (!below.isEmpty())
+                    throw StaleLinesError(u"Kooi %1: %2 De kooien werden niet bewaard en worden opnieuw ingelezen."_s.arg(
+                        cageName(db, itemId), below));
             }
             const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
             if (o.HeldBack()) {

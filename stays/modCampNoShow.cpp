@@ -100,7 +100,7 @@ void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, cons
         const QDateTime to = rest.Date(u"DateTo"_s);
         // One day at most: a stay shorter than that keeps its departure, so it never takes a half
         // day it did not hold.
-        const QDateTime cut = to.isValid() && to < from.addDays(1) ? to : from.addDays(1);
+        const QDateTime cut = to.isValid() && to < HalfDay::DaysLater(from, 1) ? to : HalfDay::DaysLater(from, 1);
         modHotel::MarkStayWebCheckDates(db, rest.Long(u"ItemID"_s), from, to);
         db.Execute(u"UPDATE tblRents SET DateTo = :pTo, TimeTotal = 1, SubTotal = Price WHERE ID = :pID"_s,
                    {{u":pTo"_s, cut}, {u":pID"_s, id}});

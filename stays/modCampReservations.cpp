@@ -8,6 +8,7 @@
 #include "masterdata/CagePriceLists.h"
 #include "masterdata/Seasons.h"
 #include "masterdata/modHouse.h"
+#include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
 #include "stays/WriteLock.h"
@@ -297,45 +298,52 @@ bool NoDoubleRent(Database& db, qint64 rentId, qint64 roomId, qint64 connectId, 
         if (db.TransLevel() > 0)
             WriteLock::Hold(db, QLatin1String(WriteLock::kBookings));
 
-        // A range of whole days [From, To] covers the stay when From < DateTo and To + 1 day > DateFrom.
-        const QDateTime dayBefore = dateFrom.addDays(-1);
-        QString why;
-        const qint64 overlaps =
-            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents WHERE ID <> :pRentID AND DateFrom < :pTo AND DateTo > :pFrom AND ("
-                                     "ItemID = :pRoom1 OR (LinkItemID = :pRoom2 AND LinkItemID <> 0) OR (:pConn1 <> 0 AND ("
-                                     "ItemID = :pConn2 OR (LinkItemID = :pConn3 AND LinkItemID <> 0))))"),
-                      {{QStringLiteral(":pRentID"), rentId},
-                       {QStringLiteral(":pTo"), dateTo},
-                       {QStringLiteral(":pFrom"), dateFrom},
-                       {QStringLiteral(":pRoom1"), roomId},
-                       {QStringLiteral(":pRoom2"), roomId},
-                       {QStringLiteral(":pConn1"), connectId},
-                       {QStringLiteral(":pConn2"), connectId},
-                       {QStringLiteral(":pConn3"), connectId}})
-                .toLongLong();
-        if (overlaps > 0) {
-            why = kReasonDoubleBooking;
-        } else if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOutOfOrder WHERE ItemID = :pRoom AND [From] < :pTo AND [To] > :pDayBefore"),
-                             {{QStringLiteral(":pRoom"), roomId}, {QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pDayBefore"), dayBefore}})
-                       .toLongLong()
-                   > 0) {
-            why = kReasonOutOfOrder;
-        } else if (checkClosed) {
-            bool closed = false;
-            if (StayServices::Param(QLatin1String(StayServices::kParamAllowClosed)) == QLatin1String("YES"))
-                closed = IsClosedDay(db, dateTo) || IsClosedDay(db, dateFrom);
-            else
-                closed = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblClosedDates WHERE [From] < :pTo AND [To] > :pDayBefore"),
-                                   {{QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pDayBefore"), dayBefore}})
-                             .toLongLong()
-                         > 0;
-            if (closed)
-                why = kReasonClosedDay;
+        // The cage and its linked cage answer to the one rule of a free cage; the stay itself
+        // (rentId) is no hindrance to its own cages.
+        const QString from = QStringLiteral("P.F"), to = QStringLiteral("P.T");
+        const QString params = QStringLiteral("WITH P AS (SELECT CAST(:pFrom AS TEXT) AS F, CAST(:pTo AS TEXT) AS T, CAST(:pRentID AS INTEGER) AS Rent) ");
+        Recordset rs = db.Open(params
+                                   + QStringLiteral("SELECT C.ID, C.Name, CASE WHEN %1 THEN 1 ELSE 0 END AS Held, CASE WHEN %2 THEN 1 ELSE 0 END AS Maintained, "
+                                                    "CASE WHEN %3 THEN 1 ELSE 0 END AS Passive FROM P CROSS JOIN tblCages C WHERE C.ID IN (:pRoom, :pConn)")
+                                         .arg(CageFree::Held(QStringLiteral("C"), from, to, QStringLiteral("R.ID = P.Rent")),
+                                              CageFree::InMaintenance(db, QStringLiteral("C"), from, to), CageFree::Passive(QStringLiteral("C"))),
+                               {{QStringLiteral(":pFrom"), dateFrom},
+                                {QStringLiteral(":pTo"), dateTo},
+                                {QStringLiteral(":pRentID"), rentId},
+                                {QStringLiteral(":pRoom"), roomId},
+                                {QStringLiteral(":pConn"), connectId != 0 ? connectId : roomId}});
+        struct Cage {
+            bool found = false, held = false, maintained = false, passive = false;
+            QString name;
+        };
+        Cage cage, linked;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            Cage& c = rs.Long(QStringLiteral("ID")) == roomId ? cage : linked;
+            c = Cage{true, rs.Long(QStringLiteral("Held")) != 0, rs.Long(QStringLiteral("Maintained")) != 0, rs.Long(QStringLiteral("Passive")) != 0,
+                     rs.Text(QStringLiteral("Name"))};
         }
+        // A cage gone meanwhile can be booked no more than a passive one.
+        for (Cage* c : {&cage, &linked})
+            c->passive = c->passive || !c->found;
+        QList<Cage*> asked{&cage};
+        if (connectId != 0 && connectId != roomId)
+            asked << &linked;
+        QString why;
+        for (const auto& [test, text] : std::initializer_list<std::pair<bool Cage::*, QLatin1String>>{
+                 {&Cage::held, kReasonDoubleBooking}, {&Cage::maintained, kReasonOutOfOrder}, {&Cage::passive, kReasonPassive}})
+            for (const Cage* c : asked)
+                if (why.isEmpty() && c->*test)
+                    why = text;
+        if (why.isEmpty() && checkClosed
+            && db.Scalar(params + QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM P").arg(CageFree::HotelClosed(db, from, to)),
+                         {{QStringLiteral(":pFrom"), dateFrom}, {QStringLiteral(":pTo"), dateTo}, {QStringLiteral(":pRentID"), rentId}})
+                       .toLongLong()
+                   != 0)
+            why = kReasonClosedDay;
 
         const bool free = why.isEmpty();
         if (!free && name.isEmpty())
-            name = db.Scalar(QStringLiteral("SELECT Name FROM tblCages WHERE ID = :pRoom"), {{QStringLiteral(":pRoom"), roomId}}).toString();
+            name = cage.name;
         if (reason)
             *reason = why;
         return free;

@@ -15,6 +15,7 @@ namespace modCamp {
 inline constexpr QLatin1String kReasonDoubleBooking{"DUBBELE RESEVATIE"};
 inline constexpr QLatin1String kReasonOutOfOrder{"KOOI IN ONDERHOUD"};
 inline constexpr QLatin1String kReasonClosedDay{"SLUITINGSDAG"};
+inline constexpr QLatin1String kReasonPassive{"KOOI PASSIEF"};
 
 // Makes a new reservation (state "X", next "R" number) for a new placeholder customer; fills
 // resId and custId. resId 0 tells that nothing was made; every error is shown
@@ -46,10 +47,12 @@ double GetFullPrice(Database& db, const QDateTime& dateFrom, const QDateTime& da
                     clsDayPrices* dayPrices = nullptr);
 
 // True when a stay of roomId (and of its linked cage connectId, 0 for none) from dateFrom to
-// dateTo may be written: no other stay than rentId overlaps on either cage, roomId is not out of
-// order, and with checkClosed no closing day is touched (with ALLOWCLOSED "YES": not begun or
-// ended on one). On false, reason gets "DUBBELE RESEVATIE", "KOOI IN ONDERHOUD" or "SLUITINGSDAG"
-// and an empty name gets the cage's name. animalTypeId and persons are not used by the checks.
+// dateTo may be written: both cages are free by the one rule of a free cage (CageFree): no other
+// stay than rentId holds either of them, neither is out of order on a day of the stay, both are
+// active, and with checkClosed no closing day is touched (with ALLOWCLOSED "YES": not begun or
+// ended on one). On false, reason gets "DUBBELE RESEVATIE", "KOOI IN ONDERHOUD", "KOOI PASSIEF"
+// or "SLUITINGSDAG" and an empty name gets the cage's name. animalTypeId and persons are not
+// used by the checks.
 // Inside a write transaction it holds the bookings until that commits, so a write that follows
 // cannot race another workstation. Throws DbError (sql "modCamp: NoDoubleRent").
 bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name, qint64 animalTypeId, qint64 persons,

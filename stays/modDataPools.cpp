@@ -1,6 +1,7 @@
 #include "stays/modDataPools.h"
 
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -34,6 +35,32 @@ QString checkedPool(const QString& name)
     return pool;
 }
 
+// True when a record already carries number as the number the pool hands out: a reservation
+// its reservation or cancellation number, a reservation or bill its invoice number, a bill its
+// number, a voucher its number, a guest-register entry its register number. Records numbered by
+// hand, imported or given a number outside the pool are never numbered twice. A table this
+// program has not declared (a database with part of the tables) carries nothing.
+bool carried(Database& db, const QString& pool, qint64 number)
+{
+    const auto declared = [](const char* table) { return Schema::Find(QLatin1String(table)) != nullptr; };
+    const auto any = [&db](const QString& sql, const QVariant& value) {
+        return !db.Open(sql, {{QStringLiteral(":pValue"), value}}).IsEOF();
+    };
+    const auto text = [number](QChar prefix) { return prefix + QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')); };
+    if (pool == QLatin1String(kPoolReservation))
+        return declared("tblReservations") && any(QStringLiteral("SELECT ID FROM tblReservations WHERE ResNum = :pValue"), text(u'R'));
+    if (pool == QLatin1String(kPoolCancellation))
+        return declared("tblReservations") && any(QStringLiteral("SELECT ID FROM tblReservations WHERE CancelNum = :pValue"), text(u'C'));
+    if (pool == QLatin1String(kPoolInvoice))
+        return declared("tblReservations") && declared("tblInvoices") && !IsFactNumberUnique(db, number, 0, 0);
+    if (pool == QLatin1String(kPoolBill))
+        return declared("tblInvoices") && any(QStringLiteral("SELECT InvoiceID FROM tblInvoices WHERE InvoiceNbr = :pValue"), number);
+    if (pool == QLatin1String(kPoolVoucher))
+        return declared("tblCadeaubons") && any(QStringLiteral("SELECT CBID FROM tblCadeaubons WHERE CBNbr = :pValue"), number);
+    if (pool == QLatin1String(kPoolGuestRegister))
+        return declared("tblPolice") && any(QStringLiteral("SELECT PoliceID FROM tblPolice WHERE SequenceNumber = :pValue"), number);
+    return false;
+}
 }
 
 qint64 GetNextNumber(Database& db, const QString& poolName)
@@ -48,18 +75,25 @@ qint64 GetNextNumber(Database& db, const QString& poolName)
     for (; !rs.IsEOF(); rs.MoveNext())
         numbers.insert(rs.Long(QStringLiteral("Number")));
 
+    // Given-back numbers first, lowest first; one a record carries meanwhile is dropped from the
+    // pool. Then the counter, moved past every number a record carries.
+    const qint64 counter = numbers.empty() ? 1 : *numbers.rbegin();
+    numbers.erase(counter);
     qint64 drawn = 0;
-    if (numbers.empty()) {
-        drawn = 1;
-        db.Execute(QStringLiteral("INSERT INTO %1 ([Number]) VALUES (:pNext)").arg(pool), {{QStringLiteral(":pNext"), qint64(2)}});
-    } else if (numbers.size() == 1) {
-        // The counter alone. Rows holding the same value twice are folded into one.
-        drawn = *numbers.begin();
-        db.Execute(QStringLiteral("DELETE FROM %1").arg(pool));
+    for (const qint64 back : numbers) {
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE [Number] = :pNumber").arg(pool), {{QStringLiteral(":pNumber"), back}});
+        if (!carried(db, pool, back)) {
+            drawn = back;
+            break;
+        }
+    }
+    if (drawn == 0) {
+        drawn = counter;
+        while (carried(db, pool, drawn))
+            ++drawn;
+        // Rows holding the counter twice are folded into one.
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE [Number] = :pNumber").arg(pool), {{QStringLiteral(":pNumber"), counter}});
         db.Execute(QStringLiteral("INSERT INTO %1 ([Number]) VALUES (:pNext)").arg(pool), {{QStringLiteral(":pNext"), drawn + 1}});
-    } else {
-        drawn = *numbers.begin();
-        db.Execute(QStringLiteral("DELETE FROM %1 WHERE [Number] = :pNumber").arg(pool), {{QStringLiteral(":pNumber"), drawn}});
     }
     trans.Commit();
     return drawn;

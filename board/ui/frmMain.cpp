@@ -38,6 +38,7 @@
 #include "core/db/mDbUpdate.h"
 #include "core/util/modMath.h"
 #include "core/ui/GlobalApp.h"
+#include "stays/ReservationCodes.h"
 #include "stays/clsRoomTypes.h"
 #include "stays/ui/frmNewReservation.h"
 #include "stays/modCampReservations.h"
@@ -1638,7 +1639,7 @@ qint64 frmMain::ShowNewReservation(int /*iPersons*/, const QDate& vanaf, int iDa
     m_Schema->ClearBold(true);
     const QDateTime from(vanaf.isValid() ? vanaf : Clock::Today(), QTime(0, 0));
     qint64 resId = 0, custId = 0;
-    modCamp::CreateNewReservation(resId, custId, from, from.addDays(iDagen), rateId);
+    modCamp::CreateNewReservation(resId, custId, from, HalfDay::DaysLater(from, iDagen), rateId);
     if (resId != 0)
         showNewInEditor(resId);
     return resId;

@@ -7,6 +7,8 @@
 #include "core/util/modMath.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,9 +90,15 @@ frmWebSync::frmWebSync(QWidget* parent) : QWidget(parent)
         });
     }
 
-    m_progress.changed = [this](const SyncProgress& p) {
+    m_progress.changed = [this, painted = QElapsedTimer()](const SyncProgress& p) mutable {
         ProgressBar1->setRange(p.minimum, std::max(p.minimum, p.maximum));
         ProgressBar1->setValue(std::clamp(p.value, p.minimum, std::max(p.minimum, p.maximum)));
+        // The computation moves the bar between its statements: the window is painted anew
+        // meanwhile (no keys or clicks are taken until the send waits for an answer).
+        if (!painted.isValid() || painted.hasExpired(50)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            painted.start();
+        }
     };
 
     FillLabels();

@@ -169,7 +169,8 @@ QString qWebMaxAccomodations(const Database&)
         "SELECT W.ProviderRoomID AS ProviderRoomID, CAST(C.[Desc] AS TEXT) AS [Desc], "
         "SUM(CASE WHEN C.ActiveID > 0 THEN 1 ELSE 0 END) - COALESCE(MIN(CT.Reserve), 0) AS AantalVanID "
         "FROM P CROSS JOIN tblCages C INNER JOIN tblCageTypes CT ON C.[Desc] = CT.[Type] "
-        "INNER JOIN tblWEBRoomTypes W ON CT.Stardekk = W.RoomType "
+        // A room the catalogue lists twice counts its cages once.
+        "INNER JOIN (SELECT DISTINCT Provider, RoomType, ProviderRoomID FROM tblWEBRoomTypes) W ON CT.Stardekk = W.RoomType "
         "WHERE W.Provider = P.Provider GROUP BY W.ProviderRoomID, C.[Desc]");
 }
 

@@ -13,6 +13,8 @@ inline constexpr const char* kInvoice = "PrinterInvoice";
 inline constexpr const char* kPolice = "PrinterPolice";
 inline constexpr const char* kReports = "PrinterReports";
 inline constexpr const char* kSlip = "PrinterSlip";
+// The most copies one print asks, whatever a copies parameter holds.
+inline constexpr qint64 kMaxCopies = 99;
 
 // The device name of the system's default printer in upper case; a text that equals no printer
 // name when none is set.

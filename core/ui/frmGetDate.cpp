@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/app/MessageService.h"
 #include "core/ui/modForms.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 
 #include <QCalendarWidget>
@@ -14,6 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+
+namespace {
+// The dialog reads any amount to the cent; the price list refuses one it cannot hold.
+constexpr double kAnyAmount = 1e12;
+}
 
 frmGetDate::frmGetDate(QWidget* parent) : QDialog(parent)
 {
@@ -69,17 +75,18 @@ void frmGetDate::showEvent(QShowEvent* e)
 
 double frmGetDate::BasePrice() const
 {
-    QString t = txtBasePrice->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble();
+    return TypedNumber::Amount(txtBasePrice->text(), 0, kAnyAmount).value_or(0);
 }
 
 void frmGetDate::txtBasePrice_LostFocus()
 {
     if (txtBasePrice->text().trimmed().isEmpty())
         return;
-    const double price = BasePrice();
-    txtBasePrice->setText(price == 0 ? QString() : modMath::Format2Dec(price));
+    // Shown to the cent; a price that shows as 0,00 is no price. A text that is no amount stays
+    // as typed, for the caller's refusal.
+    const std::optional<double> price = TypedNumber::Amount(txtBasePrice->text(), 0, kAnyAmount);
+    if (price)
+        txtBasePrice->setText(*price == 0 ? QString() : modMath::Format2Dec(*price));
 }
 
 bool frmGetDate::eventFilter(QObject* watched, QEvent* e)

@@ -7,6 +7,8 @@
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
 #include "core/app/Rights.h"
+#include "core/app/MessageService.h"
+#include "core/util/TypedNumber.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -370,6 +372,17 @@ void frmParams::SaveCurrent()
     m_dirty = false;
     try {
         const Record& r = m_records[m_current];
+        // A typed number is taken whole or refused: one that does not fit is never stored cut or
+        // wrapped; the entry keeps its value.
+        QString refusal;
+        if (r.type == kNumber && !Text1->text().trimmed().isEmpty()
+            && !TypedNumber::Whole(Text1->text(), {0, TypedNumber::kMaxWhole}, &refusal, r.prompt)) {
+            m_showing = true;
+            Text1->setText(r.value);
+            m_showing = false;
+            Msg::Box(refusal, QStringLiteral("Parameters"), Msg::Ok, Msg::Warning);
+            return;
+        }
         const QString value = CheckValue(r.name, Text1->text(), [this](const QString& name) {
             const int i = IndexOfName(name);
             return i >= 0 ? m_records[i].value : QString();

@@ -3,6 +3,7 @@
 #include "core/util/XmlTree.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -258,6 +259,52 @@ void OfficePackage::MakeDocument()
     }
     if (changed)
         SetPart(QString::fromLatin1(ContentTypesPart), types.Serialize());
+    dropMacros();
+}
+
+void OfficePackage::dropMacros()
+{
+    auto isMacro = [](const QString& type) {
+        return type.startsWith(u"application/vnd.ms-office.vbaProject"_s) || type == u"application/vnd.ms-word.vbaData+xml"_s;
+    };
+    QStringList gone;
+    for (const Entry& e : std::as_const(m_parts))
+        if (isMacro(ContentType(e.name)))
+            gone << e.name;
+    if (gone.isEmpty())
+        return;
+    for (const QString& part : std::as_const(gone))
+        RemovePart(part);
+    // The relationships that point at them: a target is relative to the folder of its source.
+    for (int i = 0; i < m_parts.size(); ++i) {
+        const QString rels = m_parts[i].name;
+        if (!rels.endsWith(u".rels"_s))
+            continue;
+        XmlTree tree;
+        if (!tree.Parse(m_parts[i].bytes))
+            continue;
+        const QString folder = rels.section(u"_rels/"_s, 0, 0);
+        bool dropped = false;
+        for (XmlNode* r : tree.Root()->Children()) {
+            if (r->LocalName() != u"Relationship")
+                continue;
+            const QString target = r->Attribute(u"Target"_s);
+            const QString part = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : folder + target);
+            if (gone.contains(part, Qt::CaseInsensitive)) {
+                r->Remove();
+                dropped = true;
+            }
+        }
+        if (dropped)
+            m_parts[i].bytes = tree.Serialize();
+    }
+    XmlTree types;
+    if (!types.Parse(Part(QString::fromLatin1(ContentTypesPart))))
+        return;
+    for (XmlNode* n : types.Root()->Children())
+        if ((n->LocalName() == u"Override" || n->LocalName() == u"Default") && isMacro(n->Attribute(u"ContentType"_s)))
+            n->Remove();
+    SetPart(QString::fromLatin1(ContentTypesPart), types.Serialize());
 }
 
 bool OfficePackage::IsWellFormedXml(const QByteArray& xml, QString* error)

@@ -46,7 +46,9 @@ public:
     // Declares an override content type for one part (name without or with leading "/").
     void SetContentType(const QString& name, const QString& type);
     // Turns a word-processor or spreadsheet template into a document of the same kind by
-    // changing the main part's content type; a document stays as it is.
+    // changing the main part's content type; a document stays as it is. A macro template's
+    // macros are left out (with the relationships and types naming them): the document made is
+    // a plain one, and nothing of a template is ever run.
     void MakeDocument();
 
     // The frame of a new spreadsheet: content types, relationships and the workbook part naming
@@ -67,6 +69,8 @@ private:
     };
     int indexOf(const QString& name) const;
     bool fail(const QString& text);
+    // Removes the macro parts, the relationships naming them and their content types.
+    void dropMacros();
     QList<Entry> m_parts;
     QString m_error;
 };

@@ -176,7 +176,11 @@ XlsxWorkbook XlsxWorkbook::FromPackage(const OfficePackage& package)
     for (const XmlNode* r : children(rels->Root(), u"Relationship"_s))
         if (r->Attribute(u"Type"_s).endsWith(u"/officeDocument"_s))
             w.m_workbookPart = resolve(QString(), r->Attribute(u"Target"_s));
-    if (w.m_workbookPart.isEmpty() || !package.HasPart(w.m_workbookPart) || !package.ContentType(w.m_workbookPart).contains(u"spreadsheetml"_s))
+    // A workbook or template, also one with macros (its macros are never run, nor carried into a
+    // document made from it).
+    const QString type = package.ContentType(w.m_workbookPart);
+    if (w.m_workbookPart.isEmpty() || !package.HasPart(w.m_workbookPart)
+        || !(type.contains(u"spreadsheetml"_s) || type.startsWith(u"application/vnd.ms-excel."_s)))
         throw Error(u"Het bestand is geen werkboek."_s);
     w.m_workbook = parse(package.Part(w.m_workbookPart), w.m_workbookPart);
 

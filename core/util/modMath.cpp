@@ -197,6 +197,22 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 namespace modMath {
 
+std::optional<qint64> TypedWhole(const QString& text, qint64 min, qint64 max)
+{
+    const QString t = text.trimmed();
+    const qsizetype start = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    if (t.size() == start)
+        return std::nullopt;
+    for (qsizetype i = start; i < t.size(); ++i)
+        if (t.at(i) < u'0' || t.at(i) > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);  // false when it does not fit
+    if (!ok || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
 qint32 NzLong(const QVariant& value)
 {
     const auto n = toNumber(value);

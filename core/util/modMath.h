@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Conversions that never fail, the few formats the program shows and writes, and small text and
 // date routines. Values arrive from recordsets and window controls as variants: null, empty
@@ -31,6 +32,10 @@ QDateTime NzDate(const QVariant& value);
 QDateTime NzTime(const QVariant& value);
 // True when NzDouble would read a number from the value (null and empty are not numeric).
 bool IsNumeric(const QVariant& value);
+// A whole number as typed: digits with an optional leading "-" or "+", blanks around allowed,
+// read whole (never cut to what fits); nullopt when the text is no whole number or the number
+// lies outside min..max.
+std::optional<qint64> TypedWhole(const QString& text, qint64 min, qint64 max);
 
 // --- Formats ---
 

@@ -1,6 +1,7 @@
 #include "invoicing/ui/frmBTWTarieven.h"
 
 #include "core/app/Global.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/ui/modForms.h"
 #include "invoicing/VatCodes.h"
@@ -99,8 +100,16 @@ void frmBTWTarieven::Form_Activate()
 void frmBTWTarieven::cmdOK_Click()
 {
     VatCodes::Settings s;
-    for (int i = 0; i < VatCodes::kCount; ++i)
-        s.rates[size_t(i)] = VatCodes::RateOf(txtTarief[size_t(i)]->text());
+    for (int i = 0; i < VatCodes::kCount; ++i) {
+        QString refusal;
+        const std::optional<int> rate = VatCodes::RateOf(txtTarief[size_t(i)]->text(), &refusal);
+        if (!rate) {
+            Msg::Box(refusal, windowTitle(), Msg::Ok, Msg::Warning);
+            txtTarief[size_t(i)]->setFocus();
+            return;
+        }
+        s.rates[size_t(i)] = *rate;
+    }
     s.roomCode = cboRoom->currentText();
     s.garageCode = cboGarage->currentText();
     try {

@@ -4,6 +4,7 @@
 #include "core/app/MessageService.h"
 #include "core/ui/modForms.h"
 #include "core/util/Locale.h"
+#include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
 
 #include <QCalendarWidget>
@@ -134,7 +135,8 @@ Vouchers::Voucher frmCadeaubon::Voucher() const
     Vouchers::Voucher v = m_voucher;
     v.number = txtNumber->text().toLongLong();
     v.name = modForms::TrimBlankLines(txtName->toPlainText());
-    v.value = modMath::NzDouble(txtValue->text());
+    // To the cent; an amount that is none or rounds to nothing counts as missing.
+    v.value = TypedNumber::Amount(txtValue->text(), 0, 9999999999.99).value_or(0);
     v.dueDate = MonthView1->selectedDate();
     v.active = Check1->isChecked();
     return v;

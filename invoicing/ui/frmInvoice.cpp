@@ -21,6 +21,7 @@
 #include "stays/DialogResult.h"
 #include "stays/DocumentPrinting.h"
 #include "stays/clsTotals.h"
+#include "stays/VoucherSpending.h"
 #include "stays/ui/GridLines.h"
 #include "stays/ui/GridTextOf.h"
 #include "stays/ui/frmGetHire.h"
@@ -876,8 +877,13 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
         cancel = BillEdits::PaymentBeforeCellEdit(Database::Main(), lines, row, field, m_bOnPayGrid, m_InvoiceID, hooks);
     } catch (const DbError& e) {
         gDialogResult.Clear();
-        showError(u"gr_Pay_BeforeCellEdit"_s, e);
-        ShowPay();
+        // Nothing was stored: the payment typed stays in the grid, still marked, so the next save
+        // or leaving the tab stores it; a voucher spent elsewhere shows what is stored.
+        Msg::Box(VoucherSpending::NotStoredMessage(e), kWindow + u": gr_Pay_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
+        if (VoucherSpending::TypingKept(e))
+            gr_Pay->DataChanged = true;
+        else
+            ShowPay();
     }
     gr_Pay->OnGrid = m_bOnPayGrid;
 }

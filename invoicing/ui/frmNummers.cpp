@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/ui/modForms.h"
+#include "core/util/TypedNumber.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -71,7 +72,13 @@ frmNummers::frmNummers(QWidget* parent) : QDialog(parent)
 bool frmNummers::txtNumber_Validate(int i)
 {
     const NumberSequences::Pool& pool = pools[size_t(i)];
-    const QString message = NumberSequences::TooLowText(pool, txtNumber[size_t(i)]->text().toLongLong(), m_previous[size_t(i)]);
+    // Taken whole or refused: a number too large for the pool is never cut to another one.
+    const QString typed = txtNumber[size_t(i)]->text();
+    QString message;
+    const std::optional<qint64> number =
+        typed.trimmed().isEmpty() ? std::optional<qint64>(0) : TypedNumber::Whole(typed, {0, TypedNumber::kMaxWhole}, &message, QString(pool.description).remove(u'#'));
+    if (number)
+        message = NumberSequences::TooLowText(pool, *number, m_previous[size_t(i)]);
     if (message.isEmpty())
         return true;
     m_validating = true;
@@ -84,7 +91,7 @@ bool frmNummers::txtNumber_Validate(int i)
 void frmNummers::cmdSave_Click(int i)
 {
     QLineEdit* box = txtNumber[size_t(i)];
-    const qint64 number = box->text().toLongLong();
+    const qint64 number = TypedNumber::Whole(box->text(), {0, TypedNumber::kMaxWhole}).value_or(0);
     box->setText(number > 0 ? QString::number(number) : QString());
     try {
         NumberSequences::SetNext(Database::Main(), pools[size_t(i)], number);

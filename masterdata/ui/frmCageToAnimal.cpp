@@ -4,6 +4,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/Rights.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/ui/modForms.h"
 #include "masterdata/CageAnimalTypes.h"
@@ -167,8 +168,15 @@ void frmCageToAnimal::cmdSetAnimalCount_Click()
 {
     if (txtAnimalCount->text().trimmed().isEmpty() || !cmdSetAnimalCount->isEnabled())
         return;
+    const std::optional<qint64> count = CageAnimalTypes::ReadCount(txtAnimalCount->text());
+    if (!count) {
+        Msg::Box(CageAnimalTypes::CountRefusal(txtAnimalCount->text()), kWindow, Msg::Ok, Msg::Critical);
+        txtAnimalCount->setFocus();
+        txtAnimalCount->selectAll();
+        return;
+    }
     try {
-        CageAnimalTypes::SetMaxAnimals(*gDB, Ticked(lstAnimalTypes), Ticked(lstCages), txtAnimalCount->text().trimmed().toLongLong());
+        CageAnimalTypes::SetMaxAnimals(*gDB, Ticked(lstAnimalTypes), Ticked(lstCages), *count);
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, u"cmdSetAnimalCount_Click"_s, e.number, e.description);
     }

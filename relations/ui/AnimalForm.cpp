@@ -36,6 +36,8 @@ QDate NullDateEdit::Date() const { return date() == minimumDate() ? QDate() : da
 
 void NullDateEdit::SetDate(const QDate& d) { setDate(d.isValid() && d > minimumDate() ? d : minimumDate()); }
 
+QDate NullDateEdit::ShownFor(const QDate& d) const { return d.isValid() && d > minimumDate() ? d : QDate(); }
+
 void NullDateEdit::keyPressEvent(QKeyEvent* e)
 {
     if (!Typing() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && lineEdit()->selectedText() == lineEdit()->text()) {
@@ -202,7 +204,7 @@ void AnimalForm::wire()
         connect(e, &QDateEdit::dateChanged, this, [this, e, f] {
             if (m_loading)
                 return;
-            m_changes.Date(f, e->Date());
+            dateFlag(e, f);
             changed();
         });
     };
@@ -280,6 +282,14 @@ bool AnimalForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AnimalForm::dateFlag(const NullDateEdit* box, AnimalChanges::Field f)
+{
+    // A stored date the box cannot show (it shows empty) is unchanged while the box stays empty.
+    const QDate loaded = m_changes.LoadedDate(f);
+    const QDate now = box->Date();
+    m_changes.Date(f, m_changes.HasAnimal() && now == box->ShownFor(loaded) ? loaded : now);
 }
 
 QString AnimalForm::typeKey() const { return cboAnimalType->Key().toString(); }
@@ -375,10 +385,10 @@ void AnimalForm::ShowSaved(const clsAnimalData& onScreen, const clsAnimalData& s
     for (const auto& [box, field] : {std::pair{txtName, F::Name}, std::pair{txtColor, F::Color}, std::pair{txtAltitude, F::Height},
                                      std::pair{txtChip, F::Chip}})
         m_changes.Text(field, box->text());
-    m_changes.Date(F::Birthdate, DTPickerBirthdate->Date());
+    dateFlag(DTPickerBirthdate, F::Birthdate);
     for (int i = 0; i < m_opt.vaccinations; ++i) {
         const QDate date = DTPickerVaccination[i]->Date();
-        m_changes.Date(kVaccDate[i], date);
+        dateFlag(DTPickerVaccination[i], kVaccDate[i]);
         // A name shown for an empty date is the type's suggestion, not something typed.
         if (date.isValid() || !m_opt.typeVaccinations)
             m_changes.Text(kVaccName[i], txtVaccination[i]->text());
@@ -462,27 +472,42 @@ void AnimalForm::LockFields(bool lock)
 
 void AnimalForm::ReadInto(clsAnimalData& d, bool dropNameWithoutDate) const
 {
-    d.AnimalAltitude = txtAltitude->text().trimmed().toLongLong();
-    d.AnimalBirthdate = DTPickerBirthdate->Date();
-    d.AnimalCastrated = OptionCastrated->isChecked();
-    d.AnimalChip = txtChip->text();
-    d.AnimalColor = txtColor->text();
-    d.AnimalName = txtName->text();
-    d.SetAnimalMedicines(txtMedicines->toPlainText());
-    d.SetAnimalRemarks(txtRemarks->toPlainText());
-    d.AnimalHairSize = OptLongHair->isChecked();
-    d.AnimalRaceID = raceKey().toLongLong();
-    d.AnimalSex = optMale->isChecked();
-    d.AnimalTypeID = typeKey().toLongLong();
+    using F = AnimalChanges;
+    // A stored animal takes from the fields only what the user changed; every other value stays
+    // as loaded, also one a box cannot show (a date before 1900 shows empty).
+    const bool keep = m_changes.HasAnimal();
+    const clsAnimalData& base = m_changes.Base();
+    auto typed = [&](F::Field f) { return !keep || m_changes.Is(f); };
+    d.AnimalAltitude = typed(F::Height) ? txtAltitude->text().trimmed().toLongLong() : base.AnimalAltitude;
+    d.AnimalBirthdate = typed(F::Birthdate) ? DTPickerBirthdate->Date() : base.AnimalBirthdate;
+    d.AnimalCastrated = typed(F::Castration) ? OptionCastrated->isChecked() : base.AnimalCastrated;
+    d.AnimalChip = typed(F::Chip) ? txtChip->text() : base.AnimalChip;
+    d.AnimalColor = typed(F::Color) ? txtColor->text() : base.AnimalColor;
+    d.AnimalName = typed(F::Name) ? txtName->text() : base.AnimalName;
+    d.SetAnimalMedicines(typed(F::Medicines) ? txtMedicines->toPlainText() : base.AnimalMedicines());
+    d.SetAnimalRemarks(typed(F::Remarks) ? txtRemarks->toPlainText() : base.AnimalRemarks());
+    d.AnimalHairSize = typed(F::Hair) ? OptLongHair->isChecked() : base.AnimalHairSize;
+    d.AnimalSex = typed(F::Sex) ? optMale->isChecked() : base.AnimalSex;
+    // Type and race are one value: read together when either was changed.
+    const bool kind = typed(F::Type) || typed(F::Race);
+    d.AnimalRaceID = kind ? raceKey().toLongLong() : base.AnimalRaceID;
+    d.AnimalTypeID = kind ? typeKey().toLongLong() : base.AnimalTypeID;
     QDate* dates[3] = {&d.AnimalVaccinationDate1, &d.AnimalVaccinationDate2, &d.AnimalVaccinationDate3};
     QString* names[3] = {&d.AnimalVaccination1, &d.AnimalVaccination2, &d.AnimalVaccination3};
+    const QDate baseDates[3] = {base.AnimalVaccinationDate1, base.AnimalVaccinationDate2, base.AnimalVaccinationDate3};
+    const QString baseNames[3] = {base.AnimalVaccination1, base.AnimalVaccination2, base.AnimalVaccination3};
     for (int i = 0; i < m_opt.vaccinations; ++i) {
+        if (!typed(kVaccDate[i]) && !typed(kVaccName[i])) {
+            *dates[i] = baseDates[i];
+            *names[i] = baseNames[i];
+            continue;
+        }
         const QDate date = DTPickerVaccination[i]->Date();
         *dates[i] = date;
         *names[i] = dropNameWithoutDate && !date.isValid() ? QString() : txtVaccination[i]->text();
     }
     if (chkOwnFood)
-        d.AnimalOwnFood = chkOwnFood->isChecked() ? 1 : 0;
+        d.AnimalOwnFood = typed(F::OwnFood) ? (chkOwnFood->isChecked() ? 1 : 0) : base.AnimalOwnFood;
 }
 
 bool AnimalForm::SexChosen() const { return optMale->isChecked() != optFemale->isChecked(); }
@@ -505,6 +530,11 @@ void AnimalForm::cboAnimalType_Click()
         if (m_opt.typeVaccinations)
             ShowVaccinations(true);
     }
+    // Another type empties the vaccination dates it shows: a change a save writes (and undoes
+    // when the type is put back).
+    if (m_opt.typeVaccinations)
+        for (int i = 0; i < m_opt.vaccinations; ++i)
+            dateFlag(DTPickerVaccination[i], kVaccDate[i]);
     changed();
 }
 

@@ -23,6 +23,8 @@ public:
     explicit NullDateEdit(QWidget* parent = nullptr);
     QDate Date() const;  // invalid when empty
     void SetDate(const QDate& d);
+    // The date the box shows for d: invalid (empty) for none or a date it cannot show.
+    QDate ShownFor(const QDate& d) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -63,8 +65,9 @@ public:
     void ClearFields();
     // Enables (false) or disables (true) every field.
     void LockFields(bool lock);
-    // Writes the fields into d (its ID, owner and whatever the form does not show stay). With
-    // dropNameWithoutDate a vaccination name without a date is not kept.
+    // Writes the fields into d (its ID, owner and whatever the form does not show stay). For a
+    // stored animal only the fields whose flag is set are read; the others keep the values as
+    // loaded. With dropNameWithoutDate a vaccination name without a date is not kept.
     void ReadInto(clsAnimalData& d, bool dropNameWithoutDate) const;
     // One of "M" and "V" is chosen.
     bool SexChosen() const;
@@ -120,6 +123,8 @@ private:
     void changed() { emit changesChanged(); }
     void setPair(QRadioButton* yes, QRadioButton* no, bool value);
     static void clearPair(QRadioButton* a, QRadioButton* b);
+    // Sets a date's flag from the box, a stored date the box cannot show counting as shown.
+    void dateFlag(const NullDateEdit* box, AnimalChanges::Field f);
     QString typeKey() const;
     QString raceKey() const;
     void selectRace(qint64 raceId);

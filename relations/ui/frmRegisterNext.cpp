@@ -304,10 +304,9 @@ void frmRegisterNext::cmdReadEId_Click()
 
 void frmRegisterNext::TakeCard(const clsEIdCard& card)
 {
-    auto take = [](QLineEdit* box, const QString& value) {
-        if (!value.trimmed().isEmpty())
-            box->setText(StripInvalidText(value).trimmed());
-    };
+    // The card's person replaces the one before whole: a field this card lacks is emptied, so
+    // nothing of another card stays behind.
+    auto take = [](QLineEdit* box, const QString& value) { box->setText(StripInvalidText(value).trimmed()); };
     take(txtName, card.sCustName);
     take(txtGivenNames, card.sCustFirstName);
     take(txtDateOfBirth, card.sCustDateBirth);

@@ -49,7 +49,8 @@ void frmSearchAnimal::ListRefreshed() { cmdOK->setEnabled(List().Count() > 0); }
 
 bool frmSearchAnimal::FilterBase(bool clearing)
 {
-    // The search keeps to the owner; clearing it shows every animal of every owner.
-    AnimalList::SetScope(List(), clearing ? 0 : m_ownerId);
+    // The search keeps to the owner; clearing it shows every animal of every owner. The animals
+    // left out at opening (already in the stay) stay out whatever the filter.
+    AnimalList::SetScope(List(), clearing ? 0 : m_ownerId, m_excluded);
     return !clearing && m_ownerId != 0;
 }

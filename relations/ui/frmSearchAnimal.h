@@ -7,8 +7,8 @@ class QPushButton;
 
 // "Dieren": the animal search. Opened for an owner (0: every owner) it lists that owner's animals,
 // leaving out those excluded (the animals the reservation editor already shows); "Filter" searches
-// the owner's animals by name (the exclusion is not repeated), "Wis Filter " shows every animal of
-// every owner. "Overnemen" or a double-click hands the animal back in m_gID.
+// the owner's animals by name, "Wis Filter " shows every animal of every owner, both still
+// without the excluded ones. "Overnemen" or a double-click hands the animal back in m_gID.
 class frmSearchAnimal : public frmFilterList {
     Q_OBJECT
 public:

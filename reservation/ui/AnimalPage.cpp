@@ -14,6 +14,7 @@
 #include "reservation/StayAnimals.h"
 #include "reservation/SuiteCard.h"
 #include "reservation/ui/frmDeleteAnimalData.h"
+#include "stays/StayAnimalLinks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -246,7 +247,8 @@ void AnimalPage::ShowAnimalData()
 {
     if (!m_CurrentAnimal)
         return;
-    Form->ShowAnimal(m_CurrentAnimal->OriginalAnimalData, m_CurrentAnimalID != 0);
+    // An animal picked by a search for an open place is compared with as stored, as a clicked one.
+    Form->ShowAnimal(m_CurrentAnimal->OriginalAnimalData, m_CurrentAnimalID != 0 || m_CurrentAnimal->OriginalAnimalData.AnimalID != 0);
     cmdResetAnimal->setEnabled(false);
 }
 
@@ -348,8 +350,10 @@ void AnimalPage::reportSaveFailure(const DbError& e)
 {
     // The typed data stays on the page, still marked changed, so nothing is lost.
     Global::LogDbError(e, kWindow + u": SaveAnimalData"_s);
-    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + dbMessage(e), u"Bewaren"_s, Msg::Ok,
-             Msg::Critical);
+    // A link the stay refuses says why in words; an engine's error comes with its number.
+    const bool refused = dynamic_cast<const StayAnimalLinks::Refused*>(&e) != nullptr;
+    Msg::Box(u"Het dier kon niet bewaard worden; de gegevens staan nog op het scherm.\n"_s + (refused ? e.description : dbMessage(e)),
+             u"Bewaren"_s, Msg::Ok, Msg::Critical);
     Global::SetStatusText(u"Bewaren"_s, u"Fout"_s);
 }
 
@@ -390,10 +394,25 @@ bool AnimalPage::AfterHeaderSave(bool committed)
     return true;
 }
 
+bool AnimalPage::saveTypingFirst()
+{
+    if (!m_CurrentNode || !Form->Changes().Any())
+        return true;
+    if (!SaveAnimalData())
+        return false;
+    if (m_CurrentNode->text(0).isEmpty())
+        m_CurrentNode->setText(0, u"???"_s);
+    return true;
+}
+
 void AnimalPage::cmdSearchAnimal_Click()
 {
     if (!m_CurrentNode || !m_CurrentAnimal)
         return;
+    // What was typed for the animal in this place is stored before another animal takes it.
+    if (!saveTypingFirst())
+        return;
+    const qint64 rentId = stayOf(m_CurrentNode);
     QList<qint64> shown;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* stay = TreeView1->topLevelItem(i);
@@ -401,23 +420,44 @@ void AnimalPage::cmdSearchAnimal_Click()
             if (const QString k = NodeKey(stay->child(c)); StayAnimals::IsAnimalKey(k))
                 shown << StayAnimals::AnimalIdOfKey(k);
     }
+    try {
+        // The stay's animals beyond the places the tree shows are not offered either.
+        for (const qint64 id : StayAnimalLinks::AnimalsIn(m_ed.db(), rentId))
+            if (!shown.contains(id))
+                shown << id;
+    } catch (const DbError& e) {
+        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSearchAnimal_Click"_s);
+        return;
+    }
     const std::optional<qint64> chosen = Pickers::ChooseAnimal(m_ed.m_CustID, shown);
     if (!chosen || !m_CurrentNode)
         return;
-    const qint64 rentId = stayOf(m_CurrentNode);
     const QString key = NodeKey(m_CurrentNode);
+    const int ownFood = StayAnimals::IsAnimalKey(key) ? StayAnimals::OwnFoodOfKey(key) : 0;
     try {
+        // The place's animal makes way for the chosen one, both or neither.
+        TransGuard guard(m_ed.db(), true);
         if (StayAnimals::IsAnimalKey(key))
             StayAnimals::DeleteLink(m_ed.db(), rentId, StayAnimals::AnimalIdOfKey(key));
-        m_CurrentAnimal->LoadData(*chosen);
-        ShowAnimalData();
-        const int ownFood = m_CurrentAnimal->AnimalData().AnimalOwnFood;
-        setNode(m_CurrentNode, StayAnimals::AnimalKey(ownFood, *chosen), m_CurrentAnimal->AnimalData().AnimalName, true);
         StayAnimals::InsertLink(m_ed.db(), rentId, *chosen, ownFood);
-        m_CurrentAnimal->LinkRead = ownFood;
+        guard.Commit();
+    } catch (const StayAnimalLinks::Refused& e) {
+        Msg::Box(e.description, u"Zoeken"_s, Msg::Ok, Msg::Warning);
+        return;
+    } catch (const DbError& e) {
+        Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSearchAnimal_Click"_s);
+        return;
+    }
+    try {
+        m_CurrentAnimal = std::make_unique<clsAnimals>(m_ed.db());
+        m_CurrentAnimal->LoadData(*chosen);
     } catch (const DbError& e) {
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdSearchAnimal_Click"_s);
     }
+    m_CurrentAnimal->AnimalData().AnimalOwnFood = m_CurrentAnimal->OriginalAnimalData.AnimalOwnFood = ownFood;
+    m_CurrentAnimal->LinkRead = ownFood;
+    ShowAnimalData();
+    setNode(m_CurrentNode, StayAnimals::AnimalKey(ownFood, *chosen), m_CurrentAnimal->AnimalData().AnimalName, true);
     cmdDeleteAnimal->setEnabled(false);
 }
 
@@ -442,6 +482,9 @@ void AnimalPage::cmdDeleteAnimal_Click()
     else
         dlg.exec();
     if (dlg.result() != QDialog::Accepted || dlg.m_Clearmode == 0 || !m_CurrentNode)
+        return;
+    // Taken out of the stay, the animal keeps its data: what was typed for it is stored first.
+    if (dlg.m_Clearmode == 1 && !saveTypingFirst())
         return;
     try {
         if (StayAnimals::IsAnimalKey(key)) {

@@ -79,6 +79,10 @@ private:
     // ("Bewaren") and answered false, the typed data staying on the page. False too when typed
     // data was held back for another desk's change (said after the commit).
     bool SaveAnimalData();
+    // Before a command that moves the current node to another animal or takes its animal out of
+    // the stay: the typed data saved as a click on another node saves it. False (the message
+    // shown, the typing kept) when it could not be.
+    bool saveTypingFirst();
     void reportSaveFailure(const DbError& e);
 
     // What the current node's save wrote, taken in once its transaction is committed.

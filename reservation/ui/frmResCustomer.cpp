@@ -122,6 +122,8 @@ void frmRes::buildCustomerBoxes()
     txtCust[18]->setPlaceholderText(u"Identiteitskaart nummer"_s);
     txtCust[20]->setToolTip(u"Opmerkingen"_s);
     txtCust[4]->hide();
+    // The national register number is kept for finding the card's holder again, never shown.
+    txtCust[18]->hide();
     txtCustRemarks = new QPlainTextEdit(group);
     txtCustRemarks->setObjectName(u"txtCustRemarks"_s);
     txtCustRemarks->setToolTip(u"Opmerkingen"_s);
@@ -308,7 +310,7 @@ bool frmRes::checkCustomer()
     const ResHeader& h = m_ed.header();
     if (m_ed.m_CustID != 0 && h.dateFrom.isValid() && h.dateTo.isValid() && h.dateFrom >= h.dateTo) {
         Msg::Box(u"Vertrekdatum moet groter zijn dan de aankomstdatum !"_s, QString(), Msg::Ok, Msg::Critical);
-        m_ed.header().dateTo = h.dateFrom.addDays(1);
+        m_ed.header().dateTo = HalfDay::DaysLater(h.dateFrom, 1);
         present();
     }
     return true;

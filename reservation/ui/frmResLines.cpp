@@ -17,6 +17,7 @@
 #include "core/ui/GlobalApp.h"
 #include "stays/DialogResult.h"
 #include "stays/ReservationCodes.h"
+#include "stays/VoucherSpending.h"
 #include "stays/ui/GridLines.h"
 #include "stays/ui/frmGetHire.h"
 #include "stays/ui/frmGetPay.h"
@@ -244,8 +245,7 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
         ShowSummary(false);
     };
     hooks.report = [](const DbError& e) {
-        Msg::Box(u"De betaling werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: gr_Pay_BeforeCellEdit"_s,
-                 Msg::Ok, Msg::Critical);
+        Msg::Box(VoucherSpending::NotStoredMessage(e), u"frmRes: gr_Pay_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     };
     hooks.showPay = [this] { ShowPay(); };
     cancel = true;

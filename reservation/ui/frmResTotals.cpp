@@ -14,6 +14,7 @@
 #include "core/ui/modForms.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "core/util/TypedNumber.h"
 #include "relations/Customers.h"
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
@@ -282,6 +283,13 @@ void frmRes::wireTotals()
     connect(txtRes[4], &QLineEdit::editingFinished, this, [this] {
         if (m_presenting)
             return;
+        // A percentage from 0 to 100, taken whole or refused: never cut to another number.
+        QString refusal;
+        if (!txtRes[4]->text().trimmed().isEmpty() && !TypedNumber::Amount(txtRes[4]->text(), 0, 100, &refusal, u"Korting"_s)) {
+            txtRes[4]->setText(m_ed.header().discount);
+            Msg::Box(refusal, u"Korting"_s, Msg::Ok, Msg::Warning);
+            return;
+        }
         txtRes[4]->setText(ReservationTotals::DiscountText(txtRes[4]->text()));
         m_ed.header().discount = txtRes[4]->text();
         ShowSummaryEndTotals();
@@ -569,7 +577,7 @@ void frmRes::cmdFactPrint_Click(int index)
             txtFactDate->setText(today.toString(u"dd/MM/yyyy"_s));
             m_ed.header().factNo = txtFactNummer->text();
         }
-        const int copies = std::max(1, modMath::NzLong(MParams::GetParam(u"INVOICE_COUNT"_s)));
+        const int copies = std::max(1, ReservationPrint::Copies(MParams::GetParam(u"INVOICE_COUNT"_s)));
         for (int i = 0; i < copies; ++i)
             PrintReservation(true, false, false);
         EnableDisableFacPrintButtons();

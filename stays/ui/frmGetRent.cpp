@@ -10,6 +10,8 @@
 #include "core/util/Clock.h"
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
+#include "core/util/TypedNumber.h"
+#include "stays/StayAnimalLinks.h"
 #include "stays/DialogAmounts.h"
 #include "stays/DialogHosts.h"
 #include "stays/DialogResult.h"
@@ -331,9 +333,9 @@ void frmGetRent::fillFromResult()
         const QDateTime from = in.IsDate(DialogKey::DateFrom) ? in.Date(DialogKey::DateFrom) : QDateTime(today, QTime(0, 0));
         const QDateTime to = in.IsDate(DialogKey::DateTo) ? in.Date(DialogKey::DateTo) : QDateTime(today.addDays(1), QTime(0, 0));
         const QSignalBlocker b1(dtDStart), b2(dtDEnd);
-        dtDStart->setDate(from.time().hour() > 0 ? from.addSecs(-12 * 3600).date() : from.date());
+        dtDStart->setDate(from.date());
         cboFrom->setCurrentIndex(from.time().hour() > 0 ? 1 : 0);
-        dtDEnd->setDate(to.time().hour() > 0 ? to.addSecs(-12 * 3600).date() : to.date());
+        dtDEnd->setDate(to.date());
         cboTo->setCurrentIndex(to.time().hour() > 0 ? 1 : 0);
         m_openedFrom = in.IsDate(DialogKey::DateFrom) ? from.date() : QDate();
         m_openedTo = in.IsDate(DialogKey::DateTo) ? to.date() : QDate();
@@ -443,7 +445,7 @@ void frmGetRent::fillLinkedCages()
     try {
         if (gDB && chosenCage() != 0)
             for (const StayDialog::Choice& c :
-                 StayDialog::FreeLinkedCages(*gDB, chosenCage(), dtDStart->date(), dtDEnd->date().addDays(-1), m_rentId))
+                 StayDialog::FreeLinkedCages(*gDB, chosenCage(), Arrival(), Departure(), m_rentId))
                 cboCommunicatingCage->addItem(c.name, c.id);
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, QStringLiteral("FillCommunicatingCage"), e.number, e.description);
@@ -516,7 +518,9 @@ qint64 frmGetRent::rateType() const
     return editor ? editor->RateTypeID() : 1;
 }
 
-int frmGetRent::animalCount() const { return txtNumPersons->text().trimmed().toInt(); }
+// The typed count taken whole; one that is no whole number or does not fit counts 0, which the
+// checks refuse.
+int frmGetRent::animalCount() const { return int(TypedNumber::Whole(txtNumPersons->text(), {0, TypedNumber::kMaxWhole}).value_or(0)); }
 
 void frmGetRent::setCount(int count)
 {
@@ -1174,6 +1178,16 @@ bool frmGetRent::inputCheck()
         why = StayDialog::kNoSubTotal;
     if (!m_bNoValidation && animalCount() < m_minPersons)
         why = QString(StayDialog::kBelowRegistered).replace(QLatin1String("#1"), QString::number(m_minPersons));
+    // The stay's own registered animals as stored now: another desk may have registered one
+    // since the dialog opened.
+    if (why.isEmpty() && gDB && m_rentId != 0) {
+        try {
+            why = StayAnimalLinks::CountRefusal(*gDB, m_rentId, animalCount());
+        } catch (const DbError& e) {
+            Global::HandlerError(kWindow, QStringLiteral("cmdOK_Click"), e.number, e.description);
+            return false;
+        }
+    }
     if (why.isEmpty())
         return true;
     Msg::Box(StayDialog::kNotCorrect + QStringLiteral("\n\n") + why, DialogAmounts::kCheckTitle, Msg::Ok, Msg::Question);

@@ -1,6 +1,8 @@
 #include "stays/ui/frmNewReservation.h"
 
 #include "core/db/Database.h"
+#include "stays/CageFree.h"
+#include "stays/ReservationCodes.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
@@ -14,6 +16,7 @@
 #include <QIntValidator>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,12 +51,14 @@ QList<Choice> AnimalTypes(qint64 cageId)
                        {{":pCage", cageId}}, "AnimalTypeID", "AnimalType", "MaxAnimals");
 }
 
-QList<Choice> LinkedCages(qint64 cageId)
+QList<Choice> LinkedCages(qint64 cageId, const QDateTime& from, const QDateTime& to)
 {
-    return readChoices(QStringLiteral("SELECT l.CageIDB, c.Name, c.MaxPersons FROM tblCageLink l "
-                                      "INNER JOIN tblCages c ON l.CageIDB = c.ID "
-                                      "WHERE l.CageIDA = :pCage AND c.ActiveID > 0 ORDER BY c.Name"),
-                       {{":pCage", cageId}}, "CageIDB", "Name", "MaxPersons");
+    return readChoices(QStringLiteral("WITH P AS (SELECT CAST(:pFrom AS TEXT) AS F, CAST(:pTo AS TEXT) AS T) "
+                                      "SELECT l.CageIDB, c.Name, c.MaxPersons FROM P CROSS JOIN (tblCageLink l "
+                                      "INNER JOIN tblCages c ON l.CageIDB = c.ID) "
+                                      "WHERE l.CageIDA = :pCage AND %1 ORDER BY c.Name")
+                           .arg(CageFree::Usable(*gDB, QStringLiteral("c"), QStringLiteral("P.F"), QStringLiteral("P.T"))),
+                       {{":pFrom", from}, {":pTo", to}, {":pCage", cageId}}, "CageIDB", "Name", "MaxPersons");
 }
 
 QList<Choice> RateTypes()
@@ -65,7 +70,7 @@ QList<Choice> RateTypes()
 QDateTime Departure(const QDateTime& arrival, int days, bool sameDay, int ampmIndex)
 {
     if (sameDay)
-        return arrival.addSecs(12 * 3600);
+        return HalfDay::Afternoon(arrival.date());
     return QDateTime(arrival.date().addDays(days), QTime(ampmIndex == 1 ? 12 : 0, 0));
 }
 
@@ -184,10 +189,9 @@ void frmNewReservation::Load()
     chkSameDay->setChecked(false);
     chkSameDay->setEnabled(m_DateFrom.time().hour() == 0);
 
-    QList<NewReservation::Choice> types, links, rates;
+    QList<NewReservation::Choice> types, rates;
     try {
         types = NewReservation::AnimalTypes(m_ItemID);
-        links = NewReservation::LinkedCages(m_ItemID);
         rates = NewReservation::RateTypes();
     } catch (const DbError& e) {
         Global::HandlerError(QStringLiteral("frmNewReservation"), QStringLiteral("Form_Load"), e.number, e.description);
@@ -207,6 +211,28 @@ void frmNewReservation::Load()
     setMax(types.isEmpty() ? 1 : types.first().max);
     txtNumAnimals->setText(QStringLiteral("1"));
 
+    cboRate->clear();
+    for (const auto& r : rates)
+        cboRate->addItem(r.name, r.id);
+    cboRate->setCurrentIndex(rates.isEmpty() ? -1 : 0);
+    cboConnect->clear();
+    m_loaded = true;
+    RefreshDate();
+}
+
+void frmNewReservation::fillLinkedCages()
+{
+    // Only the linked cages the booking check accepts for the stay as it now stands; the one
+    // chosen stays chosen while it is offered.
+    const qint64 chosen = cboConnect->count() > 0 ? cboConnect->currentData().toLongLong() : m_ConnectID;
+    QList<NewReservation::Choice> links;
+    try {
+        links = NewReservation::LinkedCages(m_ItemID, m_DateFrom,
+                                            NewReservation::Departure(m_DateFrom, qMax(1, Days()), chkSameDay->isChecked(), cboAMPM->currentIndex()));
+    } catch (const DbError& e) {
+        Global::HandlerError(QStringLiteral("frmNewReservation"), QStringLiteral("Form_Load"), e.number, e.description);
+    }
+    const QSignalBlocker block(cboConnect);
     cboConnect->clear();
     m_connectMax.clear();
     if (!links.isEmpty()) {
@@ -214,18 +240,15 @@ void frmNewReservation::Load()
         for (const auto& l : links) {
             cboConnect->addItem(l.name, l.id);
             m_connectMax.insert(l.id, l.max);
-            if (l.id == m_ConnectID)
+            if (l.id == chosen)
                 cboConnect->setCurrentIndex(cboConnect->count() - 1);
         }
     }
     cboConnect->setEnabled(!links.isEmpty());
     lblCboConnect->setEnabled(!links.isEmpty());
-
-    cboRate->clear();
-    for (const auto& r : rates)
-        cboRate->addItem(r.name, r.id);
-    cboRate->setCurrentIndex(rates.isEmpty() ? -1 : 0);
-    RefreshDate();
+    // A linked cage no longer offered no longer adds its animals.
+    if (chosen != 0 && cboConnect->currentData().toLongLong() != chosen)
+        cboConnect_Click();
 }
 
 int frmNewReservation::Animals() const { return txtNumAnimals->text().toInt(); }
@@ -248,6 +271,8 @@ QDateTime frmNewReservation::DateTo() const
 void frmNewReservation::RefreshDate()
 {
     lblDate->setText(NewReservation::PeriodText(m_DateFrom, txtDagen->text(), cboAMPM->currentIndex(), chkSameDay->isChecked()));
+    if (m_loaded)
+        fillLinkedCages();
 }
 
 void frmNewReservation::txtDagen_LostFocus()

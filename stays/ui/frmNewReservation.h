@@ -20,11 +20,12 @@ struct Choice {
 // The animal types the cage takes (with CAGE_UNIQUE_ANIMALTYPE "YES" only its own type, with
 // its MaxPersons), active ones sorted by name. Throws DbError.
 QList<Choice> AnimalTypes(qint64 cageId);
-// The active cages linked to the cage, with their MaxPersons. Throws DbError.
-QList<Choice> LinkedCages(qint64 cageId);
+// The cages linked to the cage that a stay from..to may take as its linked cage by the rule of a
+// free cage (active, held by no stay, not out of order), with their MaxPersons. Throws DbError.
+QList<Choice> LinkedCages(qint64 cageId, const QDateTime& from, const QDateTime& to);
 // Every rate type in key order. Throws DbError.
 QList<Choice> RateTypes();
-// The departure: arrival + 12 hours when leaving the same day, else the arrival's date plus days
+// The departure: 12:00 of the arrival day when leaving the same day, else the arrival's date plus days
 // at 00:00 (ampmIndex 0) or 12:00 (1).
 QDateTime Departure(const QDateTime& arrival, int days, bool sameDay, int ampmIndex);
 // "ddd dd/mm/yyyy AM - ddd dd/mm/yyyy PM"; the arrival alone when leaving the same day; empty
@@ -100,5 +101,8 @@ private:
     int typeMax() const;
     QHash<QString, int> m_typeMax;    // "_" + AnimalTypeID -> maximum
     QHash<qint64, int> m_connectMax;  // linked cage -> MaxPersons
+    bool m_loaded = false;            // Load ran: the linked cages follow the dates
+    // The linked cages offered for the stay as the controls now give it.
+    void fillLinkedCages();
     int m_maxAnimals = 1;
 };

@@ -1,5 +1,6 @@
 #include "board/ui/BoardView.h"
 #include "board/CDSchema.h"
+#include "board/FreeRooms.h"
 #include "board/MainBoard.h"
 #include "board/ui/frmMain.h"
 #include "board/MainInterfaces.h"
@@ -9,6 +10,8 @@
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
+#include "stays/StayDialog.h"
+#include "stays/modCampReservations.h"
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/PrintCapture.h"
@@ -23,7 +26,11 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QtTest>
+#include <ctime>
+#include <functional>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // An editor that can refuse to save, to see the board respect it.
@@ -69,6 +76,25 @@ protected:
 
 QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
+// The process keeps Belgian time, as the hotel's machine does, while it lives.
+struct BelgianTime {
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    const QByteArray was = qgetenv("TZ");
+    BelgianTime()
+    {
+        qputenv("TZ", "Europe/Brussels");
+        tzset();
+    }
+    ~BelgianTime()
+    {
+        if (had)
+            qputenv("TZ", was);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
+
 // The new-reservation dialog as the tests fill it: days, departure half, then "Ja" or "Neen".
 struct DialogScript {
     int days = 1;
@@ -77,6 +103,10 @@ struct DialogScript {
     bool accept = true;
     int shown = 0;        // how often the dialog came up
     int acceptTimes = 1;  // "Ja" on the first shows, "Neen" after that
+    bool sameDay = false;
+    qint64 linked = 0;               // the linked cage to choose, 0 for none
+    std::function<void()> beforeYes;  // another desk's change while the dialog is open
+    QList<qint64> offered;           // the linked cages the first showing offered
 };
 }
 
@@ -111,6 +141,35 @@ class frmMainTest : public QObject {
         });
     }
 
+    // A cage and its linked cage as another desk leaves them: the linked cage out of order inside
+    // the stay or on its last morning, the cage or the linked cage set passive.
+    void otherDesk(Database& other, const QString& change)
+    {
+        const QHash<QString, std::function<void()>> changes{
+            {u"linked out of order inside"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 20)}, {u"To"_s, at(2026, 12, 21)}}); }},
+            {u"linked out of order on the last morning"_s, [&] { other.Insert(u"tblOutOfOrder"_s, {{u"ItemID"_s, f.cageK3}, {u"From"_s, at(2026, 12, 22)}, {u"To"_s, at(2026, 12, 22)}}); }},
+            {u"cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK2}}); }},
+            {u"linked cage set passive"_s, [&] { other.Execute(u"UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"_s, {{u":id"_s, f.cageK3}}); }},
+        };
+        if (changes.contains(change))
+            changes[change]();
+    }
+    static void otherDeskRows(bool withPath)
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("intoReservation");
+        QTest::addColumn<QString>("message");
+        const QString o = u"KOOI IN ONDERHOUD, datums of kooi aanpassen!!!"_s, p = u"KOOI PASSIEF, datums of kooi aanpassen!!!"_s;
+        for (const bool into : withPath ? QList<bool>{false, true} : QList<bool>{false}) {
+            const QString path = into ? u"stay into a reservation: "_s : u"new reservation: "_s;
+            QTest::newRow(qPrintable(path + u"free linked cage"_s)) << QString() << into << QString();
+            QTest::newRow(qPrintable(path + u"linked out of order inside"_s)) << u"linked out of order inside"_s << into << o;
+            QTest::newRow(qPrintable(path + u"linked out of order on the last morning"_s)) << u"linked out of order on the last morning"_s << into << o;
+            QTest::newRow(qPrintable(path + u"cage set passive"_s)) << u"cage set passive"_s << into << p;
+            QTest::newRow(qPrintable(path + u"linked cage set passive"_s)) << u"linked cage set passive"_s << into << p;
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -138,13 +197,26 @@ private slots:
                 d.reject();
                 return;
             }
+            if (script.shown == 1) {
+                dlg->txtDagen->setText(QString::number(script.days));
+                dlg->cboAMPM->setCurrentIndex(script.ampm);
+                dlg->chkSameDay->setChecked(script.sameDay);
+                for (int i = 0; i < dlg->cboConnect->count(); ++i)
+                    if (dlg->cboConnect->itemData(i).toLongLong() != 0)
+                        script.offered << dlg->cboConnect->itemData(i).toLongLong();
+            }
             if (!script.accept || script.shown > script.acceptTimes) {
                 dlg->cmdNo->click();
                 return;
             }
             dlg->txtDagen->setText(QString::number(script.days));
             dlg->cboAMPM->setCurrentIndex(script.ampm);
+            dlg->chkSameDay->setChecked(script.sameDay);
             dlg->txtNumAnimals->setText(QString::number(script.animals));
+            if (script.linked != 0)
+                dlg->cboConnect->setCurrentIndex(dlg->cboConnect->findData(script.linked));
+            if (script.beforeYes)
+                script.beforeYes();
             dlg->cmdYes->click();
         });
         w = newWindow();
@@ -526,6 +598,140 @@ private slots:
         QCOMPARE(env->Messages(), messages);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations")), reservations);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRents")), numbers);
+    }
+
+    // Kooi 2 with Kooi 3 as its linked cage from 19/12 to 22/12 PM, the board not refreshed since
+    // another desk changed one of them a moment before: the new reservation from a double-click
+    // (the dialog was already open) and a stay into an open reservation are refused with a
+    // message and write nothing; a free, active linked cage is taken.
+    void otherDeskChangeBeforeTheBooking_data() { otherDeskRows(true); }
+    void otherDeskChangeBeforeTheBooking()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, intoReservation);
+        QFETCH(QString, message);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        const qint64 reservations = count(u"SELECT COUNT(*) FROM tblReservations"_s);
+        const qint64 stays = count(u"SELECT COUNT(*) FROM tblRents"_s);
+        qint64 rentId = 0;
+        if (intoReservation) {
+            otherDesk(*other, change);
+            rentId = w->ReserveRoom(f.resOption, f.cageK2, f.cageK3, at(2026, 12, 19), at(2026, 12, 22, 12), 1, f.dogType, f.rateDefault, true);
+            QCOMPARE(rentId != 0, message.isEmpty());
+        } else {
+            script.days = 3;
+            script.ampm = 1;
+            script.linked = f.cageK3;
+            script.beforeYes = [&] { otherDesk(*other, change); };
+            w->SchemaShowMove(u"CUSTOM"_s, u"m"_s, QDate(2026, 12, 19));
+            const auto [row, col] = cell(f.cageK2, at(2026, 12, 19));
+            QVERIFY(row > 0 && col > 0);
+            w->HFGridSchema_DblClick(row, col);
+            QCOMPARE(script.offered, QList<qint64>{f.cageK3});
+            QCOMPARE(script.shown, message.isEmpty() ? 1 : 2);  // after a refusal the dialog comes again
+            if (message.isEmpty())
+                rentId = count(u"SELECT MAX(ID) FROM tblRents"_s);
+        }
+        QCOMPARE(env->Messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents"_s), stays);
+            return;
+        }
+        Recordset stay = gDB->Open(u"SELECT ItemID, LinkItemID, DateFrom, DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, rentId}});
+        QCOMPARE(stay.Long("ItemID"), f.cageK2);
+        QCOMPARE(stay.Long("LinkItemID"), f.cageK3);
+        QCOMPARE(stay.Date("DateFrom"), at(2026, 12, 19));
+        QCOMPARE(stay.Date("DateTo"), at(2026, 12, 22, 12));
+    }
+
+    // The same changes made before the dialogs open: the new-reservation dialog and the stay
+    // dialog offer Kooi 3 as linked cage of Kooi 2 from 19/12 to 22/12 PM only where the booking
+    // check accepts it.
+    void linkedCagesOfferedAreWhatTheCheckAccepts_data() { otherDeskRows(false); }
+    void linkedCagesOfferedAreWhatTheCheckAccepts()
+    {
+        QFETCH(QString, change);
+        w->SchemaShowMove(u"CUSTOM"_s, u"m"_s, QDate(2026, 12, 19));  // the board as it stood before the change
+        std::unique_ptr<Database> other = env->OpenAnother();
+        otherDesk(*other, change);
+        // Setting Kooi 2 itself passive leaves Kooi 3 a free linked cage.
+        const QList<qint64> expected = change.isEmpty() || change == u"cage set passive"_s ? QList<qint64>{f.cageK3} : QList<qint64>{};
+        script.days = 3;
+        script.ampm = 1;
+        script.accept = false;
+        const auto [row, col] = cell(f.cageK2, at(2026, 12, 19));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 1);
+        QCOMPARE(script.offered, expected);
+        QList<qint64> inStayDialog;
+        for (const StayDialog::Choice& c : StayDialog::FreeLinkedCages(*gDB, f.cageK2, at(2026, 12, 19), at(2026, 12, 22, 12), 0))
+            inStayDialog << c.id;
+        QCOMPARE(inStayDialog, expected);
+    }
+
+    // With Belgian time, on the Sundays the clocks go forward and back: a one-day stay from the
+    // board (leaving the same day) and from the free-cage search runs from 00:00 to 12:00 and the
+    // board shows it on that morning only; a departure stored an hour off the half day (13:00 or
+    // 11:00) shows in the half day it falls in.
+    void halfDaysOnTheDaysTheClocksChange_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("afternoonTaken");
+        for (const QDate& d : {QDate(2027, 3, 28), QDate(2027, 10, 31)}) {
+            const QString name = d.toString(u"dd/MM/yyyy "_s);
+            QTest::newRow(qPrintable(name + u"board"_s)) << d << u"board"_s << false;
+            QTest::newRow(qPrintable(name + u"free-cage search"_s)) << d << u"free-cage search"_s << false;
+            // Where 00:00 plus twelve hours as they pass lands: 13:00 in spring, 11:00 in autumn.
+            QTest::newRow(qPrintable(name + u"stored off the grid"_s)) << d << u"stored"_s << (d.month() == 3);
+        }
+    }
+    void halfDaysOnTheDaysTheClocksChange()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, path);
+        QFETCH(bool, afternoonTaken);
+        const BelgianTime belgian;
+        const QDateTime morning(day, QTime(0, 0)), afternoon(day, QTime(12, 0));
+        w->SchemaShowMove(u"CUSTOM"_s, u"m"_s, day);
+        qint64 resId = 0;
+        if (path == u"board"_s) {
+            script.sameDay = true;
+            const auto [row, col] = cell(f.cageK1, morning);
+            QVERIFY(row > 0 && col > 0);
+            w->HFGridSchema_DblClick(row, col);
+            QCOMPARE(env->Messages(), QStringList{});
+            resId = count(u"SELECT MAX(ResID) FROM tblRents WHERE ItemID = :c"_s, {{u":c"_s, f.cageK1}});
+        } else if (path == u"free-cage search"_s) {
+            const FreeRooms::Made made = FreeRooms::MakeReservation(*gDB, {FreeRooms::Booking{f.cageK1, u"Kooi 1"_s, 1, f.dogType}},
+                                                                    FreeRooms::SearchRange(day, day), f.rateDefault);
+            QCOMPARE(made.refusal, QString());
+            resId = made.resId;
+        } else {
+            resId = f.resOption;
+            gDB->Insert(u"tblRents"_s, {{u"ResID"_s, resId}, {u"ItemID"_s, f.cageK1}, {u"DateFrom"_s, morning},
+                                        {u"DateTo"_s, QDateTime(day, QTime(day.month() == 3 ? 13 : 11, 0))}, {u"AnimalCount"_s, 1}});
+        }
+        QVERIFY(resId != 0);
+        Recordset stay = gDB->Open(u"SELECT DateFrom, DateTo FROM tblRents WHERE ResID = :r AND ItemID = :c"_s,
+                                   {{u":r"_s, resId}, {u":c"_s, f.cageK1}});
+        QCOMPARE(stay.Date("DateFrom"), morning);
+        if (path != u"stored"_s)
+            QCOMPARE(stay.Date("DateTo"), afternoon);
+        w->SchemaShowMove(u"CUSTOM"_s, u"m"_s, day);
+        const auto [row, col] = cell(f.cageK1, morning);
+        QCOMPARE(cell(f.cageK1, afternoon).second, col + 1);
+        qint64 ref = 0, rent = 0;
+        w->m_Schema->GetRefRC(row, col, ref, rent);
+        QCOMPARE(ref, resId);
+        ref = 0;
+        w->m_Schema->GetRefRC(row, col + 1, ref, rent);
+        QCOMPARE(ref, afternoonTaken ? resId : 0);
+        // The check agrees with what the board shows of the afternoon.
+        QString name, why;
+        QCOMPARE(modCamp::NoDoubleRent(*gDB, 0, f.cageK1, 0, name, 0, 1, afternoon, QDateTime(day.addDays(1), QTime(0, 0)), &why, true),
+                 !afternoonTaken);
     }
 
     // The road is one transaction: a customer that cannot be written takes the reservation, its

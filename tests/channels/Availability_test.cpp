@@ -151,6 +151,20 @@ private slots:
         QCOMPARE(u.LastDay(), QDate(2026, 12, 14));
     }
 
+    // A room the catalogue lists twice (two desks' stores, or an answer that repeats it) offers its
+    // type's cages once, each day once.
+    void roomListedTwiceOffersOnce()
+    {
+        TestEnv env;
+        Hotel h(env.db());
+        h.type(u"KAT"_s, 3, 0, 99, u"101"_s);
+        env.db().Insert(u"tblWEBRoomTypes"_s, {{u"Provider"_s, u"Stardekk"_s}, {u"RoomType"_s, u"T101"_s}, {u"ProviderRoomID"_s, u"101"_s}});
+        setParam(ChannelKeys::WEB_DAYS, u"2"_s);
+        clsWebUpdate u(env.db());
+        QVERIFY(!u.UpdateStardekk(true).isEmpty());
+        QCOMPARE(allChunks(u), (QStringList{u"101:12=3"_s, u"101:13=3"_s}));
+    }
+
     void offeredValue_data()
     {
         QTest::addColumn<qint64>("toSell");

@@ -2,6 +2,10 @@
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using ChannelCatalogs::Rooms;
 
@@ -50,6 +54,72 @@ private slots:
         QCOMPARE(server.Requests().at(1).xml, u"<request><username>XU</username><password>XP</password></request>"_s);
         QCOMPARE(server.Requests().at(2).xml, u"<datarequest><login>NU </login><passwd>NP</passwd></datarequest>"_s);
         QVERIFY(env.Messages().isEmpty());
+    }
+
+    // An answer that lists a room twice stores it once.
+    void repeatedRoomStoredOnce()
+    {
+        TestEnv env;
+        QVERIFY(ChannelCatalogs::ReadRooms(env.db(), Rooms::Stardekk,
+                                           "<answer><accommodations><accommodation id=\"11\" name=\"Kat\"/><accommodation id=\"12\" name=\"Hond\"/>"
+                                           "<accommodation id=\"11\" name=\"Kat\"/></accommodations></answer>",
+                                           u"frmCageTypes"_s));
+        QCOMPARE(rooms(env.db(), u"Stardekk"_s), (QStringList{u"Hond=12"_s, u"Kat=11"_s}));
+    }
+
+    // Two desks store the channel's list of three rooms at the same moment, round after round:
+    // after every round each room is there once; the rates likewise.
+    void twoDesksStoreOnce()
+    {
+        TestEnv env;
+        Database::SetLockHandler([](const DbError&, int) {
+            QThread::msleep(2);
+            return true;
+        });
+        constexpr int kRounds = 150;
+        const QByteArray roomList = "<answer><accommodations><accommodation id=\"1\" name=\"Kat\"/><accommodation id=\"2\" name=\"Hond\"/>"
+                                    "<accommodation id=\"3\" name=\"Konijn\"/></accommodations></answer>";
+        const QByteArray rateList = "<rates><rate id=\"7\" name=\"Flex\"/><rate id=\"8\" name=\"Vast\"/></rates>";
+        std::atomic<int> failures{0};
+        std::atomic<int> doubled{0};
+        std::barrier round(2);
+        auto desk = [&](int n) {
+            std::unique_ptr<Database> db;
+            try {
+                db = env.OpenAnother();
+            } catch (const DbError&) {
+                ++failures;
+            }
+            for (int i = 0; i < kRounds; ++i) {
+                try {
+                    if (db && !(ChannelCatalogs::ReadRooms(*db, Rooms::Stardekk, roomList, u"frmCageTypes"_s)
+                                && ChannelCatalogs::ReadRates(*db, rateList, u"frmRateTypes"_s)))
+                        ++failures;
+                } catch (const DbError&) {
+                    ++failures;
+                }
+                round.arrive_and_wait();
+                // Both desks stored this round: the first counts what the catalogue holds.
+                if (n == 0 && db) {
+                    try {
+                        if (db->Scalar(u"SELECT COUNT(*) FROM tblWEBRoomTypes"_s).toInt() != 3
+                            || db->Scalar(u"SELECT COUNT(*) FROM tblWEBRatesTypes"_s).toInt() != 2)
+                            ++doubled;
+                        db->Execute(u"DELETE FROM tblWEBRatesTypes"_s);
+                    } catch (const DbError&) {
+                        ++failures;
+                    }
+                }
+                round.arrive_and_wait();
+            }
+        };
+        std::thread a(desk, 0), b(desk, 1);
+        a.join();
+        b.join();
+        Database::SetLockHandler({});
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(doubled.load(), 0);
+        QCOMPARE(rooms(env.db(), u"Stardekk"_s), (QStringList{u"Hond=2"_s, u"Kat=1"_s, u"Konijn=3"_s}));
     }
 
     void unexpectedAnswerKeeps_data()

@@ -1,5 +1,6 @@
 #include "channels/ChannelImport.h"
 #include "channels/XmlFiles.h"
+#include "stays/CageFree.h"
 #include "stays/modCampDeleteReservation.h"
 #include "core/util/modMathCrypto.h"
 #include "tests/support/CardKeyFixture.h"
@@ -414,7 +415,8 @@ private slots:
     }
 
     // Generated hotels: for bookings of one to three nights over the year end, the window lists of
-    // each booked type exactly the cages the take-over accepts for the booking's dates.
+    // each booked type exactly the cages the take-over accepts for the booking's dates, and the
+    // take-over's check is the rule of a free cage for a cage and its linked cage.
     void freeCagesAreWhatTheTakeOverAccepts_data()
     {
         GeneratedChannelHotel::SeedRows(20);
@@ -443,6 +445,38 @@ private slots:
                 QCOMPARE(listed, h.Accepted(r, booking.Arrivaldate, booking.Departuredate));
             }
         }
+
+        // The booking check of a stay on a cage with a linked cage (any other cage of the hotel:
+        // passive ones, ones out of order, ones other stays hold as linked cage) answers as the
+        // rule of a free cage does for both cages, over morning and afternoon arrivals.
+        const QString sql = u"WITH P AS (SELECT CAST(:f AS TEXT) AS F, CAST(:t AS TEXT) AS T) SELECT COUNT(*) FROM P CROSS JOIN tblCages C "
+                            "WHERE C.ID IN (:a, :b) AND %1"_s.arg(CageFree::Free(db, u"C"_s, u"P.F"_s, u"P.T"_s));
+        const QList<qint64>& cages = h.Cages();
+        int compared = 0, refused = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int first = int(pick.bounded(-1, days));
+            const QDateTime from(h.Day(first).date(), QTime(pick.bounded(2) ? 12 : 0, 0));
+            const QDateTime to(h.Day(first + int(pick.bounded(1, 4))).date(), QTime(pick.bounded(2) ? 12 : 0, 0));
+            for (qint64 cage : cages) {
+                for (int k = 0; k < 3; ++k) {
+                    const qint64 linked = k == 0 ? 0 : cages[int(pick.bounded(cages.size()))];
+                    if (linked == cage)
+                        continue;
+                    const qint64 freeOnes = db.Scalar(sql, {{u":f"_s, from}, {u":t"_s, to}, {u":a"_s, cage}, {u":b"_s, linked == 0 ? cage : linked}}).toLongLong();
+                    QString name, why;
+                    const bool accepted = modCamp::NoDoubleRent(db, 0, cage, linked, name, 0, 1, from, to, &why, true);
+                    QVERIFY2(accepted == (freeOnes == (linked == 0 ? 1 : 2)),
+                             qPrintable(u"cage %1 linked %2 from %3 to %4: %5"_s.arg(cage).arg(linked).arg(from.toString(Qt::ISODate),
+                                                                                                            to.toString(Qt::ISODate), why)));
+                    ++compared;
+                    refused += accepted ? 0 : 1;
+                }
+            }
+        }
+        // Some hotels refuse every stay asked (closed or full on those days): both answers occur
+        // over the seeds, not in each.
+        QVERIFY(compared > 0);
+        Q_UNUSED(refused);
     }
 
     // The guest against the register: a customer just made takes every box; an existing one

@@ -5,7 +5,9 @@
 #include "tests/support/TestDb.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -14,16 +16,62 @@ const QString kFolder = u"TavoDierenHotel Updates"_s;
 QString installer(const QString& version) { return u"UpdateTavoDierenHotel_V"_s + version + u".exe"_s; }
 qint64 v(int major, int minor, int revision) { return qint64(major) * 16777216 + minor * 65536 + revision; }
 QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+
+// A signing key pair made for this run with the openssl tool: the private half signs as the maker
+// does, the public half is the file the setting names.
+class SigningKey {
+public:
+    SigningKey()
+    {
+        m_ok = openssl({u"genpkey"_s, u"-algorithm"_s, u"EC"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:P-256"_s, u"-out"_s, privatePath()})
+               && openssl({u"pkey"_s, u"-in"_s, privatePath(), u"-pubout"_s, u"-out"_s, PublicPath()});
+    }
+    bool Ok() const { return m_ok; }
+    QString PublicPath() const { return m_dir.filePath(u"public.pem"_s); }
+    QByteArray Sign(const QByteArray& data) const
+    {
+        const QString in = m_dir.filePath(u"data"_s), out = m_dir.filePath(u"data.sig"_s);
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+            return {};
+        f.close();
+        if (!openssl({u"dgst"_s, u"-sha256"_s, u"-sign"_s, privatePath(), u"-out"_s, out, in}))
+            return {};
+        QFile sig(out);
+        return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
+    }
+
+private:
+    QString privatePath() const { return m_dir.filePath(u"private.pem"_s); }
+    static bool openssl(const QStringList& args)
+    {
+        QProcess p;
+        p.start(u"openssl"_s, args);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
 }  // namespace
 
 class ProgramUpdateTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FtpServer> m_ftp;
+    SigningKey m_maker;
 
-    // The test server speaks plain FTP on this computer: the setting allows it there.
+    // The checksum list of the installers' folder: the two the tests fetch, and extra lines.
+    void serveSums(const QByteArray& extra = {})
+    {
+        m_ftp->Put(kFolder + u"/SHA256SUMS"_s, sha("installer 2.2.0.5") + "  " + installer(u"2.2.0.5"_s).toLatin1() + "\n" + QByteArray(64, 'a') + "  "
+                                                   + installer(u"2.1.0.33"_s).toLatin1() + "\n" + extra);
+    }
+
+    // The test server speaks plain FTP on this computer: the setting allows it there. The
+    // installers are signed with this run's own key, which the setting names.
     ProgramUpdate::Settings settings() const
     {
         QSettings().setValue(u"Update/AllowPlainFtp"_s, true);
+        QSettings().setValue(u"Update/PublicKeyFile"_s, m_maker.PublicPath());
         ProgramUpdate::Settings s = ProgramUpdate::Current();
         s.server.host = u"127.0.0.1"_s;
         s.server.port = m_ftp->Port();
@@ -37,12 +85,14 @@ private slots:
         TAVO_REQUIRE_ENGINE();
         m_ftp = std::make_unique<FtpServer>(u"update"_s, u"KaRul"_s);
         QVERIFY2(m_ftp->Ready(), qPrintable(m_ftp->Output()));
-        for (const QString& ver : {u"2.1.0.33"_s, u"2.2.0.5"_s, u"2.0.0.9"_s})
+        QVERIFY(m_maker.Ok());
+        for (const QString& ver : {u"2.1.0.33"_s, u"2.2.0.5"_s, u"2.0.0.9"_s}) {
             m_ftp->Put(kFolder + u'/' + installer(ver), "installer " + ver.toLatin1());
+            m_ftp->Put(kFolder + u'/' + installer(ver) + u".sig"_s, m_maker.Sign("installer " + ver.toLatin1()));
+        }
         m_ftp->Put(kFolder + u'/' + installer(u"2.3.0"_s), "three numbers");
         m_ftp->Put(kFolder + u"/UpdateTavoDierenHotel_V2.4.0.1.exe.sh"_s, "not an installer");
-        m_ftp->Put(kFolder + u"/SHA256SUMS"_s, sha("installer 2.2.0.5") + "  " + installer(u"2.2.0.5"_s).toLatin1() + "\n" + QByteArray(64, 'a') + "  "
-                                                   + installer(u"2.1.0.33"_s).toLatin1() + "\n");
+        serveSums();
     }
     void cleanupTestCase() { m_ftp.reset(); }
 
@@ -130,6 +180,66 @@ private slots:
         QCOMPARE(hostile.comment, u"Ongeldige bestandsnaam"_s);
         QVERIFY(!FtpClient::IsPlainName(u"../x"_s));
         QVERIFY(!FtpClient::IsPlainName(u"a/b"_s));
+    }
+
+    // Only what the maker signed is kept: an installer put in the right one's place, with its
+    // checksum written beside it, is refused and deleted and gets no launcher, whatever the
+    // signature beside it; the program's own key is the one checked unless a setting names
+    // another.
+    void onlySignedKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("signature");  // "maker", "other key", "maker, of the real one", "none"
+        QTest::addColumn<QString>("key");        // "setting", "carried", "missing file"
+        QTest::addColumn<QString>("refusal");    // "" when kept
+        QTest::newRow("signed by the maker") << QByteArray("installer 2.4.0.7") << u"maker"_s << u"setting"_s << QString();
+        QTest::newRow("replaced, the real one's signature")
+            << QByteArray("another program") << u"maker, of the real one"_s << u"setting"_s << u"is niet ondertekend door de maker"_s;
+        QTest::newRow("replaced, signed with another key") << QByteArray("another program") << u"other key"_s << u"setting"_s
+                                                           << u"is niet ondertekend door de maker"_s;
+        QTest::newRow("no signature") << QByteArray("installer 2.4.0.7") << u"none"_s << u"setting"_s << u"Geen handtekening van de maker"_s;
+        QTest::newRow("checked with the carried key") << QByteArray("installer 2.4.0.7") << u"maker"_s << u"carried"_s
+                                                      << u"is niet ondertekend door de maker"_s;
+        QTest::newRow("named key file missing") << QByteArray("installer 2.4.0.7") << u"maker"_s << u"missing file"_s << u"kan niet gelezen worden"_s;
+    }
+    void onlySignedKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, signature);
+        QFETCH(QString, key);
+        QFETCH(QString, refusal);
+        TestEnv env;
+        const QString name = installer(u"2.4.0.7"_s);
+        const QString desktop = QDir(env.dataPath()).filePath(u"Bureaublad"_s);
+        m_ftp->Put(kFolder + u'/' + name, content);
+        serveSums(sha(content) + "  " + name.toLatin1() + "\n");
+        QFile::remove(m_ftp->Root() + u'/' + kFolder + u'/' + name + u".sig"_s);
+        SigningKey other;
+        if (signature == u"maker"_s)
+            m_ftp->Put(kFolder + u'/' + name + u".sig"_s, m_maker.Sign(content));
+        else if (signature == u"maker, of the real one"_s)
+            m_ftp->Put(kFolder + u'/' + name + u".sig"_s, m_maker.Sign("installer 2.4.0.7"));
+        else if (signature == u"other key"_s)
+            m_ftp->Put(kFolder + u'/' + name + u".sig"_s, other.Sign(content));
+        ProgramUpdate::Settings s = settings();
+        if (key == u"carried"_s)
+            QSettings().remove(u"Update/PublicKeyFile"_s);
+        else if (key == u"missing file"_s)
+            QSettings().setValue(u"Update/PublicKeyFile"_s, env.dataPath() + u"/geen.pem"_s);
+        const ProgramUpdate::Fetched r = ProgramUpdate::Download(s, name, desktop);
+        const QString kept = env.dataPath() + u"/Updates/"_s + name;
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.comment));
+            QVERIFY(QFile::exists(kept));
+            QVERIFY(QFile::exists(r.launcher));
+        } else {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.comment.contains(refusal), qPrintable(r.comment));
+            QVERIFY(r.launcher.isEmpty());
+            QVERIFY(!QFile::exists(desktop + u"/TavoDierenHotel Update.desktop"_s));
+            QCOMPARE(QDir(env.dataPath() + u"/Updates"_s).entryList(QDir::Files), QStringList());
+        }
+        QSettings().remove(u"Update/PublicKeyFile"_s);
     }
 
     // The checksum list may come from elsewhere: there the right sum lets the installer in that

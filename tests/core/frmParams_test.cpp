@@ -8,6 +8,8 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 class frmParamsTest : public QObject {
     Q_OBJECT
 
@@ -123,6 +125,51 @@ private slots:
         w.cmdClose_Click();
         QCOMPARE(Stored(env, QStringLiteral("CAPITALS")), QStringLiteral("NO"));
         QCOMPARE(MParams::GetParam(QStringLiteral("CAPITALS")), QStringLiteral("NO"));
+    }
+
+    // A number typed whole into a number entry: one that does not fit is refused with a message
+    // and the entry keeps its value; one that fits takes the entry's own clamp.
+    void typedNumbersReadWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("refused");
+        const QString nines19(19, QLatin1Char('9')), nines20(20, QLatin1Char('9'));
+        for (const char* name : {"INVOICE_COUNT", "CADEAU_TIME", "LAUNDRY_REFRESH_DAYS"}) {
+            QTest::addRow("%s 19 nines", name) << QString::fromLatin1(name) << nines19 << u"4"_s << true;
+            QTest::addRow("%s 20 nines", name) << QString::fromLatin1(name) << nines20 << u"4"_s << true;
+            QTest::addRow("%s 11 nines", name) << QString::fromLatin1(name) << u"99999999999"_s << u"4"_s << true;
+            QTest::addRow("%s 0", name) << QString::fromLatin1(name) << u"0"_s << u"1"_s << false;
+            QTest::addRow("%s 7", name) << QString::fromLatin1(name) << u"7"_s << u"7"_s << false;
+        }
+        QTest::newRow("largest that fits") << u"INVOICE_COUNT"_s << u"2147483647"_s << u"2147483647"_s << false;
+        QTest::newRow("advance 150") << u"ADVANCE"_s << u"150"_s << u"100"_s << false;
+        QTest::newRow("margin 80") << u"LEFT_MARGIN"_s << u"80"_s << u"50"_s << false;
+        QTest::newRow("aim 2") << u"STAY_AIM"_s << u"2"_s << u"2"_s << false;
+        QTest::newRow("other number entry too large") << u"WEB_DAYS"_s << nines20 << u"4"_s << true;
+    }
+    void typedNumbersReadWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        TestEnv env;
+        AddEntry(env.db(), 2, QStringLiteral("CAPITALS"), QStringLiteral("Algemeen"), 1, QStringLiteral("YES"));
+        AddEntry(env.db(), 40, name, QStringLiteral("Algemeen"), 3, QStringLiteral("4"));
+        frmParams w;
+        w.NodeClick(QStringLiteral("_40"));
+        w.Text1->selectAll();
+        QTest::keyClicks(w.Text1, typed);
+        QCOMPARE(w.Text1->text(), typed);
+        w.NodeClick(QStringLiteral("_2"));
+        QCOMPARE(Stored(env, name), stored);
+        QCOMPARE(env.Messages().size(), refused ? 1 : 0);
+        if (refused)
+            QVERIFY2(env.Messages().first().contains(u"ligt niet tussen 0 en 2147483647"_s), qPrintable(env.Messages().first()));
+        w.NodeClick(QStringLiteral("_40"));
+        QCOMPARE(w.Text1->text(), stored);
     }
 
     void anyCloseSavesAndReloads()

@@ -468,6 +468,54 @@ private slots:
         QCOMPARE(modHotel::AnimalDetailsTable(f.resCheckedIn, 16 + 8).RowTexts(1), (QStringList{u"Rex"_s, u"M"_s, u"?"_s}));
     }
 
+    // Generated stays with a discount: the amounts of the room table's rows add up to the total
+    // printed under them, which stays the editor's (rounded once); the cent rounding each row
+    // leaves goes on the last row.
+    void roomTableRowsAddUpToTheTotal_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {3u, 11u, 2024u, 65537u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void roomTableRowsAddUpToTheTotal()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const auto cents = [](const QString& shown) {
+            QString t = shown;
+            t.remove(u"€"_s).remove(QChar(0xA0)).remove(u'.').replace(u',', u'.');
+            return qRound64(t.trimmed().toDouble() * 100);
+        };
+        const QList<qint64> cages{f.cageK1, f.cageK2, f.cageG1};
+        for (int n = 0; n < 40; ++n) {
+            env->db().Execute(u"DELETE FROM tblHires WHERE ResID = :res"_s, {{u":res"_s, f.resConfirmed}});
+            env->db().Execute(u"DELETE FROM tblRents WHERE ResID = :res"_s, {{u":res"_s, f.resConfirmed}});
+            const int stays = 2 + int(random.bounded(3));
+            for (int i = 0; i < stays; ++i) {
+                const QDate from = QDate(2026, 12, 1).addDays(random.bounded(20));
+                const double sub = double(500 + random.bounded(3000)) / 100.0;
+                env->db().Insert(u"tblRents"_s, {{u"ResID"_s, f.resConfirmed}, {u"ItemID"_s, cages.at(i % cages.size())},
+                                                 {u"DateFrom"_s, QDateTime(from, QTime(12, 0))}, {u"DateTo"_s, QDateTime(from.addDays(i + 1), QTime(12, 0))},
+                                                 {u"AnimalCount"_s, 1}, {u"TimeTotal"_s, i + 1}, {u"Price"_s, sub / (i + 1)}, {u"SubTotal"_s, sub}});
+            }
+            const double discount = QList<double>{50, 33, 12.5, 7}.at(int(random.bounded(4)));
+            double total = 0;
+            const LetterTable table = modHotel::RoomDetailsTable(f.resConfirmed, discount, total);
+            const qint64 editor = ReservationBalance::Figures(env->db(), f.resConfirmed, discount, 0, ReservationBalance::Extras::OfStays).toPay;
+            QCOMPARE(qRound64(total * 100), editor);
+            qint64 rows = 0;
+            for (int r = 1; r < table.rows.size(); ++r)
+                rows += cents(table.rows[r].last().text);
+            QVERIFY2(rows == editor, qPrintable(u"case %1: rows %2, total %3"_s.arg(n).arg(rows).arg(editor)));
+            double history = 0;
+            const LetterTable old = modHotel::HistoryTable(f.resConfirmed, u"R000001"_s, history);
+            qint64 oldRows = 0;
+            for (int r = 1; r + 1 < old.rows.size(); ++r)
+                oldRows += cents(old.rows[r].last().text);
+            QCOMPARE(oldRows, cents(old.rows.last().last().text));
+        }
+    }
+
     // The room tables list the stays as the board lists their cages, and name a garage (a cage
     // without a cage type) by its own name.
     void roomTablesInBoardOrder_data()

@@ -936,6 +936,56 @@ private slots:
         QCOMPARE(db().Scalar(u"SELECT CBUsedDate FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toDateTime().date(), QDate(2026, 12, 11));
     }
 
+    // A payment from the dialog whose store fails stays in the grid, still marked, with the
+    // message that says so; the next save stores it once, its voucher spent once.
+    void failedPaymentStaysOnScreen_data()
+    {
+        QTest::addColumn<bool>("voucher");
+        QTest::newRow("cash") << false;
+        QTest::newRow("gift voucher") << true;
+    }
+    void failedPaymentStaysOnScreen()
+    {
+        QFETCH(bool, voucher);
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        const qint64 bon = db().Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, 8}, {u"CBName"_s, u"Piet"_s}, {u"CBValue"_s, 50.0},
+                                                            {u"CBIssueDate"_s, QDate(2026, 12, 1)}, {u"CBDueDate"_s, QDate(2027, 1, 1)}});
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(u"picPay"_s);
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            DialogResult out = DialogResult::Outcome(DialogState::New);
+            out.Set(DialogKey::Type, voucher ? u"CADEAUBON 000008"_s : u"CASH"_s);
+            out.Set(DialogKey::Date, QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
+            out.Set(DialogKey::Total, voucher ? 50.0 : 21.5);
+            out.Set(DialogKey::BonID, voucher ? bon : 0);
+            out.Set(DialogKey::Desc, u"aan de balie"_s);
+            gDialogResult = out;
+        };
+        failOn(u"tblInvoicePayments"_s, u"INSERT"_s);
+        env->ClearMessages();
+        w.BtnNew_Click(1);
+        stopFailing(u"tblInvoicePayments"_s);
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm."_s), qPrintable(told));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 0);
+        QCOMPARE(db().Scalar(u"SELECT COALESCE(CBUsed, 0) FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toLongLong(), qint64(0));
+        CHFGrid& g = *w.gr_Pay;
+        QCOMPARE(g.Grid().Rows(), 2);
+        QCOMPARE(g.Grid().TextMatrix(1, g.ColIndex(u"Payment"_s)), voucher ? u"50,00"_s : u"21,50"_s);
+        QVERIFY(g.DataChanged);
+
+        env->ClearMessages();
+        w.SavePayment();
+        w.SavePayment();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments WHERE InvoiceID = :pID AND BonID = :pB"_s, {{u":pID"_s, id}, {u":pB"_s, bon}}),
+                 voucher ? 1 : 0);
+        QCOMPARE(db().Scalar(u"SELECT COALESCE(CBUsed, 0) FROM tblCadeaubons WHERE CBID = :pID"_s, {{u":pID"_s, bon}}).toLongLong() != 0, voucher);
+        QVERIFY(!g.DataChanged);
+    }
+
     // Two desks on one bill's lines or payments: desk A (this window) reads the grid, desk B
     // changes and commits, desk A saves. A's save writes only what A typed, added or deleted,
     // compared with what is stored now: B's change stays, a row B deleted is not made again, a

@@ -72,6 +72,33 @@ private slots:
         QCOMPARE(modData::GetNextNumber(env->db(), u"INumber"_s), qint64(501));
     }
 
+    // A number too large for a pool is refused whole with a message and never stored cut; the
+    // next number drawn is the one the pool held.
+    void aNumberTooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("11 digits") << u"99999999999"_s;
+        QTest::newRow("19 nines") << QString(19, u'9');
+        QTest::newRow("20 nines") << QString(20, u'9');
+    }
+    void aNumberTooLargeIsRefused()
+    {
+        QFETCH(QString, typed);
+        modData::ReturnNumber(env->db(), u"INumber"_s, u"40"_s);
+        frmNummers w;
+        w.show();
+        const int i = poolIndex(w, u"INumber"_s);
+        w.txtNumber[size_t(i)]->clear();
+        QTest::keyClicks(w.txtNumber[size_t(i)], typed);
+        QCOMPARE(w.txtNumber[size_t(i)]->text(), typed);
+        env->ClearMessages();
+        QTest::mouseClick(w.cmdSave[size_t(i)], Qt::LeftButton);
+        QVERIFY(!env->Messages().isEmpty());
+        for (const QString& m : env->Messages())
+            QVERIFY2(m.contains(u"ligt niet tussen 0 en 2147483647"_s), qPrintable(m));
+        QCOMPARE(modData::GetNextNumber(env->db(), u"INumber"_s), qint64(40));
+    }
+
     // Another desk drew past the number meanwhile: the pool is not set back, so no bill number
     // is handed out twice.
     void aNumberDrawnMeanwhileIsNeverHandedOutAgain()

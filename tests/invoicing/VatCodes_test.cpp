@@ -29,17 +29,23 @@ private slots:
     void rateOf_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("rate");  // -1: refused
         QTest::newRow("whole") << "21" << 21;
         QTest::newRow("fraction") << "5,4" << 5;
         QTest::newRow("empty") << "" << 0;
-        QTest::newRow("letters") << "x" << 0;
+        QTest::newRow("hundred") << "100" << 100;
+        QTest::newRow("letters") << "x" << -1;
+        QTest::newRow("above a hundred") << "101" << -1;
+        QTest::newRow("eleven nines") << "99999999999" << -1;
+        QTest::newRow("twenty nines") << "99999999999999999999" << -1;
     }
     void rateOf()
     {
         QFETCH(QString, typed);
         QFETCH(int, rate);
-        QCOMPARE(VatCodes::RateOf(typed), rate);
+        QString refusal;
+        QCOMPARE(VatCodes::RateOf(typed, &refusal).value_or(-1), rate);
+        QCOMPARE(refusal.isEmpty(), rate >= 0);
     }
 
     // The window stores the six rates and the two codes, and every cage gets the code of its
@@ -74,6 +80,25 @@ private slots:
         again.txtTarief[0]->setText(u"99"_s);
         QTest::mouseClick(again.cmdCancel, Qt::LeftButton);
         QCOMPARE(VatCodes::Load(env->db()).rates[0], 21);
+    }
+
+    // A rate too large is refused with a message on OK: the window stays open and no rate is
+    // stored as 0.
+    void aRateTooLargeIsRefused()
+    {
+        FixtureHotel::Build(env->db());
+        MParams::LoadParams();
+        const int before = VatCodes::Load(env->db()).rates[2];
+        frmBTWTarieven w;
+        w.txtTarief[2]->clear();
+        QTest::keyClicks(w.txtTarief[2], u"99999999999999999999"_s);
+        env->ClearMessages();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        QVERIFY(w.result() != int(QDialog::Accepted));
+        QVERIFY(!env->Messages().isEmpty());
+        for (const QString& m : env->Messages())
+            QVERIFY2(m.startsWith(u"BTW-tarief: "_s), qPrintable(m));
+        QCOMPARE(VatCodes::Load(env->db()).rates[2], before);
     }
 
     // A missing code row is added; an unknown letter writes nothing.

@@ -179,6 +179,94 @@ private slots:
         QCOMPARE(letter.value(3).Value, u"Voor Jan"_s);
     }
 
+    // Automatic numbering skips every number a voucher already carries (numbered by hand before),
+    // whatever the pool holds; the value is read to the cent.
+    void automaticNumberSkipsNumbersInUse_data()
+    {
+        QTest::addColumn<QList<qint64>>("byHand");
+        QTest::addColumn<QList<qint64>>("pool");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("drawn");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("pool never used") << QList<qint64>{1, 2} << QList<qint64>{} << u"25"_s << qint64(3) << 25.0;
+        QTest::newRow("pool at 2") << QList<qint64>{1, 2} << QList<qint64>{2} << u"25"_s << qint64(3) << 25.0;
+        QTest::newRow("a gap is used") << QList<qint64>{1, 2, 4} << QList<qint64>{1} << u"25"_s << qint64(3) << 25.0;
+        QTest::newRow("given back but taken by hand") << QList<qint64>{3} << QList<qint64>{3, 7} << u"25"_s << qint64(7) << 25.0;
+        QTest::newRow("given back and free") << QList<qint64>{1} << QList<qint64>{2, 7} << u"25"_s << qint64(2) << 25.0;
+        QTest::newRow("value to the cent") << QList<qint64>{} << QList<qint64>{} << u"12,345"_s << qint64(1) << 12.35;
+        QTest::newRow("value of 0,004 is missing") << QList<qint64>{} << QList<qint64>{} << u"0,004"_s << qint64(0) << 0.0;
+    }
+    void automaticNumberSkipsNumbersInUse()
+    {
+        QFETCH(QList<qint64>, byHand);
+        QFETCH(QList<qint64>, pool);
+        QFETCH(QString, value);
+        QFETCH(qint64, drawn);
+        QFETCH(double, stored);
+        MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+        for (qint64 n : byHand)
+            voucher(n, u"Hand %1"_s.arg(n));
+        for (qint64 n : pool)
+            db().Execute(u"INSERT INTO cbnumber ([Number]) VALUES (:n)"_s, {{u":n"_s, n}});
+        frmSearchCadeaubon list;
+        list.Init(QString(), true);
+        env->AnswerMessages(Msg::Ok);
+        frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+            QTest::keyClicks(card.txtValue, value);
+            card.txtName->setPlainText(u"Nieuw"_s);
+            card.cmdOK_Click();
+            if (card.mAction.isEmpty())
+                card.cmdCancel_Click();
+        };
+        list.cmdNew_Click();
+        const qint64 made = db().Scalar(u"SELECT COUNT(*) FROM tblCadeaubons WHERE CBName = 'Nieuw'"_s).toLongLong();
+        QCOMPARE(made, qint64(drawn ? 1 : 0));
+        if (!drawn) {
+            QCOMPARE(env->Messages().value(0), u"Bedrag ontbreekt!"_s);
+            return;
+        }
+        Recordset rs = db().Open(u"SELECT CBNbr, CBValue FROM tblCadeaubons WHERE CBName = 'Nieuw'"_s);
+        QCOMPARE(rs.Long(u"CBNbr"_s), drawn);
+        QCOMPARE(rs.Dbl(u"CBValue"_s), stored);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblCadeaubons WHERE CBNbr = :n"_s, {{u":n"_s, drawn}}).toLongLong(), qint64(1));
+    }
+
+    // CADEAU_TIME read where it is used: a stored number out of every sensible range still gives a
+    // due date after the issue, and the voucher made with it is valid that long.
+    void validityKeptInRange_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("due");
+        QTest::newRow("eleven nines") << u"99999999999"_s << QDate(2127, 1, 31);
+        QTest::newRow("twenty nines") << QString(20, u'9') << QDate(2127, 1, 31);
+        QTest::newRow("largest whole") << u"2147483647"_s << QDate(2127, 1, 31);
+        QTest::newRow("negative") << u"-5"_s << QDate(2027, 2, 28);
+        QTest::newRow("zero") << u"0"_s << QDate(2027, 2, 28);
+        QTest::newRow("twelve") << u"12"_s << QDate(2028, 1, 31);
+    }
+    void validityKeptInRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDate, due);
+        Clock::SetNow(QDateTime(QDate(2027, 1, 31), QTime(10, 0)));
+        MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+        MParams::SetParam(u"CADEAU_TIME"_s, stored);
+        frmSearchCadeaubon list;
+        list.Init(QString(), true);
+        QDate shown;
+        frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+            shown = card.MonthView1->selectedDate();
+            QTest::keyClicks(card.txtValue, u"10"_s);
+            card.txtName->setPlainText(u"Lang"_s);
+            card.cmdOK_Click();
+        };
+        list.cmdNew_Click();
+        QCOMPARE(shown, due);
+        Recordset rs = db().Open(u"SELECT CBDueDate FROM tblCadeaubons WHERE CBName = 'Lang'"_s);
+        QVERIFY(!rs.IsEOF());
+        QCOMPARE(rs.Date(u"CBDueDate"_s).date(), due);
+    }
+
     // Manual numbering: a number that exists, or 0, cannot be left.
     void manualNumberChecked()
     {

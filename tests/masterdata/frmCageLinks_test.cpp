@@ -94,6 +94,63 @@ private slots:
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblLinkCageAnimalType WHERE AnimalTypeID = :t"_s, {{u":t"_s, f.dogType}}).toInt(), 0);
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblLinkCageAnimalType"_s).toInt(), 1);
     }
+
+    // A typed number is read whole: one that does not fit or is negative (typed or pasted) or no
+    // whole number is refused with a message and changes nothing; only a typed 0 deletes.
+    void typedNumbersReadWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");  // the maximum of K1 and K2 afterwards (-1: deleted)
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("20 digits") << u"33333333333333333333"_s << 5 << true;
+        QTest::newRow("just above the column") << u"2147483648"_s << 5 << true;
+        QTest::newRow("negative") << u"-2"_s << 5 << true;
+        QTest::newRow("decimals") << u"2,5"_s << 5 << true;
+        QTest::newRow("letters") << u"3a"_s << 5 << true;
+        QTest::newRow("blanks around") << u" 4 "_s << 4 << false;
+        QTest::newRow("a typed 0") << u"0"_s << -1 << false;
+    }
+    void typedNumbersReadWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(bool, refused);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        db.Execute(u"DELETE FROM tblLinkCageAnimalType"_s);
+        for (const qint64 cage : {f.cageK1, f.cageK2, f.cageK3})
+            for (const qint64 type : {f.dogType, f.catType})
+                db.Execute(u"INSERT INTO tblLinkCageAnimalType (CageID, AnimalTypeID, MaxAnimals) VALUES (:c, :t, 5)"_s,
+                           {{u":c"_s, cage}, {u":t"_s, type}});
+        frmCageToAnimal w;
+        w.cboCageTypes->setCurrentIndex(w.cboCageTypes->findText(u"HONDENKOOI"_s));
+        tick(w.lstCages, u"Kooi 1"_s);
+        tick(w.lstCages, u"Kooi 2"_s);
+        tick(w.lstAnimalTypes, u"Hond"_s);
+        // Pasted: the box's key filter never sees it.
+        w.txtAnimalCount->setText(typed);
+        env.ClearMessages();
+        w.cmdSetAnimalCount->click();
+        auto maxOf = [&](qint64 cage) {
+            const QVariant v = db.Scalar(u"SELECT MaxAnimals FROM tblLinkCageAnimalType WHERE CageID = :c AND AnimalTypeID = :t"_s,
+                                         {{u":c"_s, cage}, {u":t"_s, f.dogType}});
+            return v.isNull() || !v.isValid() ? -1 : v.toInt();
+        };
+        QCOMPARE(maxOf(f.cageK1), stored);
+        QCOMPARE(maxOf(f.cageK2), stored);
+        QCOMPARE(maxOf(f.cageK3), 5);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblLinkCageAnimalType"_s).toInt(), stored < 0 ? 4 : 6);
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblLinkCageAnimalType WHERE MaxAnimals < 0"_s).toInt(), 0);
+        if (!refused) {
+            QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(u'\n')));
+            return;
+        }
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"geen geldig aantal dieren"_s), qPrintable(env.Messages().first()));
+        QCOMPARE(w.txtAnimalCount->text(), typed);
+    }
 };
 
 QTEST_MAIN(frmCageLinksTest)

@@ -209,6 +209,58 @@ private slots:
         QCOMPARE(w.cboDates->count(), 2);
     }
 
+    // The base price typed into the date dialog of a new list: one that shows as 0,00 counts as
+    // missing and no list is made; one that shows as a price is stored to the cent.
+    void basePriceShownAsZeroIsMissing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");  // -1: no list made
+        QTest::newRow("0,004") << QStringLiteral("0,004") << QString() << -1.0;
+        QTest::newRow("0,001") << QStringLiteral("0,001") << QString() << -1.0;
+        QTest::newRow("0") << QStringLiteral("0") << QString() << -1.0;
+        QTest::newRow("0,005 is a cent") << QStringLiteral("0,005") << QStringLiteral("0,01") << 0.01;
+        QTest::newRow("12,345") << QStringLiteral("12,345") << QStringLiteral("12,35") << 12.35;
+        QTest::newRow("25") << QStringLiteral("25") << QStringLiteral("25,00") << 25.0;
+    }
+    void basePriceShownAsZeroIsMissing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        frmCagePricesType w;
+        const int lists = w.cboDates->count();
+        QStringList missing;
+        w.m_RunDateDialog = [&](frmGetDate& dlg) {
+            dlg.Form_Load();
+            dlg.MonthView1->setSelectedDate(QDate(2027, 3, 1));
+            QTest::keyClicks(dlg.txtBasePrice, typed);
+            dlg.cmdOk->click();
+            [&] { QCOMPARE(dlg.txtBasePrice->text(), shown); }();
+            missing = env.Messages();
+            return dlg.result();
+        };
+        w.cmdNew->click();
+        const QVariant price = db.Scalar(QStringLiteral("SELECT DayPrice FROM tblRoomWeekDays WHERE DateFrom = :d"),
+                                         {{QStringLiteral(":d"), QDateTime(QDate(2027, 3, 1), QTime(0, 0))}});
+        if (stored < 0) {
+            QVERIFY(missing.contains(QStringLiteral("Basisprijs ontbreekt")));
+            QVERIFY(!price.isValid() || price.isNull());
+            QCOMPARE(w.cboDates->count(), lists);
+            // Straight to the records, as another window would: refused with the same message.
+            QString refusal;
+            QCOMPARE(CagePriceLists::NewBlank(db, QDate(2027, 3, 1), typed, refusal), qint64(0));
+            QCOMPARE(refusal, QStringLiteral("Basisprijs ontbreekt"));
+        } else {
+            QVERIFY(!missing.contains(QStringLiteral("Basisprijs ontbreekt")));
+            QCOMPARE(price.toDouble(), stored);
+        }
+    }
+
     // Enter and arrow down leave a price box like Tab, which formats it.
     void enterMovesOn()
     {

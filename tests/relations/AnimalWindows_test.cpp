@@ -107,7 +107,8 @@ private slots:
     }
 
     // Opened for an owner with the animals already shown left out; the name filter keeps to the
-    // owner (and lets the excluded back in); "Wis Filter " shows every owner's animals.
+    // owner, "Wis Filter " shows every owner's animals, and the animals left out stay out whatever
+    // the filter (they are in the stay already).
     void searchByOwnerWithExclusion()
     {
         const qint64 bello = env->db().Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, u"Bel'lo"_s}});
@@ -123,11 +124,12 @@ private slots:
             QString typed;
             QList<qint64> expected;
         };
-        const QList<Case> cases{{u"m"_s, {f.dogMax, f.catMinou}},
-                                {u"M?x"_s, {f.dogMax}},
+        const QList<Case> cases{{u"m"_s, {f.catMinou}},
+                                {u"M?x"_s, {}},
+                                {u"Max"_s, {}},
                                 {u"*ou"_s, {f.catMinou}},
                                 {u"bel'"_s, {bello}},
-                                {u"*"_s, {f.dogMax, f.catMinou, bello}}};
+                                {u"*"_s, {f.catMinou, bello}}};
         for (const Case& c : cases) {
             w.txtZoek[0]->setText(c.typed);
             QTest::keyClick(w.txtZoek[0], Qt::Key_Return);
@@ -137,7 +139,8 @@ private slots:
             QVERIFY(w.cmdSearch[1]->isEnabled());
         }
         QTest::mouseClick(w.cmdSearch[1], Qt::LeftButton);
-        QCOMPARE(w.List().Count(), 4);
+        QCOMPARE(w.List().Count(), 3);
+        QVERIFY(!w.SetCurrentKey(f.dogMax));
         QVERIFY(!w.cmdSearch[1]->isEnabled());
         QVERIFY(w.txtZoek[0]->text().isEmpty());
 
@@ -215,6 +218,35 @@ private slots:
         QCOMPARE(stored(f.dogMax, u"OwnerID"_s).toLongLong(), f.custJanssens);
         QCOMPARE(stored(f.dogMax, u"AnimalVaccination3"_s).toString(), u"Rabiës"_s);
         QCOMPARE(stored(f.dogMax, u"AnimalRaceID"_s).toLongLong(), f.labrador);
+    }
+
+    // A stored date the card's box cannot show (an older database's empty date, 30/12/1899)
+    // shows empty and stays stored as it was when only the colour is saved; the card then holds
+    // nothing more to save.
+    void cardKeepsWhatItCannotShow_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("birth date") << u"AnimalBirthdate"_s;
+        QTest::newRow("vaccination date 1") << u"AnimalVaccinationDate1"_s;
+        QTest::newRow("vaccination date 2") << u"AnimalVaccinationDate2"_s;
+    }
+    void cardKeepsWhatItCannotShow()
+    {
+        QFETCH(QString, column);
+        const QDate old(1899, 12, 30);
+        env->db().Execute(u"UPDATE tblAnimals SET "_s + column + u" = :d WHERE AnimalID = :id"_s, {{u":d"_s, old}, {u":id"_s, f.dogMax}});
+        const QString before = stored(f.dogMax, column).toString();
+        frmAnimal w;
+        w.Load(f.dogMax);
+        w.show();
+        QVERIFY(!w.cmdSave->isEnabled());
+        QTest::keyClicks(w.Form->txtColor, u"zwart"_s);
+        QVERIFY(w.cmdSave_Click());
+        QCOMPARE(stored(f.dogMax, u"AnimalColor"_s).toString(), u"zwart"_s);
+        QCOMPARE(stored(f.dogMax, column).toString(), before);
+        QCOMPARE(env->db().Open(u"SELECT "_s + column + u" FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, f.dogMax}}).Date(column).date(), old);
+        QVERIFY(!w.cmdSave->isEnabled());
+        QVERIFY(env->Messages().isEmpty());
     }
 
     // Desk A's card shows Max; desk B changes (or deletes) Max and commits; then A saves the

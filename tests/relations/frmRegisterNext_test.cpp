@@ -2,8 +2,10 @@
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "relations/EIdCard.h"
+#include "relations/GuestRegister.h"
 #include "relations/ui/frmRegisterNext.h"
 #include "stays/modHotelNames.h"
+#include "tests/support/FakeCardReader.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 
@@ -13,6 +15,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +76,89 @@ private slots:
             row << w->lstPersons->item(0, c)->text();
         QCOMPARE(row.mid(1), (QStringList{u"12"_s, u"JANSSENS"_s, u"ANNA"_s, u"03/02/1980"_s, u"2"_s}));
         QVERIFY(!row.first().isEmpty());
+    }
+
+    // Two desks register a person at once: the second desk's save waits while the first holds
+    // its new entry uncommitted, then takes the next register number, so the search on a
+    // register number finds one reservation.
+    void twoDesksNeverShareARegisterNumber()
+    {
+        Database::SetLockHandler([](const DbError&, int) {
+            QThread::msleep(5);
+            return true;
+        });
+        std::unique_ptr<Database> deskB = env->OpenAnother();
+        deskB->BeginTrans(true);
+        GuestRegister::Entry b;
+        b.resId = f.resConfirmed;
+        b.rentId = f.rentConfirmedK1;
+        b.name = u"DESK B"_s;
+        GuestRegister::Save(*deskB, b);
+        qint64 numberA = 0;
+        QString failure;
+        std::thread deskA([&] {
+            try {
+                std::unique_ptr<Database> db = env->OpenAnother();
+                GuestRegister::Entry a;
+                a.resId = f.resConfirmed;
+                a.rentId = f.rentConfirmedK1;
+                a.name = u"DESK A"_s;
+                GuestRegister::Save(*db, a);
+                numberA = a.sequenceNumber;
+            } catch (const DbError& e) {
+                failure = e.description;
+            }
+        });
+        QThread::msleep(300);
+        deskB->CommitTrans();
+        deskA.join();
+        Database::SetLockHandler({});
+        QCOMPARE(failure, QString());
+        QCOMPARE(b.sequenceNumber, qint64(1));
+        QCOMPARE(numberA, qint64(2));
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(DISTINCT SequenceNumber) FROM tblPolice"_s).toLongLong(), qint64(2));
+    }
+
+    // A second card read into the same entry replaces the first card's person whole: what the
+    // second card lacks is emptied, nothing of the first stays (read through the card reader).
+    void secondCardLeavesNothingOfTheFirst()
+    {
+        std::unique_ptr<frmRegisterNext> w(open(false, true));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->cboStay->setCurrentIndex(w->cboStay->findData(f.rentConfirmedK1));
+        w->cmdNew->click();
+        {
+            FakeCardReaderInUse use{FakeCardReader()};
+            w->cmdReadEId_Click();
+        }
+        QCOMPARE(w->txtPlaceOfBirth->text(), u"Gent"_s);
+        QCOMPARE(w->txtNationalNumber->text(), u"70010112345"_s);
+        FakeCard b;
+        b.name = "Van Dijk";
+        b.firstNames = "Els";
+        b.birthPlace = "";
+        b.birthDate = "";
+        b.nationalNumber = "";
+        b.nationality = "Nederlander";
+        b.cardNumber = "B12345678";
+        {
+            FakeCardReaderInUse use{FakeCardReader(b)};
+            w->cmdReadEId_Click();
+        }
+        QCOMPARE(w->txtName->text(), u"Van Dijk"_s);
+        QCOMPARE(w->txtGivenNames->text(), u"Els"_s);
+        QCOMPARE(w->txtPlaceOfBirth->text(), QString());
+        QCOMPARE(w->txtDateOfBirth->text(), QString());
+        QCOMPARE(w->txtNationalNumber->text(), QString());
+        QCOMPARE(w->txtNationality->text(), u"Nederlander"_s);
+        QCOMPARE(w->txtCardNumber->text(), u"B12345678"_s);
+        QVERIFY2(w->cmdSave_Click(), qPrintable(env->Messages().join(u'|')));
+        Recordset p = gDB->Open(u"SELECT * FROM tblPolice WHERE ResID = :r"_s, {{u":r"_s, f.resConfirmed}});
+        QCOMPARE(p.RecordCount(), 1);
+        QCOMPARE(p.Text(u"Name"_s), u"Van Dijk"_s);
+        QCOMPARE(p.Text(u"PlaceOfBirth"_s), QString());
+        QCOMPARE(p.Text(u"NationalNumber"_s), QString());
+        QVERIFY(!p.Date(u"DateOfBirth"_s).isValid() || p.Date(u"DateOfBirth"_s).date() == QDate(1899, 12, 30));
     }
 
     // The receptionist enters a person with a child, reads an identity card into a second one,

@@ -160,6 +160,54 @@ private slots:
         QCOMPARE(out[2], u"None 0123.456.789 31 True"_s);
     }
 
+    // A birth date is exported whenever one is stored, whatever its year; only the zero date
+    // (30/12/1899, an old database's empty date) leaves the cell empty. A day before March 1900,
+    // which a spreadsheet's day numbers cannot hold, goes into the workbook as its text.
+    void exportKeepsOldBirthDates()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        Register reg{db, f.custJanssens, f.cageK1};
+        const struct {
+            const char* name;
+            QDate born;
+            const char* text;   // the text export's cell
+            const char* sheet;  // the workbook's cell as read back
+        } cases[] = {{"Aerts", QDate(1899, 1, 1), "1/1/1899", "01/01/1899"},
+                     {"Baert", QDate(1900, 12, 29), "12/29/1900", "1900-12-29"},
+                     {"Claes", QDate(1899, 12, 30), "", "None"},
+                     {"Dams", QDate(1901, 2, 3), "2/3/1901", "1901-02-03"}};
+        for (const auto& c : cases) {
+            const qint64 id = reg.person(at(3, 1), at(3, 4), QString::fromLatin1(c.name), u"X"_s);
+            db.Execute(u"UPDATE tblPolice SET DateOfBirth = :pD WHERE PoliceID = :pId"_s, {{u":pD"_s, QDateTime(c.born, QTime(0, 0))}, {u":pId"_s, id}});
+        }
+        const GuestRegisterList::Export data = GuestRegisterList::BuildExport(db, {}, catalogue());
+        const int born = int(data.captions.indexOf(u"Geboortedatum"_s));
+        QVERIFY(born >= 0);
+        const QStringList lines = GuestRegisterList::ExportText(data).split(u"\r\n"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"register.xlsx"_s);
+        QCOMPARE(GuestRegisterList::WriteWorkbook(data, path), QString());
+        QProcess py;
+        py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                   "for r in range(3, 7):\n"
+                                                   "    v = ws.cell(row=r, column=int(sys.argv[2])).value\n"
+                                                   "    print(ws.cell(row=r, column=2).value, v.date() if hasattr(v, 'date') else v)\n"_s,
+                                     path, QString::number(born + 1)});
+        QVERIFY(py.waitForFinished(30000));
+        const QStringList sheet = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+        QVERIFY2(py.exitCode() == 0 && sheet.size() == 4, qPrintable(QString::fromUtf8(py.readAllStandardError()) + sheet.join(u'|')));
+        for (int i = 0; i < 4; ++i) {
+            const auto& c = cases[i];
+            const QStringList cells = lines[i + 1].split(u';');
+            QCOMPARE(cells.value(1), u"\"%1\""_s.arg(QString::fromLatin1(c.name)));
+            QCOMPARE(cells.value(born), u"\"%1\""_s.arg(QString::fromLatin1(c.text)));
+            QCOMPARE(sheet[i], u"%1 %2"_s.arg(QString::fromLatin1(c.name), QString::fromLatin1(c.sheet)));
+        }
+    }
+
     // The window: typing a name and Enter filters, "Wis Filter " clears; a header click sorts,
     // a second click the other way; a double-click opens the reservation for those with the right;
     // an export without rows says so, and without a spreadsheet program the text goes to the clipboard.

@@ -8,6 +8,7 @@
 #include "tests/support/ReportRows.h"
 #include "tests/support/TestDb.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -381,6 +382,81 @@ private slots:
         QVERIFY(cross.HasField(u"WEB Stardekk"_s));
         QVERIFY(cross.HasField(u"-"_s));
         QVERIFY(cross.HasField(u"WEB"_s));
+    }
+
+    // Generated reservations whose booking method and agency were typed in mixed letter case:
+    // each method's list holds every reservation the rule gives (the method without regard to
+    // case, arriving on the day or later), and so does the cross-tab's count; each agency's count
+    // per month of booking is the rule's.
+    void listsSelectAsTheCatalogueGroups_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 42u, 1234u, 99991u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void listsSelectAsTheCatalogueGroups()
+    {
+        QFETCH(quint32, seed);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        QRandomGenerator random(seed);
+        const QStringList methods{u"Telefoon"_s, u"telefoon"_s, u"TELEFOON"_s, u"E-mail"_s, u"e-MAIL"_s, u"Balie"_s, u"BALIE"_s};
+        const QStringList typedAgencies{u"BERGREIZEN"_s, u"bergreizen"_s, u"BergReizen"_s, u"Zonreizen"_s, u"ZONREIZEN"_s, u"Niemand"_s};
+        for (const char* name : {"BERGREIZEN", "Zonreizen"})
+            db.Insert(u"tblTCompanies"_s, {{u"Name"_s, QString::fromUtf8(name)}});
+        struct Made {
+            QString method, agency;
+            QDate from, booked;
+        };
+        QList<Made> made;
+        for (int i = 0; i < 60; ++i) {
+            const Made m{methods.at(int(random.bounded(methods.size()))), typedAgencies.at(int(random.bounded(typedAgencies.size()))),
+                         QDate(2027, 3, 1).addDays(random.bounded(60)), QDate(2026, 11, 1).addDays(random.bounded(90))};
+            reservation(db, f.custPeeters, {{u"RegistrationType"_s, m.method}, {u"TCompany"_s, m.agency},
+                                            {u"DateFrom"_s, QDateTime(m.from, QTime(14, 0))}, {u"ResDate"_s, QDateTime(m.booked, QTime(9, 0))}});
+            made << m;
+        }
+        const QDate day(2027, 3, 20);
+        const QStringList catalogue = ExtraLists::BookingMethods(db);
+        const QList<ExtraLists::Entry> entries = ExtraLists::ReportsCatalogue(catalogue);
+        for (const ExtraLists::Entry& e : entries) {
+            if (e.code < ExtraLists::FirstMethod)
+                continue;
+            int rule = 0, ruleAll = 0;
+            for (const Made& m : made)
+                if (m.method.toLower() == e.text.toLower()) {
+                    ++ruleAll;
+                    rule += m.from >= day ? 1 : 0;
+                }
+            const ReportQuery q = ExtraLists::ReportsQuery(e.code, day, day, e.text);
+            QCOMPARE(ReportRows(db, q, {u"ResID"_s}).size(), rule);
+            // The cross-tab counts the same reservations under the method's column.
+            qint64 counted = 0;
+            Recordset all = ExtraLists::MethodsPerMonth(db);
+            int column = -1;
+            for (int c = 1; c < all.FieldNames().size(); ++c)
+                if (all.FieldNames().at(c).compare(e.text, Qt::CaseInsensitive) == 0)
+                    column = c;
+            QVERIFY2(column > 0, qPrintable(e.text));
+            for (; !all.IsEOF(); all.MoveNext())
+                counted += all.Value(column).toLongLong();
+            QCOMPARE(counted, qint64(ruleAll));
+        }
+        // The agencies per month of booking, as the rule counts them.
+        QMap<QString, int> rule;
+        for (const Made& m : made) {
+            const QString agency = m.agency.toLower() == u"bergreizen"_s ? u"BERGREIZEN"_s
+                                   : m.agency.toLower() == u"zonreizen"_s ? u"Zonreizen"_s
+                                                                           : QString();
+            if (!agency.isEmpty())
+                ++rule[m.booked.toString(u"MM/yyyy"_s) + u'|' + agency];
+        }
+        QMap<QString, int> shown;
+        const ReportQuery agencies = ExtraLists::ReportsQuery(ExtraLists::AgencyBookings, day, day, QString());
+        for (const QString& row : ReportRows(db, agencies, {u"Maand"_s, u"Reisbureau"_s, u"Aantal"_s}))
+            shown[row.section(u'|', 0, 1)] += row.section(u'|', 2).toInt();
+        QCOMPARE(shown, rule);
     }
 };
 

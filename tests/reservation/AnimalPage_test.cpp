@@ -7,9 +7,13 @@
 #include "relations/Pickers.h"
 #include "relations/clsAnimals.h"
 #include "relations/ui/AnimalForm.h"
+#include "relations/ui/frmSearchAnimal.h"
 #include "reservation/ui/AnimalPage.h"
 #include "reservation/ui/frmDeleteAnimalData.h"
 #include "reservation/ui/frmRes.h"
+#include "core/ui/CHFGrid.h"
+#include "stays/ui/frmGetRent.h"
+#include "tests/support/StayFixture.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -29,6 +33,20 @@ QString k(const char* key) { return QString::fromLatin1(key); }
 QVariant animal(qint64 id, const QString& field)
 {
     return gDB->Scalar(u"SELECT "_s + field + u" FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, id}});
+}
+// The stays of the database that link an animal twice or hold more animals than they are booked
+// for, as "stay:animal" and "stay>count" texts; empty when every stay is right.
+QStringList wrongStays()
+{
+    QStringList out;
+    Recordset twice = gDB->Open(u"SELECT RentID, AnimalID FROM tblRentAnimalLink GROUP BY RentID, AnimalID HAVING COUNT(*) > 1"_s);
+    for (; !twice.IsEOF(); twice.MoveNext())
+        out << u"%1:%2"_s.arg(twice.Long(u"RentID"_s)).arg(twice.Long(u"AnimalID"_s));
+    Recordset over = gDB->Open(u"SELECT R.ID, R.AnimalCount, (SELECT COUNT(*) FROM tblRentAnimalLink L WHERE L.RentID = R.ID) AS N FROM tblRents R"_s);
+    for (; !over.IsEOF(); over.MoveNext())
+        if (over.Long(u"N"_s) > over.Long(u"AnimalCount"_s))
+            out << u"%1>%2"_s.arg(over.Long(u"ID"_s)).arg(over.Long(u"AnimalCount"_s));
+    return out;
 }
 int links(qint64 rentId, qint64 animalId)
 {
@@ -273,6 +291,228 @@ private slots:
         QVERIFY(w->Editor().LastSaveError().contains(u"Het dier kon niet bewaard worden"_s));
         QVERIFY(page->Form->txtName->text().startsWith(u"Maxje"_s));
         QCOMPARE(animal(f.dogMax, u"AnimalName"_s).toString(), u"Max"_s);
+    }
+
+    // Before "&Zoeken", "Wissen van kooi referentie ...", a click on an open place (a new animal)
+    // or on another stay, the colour typed for Max is stored; a save that cannot be written stops
+    // the command, says why and keeps the typing.
+    void typingKeptBeforeCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("Zoeken") << u"search"_s << true;
+        QTest::newRow("Wissen van kooi referentie") << u"unlink"_s << true;
+        QTest::newRow("nieuw dier") << u"open place"_s << true;
+        QTest::newRow("ander verblijf") << u"other stay"_s << true;
+        QTest::newRow("Zoeken, niet te bewaren") << u"search"_s << false;
+        QTest::newRow("Wissen van kooi referentie, niet te bewaren") << u"unlink"_s << false;
+    }
+    void typingKeptBeforeCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, writable);
+        gDB->Execute(u"UPDATE tblRents SET ResID = :r WHERE ID = :id"_s, {{u":r"_s, f.resConfirmed}, {u":id"_s, f.rentOption}});
+        // An older database's empty birth date: shown empty, kept as stored.
+        gDB->Execute(u"UPDATE tblAnimals SET AnimalBirthdate = :d WHERE AnimalID = :id"_s, {{u":d"_s, QDate(1899, 12, 30)}, {u":id"_s, f.dogMax}});
+        const QString birth = animal(f.dogMax, u"AnimalBirthdate"_s).toString();
+        const qint64 bello = gDB->Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, u"Bello"_s}});
+        int searches = 0;
+        Pickers::SetAnimalChooser([&](qint64, const QList<qint64>&) {
+            ++searches;
+            return std::optional<qint64>(bello);
+        });
+        AnimalPage::SetDialogRunner([](QDialog& d) { static_cast<frmDeleteAnimalData&>(d).cmdClearLink->click(); });
+        open(f.resConfirmed);
+        QCOMPARE(page->TreeView1->topLevelItemCount(), 2);
+        page->TreeView1_NodeClick(child(0, 0));
+        QTest::keyClicks(page->Form->txtColor, u"zwart"_s);
+        if (!writable) {
+            // A character no text column takes makes the write fail.
+            QTest::keyClicks(page->Form->txtName, u"je"_s);
+            page->Form->txtName->setText(page->Form->txtName->text() + QChar(0));
+        }
+        env->ClearMessages();
+        if (command == u"search"_s)
+            page->cmdSearchAnimal->click();
+        else if (command == u"unlink"_s)
+            page->cmdDeleteAnimal->click();
+        else if (command == u"open place"_s)
+            page->TreeView1_NodeClick(child(0, 1));
+        else
+            page->TreeView1_NodeClick(stayNode(1));
+        QCOMPARE(wrongStays(), QStringList());
+        if (writable) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            QCOMPARE(animal(f.dogMax, u"AnimalColor"_s).toString(), u"zwart"_s);
+            QCOMPARE(animal(f.dogMax, u"AnimalBirthdate"_s).toString(), birth);
+            QCOMPARE(searches, command == u"search"_s ? 1 : 0);
+            QCOMPARE(links(f.rentConfirmedK1, f.dogMax), command == u"search"_s || command == u"unlink"_s ? 0 : 1);
+            QCOMPARE(links(f.rentConfirmedK1, bello), command == u"search"_s ? 1 : 0);
+            return;
+        }
+        // Nothing happened but the message; Max and his typed colour are still on the page.
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(u"niet bewaard"_s), qPrintable(env->Messages().first()));
+        QCOMPARE(searches, 0);
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 1);
+        QCOMPARE(page->CurrentNode(), child(0, 0));
+        QCOMPARE(AnimalPage::NodeKey(child(0, 0)), u"0A"_s + QString::number(f.dogMax));
+        QCOMPARE(page->Form->txtColor->text(), u"zwart"_s);
+        QVERIFY(page->Form->Changes().Any());
+        QVERIFY(animal(f.dogMax, u"AnimalColor"_s).toString().isEmpty());
+    }
+
+    // An animal is registered once in a stay, and a stay holds no more animals than it is booked
+    // for, whatever the path: the search (its filter included) leaves out the stay's animals, also
+    // those beyond the places shown, and a link refused where it is stored says why.
+    void linkedOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("booked");     // the stay's number of animals
+        QTest::addColumn<bool>("belloIn");   // Bello registered in the stay beforehand
+        QTest::addColumn<int>("place");      // the node clicked: 0 Max, 1 the open place
+        QTest::addColumn<QString>("told");   // the message expected ("" none)
+        QTest::addColumn<int>("belloLinks");  // Bello's links with the stay afterwards
+        QTest::newRow("filter on the name") << u"filter Bello"_s << 3 << true << 2 << QString() << 1;
+        QTest::newRow("filter on Max") << u"filter Max"_s << 2 << false << 1 << QString() << 0;
+        QTest::newRow("beyond the booked places") << u"pick Bello"_s << 1 << true << 0 << u"al ingeschreven"_s << 1;
+        QTest::newRow("registered meanwhile at another desk") << u"desk B links Bello"_s << 2 << false << 1 << u"al ingeschreven"_s << 1;
+        QTest::newRow("stay filled meanwhile at another desk") << u"desk B links Rex"_s << 2 << false << 1 << u"geboekt voor 2"_s << 0;
+        QTest::newRow("new animal into a stay filled meanwhile") << u"new animal"_s << 2 << false << 1 << u"geboekt voor 2"_s << 0;
+    }
+    void linkedOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, booked);
+        QFETCH(bool, belloIn);
+        QFETCH(int, place);
+        QFETCH(QString, told);
+        QFETCH(int, belloLinks);
+        gDB->Execute(u"UPDATE tblRents SET AnimalCount = :n WHERE ID = :id"_s, {{u":n"_s, booked}, {u":id"_s, f.rentConfirmedK1}});
+        const qint64 bello = gDB->Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, u"Bello"_s}});
+        if (belloIn)
+            gDB->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentConfirmedK1}, {u"AnimalID"_s, bello}, {u"OwnFood"_s, 0}});
+        const int animals = gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt();
+        // A stay registered beyond its count by an older version stays so; nothing gets worse.
+        const QStringList before = wrongStays();
+        QList<qint64> offered, left;
+        Pickers::SetAnimalChooser([&](qint64 owner, const QList<qint64>& excluded) -> std::optional<qint64> {
+            left = excluded;
+            if (path.startsWith(u"filter"_s)) {
+                // The search window itself, filtered on a name: what it lists can be taken.
+                frmSearchAnimal w;
+                w.Init(owner, excluded);
+                w.show();
+                w.txtZoek[0]->setText(path.mid(7));
+                QTest::keyClick(w.txtZoek[0], Qt::Key_Return);
+                for (int r = 0; r < w.List().Count(); ++r)
+                    offered << w.List().Key(r);
+                return offered.isEmpty() ? std::nullopt : std::optional<qint64>(offered.first());
+            }
+            if (path.startsWith(u"desk B"_s))
+                env->OpenAnother()->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentConfirmedK1},
+                                                                   {u"AnimalID"_s, path.endsWith(u"Rex"_s) ? f.dogRex : bello},
+                                                                   {u"OwnFood"_s, 0}});
+            return bello;
+        });
+        open(f.resConfirmed);
+        QCOMPARE(stayNode(0)->childCount(), booked);
+        page->TreeView1_NodeClick(child(0, place));
+        env->ClearMessages();
+        if (path == u"new animal"_s) {
+            QTest::keyClicks(page->Form->txtName, u"Nieuwe"_s);
+            env->OpenAnother()->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentConfirmedK1}, {u"AnimalID"_s, f.dogRex}, {u"OwnFood"_s, 0}});
+            page->TreeView1_NodeClick(stayNode(0));
+            // Not stored: the typed name stays on its open place, to be saved again.
+            QCOMPARE(page->CurrentNode(), child(0, 1));
+            QCOMPARE(page->Form->txtName->text(), u"Nieuwe"_s);
+            QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblAnimals"_s).toInt(), animals);
+        } else {
+            page->cmdSearchAnimal->click();
+        }
+        if (path.startsWith(u"filter"_s))
+            QVERIFY2(!offered.contains(f.dogMax) && !offered.contains(bello), qPrintable(path));
+        if (belloIn)
+            QVERIFY(left.contains(bello));
+        QCOMPARE(wrongStays(), before);
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 1);
+        QCOMPARE(links(f.rentConfirmedK1, bello), belloLinks);
+        if (told.isEmpty()) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            return;
+        }
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(told), qPrintable(env->Messages().first()));
+        if (path != u"new animal"_s)
+            QVERIFY2(AnimalPage::NodeKey(child(0, place)) != u"0A"_s + QString::number(bello), "the tree shows what is stored");
+    }
+
+    // A stay's number of animals never goes below the animals registered in that very stay: two
+    // stays in one cage each keep their own; in the stay dialog, also when another desk registers
+    // an animal while it is open, and in the save of the stays after it.
+    void stayCountNeverBelowRegistered_data()
+    {
+        QTest::addColumn<bool>("second");   // the second stay in K1 (Bello and Rocky), else the first (Max)
+        QTest::addColumn<QString>("deskB");  // "open": desk B registers Rex while the dialog is open; "ok": after its OK
+        QTest::addColumn<int>("stored");     // the stay's number of animals afterwards
+        QTest::addColumn<QString>("told");
+        const QString two = u"Aantal Dieren kan niet kleiner zijn dan aantal geregistreerde dieren (2)!"_s;
+        QTest::newRow("second stay in the same cage") << true << QString() << 2 << two;
+        QTest::newRow("registered while the dialog is open") << false << u"open"_s << 2 << two;
+    }
+    void stayCountNeverBelowRegistered()
+    {
+        QFETCH(bool, second);
+        QFETCH(QString, deskB);
+        QFETCH(int, stored);
+        QFETCH(QString, told);
+        using StayFixture::at;
+        const qint64 later = StayFixture::stay(f.resConfirmed, f.cageK1, at(2026, 12, 19, 12), at(2026, 12, 22, 12));
+        gDB->Execute(u"UPDATE tblRents SET AnimalCount = 2, AnimalTypeID = :t WHERE ID = :id"_s, {{u":t"_s, f.dogType}, {u":id"_s, later}});
+        for (const QString& name : {u"Bello"_s, u"Rocky"_s}) {
+            const qint64 a = gDB->Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, name}});
+            gDB->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, later}, {u"AnimalID"_s, a}, {u"OwnFood"_s, 0}});
+        }
+        const qint64 rent = second ? later : f.rentConfirmedK1;
+        auto registerRex = [&] {
+            env->OpenAnother()->Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, rent}, {u"AnimalID"_s, f.dogRex}, {u"OwnFood"_s, 0}});
+        };
+        frmRes::SetStayDialogRunner([&](qint64 resId, qint64 itemId, qint64 rentId) {
+            QCOMPARE(rentId, rent);
+            frmGetRent dlg;
+            dlg.Init(resId, itemId, rentId);
+            dlg.show();
+            QCOMPARE(dlg.txtNumPersons->text(), u"2"_s);
+            if (deskB == u"open"_s)
+                registerRex();
+            dlg.txtNumPersons->selectAll();
+            QTest::keyClicks(dlg.txtNumPersons, u"1"_s);
+            dlg.cmdOK->click();
+            if (dlg.isVisible())
+                dlg.cmdCancel->click();
+            else if (deskB == u"ok"_s)
+                registerRex();
+        });
+        w->ShowReservation(f.resConfirmed, k(ResPage::Rent));
+        w->Editor().GetAnimalCountForPolice(f.resConfirmed);
+        CHFGrid& g = *w->gr_Rent;
+        int row = -1;
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (g.Grid().TextMatrix(r, g.ColIndex(u"ID"_s)).toLongLong() == rent)
+                row = r;
+        QVERIFY(row > 0);
+        env->ClearMessages();
+        g.OnGrid = true;
+        bool cancel = false;
+        w->gr_Rent_BeforeCellEdit(row, g.ColIndex(u"AnimalCount"_s), cancel);
+        frmRes::SetStayDialogRunner({});
+        QCOMPARE(gDB->Scalar(u"SELECT AnimalCount FROM tblRents WHERE ID = :id"_s, {{u":id"_s, rent}}).toInt(), stored);
+        QCOMPARE(wrongStays(), QStringList());
+        if (told.isEmpty()) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            return;
+        }
+        QVERIFY2(!env->Messages().isEmpty() && env->Messages().first().contains(told), qPrintable(env->Messages().join(u'\n')));
     }
 
     // "&Zoeken" offers the customer's animals less those in the tree and replaces the place's

@@ -71,9 +71,9 @@ private slots:
         QCOMPARE(items[0].AnimalTypeID, f.dogType);
         QVERIFY(!items[0].AnimalType.isEmpty());
 
-        QCOMPARE(ItemsInReservation::MinPersons(items, f.cageK3), qint64(2));
-        QCOMPARE(ItemsInReservation::MinPersons(items, f.cageNoPlace), qint64(1));
-        QCOMPARE(ItemsInReservation::MinPersons(items, f.cageC1), qint64(1));
+        QCOMPARE(ItemsInReservation::MinPersons(items, k3), qint64(2));
+        QCOMPARE(ItemsInReservation::MinPersons(items, k8), qint64(1));
+        QCOMPARE(ItemsInReservation::MinPersons(items, f.rentOption), qint64(1));
     }
 
     // Only a garage: an empty list and no animals, yet the reservation has stays. None at all:

@@ -360,6 +360,37 @@ private slots:
     // invoice's VAT block adds up to, the journal's customer and VAT lines and the balance behind
     // the board's payment mark agree to the cent. Stays are "rate:amount" on K1 and G1, extras
     // "rate:amount" each.
+    // A discount is a percentage from 0 to 100 taken whole: one above it, or too long to be a
+    // number, is refused with a message and the discount stays what it was.
+    void discountOutOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("150") << u"150"_s << true;
+        QTest::newRow("twenty nines") << QString(20, u'9') << true;
+        QTest::newRow("hundred") << u"100"_s << false;
+        QTest::newRow("12,5") << u"12,5"_s << false;
+    }
+    void discountOutOfRangeRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resConfirmed, QString::fromLatin1(ResPage::Sum));
+        const QString before = w.txtRes[4]->text();
+        env->ClearMessages();
+        w.txtRes[4]->setFocus();
+        w.txtRes[4]->selectAll();
+        QTest::keyClicks(w.txtRes[4], typed);
+        QTest::keyClick(w.txtRes[4], Qt::Key_Return);
+        QCOMPARE(env->Messages().size(), refused ? 1 : 0);
+        QCOMPARE(w.txtRes[4]->text(), refused ? before : typed);
+        QVERIFY(w.SaveData());
+        QCOMPARE(stored(f.resConfirmed, u"Discount"_s).toDouble(), refused ? modMath::NzDouble(before) : modMath::NzDouble(typed));
+    }
+
     void oneFigureEverywhere_data()
     {
         QTest::addColumn<QString>("stays");

@@ -1,5 +1,7 @@
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/util/Clock.h"
+#include "core/util/OfficePackage.h"
 #include "core/util/XlsxWorkbook.h"
 #include "reservation/SuiteCard.h"
 #include "tests/support/FixtureHotel.h"
@@ -206,6 +208,106 @@ private slots:
         QVERIFY(desktop.opened.isEmpty());
         QCOMPARE(env->Messages().last(), u"Onvoldoende gegevens om de Suitekaart te kunnen opmaken"_s);
         gBasePath = base;
+    }
+
+    // The hotel's template is the one filled, a macro template too (its macros left out of the
+    // card); one that cannot be filled is named and no other layout takes its place; a name the
+    // template breaks is defined once; each card gets a file of its own, even two animals of one
+    // name carded in the same second, each with its own chip.
+    void hotelTemplates_data()
+    {
+        QTest::addColumn<QString>("file");     // the template's name in the docs folder
+        QTest::addColumn<QString>("kind");     // "xltx", "xltm", "binary"
+        QTest::addColumn<bool>("brokenChip");  // AnimalChip points at #REF! and a TavoData sheet lists names
+        QTest::newRow("macro template") << u"SuiteKaart.xltm"_s << u"xltm"_s << false;
+        QTest::newRow("macro template, other case") << u"suitekaart.XLTM"_s << u"xltm"_s << false;
+        QTest::newRow("template with a broken name") << u"SuiteKaart.xltx"_s << u"xltx"_s << true;
+        QTest::newRow("old binary template") << u"SuiteKaart.xlt"_s << u"binary"_s << false;
+    }
+    void hotelTemplates()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(bool, brokenChip);
+        QTemporaryDir home;
+        const QString base = gBasePath;
+        gBasePath = home.path();
+        const QString docs = QDir(home.path()).filePath(u"docs"_s);
+        QVERIFY(QDir().mkpath(docs));
+        const QString templ = QDir(docs).filePath(file);
+        if (kind == u"binary"_s) {
+            QFile bin(templ);
+            QVERIFY(bin.open(QIODevice::WriteOnly));
+            bin.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+        } else {
+            // The hotel's own layout: the program's card with a mark of its own.
+            QTemporaryDir made;
+            XlsxWorkbook wb = XlsxWorkbook::Open(SuiteCard::EnsureTemplate(made.path()));
+            wb.SetCell(u"Suitekaart"_s, u"D1"_s, u"Hotel de Kat"_s);
+            if (brokenChip) {
+                wb.RemoveDefinedName(u"AnimalChip"_s);
+                wb.AddDefinedName(u"AnimalChip"_s, u"Suitekaart!#REF!"_s);
+            }
+            OfficePackage p = wb.Package();
+            const bool macro = kind == u"xltm"_s;
+            p.SetContentType(u"xl/workbook.xml"_s, macro ? u"application/vnd.ms-excel.template.macroEnabled.main+xml"_s
+                                                         : u"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"_s);
+            if (macro) {
+                p.SetPart(u"xl/vbaProject.bin"_s, QByteArray("macro code", 10));
+                p.SetContentType(u"xl/vbaProject.bin"_s, u"application/vnd.ms-office.vbaProject"_s);
+                QByteArray rels = p.Part(u"xl/_rels/workbook.xml.rels"_s);
+                rels.replace("</Relationships>", "<Relationship Id=\"rIdVba\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\" "
+                                                 "Target=\"vbaProject.bin\"/></Relationships>");
+                p.SetPart(u"xl/_rels/workbook.xml.rels"_s, rels);
+            }
+            QVERIFY(p.SaveAs(templ));
+        }
+        DesktopRecorder desktop(home.filePath(u"Documenten"_s));
+        // A second Max of the same customer in the same stay, carded in the same second.
+        const qint64 max2 = env->db().Insert(u"tblAnimals"_s, {{u"OwnerID"_s, f.custJanssens}, {u"AnimalName"_s, u"Max"_s}, {u"AnimalChip"_s, u"981000000000002"_s}});
+        env->db().Execute(u"UPDATE tblRents SET AnimalCount = 2 WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}});
+        env->db().Insert(u"tblRentAnimalLink"_s, {{u"RentID"_s, f.rentConfirmedK1}, {u"AnimalID"_s, max2}, {u"OwnFood"_s, 0}});
+        const QDateTime pinned = Clock::Now();
+        Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)));
+        env->ClearMessages();
+        const QString first = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
+        const QString second = SuiteCard::Export(env->db(), f.resConfirmed, max2);
+        const QString again = SuiteCard::Export(env->db(), f.resConfirmed, f.dogMax);
+        Clock::SetNow(pinned);
+        gBasePath = base;
+        // No other layout is ever written beside the hotel's template.
+        QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{file});
+        if (kind == u"binary"_s) {
+            QVERIFY(first.isEmpty() && second.isEmpty() && again.isEmpty());
+            QVERIFY(desktop.opened.isEmpty());
+            QCOMPARE(env->Messages().size(), 3);
+            QVERIFY2(env->Messages().first().contains(u"kan niet ingevuld worden"_s) && env->Messages().first().contains(file),
+                     qPrintable(env->Messages().first()));
+            return;
+        }
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+        QCOMPARE(QSet<QString>({first, second, again}).size(), 3);
+        QCOMPARE(desktop.opened.size(), 3);
+        const QList<std::pair<QString, QString>> cards{{first, u"981000000000001"_s}, {second, u"981000000000002"_s}, {again, u"981000000000001"_s}};
+        for (const auto& [path, chip] : cards) {
+            XlsxWorkbook card = XlsxWorkbook::Open(path);
+            QCOMPARE(card.Cell(u"Suitekaart"_s, u"D1"_s).toString(), u"Hotel de Kat"_s);
+            QCOMPARE(named(card, u"AnimalName"_s).toString(), u"Max"_s);
+            QCOMPARE(named(card, u"AnimalChip"_s).toString(), brokenChip ? QString() : chip);
+            // Every name once per scope; a card is a plain workbook without the template's macros.
+            QStringList names;
+            for (const XlsxWorkbook::DefinedName& n : card.DefinedNames())
+                names << n.name + u"@"_s + QString::number(n.localSheet);
+            QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+            OfficePackage p;
+            QVERIFY(p.Open(path));
+            QCOMPARE(p.ContentType(u"xl/workbook.xml"_s), u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"_s);
+            QVERIFY(!p.HasPart(u"xl/vbaProject.bin"_s));
+            QVERIFY(!p.Part(u"xl/_rels/workbook.xml.rels"_s).contains("vbaProject"));
+            QVERIFY(!p.Part(u"[Content_Types].xml"_s).contains("vbaProject"));
+        }
+        for (const QString& path : {first, second, again})
+            QFile::remove(path);
     }
 };
 

@@ -183,6 +183,58 @@ private slots:
         QCOMPARE(w->Editor().m_CustID, cust);
     }
 
+    // A card read for one reservation and then for the next links the same customer, whatever
+    // the length of the nationality on the card and whether the country list knows the word;
+    // a customer an earlier read stored with the word cut to the code's column is found too.
+    // The national register number is taken over but never shown.
+    void cardReadTwiceFindsItsHolder_data()
+    {
+        QTest::addColumn<QString>("nationality");
+        QTest::addColumn<QString>("storedBefore");  // Code10 of a customer on file before the first read
+        QTest::addColumn<QString>("code");          // the code stored
+        QTest::newRow("Belg") << u"Belg"_s << QString() << u"BELG"_s;
+        QTest::newRow("Nederlander") << u"Nederlander"_s << QString() << u"NEDERLANDE"_s;
+        QTest::newRow("Luxemburger") << u"Luxemburger"_s << QString() << u"LUXEMBURGE"_s;
+        QTest::newRow("a word the country list knows") << u"Fransman"_s << QString() << u"FR"_s;
+        QTest::newRow("cut by an earlier read") << u"Nederlander"_s << u"NEDERLANDE"_s << u"NEDERLANDE"_s;
+        QTest::newRow("known now, cut before") << u"Fransman"_s << u"FRANSMAN"_s << u"FR"_s;
+    }
+    void cardReadTwiceFindsItsHolder()
+    {
+        QFETCH(QString, nationality);
+        QFETCH(QString, storedBefore);
+        QFETCH(QString, code);
+        db().Insert(u"tblCountries"_s, {{u"Code10"_s, u"FR"_s}, {u"Name"_s, u"FRANKRIJK"_s}, {u"Nat"_s, u"FRANSMAN"_s}});
+        FakeCard card;
+        card.nationality = nationality.toUtf8();
+        card.nationalNumber = "85073012399";
+        card.name = "Van Dijk";
+        card.firstNames = "Els";
+        qint64 before = 0;
+        if (!storedBefore.isEmpty())
+            before = db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"VAN DIJK"_s}, {u"FirstName"_s, u"ELS"_s}, {u"Code10"_s, storedBefore},
+                                                     {u"NationalNumber"_s, u"85073012399"_s}});
+        FakeCardReaderInUse use{FakeCardReader(card)};
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        qint64 holder = before;
+        for (int read = 0; read < 2; ++read) {
+            auto [res, placeholder] = placeholderReservation();
+            w->ShowReservation(res, u"picCust"_s);
+            QVERIFY(w->txtCust[18]->isHidden());
+            w->cmdReadeID->click();
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'|')));
+            const qint64 cust = custOf(res);
+            if (holder == 0)
+                holder = cust;
+            QCOMPARE(cust, holder);
+            QVERIFY(!w->txtCust[18]->isVisible());
+            QCOMPARE(w->txtCust[18]->text(), u"85073012399"_s);
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers WHERE NationalNumber = '85073012399' AND ID <> :p"_s, 0), 1);
+        QCOMPARE(text(holder, u"Code10"_s), code);
+    }
+
     // Another name on the page, the holder not on file: the question; No makes a new customer
     // that keeps the page's phone and e-mail but not its remarks; Cancel changes nothing.
     void cardForAnotherCustomer_data()
@@ -432,14 +484,15 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
     }
 
-    // Tab walks the customer page as its boxes stand.
+    // Tab walks the customer page as its boxes stand; the national register number, hidden, is
+    // passed over.
     void customerTabOrder()
     {
         w->show();
         QApplication::setActiveWindow(w.get());
         w->ShowReservation(f.resOption, u"picCust"_s);
         const QList<QWidget*> expected = {w->txtCust[1], w->txtCust[7], w->txtCust[5], w->txtCust[12], w->txtCust[13], w->scboLang->Combo1,
-                                          w->txtCust[10], w->txtCust[19], w->txtCust[9], w->txtCust[2], w->txtCust[3], w->txtCust[18]};
+                                          w->txtCust[10], w->txtCust[19], w->txtCust[9], w->txtCust[2], w->txtCust[3], w->txtCustRemarks};
         w->txtCust[0]->setFocus();
         QList<QWidget*> walked;
         for (int i = 0; i < expected.size(); ++i) {

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QSettings>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -518,6 +519,80 @@ private slots:
         Recordset v = gDB->Open(u"SELECT CBUsed, CBUsedDate FROM tblCadeaubons WHERE CBID = :p"_s, {{u":p"_s, f.voucherOpen}});
         QVERIFY(v.Long(u"CBUsed"_s) != 0);
         QCOMPARE(v.Date(u"CBUsedDate"_s), spentOn);
+    }
+
+    // A payment from the dialog whose store fails (this desk's server connection ended, or the
+    // payments held by another desk until the wait ran out) stays in the grid, still marked, with
+    // the message that says so; the editor's next save stores it once, and its voucher once.
+    void failedPaymentStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("voucher");
+        for (const bool voucher : {false, true}) {
+            const char* kind = voucher ? ", gift voucher" : "";
+            QTest::newRow(qPrintable(u"held by another desk"_s + QString::fromLatin1(kind))) << u"held"_s << voucher;
+            QTest::newRow(qPrintable(u"connection ended"_s + QString::fromLatin1(kind))) << u"ended"_s << voucher;
+        }
+    }
+    void failedPaymentStaysOnScreen()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, voucher);
+        if (failure == u"ended" && !TestDb::WantsPostgres())
+            QSKIP("a SQLite file has no server connection to end");
+        std::unique_ptr<Database> other = env->OpenAnother();
+        int waits = 0;
+        Database::SetLockHandler([&waits](const DbError&, int) { return ++waits < 3; });
+        Database::SetConnectionHandler([](bool, const QString&) {});
+        frmRes::SetRowDialogRunner([&](QDialog&) {
+            if (failure == u"held") {
+                other->BeginTrans(true);
+                if (TestDb::WantsPostgres())
+                    other->Execute(u"LOCK TABLE tblPayments IN EXCLUSIVE MODE"_s);
+                else
+                    other->Execute(u"UPDATE tblCadeaubons SET CBValue = CBValue WHERE CBID = 0"_s);
+            } else {
+                const qint64 pid = gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong();
+                other->Scalar(u"SELECT pg_terminate_backend(:p)"_s, {{u":p"_s, pid}});
+                for (int i = 0; i < 250 && other->Scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"_s, {{u":p"_s, pid}}).toInt() > 0; ++i)
+                    QThread::msleep(20);
+            }
+            DialogResult r = DialogResult::Outcome(DialogState::New);
+            r.Set(DialogKey::Type, voucher ? u"CADEAUBON 000002"_s : u"CONTANT"_s);
+            r.Set(DialogKey::Date, at(2026, 12, 12));
+            r.Set(DialogKey::Total, voucher ? 50.0 : 21.5);
+            r.Set(DialogKey::BonID, voucher ? f.voucherOpen : 0);
+            r.Set(DialogKey::ForRentID, 0);
+            r.Set(DialogKey::ForItem, QString());
+            r.Set(DialogKey::Desc, u"aan de balie"_s);
+            gDialogResult = r;
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        if (failure == u"held")
+            other->Rollback();
+        Database::SetLockHandler({});
+        Database::SetConnectionHandler({});
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm."_s), qPrintable(told));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(0));
+        QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :p"_s, f.voucherOpen), qint64(0));
+        CHFGrid& g = *w->gr_Pay;
+        QCOMPARE(g.Grid().Rows(), 2);
+        QCOMPARE(cell(g, 1, u"Total"_s), voucher ? u"50,00"_s : u"21,50"_s);
+        QCOMPARE(cell(g, 1, u"Desc"_s), u"aan de balie"_s);
+        QVERIFY(g.DataChanged);
+
+        env->ClearMessages();
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(1));
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        Recordset p = gDB->Open(u"SELECT Total, BonID, Type FROM tblPayments WHERE ResID = :p"_s, {{u":p"_s, f.resOption}});
+        QCOMPARE(p.RecordCount(), 1);
+        QCOMPARE(p.Dbl(u"Total"_s), voucher ? 50.0 : 21.5);
+        QCOMPARE(p.Long(u"BonID"_s), voucher ? f.voucherOpen : qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE BonID = :p"_s, f.voucherOpen), qint64(voucher ? 1 : 0));
+        QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :p"_s, f.voucherOpen) != 0, voucher);
     }
 
     // The pop-up's items by grid, line, export and balance.

@@ -164,7 +164,7 @@ private slots:
     }
 
     // Stays: S1 on A from Monday 14/12 00:00 to Wednesday 12:00; S2 on C takes B as linked cage
-    // from 20/12 to 22/12; D is out of order 5-10/12; the house is closed 24-26/12.
+    // from 20/12 to 22/12; D is out of order 5-10/12; P is passive; the house is closed 24-26/12.
     void checks_data()
     {
         QTest::addColumn<QString>("room");
@@ -175,7 +175,8 @@ private slots:
         QTest::addColumn<QString>("allowClosed");
         QTest::addColumn<bool>("checkClosed");
         QTest::addColumn<QString>("reason");
-        const QString d = QStringLiteral("DUBBELE RESEVATIE"), o = QStringLiteral("KOOI IN ONDERHOUD"), c = QStringLiteral("SLUITINGSDAG");
+        const QString d = QStringLiteral("DUBBELE RESEVATIE"), o = QStringLiteral("KOOI IN ONDERHOUD"), c = QStringLiteral("SLUITINGSDAG"),
+                      p = QStringLiteral("KOOI PASSIEF");
         QTest::newRow("begins when the other ends at noon") << "A"
                                                             << "" << false << at(2026, 12, 16, 12) << at(2026, 12, 18) << "" << true << "";
         QTest::newRow("overlaps by half a day") << "A"
@@ -206,6 +207,16 @@ private slots:
                                                               << "" << false << at(2026, 12, 23) << at(2026, 12, 26) << "YES" << true << c;
         QTest::newRow("closing days not asked") << "A"
                                                 << "" << false << at(2026, 12, 23) << at(2026, 12, 27) << "NO" << false << "";
+        QTest::newRow("its linked cage is out of order") << "A"
+                                                         << "D" << false << at(2026, 12, 4) << at(2026, 12, 7) << "" << true << o;
+        QTest::newRow("its linked cage out of order on the last morning") << "A"
+                                                                          << "D" << false << at(2026, 12, 1) << at(2026, 12, 5, 12) << "" << true << o;
+        QTest::newRow("its linked cage free the day after") << "A"
+                                                            << "D" << false << at(2026, 12, 11) << at(2026, 12, 13) << "" << true << "";
+        QTest::newRow("a passive cage") << "P"
+                                        << "" << false << at(2026, 12, 1) << at(2026, 12, 3) << "" << true << p;
+        QTest::newRow("a passive linked cage") << "A"
+                                               << "P" << false << at(2026, 12, 1) << at(2026, 12, 3) << "" << true << p;
     }
     void checks()
     {
@@ -220,8 +231,9 @@ private slots:
         TestEnv env;
         const qint64 type = cageType(QStringLiteral("Kennel"));
         QHash<QString, qint64> cages;
-        for (const QString& n : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
+        for (const QString& n : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("P")})
             cages[n] = cage(QStringLiteral("Kooi ") + n, n, type);
+        gDB->Execute(QStringLiteral("UPDATE tblCages SET ActiveID = 0 WHERE ID = :id"), {{QStringLiteral(":id"), cages["P"]}});
         const qint64 s1 = stay(1, cages["A"], at(2026, 12, 14), at(2026, 12, 16, 12));
         stay(2, cages["C"], at(2026, 12, 20), at(2026, 12, 22), cages["B"]);
         gDB->Insert(QStringLiteral("tblOutOfOrder"),

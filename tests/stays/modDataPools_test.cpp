@@ -12,6 +12,7 @@
 #include <thread>
 
 using StayFixture::count;
+using namespace Qt::StringLiterals;
 
 namespace {
 QList<qint64> poolRows(const QString& pool)
@@ -124,6 +125,51 @@ private slots:
         QVERIFY(!modData::IsFactNumberUnique(100, 0, 0));
         QCOMPARE(Msg::History().size(), 1);
         QCOMPARE(Msg::History().first().title, QStringLiteral("modData: IsFactNumberUnique"));
+    }
+
+    // Every pool skips the numbers its records already carry (numbered by hand, imported, or
+    // given back while still in use): the counter moves past them, a given-back number in use is
+    // dropped.
+    void drawSkipsNumbersCarried_data()
+    {
+        QTest::addColumn<QString>("pool");
+        QTest::addColumn<QString>("carry");   // inserts a record carrying :n
+        QTest::addColumn<QString>("letter");  // :n as this letter and six digits; empty: the number
+        QTest::addColumn<QList<qint64>>("start");
+        QTest::addColumn<QList<qint64>>("carried");
+        QTest::addColumn<QList<qint64>>("drawn");
+        const QString res = u"INSERT INTO tblReservations (ResNum, ResState) VALUES (:n, 'R')"_s;
+        const QString cancel = u"INSERT INTO tblReservations (CancelNum, ResState) VALUES (:n, 'R')"_s;
+        QTest::newRow("reservation numbers") << u"rnumber"_s << res << u"R"_s << QList<qint64>{} << QList<qint64>{1, 2} << QList<qint64>{3, 4};
+        QTest::newRow("cancellation numbers") << u"cnumber"_s << cancel << u"C"_s << QList<qint64>{5} << QList<qint64>{5, 6} << QList<qint64>{7};
+        QTest::newRow("invoice numbers on a reservation")
+            << u"tblFactNumber"_s << u"INSERT INTO tblReservations (FactNo, ResState) VALUES (:n, 'R')"_s << QString() << QList<qint64>{3, 9}
+            << QList<qint64>{3} << QList<qint64>{9, 10};
+        QTest::newRow("invoice numbers on a bill") << u"tblFactNumber"_s << u"INSERT INTO tblInvoices (IFactNo) VALUES (:n)"_s
+                                                   << QString() << QList<qint64>{4} << QList<qint64>{4, 5, 7} << QList<qint64>{6, 8};
+        QTest::newRow("bill numbers") << u"INumber"_s << u"INSERT INTO tblInvoices (InvoiceNbr) VALUES (:n)"_s << QString() << QList<qint64>{2, 8}
+                                      << QList<qint64>{1, 8} << QList<qint64>{2, 9};
+        QTest::newRow("vouchers") << u"cbnumber"_s << u"INSERT INTO tblCadeaubons (CBNbr, CBName, CBValue) VALUES (:n, 'hand', 5)"_s
+                                  << QString() << QList<qint64>{} << QList<qint64>{1, 2} << QList<qint64>{3, 4};
+        QTest::newRow("nothing carried") << u"cbnumber"_s << QString() << QString() << QList<qint64>{} << QList<qint64>{} << QList<qint64>{1, 2};
+    }
+    void drawSkipsNumbersCarried()
+    {
+        QFETCH(QString, pool);
+        QFETCH(QString, carry);
+        QFETCH(QString, letter);
+        QFETCH(QList<qint64>, start);
+        QFETCH(QList<qint64>, carried);
+        QFETCH(QList<qint64>, drawn);
+        TestEnv env;
+        fillPool(pool, start);
+        for (qint64 n : carried)
+            gDB->Execute(carry,
+                         {{u":n"_s, letter.isEmpty() ? QVariant(n) : QVariant(letter + u"%1"_s.arg(n, 6, 10, QLatin1Char('0')))}});
+        QList<qint64> got;
+        for (int i = 0; i < drawn.size(); ++i)
+            got << modData::GetNextNumber(pool);
+        QCOMPARE(got, drawn);
     }
 
     // Two workstations drawing at once never get the same number, and no number is skipped.

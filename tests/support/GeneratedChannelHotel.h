@@ -85,16 +85,15 @@ public:
     }
 
     const QList<Room>& Rooms() const { return m_rooms; }
+    const QList<qint64>& Cages() const { return m_cages; }
     QDateTime Day(int n) const { return day(n); }
 
-    // The cages of type that the take-over accepts for a stay from..to: active, and NoDoubleRent
-    // lets the stay be written.
+    // The cages of type that the take-over accepts for a stay from..to: NoDoubleRent lets the
+    // stay be written (a passive cage it refuses itself).
     QList<qint64> Accepted(const Room& r, const QDateTime& from, const QDateTime& to) const
     {
         QList<qint64> out;
         for (qint64 cage : r.cages) {
-            if (m_db.Scalar(u"SELECT ActiveID FROM tblCages WHERE ID = :id"_s, {{u":id"_s, cage}}).toInt() <= 0)
-                continue;
             QString name, why;
             if (modCamp::NoDoubleRent(m_db, 0, cage, 0, name, 0, 0, from, to, &why, true))
                 out << cage;
