@@ -266,7 +266,9 @@ QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type
                       bool excludePartner)
 {
     // The cages the take-over accepts for the booking's dates; the stays a modification replaces
-    // (those that carry the booking's link, in whichever reservation) are no hindrance.
+    // (those that carry the booking's link, in whichever reservation) are no hindrance. A stay
+    // without a link (the desk's own) is one: the comparison must not be unknown for it, or the
+    // rule would leave it aside.
     const QString from = QStringLiteral("P.DagVan"), to = QStringLiteral("P.DagTot");
     QString sql = QStringLiteral(
                       "WITH P AS (SELECT CAST(:DagVan AS TEXT) AS DagVan, CAST(:DagTot AS TEXT) AS DagTot, CAST(:pResID AS INTEGER) AS ResID, "
@@ -274,7 +276,7 @@ QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type
                       "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM P CROSS JOIN (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
                       "INNER JOIN tblCagesSequence S ON S.ItemsID = C.ID "
                       "WHERE UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' AND %1 ")
-                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("P.ResID <> 0 AND R.BookingID = P.Link")));
+                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("P.ResID <> 0 AND COALESCE(R.BookingID, '') = P.Link")));
     if (excludePartner && isProvider(b.HotelID, kStardekk))
         sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates PT WHERE PT.ItemID = C.ID AND PT.[From] <= P.DagTot AND %1 >= P.DagVan) ")
                    .arg(db.AddDays(QStringLiteral("PT.[To]"), QStringLiteral("1")));

@@ -104,6 +104,9 @@ void declareStays()
                         // The stays that reach a range of days from its first day on: those that
                         // end after it (the availability sent to the channels).
                         .Index({s("DateTo"), s("DateFrom")})
+                        // The stays of a channel's booking, wherever they are (its change or
+                        // cancellation, a corrected channel number).
+                        .Index({s("BookingID")})
                         // The longest stay bounds every read of a range of days (StayRange).
                         .IndexOn(s("ix_tblrents_length"), StayRange::LengthSql));
 
