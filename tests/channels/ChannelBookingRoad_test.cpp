@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 struct Room {
     QString from, to, price;  // "2026-12-28", the total as the channel writes it
+    QStringList days = {};    // the day prices as the channel writes them, from the first night on
 };
 const Room kDecember{u"2026-12-28"_s, u"2026-12-31"_s, u"90.00"_s};
 
@@ -31,9 +32,14 @@ const Room kDecember{u"2026-12-28"_s, u"2026-12-31"_s, u"90.00"_s};
 QByteArray cmBooking(const QString& id, const QString& status, const QList<Room>& rooms)
 {
     QString s = u"<reservation><id>%1</id><status>%2</status><customer><last_name>Claes</last_name></customer>"_s.arg(id, status);
-    for (const Room& r : rooms)
+    for (const Room& r : rooms) {
         s += u"<accommodation><id>101</id><arrival_date>%1</arrival_date><departure_date>%2</departure_date>"
-             "<numberofadults>1</numberofadults><totalprice>%3</totalprice></accommodation>"_s.arg(r.from, r.to, r.price);
+             "<numberofadults>1</numberofadults><totalprice>%3</totalprice>"_s.arg(r.from, r.to, r.price);
+        const QDate first = QDate::fromString(r.from, Qt::ISODate);
+        for (int i = 0; i < r.days.size(); ++i)
+            s += u"<price date=\"%1\">%2</price>"_s.arg(first.addDays(i).toString(Qt::ISODate), r.days[i]);
+        s += u"</accommodation>"_s;
+    }
     return (s + u"</reservation>"_s).toUtf8();
 }
 
@@ -77,6 +83,15 @@ QStringList staysOf(Database& db, const QString& link)
     return out;
 }
 
+// The day prices of the stays that carry a booking's link, added up.
+QString dayPricesOf(Database& db, const QString& link)
+{
+    return QString::number(db.Scalar(u"SELECT SUM(P.Price) FROM tblDayPrice P INNER JOIN tblRents R ON R.ID = P.RentID WHERE R.BookingID = :l"_s,
+                                     {{u":l"_s, link}})
+                               .toDouble(),
+                           'f', 2);
+}
+
 // The day is marked for the availability send (cat cages).
 bool marked(Database& db, const FixtureHotel& f, const QDate& day)
 {
@@ -104,6 +119,7 @@ enum class Road {
     AmountBookingEnglish,
     AmountHotelsNlEuropean,
     AmountUnreadable,
+    AmountUnreadableDayPrice,
 };
 }  // namespace
 
@@ -233,6 +249,7 @@ private slots:
         QTest::newRow("Booking.com 1,250.00") << Road::AmountBookingEnglish;
         QTest::newRow("Hotels.nl 1.250,00") << Road::AmountHotelsNlEuropean;
         QTest::newRow("an amount that does not convert") << Road::AmountUnreadable;
+        QTest::newRow("a day price that does not convert") << Road::AmountUnreadableDayPrice;
     }
     void road()
     {
@@ -274,6 +291,7 @@ private slots:
         case Road::MergeModifyKept: {
             QString mergedNum;
             const auto [a, b] = mergedAB(mergedNum);
+            d.Execute(u"DELETE FROM tblWebCheckDates"_s);
             fetchCm(d, {cmBooking(u"601"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"120.00"_s}})});
             env->ClearMessages();
             QCOMPARE(takeOver(u"SD_601.xml"_s, {u"Kattenkooi 1"_s}), a);
@@ -282,6 +300,7 @@ private slots:
             const QString told = env->Messages().join(u"\n"_s);
             QVERIFY2(!told.contains(QString::fromLatin1(ChannelImport::kKeptStays)) && told.contains(QString::fromLatin1(ChannelImport::kOtherBookingsStays)),
                      qPrintable(told));
+            QVERIFY(marked(d, f, dec28));
             Q_UNUSED(b);
             break;
         }
@@ -319,12 +338,14 @@ private slots:
             QVERIFY(out.ok);
             d.Execute(u"UPDATE tblReservations SET RegistrationType = 'WEB Stardekk 456' WHERE ID = :a"_s, {{u":a"_s, a}});  // as the editor saves it
             QCOMPARE(staysOf(d, u"WEB Stardekk 456"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:60.00"_s});
+            d.Execute(u"DELETE FROM tblWebCheckDates"_s);
             fetchCm(d, {cmBooking(u"456"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"60.00"_s}})});
             env->ClearMessages();
             QCOMPARE(takeOver(u"SD_456.xml"_s, {u"Kattenkooi 1"_s}), a);
             QCOMPARE(staysOf(d, u"WEB Stardekk 456"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:60.00"_s});
             QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :a"_s, {{u":a"_s, a}}), qint64(1));
             QVERIFY(!env->Messages().join(u"\n"_s).contains(QString::fromLatin1(ChannelImport::kKeptStays)));
+            QVERIFY(marked(d, f, dec28));
             break;
         }
         case Road::DeskCancelledModify: {
@@ -353,20 +374,22 @@ private slots:
         case Road::AmountCmSignBefore:
         case Road::AmountBookingEnglish:
         case Road::AmountHotelsNlEuropean: {
+            // The channel manager writes the day prices in the same form as the total.
             struct Form {
                 Road road;
                 const char* file;
                 const char* text;
                 const char* link;
                 const char* total;
+                QStringList days;
             };
             static const Form forms[] = {
-                {Road::AmountCmEuropean, "SD_901.xml", "1.250,00", "WEB Stardekk 901", "1250.00"},
-                {Road::AmountCmEnglish, "SD_901.xml", "1,250.00", "WEB Stardekk 901", "1250.00"},
-                {Road::AmountCmCodeAfter, "SD_901.xml", "90.00 EUR", "WEB Stardekk 901", "90.00"},
-                {Road::AmountCmSignBefore, "SD_901.xml", "\u20ac 1.250,00", "WEB Stardekk 901", "1250.00"},
-                {Road::AmountBookingEnglish, "BOOKING_901.xml", "1,250.00", "WEB Booking 901", "1250.00"},
-                {Road::AmountHotelsNlEuropean, "HNL_901.xml", "1.250,00", "WEB Hotels.nl 901", "1250.00"},
+                {Road::AmountCmEuropean, "SD_901.xml", "1.250,00", "WEB Stardekk 901", "1250.00", {u"1.000,00"_s, u"125,00"_s, u"125,00"_s}},
+                {Road::AmountCmEnglish, "SD_901.xml", "1,250.00", "WEB Stardekk 901", "1250.00", {u"1,000.00"_s, u"125.00"_s, u"125.00"_s}},
+                {Road::AmountCmCodeAfter, "SD_901.xml", "90.00 EUR", "WEB Stardekk 901", "90.00", {u"30.00 EUR"_s, u"30.00 EUR"_s, u"30.00 EUR"_s}},
+                {Road::AmountCmSignBefore, "SD_901.xml", "\u20ac 1.250,00", "WEB Stardekk 901", "1250.00", {u"\u20ac 1.000,00"_s, u"\u20ac 125,00"_s, u"\u20ac 125,00"_s}},
+                {Road::AmountBookingEnglish, "BOOKING_901.xml", "1,250.00", "WEB Booking 901", "1250.00", {}},
+                {Road::AmountHotelsNlEuropean, "HNL_901.xml", "1.250,00", "WEB Hotels.nl 901", "1250.00", {}},
             };
             const Form* form = nullptr;
             for (const Form& x : forms)
@@ -375,7 +398,7 @@ private slots:
             const QString text = QString::fromUtf8(form->text), file = QString::fromLatin1(form->file);
             env->ClearMessages();
             if (file.startsWith(u"SD_"_s))
-                fetchCm(d, {cmBooking(u"901"_s, u"new"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, text}})});
+                fetchCm(d, {cmBooking(u"901"_s, u"new"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, text, form->days}})});
             else if (file.startsWith(u"BOOKING_"_s))
                 fetchBooking(d, u"901"_s, text);
             else
@@ -383,19 +406,28 @@ private slots:
             const qint64 res = takeOver(file, {u"Kattenkooi 1"_s});
             QVERIFY2(res != 0, qPrintable(env->Messages().join(u" | "_s)));
             QCOMPARE(staysOf(d, QString::fromLatin1(form->link)), QStringList{resNum(d, res) + u":Kattenkooi 1:"_s + QString::fromLatin1(form->total)});
+            // The day prices sent add up to the total.
+            if (!form->days.isEmpty())
+                QCOMPARE(dayPricesOf(d, QString::fromLatin1(form->link)), QString::fromLatin1(form->total));
             QVERIFY2(!env->Messages().join(u"\n"_s).contains(u"Type mismatch"_s), qPrintable(env->Messages().join(u"\n"_s)));
             QVERIFY(marked(d, f, dec28));
             break;
         }
-        case Road::AmountUnreadable: {
+        case Road::AmountUnreadable:
+        case Road::AmountUnreadableDayPrice: {
+            const bool total = road == Road::AmountUnreadable;
+            const QString unread = total ? u"12,50,00"_s : u"30,00,0"_s;
+            const QString mismatch = total ? u"13: Type mismatch (totalprice)"_s : u"13: Type mismatch (price)"_s;
+            const Room room = total ? Room{u"2026-12-28"_s, u"2026-12-31"_s, unread, {}}
+                                    : Room{u"2026-12-28"_s, u"2026-12-31"_s, u"90.00"_s, {u"30.00"_s, unread, u"30.00"_s}};
             env->ClearMessages();
-            fetchCm(d, {cmBooking(u"902"_s, u"new"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"12,50,00"_s}})});
-            QVERIFY2(env->Messages().join(u"\n"_s).contains(u"13: Type mismatch (totalprice)"_s), qPrintable(env->Messages().join(u"\n"_s)));
+            fetchCm(d, {cmBooking(u"902"_s, u"new"_s, {room})});
+            QVERIFY2(env->Messages().join(u"\n"_s).contains(mismatch), qPrintable(env->Messages().join(u"\n"_s)));
             env->ClearMessages();
             const qint64 before = number(d, u"SELECT COUNT(*) FROM tblReservations"_s);
             QCOMPARE(takeOver(u"SD_902.xml"_s, {u"Kattenkooi 1"_s}), qint64(0));
             const QString told = env->Messages().join(u"\n"_s);
-            QVERIFY2(told.contains(u"13: Type mismatch (totalprice)"_s) && told.contains(u"12,50,00"_s), qPrintable(told));
+            QVERIFY2(told.contains(mismatch) && told.contains(unread), qPrintable(told));
             QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblReservations"_s), before);
             QCOMPARE(staysOf(d, u"WEB Stardekk 902"_s), QStringList());
             QCOMPARE(w->List1->findItems(u"SD_902.xml"_s, Qt::MatchExactly).size(), qsizetype(1));
