@@ -766,6 +766,17 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
     return true;
 }
 
+QList<qint64> ReservationsOfBooking(Database& db, const QString& fileName, qint64 resId)
+{
+    QList<qint64> reached;
+    if (resId != 0)
+        reached << resId;
+    for (const qint64 holder : holdersOf(bookingStays(db, linkOfFile(fileName))))
+        if (!reached.contains(holder))
+            reached << holder;
+    return reached;
+}
+
 QString DeskCancelledRefusal(Database& db, qint64 resId)
 {
     Recordset rs = db.Open(QStringLiteral("SELECT ResNum, ResState FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), resId}});

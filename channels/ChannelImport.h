@@ -153,6 +153,10 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
 // period): which reservation goes wholly, and which only loses the booking's stays and keeps
 // what. Throws DbError.
 QString CancellationQuestion(Database& db, const QString& fileName, qint64 resId, const QString& resNum, const QString& period);
+// The reservations a channel's change or cancellation of the booking of fileName reaches: resId
+// (the reservation tied to its file, when not 0) and every reservation holding a stay that
+// carries the booking's link. Throws DbError.
+QList<qint64> ReservationsOfBooking(Database& db, const QString& fileName, qint64 resId);
 // The refusal of a channel's modification of a booking whose reservation resId the desk cancelled
 // (state "C"), naming it; "" for a reservation that is not cancelled. Throws DbError.
 QString DeskCancelledRefusal(Database& db, qint64 resId);

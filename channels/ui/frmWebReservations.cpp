@@ -395,14 +395,13 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                 if (Msg::Box(ChannelImport::CancellationQuestion(db(), entry, resId, resNum, period), windowTitle(),
                              Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
                     == Msg::Ok) {
-                    // The editor on this reservation is closed without its typing once the
-                    // cancellation is stored (so it cannot save over it), never before: a refused
-                    // cancellation (the invoice was exported) leaves the editor and its typing as
-                    // they are.
+                    // The editor on a reservation the cancellation reaches is closed without its
+                    // typing once the cancellation is stored (so it cannot save over it), never
+                    // before: a refused cancellation (the invoice was exported) leaves the editor
+                    // and its typing as they are.
+                    const QList<qint64> reached = ChannelImport::ReservationsOfBooking(db(), entry, resId);
                     const bool cancelled = ChannelImport::CancelReservation(db(), resId, resNum, entry);
-                    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-                    if (open && *open == resId && Hook().closeEditorWithoutSave)
-                        Hook().closeEditorWithoutSave();
+                    closeEditorOn(reached);
                     if (cancelled) {
                         XmlFiles::RemoveFile(entry);
                         for (QListWidgetItem* item : List1->findItems(entry, Qt::MatchExactly))
@@ -430,9 +429,7 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                     lblUpdate->setText(QStringLiteral("Nieuwe reservatie: ") + resNum + QStringLiteral(" werd door de balie geannuleerd"));
                     break;
                 }
-                const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-                if (open && *open == resId && Hook().closeEditorWithoutSave)
-                    Hook().closeEditorWithoutSave();
+                closeEditorOn(ChannelImport::ReservationsOfBooking(db(), entry, resId));
                 ProcessXML(entry, provider, resId);
                 lblUpdate->setText(QStringLiteral("Update van ") + resNum + QStringLiteral(" : ") + period);
                 break;
@@ -839,11 +836,14 @@ void frmWebReservations::cmdMakeReservation_Click()
     const qint64 custId = LookForCustomer();
     if (custId == 0)
         return;
-    // The editor must not save over what is written here.
-    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-    if (open && (*open == m_updateResId || (m_updateResId == 0 && *open == 0)) && Hook().closeEditorWithoutSave) {
-        Hook().closeEditorWithoutSave();
-        QCoreApplication::processEvents();
+    // The editor must not save over what is written here: a new reservation's, or one of those
+    // holding the booking's stays that a modification replaces.
+    try {
+        if (closeEditorOn(m_updateResId == 0 ? QList<qint64>{0} : ChannelImport::ReservationsOfBooking(db(), m_fileName, m_updateResId)))
+            QCoreApplication::processEvents();
+    } catch (const DbError& e) {
+        error(QStringLiteral("cmdMakeReservation_Click"), e.number, e.description);
+        return;
     }
     ChannelImport::Attempt a;
     try {
@@ -872,6 +872,15 @@ void frmWebReservations::cmdMakeReservation_Click()
     ChannelImport::RemoveFileAsShown(file, shown);
     ClearForm();
     dropBooking();
+}
+
+bool frmWebReservations::closeEditorOn(const QList<qint64>& resIds)
+{
+    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
+    if (!open || !resIds.contains(*open) || !Hook().closeEditorWithoutSave)
+        return false;
+    Hook().closeEditorWithoutSave();
+    return true;
 }
 
 void frmWebReservations::reloadBooking()

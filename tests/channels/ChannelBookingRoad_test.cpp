@@ -130,6 +130,7 @@ class ChannelBookingRoadTest : public QObject {
     FixtureHotel f;
     std::unique_ptr<frmWebReservations> w;
     qint64 opened = 0;
+    int editorClosed = 0;
 
     Database& db() { return env->db(); }
 
@@ -201,6 +202,14 @@ class ChannelBookingRoadTest : public QObject {
         Connections::LinkAll(db(), a, {b});
         Connections::Merge(db(), a);
         return {a, b};
+    }
+    // The reservation editor shows reservation res from now on; answers how often an editor was
+    // closed without its typing so far.
+    int editorOn(qint64 res)
+    {
+        frmWebReservations::Hook().editorResId = [res] { return std::optional<qint64>(res); };
+        frmWebReservations::Hook().closeEditorWithoutSave = [this] { ++editorClosed; };
+        return editorClosed;
     }
     // A booking of two rooms taken over, its second room split off into a reservation of its own.
     std::pair<qint64, qint64> splitOff()
@@ -306,6 +315,7 @@ private slots:
         }
         case Road::SplitCancel: {
             const auto [a, b] = splitOff();
+            const int closed = editorOn(b);
             d.Execute(u"DELETE FROM tblWebCheckDates"_s);
             fetchCm(d, {cmBooking(u"701"_s, u"cancelled"_s, {kDecember, kDecember})});
             env->ClearMessages();
@@ -316,10 +326,13 @@ private slots:
             const QString told = env->Messages().join(u"\n"_s);
             QVERIFY2(told.contains(resNum(d, a)) && told.contains(resNum(d, b)), qPrintable(told));
             QVERIFY(marked(d, f, dec28));
+            // The editor on the split-off reservation cannot save over the cancellation.
+            QVERIFY(editorClosed > closed);
             break;
         }
         case Road::SplitModify: {
             const auto [a, b] = splitOff();
+            const int closed = editorOn(b);
             d.Execute(u"DELETE FROM tblWebCheckDates"_s);
             const Room january{u"2027-01-04"_s, u"2027-01-07"_s, u"100.00"_s};
             fetchCm(d, {cmBooking(u"701"_s, u"modified"_s, {january, january})});
@@ -330,6 +343,7 @@ private slots:
             const QString told = env->Messages().join(u"\n"_s);
             QVERIFY2(told.contains(resNum(d, a)) && told.contains(resNum(d, b)), qPrintable(told));
             QVERIFY(marked(d, f, dec28) && marked(d, f, jan4));
+            QVERIFY(editorClosed > closed);
             break;
         }
         case Road::NumberCorrected: {
