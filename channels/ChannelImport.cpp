@@ -48,40 +48,81 @@ void refuseExported(Database& db, qint64 resId, const QString& fileName, const c
     }
 }
 
-// Days of the stays of a reservation (with a link: those the channel made under it), marked for
-// the sync before they change.
-void markStaysOf(Database& db, qint64 resId, const QString& link = QString())
+// The stays a condition on tblRents picks (its parameters in params) go with their day prices
+// and animal links; their days are marked for the sync first, so the channel sells them again.
+void removeStaysWhere(Database& db, const QString& condition, const Params& params)
 {
-    modHotel::MarkStaysWebCheckDates(db, QStringLiteral("ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)"),
-                                     {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pAll"), link.isEmpty() ? 1 : 0}, {QStringLiteral(":pLink"), link}});
+    modHotel::MarkStaysWebCheckDates(db, condition, params);
+    const QString stays = QStringLiteral("SELECT ID FROM tblRents WHERE ") + condition;
+    db.Execute(QStringLiteral("DELETE FROM tblDayPrice WHERE RentID IN (%1)").arg(stays), params);
+    db.Execute(QStringLiteral("DELETE FROM tblRentAnimalLink WHERE RentID IN (%1)").arg(stays), params);
+    db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ") + condition, params);
 }
 
-// The stays of a reservation (with a link: only those the channel made under it) go with their
-// day prices and animal links; their days are marked for the sync first, so the channel sells
-// them again.
-void removeStays(Database& db, qint64 resId, const QString& link = QString())
+// Every stay of a reservation goes (see removeStaysWhere).
+void removeStays(Database& db, qint64 resId)
 {
-    markStaysOf(db, resId, link);
-    const Params res{{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pAll"), link.isEmpty() ? 1 : 0}, {QStringLiteral(":pLink"), link}};
-    const QString stays = QStringLiteral("SELECT ID FROM tblRents WHERE ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)");
-    db.Execute(QStringLiteral("DELETE FROM tblDayPrice WHERE RentID IN (%1)").arg(stays), res);
-    db.Execute(QStringLiteral("DELETE FROM tblRentAnimalLink WHERE RentID IN (%1)").arg(stays), res);
-    db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ResID = :pResID AND (:pAll = 1 OR BookingID = :pLink)"), res);
+    removeStaysWhere(db, QStringLiteral("ResID = :pResID"), {{QStringLiteral(":pResID"), resId}});
 }
 
-// The stays of a reservation that a channel's modification keeps (the desk's own), one line each:
-// the cage and the stay's dates.
-QStringList keptStays(Database& db, qint64 resId, const QString& link)
+// A stay as the user is told of it: the cage and the stay's dates.
+QString stayLine(Recordset& rs)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    return QStringLiteral("%1: %2 - %3").arg(rs.Text(QStringLiteral("Name")), QLocale::c().toString(rs.Date(QStringLiteral("DateFrom")), format),
+                                             QLocale::c().toString(rs.Date(QStringLiteral("DateTo")), format));
+}
+
+// The stays of a reservation that a channel's modification of the booking of link keeps, one
+// line each: the desk's own (with desk true: no channel link) or those of other bookings merged
+// into it.
+QStringList keptStays(Database& db, qint64 resId, const QString& link, bool desk)
 {
     Recordset rs = db.Open(QStringLiteral("SELECT C.Name AS Name, R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM tblRents R LEFT JOIN tblCages C ON C.ID = R.ItemID "
-                                          "WHERE R.ResID = :pResID AND COALESCE(R.BookingID, '') <> :pLink ORDER BY R.DateFrom, R.ID"),
-                           {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pLink"), link}});
+                                          "WHERE R.ResID = :pResID AND COALESCE(R.BookingID, '') <> :pLink AND (COALESCE(R.BookingID, '') = '') = (:pDesk = 1) "
+                                          "ORDER BY R.DateFrom, R.ID"),
+                           {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pLink"), link}, {QStringLiteral(":pDesk"), desk ? 1 : 0}});
     QStringList lines;
-    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
     for (; !rs.IsEOF(); rs.MoveNext())
-        lines << QStringLiteral("%1: %2 - %3").arg(rs.Text(QStringLiteral("Name")), QLocale::c().toString(rs.Date(QStringLiteral("DateFrom")), format),
-                                                  QLocale::c().toString(rs.Date(QStringLiteral("DateTo")), format));
+        lines << stayLine(rs);
     return lines;
+}
+
+// A stay of a booking: one that carries its link, in whichever reservation it is now.
+struct BookingStay {
+    qint64 rentId = 0, resId = 0, cage = 0;
+    QString resNum, resState, line;
+};
+QList<BookingStay> bookingStays(Database& db, const QString& link)
+{
+    QList<BookingStay> stays;
+    if (link.isEmpty())
+        return stays;
+    Recordset rs = db.Open(QStringLiteral("SELECT R.ID AS ID, R.ResID AS ResID, R.ItemID AS ItemID, Res.ResNum AS ResNum, Res.ResState AS ResState, C.Name AS Name, "
+                                          "R.DateFrom AS DateFrom, R.DateTo AS DateTo FROM tblRents R INNER JOIN tblReservations Res ON Res.ID = R.ResID "
+                                          "LEFT JOIN tblCages C ON C.ID = R.ItemID WHERE R.BookingID = :pLink ORDER BY Res.ResNum, R.DateFrom, R.ID"),
+                           {{QStringLiteral(":pLink"), link}});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        stays << BookingStay{rs.Long(QStringLiteral("ID")), rs.Long(QStringLiteral("ResID")), rs.Long(QStringLiteral("ItemID")), rs.Text(QStringLiteral("ResNum")),
+                             rs.Text(QStringLiteral("ResState")), stayLine(rs)};
+    return stays;
+}
+
+// The link of the booking a stored file holds ("WEB " + channel + " " + number); "" for none.
+QString linkOfFile(const QString& fileName)
+{
+    const QString provider = ProviderOf(fileName), id = XmlFiles::IdOf(fileName);
+    return provider.isEmpty() || id.isEmpty() ? QString() : QStringLiteral("WEB ") + provider + QLatin1Char(' ') + id;
+}
+
+// The reservations, in number order, that hold the stays.
+QList<qint64> holdersOf(const QList<BookingStay>& stays)
+{
+    QList<qint64> holders;
+    for (const BookingStay& st : stays)
+        if (!holders.contains(st.resId))
+            holders << st.resId;
+    return holders;
 }
 
 QString typeColumn(const QString& hotelId)
@@ -99,12 +140,7 @@ QDateTime cardDate(const QString& text)
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
-double amountOf(const QString& text)
-{
-    bool ok = false;
-    const double v = BeLocale::Locale().toDouble(text.trimmed(), &ok);
-    return ok ? v : ChannelText::Amount(text);
-}
+double amountOf(const QString& text) { return ChannelText::Amount(text); }
 }  // namespace
 
 const QList<GuestField>& GuestFields()
@@ -230,7 +266,9 @@ QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type
                       bool excludePartner)
 {
     // The cages the take-over accepts for the booking's dates; the stays a modification replaces
-    // (those the channel made in the reservation updated) are no hindrance.
+    // (those that carry the booking's link, in whichever reservation) are no hindrance. A stay
+    // without a link (the desk's own) is one: the comparison must not be unknown for it, or the
+    // rule would leave it aside.
     const QString from = QStringLiteral("P.DagVan"), to = QStringLiteral("P.DagTot");
     QString sql = QStringLiteral(
                       "WITH P AS (SELECT CAST(:DagVan AS TEXT) AS DagVan, CAST(:DagTot AS TEXT) AS DagTot, CAST(:pResID AS INTEGER) AS ResID, "
@@ -238,7 +276,7 @@ QList<Cage> FreeCages(Database& db, const clsReservation& b, const QString& type
                       "SELECT C.ID, C.Code, C.Name, C.[Desc], T.CageTypeID FROM P CROSS JOIN (tblCages C INNER JOIN tblCageTypes T ON T.Type = C.[Desc]) "
                       "INNER JOIN tblCagesSequence S ON S.ItemsID = C.ID "
                       "WHERE UPPER(SUBSTR(C.Code, 1, 1)) BETWEEN 'A' AND 'Z' AND UPPER(SUBSTR(C.Code, 1, 1)) <> 'G' AND %1 ")
-                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("R.ResID = P.ResID AND COALESCE(R.BookingID, '') = P.Link")));
+                      .arg(CageFree::Free(db, QStringLiteral("C"), from, to, QStringLiteral("P.ResID <> 0 AND COALESCE(R.BookingID, '') = P.Link")));
     if (excludePartner && isProvider(b.HotelID, kStardekk))
         sql += QStringLiteral("AND NOT EXISTS (SELECT 1 FROM tblDates PT WHERE PT.ItemID = C.ID AND PT.[From] <= P.DagTot AND %1 >= P.DagVan) ")
                    .arg(db.AddDays(QStringLiteral("PT.[To]"), QStringLiteral("1")));
@@ -380,6 +418,10 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
         a.refusal = QStringLiteral("Ongeldig boekingsnummer.");
         return a;
     }
+    if (const QString unread = UnreadAmountsRefusal(b); !unread.isEmpty()) {
+        a.refusal = unread;
+        return a;
+    }
     // Sealed before the transaction: a workstation that cannot seal the card writes nothing.
     SealedCard card;
     try {
@@ -431,6 +473,7 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
     if (sum != shown.fileSum)
         return changed(sum.isEmpty());
 
+    QList<BookingStay> oldStays;
     if (updateResId == 0) {
         a.resId = modCamp::InsertReservation(db, custId, form.from, form.to, nullptr, &a.resNum);
         Params values{{QStringLiteral("CCNum"), card.number},
@@ -458,15 +501,30 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             return a;
         }
         refuseExported(db, updateResId, fileName, "Wijziging");
-        // Extras and payments of the stays replaced belong to the reservation as a whole now.
-        const Params res{{QStringLiteral(":pResID"), updateResId}, {QStringLiteral(":pResID2"), updateResId}, {QStringLiteral(":pLink"), link}};
-        const QString replaced = QStringLiteral("ForRentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID2 AND BookingID = :pLink)");
-        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ResID = :pResID AND ") + replaced, res);
-        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ResID = :pResID AND ") + replaced, res);
-        removeStays(db, updateResId, link);
-        const QStringList kept = keptStays(db, updateResId, link);
-        if (!kept.isEmpty())
-            a.kept = QString::fromLatin1(kKeptStays) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+        // Nothing of the channel's message goes into a reservation the desk cancelled: the
+        // booking waits in the import window for the desk to decide.
+        if (const QString deskCancelled = DeskCancelledRefusal(db, updateResId); !deskCancelled.isEmpty()) {
+            a.refusal = deskCancelled;
+            return a;
+        }
+        // The booking's stays, in every reservation that holds one now (split off, or kept
+        // under a corrected number), are replaced; those reservations' exports are checked too.
+        oldStays = bookingStays(db, link);
+        for (const qint64 holder : holdersOf(oldStays))
+            if (holder != updateResId)
+                refuseExported(db, holder, fileName, "Wijziging");
+        // Extras and payments of the stays replaced belong to their reservation as a whole now.
+        const Params linked{{QStringLiteral(":pLink"), link}};
+        const QString replaced = QStringLiteral("ForRentID IN (SELECT ID FROM tblRents WHERE BookingID = :pLink)");
+        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ") + replaced, linked);
+        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ") + replaced, linked);
+        removeStaysWhere(db, QStringLiteral("BookingID = :pLink"), linked);
+        QStringList told;
+        if (const QStringList kept = keptStays(db, updateResId, link, true); !kept.isEmpty())
+            told << QString::fromLatin1(kKeptStays) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+        if (const QStringList others = keptStays(db, updateResId, link, false); !others.isEmpty())
+            told << QString::fromLatin1(kOtherBookingsStays) + QLatin1Char('\n') + others.join(QLatin1Char('\n'));
+        a.kept = told.join(QStringLiteral("\n\n"));
         Params values{{QStringLiteral("CustID"), custId},
                       {QStringLiteral("ResRemark"), form.custRemark},
                       {QStringLiteral("HireRemark"), form.extrasRemark},
@@ -514,7 +572,15 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             desc << room->Remarks;
         if (!typeMessage.isEmpty())
             desc << typeMessage;
-        const qint64 rentId = db.Insert(QStringLiteral("tblRents"), {{QStringLiteral("ResID"), a.resId},
+        // A room on the cage a stay of the booking held in another reservation (split off there)
+        // goes back into that reservation.
+        qint64 target = a.resId;
+        for (const BookingStay& old : oldStays)
+            if (old.cage == room->RoomID && old.resId != a.resId && old.resState != QLatin1String(ResState::Cancelled)) {
+                target = old.resId;
+                break;
+            }
+        const qint64 rentId = db.Insert(QStringLiteral("tblRents"), {{QStringLiteral("ResID"), target},
                                                                     {QStringLiteral("ItemID"), room->RoomID},
                                                                     {QStringLiteral("DateFrom"), from},
                                                                     {QStringLiteral("DateTo"), to},
@@ -548,12 +614,110 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
         a.refusal = refused.join(QLatin1Char('\n'));
         return a;
     }
+    // The other reservations the booking's stays were in: their dates follow their stays, and
+    // the user is told which reservations the change reached.
+    if (const QList<qint64> holders = holdersOf(oldStays); !holders.isEmpty() && holders != QList<qint64>{a.resId}) {
+        QStringList numbers{a.resNum};
+        for (const qint64 holder : holders) {
+            if (holder == a.resId)
+                continue;
+            modHotel::SyncReservationDateTo(db, holder);
+            modHotel::SyncReservationDateFrom(db, holder);
+            for (const BookingStay& old : oldStays)
+                if (old.resId == holder && !numbers.contains(old.resNum))
+                    numbers << old.resNum;
+        }
+        const QString line = QString::fromLatin1(kChangedReservations) + numbers.join(QStringLiteral(", "));
+        a.kept = a.kept.isEmpty() ? line : line + QStringLiteral("\n\n") + a.kept;
+    }
     if (isProvider(b.HotelID, kStardekk))
         db.Execute(QStringLiteral("UPDATE tblXmlFiles SET ResID = :pResID WHERE FileName = :pFile"),
                    {{QStringLiteral(":pResID"), a.resId}, {QStringLiteral(":pFile"), fileName}});
     trans.Commit();
     a.ok = true;
     return a;
+}
+
+namespace {
+// The channel's cancellation of a whole reservation: a new cancellation number, its stays and
+// extras gone (payments kept), state "C" with a dated remark, and its own file rows (not those of
+// bookings merged into it) marked carried out.
+void cancelWhole(Database& db, qint64 resId, const QString& resNum)
+{
+    const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    removeStays(db, resId);
+    db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ResID = :pResID"), res);
+    const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
+    const QString line = QStringLiteral("WEB Annulatie: ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
+    const QString remark = (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255);
+    db.Execute(QStringLiteral("UPDATE tblReservations SET CancelNum = :pCancelNum, ResState = :pState, ResRemark = :pRemark, StateChangeDate = :pNow "
+                              "WHERE ID = :pResID"),
+               {{QStringLiteral(":pCancelNum"), cancelNum},
+                {QStringLiteral(":pState"), QString(ResState::Cancelled)},
+                {QStringLiteral(":pRemark"), remark},
+                {QStringLiteral(":pNow"), Clock::Now()},
+                {QStringLiteral(":pResID"), resId}});
+    db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone "
+                              "WHERE ResID = :pResID AND State <> :pDone AND COALESCE(MergedFrom, '') = ''"),
+               {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pDone"), XmlFiles::kCancelled}, {QStringLiteral(":pResID"), resId}});
+    Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
+}
+
+// What a channel's cancellation of the booking of fileName does, reservation by reservation: the
+// reservations that hold the booking's stays (or, when no stay carries its link, the reservation
+// tied to the file, resId), each going wholly or losing only the booking's stays.
+struct CancelStep {
+    qint64 resId = 0;
+    QString resNum;
+    bool whole = false;
+    QStringList gone, kept;  // stay lines
+};
+QList<CancelStep> cancelSteps(Database& db, const QString& fileName, qint64 resId)
+{
+    QList<CancelStep> steps;
+    const QString link = linkOfFile(fileName);
+    const QList<BookingStay> stays = bookingStays(db, link);
+    if (stays.isEmpty()) {
+        // A reservation tied to the booking whose stays carry no link: they are all the booking's.
+        Recordset rs = db.Open(QStringLiteral("SELECT ResNum, ResState FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), resId}});
+        if (!rs.IsEOF() && rs.Text(QStringLiteral("ResState")) != QLatin1String(ResState::Cancelled))
+            steps << CancelStep{resId, rs.Text(QStringLiteral("ResNum")), true, {}, {}};
+        return steps;
+    }
+    for (const qint64 holder : holdersOf(stays)) {
+        CancelStep step;
+        step.resId = holder;
+        for (const BookingStay& st : stays)
+            if (st.resId == holder) {
+                step.resNum = st.resNum;
+                step.gone << st.line;
+            }
+        step.kept = keptStays(db, holder, link, true) + keptStays(db, holder, link, false);
+        step.whole = step.kept.isEmpty();
+        steps << step;
+    }
+    return steps;
+}
+}  // namespace
+
+QString CancellationQuestion(Database& db, const QString& fileName, qint64 resId, const QString& resNum, const QString& period)
+{
+    const QList<CancelStep> steps = cancelSteps(db, fileName, resId);
+    const auto whole = [](const QString& number, const QString& dates) { return QStringLiteral("Reservatie '") + number + QStringLiteral("' : ") + dates + QStringLiteral(" wordt geannuleerd !!"); };
+    if (steps.isEmpty() || (steps.size() == 1 && steps.first().resId == resId && steps.first().whole))
+        return whole(resNum, period);
+    QStringList parts;
+    for (const CancelStep& st : steps) {
+        if (st.whole) {
+            parts << QStringLiteral("Reservatie '") + st.resNum + QStringLiteral("' wordt geannuleerd !!\nDeze verblijven gaan weg:\n") +
+                         st.gone.join(QLatin1Char('\n'));
+        } else {
+            parts << QStringLiteral("Reservatie '") + st.resNum + QStringLiteral("' : deze verblijven van de boeking gaan weg:\n") + st.gone.join(QLatin1Char('\n')) +
+                         QStringLiteral("\nDe reservatie blijft en behoudt:\n") + st.kept.join(QLatin1Char('\n'));
+        }
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName)
@@ -573,26 +737,63 @@ bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const 
         return false;  // carried out on another workstation meanwhile
     if (const QString merged = MergedRefusal(db, fileName); !merged.isEmpty())
         throw DbError(DbErr::Generic, merged);
-    refuseExported(db, resId, fileName, "Annulatie");
-    const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
-    const Params res{{QStringLiteral(":pResID"), resId}};
-    removeStays(db, resId);
-    db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ResID = :pResID"), res);
-    const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
-    const QString line = QStringLiteral("WEB Annulatie: ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
-    const QString remark = (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255);
-    db.Execute(QStringLiteral("UPDATE tblReservations SET CancelNum = :pCancelNum, ResState = :pState, ResRemark = :pRemark, StateChangeDate = :pNow "
-                              "WHERE ID = :pResID"),
-               {{QStringLiteral(":pCancelNum"), cancelNum},
-                {QStringLiteral(":pState"), QString(ResState::Cancelled)},
-                {QStringLiteral(":pRemark"), remark},
-                {QStringLiteral(":pNow"), Clock::Now()},
-                {QStringLiteral(":pResID"), resId}});
-    db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone WHERE ResID = :pResID AND State <> :pDone"),
-               {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pDone"), XmlFiles::kCancelled}, {QStringLiteral(":pResID"), resId}});
+    const QList<CancelStep> steps = cancelSteps(db, fileName, resId);
+    for (const CancelStep& st : steps)
+        refuseExported(db, st.resId, fileName, "Annulatie");
+    const QString link = linkOfFile(fileName);
+    for (const CancelStep& st : steps) {
+        if (st.whole) {
+            cancelWhole(db, st.resId, st.resNum.isEmpty() ? resNum : st.resNum);
+            continue;
+        }
+        // Only the booking's stays go, with the extras of those stays; the reservation keeps
+        // the rest and notes the cancellation.
+        const Params p{{QStringLiteral(":pResID"), st.resId}, {QStringLiteral(":pLink"), link}};
+        const QString staysOfBooking = QStringLiteral("SELECT ID FROM tblRents WHERE ResID = :pResID AND BookingID = :pLink");
+        db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ForRentID IN (%1)").arg(staysOfBooking), p);
+        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ForRentID IN (%1)").arg(staysOfBooking), p);
+        removeStaysWhere(db, QStringLiteral("ResID = :pResID AND BookingID = :pLink"), p);
+        const Params res{{QStringLiteral(":pResID"), st.resId}};
+        const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
+        const QString line = QStringLiteral("WEB Annulatie ") + link.mid(4) + QStringLiteral(": ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
+        db.Execute(QStringLiteral("UPDATE tblReservations SET ResRemark = :pRemark WHERE ID = :pResID"),
+                   {{QStringLiteral(":pRemark"), (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255)}, {QStringLiteral(":pResID"), st.resId}});
+        modHotel::SyncReservationDateTo(db, st.resId);
+        modHotel::SyncReservationDateFrom(db, st.resId);
+        Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, link, st.resNum).arg(st.resId));
+    }
     trans.Commit();
-    Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
     return true;
+}
+
+QList<qint64> ReservationsOfBooking(Database& db, const QString& fileName, qint64 resId)
+{
+    QList<qint64> reached;
+    if (resId != 0)
+        reached << resId;
+    for (const qint64 holder : holdersOf(bookingStays(db, linkOfFile(fileName))))
+        if (!reached.contains(holder))
+            reached << holder;
+    return reached;
+}
+
+QString DeskCancelledRefusal(Database& db, qint64 resId)
+{
+    Recordset rs = db.Open(QStringLiteral("SELECT ResNum, ResState FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), resId}});
+    if (rs.IsEOF() || rs.Text(QStringLiteral("ResState")) != QLatin1String(ResState::Cancelled))
+        return {};
+    return QStringLiteral("Reservatie %1 van deze boeking werd door de balie geannuleerd: de wijziging van het kanaal werd er niet in geschreven.\n"
+                          "De boeking blijft wachten: neem ze over als nieuwe reservatie (\"Reserveren\") of neem ze niet over (\"Reservatie niet overnemen\").")
+        .arg(rs.Text(QStringLiteral("ResNum")));
+}
+
+QString UnreadAmountsRefusal(const clsReservation& booking)
+{
+    if (booking.UnreadAmounts().isEmpty())
+        return {};
+    return QStringLiteral("Deze bedragen van de boeking konden niet gelezen worden: %1.\n"
+                          "De boeking werd niet overgenomen en blijft wachten: maak de reservatie zelf en neem de boeking niet over (\"Reservatie niet overnemen\").")
+        .arg(booking.UnreadAmounts().join(QStringLiteral(", ")));
 }
 
 QString MergedRefusal(Database& db, const QString& fileName)

@@ -32,6 +32,10 @@ inline constexpr char kChangedMeanwhile[] =
     "Deze boeking werd intussen door het kanaal gewijzigd of geannuleerd: er werd niets geschreven. De boeking wordt opnieuw getoond zoals ze nu is.";
 // Before the list of the stays a channel's modification kept, one line each.
 inline constexpr char kKeptStays[] = "De wijziging van het kanaal verving enkel de verblijven die het kanaal maakte. Deze verblijven van de balie bleven behouden:";
+// Before the list of the stays of other bookings (merged into the reservation) a modification kept.
+inline constexpr char kOtherBookingsStays[] = "Deze verblijven van andere boekingen bleven behouden:";
+// Before the numbers of the reservations a modification changed, when it reached more than one.
+inline constexpr char kChangedReservations[] = "De wijziging van het kanaal veranderde de verblijven van de boeking in deze reservaties: ";
 inline constexpr char kGoneMeanwhile[] = "Deze boeking werd intussen geannuleerd of verwijderd: er werd niets geschreven.";
 
 // The guest boxes of the import window: box index, the tblCustomers field it holds, its length.
@@ -67,8 +71,8 @@ struct Cage {
     QString code, name, type;
 };
 // The free cages over the booking's dates of type (every type when allTypes), for the channel
-// of the booking, in board order: no stay of another reservation than updateResId, not out of
-// order, no garage, active, and with excludePartner no partner days. The cages chosen for the
+// of the booking, in board order: no stay but, for a modification (updateResId set), the ones that
+// carry the booking's link wherever they are, not out of order, no garage, active, and with excludePartner no partner days. The cages chosen for the
 // booking's other rooms than ownCage are left out. Throws DbError.
 QList<Cage> FreeCages(Database& db, const clsReservation& booking, const QString& type, bool allTypes, qint64 ownCage,
                       qint64 updateResId, bool excludePartner);
@@ -106,7 +110,8 @@ struct Attempt {
     QString resNum;
     QString refusal;   // the refused cages, one line each, or why nothing was written
     bool changed = false;  // the channel changed or cancelled the booking since it was shown
-    QString kept;          // on a modification: the desk's stays it kept, to tell the user ("" for none)
+    QString kept;          // on a modification, to tell the user: the reservations it changed when more than one, and the
+                           // stays it kept (the desk's own, other bookings'); "" for none
 };
 // The reservation of a booking (updateResId 0: a new one) with one stay per room (a modification
 // replaces only the stays the channel made in it: the desk's own stays stay, named in kept), the channel's
@@ -117,7 +122,11 @@ struct Attempt {
 // database's) is refused with the Dutch message, and nothing is written either. Every room needs
 // its cage (RoomID). Throws DbError (nothing written then), also when the reservation to update
 // went to the accounting package (modCamp::kAccountingExportedRefusal). The change of a booking
-// whose reservation was merged into another is refused (MergedRefusal).
+// whose reservation was merged into another is refused (MergedRefusal), and so is one whose
+// reservation the desk cancelled (DeskCancelledRefusal) and a booking with an amount the reader could
+// not convert (UnreadAmountsRefusal). A modification replaces the stays that carry the booking's
+// link in every reservation holding one; a room on a cage such a stay held in another reservation
+// goes back there.
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
                          const QString& fileName, const Shown& shown);
 // Why the card of form cannot be stored at this workstation (the message MakeReservations
@@ -127,14 +136,32 @@ QString CardRefusal(const Form& form, qint64 updateResId);
 // was shown (that modification waits for the import then).
 void RemoveFileAsShown(const QString& fileName, const Shown& shown);
 
-// Carries out the channel's cancellation of reservation resId: a new cancellation number, its
-// stays and extras gone (payments kept), state "C" with a dated remark, and every file row of the
-// booking or of the reservation marked carried out, in one write transaction. False (nothing
-// written) when another workstation carried it out already. Throws DbError, also when the
-// reservation went to the accounting package (modCamp::kAccountingExportedRefusal): its stays and
-// extras stay then; and for a booking whose reservation was merged into another (MergedRefusal),
-// nothing written.
+// Carries out the channel's cancellation of the booking of fileName, tied to reservation resId:
+// the stays that carry the booking's link go, in whichever reservation they are now (merged, split
+// off, or kept under a corrected number), with their extras, their days marked for the sync. A
+// reservation left without stays is cancelled (a new cancellation number, its extras gone,
+// payments kept, state "C" with a dated remark, its own file rows marked carried out); one that
+// keeps other stays keeps its state and notes the cancellation. When no stay carries the link,
+// the reservation resId is the booking's and is cancelled as a whole (not when the desk cancelled
+// it already). The booking's row is marked carried out. All of it in one write transaction. False
+// (nothing written) when another workstation carried it out already. Throws DbError, also when a
+// reservation concerned went to the accounting package (modCamp::kAccountingExportedRefusal):
+// nothing written then; and for a booking whose reservation was merged into another
+// (MergedRefusal), nothing written.
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName);
+// The question before the cancellation of the booking of fileName (reservation resNum, its dates
+// period): which reservation goes wholly, and which only loses the booking's stays and keeps
+// what. Throws DbError.
+QString CancellationQuestion(Database& db, const QString& fileName, qint64 resId, const QString& resNum, const QString& period);
+// The reservations a channel's change or cancellation of the booking of fileName reaches: resId
+// (the reservation tied to its file, when not 0) and every reservation holding a stay that
+// carries the booking's link. Throws DbError.
+QList<qint64> ReservationsOfBooking(Database& db, const QString& fileName, qint64 resId);
+// The refusal of a channel's modification of a booking whose reservation resId the desk cancelled
+// (state "C"), naming it; "" for a reservation that is not cancelled. Throws DbError.
+QString DeskCancelledRefusal(Database& db, qint64 resId);
+// The refusal of a booking with amounts the reader could not convert; "" when it has none.
+QString UnreadAmountsRefusal(const clsReservation& booking);
 // The answer to a channel's change or cancellation of a booking whose reservation was merged into
 // another one: which reservation holds the booking now, for the desk to change itself; "" for any
 // other booking. MakeReservations and CancelReservation refuse such a booking with it (nothing

@@ -33,6 +33,24 @@ void insertQueued(Database& db, qint64 resId, const QString& file)
                                               {QStringLiteral("CCType"), r.Text(QStringLiteral("CCType"))}});
 }
 
+// The stays that carry the reservation's old channel link (its reservation method, or the
+// provider's prefix and the old number) follow the number: they carry newLink from now on ("" for
+// none), in the reservation and, for a new number, in any reservation split off from it (which
+// names the old number too), so the channel's later change or cancellation of the booking
+// reaches them.
+void moveStayLinks(Database& db, qint64 resId, const QString& oldLink, const QString& newLink)
+{
+    if (oldLink.isEmpty() || oldLink == newLink)
+        return;
+    db.Execute(QStringLiteral("UPDATE tblRents SET BookingID = :pNew WHERE BookingID = :pOld AND (ResID = :pResID OR (:pSplit = 1 AND ResID IN "
+                              "(SELECT ID FROM tblReservations WHERE RegistrationType = :pOld2)))"),
+               {{QStringLiteral(":pNew"), newLink.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(newLink)},
+                {QStringLiteral(":pOld"), oldLink},
+                {QStringLiteral(":pResID"), resId},
+                {QStringLiteral(":pSplit"), newLink.isEmpty() ? 0 : 1},
+                {QStringLiteral(":pOld2"), oldLink}});
+}
+
 void markDayPrices(Database& db, qint64 resId, bool web)
 {
     db.Execute(QStringLiteral("UPDATE tblDayPrice SET Web = :pWeb WHERE RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"),
@@ -68,6 +86,12 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
     const Params res{{QStringLiteral(":pResID"), resId}};
     QStringList logged;
     TransGuard trans(db, true);
+    // The link the reservation's stays carry now: its method when that is a channel's, else the
+    // provider's prefix with the old number.
+    const QString method = db.Scalar(QStringLiteral("SELECT RegistrationType FROM tblReservations WHERE ID = :pResID"), res).toString().trimmed();
+    const QString oldLink = method.startsWith(QLatin1String("WEB "), Qt::CaseInsensitive) ? method
+                            : oldN.isEmpty()                                                ? QString()
+                                                                                            : QString::fromLatin1(p.method) + oldN;
     if (newN != oldN && !newN.isEmpty() &&
         db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE ") + db.CiEquals(QStringLiteral("RegistrationType"), QStringLiteral(":pMethod")),
                   {{QStringLiteral(":pMethod"), QString::fromLatin1(p.method) + newN}})
@@ -94,6 +118,7 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
         }
     } else if (newN.isEmpty()) {
         markDayPrices(db, resId, false);
+        moveStayLinks(db, resId, oldLink, QString());
         db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID"), res);
         logged << logLine(kLogRemoved, resNum, oldN);
     } else {
@@ -116,6 +141,7 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
             insertQueued(db, resId, file);
             logged << logLine(kLogAssignment, resNum, file);
         }
+        moveStayLinks(db, resId, oldLink, QString::fromLatin1(p.method) + newN);
         logged << logLine(kLogChange, resNum, oldN + QStringLiteral(" => ") + newN);
     }
     trans.Commit();

@@ -36,7 +36,11 @@ struct Outcome {
     QString message;  // why nothing was done
 };
 // Carries out "OK" for reservation resId (number resNum): oldNumber the present number, newNumber
-// the typed one, refresh "Opnieuw ophalen". All of it in one transaction; a number used by another
+// the typed one, refresh "Opnieuw ophalen". A changed number takes the stays that carried the old
+// channel link along (in the reservation and in those split off from it, which name the old number
+// too): they carry the new link, so the channel's later change or cancellation of the booking
+// reaches them; a removed number leaves the reservation's stays without a link, as the desk's own.
+// All of it in one transaction; a number used by another
 // reservation of the channel, or no number a channel can have, changes nothing. The action log
 // gets its lines once the change is committed. Throws DbError (nothing changed or logged then).
 Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, const QString& oldNumber, const QString& newNumber, bool refresh);

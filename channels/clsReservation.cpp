@@ -101,29 +101,8 @@ namespace {
 constexpr double kMaxPersons = 999;
 constexpr double kMaxAmount = 922337203685477.0;
 
-// The number a channel wrote (a point or a comma as decimal sign); an overflowing one is infinite,
-// and so is "inf" (NaN for "NaN"), which the conversion would otherwise take for no number and 0.
-// Nothing for a text that is no number at all.
-std::optional<double> numberIn(const QString& text)
-{
-    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString t = text.trimmed();
-    if (!shape.match(t).hasMatch()) {
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (ok && !std::isfinite(v))
-            return v;
-        return std::nullopt;
-    }
-    QString n = t;
-    n.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    if (ok)
-        return v;
-    // A number too large for a double.
-    return t.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-}
+// The number a channel wrote, as the amounts are read (ChannelText::AmountValue).
+std::optional<double> numberIn(const QString& text) { return ChannelText::AmountValue(text); }
 }  // namespace
 
 void clsReservation::checkCount(const QString& text, const char* what)
@@ -138,6 +117,22 @@ void clsReservation::checkAmount(const QString& text, const char* what)
     const std::optional<double> v = numberIn(text);
     if (v && (!std::isfinite(*v) || *v < 0 || !std::isfinite(clsDayPrice::Currency(*v)) || *v > kMaxAmount))
         m_impossible << QStringLiteral("onmogelijk bedrag voor ") + QString::fromUtf8(what) + QStringLiteral(": ") + text.trimmed().left(40);
+}
+
+std::optional<double> clsReservation::readAmount(const QString& element, const QString& text, const char* what)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    checkAmount(text, what);
+    bool ok = false;
+    const double v = ChannelText::Amount(text, &ok);
+    if (ok)
+        return v;
+    if (!numberIn(text)) {
+        convertError(element);
+        m_unread << QString::fromUtf8(what) + QStringLiteral(" '") + text.trimmed().left(40) + QLatin1Char('\'');
+    }
+    return std::nullopt;
 }
 
 void clsReservation::convertError(const QString& what)
@@ -181,6 +176,7 @@ void clsReservation::Load(XmlNodePtr node)
     m_rooms.clear();
     m_extras.clear();
     m_impossible.clear();
+    m_unread.clear();
     m_roomCounter = 0;
     Lang = QStringLiteral("EN");
     for (XmlNodePtr c : ChannelXml::Children(node)) {
@@ -205,13 +201,8 @@ void clsReservation::Load(XmlNodePtr node)
         } else if (is(name, "id")) {
             BookingNumber = text.trimmed();
         } else if (is(name, "commissionamount")) {
-            checkAmount(text, kCommission);
-            bool ok = false;
-            const double v = ChannelText::Amount(text, &ok);
-            if (ok)
-                Commission = v;
-            else if (!text.trimmed().isEmpty())
-                convertError(name);
+            if (const std::optional<double> v = readAmount(name, text, kCommission))
+                Commission = *v;
         } else if (is(name, "date")) {
             const QDateTime d = ChannelText::Date(text);
             if (d.isValid())
@@ -303,13 +294,13 @@ void clsReservation::readDetails(XmlNodePtr node)
             checkCount(text, kAdults);
             room->SetAdults(text);
         } else if (is(n, "totalPricePerRoom")) {
-            checkAmount(text, kPrice);
-            room->SetTotalPrice(text);
+            if (const std::optional<double> v = readAmount(n, text, kPrice))
+                room->TotalPrice = clsDayPrice::Currency(*v);
         } else if (is(n, "roomType")) {
             room->RoomType = text;
         } else if (is(n, "commisionAmount") || is(n, "commissionAmount")) {
-            checkAmount(text, kCommission);
-            Commission = ChannelText::Amount(text);
+            if (const std::optional<double> v = readAmount(n, text, kCommission))
+                Commission = *v;
         }
     }
     addRoom(QStringLiteral("R1"), room);
@@ -431,8 +422,8 @@ void clsReservation::readBookingRoom(XmlNodePtr node)
             checkCount(text, kAdults);
             room->SetAdults(text);
         } else if (is(n, "totalprice")) {
-            checkAmount(text, kPrice);
-            room->SetTotalPrice(text);
+            if (const std::optional<double> v = readAmount(n, text, kPrice))
+                room->TotalPrice = clsDayPrice::Currency(*v);
         } else if (is(n, "remarks")) {
             room->Remarks = text;
         }
@@ -476,15 +467,14 @@ void clsReservation::readAccommodation(XmlNodePtr node)
             checkCount(text, kBabies);
             room->SetBabies(text);
         } else if (is(n, "totalprice")) {
-            checkAmount(text, kPrice);
-            room->SetTotalPrice(text);
+            if (const std::optional<double> v = readAmount(n, text, kPrice))
+                room->TotalPrice = clsDayPrice::Currency(*v);
         } else if (is(n, "remarks")) {
             room->Remarks = text;
         } else if (is(n, "price")) {
             if (!text.trimmed().isEmpty()) {
-                checkAmount(text, kDayPrice);
                 clsDayPrice p;
-                p.Price = clsDayPrice::Currency(ChannelText::Amount(text));
+                p.Price = clsDayPrice::Currency(readAmount(n, text, kDayPrice).value_or(0));
                 p.Web = true;
                 for (const QString& a : ChannelXml::AttributeNames(c)) {
                     const QString v = ChannelXml::Attribute(c, a);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -49,6 +50,10 @@ public:
     // persons, a negative or infinite amount), each named in Dutch; empty when all are possible.
     // A fetch refuses such a booking.
     const QStringList& ImpossibleNumbers() const { return m_impossible; }
+    // The amounts of the booking read last that the reader could not convert (what each is for
+    // and the text sent), each told with the conversion message while read. Such a booking is
+    // never taken over with 0,00 in their place.
+    const QStringList& UnreadAmounts() const { return m_unread; }
 
     double Commission = 0;
     QString Status = QStringLiteral("new");
@@ -137,6 +142,10 @@ private:
     // Notes a count of persons or an amount that no booking can have.
     void checkCount(const QString& text, const char* what);
     void checkAmount(const QString& text, const char* what);
+    // An amount of element (what it is for: what) through the one amount reader: an impossible
+    // one is noted, one that does not convert is told and kept in UnreadAmounts(). Nothing for an
+    // empty text or one not converted.
+    std::optional<double> readAmount(const QString& element, const QString& text, const char* what);
 
     Database& m_db;
     QString m_sqlRooms, m_sqlRoomsNoPartner;
@@ -151,4 +160,5 @@ private:
     Lookups* m_lookups = nullptr;
     QStringList* m_notes = nullptr;  // while Check reads
     QStringList m_impossible;
+    QStringList m_unread;
 };

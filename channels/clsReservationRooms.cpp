@@ -3,18 +3,67 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace ChannelText {
-double Amount(const QString& text, bool* ok)
+namespace {
+// A currency written before or after an amount: a code of three letters or a sign.
+const QRegularExpression& leadingCurrency()
+{
+    static const QRegularExpression re(QStringLiteral("^(?:[A-Za-z]{3}|[\u20AC$\u00A3])\\s*"));
+    return re;
+}
+const QRegularExpression& trailingCurrency()
+{
+    static const QRegularExpression re(QStringLiteral("\\s*(?:[A-Za-z]{3}|[\u20AC$\u00A3])$"));
+    return re;
+}
+}  // namespace
+
+std::optional<double> AmountValue(const QString& text)
 {
     QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool good = false;
-    const double v = t.toDouble(&good);
+    if (t.isEmpty())
+        return std::nullopt;
+    // "inf" and "nan" are no currency: the infinite value, which no booking can have.
+    bool ok = false;
+    if (const double v = t.toDouble(&ok); ok && !std::isfinite(v))
+        return v;
+    t.remove(leadingCurrency());
+    t.remove(trailingCurrency());
+    // One separator (point or comma): the decimal sign.
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    // Thousands in groups of three with one separator (point, comma, blank or apostrophe), then
+    // the other sign as decimal one: "1.250,00", "1,250.00", "1 250,00", "1.250.000".
+    static const QRegularExpression grouped(
+        QStringLiteral("^([+-]?[0-9]{1,3})([.,' \u00A0])([0-9]{3}(?:\\2[0-9]{3})*)(?:([.,])([0-9]+))?$"));
+    QString number;
+    if (plain.match(t).hasMatch()) {
+        number = t;
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (const QRegularExpressionMatch m = grouped.match(t); m.hasMatch() && m.captured(4) != m.captured(2)) {
+        number = m.captured(1) + m.captured(3).remove(m.captured(2));
+        if (m.hasCaptured(5) && !m.captured(5).isEmpty())
+            number += QLatin1Char('.') + m.captured(5);
+    } else {
+        return std::nullopt;
+    }
+    const double v = number.toDouble(&ok);
     if (ok)
-        *ok = good && std::isfinite(v);
-    return good && std::isfinite(v) ? v : 0.0;
+        return v;
+    // A number too large for a double.
+    return number.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+double Amount(const QString& text, bool* ok)
+{
+    const std::optional<double> v = AmountValue(text);
+    const bool good = v && std::isfinite(*v);
+    if (ok)
+        *ok = good;
+    return good ? *v : 0.0;
 }
 
 QDateTime Date(const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -44,7 +45,13 @@ public:
 };
 
 namespace ChannelText {
-// An amount sent by a channel, with a point or a comma as decimal sign; ok false when it is none.
+// The one reader of the amounts the channels send (room totals, day prices, commission): a point
+// or a comma as decimal sign, or both signs as thousands and decimal ones ("1.250,00",
+// "1,250.00"), with a currency code or sign before or after it ("EUR 90.00", "90,00 €").
+// Nothing when the text holds no amount in a form that says one value; an infinite value for one
+// too large for a double, or "inf" ("nan" for "nan").
+std::optional<double> AmountValue(const QString& text);
+// The finite amount of AmountValue; 0 with ok false when there is none.
 double Amount(const QString& text, bool* ok = nullptr);
 // A date or date-time sent by a channel ("yyyy-mm-dd", with a time or "T", or "dd/mm/yyyy");
 // invalid when it is none.

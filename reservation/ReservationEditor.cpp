@@ -588,7 +588,7 @@ void ReservationEditor::ChannelNumberEntered(int option, const QString& number, 
         return;
     m_header.registrationType = number.trimmed().isEmpty() ? QString() : prefixes[option] + number.trimmed();
     if (writeToStays && m_ResID != 0)
-        m_db.Execute(u"UPDATE tblRents SET BookingID = :pBookingID WHERE ResID = :pResID"_s,
+        m_db.Execute(u"UPDATE tblRents SET BookingID = :pBookingID WHERE ResID = :pResID AND COALESCE(BookingID, '') = ''"_s,
                      {{u":pBookingID"_s, m_header.registrationType}, {u":pResID"_s, m_ResID}});
 }
 

@@ -242,7 +242,9 @@ public:
     // An agency chosen in the agency list: its name and (unless exported) its discount.
     void AgencyChosen(const QString& name, const QString& korting);
     // A channel booking number entered through the channel-number dialog (option 0-2 and the
-    // number): the method set and locked, and written into every stay of the reservation.
+    // number): the method set and locked, and written into every stay of the reservation that
+    // carries no channel link yet (a stay of another booking merged into it keeps its own, so
+    // that booking's change or cancellation still finds it).
     void ChannelNumberEntered(int option, const QString& number, bool writeToStays);
     // The pick-a-row dialog's hand-back; answers whether the subject was the header's.
     bool ReturnResult(const QString& callSubject, const QVariantMap& values);

@@ -108,6 +108,9 @@ void declareStays()
                         // days: the stays of the cage that leave after the first.
                         .Index({s("ItemID"), s("DateTo")})
                         .Index({s("LinkItemID"), s("DateTo")})
+                        // The stays of a channel's booking, wherever they are (its change or
+                        // cancellation, a corrected channel number).
+                        .Index({s("BookingID")})
                         // The longest stay bounds every read of a range of days (StayRange).
                         .IndexOn(s("ix_tblrents_length"), StayRange::LengthSql));
 

@@ -386,25 +386,28 @@ void frmWebReservations::List1_DblClick(const QString& entry)
             const QString period = dateText(rs.Date(QStringLiteral("DateFrom"))) + QStringLiteral(" - ") + dateText(rs.Date(QStringLiteral("DateTo")));
             const int state = static_cast<int>(rs.Long(QStringLiteral("State")));
             // A booking merged into another reservation: the desk changes that one itself; no
-            // editor is closed and nothing is changed here.
+            // editor is closed and nothing is changed here. The booking is shown as it came, so
+            // the desk can read it and take it off the list ("Reservatie niet overnemen").
             if (state == XmlFiles::kCancelledAtChannel || state == XmlFiles::kModified)
                 if (const QString merged = ChannelImport::MergedRefusal(db(), entry); !merged.isEmpty()) {
                     Msg::Box(merged, windowTitle(), Msg::Ok, Msg::Information);
+                    ProcessXML(entry, provider, resId);
+                    lblUpdate->setText((state == XmlFiles::kCancelledAtChannel ? QStringLiteral("Annulatie van ") : QStringLiteral("Wijziging van "))
+                                       + QStringLiteral("een boeking samengevoegd met ") + resNum);
                     return;
                 }
             switch (state) {
             case XmlFiles::kCancelledAtChannel:
-                if (Msg::Box(QStringLiteral("Reservatie '") + resNum + QStringLiteral("' : ") + period + QStringLiteral(" wordt geannuleerd !!"), windowTitle(),
+                if (Msg::Box(ChannelImport::CancellationQuestion(db(), entry, resId, resNum, period), windowTitle(),
                              Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel)
                     == Msg::Ok) {
-                    // The editor on this reservation is closed without its typing once the
-                    // cancellation is stored (so it cannot save over it), never before: a refused
-                    // cancellation (the invoice was exported) leaves the editor and its typing as
-                    // they are.
+                    // The editor on a reservation the cancellation reaches is closed without its
+                    // typing once the cancellation is stored (so it cannot save over it), never
+                    // before: a refused cancellation (the invoice was exported) leaves the editor
+                    // and its typing as they are.
+                    const QList<qint64> reached = ChannelImport::ReservationsOfBooking(db(), entry, resId);
                     const bool cancelled = ChannelImport::CancelReservation(db(), resId, resNum, entry);
-                    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-                    if (open && *open == resId && Hook().closeEditorWithoutSave)
-                        Hook().closeEditorWithoutSave();
+                    closeEditorOn(reached);
                     if (cancelled) {
                         XmlFiles::RemoveFile(entry);
                         for (QListWidgetItem* item : List1->findItems(entry, Qt::MatchExactly))
@@ -424,9 +427,15 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                 ProcessXML(entry, provider, 0);
                 break;
             case XmlFiles::kModified: {
-                const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-                if (open && *open == resId && Hook().closeEditorWithoutSave)
-                    Hook().closeEditorWithoutSave();
+                // A reservation the desk cancelled takes nothing of the channel's change: the
+                // booking is shown to be taken over as a new reservation, or left.
+                if (const QString deskCancelled = ChannelImport::DeskCancelledRefusal(db(), resId); !deskCancelled.isEmpty()) {
+                    Msg::Box(deskCancelled, windowTitle(), Msg::Ok, Msg::Information);
+                    ProcessXML(entry, provider, 0);
+                    lblUpdate->setText(QStringLiteral("Nieuwe reservatie: ") + resNum + QStringLiteral(" werd door de balie geannuleerd"));
+                    break;
+                }
+                closeEditorOn(ChannelImport::ReservationsOfBooking(db(), entry, resId));
                 ProcessXML(entry, provider, resId);
                 lblUpdate->setText(QStringLiteral("Update van ") + resNum + QStringLiteral(" : ") + period);
                 break;
@@ -805,6 +814,11 @@ void frmWebReservations::cmdMakeReservation_Click()
         Msg::Box(QString::fromLatin1(ChannelImport::kNotAllCages), QString::fromLatin1(ChannelImport::kTitle), Msg::Ok, Msg::Warning);
         return;
     }
+    // An amount the reader could not convert is never taken over as 0,00.
+    if (const QString unread = ChannelImport::UnreadAmountsRefusal(*m_booking); !unread.isEmpty()) {
+        Msg::Box(unread, windowTitle(), Msg::Ok, Msg::Warning);
+        return;
+    }
     // A card this workstation cannot store stops the take-over before the customer is written
     // or the editor closed.
     if (m_updateResId != 0) {
@@ -828,11 +842,14 @@ void frmWebReservations::cmdMakeReservation_Click()
     const qint64 custId = LookForCustomer();
     if (custId == 0)
         return;
-    // The editor must not save over what is written here.
-    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
-    if (open && (*open == m_updateResId || (m_updateResId == 0 && *open == 0)) && Hook().closeEditorWithoutSave) {
-        Hook().closeEditorWithoutSave();
-        QCoreApplication::processEvents();
+    // The editor must not save over what is written here: a new reservation's, or one of those
+    // holding the booking's stays that a modification replaces.
+    try {
+        if (closeEditorOn(m_updateResId == 0 ? QList<qint64>{0} : ChannelImport::ReservationsOfBooking(db(), m_fileName, m_updateResId)))
+            QCoreApplication::processEvents();
+    } catch (const DbError& e) {
+        error(QStringLiteral("cmdMakeReservation_Click"), e.number, e.description);
+        return;
     }
     ChannelImport::Attempt a;
     try {
@@ -861,6 +878,15 @@ void frmWebReservations::cmdMakeReservation_Click()
     ChannelImport::RemoveFileAsShown(file, shown);
     ClearForm();
     dropBooking();
+}
+
+bool frmWebReservations::closeEditorOn(const QList<qint64>& resIds)
+{
+    const std::optional<qint64> open = Hook().editorResId ? Hook().editorResId() : std::nullopt;
+    if (!open || !resIds.contains(*open) || !Hook().closeEditorWithoutSave)
+        return false;
+    Hook().closeEditorWithoutSave();
+    return true;
 }
 
 void frmWebReservations::reloadBooking()

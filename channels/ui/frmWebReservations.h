@@ -121,6 +121,9 @@ private:
     void ClearForm();
     void dropBooking();
     void reloadBooking();
+    // Closes the reservation editor without its typing when it shows one of resIds (0: a new
+    // reservation); true when it did.
+    bool closeEditorOn(const QList<qint64>& resIds);
     void showForm(const ChannelImport::Form& form);
     void fillCages(RoomRow& row, qint64 own);
     void rebuildTypeMap();

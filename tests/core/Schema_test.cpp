@@ -359,6 +359,9 @@ private slots:
         QCOMPARE(rent.Long(s("Props")), 0);  // added with its default
         QCOMPARE(rent.Long(s("ChildBed")), 0);
         QVERIFY(rent.IsNull(s("BookingID")));
+        // A channel booking's stays are found by their link through an index, on an older
+        // database as well.
+        QVERIFY(db.Dialect().IndexExists(db, s("tblRents"), s("ix_tblrents_bookingid")));
 
         QVERIFY(db.FieldNames(s("tblLanguage")).contains(s("Name"), Qt::CaseInsensitive));
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblLanguage")), qint64(3));  // NL kept once, FR kept, EN added

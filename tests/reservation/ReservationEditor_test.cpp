@@ -478,12 +478,19 @@ private slots:
 
     void channelNumber()
     {
+        // A stay of a channel booking merged into the reservation keeps that booking's link.
+        const qint64 merged = gDB->Insert(u"tblRents"_s, {{u"ResID"_s, f.resOption},
+                                                          {u"ItemID"_s, f.cageK3},
+                                                          {u"DateFrom"_s, QDateTime(QDate(2027, 3, 1), QTime(12, 0))},
+                                                          {u"DateTo"_s, QDateTime(QDate(2027, 3, 3), QTime(12, 0))},
+                                                          {u"BookingID"_s, u"WEB Stardekk 602"_s}});
         ed->ShowReservation(f.resOption, QString());
         ed->ChannelNumberEntered(2, u" 987654 "_s, true);
         QCOMPARE(ed->header().registrationType, u"WEB Booking 987654"_s);
         QVERIFY(ed->MethodLocked());
         QCOMPARE(gDB->Scalar(u"SELECT BookingID FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString(),
                  u"WEB Booking 987654"_s);
+        QCOMPARE(gDB->Scalar(u"SELECT BookingID FROM tblRents WHERE ID = :id"_s, {{u":id"_s, merged}}).toString(), u"WEB Stardekk 602"_s);
         QVariantMap picked{{u"RegistrationType"_s, u"Telefoon"_s}};
         QVERIFY(ed->ReturnResult(u"RESERVATIONTYPE"_s, picked));
         QCOMPARE(ed->header().registrationType, u"Telefoon"_s);
