@@ -346,6 +346,13 @@ QStringList fieldLines(const MasterGrid& grid, const QList<RowMerge::Conflict>& 
 }
 }  // namespace
 
+QString DeleteQuestion(const MasterGrid& grid, const QString& name, const QList<RowMerge::Conflict>& changed,
+                       const std::function<QString(const QString& field)>& caption, const QHash<QString, ChoiceList>& choices)
+{
+    return u"Op een andere werkpost werd %1 '%2' intussen gewijzigd:\n"_s.arg(rowWord(grid.Host()).the.toLower(), name)
+           + fieldLines(grid, changed, caption, choices, QString()).join(u'\n') + u"\n\nToch wissen?"_s;
+}
+
 QString NotesMessage(const MasterGrid& grid, const SaveNotes& notes, const std::function<QString(const QString& field)>& caption,
                      const QHash<QString, ChoiceList>& choices)
 {

@@ -66,6 +66,10 @@ struct SaveNotes {
 // text its chooser (choices, by lower-case field) gives it.
 QString NotesMessage(const MasterGrid& grid, const SaveNotes& notes, const std::function<QString(const QString& field)>& caption,
                      const QHash<QString, ChoiceList>& choices = {});
+// The question before deleting the row named name that another desk changed meanwhile: the
+// fields (changed) with what is stored there now, as the grid shows them.
+QString DeleteQuestion(const MasterGrid& grid, const QString& name, const QList<RowMerge::Conflict>& changed,
+                       const std::function<QString(const QString& field)>& caption, const QHash<QString, ChoiceList>& choices);
 
 // Why a save stored nothing.
 struct SaveStop {

@@ -138,13 +138,18 @@ QString AnimalRaceInUse(Database& db, qint64 raceId)
     return inUse(u"Het ras"_s, name, users);
 }
 
-QString DeleteAnimalType(Database& db, qint64 typeId)
+QString DeleteAnimalType(Database& db, qint64 typeId, const QVariantMap& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard trans(db, true);
     if (const QString refusal = AnimalTypeInUse(db, typeId); !refusal.isEmpty())
         return refusal;
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblAnimalTypes"_s, u"AnimalTypeID"_s, typeId, read);
+    if (!o.conflicts.isEmpty()) {
+        if (changed)
+            *changed = o.conflicts;
+        return {};
+    }
     modHouse::ClearPreferredAnimalType(db, typeId);
-    db.Execute(u"DELETE FROM tblAnimalTypes WHERE AnimalTypeID = :pID"_s, {{u":pID"_s, typeId}});
     trans.Commit();
     return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/RowMerge.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -51,8 +53,11 @@ QString AnimalTypeInUse(Database& db, qint64 typeId);
 QString AnimalRaceInUse(Database& db, qint64 raceId);
 // Deletes a type at once, freeing the cages meant for it, in one transaction, and answers "". A
 // type in use (AnimalTypeInUse, checked inside the transaction) is not deleted: the answer is that
-// refusal, told once the transaction ended. Throws DbError.
-QString DeleteAnimalType(Database& db, qint64 typeId);
+// refusal, told once the transaction ended. With read (the type's row as the window read it) the
+// type goes only while every field of read is still stored so: one another desk changed meanwhile
+// stays, and changed (when given) names those fields with what is stored now; the caller asks,
+// then deletes without read. Throws DbError.
+QString DeleteAnimalType(Database& db, qint64 typeId, const QVariantMap& read = {}, QList<RowMerge::Conflict>* changed = nullptr);
 // On closing either animal window: the active type names are offered to the dictionary.
 // Throws DbError.
 void AnimalTypesClosed(Database& db);

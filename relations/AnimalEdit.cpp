@@ -70,11 +70,21 @@ QString FieldLabel(const QString& column)
                                                {u"AnimalColor"_s, u"Kleur"_s},
                                                {u"OwnerID"_s, u"Eigenaar"_s},
                                                {u"OwnFood"_s, u"Eten zelf meegebracht"_s}};
-    return labels.value(column, column);
+    // The engines name the fields of a row read whole in their own case.
+    for (auto it = labels.constBegin(); it != labels.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return column;
 }
 
-QString ShownValue(Database& db, const QString& column, const QVariant& value)
+QString ShownValue(Database& db, const QString& field, const QVariant& value)
 {
+    static const QStringList named{u"AnimalSex"_s, u"AnimalCastrated"_s, u"AnimalHairSize"_s, u"OwnFood"_s, u"AnimalTypeID"_s,
+                                   u"AnimalRaceID"_s, u"OwnerID"_s};
+    QString column = field;
+    for (const QString& n : named)
+        if (n.compare(field, Qt::CaseInsensitive) == 0)
+            column = n;
     const bool none = !value.isValid() || value.isNull() || value.toString().isEmpty();
     if (column == u"AnimalSex"_s && !none)
         return value.toBool() || value.toLongLong() != 0 ? u"M"_s : u"V"_s;

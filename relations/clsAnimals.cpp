@@ -193,11 +193,13 @@ QString clsAnimals::WrongRace(Database& db, const QVariantMap& animal)
                                                                         typeName.isEmpty() ? RowMerge::ShowValue(QVariant()) : typeName);
 }
 
-bool clsAnimals::DeleteAnimal(Database& db, qint64 animalId)
+bool clsAnimals::DeleteAnimal(Database& db, qint64 animalId) { return !DeleteAnimal(db, animalId, {}).gone; }
+
+RowMerge::Outcome clsAnimals::DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read)
 {
     // The links go with the animal in the same statement (declared with the link table).
-    TransGuard guard(db);
-    const int n = db.Execute(u"DELETE FROM tblAnimals WHERE AnimalID = :pAnimalID"_s, {{u":pAnimalID"_s, animalId}});
+    TransGuard guard(db, true);
+    const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblAnimals"_s, u"AnimalID"_s, animalId, read);
     guard.Commit();
-    return n > 0;
+    return o;
 }

@@ -83,6 +83,10 @@ public:
     // behind would still count as a registered animal of the stay). Answers whether a row went.
     // Throws DbError (nothing is deleted then).
     static bool DeleteAnimal(Database& db, qint64 animalId);
+    // The same for the animal as a window read it (read: its row as read): deleted only while
+    // every field of read is still stored so; otherwise nothing goes and the conflicts name the
+    // fields another desk changed meanwhile. An animal gone already is reported gone.
+    static RowMerge::Outcome DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read);
 
 private:
     Database& m_db;

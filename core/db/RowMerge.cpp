@@ -361,6 +361,40 @@ QString DeleteQuestion(const QString& what, const QList<Conflict>& conflicts, co
            + u"\n\nToch wissen?"_s;
 }
 
+QStringList PartsChanged(Database& db, const Parts& parts)
+{
+    Stored stored(db, parts.table, parts.where, parts.params, parts.key);
+    const auto nameOf = [&parts](const QVariantMap& row) { return parts.name ? parts.name(row) : QString(); };
+    QStringList out;
+    QList<qint64> ids = parts.read.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const qint64 id : ids) {
+        const QVariantMap& read = parts.read[id];
+        if (!stored.Find(id)) {
+            out << u"%1 werd gewist"_s.arg(capitalised(nameOf(read)));
+            continue;
+        }
+        const QList<Conflict> changed = ChangedSince(stored.Row(), read);
+        if (changed.isEmpty())
+            continue;
+        QStringList fields;
+        for (const Conflict& c : changed)
+            fields << (parts.change ? parts.change(c) : u"%1: nu \"%2\""_s.arg(c.field, ShowValue(c.stored)));
+        out << capitalised(nameOf(read)) + u": "_s + fields.join(u", "_s);
+    }
+    QList<qint64> added = stored.Keys();
+    std::sort(added.begin(), added.end());
+    for (const qint64 id : added)
+        if (!parts.read.contains(id) && stored.Find(id))
+            out << u"%1 werd toegevoegd"_s.arg(capitalised(nameOf(ReadOf(stored.Row()))));
+    return out;
+}
+
+QString RecordDeleteQuestion(const QString& what, const QStringList& changes)
+{
+    return u"Op een andere werkpost werd %1 intussen gewijzigd:\n- "_s.arg(what) + changes.join(u"\n- "_s) + u"\n\nToch wissen?"_s;
+}
+
 QString ShowValue(const QVariant& v)
 {
     if (isBlank(v))

@@ -85,6 +85,8 @@ public:
     bool Find(qint64 id);
     // The row Find moved to.
     const Recordset& Row() const { return m_rows; }
+    // The keys of the rows stored.
+    QList<qint64> Keys() const { return m_index.keys(); }
     // True when the stored row holds every value as given.
     bool Same(qint64 id, const Params& values);
     const QString& Table() const { return m_table; }
@@ -159,6 +161,28 @@ QString GoneMessage(const QString& what);
 QString CellHeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
 // The question before deleting a row another desk changed meanwhile (conflicts from Delete).
 QString DeleteQuestion(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label = {});
+
+// The rows of one table that a window read as the parts of one record (a reservation's stays, a
+// bill's lines), to compare with before the record goes with them.
+struct Parts {
+    QString table;
+    QString where;  // the record's parts: an SQL condition with bound params
+    Params params;
+    QString key = QStringLiteral("ID");
+    QHash<qint64, QVariantMap> read;  // each part as read, by its key: the fields compared
+    // A part in the messages, from its fields (as read; as stored for one added meanwhile).
+    std::function<QString(const QVariantMap& row)> name;
+    // A field another desk changed, with what is stored now ("Prijs: nu \"25,00\""); without it
+    // the field's own name and ShowValue.
+    std::function<QString(const Conflict& c)> change;
+};
+// What another desk did to the parts since they were read, one line each: a part changed (its
+// fields as stored now), deleted or added. Reads inside the caller's write transaction and holds
+// the parts (see Stored). Empty when every part is stored as read. Throws DbError.
+QStringList PartsChanged(Database& db, const Parts& parts);
+// The question before deleting a record (what: "deze reservatie") that another desk changed
+// meanwhile, its changes one line each (from PartsChanged and the record's own fields).
+QString RecordDeleteQuestion(const QString& what, const QStringList& changes);
 
 // A value as the messages show it: a date-time as dd/mm/yyyy (with the time when it has one), a
 // number with a decimal comma, Null as "(leeg)".

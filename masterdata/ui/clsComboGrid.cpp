@@ -553,6 +553,15 @@ bool clsComboGrid::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QString clsComboGrid::DeleteQuestion(int row, const QList<RowMerge::Conflict>& changed) const
+{
+    const auto caption = [this](const QString& field) {
+        const int c = m_cells.ColIndex(field);
+        return c > 0 ? m_captions.value(c, field) : field;
+    };
+    return MasterGridSaves::DeleteQuestion(m_cells, m_cells.Text(row, m_cells.NameField()).trimmed(), changed, caption, m_Choices);
+}
+
 bool clsComboGrid::told(const MasterGridSaves::SaveNotes& notes)
 {
     if (notes.Empty())

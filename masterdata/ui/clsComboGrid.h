@@ -119,6 +119,10 @@ public:
     bool SaveAnimalTypeData(MasterGridSaves::SaveStop* stop = nullptr);
     bool SaveAnimalRacesData(MasterGridSaves::SaveStop* stop = nullptr);
 
+    // The question before deleting row, which another desk changed meanwhile (changed: the
+    // fields with what is stored there now), in the grid's own captions and texts.
+    QString DeleteQuestion(int row, const QList<RowMerge::Conflict>& changed) const;
+
     bool ReadOnly = false;
 
     // The chooser lists, by field (lower case).

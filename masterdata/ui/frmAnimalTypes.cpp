@@ -57,8 +57,18 @@ void frmAnimalTypes::cmdDeleteType_Click()
         const qint64 key = gr_Types->Cells().StoredKey(row);
         QString refusal;
         try {
-            if (key > 0)
-                refusal = MasterTypes::DeleteAnimalType(*gDB, key);
+            if (key > 0) {
+                // The type as the grid read it: one another desk changed since goes only when the
+                // user still wants it to.
+                const MasterGrid::ReadRow* read = gr_Types->Cells().ReadOf(row);
+                QList<RowMerge::Conflict> changed;
+                refusal = MasterTypes::DeleteAnimalType(*gDB, key, read ? read->values : QVariantMap(), &changed);
+                if (!changed.isEmpty()) {
+                    if (Msg::Box(gr_Types->DeleteQuestion(row, changed), windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No) != Msg::Yes)
+                        return;
+                    refusal = MasterTypes::DeleteAnimalType(*gDB, key);
+                }
+            }
         } catch (const DbError& e) {
             failed(u"cmdDeleteType_Click"_s, e.number, e.description);
             return;

@@ -491,14 +491,34 @@ void AnimalPage::cmdDeleteAnimal_Click()
             const qint64 animalId = StayAnimals::AnimalIdOfKey(key);
             if (dlg.m_Clearmode == 1)
                 StayAnimals::DeleteLink(m_ed.db(), rentId, animalId);
-            else if (dlg.m_Clearmode == 2)
-                clsAnimals::DeleteAnimal(m_ed.db(), animalId);
+            else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId))
+                return;
         }
     } catch (const DbError& e) {
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdDeleteAnimal_Click"_s);
         return;
     }
     becomeOpenPlace();
+}
+
+bool AnimalPage::deleteAnimalAsRead(qint64 animalId)
+{
+    // Compared with the animal as this page read it: one another desk changed since is deleted
+    // only when the user still wants to, after being told what changed.
+    const bool shown = m_CurrentAnimal && m_CurrentAnimal->AnimalData().AnimalID == animalId;
+    const RowMerge::Outcome o = clsAnimals::DeleteAnimal(m_ed.db(), animalId, shown ? m_CurrentAnimal->Read() : QVariantMap());
+    if (o.conflicts.isEmpty())
+        return true;
+    QList<RowMerge::Conflict> named = o.conflicts;
+    for (RowMerge::Conflict& c : named)
+        c.stored = AnimalEdit::ShownValue(m_ed.db(), c.field, c.stored);
+    const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
+    if (Msg::Box(RowMerge::DeleteQuestion(u"het dier \"%1\""_s.arg(name), named, AnimalEdit::FieldLabel), u"Wissen"_s, Msg::Yes | Msg::No,
+                 Msg::Warning, Msg::No)
+        != Msg::Yes)
+        return false;
+    clsAnimals::DeleteAnimal(m_ed.db(), animalId, {});
+    return true;
 }
 
 void AnimalPage::cmdResetAnimal_Click()

@@ -101,6 +101,9 @@ private:
     bool takeSaved(const Saving& saving);
     // The current node becomes an open place of its stay, its fields empty.
     void becomeOpenPlace();
+    // Deletes the animal after comparing it with what this page read (asks first when another
+    // desk changed it meanwhile); false when the user kept it. Throws DbError.
+    bool deleteAnimalAsRead(qint64 animalId);
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
     qint64 stayOf(const QTreeWidgetItem* node) const;
     QString stayAnimalType(qint64 rentId) const;

@@ -1,3 +1,4 @@
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "masterdata/ui/frmAnimalRaces.h"
 #include "masterdata/ui/frmAnimalTypes.h"
@@ -82,6 +83,50 @@ private slots:
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalRace WHERE AnimalRaceID = :r"_s, {{u":r"_s, f.labrador}}).toInt(), 1);
         races.cmdClose->click();
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalRace WHERE AnimalRaceID = :r"_s, {{u":r"_s, f.labrador}}).toInt(), 0);
+    }
+
+    // Deleting a type another desk changed since the window read it (a second connection commits
+    // as that desk does) asks first, naming the change; "Nee" keeps it, "Ja" deletes it. One
+    // deleted there already just leaves the list.
+    void deleteChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("vaccination changed there") << u"UPDATE tblAnimalTypes SET Vacc1 = 'Rabiës' WHERE AnimalType = 'Konijn'"_s
+                                                   << u"het diertype 'Konijn' intussen gewijzigd:\n- Vac1: nu \"Rabiës\""_s;
+        QTest::newRow("deleted there") << u"DELETE FROM tblAnimalTypes WHERE AnimalType = 'Konijn'"_s << QString();
+    }
+    void deleteChangedElsewhere()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, asked);
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        db.Execute(u"INSERT INTO tblAnimalTypes (AnimalType, AnimalTypeActive) VALUES ('Konijn', 1)"_s);
+        const qint64 rabbit = db.Scalar(u"SELECT AnimalTypeID FROM tblAnimalTypes WHERE AnimalType = 'Konijn'"_s).toLongLong();
+        const auto stored = [&] { return db.Scalar(u"SELECT COUNT(*) FROM tblAnimalTypes WHERE AnimalTypeID = :c"_s, {{u":c"_s, rabbit}}).toInt(); };
+        frmAnimalTypes w;
+        const auto row = [&] { return w.gr_Types->Cells().RowOfKey(QString::number(rabbit)); };
+        w.gr_Types->SetCurrent(row(), 2);
+        env.OpenAnother()->Execute(deskB);
+        env.ClearMessages();
+        if (!asked.isEmpty()) {
+            env.AnswerMessages(Msg::No);
+            w.cmdDeleteType->click();
+            QCOMPARE(env.Messages().size(), 1);
+            QVERIFY2(env.Messages()[0].contains(asked) && env.Messages()[0].endsWith(u"Toch wissen?"_s), qPrintable(env.Messages()[0]));
+            QCOMPARE(stored(), 1);
+            QVERIFY(row() > 0);
+            env.AnswerMessages(Msg::Yes);
+            env.ClearMessages();
+        }
+        w.cmdDeleteType->click();
+        QCOMPARE(env.Messages().size(), asked.isEmpty() ? 0 : 1);
+        QCOMPARE(stored(), 0);
+        QCOMPARE(row(), 0);
+        w.reject();
     }
 
     // A new race takes its type from the chooser; without a type "Sluiten" refuses and keeps the

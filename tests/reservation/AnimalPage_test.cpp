@@ -588,6 +588,49 @@ private slots:
         QCOMPARE(links(f.rentOption, f.catMinou), 0);
     }
 
+    // "Wissen" of the animal itself, after another desk changed it (a second connection commits
+    // as that desk does): asked first, naming the change; "Nee" keeps it, "Ja" deletes it. One
+    // deleted there already just leaves the place open.
+    void deleteAnimalChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("asked");  // "" nothing asked
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("colour changed there") << u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s
+                                              << u"- Kleur: nu \"wit\""_s;
+        QTest::newRow("deleted there") << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << QString();
+    }
+    void deleteAnimalChangedElsewhere()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, asked);
+        open(f.resOption);
+        page->ShowAnimalPic();
+        page->TreeView1_NodeClick(child(0, 0));
+        AnimalPage::SetDialogRunner([](QDialog& d) { static_cast<frmDeleteAnimalData&>(d).cmdClearAnimal->click(); });
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(deskB, {{u":id"_s, f.catMinou}});
+        env->ClearMessages();
+        if (!asked.isEmpty()) {
+            env->AnswerMessages(Msg::No);
+            page->cmdDeleteAnimal_Click();
+            QCOMPARE(env->Messages().size(), 1);
+            QVERIFY2(env->Messages()[0].contains(asked) && env->Messages()[0].endsWith(u"Toch wissen?"_s), qPrintable(env->Messages()[0]));
+            QCOMPARE(animal(f.catMinou, u"AnimalName"_s).toString(), u"Minou"_s);
+            QCOMPARE(links(f.rentOption, f.catMinou), 1);
+            env->AnswerMessages(Msg::Yes);
+            env->ClearMessages();
+            page->cmdDeleteAnimal_Click();
+            QCOMPARE(env->Messages().size(), 1);
+        } else {
+            page->cmdDeleteAnimal_Click();
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+        }
+        QVERIFY(animal(f.catMinou, u"AnimalID"_s).isNull());
+        QCOMPARE(links(f.rentOption, f.catMinou), 0);
+        QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
+    }
+
     // With CAGE_UNIQUE_ANIMALTYPE an open place takes its own stay's animal type, also in a
     // later stay; the suite card asks for an animal first.
     void openPlaceTypeAndSuiteCard()
