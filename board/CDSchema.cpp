@@ -755,6 +755,20 @@ CCell CDSchema::cellOf(int slot, int ordinal) const
     return c;
 }
 
+std::optional<CCell> CDSchema::StayAsRead(qint64 rentId) const
+{
+    // A stay is painted in its own cage's row first, then in its linked cage's.
+    for (const Stay& stay : m_stays)
+        if (stay.c.DetailRefID == rentId) {
+            CCell c = stay.c;
+            c.DateFrom = dateTimeOf(stay.from);
+            c.DateTo = dateTimeOf(stay.to);
+            c.TimeTo = dateTimeOf(stay.timeTo);
+            return c;
+        }
+    return std::nullopt;
+}
+
 QList<CCell> CDSchema::Cells() const
 {
     QList<CCell> out;

@@ -137,6 +137,9 @@ public:
 
     // The painted cells, in row and column order (copies: write through SetCellsResState).
     QList<CCell> Cells() const;
+    // A painted stay as the board read it, in the row of its own cage, with its dates; nullopt
+    // when the board shows no stay rentId.
+    std::optional<CCell> StayAsRead(qint64 rentId) const;
     // Every painted cell of the reservation takes the state letter as its ResState; the grid's
     // texts stay (CellsSetResState rewrites those of the selected reservation).
     void SetCellsResState(qint64 refId, const QString& state);

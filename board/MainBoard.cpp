@@ -1,6 +1,7 @@
 #include "board/MainBoard.h"
 
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/db/modTempDB.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampReservations.h"
@@ -153,16 +154,46 @@ void MarkCleaned(Database& db, qint64 cageId, const QDateTime& now)
         db.Execute(QStringLiteral("INSERT INTO tblRoomsCleaned (Cleaned, RoomID) VALUES (:pNow, :pRoom)"), p);
 }
 
-void DeleteStay(Database& db, qint64 rentId)
+RowMerge::Outcome DeleteStay(Database& db, qint64 rentId, const QVariantMap& read)
 {
     TransGuard trans(db, true);
     const Params p{{QStringLiteral(":pRent"), rentId}};
+    RowMerge::Stored stay(db, QStringLiteral("tblRents"), QStringLiteral("ID = :pRent"), p);
+    RowMerge::Outcome out;
+    if (!stay.Find(rentId)) {
+        out.gone = true;
+        return out;
+    }
+    // The board offers this only for a stay without reservation; one that has one since goes
+    // through its reservation.
+    if (stay.Row().Long(QStringLiteral("ResID")) != 0)
+        throw DbError(DbErr::Generic, kStayOwnedRefusal);
+    out.conflicts = RowMerge::ChangedSince(stay.Row(), read);
+    if (!out.conflicts.isEmpty())
+        return out;
     // The channels sell its days again.
     modHotel::MarkStaysWebCheckDates(db, QStringLiteral("ID = :pRent"), p);
     for (const char* table : {"tblDayPrice", "tblRentAnimalLink", "tblMessages"})
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE RentID = :pRent").arg(QLatin1String(table)), p);
     db.Execute(QStringLiteral("DELETE FROM tblRents WHERE ID = :pRent"), p);
     trans.Commit();
+    return out;
+}
+
+QVariantMap StayRead(qint64 itemId, const QDateTime& dateFrom, const QDateTime& dateTo)
+{
+    return {{QStringLiteral("ItemID"), itemId}, {QStringLiteral("DateFrom"), dateFrom}, {QStringLiteral("DateTo"), dateTo}};
+}
+
+QString StayDeleteQuestion(Database& db, QList<RowMerge::Conflict> conflicts)
+{
+    const auto is = [](const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    for (RowMerge::Conflict& c : conflicts)
+        if (is(c.field, "ItemID"))
+            c.stored = db.Scalar(QStringLiteral("SELECT Name FROM tblCages WHERE ID = :pID"), {{QStringLiteral(":pID"), c.stored}});
+    return RowMerge::DeleteQuestion(QStringLiteral("deze kooi zonder reservatie"), conflicts, [&is](const QString& field) {
+        return is(field, "ItemID") ? QStringLiteral("Kooi") : is(field, "DateFrom") ? QStringLiteral("Van") : is(field, "DateTo") ? QStringLiteral("Tot") : field;
+    });
 }
 
 bool IsBookableDay(const QDateTime& halfDay, const QDateTime& now)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/RowMerge.h"
 #include "stays/clsDayPrice.h"
 #include "stays/modCampReservations.h"
 
@@ -95,8 +96,19 @@ QString PrepareShellTarget(const QString& path, bool folder);
 QString CannotOpenText(const QString& path);
 
 // Removes a stay with the rows that belong to it (day prices, animal links, messages) in one
-// transaction: the board's double-click on a stay whose reservation is gone. Throws DbError.
-void DeleteStay(Database& db, qint64 rentId);
+// transaction: the board's double-click on a stay without reservation. With read (the stay's
+// fields as the board read them) it goes only while every one is still stored so: a stay another
+// desk changed meanwhile stays and the conflicts name the fields (the caller asks, then deletes
+// without read); one gone already is reported gone. A stay that another desk gave a reservation
+// meanwhile is never deleted here (DbError kStayOwnedRefusal). Throws DbError.
+RowMerge::Outcome DeleteStay(Database& db, qint64 rentId, const QVariantMap& read = {});
+inline const QString kStayOwnedRefusal =
+    QStringLiteral("Deze kooi hoort intussen bij een reservatie; ze werd niet gewist. Open de reservatie om de kooi te wissen.");
+// The fields of a stay the board shows, as DeleteStay compares them: its cage and dates.
+QVariantMap StayRead(qint64 itemId, const QDateTime& dateFrom, const QDateTime& dateTo);
+// The question before deleting a stay another desk changed meanwhile (conflicts from DeleteStay),
+// its cage by name. Throws DbError.
+QString StayDeleteQuestion(Database& db, QList<RowMerge::Conflict> conflicts);
 
 // --- The road of a new reservation.
 // What the new-reservation dialog handed back.

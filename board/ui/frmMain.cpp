@@ -1480,7 +1480,7 @@ void frmMain::HFGridSchema_DblClick(int row, int col)
             }
         }
         if (resId == 0 && rentId != 0) {
-            MainBoard::DeleteStay(*gDB, rentId);
+            deleteStayWithoutReservation(rentId);
             ShowSchema(0);
             return;
         }
@@ -1492,6 +1492,19 @@ void frmMain::HFGridSchema_DblClick(int row, int col)
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, QStringLiteral("HFGridSchema_DblClick"), e.number, e.description);
     }
+}
+
+void frmMain::deleteStayWithoutReservation(qint64 rentId)
+{
+    QVariantMap read;
+    if (const std::optional<CCell> shown = m_Schema->StayAsRead(rentId))
+        read = MainBoard::StayRead(shown->ItemID, shown->DateFrom, shown->DateTo);
+    RowMerge::Outcome o = MainBoard::DeleteStay(*gDB, rentId, read);
+    if (o.conflicts.isEmpty())
+        return;
+    if (Msg::Box(MainBoard::StayDeleteQuestion(*gDB, o.conflicts), QStringLiteral("Wissen"), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+        == Msg::Yes)
+        MainBoard::DeleteStay(*gDB, rentId);
 }
 
 void frmMain::openStay(qint64 resId)

@@ -228,6 +228,9 @@ private:
     void activeReservation();
     void newReservationRoad(int row, int col);
     void openStay(qint64 resId);
+    // Deletes a stay without reservation as the board shows it; one another desk changed since
+    // goes only after a question. Throws DbError.
+    void deleteStayWithoutReservation(qint64 rentId);
     void showNewInEditor(qint64 resId);
     void showRefusal(const QString& reason);
     void mnuLogin_Click();

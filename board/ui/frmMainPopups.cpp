@@ -317,7 +317,7 @@ void frmMain::mnuCustomer_Click(int index)
     const qint64 resId = tag.value(0).toLongLong(), rentId = tag.value(1).toLongLong();
     if (resId == 0 && rentId != 0) {
         // A stay whose reservation is gone: it goes with what hangs on it.
-        if (menuAction(u"mnuCustomer_Click"_s, [rentId] { MainBoard::DeleteStay(*gDB, rentId); }))
+        if (menuAction(u"mnuCustomer_Click"_s, [this, rentId] { deleteStayWithoutReservation(rentId); }))
             ShowSchema(0);
     } else if (resId != 0) {
         openStay(resId);

@@ -6,6 +6,7 @@
 #include "board/ui/frmMain.h"
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/ui/MainViews.h"
 #include "core/db/mDbUpdate.h"
 #include "core/settings/MParams.h"
@@ -221,6 +222,61 @@ private slots:
         QCOMPARE(shownItems, (QStringList{u"mnuCustomer_0"_s, u"mnuCustomer_1"_s}));
         w->mnuCustomer_Click(0);
         QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, {{u":id"_s, orphan}}).toInt(), 0);
+    }
+
+    // A stay without reservation another desk changed after the board read it (a second connection
+    // commits as that desk does) is deleted only after a question naming the change, by the
+    // double-click; "Nee" keeps it and the board shows it as stored, so the pop-up then deletes it
+    // at once. One that got a reservation there is refused; one deleted there already just leaves
+    // the board.
+    void stayWithoutReservationAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");  // :id the stay
+        QTest::addColumn<QString>("told");   // "" nothing said
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("alone") << QString() << QString() << true;
+        QTest::newRow("last day moved there") << u"UPDATE tblRents SET DateTo = :d WHERE ID = :id"_s << u"- Tot: nu \"31/12/2026\""_s << true;
+        QTest::newRow("given a reservation there") << u"UPDATE tblRents SET ResID = :res WHERE ID = :id"_s
+                                                   << u"Deze kooi hoort intussen bij een reservatie"_s << false;
+        QTest::newRow("deleted there") << u"DELETE FROM tblRents WHERE ID = :id"_s << QString() << true;
+    }
+    void stayWithoutReservationAgainstAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        QFETCH(bool, deleted);
+        const qint64 orphan = StayFixture::stay(0, f.cageC1, at(2026, 12, 28), at(2026, 12, 30));
+        w->ShowSchema(0);
+        const int row = w->m_Schema->RowIndex(f.cageC1);
+        const int col = w->m_Schema->ColIndex(at(2026, 12, 28));
+        if (!deskB.isEmpty()) {
+            Params p{{u":id"_s, orphan}};
+            if (deskB.contains(u":d"_s))
+                p.append({u":d"_s, at(2026, 12, 31)});
+            if (deskB.contains(u":res"_s))
+                p.append({u":res"_s, f.resOption});
+            env->OpenAnother()->Execute(deskB, p);
+        }
+        const auto stored = [&] { return gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, {{u":id"_s, orphan}}).toInt(); };
+        env->ClearMessages();
+        env->AnswerMessages(Msg::No);
+        w->HFGridSchema_DblClick(row, col);
+        if (told.isEmpty()) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            QCOMPARE(stored(), 0);
+            return;
+        }
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages()[0].contains(told), qPrintable(env->Messages()[0]));
+        QCOMPARE(stored(), 1);
+        if (!deleted)
+            return;
+        // The board now shows the stay as stored: the pop-up deletes it without a question.
+        env->ClearMessages();
+        w->m_Schema_ShowClientsSubmenu({CPItem{orphan, 0, 0, u"?"_s}, CPItem{f.rentOption, double(f.resOption), 0, u"JANSSENS"_s}});
+        w->mnuCustomer_Click(0);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+        QCOMPARE(stored(), 0);
     }
 };
 

@@ -410,6 +410,9 @@ private slots:
         if (midnight)
             gDB->Execute(u"UPDATE tblRents SET DateFrom = :f, DateTo = :t WHERE ID = :id"_s,
                          {{u":f"_s, at(2026, 12, 20)}, {u":t"_s, at(2026, 12, 23)}, {u":id"_s, f.rentOption}});
+        // The board deletes only a stay without reservation.
+        if (change == u"delete"_s)
+            gDB->Execute(u"UPDATE tblRents SET ResID = 0 WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
         gDB->Execute(u"UPDATE tblCageTypes SET MaxToWeb = 9"_s);
         MParams::SetParam(u"WEB_DAYS"_s, u"30"_s);
         modTempDB::CreateTempDatabase();
