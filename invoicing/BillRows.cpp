@@ -158,6 +158,29 @@ QHash<qint64, int> indexById(Recordset& rs)
 }
 }
 
+QStringList BillRows::ChangedSince(Database& db, qint64 invoiceId) const
+{
+    RowMerge::Parts parts;
+    parts.table = tableOf(m_kind);
+    parts.where = u"InvoiceID = :pID"_s;
+    parts.params = {{u":pID"_s, invoiceId}};
+    for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it)
+        parts.read.insert(it.key(), it->values);
+    const Kind kind = m_kind;
+    parts.name = [kind](const QVariantMap& row) {
+        // A row added elsewhere comes as the engine names its fields.
+        QVariantMap byField;
+        for (const Column& c : columnsOf(kind))
+            byField.insert(c.field, RowMerge::ValueIn(row, c.field));
+        return rowName(kind, byField);
+    };
+    parts.change = [kind](const RowMerge::Conflict& c) {
+        const Column* col = columnOfField(kind, c.field);
+        return u"%1: nu \"%2\""_s.arg(col ? col->label : c.field, col ? named(*col, c.stored) : RowMerge::ShowValue(c.stored));
+    };
+    return RowMerge::PartsChanged(db, parts);
+}
+
 QString BillRows::show(const QString& column, const QVariant& value) const
 {
     return m_format ? m_format(column, value) : modMath::NzString(value);

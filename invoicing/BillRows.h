@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -55,6 +56,10 @@ public:
     // already just goes. A payment's voucher is given back. One transaction; a line of a bill the
     // accounting export took is refused (DbError).
     Result Delete(Database& db, qint64 invoiceId, ILineGrid& grid, int row);
+    // What another desk did to the bill's rows since they were read (changed, deleted, added), one
+    // line each; empty when every row is stored as read. Reads inside the caller's write
+    // transaction. Throws DbError.
+    QStringList ChangedSince(Database& db, qint64 invoiceId) const;
 
 private:
     struct Read {

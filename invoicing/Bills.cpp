@@ -6,6 +6,7 @@
 #include "core/util/Vat.h"
 #include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
+#include "invoicing/BillRows.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
 #include "stays/modCampDeleteReservation.h"
@@ -187,7 +188,7 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
     return n;
 }
 
-void Delete(Database& db, qint64 invoiceId)
+QStringList Delete(Database& db, qint64 invoiceId, const std::function<QStringList(Database&)>& changedSince)
 {
     TransGuard trans(db, true);
     // An export running on another desk finishes first, so the stamp read is the stamp it left.
@@ -195,9 +196,13 @@ void Delete(Database& db, qint64 invoiceId)
     const Params id{{u":pID"_s, invoiceId}};
     Recordset rs = db.Open(u"SELECT IFactNo, AccountTimeStamp FROM tblInvoices WHERE InvoiceID = :pID"_s, id);
     if (rs.IsEOF())
-        return;
+        return {};
     if (!rs.IsNull(u"AccountTimeStamp"_s))
         throw DbError(DbErr::Generic, u"Deze rekening werd al naar de boekhouding gezonden en kan niet gewist worden."_s);
+    // A bill another desk changed since its window read it goes only once its user was told.
+    if (changedSince)
+        if (QStringList changes = changedSince(db); !changes.isEmpty())
+            return changes;
     const qint64 factNo = rs.Long(u"IFactNo"_s);
     QList<qint64> vouchers;
     for (Recordset bon = db.Open(u"SELECT BonID FROM tblInvoicePayments WHERE InvoiceID = :pID AND BonID <> 0"_s, id); !bon.IsEOF();
@@ -210,6 +215,33 @@ void Delete(Database& db, qint64 invoiceId)
     db.Execute(u"DELETE FROM tblInvoices WHERE InvoiceID = :pID"_s, id);
     modData::GiveBackInvoiceNumber(db, factNo, 0, invoiceId);
     trans.Commit();
+    return {};
+}
+
+QStringList ChangedSince(Database& db, qint64 invoiceId, const Bill& bill, const BillRows& lines, const BillRows& payments)
+{
+    QStringList out;
+    Recordset rs = db.Open(u"SELECT tblInvoices.IFactID, tblInvoices.[Desc], tblInvoices.lang, tblInvoices.IFactNo, tblInvoices.IFactDate, "
+                           u"tblFacturatie.Naam FROM tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID "
+                           u"WHERE tblInvoices.InvoiceID = :pID"_s,
+                           {{u":pID"_s, invoiceId}});
+    if (!rs.IsEOF() && bill.found && bill.invoiceId == invoiceId) {
+        for (const RowMerge::Conflict& c : RowMerge::ChangedSince(rs, bill.read)) {
+            const QString f = c.field.toLower();
+            if (f == u"ifactid"_s)
+                out << u"Adres: nu \"%1\""_s.arg(rs.Text(u"Naam"_s));
+            else if (f == u"desc"_s)
+                out << u"Opmerking: nu \"%1\""_s.arg(RowMerge::ShowValue(c.stored));
+            else
+                out << u"Taal: nu \"%1\""_s.arg(RowMerge::ShowValue(c.stored));
+        }
+        // An invoice printed at another desk meanwhile drew its number there.
+        if (rs.Long(u"IFactNo"_s) != bill.factNo)
+            out << u"Factuurnummer: nu \"%1\""_s.arg(Number8(rs.Long(u"IFactNo"_s)));
+        else if (rs.Date(u"IFactDate"_s).date() != bill.factDate)
+            out << u"Factuurdatum: nu \"%1\""_s.arg(RowMerge::ShowValue(rs.Value(u"IFactDate"_s)));
+    }
+    return out + lines.ChangedSince(db, invoiceId) + payments.ChangedSince(db, invoiceId);
 }
 
 QList<Vat::Line> StoredLines(Database& db, qint64 invoiceId)

@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "core/db/Database.h"
 #include "core/util/Vat.h"
+
+class BillRows;
 
 // The separate bills (tblInvoices) without their windows: the bill row with its address, its
 // numbers, totals and VAT, its lines (tblInvoiceList) and payments (tblInvoicePayments), the bill
@@ -70,8 +73,15 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
 // Deletes the bill with its lines and payments, whose vouchers are given back. Its invoice number
 // goes back to the pool when no reservation and no other bill carries it; when it cannot go back
 // the bill stays (DbError). The bill number is not given back. An exported bill is refused
-// (DbError).
-void Delete(Database& db, qint64 invoiceId);
+// (DbError). With changedSince (what another desk changed in the bill since its window read it,
+// asked inside the delete's transaction) a bill changed meanwhile is not deleted: the answer is
+// those changes, for the question the caller asks before it deletes without. Empty when deleted
+// (or gone already).
+QStringList Delete(Database& db, qint64 invoiceId, const std::function<QStringList(Database&)>& changedSince = {});
+// What another desk changed in bill invoiceId since its window read it: its own fields (bill as
+// read, when it is that bill's) and its lines and payments (as the window's rows keep them), one line each; empty when nothing.
+// Reads inside the caller's write transaction. Throws DbError.
+QStringList ChangedSince(Database& db, qint64 invoiceId, const Bill& bill, const BillRows& lines, const BillRows& payments);
 
 // A bill's lines as stored, each its rate and its VAT-inclusive amount, in the order of the
 // lines grid. Every page of a bill takes them through Vat::FiguresOfBill.

@@ -585,6 +585,9 @@ void frmInvoice::cmdFactPrint_Click(int index)
             const QDate today = Clock::Today();
             const qint64 n = Bills::EnsureInvoiceNumber(Database::Main(), m_InvoiceID, today);
             const Bills::Bill b = Bills::Read(Database::Main(), m_InvoiceID);
+            // The number and date this desk drew are what the window now holds as read.
+            m_bill.factNo = b.factNo;
+            m_bill.factDate = b.factDate;
             txtFactNummer->setText(Bills::Number8(n));
             txtFactDate->setText((b.factDate.isValid() ? b.factDate : today).toString(u"dd/MM/yyyy"_s));
         }
@@ -669,7 +672,20 @@ void frmInvoice::cmdClearFactData_Click()
     if (!frmPassword::Ask(Global::GetMainForm() ? Global::GetMainForm() : this))
         return;
     try {
-        Bills::Delete(Database::Main(), m_InvoiceID);
+        // Compared with the bill as this window read it: one another desk changed since goes only
+        // when the user still wants it to.
+        const QStringList changes = Bills::Delete(Database::Main(), m_InvoiceID, [this](Database& db) {
+            return Bills::ChangedSince(db, m_InvoiceID, m_bill, m_lines, m_pays);
+        });
+        if (!changes.isEmpty()) {
+            if (Msg::Box(RowMerge::RecordDeleteQuestion(u"deze rekening"_s, changes), u"Wissen Rekening"_s, Msg::Yes | Msg::No, Msg::Warning,
+                         Msg::No)
+                != Msg::Yes) {
+                ShowSelectedTabData();
+                return;
+            }
+            Bills::Delete(Database::Main(), m_InvoiceID);
+        }
     } catch (const DbError& e) {
         showError(u"cmdClearFactData_Click"_s, e);
         return;

@@ -602,6 +602,55 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = :pN"_s, {{u":pN"_s, usedNo}}), 0);
     }
 
+    // "Wissen Rekening" of a bill another desk changed since the window read it (a second
+    // connection commits as that desk does): its remark, a line, a payment added or its invoice
+    // number drawn there asks first, naming the change; "Nee" keeps the bill whole and shows it
+    // as stored, and a second "Wissen" deletes it. A bill left alone goes without a question; one
+    // deleted there already just closes.
+    void deleteChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("deskB");  // :id is the bill
+        QTest::addColumn<QString>("asked");  // "" nothing asked
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("remark") << u"UPDATE tblInvoices SET [Desc] = 'andere post' WHERE InvoiceID = :id"_s << u"- Opmerking: nu \"andere post\""_s;
+        QTest::newRow("line price") << u"UPDATE tblInvoiceList SET Price = 12.5 WHERE InvoiceID = :id"_s << u"Prijs: nu \"12,50\""_s;
+        QTest::newRow("payment added") << u"INSERT INTO tblInvoicePayments (InvoiceID, Type, Payment) VALUES (:id, 'BANK', 5)"_s
+                                       << u"- De betaling van 5,00 (BANK) werd toegevoegd"_s;
+        QTest::newRow("number drawn") << u"UPDATE tblInvoices SET IFactNo = 77 WHERE InvoiceID = :id"_s << u"- Factuurnummer: nu \"00000077\""_s;
+        QTest::newRow("deleted there") << u"DELETE FROM tblInvoices WHERE InvoiceID = :id"_s << QString();
+    }
+    void deleteChangedElsewhere()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, asked);
+        const qint64 id = bill(1);
+        line(id, 10, 21);
+        payment(id, 10);
+        frmInvoice w;
+        w.Init(id);
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(deskB, {{u":id"_s, id}});
+        env->ClearMessages();
+        if (!asked.isEmpty()) {
+            env->AnswerMessages(Msg::No);
+            QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+            QCOMPARE(env->Messages().size(), 1);
+            QVERIFY2(env->Messages()[0].contains(asked) && env->Messages()[0].endsWith(u"Toch wissen?"_s), qPrintable(env->Messages()[0]));
+            QCOMPARE(w.m_InvoiceID, id);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList"_s), 1);
+            // The window shows the bill as stored now: a number drawn there is asked about as any.
+            env->AnswerMessages(Msg::Ok);
+            env->ClearMessages();
+        }
+        QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+        QCOMPARE(env->Messages().size(), QTest::currentDataTag() == QByteArray("number drawn") ? 1 : 0);
+        QCOMPARE(w.m_InvoiceID, qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments"_s), 0);
+    }
+
     // A bill whose invoice number cannot go back to its pool stays whole, and the desk is told
     // in Dutch; once the pool takes the number the bill goes.
     void deleteKeepsBillWhenNumberCannotGoBack()
