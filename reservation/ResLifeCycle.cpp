@@ -2,7 +2,9 @@
 
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
@@ -504,15 +506,34 @@ bool ResLifeCycle::cmdDelete_Click()
     const QString num = h.resNum;
     const QString last = m_hooks.lastName ? m_hooks.lastName() : QString();
     const QString from = modMath::NzString(h.dateFrom), to = modMath::NzString(h.dateTo);
-    // The number goes back to its pool inside DeleteReservation, once the delete committed.
+    // The number goes back to its pool inside DeleteReservation, once the delete committed. The
+    // reservation is compared with what this editor read: one another desk changed meanwhile goes
+    // only when the user still wants it to, one deleted there already is only said.
+    bool gone = false;
     try {
-        modCamp::DeleteReservation(m_ed.db(), resId, num);
+        QStringList changes;
+        const bool deleted = modCamp::DeleteReservation(m_ed.db(), resId, num, [&](Database& db) {
+            if (!ResHeaderDb::HoldRow(db, resId)) {
+                gone = true;
+                return false;
+            }
+            changes = m_ed.ChangedSinceRead(db);
+            return changes.isEmpty();
+        });
+        if (gone) {
+            Msg::Box(u"Deze reservatie werd intussen op een andere werkpost gewist."_s, u"Wissen"_s, Msg::Ok, Msg::Information);
+        } else if (!deleted) {
+            if (!m_hooks.askYesNo || !m_hooks.askYesNo(RowMerge::RecordDeleteQuestion(u"deze reservatie"_s, changes), u"Wissen"_s))
+                return false;
+            modCamp::DeleteReservation(m_ed.db(), resId, num);
+        }
     } catch (const DbError& e) {
         report(u"cmdDelete_Click"_s, e);
         lockWhenExported();
         return false;
     }
-    Log(u"DelRes: "_s, {QString::number(resId), num, last, from, to});
+    if (!gone)
+        Log(u"DelRes: "_s, {QString::number(resId), num, last, from, to});
     m_ed.m_ResID = 0;
     h.resNum.clear();
     if (m_ed.hooks().present)

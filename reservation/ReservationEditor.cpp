@@ -93,6 +93,12 @@ void ReservationEditor::ShowResData()
     }
     m_bAccountingExported = false;
     if (h) {
+        try {
+            m_linesRead = readLines();
+            m_linesOf = m_ResID;
+        } catch (const DbError& e) {
+            Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowResData"_s, QString(), Global::ModeDialogAndLog);
+        }
         m_header = *h;
         m_loaded = *h;
         m_CustID = h->custId;
@@ -154,6 +160,7 @@ bool ReservationEditor::SaveData()
         return false;
     QList<ResHeaderDb::Conflict> conflicts;
     std::optional<ResHeader> stored;
+    QHash<int, modCamp::LinesRead> lines;
     QString refused;
     QString deleted;
     try {
@@ -162,8 +169,10 @@ bool ReservationEditor::SaveData()
         if (m_hooks.savePage && pageSaves)
             result = m_hooks.savePage(k);
         if (result) {
-            if (m_ResID != 0)
+            if (m_ResID != 0) {
                 stored = ResHeaderDb::Load(m_db, m_ResID);
+                lines = readLines();
+            }
             guard.Commit();
         }
     } catch (const modCamp::StaleLinesError& e) {
@@ -210,6 +219,8 @@ bool ReservationEditor::SaveData()
             const bool differs = !ResHeaderDb::SameColumns(shown, m_header);
             m_header = shown;
             m_loaded = *stored;
+            m_linesRead = lines;
+            m_linesOf = m_ResID;
             m_CustID = stored->custId;
             if (differs && m_hooks.present)
                 m_hooks.present();
@@ -220,6 +231,35 @@ bool ReservationEditor::SaveData()
     }
     m_bCardRevealed = false;
     return result;
+}
+
+namespace {
+constexpr modCamp::LineTable kLineTables[] = {modCamp::LineTable::Rents, modCamp::LineTable::Hires, modCamp::LineTable::Payments};
+}
+
+QHash<int, modCamp::LinesRead> ReservationEditor::readLines()
+{
+    QHash<int, modCamp::LinesRead> out;
+    for (const modCamp::LineTable t : kLineTables)
+        out.insert(int(t), modCamp::LinesStored(m_db, m_ResID, t));
+    return out;
+}
+
+QStringList ReservationEditor::ChangedSinceRead(Database& db)
+{
+    QStringList out;
+    if (m_ResID == 0)
+        return out;
+    if (m_loaded.id == m_ResID)
+        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(db, m_ResID))
+            out = ResHeaderDb::ChangedColumns(m_loaded, *stored);
+    for (const modCamp::LineTable t : kLineTables) {
+        std::optional<modCamp::LinesRead> shown = m_hooks.linesShown ? m_hooks.linesShown(t) : std::nullopt;
+        if (!shown && (m_linesOf != m_ResID || !m_linesRead.contains(int(t))))
+            continue;
+        out += modCamp::LinesChangedSince(db, m_ResID, t, shown ? *shown : m_linesRead.value(int(t)));
+    }
+    return out;
 }
 
 void ReservationEditor::CustomerLinked(qint64 custId)

@@ -1,11 +1,14 @@
 #pragma once
 #include "relations/clsItemsInReservation.h"
 #include "reservation/ReservationHeader.h"
+#include "stays/modCampLines.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantMap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -79,6 +82,9 @@ public:
         std::function<void()> yield;
         // The customer's last name for the caption line.
         std::function<QString(qint64 custId)> customerLastName;
+        // The lines of one table as the window's grid shows them, when the grid was filled for
+        // the open reservation (nullopt: the editor compares with the lines it read itself).
+        std::function<std::optional<modCamp::LinesRead>(modCamp::LineTable table)> linesShown;
     };
 
     explicit ReservationEditor(Database& db);
@@ -118,6 +124,11 @@ public:
     // The customer the reservation is linked to as this editor last read or linked it: a save
     // that finds another one linked did not make it so.
     qint64 LinkedCustomer() const;
+    // What another desk changed in the open reservation since this editor read it: its header
+    // (as read or last saved) and its stays, extras and payments (as the grids show them, or as
+    // read with the header), one line each; empty when nothing. Reads inside the caller's write
+    // transaction. Throws DbError.
+    QStringList ChangedSinceRead(Database& db);
     // True once a save found the reservation deleted at another desk.
     bool IsDeletedElsewhere() const { return m_ResID != 0 && m_ResID == m_deletedResId; }
     // A save outside SaveData (the customer page's own) found it deleted and said so.
@@ -273,6 +284,8 @@ public:
 
 private:
     QList<ResHeaderDb::Conflict> saveResData();
+    // The open reservation's lines as stored now, per table. Throws DbError.
+    QHash<int, modCamp::LinesRead> readLines();
     void fillPage(const QString& key);
     // ShowSelectedTabData, the page's fill left out when fill is false.
     void showSelectedTab(bool fill);
@@ -282,6 +295,9 @@ private:
     Hooks m_hooks;
     ResHeader m_header;
     ResHeader m_loaded;
+    // The reservation's lines as read with m_loaded, per table.
+    QHash<int, modCamp::LinesRead> m_linesRead;
+    qint64 m_linesOf = 0;  // the reservation m_linesRead holds the lines of
     QList<Page> m_pages;
     QString m_selected;
     QList<QPair<qint64, QString>> m_rates;

@@ -308,6 +308,15 @@ bool SameColumns(const ResHeader& a, const ResHeader& b)
     return std::all_of(columns().begin(), columns().end(), [&](const Column& c) { return same(c.value(a), c.value(b)); });
 }
 
+QStringList ChangedColumns(const ResHeader& loaded, const ResHeader& stored)
+{
+    QStringList out;
+    for (const Column& c : columns())
+        if (!same(c.value(loaded), c.value(stored)))
+            out << u"%1: nu \"%2\""_s.arg(c.label, c.shown(stored));
+    return out;
+}
+
 QString ConflictMessage(const QList<Conflict>& conflicts)
 {
     QStringList lines;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -99,6 +100,9 @@ bool HoldRow(Database& db, qint64 resId);
 void Merge(ResHeader& shown, const ResHeader& loaded, const ResHeader& stored, const QList<Conflict>& conflicts);
 // True when the two headers hold the same value in every column the editor writes.
 bool SameColumns(const ResHeader& a, const ResHeader& b);
+// The columns stored differs in from loaded (the header as the editor read it), one line each
+// with what is stored now ("Opmerking verblijf: nu \"...\"").
+QStringList ChangedColumns(const ResHeader& loaded, const ResHeader& stored);
 // The Dutch message naming the conflicting fields and their stored values.
 QString ConflictMessage(const QList<Conflict>& conflicts);
 // Writes state, numbers, state date, user code, person and the extras-detail flag at once.

@@ -110,13 +110,15 @@ void RefuseInvoiceLinesExported(Database& db, qint64 resId)
         throw DbError(DbErr::Generic, QString::fromUtf8(kAccountingExportedLinesRefusal));
 }
 
-bool DeleteReservation(Database& db, qint64 resId, const QString& resNum)
+bool DeleteReservation(Database& db, qint64 resId, const QString& resNum, const std::function<bool(Database&)>& stillAsRead)
 {
     const Params res{{u":pResID"_s, resId}};
     try {
         TransGuard guard(db, true);
         // An exported invoice never disappears, also when another desk exported it just now.
         RefuseAccountingExported(db, resId);
+        if (stillAsRead && !stillAsRead(db))
+            return false;
         modHotel::MarkStaysWebCheckDates(db, u"ResID = :pResID"_s, res);
         db.Execute(u"DELETE FROM tblMessages WHERE ResID = :pResID OR RentID IN (SELECT ID FROM tblRents WHERE ResID = :pResID)"_s, res);
         // The vouchers its payments spent are usable again once those payments are gone.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -12,7 +13,10 @@ namespace modCamp {
 // form "R" + six digits. Answers true when done. A reservation whose invoice went to the
 // accounting package is refused (RefuseAccountingExported). On a failure nothing is deleted: the
 // error is logged ("modCamp: DeleteReservation") and thrown on.
-bool DeleteReservation(Database& db, qint64 resId, const QString& resNum);
+// With stillAsRead (asked inside the transaction, after the export check: false when what the
+// deleting window read no longer holds) nothing is deleted and the answer is false when it says
+// so.
+bool DeleteReservation(Database& db, qint64 resId, const QString& resNum, const std::function<bool(Database&)>& stillAsRead = {});
 bool DeleteReservation(qint64 resId, const QString& resNum);
 
 // The refusal of a change to a reservation whose invoice went to the accounting package.

@@ -797,6 +797,58 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
     return true;
 }
 
+namespace {
+const QList<LineField>& fieldsOf(LineTable table)
+{
+    return table == LineTable::Rents ? rentFields() : table == LineTable::Hires ? hireFields() : payFields();
+}
+QString tableName(LineTable table)
+{
+    return table == LineTable::Rents ? u"tblRents"_s : table == LineTable::Hires ? u"tblHires"_s : u"tblPayments"_s;
+}
+}
+
+LinesRead LinesOfGrid(const ILineGrid& grid, LineTable table)
+{
+    LinesRead out;
+    for (int row = 1; row <= grid.LastRow(); ++row)
+        if (const qint64 id = idOf(grid.Cell(row, u"ID"_s)); id > 0)
+            out.insert(id, readByField(grid, row, fieldsOf(table)));
+    return out;
+}
+
+LinesRead LinesStored(Database& db, qint64 resId, LineTable table)
+{
+    QStringList fields;
+    for (const LineField& f : fieldsOf(table))
+        fields << f.field;
+    LinesRead out;
+    for (Recordset rs = db.Open(u"SELECT * FROM "_s + tableName(table) + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}); !rs.IsEOF();
+         rs.MoveNext())
+        out.insert(rs.Long(u"ID"_s), RowMerge::ReadOf(rs, fields));
+    return out;
+}
+
+QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read)
+{
+    RowMerge::Parts parts;
+    parts.table = tableName(table);
+    parts.where = u"ResID = :pResID"_s;
+    parts.params = {{u":pResID"_s, resId}};
+    parts.read = read;
+    const auto value = [](const QVariantMap& row, const char* field) { return RowMerge::ValueIn(row, QString::fromLatin1(field)); };
+    parts.name = [&db, table, value](const QVariantMap& row) {
+        if (table == LineTable::Rents)
+            return u"%1 (%2 - %3)"_s.arg(cageName(db, value(row, "ItemID").toLongLong()), modMath::FormatDateDMY(value(row, "DateFrom")),
+                                         modMath::FormatDateDMY(value(row, "DateTo")));
+        if (table == LineTable::Hires)
+            return u"Extra \"%1\" (%2)"_s.arg(value(row, "Name1").toString(), modMath::FormatDateDMY(value(row, "DateFrom")));
+        return u"Betaling van %1 (%2)"_s.arg(modMath::FormatDateDMY(value(row, "Date")), modMath::Format2Dec(value(row, "Total")));
+    };
+    parts.change = [&db, table](const RowMerge::Conflict& c) { return conflictTexts(db, tableName(table), fieldsOf(table), {c}).value(0); };
+    return RowMerge::PartsChanged(db, parts);
+}
+
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
 {
     qint64 resId = idOf(grid.Cell(row, u"ResID"_s));

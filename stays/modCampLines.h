@@ -2,6 +2,7 @@
 #include "core/db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,19 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // would break that is held back. Answers whether the grid was marked changed; the mark is left as
 // it is, but set while typing was held back. Throws DbError ("modCamp: SavePayments").
 bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
+
+// The three kinds of a reservation's lines, each its table and grid.
+enum class LineTable { Rents, Hires, Payments };
+// A reservation's lines of one table as a window read them: each line's fields, by its ID.
+using LinesRead = QHash<qint64, QVariantMap>;
+// The stored lines a grid shows, as it read them (the fields its saves compare).
+LinesRead LinesOfGrid(const ILineGrid& grid, LineTable table);
+// The lines of reservation resId as stored now, with the same fields. Throws DbError.
+LinesRead LinesStored(Database& db, qint64 resId, LineTable table);
+// What another desk did to the reservation's lines of one table since they were read (read): one
+// line each, a line changed (with what is stored now), deleted or added, named as the grid's
+// messages name it. Reads inside the caller's write transaction. Throws DbError.
+QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
 // with its day prices, animal links, messages and the chosen extras, and marks its days for the

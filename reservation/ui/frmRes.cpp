@@ -236,6 +236,14 @@ frmRes::frmRes(QWidget* parent) : QWidget(parent), m_ed(*gDB)
     };
     h.guestRegistrationOpen = [] { return Global::IsFormLoaded(u"frmRegisterNext"_s); };
     h.yield = [] { QCoreApplication::processEvents(); };
+    h.linesShown = [this](modCamp::LineTable table) -> std::optional<modCamp::LinesRead> {
+        // A grid filled for the open reservation shows the lines as its user knows them.
+        const int i = int(table);
+        CHFGrid* grids[] = {gr_Rent.get(), gr_Hire.get(), gr_Pay.get()};
+        if (m_ed.m_ResID == 0 || m_linesShownOf[i] != m_ed.m_ResID || !grids[i])
+            return std::nullopt;
+        return modCamp::LinesOfGrid(GridLines(*grids[i]), table);
+    };
     h.customerLastName = [this](qint64 custId) {
         // The customer page shows this customer: its name as typed, saved or not.
         if (custId == m_loadedCustomerId && txtCust[0])
@@ -1231,8 +1239,10 @@ void frmRes::ShowRent(bool withFocus)
 {
     Recordset rs;
     if (fillFrom(
-            *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs))
+            *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs)) {
         showLines(*gr_Rent, std::move(rs), ResLineQueries::RentVisible(), u"modCamp: ShowRentInfo"_s);
+        m_linesShownOf[0] = m_ed.m_ResID;
+    }
     if (withFocus)
         focusGrid(HFGridRent);
 }
@@ -1241,8 +1251,10 @@ void frmRes::ShowHire()
 {
     Recordset rs;
     if (fillFrom(
-            *gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs))
+            *gr_Hire, [this] { return ResLineQueries::HireLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowHireInfo"_s, rs)) {
         showLines(*gr_Hire, std::move(rs), ResLineQueries::HireVisible(), u"modCamp: ShowHireInfo"_s);
+        m_linesShownOf[1] = m_ed.m_ResID;
+    }
     focusGrid(HFGridHire);
 }
 
@@ -1250,8 +1262,10 @@ void frmRes::ShowPay()
 {
     Recordset rs;
     if (fillFrom(
-            *gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs))
+            *gr_Pay, [this] { return ResLineQueries::PayLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowPayInfo"_s, rs)) {
         showLines(*gr_Pay, std::move(rs), ResLineQueries::PayVisible(), u"modCamp: ShowPayInfo"_s);
+        m_linesShownOf[2] = m_ed.m_ResID;
+    }
     focusGrid(HFGridPay);
 }
 

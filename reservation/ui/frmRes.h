@@ -478,6 +478,8 @@ private:
     void fillPage(const QString& key);
     bool savePage(const QString& key);
     void showLines(CHFGrid& grid, Recordset rs, const QString& visible, const QString& procedure);
+    // The reservation each line grid (stays, extras, payments) was last filled for.
+    qint64 m_linesShownOf[3] = {0, 0, 0};
     void stretch(CHFGrid& grid);
     void focusGrid(QTableView* grid);
     void maskCard();

@@ -619,6 +619,80 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 0);
     }
 
+    // Deleting a reservation another desk changed since this editor read it (a second connection
+    // commits as the other desk does): its header, a stay, an extra or a payment changed, added or
+    // deleted there asks first, naming the change; "Nee" keeps everything, "Ja" deletes. Left
+    // alone, or after this editor's own save, nothing is asked. One deleted there is only said.
+    void deletionAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("change");   // what the other desk commits; "" nothing
+        QTest::addColumn<QString>("named");    // in the question; "" no question
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("header remark") << u"UPDATE tblReservations SET ResRemark = 'andere post' WHERE ID = :p"_s
+                                       << u"Opmerking verblijf: nu \"andere post\""_s;
+        QTest::newRow("stay price") << u"UPDATE tblRents SET Price = 99 WHERE ResID = :p"_s << u"Prijs: nu \"99,00\""_s;
+        QTest::newRow("extra deleted") << u"DELETE FROM tblHires WHERE ResID = :p AND Name1 = 'Borstelen'"_s
+                                       << u"Extra \"Borstelen\" (21/12/2026) werd gewist"_s;
+        QTest::newRow("payment added") << u"INSERT INTO tblPayments (ResID, Type, [Date], Total) VALUES (:p, 'CONTANT', :d, 30)"_s
+                                       << u"Betaling van 15/12/2026 (30,00) werd toegevoegd"_s;
+    }
+    void deletionAgainstAnotherDesk()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        open(f.resOption);
+        QStringList asked;
+        life->hooks().askYesNo = [&](const QString& text, const QString&) {
+            asked << text;
+            return yes;
+        };
+        if (!change.isEmpty()) {
+            Params p{{u":p"_s, f.resOption}};
+            if (change.contains(u":d"_s))
+                p.append({u":d"_s, QDateTime(QDate(2026, 12, 15), QTime(0, 0))});
+            env->OpenAnother()->Execute(change, p);
+        }
+        if (!named.isEmpty()) {
+            yes = false;
+            QVERIFY(!life->cmdDelete_Click());
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked[0].contains(named) && asked[0].endsWith(u"Toch wissen?"_s), qPrintable(asked[0]));
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), 1);
+            QCOMPARE(ed->m_ResID, f.resOption);
+            QCOMPARE(db().TransLevel(), 0);
+            yes = true;
+        }
+        QVERIFY(life->cmdDelete_Click());
+        QCOMPARE(asked.size(), named.isEmpty() ? 0 : 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), 0);
+    }
+    void deletionAfterOwnSaveAsksNothing()
+    {
+        open(f.resOption);
+        int asked = 0;
+        life->hooks().askYesNo = [&](const QString&, const QString&) { return ++asked, true; };
+        ed->header().resRemark = u"eigen opmerking"_s;
+        QVERIFY(ed->SaveData());
+        ed->header().telVakantie = u"0470 11 22 33"_s;
+        ed->txtTelVakantie_LostFocus();
+        QVERIFY(life->cmdDelete_Click());
+        QCOMPARE(asked, 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 0);
+    }
+    void deletionOfOneDeletedElsewhere()
+    {
+        open(f.resOption);
+        const QString num = ed->header().resNum;
+        QVERIFY(modCamp::DeleteReservation(*env->OpenAnother(), f.resOption, num));
+        env->ClearMessages();
+        QVERIFY(life->cmdDelete_Click());
+        QCOMPARE(ed->m_ResID, 0);
+        QVERIFY2(env->Messages().size() == 1 && env->Messages()[0].contains(u"op een andere werkpost gewist"_s), qPrintable(env->Messages().join(u'\n')));
+        QVERIFY(logLines().isEmpty());
+    }
+
     // The prefix alone is no channel booking: no question.
     void deletionOfMethodPrefixAlone()
     {
