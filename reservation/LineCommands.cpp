@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "stays/modCampDeleteReservation.h"
+#include "stays/modCampLines.h"
 
 #include <cmath>
 
@@ -34,11 +35,21 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
     return u"Weet u zeker dat dit mag gewist worden ?\n"_s + art + u"\n"_s + day + u" "_s + time + u"\n€ "_s + subTotal;
 }
 
-bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId)
+bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read, QStringList* elsewhere)
 {
     TransGuard guard(db, true);
     if (hireId > 0)
         modCamp::RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, hireId}}).toLongLong());
+    if (hireId > 0 && !read.isEmpty()) {
+        // Only the extra as the grid shows it goes; one gone already is no change of another desk.
+        QStringList changes = modCamp::LineChangedSince(db, hireId, modCamp::LineTable::Hires, read);
+        changes.removeIf([](const QString& c) { return c.endsWith(u" werd gewist"_s); });
+        if (!changes.isEmpty()) {
+            if (elsewhere)
+                *elsewhere = changes;
+            return false;
+        }
+    }
     int changed = 0;
     if (itemId != 0)
         changed += db.Execute(u"UPDATE tblCall SET Deleted = 1 WHERE CallID = :pCallID AND COALESCE(Deleted, 0) = 0"_s, {{u":pCallID"_s, itemId}});

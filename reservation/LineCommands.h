@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 class Database;
 
@@ -38,6 +40,8 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
 // Deletes a call charge or booking cost (an extra whose HireType is not "H") of reservation
 // resId: its call record (tblCall.CallID = itemId) is marked deleted and its extra row goes, in
 // one transaction. Answers whether anything changed; the caller writes the action line only then.
-// Throws DbError (nothing changed).
-bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId);
+// Throws DbError (nothing changed). With read (the extra as the grid read it) an extra another
+// desk changed meanwhile is kept: elsewhere then holds what is stored now, one line each (the
+// caller asks, then deletes without read).
+bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read = {}, QStringList* elsewhere = nullptr);
 }

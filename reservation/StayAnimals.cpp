@@ -97,9 +97,23 @@ LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, s
 
 void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood) { StayAnimalLinks::Add(db, rentId, animalId, ownFood != 0); }
 
-void DeleteLink(Database& db, qint64 rentId, qint64 animalId)
+RowMerge::Outcome DeleteLink(Database& db, qint64 rentId, qint64 animalId, std::optional<int> ownFoodRead)
 {
-    db.Execute(u"DELETE FROM tblRentAnimalLink WHERE RentID = :pRentID AND AnimalID = :pAnimalID"_s,
-               {{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}});
+    const Params key{{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}};
+    RowMerge::Outcome out;
+    TransGuard guard(db, true);
+    RowMerge::Stored stored(db, u"tblRentAnimalLink"_s, u"RentID = :pRentID AND AnimalID = :pAnimalID"_s, key, u"AnimalID"_s);
+    if (!stored.Find(animalId)) {
+        out.gone = true;
+        return out;
+    }
+    const QVariant now = stored.Row().Value(u"OwnFood"_s);
+    if (ownFoodRead && (now.toLongLong() != 0 || now.toBool() ? 1 : 0) != (*ownFoodRead != 0 ? 1 : 0)) {
+        out.conflicts.append({u"OwnFood"_s, now, QVariant()});
+        return out;
+    }
+    db.Execute(u"DELETE FROM tblRentAnimalLink WHERE RentID = :pRentID AND AnimalID = :pAnimalID"_s, key);
+    guard.Commit();
+    return out;
 }
 }

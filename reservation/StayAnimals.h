@@ -57,6 +57,9 @@ LinkWrite WriteLink(Database& db, qint64 rentId, qint64 animalId, int ownFood, s
 // Registers an animal in a stay through the stays' own guard: refused (StayAnimalLinks::Refused,
 // a DbError saying why) when it is registered there already, the stay is full or gone. Throws DbError.
 void InsertLink(Database& db, qint64 rentId, qint64 animalId, int ownFood);
-// Removes the links of an animal with a stay. Throws DbError.
-void DeleteLink(Database& db, qint64 rentId, qint64 animalId);
+// Removes the links of an animal with a stay. With ownFoodRead (the link's own-food flag as the
+// page read it) the link goes only while that flag is still stored: otherwise nothing goes and
+// the conflict names the flag as stored now (the caller asks, then removes it without). A link
+// gone already is reported gone. Throws DbError.
+RowMerge::Outcome DeleteLink(Database& db, qint64 rentId, qint64 animalId, std::optional<int> ownFoodRead = std::nullopt);
 }

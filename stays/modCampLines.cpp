@@ -829,12 +829,13 @@ LinesRead LinesStored(Database& db, qint64 resId, LineTable table)
     return out;
 }
 
-QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read)
+namespace {
+QStringList changedSince(Database& db, LineTable table, const QString& where, const Params& params, const LinesRead& read)
 {
     RowMerge::Parts parts;
     parts.table = tableName(table);
-    parts.where = u"ResID = :pResID"_s;
-    parts.params = {{u":pResID"_s, resId}};
+    parts.where = where;
+    parts.params = params;
     parts.read = read;
     const auto value = [](const QVariantMap& row, const char* field) { return RowMerge::ValueIn(row, QString::fromLatin1(field)); };
     parts.name = [&db, table, value](const QVariantMap& row) {
@@ -847,6 +848,17 @@ QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const
     };
     parts.change = [&db, table](const RowMerge::Conflict& c) { return conflictTexts(db, tableName(table), fieldsOf(table), {c}).value(0); };
     return RowMerge::PartsChanged(db, parts);
+}
+}
+
+QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read)
+{
+    return changedSince(db, table, u"ResID = :pResID"_s, {{u":pResID"_s, resId}}, read);
+}
+
+QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const QVariantMap& read)
+{
+    return changedSince(db, table, u"ID = :pID"_s, {{u":pID"_s, lineId}}, {{lineId, read}});
 }
 
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)

@@ -142,6 +142,8 @@ LinesRead LinesStored(Database& db, qint64 resId, LineTable table);
 // line each, a line changed (with what is stored now), deleted or added, named as the grid's
 // messages name it. Reads inside the caller's write transaction. Throws DbError.
 QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read);
+// The same for one line (lineId) as read: changed or deleted since.
+QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const QVariantMap& read);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
 // with its day prices, animal links, messages and the chosen extras, and marks its days for the

@@ -437,9 +437,17 @@ void AnimalPage::cmdSearchAnimal_Click()
     try {
         // The place's animal makes way for the chosen one, both or neither.
         TransGuard guard(m_ed.db(), true);
-        if (StayAnimals::IsAnimalKey(key))
-            StayAnimals::DeleteLink(m_ed.db(), rentId, StayAnimals::AnimalIdOfKey(key));
-        StayAnimals::InsertLink(m_ed.db(), rentId, *chosen, ownFood);
+        int food = ownFood;
+        if (StayAnimals::IsAnimalKey(key)) {
+            // The place's own-food flag goes to the chosen animal, as another desk set it meanwhile.
+            const RowMerge::Outcome o = StayAnimals::DeleteLink(m_ed.db(), rentId, StayAnimals::AnimalIdOfKey(key), ownFood);
+            if (!o.conflicts.isEmpty()) {
+                const QVariant now = o.conflicts.first().stored;
+                food = now.toLongLong() != 0 || now.toBool() ? 1 : 0;
+                StayAnimals::DeleteLink(m_ed.db(), rentId, StayAnimals::AnimalIdOfKey(key));
+            }
+        }
+        StayAnimals::InsertLink(m_ed.db(), rentId, *chosen, food);
         guard.Commit();
     } catch (const StayAnimalLinks::Refused& e) {
         Msg::Box(e.description, u"Zoeken"_s, Msg::Ok, Msg::Warning);
@@ -489,8 +497,8 @@ void AnimalPage::cmdDeleteAnimal_Click()
     try {
         if (StayAnimals::IsAnimalKey(key)) {
             const qint64 animalId = StayAnimals::AnimalIdOfKey(key);
-            if (dlg.m_Clearmode == 1)
-                StayAnimals::DeleteLink(m_ed.db(), rentId, animalId);
+            if (dlg.m_Clearmode == 1 && !deleteLinkAsRead(rentId, animalId))
+                return;
             else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId))
                 return;
         }
@@ -499,6 +507,25 @@ void AnimalPage::cmdDeleteAnimal_Click()
         return;
     }
     becomeOpenPlace();
+}
+
+bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId)
+{
+    // The link as this page read it: one whose own-food flag another desk changed since goes only
+    // when the user still wants it to.
+    const std::optional<int> read = m_CurrentAnimal ? m_CurrentAnimal->LinkRead : std::nullopt;
+    RowMerge::Outcome o = StayAnimals::DeleteLink(m_ed.db(), rentId, animalId, read);
+    if (o.conflicts.isEmpty())
+        return true;
+    for (RowMerge::Conflict& c : o.conflicts)
+        c.stored = AnimalEdit::ShownValue(m_ed.db(), c.field, c.stored);
+    const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
+    if (Msg::Box(RowMerge::DeleteQuestion(u"het verblijf van \"%1\""_s.arg(name), o.conflicts, AnimalEdit::FieldLabel), u"Wissen"_s,
+                 Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+        != Msg::Yes)
+        return false;
+    StayAnimals::DeleteLink(m_ed.db(), rentId, animalId);
+    return true;
 }
 
 bool AnimalPage::deleteAnimalAsRead(qint64 animalId)

@@ -104,6 +104,8 @@ private:
     // Deletes the animal after comparing it with what this page read (asks first when another
     // desk changed it meanwhile); false when the user kept it. Throws DbError.
     bool deleteAnimalAsRead(qint64 animalId);
+    // The same for the animal's link to stay rentId (taken out of the stay). Throws DbError.
+    bool deleteLinkAsRead(qint64 rentId, qint64 animalId);
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
     qint64 stayOf(const QTreeWidgetItem* node) const;
     QString stayAnimalType(qint64 rentId) const;

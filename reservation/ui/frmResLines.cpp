@@ -8,6 +8,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/modCampColumns.h"
 #include "core/util/Locale.h"
@@ -358,7 +359,22 @@ void frmRes::deleteCallCharge(int row)
         return;
     bool changed = false;
     try {
-        changed = LineCommands::DeleteCallCharge(*gDB, modMath::NzLong(lines.Cell(row, u"ID"_s)), modMath::NzLong(lines.Cell(row, u"ItemID"_s)));
+        const qint64 hireId = modMath::NzLong(lines.Cell(row, u"ID"_s));
+        const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
+        // The extra as the grid read it: one another desk changed since goes only when the user
+        // still wants it to.
+        QStringList elsewhere;
+        changed = LineCommands::DeleteCallCharge(*gDB, hireId, itemId, modCamp::LinesOfGrid(lines, modCamp::LineTable::Hires).value(hireId),
+                                                 &elsewhere);
+        if (!elsewhere.isEmpty()) {
+            if (Msg::Box(RowMerge::RecordDeleteQuestion(u"deze regel"_s, elsewhere), u"Wissen: "_s + art, Msg::Yes | Msg::No, Msg::Warning,
+                         Msg::No)
+                != Msg::Yes) {
+                ShowHire();
+                return;
+            }
+            changed = LineCommands::DeleteCallCharge(*gDB, hireId, itemId);
+        }
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: DeleteResDetail"_s, Msg::Ok, Msg::Critical);
         return;

@@ -593,21 +593,29 @@ private slots:
     // deleted there already just leaves the place open.
     void deleteAnimalChangedElsewhere_data()
     {
+        QTest::addColumn<bool>("linkOnly");  // "uit het verblijf" instead of the animal itself
         QTest::addColumn<QString>("deskB");
         QTest::addColumn<QString>("asked");  // "" nothing asked
-        QTest::newRow("alone") << QString() << QString();
-        QTest::newRow("colour changed there") << u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s
+        QTest::newRow("alone") << false << QString() << QString();
+        QTest::newRow("colour changed there") << false << u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s
                                               << u"- Kleur: nu \"wit\""_s;
-        QTest::newRow("deleted there") << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << QString();
+        QTest::newRow("deleted there") << false << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << QString();
+        QTest::newRow("link, alone") << true << QString() << QString();
+        QTest::newRow("link, own food changed there") << true << u"UPDATE tblRentAnimalLink SET OwnFood = 1 WHERE AnimalID = :id"_s
+                                                      << u"- Eten zelf meegebracht: nu \"Ja\""_s;
     }
     void deleteAnimalChangedElsewhere()
     {
+        QFETCH(bool, linkOnly);
         QFETCH(QString, deskB);
         QFETCH(QString, asked);
         open(f.resOption);
         page->ShowAnimalPic();
         page->TreeView1_NodeClick(child(0, 0));
-        AnimalPage::SetDialogRunner([](QDialog& d) { static_cast<frmDeleteAnimalData&>(d).cmdClearAnimal->click(); });
+        AnimalPage::SetDialogRunner([linkOnly](QDialog& d) {
+            auto& dlg = static_cast<frmDeleteAnimalData&>(d);
+            (linkOnly ? dlg.cmdClearLink : dlg.cmdClearAnimal)->click();
+        });
         if (!deskB.isEmpty())
             env->OpenAnother()->Execute(deskB, {{u":id"_s, f.catMinou}});
         env->ClearMessages();
@@ -626,7 +634,7 @@ private slots:
             page->cmdDeleteAnimal_Click();
             QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
         }
-        QVERIFY(animal(f.catMinou, u"AnimalID"_s).isNull());
+        QCOMPARE(animal(f.catMinou, u"AnimalID"_s).isNull(), !linkOnly);
         QCOMPARE(links(f.rentOption, f.catMinou), 0);
         QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
     }
