@@ -523,7 +523,8 @@ bool ResLifeCycle::cmdDelete_Click()
         if (gone) {
             Msg::Box(u"Deze reservatie werd intussen op een andere werkpost gewist."_s, u"Wissen"_s, Msg::Ok, Msg::Information);
         } else if (!deleted) {
-            if (!m_hooks.askYesNo || !m_hooks.askYesNo(RowMerge::RecordDeleteQuestion(u"deze reservatie"_s, changes), u"Wissen"_s))
+            const auto& ask = m_hooks.askDeleteChanged ? m_hooks.askDeleteChanged : m_hooks.askYesNo;
+            if (!ask || !ask(RowMerge::RecordDeleteQuestion(u"deze reservatie"_s, changes), u"Wissen"_s))
                 return false;
             modCamp::DeleteReservation(m_ed.db(), resId, num);
         }

@@ -56,6 +56,9 @@ public:
         // Questions and prompts; each answers whether to go on.
         std::function<bool()> askPassword;
         std::function<bool(const QString& text, const QString& title)> askYesNo;
+        // The question before deleting what another desk changed meanwhile ("Nee" the default);
+        // without it askYesNo asks.
+        std::function<bool(const QString& text, const QString& title)> askDeleteChanged;
         std::function<bool(const QString& text, const QString& title)> askOkCancel;
         // The state prompt on the present letter: the chosen letter, "" when cancelled.
         std::function<QString(const QString& present)> askState;

@@ -111,6 +111,9 @@ void frmRes::buildLifeCycle()
     h.askYesNo = [](const QString& text, const QString& title) {
         return Msg::Box(text, title, Msg::Yes | Msg::No, Msg::Question) == Msg::Yes;
     };
+    h.askDeleteChanged = [](const QString& text, const QString& title) {
+        return Msg::Box(text, title, Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes;
+    };
     h.askOkCancel = [](const QString& text, const QString& title) {
         return Msg::Box(text, title, Msg::Ok | Msg::Cancel, Msg::Information, Msg::Cancel) == Msg::Ok;
     };
