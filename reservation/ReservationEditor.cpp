@@ -48,6 +48,8 @@ void ReservationEditor::ShowReservation(qint64 resId, const QString& startTabKey
     // Skipping the save on closing was meant for the reservation it was set for.
     m_bSkipSaveOnUnload = false;
     m_ResID = resId;
+    // Read anew or another one: its lines are read with its header.
+    m_linesOf = 0;
     // The header replaces it by the reservation's own arrival time.
     m_header.timeFrom = modMath::NzTime(MParams::GetParam(u"CHECK_IN"_s));
     ShowResData();
@@ -93,11 +95,15 @@ void ReservationEditor::ShowResData()
     }
     m_bAccountingExported = false;
     if (h) {
-        try {
-            m_linesRead = readLines();
-            m_linesOf = m_ResID;
-        } catch (const DbError& e) {
-            Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowResData"_s, QString(), Global::ModeDialogAndLog);
+        // The lines as they stand when the reservation is opened: what a delete compares the
+        // lines of a page never shown with.
+        if (m_linesOf != m_ResID) {
+            try {
+                m_linesRead = readLines();
+                m_linesOf = m_ResID;
+            } catch (const DbError& e) {
+                Global::HandleError(e.number, e.description, kWindow, u"frmRes: ShowResData"_s, QString(), Global::ModeDialogAndLog);
+            }
         }
         m_header = *h;
         m_loaded = *h;
@@ -160,7 +166,6 @@ bool ReservationEditor::SaveData()
         return false;
     QList<ResHeaderDb::Conflict> conflicts;
     std::optional<ResHeader> stored;
-    QHash<int, modCamp::LinesRead> lines;
     QString refused;
     QString deleted;
     try {
@@ -169,10 +174,8 @@ bool ReservationEditor::SaveData()
         if (m_hooks.savePage && pageSaves)
             result = m_hooks.savePage(k);
         if (result) {
-            if (m_ResID != 0) {
+            if (m_ResID != 0)
                 stored = ResHeaderDb::Load(m_db, m_ResID);
-                lines = readLines();
-            }
             guard.Commit();
         }
     } catch (const modCamp::StaleLinesError& e) {
@@ -219,8 +222,6 @@ bool ReservationEditor::SaveData()
             const bool differs = !ResHeaderDb::SameColumns(shown, m_header);
             m_header = shown;
             m_loaded = *stored;
-            m_linesRead = lines;
-            m_linesOf = m_ResID;
             m_CustID = stored->custId;
             if (differs && m_hooks.present)
                 m_hooks.present();

@@ -819,12 +819,15 @@ LinesRead LinesOfGrid(const ILineGrid& grid, LineTable table)
 
 LinesRead LinesStored(Database& db, qint64 resId, LineTable table)
 {
-    QStringList fields;
-    for (const LineField& f : fieldsOf(table))
+    QStringList fields, columns{u"ID"_s};
+    for (const LineField& f : fieldsOf(table)) {
         fields << f.field;
+        columns << db.QuoteIdentifier(f.field);
+    }
     LinesRead out;
-    for (Recordset rs = db.Open(u"SELECT * FROM "_s + tableName(table) + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}}); !rs.IsEOF();
-         rs.MoveNext())
+    for (Recordset rs = db.Open(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + tableName(table) + u" WHERE ResID = :pResID"_s,
+                                {{u":pResID"_s, resId}});
+         !rs.IsEOF(); rs.MoveNext())
         out.insert(rs.Long(u"ID"_s), RowMerge::ReadOf(rs, fields));
     return out;
 }
