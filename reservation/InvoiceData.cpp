@@ -59,11 +59,32 @@ Buttons PrintButtons(const Fields& a, const QString& state, bool checkState, boo
     return b;
 }
 
-void Link(Database& db, qint64 resId, qint64 factId)
+namespace {
+// Sets the reservation's address (0: none) while the one linked is read or already the new one;
+// false when another desk linked another one meanwhile.
+bool setAddress(Database& db, qint64 resId, qint64 factId, const QString& alsoSet, std::optional<qint64> read)
+{
+    const QVariant value = factId != 0 ? QVariant(factId) : QVariant(QMetaType(QMetaType::LongLong));
+    if (!read) {
+        db.Execute(u"UPDATE tblReservations SET FactID = :pFactID"_s + alsoSet + u" WHERE ID = :pID"_s, {{u":pFactID"_s, value}, {u":pID"_s, resId}});
+        return true;
+    }
+    // One statement: what it finds linked is what it compares with.
+    const int changed = db.Execute(u"UPDATE tblReservations SET FactID = :pFactID"_s + alsoSet
+                                       + u" WHERE ID = :pID AND COALESCE(FactID, 0) IN (:pRead, :pNew)"_s,
+                                   {{u":pFactID"_s, value}, {u":pID"_s, resId}, {u":pRead"_s, *read}, {u":pNew"_s, factId}});
+    if (changed > 0)
+        return true;
+    // A reservation that is gone has no other address either.
+    return db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}).toLongLong() == 0;
+}
+}
+
+bool Link(Database& db, qint64 resId, qint64 factId, std::optional<qint64> read)
 {
     if (factId == 0)
-        return;
-    db.Execute(u"UPDATE tblReservations SET FactID = :pFactID WHERE ID = :pID"_s, {{u":pFactID"_s, factId}, {u":pID"_s, resId}});
+        return true;
+    return setAddress(db, resId, factId, {}, read);
 }
 
 QString CopyText(const Fields& fields)
@@ -147,14 +168,11 @@ Stored ReadStored(Database& db, qint64 resId)
     return s;
 }
 
-void Unlink(Database& db, qint64 resId)
-{
-    db.Execute(u"UPDATE tblReservations SET FactID = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
-}
+bool Unlink(Database& db, qint64 resId, std::optional<qint64> read) { return setAddress(db, resId, 0, {}, read); }
 
-void UnlinkAndForgetDate(Database& db, qint64 resId)
+bool UnlinkAndForgetDate(Database& db, qint64 resId, std::optional<qint64> read)
 {
-    db.Execute(u"UPDATE tblReservations SET FactID = NULL, FactDate = NULL WHERE ID = :pID"_s, {{u":pID"_s, resId}});
+    return setAddress(db, resId, 0, u", FactDate = NULL"_s, read);
 }
 
 bool ClearNumber(Database& db, qint64 resId)

@@ -38,8 +38,14 @@ struct Buttons {
 // for checked-in or checked-out reservations (FACT_CHECK_STATE "YES").
 Buttons PrintButtons(const Fields& address, const QString& state, bool checkState, bool slipPrinter, bool hasNumber);
 
-// Links an address to the reservation (factId 0 changes nothing).
-void Link(Database& db, qint64 resId, qint64 factId);
+// Links an address to the reservation (factId 0 changes nothing). With read (the address the page
+// showed, 0 for none) it is written only while that one is still linked, or factId already is:
+// false when another desk linked another address meanwhile (nothing written; the page shows what
+// is stored after kAddressChangedElsewhere).
+bool Link(Database& db, qint64 resId, qint64 factId, std::optional<qint64> read = std::nullopt);
+inline const QString kAddressChangedElsewhere =
+    QStringLiteral("Op een andere werkpost werd intussen een ander facturatieadres aan deze reservatie gekoppeld; er werd niets gewijzigd. "
+                   "Het scherm toont nu het bewaarde adres.");
 
 // The copy buffer shared with the bill window: "FacturatieData" and the eight fields, each after
 // "¿". CopyText answers "" when every field is blank (nothing worth pasting).
@@ -72,9 +78,10 @@ struct Stored {
     bool exported = false;  // sent to the accounting package: the number may not go
 };
 Stored ReadStored(Database& db, qint64 resId);
-// Unlinks the address; keepNumber false also forgets the invoice date (no number yet).
-void Unlink(Database& db, qint64 resId);
-void UnlinkAndForgetDate(Database& db, qint64 resId);
+// Unlinks the address; keepNumber false also forgets the invoice date (no number yet). With read
+// as Link: false when another address is linked now (nothing written).
+bool Unlink(Database& db, qint64 resId, std::optional<qint64> read = std::nullopt);
+bool UnlinkAndForgetDate(Database& db, qint64 resId, std::optional<qint64> read = std::nullopt);
 // Unlinks the address, removes number and date, and gives the number back to its pool when no
 // other reservation or bill carries it: one transaction. A reservation sent to the accounting
 // package keeps everything (answers false); a number that cannot go back to its pool keeps

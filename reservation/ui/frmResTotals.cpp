@@ -432,8 +432,9 @@ void frmRes::DoBrowseFact(qint64 factId)
 {
     try {
         const std::optional<qint64> chosen = InvoiceData::ChooseAddress(factId);
-        if (chosen && *chosen != 0)
-            InvoiceData::Link(*gDB, m_ed.m_ResID, *chosen);
+        // Written only while the address this page shows is still linked.
+        if (chosen && *chosen != 0 && !InvoiceData::Link(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text())))
+            Msg::Box(InvoiceData::kAddressChangedElsewhere, u"Facturatie"_s, Msg::Ok, Msg::Warning);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
                  Msg::Critical);
@@ -487,9 +488,12 @@ void frmRes::cmdCopyPersGeg_Click()
 
 void frmRes::cmdClearFactData_Click()
 {
+    // The address this page shows is the one the user clears.
+    const qint64 shown = modMath::NzLong(txtFactID->text());
+    bool elsewhere = false;
     try {
         if (txtFactNummer->text().isEmpty()) {
-            InvoiceData::UnlinkAndForgetDate(*gDB, m_ed.m_ResID);
+            elsewhere = !InvoiceData::UnlinkAndForgetDate(*gDB, m_ed.m_ResID, shown);
         } else if (InvoiceData::ReadStored(*gDB, m_ed.m_ResID).exported) {
             Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
         } else {
@@ -499,7 +503,7 @@ void frmRes::cmdClearFactData_Click()
                                          u"Facturatiegegevens wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
                                          Msg::Critical, Msg::Cancel);
             if (answer == Msg::No)
-                InvoiceData::Unlink(*gDB, m_ed.m_ResID);
+                elsewhere = !InvoiceData::Unlink(*gDB, m_ed.m_ResID, shown);
             else if (answer == Msg::Yes && !InvoiceData::ClearNumber(*gDB, m_ed.m_ResID))
                 Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
         }
@@ -507,6 +511,8 @@ void frmRes::cmdClearFactData_Click()
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, Msg::Ok,
                  Msg::Critical);
     }
+    if (elsewhere)
+        Msg::Box(InvoiceData::kAddressChangedElsewhere, u"Facturatie"_s, Msg::Ok, Msg::Warning);
     m_ed.header().factNo.clear();
     ShowFactData();
     m_ed.header().factNo = txtFactNummer->text();

@@ -501,6 +501,53 @@ private slots:
         QCOMPARE(qRound64(ReservationBalance::Of(db, res) * 100), qint64(0));
     }
 
+    // The invoice page against another desk (a second connection commits as that desk does):
+    // an address chosen or cleared here while another desk linked another one since the page
+    // showed it writes nothing, says so, and the page shows the stored address; left alone, or
+    // with the other desk choosing the same address, it is written.
+    void invoiceAddressAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("action");   // "choose" or "clear"
+        QTest::addColumn<QString>("deskB");    // "" nothing, "other" links another address, "same" links the chosen one
+        QTest::addColumn<QString>("after");    // the address linked after: "chosen", "other", "first" or "none"
+        QTest::newRow("choose, alone") << u"choose"_s << QString() << u"chosen"_s;
+        QTest::newRow("choose, other linked there") << u"choose"_s << u"other"_s << u"other"_s;
+        QTest::newRow("choose, same linked there") << u"choose"_s << u"same"_s << u"chosen"_s;
+        QTest::newRow("clear, alone") << u"clear"_s << QString() << u"none"_s;
+        QTest::newRow("clear, other linked there") << u"clear"_s << u"other"_s << u"other"_s;
+    }
+    void invoiceAddressAgainstAnotherDesk()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, deskB);
+        QFETCH(QString, after);
+        const qint64 first = address(u"Eerste BV"_s), chosen = address(u"Firma NV"_s), other = address(u"Andere NV"_s);
+        gDB->Execute(u"UPDATE tblReservations SET FactID = :a WHERE ID = :p"_s, {{u":a"_s, first}, {u":p"_s, f.resCheckedIn}});
+        InvoiceData::SetAddressChooser([chosen](qint64) { return std::optional<qint64>(chosen); });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        QCOMPARE(w.txtFact[0]->text(), u"Eerste BV"_s);
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(u"UPDATE tblReservations SET FactID = :a WHERE ID = :p"_s,
+                                        {{u":a"_s, deskB == u"other"_s ? other : chosen}, {u":p"_s, f.resCheckedIn}});
+        env->ClearMessages();
+        if (action == u"choose"_s)
+            w.BrowseFact->click();
+        else
+            w.cmdClearFactData->click();
+        const QVariant now = stored(f.resCheckedIn, u"FactID"_s);
+        const qint64 expected = after == u"chosen"_s ? chosen : after == u"other"_s ? other : after == u"first"_s ? first : 0;
+        QCOMPARE(now.isNull() ? qint64(0) : now.toLongLong(), expected);
+        const bool told = deskB == u"other"_s;
+        QCOMPARE(env->Messages().size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(env->Messages()[0], InvoiceData::kAddressChangedElsewhere);
+            QCOMPARE(w.txtFact[0]->text(), u"Andere NV"_s);
+        }
+    }
+
     // The invoice page: an address linked through the register, printed twice with one number,
     // cleared with No (number kept) and with Yes (number given back).
     void invoicePage()
