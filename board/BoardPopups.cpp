@@ -34,15 +34,74 @@ CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today)
     return offer;
 }
 
-void SetCheckout(Database& db, qint64 rentId, const QDateTime& now)
+namespace {
+// The stay and its reservation as stored now, held until the transaction ends.
+struct StayNow {
+    bool found = false;
+    bool out = false;        // its check-out time is set
+    bool checkedIn = false;  // its reservation is checked in
+    int othersOpen = 0;      // the reservation's other stays in ordinary cages not checked out
+};
+StayNow stayNow(Database& db, qint64 rentId)
 {
-    // The moment of leaving with its day, as the stay dialog writes a check-out time.
-    db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ID = :pRoomID"_s, {{u":pTimeTo"_s, now}, {u":pRoomID"_s, rentId}});
+    StayNow s;
+    const Params id{{u":pRentID"_s, rentId}};
+    db.Execute(u"UPDATE tblRents SET ID = ID WHERE ID = :pRentID"_s, id);
+    Recordset rs = db.Open(u"SELECT tblRents.ResID, tblRents.TimeTo, tblReservations.ResState FROM tblRents "
+                           "LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID WHERE tblRents.ID = :pRentID"_s,
+                           id);
+    if (rs.IsEOF())
+        return s;
+    s.found = true;
+    s.out = !rs.IsNull(u"TimeTo"_s);
+    s.checkedIn = rs.Text(u"ResState"_s) == QLatin1String(ResState::CheckedIn);
+    const Params res{{u":pResID"_s, rs.Long(u"ResID"_s)}, {u":pRentID"_s, rentId}};
+    db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pResID"_s, {{u":pResID"_s, rs.Long(u"ResID"_s)}});
+    for (Recordset o = db.Open(u"SELECT tblCages.Code FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
+                               "WHERE tblRents.ResID = :pResID AND tblRents.ID <> :pRentID AND tblRents.TimeTo IS NULL"_s,
+                               res);
+         !o.IsEOF(); o.MoveNext())
+        if (!modHouse::IsGarage(o.Text(u"Code"_s)))
+            ++s.othersOpen;
+    return s;
+}
+const QString kStayGone = u"Deze kooi werd intussen op een andere werkpost gewist; er werd niets gewijzigd."_s;
+const QString kNotCheckedIn = u"De reservatie is intussen op een andere werkpost niet meer ingecheckt; er werd niets gewijzigd."_s;
 }
 
-void UndoCheckout(Database& db, qint64 rentId)
+QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now)
 {
+    TransGuard guard(db, true);
+    const StayNow s = stayNow(db, rentId);
+    if (!s.found)
+        return kStayGone;
+    if (s.out)
+        return u"Deze kooi werd intussen op een andere werkpost al uitgecheckt; er werd niets gewijzigd."_s;
+    if (!s.checkedIn)
+        return kNotCheckedIn;
+    // The last open stay leaves with the whole reservation, never on its own from the board.
+    if (s.othersOpen == 0)
+        return u"De andere kooien van deze reservatie werden intussen op een andere werkpost uitgecheckt; de laatste kooi vertrekt met "
+               "de hele reservatie. Er werd niets gewijzigd."_s;
+    // The moment of leaving with its day, as the stay dialog writes a check-out time.
+    db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ID = :pRoomID"_s, {{u":pTimeTo"_s, now}, {u":pRoomID"_s, rentId}});
+    guard.Commit();
+    return {};
+}
+
+QString UndoCheckout(Database& db, qint64 rentId)
+{
+    TransGuard guard(db, true);
+    const StayNow s = stayNow(db, rentId);
+    if (!s.found)
+        return kStayGone;
+    if (!s.out)
+        return u"Het uitchecken van deze kooi werd intussen op een andere werkpost al ongedaan gemaakt; er werd niets gewijzigd."_s;
+    if (!s.checkedIn)
+        return kNotCheckedIn;
     db.Execute(u"UPDATE tblRents SET TimeTo = NULL WHERE ID = :pRoomID"_s, {{u":pRoomID"_s, rentId}});
+    guard.Commit();
+    return {};
 }
 
 int GetLinkState(Database& db, qint64 openResId, qint64 cellResId)

@@ -24,9 +24,12 @@ struct CheckoutOffer {
 // checked out already or more than one of them is still open: the last open one leaves with the
 // whole reservation. Throws DbError.
 CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today);
-// Sets the stay's check-out time to now; UndoCheckout empties it. Throws DbError.
-void SetCheckout(Database& db, qint64 rentId, const QDateTime& now);
-void UndoCheckout(Database& db, qint64 rentId);
+// Sets the stay's check-out time to now; UndoCheckout empties it. Each writes only while the
+// stay still stands as the menu offered it, checked inside the write (another desk may have
+// checked it out, undone that, or checked out the others meanwhile): otherwise nothing is written
+// and the answer says why in Dutch; "" when written. Throws DbError.
+QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now);
+QString UndoCheckout(Database& db, qint64 rentId);
 
 // How reservation cellResId stands to the reservation open in the editor (openResId): 0 when the
 // open one no longer exists, -1 when both are in one link group, else 1. Throws DbError.

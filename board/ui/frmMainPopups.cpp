@@ -238,8 +238,14 @@ void frmMain::mnuCheckout_Click()
 {
     if (m_checkoutRentId == 0)
         return;
-    if (!menuAction(u"mnuCheckout_Click"_s, [this] { BoardPopups::SetCheckout(*gDB, m_checkoutRentId, Clock::Now()); }))
+    QString refused;
+    if (!menuAction(u"mnuCheckout_Click"_s, [this, &refused] { refused = BoardPopups::SetCheckout(*gDB, m_checkoutRentId, Clock::Now()); }))
         return;
+    if (!refused.isEmpty()) {
+        Msg::Box(refused, u"Checkout"_s, Msg::Ok, Msg::Warning);
+        ShowSchema(0);
+        return;
+    }
     m_Schema->SetStayItalic(m_checkoutResId, m_checkoutRentId, m_checkoutFrom, true);
     if (IReservationEditor* ed = Editor(); ed && ed->ResID() == m_checkoutResId && ed->SelectedTabKey() == u"picRent"_s)
         ed->ShowRent(false);
@@ -249,8 +255,14 @@ void frmMain::mnuUndoCheckout_Click()
 {
     if (m_checkoutRentId == 0)
         return;
-    if (!menuAction(u"mnuUndoCheckout_Click"_s, [this] { BoardPopups::UndoCheckout(*gDB, m_checkoutRentId); }))
+    QString refused;
+    if (!menuAction(u"mnuUndoCheckout_Click"_s, [this, &refused] { refused = BoardPopups::UndoCheckout(*gDB, m_checkoutRentId); }))
         return;
+    if (!refused.isEmpty()) {
+        Msg::Box(refused, u"Undo Checkout"_s, Msg::Ok, Msg::Warning);
+        ShowSchema(0);
+        return;
+    }
     m_Schema->SetStayItalic(m_checkoutResId, m_checkoutRentId, m_checkoutFrom, false);
     if (IReservationEditor* ed = Editor(); ed && ed->ResID() == m_checkoutResId && ed->SelectedTabKey() == u"picRent"_s)
         ed->ShowRent(false);

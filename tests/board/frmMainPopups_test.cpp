@@ -224,6 +224,57 @@ private slots:
         QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, {{u":id"_s, orphan}}).toInt(), 0);
     }
 
+    // "Checkout" and "Undo Checkout" chosen after another desk acted on the reservation while the
+    // menu was open (a second connection commits as that desk does): nothing is written, the desk
+    // is told why, and the board shows what is stored.
+    void checkoutAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("deskB");  // :id this stay, :other the other open one, :res the reservation
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("outAfter");  // this stay's check-out time is set afterwards
+        QTest::newRow("checkout: checked out there") << u"mnuCheckout"_s << u"UPDATE tblRents SET TimeTo = :t WHERE ID = :id"_s
+                                                     << u"al uitgecheckt"_s << true;
+        QTest::newRow("checkout: the other stay checked out there") << u"mnuCheckout"_s << u"UPDATE tblRents SET TimeTo = :t WHERE ID = :other"_s
+                                                                    << u"de laatste kooi vertrekt met de hele reservatie"_s << false;
+        QTest::newRow("checkout: reservation no longer checked in") << u"mnuCheckout"_s
+                                                                    << u"UPDATE tblReservations SET ResState = 'U' WHERE ID = :res"_s
+                                                                    << u"niet meer ingecheckt"_s << false;
+        QTest::newRow("undo: undone there") << u"mnuUndoCheckout"_s << u"UPDATE tblRents SET TimeTo = NULL WHERE ID = :id"_s
+                                            << u"al ongedaan gemaakt"_s << false;
+    }
+    void checkoutAgainstAnotherDesk()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        QFETCH(bool, outAfter);
+        const auto out = [&] { return !gDB->Open(u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).IsNull(u"TimeTo"_s); };
+        if (item == u"mnuUndoCheckout"_s) {
+            gDB->Execute(u"UPDATE tblRents SET TimeTo = :t WHERE ID = :id"_s, {{u":t"_s, at(2026, 12, 11, 9)}, {u":id"_s, f.rentCheckedIn}});
+            w->ShowSchema(0);
+        }
+        // The other desk acts while the menu is open, just before the item is chosen.
+        Params p;
+        for (const auto& [k, v] : Params{{u":t"_s, at(2026, 12, 11, 10)}, {u":id"_s, f.rentCheckedIn}, {u":other"_s, rentCatIn},
+                                         {u":res"_s, f.resCheckedIn}})
+            if (deskB.contains(k))
+                p.append({k, v});
+        frmMain::SetPopupRunner([&](QMenu& m) {
+            env->OpenAnother()->Execute(deskB, p);
+            for (QAction* a : m.actions())
+                if (a->objectName() == item)
+                    a->trigger();
+        });
+        env->ClearMessages();
+        rightClick(f.cageK2, at(2026, 12, 11));
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages()[0].contains(told), qPrintable(env->Messages()[0]));
+        QCOMPARE(out(), outAfter);
+        if (QTest::currentDataTag() == QByteArray("checkout: checked out there"))
+            QCOMPARE(gDB->Open(u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).Date(u"TimeTo"_s), at(2026, 12, 11, 10));
+    }
+
     // A stay without reservation another desk changed after the board read it (a second connection
     // commits as that desk does) is deleted only after a question naming the change, by the
     // double-click; "Nee" keeps it and the board shows it as stored, so the pop-up then deletes it
