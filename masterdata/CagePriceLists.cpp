@@ -181,7 +181,41 @@ qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString&
     return newId;
 }
 
-QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice)
+namespace {
+qint64 centsOf(double v) { return std::llround(v * 100.0); }
+const QString kListGone = QStringLiteral("Deze prijslijst werd intussen op een andere werkpost gewist; er werd niets gewijzigd.");
+
+// The list's own row as stored now, held until the transaction ends; nullopt when it is gone.
+std::optional<ListHead> heldList(Database& db, qint64 listId)
+{
+    const Params id{{QStringLiteral(":pID"), listId}};
+    db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET ID = ID WHERE ID = :pID"), id);
+    Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblRoomWeekDays WHERE ID = :pID"), id);
+    if (rs.IsEOF())
+        return std::nullopt;
+    return ListHead{listId, rs.Date(QStringLiteral("DateFrom")).date(), settingsOf(rs)};
+}
+
+QString dayText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("(leeg)"); }
+
+// What the stored list holds otherwise than read, one line each.
+QStringList differences(const ListHead& read, const ListHead& now)
+{
+    QStringList out;
+    if (read.dateFrom != now.dateFrom)
+        out << QStringLiteral("Startdatum: nu \"%1\"").arg(dayText(now.dateFrom));
+    if (centsOf(read.settings.dayPrice) != centsOf(now.settings.dayPrice))
+        out << QStringLiteral("Basisprijs: nu \"%1\"").arg(modMath::Format2Dec(now.settings.dayPrice));
+    if (read.settings.days != now.settings.days || read.settings.nights != now.settings.nights)
+        out << QStringLiteral("Weekdagen en nachten gewijzigd");
+    if (centsOf(read.settings.discount) != centsOf(now.settings.discount) || read.settings.firstDayDiscount != now.settings.firstDayDiscount)
+        out << QStringLiteral("Korting: nu \"%1\"").arg(modMath::Format2Dec(now.settings.discount));
+    return out;
+}
+}
+
+QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice, const std::optional<ListHead>& read,
+                   bool* changedElsewhere)
 {
     QString refusal = CheckStartDate(db, dateFrom, listId);
     if (!refusal.isEmpty())
@@ -189,17 +223,54 @@ QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QSt
     const std::optional<double> price = basePriceOf(basePrice, refusal);
     if (!price)
         return refusal;
-    db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DateFrom = :pDay, DayPrice = :pPrice WHERE ID = :pID"),
-               {{QStringLiteral(":pDay"), dayStart(dateFrom)}, {QStringLiteral(":pPrice"), *price}, {QStringLiteral(":pID"), listId}});
+    const Params id{{QStringLiteral(":pID"), listId}};
+    if (!read) {
+        db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DateFrom = :pDay, DayPrice = :pPrice WHERE ID = :pID"),
+                   {{QStringLiteral(":pDay"), dayStart(dateFrom)}, {QStringLiteral(":pPrice"), *price}, {QStringLiteral(":pID"), listId}});
+        return {};
+    }
+    TransGuard trans(db, true);
+    const std::optional<ListHead> now = heldList(db, listId);
+    const auto refuse = [&](const QString& why) {
+        if (changedElsewhere)
+            *changedElsewhere = true;
+        return why;
+    };
+    if (!now)
+        return refuse(kListGone);
+    // Only what was typed over what was read is written, and only over what was read.
+    const bool dateTyped = dateFrom != read->dateFrom, priceTyped = centsOf(*price) != centsOf(read->settings.dayPrice);
+    QStringList conflicts;
+    if (dateTyped && now->dateFrom != read->dateFrom && now->dateFrom != dateFrom)
+        conflicts << QStringLiteral("Startdatum: nu \"%1\"").arg(dayText(now->dateFrom));
+    if (priceTyped && centsOf(now->settings.dayPrice) != centsOf(read->settings.dayPrice) && centsOf(now->settings.dayPrice) != centsOf(*price))
+        conflicts << QStringLiteral("Basisprijs: nu \"%1\"").arg(modMath::Format2Dec(now->settings.dayPrice));
+    if (!conflicts.isEmpty())
+        return refuse(QStringLiteral("Op een andere werkpost werd deze prijslijst intussen gewijzigd:\n- ") + conflicts.join(QStringLiteral("\n- "))
+                      + QStringLiteral("\n\nEr werd niets gewijzigd; het scherm toont nu de bewaarde prijslijst."));
+    if (dateTyped)
+        db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DateFrom = :pDay WHERE ID = :pID"), {{QStringLiteral(":pDay"), dayStart(dateFrom)}, {QStringLiteral(":pID"), listId}});
+    if (priceTyped)
+        db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = :pPrice WHERE ID = :pID"), {{QStringLiteral(":pPrice"), *price}, {QStringLiteral(":pID"), listId}});
+    trans.Commit();
     return {};
 }
 
-void Delete(Database& db, qint64 listId)
+QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read)
 {
-    TransGuard trans(db);
+    TransGuard trans(db, true);
+    if (read) {
+        const std::optional<ListHead> now = heldList(db, listId);
+        if (!now)
+            return {};
+        // A list another desk changed since the window read it goes only once its user was told.
+        if (QStringList changes = differences(*read, *now); !changes.isEmpty())
+            return changes;
+    }
     for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice"), QStringLiteral("tblRoomWeekDays")})
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(table), {{QStringLiteral(":pID"), listId}});
     trans.Commit();
+    return {};
 }
 
 void SaveSettings(Database& db, qint64 listId, const Settings& s)

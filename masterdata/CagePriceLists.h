@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -89,10 +90,17 @@ qint64 NewBlank(Database& db, const QDate& dateFrom, const QString& basePrice, Q
 // are not copied. As NewBlank otherwise.
 qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString& basePrice, QString& refusal);
 // Moves a list (cells included) to another start date and base price; the refusal or an empty
-// text. Throws DbError.
-QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice);
-// Deletes a list and its cells in both cell tables, all or nothing. Throws DbError.
-void Delete(Database& db, qint64 listId);
+// text. With read (the list as the window read it) only the date or price typed over what was
+// read is written, and only while the list still holds what was read there: a list another desk
+// changed meanwhile in what was typed, or deleted, is refused (changedElsewhere set) and nothing
+// is written. Throws DbError.
+QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice, const std::optional<ListHead>& read = std::nullopt,
+                   bool* changedElsewhere = nullptr);
+// Deletes a list and its cells in both cell tables, all or nothing. With read (the list as the
+// window read it) a list whose own row another desk changed meanwhile is kept: the answer names
+// what is stored now, one line each, for the question the caller asks before it deletes without
+// read. Empty when deleted (or gone already). Throws DbError.
+QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read = std::nullopt);
 // Writes a list's base price, weekday split and discount. Throws DbError.
 void SaveSettings(Database& db, qint64 listId, const Settings& settings);
 // Writes one cell: an empty text deletes it, an amount updates or adds it; false (nothing

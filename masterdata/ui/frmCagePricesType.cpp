@@ -641,9 +641,13 @@ void frmCagePricesType::ChangeDate(const QDate& date, const QString& basePrice)
     if (m_ReadOnly || id == 0)
         return;
     try {
-        const QString refusal = CagePriceLists::ChangeDate(*gDB, id, date, basePrice);
+        // The list as this window read it: another desk's change of what is typed here stays.
+        bool elsewhere = false;
+        const QString refusal = CagePriceLists::ChangeDate(*gDB, id, date, basePrice, ListHead{id, m_ListDate, m_read.settings}, &elsewhere);
         if (!refusal.isEmpty()) {
             Msg::Box(refusal, QStringLiteral("Kooiprijzen"), Msg::Ok, Msg::Warning);
+            if (elsewhere)
+                ShowListOfDates(id);
             return;
         }
     } catch (const DbError& e) {
@@ -663,7 +667,18 @@ void frmCagePricesType::cmdDelete_Click()
         != Msg::Ok)
         return;
     try {
-        Delete(*gDB, id);
+        // The list as this window read it: one another desk changed since goes only when the user
+        // still wants it to.
+        const QStringList changes = Delete(*gDB, id, ListHead{id, m_ListDate, m_read.settings});
+        if (!changes.isEmpty()) {
+            if (Msg::Box(RowMerge::RecordDeleteQuestion(QStringLiteral("deze prijslijst"), changes), QStringLiteral("Verwijderen Prijslijst"),
+                         Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                != Msg::Yes) {
+                ShowListOfDates(id);
+                return;
+            }
+            Delete(*gDB, id);
+        }
     } catch (const DbError& e) {
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdDelete_Click"), e.number, e.description);
         return;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // Two desks on the price window: what desk A does in its window, what desk B commits meanwhile on
 // a connection of its own, and what must be stored after A's "Opslaan".
@@ -531,6 +533,68 @@ private slots:
         QTest::mouseClick(w.cmdSave, Qt::LeftButton);
         stored(db, f, w);
         QCOMPARE(env.Messages(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
+    // "Datum wijzigen" and "Lijst Verwijderen" after another desk changed the list (a second
+    // connection commits as that desk does): the date dialog writes only what was typed there, and
+    // refuses what the other desk changed too; the delete asks first, naming the change.
+    void listCommandsAgainstAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("command");  // "date" or "delete"
+        QTest::addColumn<QString>("price");    // the base price typed in the date dialog ("" as shown)
+        QTest::addColumn<QString>("told");     // "" nothing said (the delete's own question aside)
+        QTest::addColumn<double>("priceAfter");
+        QTest::addColumn<bool>("moved");       // the list starts on 01/02/2026 afterwards (date) / is gone (delete)
+        QTest::newRow("date: only the date typed") << u"date"_s << QString() << QString() << 50.0 << true;
+        QTest::newRow("date: price typed too") << u"date"_s << u"48"_s << u"Basisprijs: nu \"50,00\""_s << 50.0 << false;
+        QTest::newRow("delete: Nee") << u"delete"_s << QString() << u"- Basisprijs: nu \"50,00\""_s << 50.0 << false;
+        QTest::newRow("delete: Ja") << u"delete"_s << QString() << u"- Basisprijs: nu \"50,00\""_s << 50.0 << true;
+    }
+    void listCommandsAgainstAnotherDesk()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, price);
+        QFETCH(QString, told);
+        QFETCH(double, priceAfter);
+        QFETCH(bool, moved);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        showDogs(w);
+        env.OpenAnother()->Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = 50 WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}});
+        env.ClearMessages();
+        const auto stored = [&](const char* field) {
+            return db.Scalar(QStringLiteral("SELECT %1 FROM tblRoomWeekDays WHERE ID = :l").arg(QLatin1String(field)), {{QStringLiteral(":l"), f.priceList}});
+        };
+        if (command == u"date"_s) {
+            w.m_RunDateDialog = [&](frmGetDate& dlg) {
+                dlg.Form_Load();
+                dlg.MonthView1->setSelectedDate(QDate(2026, 2, 1));
+                if (!price.isEmpty())
+                    dlg.txtBasePrice->setText(price);
+                return int(QDialog::Accepted);
+            };
+            w.cmdChangeDate->click();
+            QCOMPARE(stored("DayPrice").toDouble(), priceAfter);
+            QCOMPARE(stored("DateFrom").toDateTime().date() == QDate(2026, 2, 1), moved);
+            QCOMPARE(env.Messages().size(), told.isEmpty() ? 0 : 1);
+        } else {
+            // The delete's own question "Ok", the one about the change as the row says.
+            const bool yes = QTest::currentDataTag() == QByteArray("delete: Ja");
+            Msg::SetHandler([yes, asked = 0](const Msg::Request&) mutable {
+                Msg::Answer a;
+                a.button = ++asked == 1 ? Msg::Ok : yes ? Msg::Yes : Msg::No;
+                return a;
+            });
+            w.cmdDelete_Click();
+            QCOMPARE(env.Messages().size(), 2);
+            QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoomWeekDays WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}}).toInt(),
+                     moved ? 0 : 1);
+        }
+        if (!told.isEmpty())
+            QVERIFY2(env.Messages().last().contains(told), qPrintable(env.Messages().last()));
     }
 
     // A box held back counts as typed over what is stored now: saving again writes it.
