@@ -217,19 +217,20 @@ QStringList differences(const ListHead& read, const ListHead& now)
 QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QString& basePrice, const std::optional<ListHead>& read,
                    bool* changedElsewhere)
 {
+    // The free start day is checked inside the write, as what is compared below.
+    TransGuard trans(db, true);
     QString refusal = CheckStartDate(db, dateFrom, listId);
     if (!refusal.isEmpty())
         return refusal;
     const std::optional<double> price = basePriceOf(basePrice, refusal);
     if (!price)
         return refusal;
-    const Params id{{QStringLiteral(":pID"), listId}};
     if (!read) {
         db.Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DateFrom = :pDay, DayPrice = :pPrice WHERE ID = :pID"),
                    {{QStringLiteral(":pDay"), dayStart(dateFrom)}, {QStringLiteral(":pPrice"), *price}, {QStringLiteral(":pID"), listId}});
+        trans.Commit();
         return {};
     }
-    TransGuard trans(db, true);
     const std::optional<ListHead> now = heldList(db, listId);
     const auto refuse = [&](const QString& why) {
         if (changedElsewhere)

@@ -41,9 +41,8 @@ bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariant
     if (hireId > 0)
         modCamp::RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, hireId}}).toLongLong());
     if (hireId > 0 && !read.isEmpty()) {
-        // Only the extra as the grid shows it goes; one gone already is no change of another desk.
-        QStringList changes = modCamp::LineChangedSince(db, hireId, modCamp::LineTable::Hires, read);
-        changes.removeIf([](const QString& c) { return c.endsWith(u" werd gewist"_s); });
+        // Only the extra as the grid shows it goes.
+        const QStringList changes = modCamp::LineChangedSince(db, hireId, modCamp::LineTable::Hires, read);
         if (!changes.isEmpty()) {
             if (elsewhere)
                 *elsewhere = changes;

@@ -832,13 +832,12 @@ LinesRead LinesStored(Database& db, qint64 resId, LineTable table)
     return out;
 }
 
-namespace {
-QStringList changedSince(Database& db, LineTable table, const QString& where, const Params& params, const LinesRead& read)
+QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read)
 {
     RowMerge::Parts parts;
     parts.table = tableName(table);
-    parts.where = where;
-    parts.params = params;
+    parts.where = u"ResID = :pResID"_s;
+    parts.params = {{u":pResID"_s, resId}};
     parts.read = read;
     const auto value = [](const QVariantMap& row, const char* field) { return RowMerge::ValueIn(row, QString::fromLatin1(field)); };
     parts.name = [&db, table, value](const QVariantMap& row) {
@@ -852,16 +851,13 @@ QStringList changedSince(Database& db, LineTable table, const QString& where, co
     parts.change = [&db, table](const RowMerge::Conflict& c) { return conflictTexts(db, tableName(table), fieldsOf(table), {c}).value(0); };
     return RowMerge::PartsChanged(db, parts);
 }
-}
-
-QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read)
-{
-    return changedSince(db, table, u"ResID = :pResID"_s, {{u":pResID"_s, resId}}, read);
-}
 
 QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const QVariantMap& read)
 {
-    return changedSince(db, table, u"ID = :pID"_s, {{u":pID"_s, lineId}}, {{lineId, read}});
+    RowMerge::Stored stored(db, tableName(table), u"ID = :pID"_s, {{u":pID"_s, lineId}});
+    if (!stored.Find(lineId))
+        return {};
+    return conflictTexts(db, tableName(table), fieldsOf(table), RowMerge::ChangedSince(stored.Row(), read));
 }
 
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)

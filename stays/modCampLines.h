@@ -142,7 +142,8 @@ LinesRead LinesStored(Database& db, qint64 resId, LineTable table);
 // line each, a line changed (with what is stored now), deleted or added, named as the grid's
 // messages name it. Reads inside the caller's write transaction. Throws DbError.
 QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const LinesRead& read);
-// The same for one line (lineId) as read: changed or deleted since.
+// The fields of one line (lineId) another desk changed since it was read, one line each with
+// what is stored now; empty when it is stored as read or gone already. Throws DbError.
 QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const QVariantMap& read);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
