@@ -3,16 +3,13 @@
 
 class Database;
 
-// Serialises a read-then-write between workstations. Call inside a transaction begun with
-// Database::BeginTrans(true): on SQLite that transaction already holds the one write lock
-// (BEGIN IMMEDIATE); on PostgreSQL a transaction-scoped advisory lock on the name is taken,
-// held until the outer transaction commits or rolls back. Throws DbError.
+// Serialises a read-then-write between workstations. Every write transaction
+// (Database::BeginTrans(true)) already holds the database's one write lock on either engine; a
+// read transaction that is about to write takes it here, held until the outer transaction commits
+// or rolls back. The name says what the caller relies on the lock for. Throws DbError.
 //
-// One order on every path, so that two desks never wait for each other: a transaction that takes
-// the accounting export's lock takes it first, before the booking and number locks and before it
-// writes any row (the export writes the reservations' and bills' rows while it holds its lock).
-// A save that may need it later (a change of an invoiced reservation's stays, extras or discount)
-// takes it up front.
+// There is one lock, so two desks never wait for each other in a circle. A save that may need it
+// (a change of an invoiced reservation's stays, extras or discount) begins as a write transaction.
 namespace WriteLock {
 // The lock names in use.
 inline constexpr const char* kBookings = "tavo.bookings";  // checking and writing stays

@@ -200,6 +200,19 @@ bool readsOnly(const QString& sql)
     return select.match(sql).hasMatch() && !effects.match(sql).hasMatch();
 }
 
+// An insert, update or delete of a table the workstations share; the connection's own temporary
+// tables are no other workstation's business.
+bool writesSharedRows(const QString& sql)
+{
+    static const QRegularExpression write(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][\\w.]*|\\[\\w+\\])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = write.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const SchemaTable* t = Schema::Find(m.captured(1));
+    return t && !t->temporary;
+}
+
 void releaseStatementSavepoint(const Database& db)
 {
     bool& held = keptStatements(&db).statementSavepoint;
@@ -579,6 +592,7 @@ void Database::Close()
                 } catch (const DbError& e) {
                     Global::LogDbError(e, QStringLiteral("Database: Close"));
                     m_transLevel = 0;
+                    m_writeLockLevel = 0;
                 }
             }
             dropKeptStatements(this);
@@ -804,6 +818,14 @@ auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
 template <class F>
 auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::declval<QSqlQuery&>()))
 {
+    // A write on its own is a write transaction of its own: it waits for the write lock as the
+    // SQLite file makes it wait, so it never lands between another workstation's check and commit.
+    if (m_transLevel == 0 && !m_dialect->WriteLockSql().isEmpty() && writesSharedRows(sql)) {
+        TransGuard trans(*this, true);
+        auto answer = WithRetry(sql, std::forward<F>(body));
+        trans.Commit();
+        return answer;
+    }
     EnsureConnected(sql);
     return RetryOnLock(sql, [&] {
         // Where a failed statement spoils the whole transaction, a savepoint around each statement
@@ -965,7 +987,8 @@ void Database::BeginTrans(bool write)
     // The last statement's savepoint goes first: released later, it would take the new level along.
     if (m_transLevel > 0 && m_dialect->FailureSpoilsTransaction())
         releaseStatementSavepoint(*this);
-    // A write transaction on SQLite waits for the write lock like any locked statement.
+    const QString lockSql = write && m_writeLockLevel == 0 ? m_dialect->WriteLockSql() : QString();
+    // A write transaction waits for the write lock like any locked statement.
     RetryOnLock(sql, [&] {
         QSqlQuery q(Handle());
         try {
@@ -975,11 +998,42 @@ void Database::BeginTrans(bool write)
                 ConnectionBroke(sql);
             throw;
         }
+        if (!lockSql.isEmpty()) {
+            QSqlQuery lock(Handle());
+            try {
+                PrepareAndRun(lock, lockSql, {}, true);
+            } catch (const DbError& e) {
+                if (e.number == DbErr::ConnectionLost)
+                    ConnectionBroke(lockSql);
+                // A failed statement spoils the level just begun: it goes, and a retry begins it anew.
+                QSqlQuery undo(Handle());
+                if (m_transLevel == 0) {
+                    undo.exec(QStringLiteral("ROLLBACK"));
+                } else {
+                    undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tavo_level%1").arg(m_transLevel + 1));
+                    undo.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(m_transLevel + 1));
+                }
+                throw;
+            }
+        }
         return 0;
     });
     ++m_transLevel;
+    if (!lockSql.isEmpty())
+        m_writeLockLevel = m_transLevel;
     if (gDB == this)
         gTransLevel = m_transLevel;
+}
+
+void Database::HoldWriteLock()
+{
+    if (m_transLevel == 0 || m_writeLockLevel > 0)
+        return;
+    const QString lockSql = m_dialect->WriteLockSql();
+    if (lockSql.isEmpty())
+        return;
+    Execute(lockSql);
+    m_writeLockLevel = m_transLevel;
 }
 
 void Database::CommitTrans()
@@ -1003,6 +1057,8 @@ void Database::CommitTrans()
         throw DbError(m_dialect->MapError(e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
     }
     --m_transLevel;
+    // A savepoint released hands its locks to the level around it.
+    m_writeLockLevel = std::min(m_writeLockLevel, m_transLevel);
     if (gDB == this)
         gTransLevel = m_transLevel;
 }
@@ -1024,6 +1080,9 @@ void Database::Rollback()
         q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
     }
     --m_transLevel;
+    // Rolled back, the level gives up the locks it took.
+    if (m_writeLockLevel >= level)
+        m_writeLockLevel = 0;
     if (gDB == this)
         gTransLevel = m_transLevel;
 }

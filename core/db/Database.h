@@ -155,12 +155,19 @@ public:
     int Update(const QString& table, const QString& keyField, const QVariant& keyValue, const Params& values);
 
     // Transactions. Level 1 is a real transaction; deeper levels are savepoints. A write
-    // transaction takes the write lock at once (SQLite BEGIN IMMEDIATE) so that what it reads
-    // stays true until it commits.
+    // transaction takes the database's one write lock at once (SQLite BEGIN IMMEDIATE, on a server
+    // the dialect's WriteLockSql), so that one workstation writes at a time and what it reads stays
+    // true until it commits. A single insert, update or delete outside any transaction runs as a
+    // write transaction of its own. A write level inside a read transaction takes the lock when it
+    // begins, for the rest of the transaction.
     void BeginTrans(bool write = false);
     void CommitTrans();
     void Rollback();
     int TransLevel() const { return m_transLevel; }
+    // Takes the write lock for the open transaction where it does not hold it yet; throws DbError
+    // when another workstation holds it longer than the lock waits allow.
+    void HoldWriteLock();
+    bool HoldsWriteLock() const { return m_writeLockLevel > 0; }
 
     // How long one wait for another workstation's lock lasts before the statement is retried.
     static constexpr int kLockWaitMs = 200;
@@ -221,6 +228,7 @@ private:
     QString m_path;
     const SqlDialect* m_dialect = &SqlDialect::Sqlite();
     int m_transLevel = 0;
+    int m_writeLockLevel = 0;  // the level whose transaction or savepoint took the write lock; 0: none
     QString m_schema;
     bool m_lost = false;  // the connection to the server broke and has not been made again
 };

@@ -122,12 +122,17 @@ QString PostgresDialect::LastInsertIdSql() const { return QStringLiteral("SELECT
 
 QString PostgresDialect::BeginSql(bool) const { return QStringLiteral("BEGIN"); }
 
-void PostgresDialect::HoldWriteLock(Database& db, const QString& name) const
+// The server lets transactions write side by side; the program's checks (is the cage free, is the
+// number unused, is the row as the window read it) hold only while no other workstation writes
+// between the check and the commit, as on the SQLite file. So every write transaction takes one
+// lock of the database first. Keyed by schema, so hotels sharing one server do not wait for each
+// other. It waits lock_timeout, then fails as any lock does and is retried.
+QString PostgresDialect::WriteLockSql() const
 {
-    // Keyed by schema as well, so databases sharing one server do not wait for each other.
-    db.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || :pName))"),
-               {{QStringLiteral(":pName"), QStringLiteral("/") + name}});
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '/tavo.write'))");
 }
+
+void PostgresDialect::HoldWriteLock(Database& db, const QString&) const { db.HoldWriteLock(); }
 
 QString PostgresDialect::TempTable(const QString& table) const { return QStringLiteral("pg_temp.") + table; }
 

@@ -32,6 +32,7 @@ public:
     qint64 InsertRow(Database& db, const QString& insertSql, const Params& bound, const SchemaTable& t, bool explicitKey) const override;
     QString LastInsertIdSql() const override;
     QString BeginSql(bool write) const override;
+    QString WriteLockSql() const override;
     bool FailureSpoilsTransaction() const override { return true; }
     void HoldWriteLock(Database& db, const QString& name) const override;
     QString TempTable(const QString& table) const override;

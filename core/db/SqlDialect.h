@@ -53,10 +53,16 @@ public:
     // The statement that opens a transaction; a write transaction takes the write lock at once
     // where the engine has one lock for the whole database.
     virtual QString BeginSql(bool write) const = 0;
+    // Where BEGIN takes no lock of the whole database: the statement that takes the database's one
+    // write lock for the rest of the open transaction, so that one workstation writes at a time and
+    // what a write transaction checked holds until it commits. Empty where BeginSql already does.
+    virtual QString WriteLockSql() const { return {}; }
     // True when a failed statement spoils the open transaction, so that every statement inside one
     // runs under a savepoint of its own.
     virtual bool FailureSpoilsTransaction() const = 0;
-    // Serialises a read-then-write between workstations inside a write transaction, under a name.
+    // Serialises a read-then-write between workstations inside a transaction: takes the one write
+    // lock (Database::HoldWriteLock) where the transaction does not hold it yet. The name says what
+    // the caller relies on the lock for.
     virtual void HoldWriteLock(Database& db, const QString& name) const = 0;
 
     // A temporary table's name qualified with the connection's own temporary schema.

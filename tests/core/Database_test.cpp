@@ -621,6 +621,96 @@ private slots:
         Database::SetConnectionHandler({});
     }
 
+    // One workstation writes at a time on either engine: what a write checks holds until it
+    // commits, whether the write is a transaction or a single statement. Desk A has checked and
+    // written but not committed yet; desk B makes the same check meanwhile, waits for A, and then
+    // sees A's row.
+    void aCheckHoldsUntilItsCommit_data()
+    {
+        QTest::addColumn<bool>("singleStatement");
+        QTest::newRow("write transaction") << false;
+        QTest::newRow("single statement") << true;
+    }
+    void aCheckHoldsUntilItsCommit()
+    {
+        QFETCH(bool, singleStatement);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        std::unique_ptr<Database> deskA = otherWorkstation(env.db());
+        Database& deskB = env.db();
+        const QString doneNotes = QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE Done <> 0");
+        const auto noteOnce = [&](Database& db, const QString& code) {
+            if (singleStatement)
+                return db.Execute(QStringLiteral("INSERT INTO tblNotes (Code, Done) SELECT :pCode, 1 WHERE NOT EXISTS "
+                                                 "(SELECT 1 FROM tblNotes WHERE Done <> 0)"),
+                                  {{QStringLiteral(":pCode"), code}})
+                       > 0;
+            TransGuard trans(db, true);
+            if (db.Scalar(doneNotes).toInt() > 0)
+                return false;
+            db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), code}, {QStringLiteral("Done"), 1}});
+            trans.Commit();
+            return true;
+        };
+        deskA->BeginTrans(true);
+        QVERIFY(noteOnce(*deskA, QStringLiteral("A")));
+        int waits = 0;
+        Database::SetLockHandler([&](const DbError&, int) {
+            if (++waits == 1)
+                deskA->CommitTrans();
+            return waits < 5;
+        });
+        const bool storedB = noteOnce(deskB, QStringLiteral("B"));
+        Database::SetLockHandler({});
+        if (deskA->TransLevel() > 0)
+            deskA->CommitTrans();
+        QVERIFY(waits >= 1);
+        QVERIFY(!storedB);
+        QCOMPARE(deskB.Scalar(doneNotes).toInt(), 1);
+        QCOMPARE(deskB.Scalar(QStringLiteral("SELECT Code FROM tblNotes")).toString(), QStringLiteral("A"));
+    }
+
+    // A write level inside a read transaction takes the lock too, and a level rolled back gives it
+    // up: another desk writes after it.
+    void aWriteLevelInsideAReadTakesTheLock()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        std::unique_ptr<Database> other = otherWorkstation(env.db());
+        Database& db = env.db();
+        db.BeginTrans(false);
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes"));
+        db.BeginTrans(true);
+        db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("mine")}});
+        int waits = 0;
+        Database::SetLockHandler([&](const DbError&, int) {
+            ++waits;
+            db.CommitTrans();
+            db.CommitTrans();
+            return true;
+        });
+        other->Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("other")}});
+        Database::SetLockHandler({});
+        QCOMPARE(waits, 1);
+        QCOMPARE(db.TransLevel(), 0);
+        QCOMPARE(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 2);
+
+        db.BeginTrans(false);
+        db.BeginTrans(true);
+        db.Rollback();
+        Database::SetLockHandler([&](const DbError&, int) {
+            ++waits;
+            return false;
+        });
+        other->Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("after")}});
+        Database::SetLockHandler({});
+        db.CommitTrans();
+        QCOMPARE(waits, 1);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 3);
+    }
+
     // Another workstation holds the write lock: the status bar says that this one waits, and
     // shows what it showed before once the wait is over.
     void waitingForAWriteLockShowsInTheStatusBar()
