@@ -820,11 +820,17 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
 {
     // A write on its own is a write transaction of its own: it waits for the write lock as the
     // SQLite file makes it wait, so it never lands between another workstation's check and commit.
-    if (m_transLevel == 0 && !m_dialect->WriteLockSql().isEmpty() && writesSharedRows(sql)) {
-        TransGuard trans(*this, true);
-        auto answer = WithRetry(sql, std::forward<F>(body));
-        trans.Commit();
-        return answer;
+    // The first write inside a read transaction takes the lock for the rest of it, as the file's
+    // lock is taken at a read transaction's first write.
+    if (m_writeLockLevel == 0 && !m_dialect->WriteLockSql().isEmpty() && writesSharedRows(sql)) {
+        if (m_transLevel > 0) {
+            HoldWriteLock();
+        } else {
+            TransGuard trans(*this, true);
+            auto answer = WithRetry(sql, std::forward<F>(body));
+            trans.Commit();
+            return answer;
+        }
     }
     EnsureConnected(sql);
     return RetryOnLock(sql, [&] {

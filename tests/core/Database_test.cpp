@@ -671,6 +671,36 @@ private slots:
         QCOMPARE(deskB.Scalar(QStringLiteral("SELECT Code FROM tblNotes")).toString(), QStringLiteral("A"));
     }
 
+    // The first write inside a read transaction waits for another desk's write transaction, and
+    // from then on holds the lock itself until its commit.
+    void aWriteInsideAReadWaitsForTheWriter()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        std::unique_ptr<Database> deskA = otherWorkstation(env.db());
+        Database& deskB = env.db();
+        deskA->BeginTrans(true);
+        deskA->Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("A")}});
+        deskB.BeginTrans(false);
+        deskB.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes"));
+        QStringList waited;
+        Database::SetLockHandler([&](const DbError&, int) {
+            waited << (deskA->TransLevel() > 0 ? QStringLiteral("B") : QStringLiteral("A"));
+            if (deskA->TransLevel() > 0)
+                deskA->CommitTrans();
+            else
+                deskB.CommitTrans();
+            return true;
+        });
+        deskB.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("B")}});
+        deskA->Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("A2")}});
+        Database::SetLockHandler({});
+        QCOMPARE(waited, (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+        QCOMPARE(deskB.TransLevel(), 0);
+        QCOMPARE(deskB.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 3);
+    }
+
     // A write level inside a read transaction takes the lock too, and a level rolled back gives it
     // up: another desk writes after it.
     void aWriteLevelInsideAReadTakesTheLock()
