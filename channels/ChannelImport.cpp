@@ -311,6 +311,8 @@ QMap<qint64, QString> CageTypes(Database& db, const clsReservation& b, qint64 up
 Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
 {
     Reconciled out;
+    // The customer is compared and completed as stored: no other desk changes it in between.
+    TransGuard trans(db, true);
     Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), custId}});
     if (rs.IsEOF())
         return out;
@@ -325,6 +327,7 @@ Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
         for (int index : {1, 0, 7, 4, 5, 3, 8, 9, 2, 10, 19, 12, 13})
             values.append({field(index), g.value(index)});
         db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+        trans.Commit();
         out.created = true;
         return out;
     }
@@ -349,6 +352,7 @@ Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
     }
     if (!values.isEmpty())
         db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+    trans.Commit();
     return out;
 }
 

@@ -67,7 +67,7 @@ RowMerge::Outcome Delete(Database& db, Kind kind, qint64 id, const std::optional
 
 int RemoveUnnamed(Database& db)
 {
-    TransGuard trans(db);
+    TransGuard trans(db, true);
     int removed = 0;
     for (Kind k : {Kind::Payment, Kind::Reservation}) {
         const Names n = names(k);

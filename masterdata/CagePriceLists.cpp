@@ -158,17 +158,24 @@ std::optional<double> checkNewList(Database& db, const QDate& dateFrom, const QS
 
 qint64 NewBlank(Database& db, const QDate& dateFrom, const QString& basePrice, QString& refusal)
 {
+    // The day is checked free where no other desk can take it before the list is stored.
+    TransGuard trans(db, true);
     const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
-    return price ? insertList(db, dateFrom, *price) : 0;
+    if (!price)
+        return 0;
+    const qint64 newId = insertList(db, dateFrom, *price);
+    trans.Commit();
+    return newId;
 }
 
 qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString& basePrice, QString& refusal)
 {
+    // A list without its cells would price every day at its base price: all or nothing, and its
+    // day checked free where no other desk can take it meanwhile.
+    TransGuard trans(db, true);
     const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
     if (!price)
         return 0;
-    // A list without its cells would price every day at its base price: all or nothing.
-    TransGuard trans(db);
     const qint64 newId = insertList(db, dateFrom, *price);
     for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice")}) {
         db.Execute(QStringLiteral("INSERT INTO %1 (RateTypeID, CageTypeID, SeasonLevel, WeekDayOrWeekend, Persons, Price, ID) "

@@ -51,11 +51,15 @@ std::optional<QString> CodeLetter(const QString& field, QChar typed)
 
 qint64 AddExtra(Database& db)
 {
+    // Looked for and added while no other desk adds one: one new row however many desks add.
+    TransGuard trans(db, true);
     const QVariant open = db.Scalar(u"SELECT MIN(ID) FROM tblExtraItems WHERE ActiveID > 0 AND "_s + newItemCondition(db),
                                     {{u":pNew"_s, QString::fromLatin1(kNewItem)}});
     if (open.isValid() && !open.isNull())
         return open.toLongLong();
-    return db.Insert(u"tblExtraItems"_s, {{u"HireType"_s, u"H"_s}, {u"ActiveID"_s, 1}, {u"Name"_s, QString::fromLatin1(kNewItem)}, {u"BTWCode"_s, u"A"_s}});
+    const qint64 id = db.Insert(u"tblExtraItems"_s, {{u"HireType"_s, u"H"_s}, {u"ActiveID"_s, 1}, {u"Name"_s, QString::fromLatin1(kNewItem)}, {u"BTWCode"_s, u"A"_s}});
+    trans.Commit();
+    return id;
 }
 
 namespace {

@@ -30,8 +30,9 @@ int RewriteVatCodes(Database& db)
 
 int RewriteVatCodes(Database& db, const QString& cageCode, const QString& garageCode)
 {
-    // Row by row, so that a garage is recognised exactly as everywhere else.
-    TransGuard trans(db);
+    // Row by row, so that a garage is recognised exactly as everywhere else; the codes read stay
+    // as read until the rows are written.
+    TransGuard trans(db, true);
     QList<QPair<qint64, QString>> changes;
     {
         Recordset rs = db.Open(QStringLiteral("SELECT ID, Code, BTWCode FROM tblCages"));

@@ -392,7 +392,7 @@ void ResLifeCycle::SetRentsCheckOutTime(Database& db, qint64 resId, const QDateT
     if (!t.isValid())
         return;
     const QDateTime today(now.date(), QTime(0, 0));
-    TransGuard guard(db);
+    TransGuard guard(db, true);
     db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ResID = :pResID AND TimeTo IS NULL AND DateTo = :pDateTo"_s,
                {{u":pTimeTo"_s, timeOfDay(now.time())}, {u":pResID"_s, resId}, {u":pDateTo"_s, today}});
     db.Execute(u"UPDATE tblRents SET TimeTo = :pTimeTo WHERE ResID = :pResID AND TimeTo IS NULL AND DateTo < :pDateTo"_s,

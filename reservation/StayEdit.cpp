@@ -321,7 +321,8 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     }
     if (rentBefore > 0) {
         try {
-            TransGuard guard(db);
+            // Day prices missing are added as this desk finds them missing.
+            TransGuard guard(db, existing);
             if (existing)
                 EnsureDayPrices(db, rentBefore, oldCage, modMath::NzLong(cell(u"AnimalCount"_s)), oldFrom, oldTo,
                                 modMath::NzDouble(cell(u"SubTotal"_s)), c.rateTypeId);

@@ -413,6 +413,8 @@ void CPro::Quit() { m_mainForm.Quit(); }
 void CPro::CleanUpData(Database& db)
 {
     try {
+        // A customer found without reservations is deleted before another desk can give it one.
+        TransGuard trans(db, true);
         Recordset rs = db.Open(QStringLiteral("SELECT tblCustomers.ID FROM tblCustomers LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
                                               "WHERE tblReservations.ID IS NULL AND tblCustomers.LastName = :pName"),
                                {{QStringLiteral(":pName"), QStringLiteral("nieuw gast")}});
@@ -423,6 +425,7 @@ void CPro::CleanUpData(Database& db)
                 Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
             }
         }
+        trans.Commit();
     } catch (const DbError& e) {
         Global::LogDbError(e, QStringLiteral("CPro: CleanUpData"));
     }

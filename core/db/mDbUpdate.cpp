@@ -195,7 +195,7 @@ void RecordNewDatabase(Database& db)
 {
     if (!TableExists(db, QStringLiteral("dbUpdate")) && !CreateDbUpdateTable(db))
         return;
-    TransGuard trans(db);
+    TransGuard trans(db, true);
     SetUpdateDone(db, QString::fromLatin1(kUpdateAccounting));
     for (const SchemaUpdate& u : updates())
         SetUpdateDone(db, u.id);
@@ -366,10 +366,13 @@ void AddGlobalParam(const QString& name, const QString& value, const QString& de
     if (!gDB)
         return;
     try {
+        // Looked for and added while no other starting desk adds it.
+        TransGuard trans(*gDB, true);
         const Params key = {{QStringLiteral(":pName"), name}};
         if (gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblParams WHERE paramName = :pName"), key).toInt() == 0)
             gDB->Execute(QStringLiteral("INSERT INTO tblParams (paramName, paramValue, paramDescription) VALUES (:pName, :pValue, :pDesc)"),
                          {{QStringLiteral(":pName"), name}, {QStringLiteral(":pValue"), value}, {QStringLiteral(":pDesc"), description}});
+        trans.Commit();
     } catch (const DbError& e) {
         if (DbDamage::Is(e))
             throw;

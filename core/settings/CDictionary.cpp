@@ -121,7 +121,8 @@ void CreateWords()
         {"4", "SELECT [Type] AS W FROM tblCageTypes"},
     };
     try {
-        TransGuard trans(db);
+        // A word is looked up and added while no other desk adds it.
+        TransGuard trans(db, true);
         for (const Source& s : sources) {
             state(QString::fromLatin1(s.step));
             try {

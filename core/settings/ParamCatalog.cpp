@@ -250,7 +250,7 @@ void RunParamCatalog(Database& db)
     // then written again at the next start.
     bool written = false;
     guarded([&] {
-        TransGuard trans(db);
+        TransGuard trans(db, true);
         QStringList marks;
         Params ids;
         for (const HotelParamEntry& e : ParamCatalog::Entries()) {
@@ -274,7 +274,7 @@ void RunParamCatalog(Database& db)
     });
     Global::ShowSplashStatus(QStringLiteral("Processing Users"));
     guarded([&] {
-        TransGuard trans(db);
+        TransGuard trans(db, true);
         for (const RightRow& r : ParamCatalog::Rights())
             AddUserRights(db, r);
         trans.Commit();

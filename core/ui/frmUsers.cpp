@@ -360,19 +360,29 @@ void frmUsers::cmdOK_Click(int index)
                 Text2[1]->setFocus();
                 return;
             }
-            const Params byName{{QStringLiteral(":pName"), name}};
-            if (Database::Main().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), byName).toInt() > 0) {
-                Msg::Box(QStringLiteral("Deze gebruiker bestaat reeds"), ProgramName());
-            } else if (Database::Main().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"),
-                                               {{QStringLiteral(":pCode"), code}})
-                           .toInt()
-                       > 0) {
-                Msg::Box(QStringLiteral("Deze Code is reeds gebruikt"), ProgramName());
+            // The name and the code are checked unused where no other desk can take them before
+            // the user is stored; the message comes after the write lock is given up.
+            QString refusal;
+            bool codeTaken = false;
+            {
+                Database& db = Database::Main();
+                TransGuard trans(db, true);
+                if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), {{QStringLiteral(":pName"), name}}).toInt() > 0) {
+                    refusal = QStringLiteral("Deze gebruiker bestaat reeds");
+                } else if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"), {{QStringLiteral(":pCode"), code}}).toInt() > 0) {
+                    refusal = QStringLiteral("Deze Code is reeds gebruikt");
+                    codeTaken = true;
+                } else {
+                    db.Execute(QStringLiteral("INSERT INTO tblUsers (Name, LoginName) VALUES (:pName, :pCode)"),
+                               {{QStringLiteral(":pName"), name}, {QStringLiteral(":pCode"), code}});
+                    trans.Commit();
+                }
+            }
+            if (!refusal.isEmpty())
+                Msg::Box(refusal, ProgramName());
+            if (codeTaken) {
                 Text2[1]->setFocus();
                 return;
-            } else {
-                Database::Main().Execute(QStringLiteral("INSERT INTO tblUsers (Name, LoginName) VALUES (:pName, :pCode)"),
-                                         {{QStringLiteral(":pName"), name}, {QStringLiteral(":pCode"), code}});
             }
             BrowseMode();
             Refresh(name);
