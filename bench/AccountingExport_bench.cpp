@@ -4,6 +4,7 @@
 // undone before the next. Also the codes of 2,000 new invoice addresses. Aim: export ≤ 2 s.
 #include "bench/BenchHotel.h"
 #include "bench/BenchRows.h"
+#include "bench/LockProbe.h"
 #include "core/db/Database.h"
 #include "invoicing/AccountingCodes.h"
 #include "invoicing/AccountingExport.h"
@@ -64,16 +65,16 @@ void runEngine(const char* engine)
 
     QElapsedTimer clock;
     clock.start();
-    AccountingCodes::GenerateCodeID(db);
+    Probed(env, engine, "codes of the new addresses", [&] { return AccountingCodes::GenerateCodeID(db); });
     const double codesMs = clock.nsecsElapsed() / 1e6;
 
     std::vector<double> runs;
     int invoices = 0;
     for (int i = 0; i < 5; ++i) {
         clock.restart();
-        invoices = AccountingExport::Export(db, folders, QDate(2025, 12, 31), {}, false).invoices;
+        invoices = Probed(env, engine, "export", [&] { return AccountingExport::Export(db, folders, QDate(2025, 12, 31), {}, false).invoices; });
         runs.push_back(clock.nsecsElapsed() / 1e6);
-        AccountingExport::Undo(db, folders, QDate(2025, 12, 31));
+        Probed(env, engine, "undo of the export", [&] { return AccountingExport::Undo(db, folders, QDate(2025, 12, 31)); });
     }
     std::printf("%s: %d invoices exported in %.0f ms (median of 5; aim ≤ 2000 ms); codes of %d addresses %.0f ms\n", engine, invoices,
                 median(runs), kAddresses, codesMs);

@@ -6,6 +6,7 @@
 // and their query plan (on PostgreSQL, auto_explain shows them in the server's log).
 //   Availability_bench [<cages> <years>]
 #include "bench/BenchHotel.h"
+#include "bench/LockProbe.h"
 #include "channels/Availability.h"
 #include "channels/ChannelImport.h"
 #include "channels/clsReservation.h"
@@ -87,11 +88,13 @@ void runEngine(const char* engine, int cages, int years)
     });
     int rows = 0;
     const double full = timeMs(3, [&] {
-        clsWebUpdate u(db);
-        u.UpdateStardekk(true);
-        rows = 0;
-        while (!u.GetXml().isEmpty())
-            ++rows;
+        Probed(env, engine, "full availability", [&] {
+            clsWebUpdate u(db);
+            u.UpdateStardekk(true);
+            rows = 0;
+            while (!u.GetXml().isEmpty())
+                ++rows;
+        });
     });
     std::printf("%s: full availability, %d cages, %d years, %d stays, 365 days: %.0f ms (aim <= 1000), %d chunks\n", engine, cages, years, stays, full,
                 rows);

@@ -7,6 +7,7 @@
 //   ChannelFetch_bench            1000 bookings
 //   ChannelFetch_bench <count>    another number
 #include "bench/BenchHotel.h"
+#include "bench/LockProbe.h"
 #include "channels/BookingFetch.h"
 #include "channels/StardekkFetch.h"
 #include "channels/XmlFiles.h"
@@ -63,11 +64,11 @@ QByteArray hotelsNlAnswer(int count)
 
 // Reads an answer and prints how long it took.
 template <class F>
-void timed(const char* engine, Database& db, const QString& what, int count, const QByteArray& text, F&& read)
+void timed(const char* engine, const TestEnv& env, Database& db, const QString& what, int count, const QByteArray& text, F&& read)
 {
     QElapsedTimer t;
     t.start();
-    const bool stored = read(text);
+    const bool stored = Probed(env, engine, qPrintable(what), [&] { return read(text); });
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const int rows = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblXmlFiles")).toInt();
     std::printf("%s: %d %s (%.1f MB answer): read and stored in %.0f ms (aim: a thousand in <= 1000 ms), %d rows, stored %s\n", engine, count, qPrintable(what),
@@ -87,14 +88,14 @@ void runEngine(const char* engine, int count)
     FixtureHotel::Build(db);
     using StardekkFetch::Caller;
     for (const char* status : {"new", "modified"})
-        timed(engine, db, QStringLiteral("channel-manager bookings \"%1\"").arg(QLatin1String(status)), count, stardekkAnswer(count, status),
+        timed(engine, env, db, QStringLiteral("channel-manager bookings \"%1\"").arg(QLatin1String(status)), count, stardekkAnswer(count, status),
               [&](const QByteArray& t) { return StardekkFetch::ReadAnswer(db, t, Caller::Timer, QString()).stored; });
     const QByteArray booking = bookingAnswer(count);
-    timed(engine, db, QStringLiteral("Booking.com reservations, new (timer)"), count, booking,
+    timed(engine, env, db, QStringLiteral("Booking.com reservations, new (timer)"), count, booking,
           [&](const QByteArray& t) { return BookingFetch::ReadBookingAnswer(db, t, Caller::Timer, QString()).stored; });
-    timed(engine, db, QStringLiteral("Booking.com reservations, again (window, listed)"), count, booking,
+    timed(engine, env, db, QStringLiteral("Booking.com reservations, again (window, listed)"), count, booking,
           [&](const QByteArray& t) { return BookingFetch::ReadBookingAnswer(db, t, Caller::Window, QString()).waiting.size() == count; });
-    timed(engine, db, QStringLiteral("Hotels.nl bookings, new (window, listed)"), count, hotelsNlAnswer(count),
+    timed(engine, env, db, QStringLiteral("Hotels.nl bookings, new (window, listed)"), count, hotelsNlAnswer(count),
           [&](const QByteArray& t) { return BookingFetch::ReadHotelsNlAnswer(db, t, QString()).stored; });
 }
 }  // namespace
