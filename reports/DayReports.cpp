@@ -318,6 +318,8 @@ ColumnLook FormatColumn(int report, int extraCode, const QString& field, const Q
 
 std::optional<QString> SortExpression(int report, const QString& field)
 {
+    // Every expression names what the list's own query holds; a column without one sorts by its
+    // place in the list (CDBGrid::OrderByText).
     const auto is = [&field](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (is("Ochtend") || is("Middag") || is("Avond") || is("OwnFood"))
         return std::nullopt;
@@ -326,27 +328,22 @@ std::optional<QString> SortExpression(int report, const QString& field)
     // The rooming list's fields are those of its inner list only.
     if (report == DayReport::Rooming)
         return QString();
-    if (is("SumOfDaysCount") || is("MaxOfDateTo") || is("SumOfAnimalCount") || is("CountOfRooms"))
-        return u"tblCustomers.Code10, MAX(tblRents.DateTo)"_s;
-    if (is("Info"))
+    // The list of the day: the arrival or departure mark by the stay's arrival.
+    if (is("Info") && report == DayReport::Reservations)
         return u"tblRents.DateFrom"_s;
-    if (is("DateFrom")) {
+    if (is("DateFrom") || is("DateTo")) {
+        // The cleaning list by the arrival of its stays; the lists of reservations by the
+        // reservation's own dates (the list of the day shows its stays' half days as text).
         if (report == DayReport::Cleaning)
             return u"tblRents.DateFrom"_s;
-        // The search lists each reservation once; its own field sorts it.
-        return report == DayReport::Search ? QString() : u"tblReservations.DateFrom"_s;
+        if (report == DayReport::Reservations || report == DayReport::Problems || report == DayReport::Cancellations
+            || report == DayReport::Web || report == DayReport::ExtraList)
+            return is("DateFrom") ? u"tblReservations.DateFrom"_s : u"tblReservations.DateTo"_s;
+        return QString();
     }
-    if (is("DateTo")) {
-        if (report == DayReport::Month)
-            return QString();  // the month's work table sorts on its own field
-        if (report == DayReport::Cleaning)
-            return u"tblRents.DateFrom"_s;
-        return report == DayReport::Search ? QString() : u"tblReservations.DateTo"_s;
-    }
-    if (is("Desc"))
-        return u"tblRents.[Desc]"_s;
+    // "mm/yyyy" in the order of time: the month the list groups by.
     if (is("Maand"))
-        return u"SUBSTR(DateFrom, 1, 7)"_s;
+        return u"T2.M"_s;
     if (report == DayReport::Meals) {
         if (is("Name"))
             return cageWithLink(u"-"_s);

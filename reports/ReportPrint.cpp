@@ -211,15 +211,16 @@ void PrintRoomingList(CPrinter& p, Database& db, const QDate& day, bool shortLis
     companyHeader(p);
     title(day.toString(u"dd/MM/yyyy"_s));
     int page = 1;
-    // A page keeps ten free lines, and the whole block of a cage with its remarks, above the
-    // bottom; the footer stands two lines above it.
-    PageFlow flow(p, gPrinterProps.Bottom(), [&] {
+    const auto breakPage = [&] {
         PrintPageFooter(p, page++, 2);
         p.NewPage();
         p.SetCurrentY(gPrinterProps.MarginTop());
         companyHeader(p);
         title(day.toString(u"d/M/yyyy"_s));
-    });
+    };
+    // A page keeps ten free lines, and the whole block of a cage with its remarks, above the
+    // bottom; the footer stands two lines above it.
+    PageFlow flow(p, gPrinterProps.Bottom(), breakPage);
     for (cages.MoveFirst(); !cages.IsEOF(); cages.MoveNext()) {
         const qint64 cage = cages.Long(u"ID"_s);
         const bool found = stays.FindFirst([cage](const Recordset& r) { return r.Long(u"ItemID"_s) == cage; });
@@ -261,19 +262,31 @@ void PrintRoomingList(CPrinter& p, Database& db, const QDate& day, bool shortLis
         PrintAt(p, 22, u"Minibar :"_s);
         p.Print();
         const double afterBlock = p.CurrentY();
+        const int blockPage = p.Page();
+        // Remarks taller than the rest of the page go on, line by line, beside the heading of
+        // the next pages; none reaches the footer.
+        const double remarksLimit = gPrinterProps.Bottom() - 2 * lineHeight;
         p.SetFontName(u"Arial"_s);
         p.SetFontSize(7);
         p.SetCurrentY(remarksY);
         for (const QString& line : remarkLines) {
             if (line.isEmpty() && lines == 0)
                 break;
+            if (!PageFlow::Fits(p.CurrentY(), p.TextHeight(), remarksLimit)) {
+                p.SetFontName(font);
+                p.SetFontSize(size);
+                breakPage();
+                flow.PageBegun();
+                p.SetFontName(u"Arial"_s);
+                p.SetFontSize(7);
+            }
             p.SetCurrentX(remarksX);
             p.Print(line);
         }
         const double afterRemarks = p.CurrentY();
         p.SetFontName(font);
         p.SetFontSize(size);
-        p.SetCurrentY(std::max(afterBlock, afterRemarks));
+        p.SetCurrentY(p.Page() == blockPage ? std::max(afterBlock, afterRemarks) : afterRemarks);
         p.SetCurrentX(0);
         separator(p);
     }
@@ -369,7 +382,7 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
     QString member;
     // A room's stays stay together, above the footer three lines from the bottom; a page keeps
     // eight free lines.
-    PageFlow flow(p, gPrinterProps.Bottom(), [&] {
+    const auto breakPage = [&] {
         drawColumns(p, t, false);
         PrintPageFooter(p, page++, 3);
         p.NewPage();
@@ -377,7 +390,8 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
         p.Print();
         p.Print();
         header(member);
-    });
+    };
+    PageFlow flow(p, gPrinterProps.Bottom(), breakPage);
     for (const Group& g : groups) {
         QList<int> members;
         QStringList memberRooms;
@@ -412,10 +426,18 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
             rows.Move(members[i]);
             const double lineHeight = p.TextHeight();
             flow.Keep(std::max(8 * lineHeight, (lines + 1 + 3) * lineHeight));
+            // A room taller than a page goes on, line by line, on the next; none reaches the footer.
+            const auto keepLine = [&] {
+                if (!PageFlow::Fits(p.CurrentY(), lineHeight, gPrinterProps.Bottom() - 3 * lineHeight)) {
+                    breakPage();
+                    flow.PageBegun();
+                }
+            };
             bool first = true;
             int stay = 0;
             // The stays of one room follow each other.
             for (;;) {
+                keepLine();
                 const double lineY = p.CurrentY();
                 for (int c = 0; c < fields.size(); ++c) {
                     if (c == 7 || (!first && c == 1))
@@ -426,8 +448,10 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
                 const QStringList types = typesOf.value(stay++);
                 if (types.isEmpty())
                     p.Print();
-                for (const QString& type : types) {
-                    cell(p, t, 7, type, u'L', true);
+                for (qsizetype k = 0; k < types.size(); ++k) {
+                    if (k > 0)
+                        keepLine();
+                    cell(p, t, 7, types[k], u'L', true);
                     p.Print();
                 }
                 if (i + 1 < members.size()) {
@@ -446,6 +470,7 @@ void PrintCleaningList(CPrinter& p, Database& db, const QDate& day)
                                             {{u":pRoom"_s, room}});
                 if (!cleaned.IsEOF()
                     && (cleaned.IsNull(u"Cleaned"_s) || (cleaned.Date(u"LastUsed"_s).isValid() && cleaned.Date(u"LastUsed"_s) < cleaned.Date(u"Cleaned"_s)))) {
+                    keepLine();
                     cell(p, t, 1, u"\u2714"_s, u'R', false);
                 }
             }

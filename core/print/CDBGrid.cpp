@@ -51,11 +51,9 @@ QString CDBGrid::SortedSource(const QString& recordSource, const QString& orderB
     return (before + after).trimmed() + orderBy;
 }
 
-QString CDBGrid::OrderByText(const QString& field, const QString& expression, const QString& direction)
+QString CDBGrid::OrderByText(int column, const QString& expression, const QString& direction)
 {
-    QString target = expression;
-    if (target.isEmpty())
-        target = field.contains(QLatin1Char(' ')) ? QLatin1Char('[') + field + QLatin1Char(']') : field;
+    const QString target = expression.isEmpty() ? QString::number(column + 1) : expression;
     return QStringLiteral(" ORDER BY ") + target + QLatin1Char(' ') + direction;
 }
 
@@ -91,13 +89,11 @@ QString CDBGrid::CopyText(bool onlyVisibleCols, int maxRows) const
     out += line.join(QLatin1Char('\t')) + kCrLf;
     Recordset clone = grs;
     int counter = 0;
-    for (clone.MoveFirst(); !clone.IsEOF(); clone.MoveNext()) {
+    for (clone.MoveFirst(); !clone.IsEOF() && counter < maxRows; clone.MoveNext(), ++counter) {
         line.clear();
         for (int i : chosen)
             line << modMath::NzString(clone.Value(i));
         out += line.join(QLatin1Char('\t')) + kCrLf;
-        if (++counter > maxRows)
-            break;
     }
     return out;
 }
@@ -301,6 +297,15 @@ void CDBGrid::PrintGrid(CPrinter& printer, int iStartPageCount)
     printHeader(printer);
     const double start = printer.CurrentY() + m_gap;
     printer.SetCurrentY(start);
+    const auto nextPage = [&] {
+        PrintVertLines(printer, 0, m_lastVisible, m_listTop, m_bottom);
+        pageNumber(printer, page);
+        printer.NewPage();
+        printHeader(printer);
+        ++page;
+        printer.SetCurrentY(start);
+    };
+    const double lineHeight = printer.TextHeight(QStringLiteral("X"));
     int rowNo = 0;
     for (grs.MoveFirst(); !grs.IsEOF(); grs.MoveNext()) {
         ++rowNo;
@@ -320,14 +325,8 @@ void CDBGrid::PrintGrid(CPrinter& printer, int iStartPageCount)
             wrapped << WrapText(printer, cellText(i), Columns[i].width, n);
             lines = qMax(lines, n);
         }
-        if (!PageFlow::Fits(printer.CurrentY(), lines * printer.TextHeight(QStringLiteral("X")), m_bottom) && printer.CurrentY() > start) {
-            PrintVertLines(printer, 0, m_lastVisible, m_listTop, m_bottom);
-            pageNumber(printer, page);
-            printer.NewPage();
-            printHeader(printer);
-            ++page;
-            printer.SetCurrentY(start);
-        }
+        if (!PageFlow::Fits(printer.CurrentY(), lines * lineHeight, m_bottom) && printer.CurrentY() > start)
+            nextPage();
         const double top = printer.CurrentY();
         double lowest = top;
         for (int i = 0; i < Columns.size(); ++i) {
@@ -337,6 +336,11 @@ void CDBGrid::PrintGrid(CPrinter& printer, int iStartPageCount)
             const int count = i == m_lastVisible ? int(cellLines.size()) : 1;
             printer.SetCurrentY(top);
             for (int l = 0; l < count; ++l) {
+                // A value taller than the rest of the page goes on, line by line, on the next.
+                if (l > 0 && !PageFlow::Fits(printer.CurrentY(), lineHeight, m_bottom)) {
+                    nextPage();
+                    lowest = start;
+                }
                 const QString& text = cellLines[l];
                 const double left = m_left[i], right = rightEdge(i);
                 switch (Columns[i].kind) {

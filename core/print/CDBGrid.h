@@ -41,8 +41,8 @@ public:
     // Captions made readable and columns whose caption ends in "id" hidden, as asked.
     void ReFormatGrid(bool formatCaptions, bool formatWidth, bool formatVisible);
 
-    // The clipboard text: a caption line and one line per row (at most maxRows + 1 rows), values
-    // as plain text, tab between fields, CR LF after each line. "" when there are no rows.
+    // The clipboard text: a caption line and one line per row (at most maxRows rows), values as
+    // plain text, tab between fields, CR LF after each line. "" when there are no rows.
     QString CopyText(bool onlyVisibleCols, int maxRows) const;
     // Puts CopyText on the clipboard (nothing happens without rows).
     void CopyToClipboard(bool onlyVisibleCols, int maxRows) const;
@@ -57,8 +57,10 @@ public:
     // The list's SQL with its ORDER BY replaced: a final ";" dropped, an ORDER BY after the last
     // " AS " (or in the whole text without one) removed, then orderBy appended.
     static QString SortedSource(const QString& recordSource, const QString& orderBy);
-    // " ORDER BY <expression or field> <direction>" ([field] when the field holds a blank).
-    static QString OrderByText(const QString& field, const QString& expression, const QString& direction);
+    // " ORDER BY <expression> <direction>"; without an expression the list's own column at that
+    // index (from 0) of its select list, by its place there: the same on both engines, whatever
+    // the column is called and however many joined tables have a field of that name.
+    static QString OrderByText(int column, const QString& expression, const QString& direction);
     // The direction after a sort: "ASC" becomes "DESC", anything else "ASC".
     static QString NextSortDirection(const QString& direction);
 

@@ -210,8 +210,7 @@ void SortGrid(QTableView* grid, CDataControl& data, int colIndex, const QString&
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
-    const QString field = data.Model()->FieldName(colIndex);
-    const QString orderBy = CDBGrid::OrderByText(field, sortExpression, gSortDirection);
+    const QString orderBy = CDBGrid::OrderByText(colIndex, sortExpression, gSortDirection);
     gSortDirection = CDBGrid::NextSortDirection(gSortDirection);
     const QString kept = data.RecordSource;
     data.RecordSource = CDBGrid::SortedSource(kept, orderBy);

@@ -3,6 +3,7 @@
 #include "core/print/CDBGrid.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
+#include "core/print/clsPrinterProps.h"
 #include "core/print/modPrint.h"
 #include "core/settings/GlobalCompany.h"
 #include "core/ui/DBGridView.h"
@@ -62,8 +63,8 @@ private slots:
         QTest::addColumn<int>("maxRows");
         QTest::addColumn<int>("lines");
         QTest::newRow("two rows") << 2 << 50000 << 3;
-        // The copy stops once the counter passes the maximum: one row more than asked.
-        QTest::newRow("max 2 of 5") << 5 << 2 << 4;
+        QTest::newRow("max 2 of 5") << 5 << 2 << 3;
+        QTest::newRow("50,001 rows hold 50,000") << 50001 << 50000 << 50001;
     }
     void copy()
     {
@@ -93,16 +94,16 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << s("SELECT * FROM tblCages") << s("SELECT * FROM tblCages ORDER BY Name ASC");
-        QTest::newRow("order by and semicolon") << s("SELECT * FROM tblCages order by ID;") << s("SELECT * FROM tblCages ORDER BY Name ASC");
+        QTest::newRow("plain") << s("SELECT * FROM tblCages") << s("SELECT * FROM tblCages ORDER BY 2 ASC");
+        QTest::newRow("order by and semicolon") << s("SELECT * FROM tblCages order by ID;") << s("SELECT * FROM tblCages ORDER BY 2 ASC");
         QTest::newRow("order by inside a subquery") << s("SELECT * FROM (SELECT * FROM tblCages ORDER BY ID) AS c ORDER BY c.ID")
-                                                    << s("SELECT * FROM (SELECT * FROM tblCages ORDER BY ID) AS c ORDER BY Name ASC");
+                                                    << s("SELECT * FROM (SELECT * FROM tblCages ORDER BY ID) AS c ORDER BY 2 ASC");
     }
     void sortedSource()
     {
         QFETCH(QString, source);
-        QTEST(CDBGrid::SortedSource(source, CDBGrid::OrderByText(s("Name"), QString(), s("ASC"))), "expected");
-        QCOMPARE(CDBGrid::OrderByText(s("First name"), QString(), s("DESC")), s(" ORDER BY [First name] DESC"));
+        QTEST(CDBGrid::SortedSource(source, CDBGrid::OrderByText(1, QString(), s("ASC"))), "expected");
+        QCOMPARE(CDBGrid::OrderByText(1, s("tblRents.DateFrom"), s("DESC")), s(" ORDER BY tblRents.DateFrom DESC"));
     }
 
     // Sorting by one column turns the shared direction: none, ASC, DESC, ASC; an unknown column
@@ -124,11 +125,10 @@ private slots:
             sources << data.RecordSource;
             firsts << data.Model()->index(0, 1).data().toString();
         }
-        // The field name comes as the engine gives it (PostgreSQL folds it to lower case).
-        QVERIFY2(sources[0].endsWith(s("ORDER BY Type "), Qt::CaseInsensitive), qPrintable(sources[0]));
-        QVERIFY2(sources[1].endsWith(s("ORDER BY Type ASC"), Qt::CaseInsensitive), qPrintable(sources[1]));
-        QVERIFY2(sources[2].endsWith(s("ORDER BY Type DESC"), Qt::CaseInsensitive), qPrintable(sources[2]));
-        QVERIFY2(sources[3].endsWith(s("ORDER BY Type ASC"), Qt::CaseInsensitive), qPrintable(sources[3]));
+        QVERIFY2(sources[0].endsWith(s("ORDER BY 2 ")), qPrintable(sources[0]));
+        QVERIFY2(sources[1].endsWith(s("ORDER BY 2 ASC")), qPrintable(sources[1]));
+        QVERIFY2(sources[2].endsWith(s("ORDER BY 2 DESC")), qPrintable(sources[2]));
+        QVERIFY2(sources[3].endsWith(s("ORDER BY 2 ASC")), qPrintable(sources[3]));
         QCOMPARE(firsts, QStringList({s("A"), s("A"), s("C"), s("A")}));
         const QString kept = data.RecordSource;
         env.ClearMessages();
@@ -188,6 +188,36 @@ private slots:
         const auto* next = rec->FindText(s("Naam 3"));
         QVERIFY(next);
         QVERIFY(next->rect.top() >= drie->rect.bottom() - 1);
+    }
+
+    // A value of 150 lines in the last column goes on over the next pages: every line once,
+    // none below the list's foot or over the page number.
+    void tallValueGoesOnOverThePages()
+    {
+        TestEnv env;
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{s("Rapporten")}});
+        modPrint::SelectSectionPrinter(s("PrinterReports"));
+        CDBGrid g = companion(3);
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines << QStringLiteral("Regel %1").arg(i, 3, 10, QLatin1Char('0'));
+        g.grs = Recordset({s("ID"), s("Naam"), s("Bedrag"), s("Opmerking")},
+                          {{1, s("Naam 1"), 1.5, s("x")}, {2, s("Naam 2"), 3.0, lines.join(s("\r\n"))}, {3, s("Naam 3"), 4.5, s("x")}});
+        g.CalcOrientation(Printer());
+        Global::InitPrinterPage(g.Orientation());
+        g.PrintGrid(Printer(), 1);
+        Printer().EndDoc();
+        const RecordingSurface& rec = *capture.Recording();
+        for (const QString& line : std::as_const(lines)) {
+            int found = 0;
+            for (const RecordingSurface::Op& op : rec.Texts())
+                found += op.text == line ? 1 : 0;
+            QCOMPARE(found, 1);
+        }
+        QVERIFY(rec.Pages() >= 3);
+        QVERIFY(rec.FindText(QStringLiteral("Pagina %1").arg(rec.Pages())));
+        const QString faults = PageFaults(rec, gPrinterProps.Bottom());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 };
 

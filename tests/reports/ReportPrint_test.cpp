@@ -128,6 +128,57 @@ private slots:
         QVERIFY(rec.FindText(u"Blad 1+"_s));
     }
 
+    // A block taller than a page goes on over the next pages, line by line under the page's
+    // heading: a customer's remark of 150 lines on the rooming list, a cage with 150 stays of
+    // the day on the cleaning list. Every line once, nothing below the paper's bottom or over
+    // the footer.
+    void tallBlockGoesOnOverThePages_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::newRow("rooming list, remark of 150 lines") << DayReport::Rooming;
+        QTest::newRow("cleaning list, cage of 150 stays") << DayReport::Cleaning;
+    }
+    void tallBlockGoesOnOverThePages()
+    {
+        QFETCH(int, report);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase();
+        MParams::LoadParams();
+        LogIn(db);
+        QStringList lines;  // each printed once, at the end of a text
+        if (report == DayReport::Rooming) {
+            for (int i = 1; i <= 150; ++i)
+                lines << u"Opmerking %1"_s.arg(i, 3, 10, QChar(u'0'));
+            db.Execute(u"UPDATE tblCustomers SET Remarks = :r WHERE ID = :c"_s, {{u":r"_s, lines.join(u"\r\n"_s)}, {u":c"_s, f.custDupont}});
+        } else {
+            // The animal count tells the stays' lines apart.
+            const QDateTime from(QDate(2026, 12, 11), QTime(12, 0)), to(QDate(2026, 12, 14), QTime(12, 0));
+            for (int i = 1; i <= 150; ++i) {
+                const qint64 r = db.Insert(u"tblReservations"_s, {{u"CustID"_s, f.custPeeters}, {u"ResState"_s, u"R"_s}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}});
+                db.Insert(u"tblRents"_s, {{u"ResID"_s, r}, {u"ItemID"_s, f.cageC1}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}, {u"AnimalCount"_s, 1000 + i}});
+                lines << u" (%1)"_s.arg(1000 + i);
+            }
+        }
+        frmReports w;
+        w.dtDate->setDate(QDate(2026, 12, 12));
+        w.OpenReport(report);
+        PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
+        QVERIFY(ReportPrintWindow::Print(w));
+        const RecordingSurface& rec = *capture.Recording();
+        QCOMPARE(rec.Documents(), 1);
+        QVERIFY(rec.Pages() >= 2);
+        for (const QString& line : std::as_const(lines)) {
+            int found = 0;
+            for (const RecordingSurface::Op& op : rec.Texts())
+                found += op.text.endsWith(line) ? 1 : 0;
+            QVERIFY2(found == 1, qPrintable(u"%1: %2 times"_s.arg(line).arg(found)));
+        }
+        const QString faults = PageFaults(rec, gPrinterProps.Bottom());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     // The meal summary of linked cages: the day's title, the totals, the tables and the cages.
     void mealSummary()
     {

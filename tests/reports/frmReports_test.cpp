@@ -3,6 +3,8 @@
 #include "core/db/Database.h"
 #include "core/db/modTempDB.h"
 #include "core/settings/MParams.h"
+#include "reports/ExtraLists.h"
+#include "reports/ui/frmLists.h"
 #include "reports/ui/frmReports.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/GridTexts.h"
@@ -55,6 +57,81 @@ void logInWith(Database& db, const QStringList& codes)
         db.Insert(u"tblUserRights"_s, {{u"UserID"_s, user}, {u"RightID"_s, right}});
     }
     gUser.SetName(u"Carla"_s);
+}
+
+// The fixture hotel with rows in every list of the report window and of the list window's
+// choice box, on and around its day 12/12/2026: stays in the cat cages, reservations without a
+// stay and cancelled ones, channel bookings, options past their date, booking dates and methods,
+// agencies, veterinarians and payments of the day.
+void fillEveryList(Database& db, const FixtureHotel& f)
+{
+    stay(db, f.custJanssens, f.cageC1, at(11), at(13));
+    stay(db, f.custPeeters, f.cageC2, at(12), at(14));
+    const auto reservation = [&](qint64 cust, const char* num, const QDateTime& from, const QDateTime& to, Params more) {
+        Params values{{u"CustID"_s, cust}, {u"ResNum"_s, QString::fromLatin1(num)}, {u"DateFrom"_s, from}, {u"DateTo"_s, to}};
+        if (std::none_of(more.begin(), more.end(), [](const auto& v) { return v.first == u"ResState"_s; }))
+            values.append({u"ResState"_s, u"R"_s});
+        values += more;
+        return db.Insert(u"tblReservations"_s, values);
+    };
+    reservation(f.custPeeters, "R000801", at(18), at(19), {{u"ResRemark"_s, u"Zonder kooi"_s}, {u"RegistrationType"_s, u"Mail"_s}});
+    reservation(f.custDupont, "R000802", at(22), at(24), {{u"ResRemark"_s, u"Nog te plaatsen"_s}});
+    reservation(f.custPeeters, "R000803", at(5), at(7), {{u"CancelNum"_s, u"C000803"_s}, {u"ResState"_s, u"C"_s}});
+    reservation(f.custJanssens, "R000804", at(25), at(27), {{u"CancelNum"_s, u"C000804"_s}, {u"ResState"_s, u"C"_s}});
+    db.Execute(u"UPDATE tblRents SET BookingID = 'B-' || CAST(ID AS TEXT) WHERE ResID IN (:a, :b, :c)"_s,
+               {{u":a"_s, f.resCheckedIn}, {u":b"_s, f.resConfirmed}, {u":c"_s, f.resOption}});
+    const qint64 vetA = db.Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"Dierenkliniek Noord"_s}, {u"FirmaCity"_s, u"Gent"_s}});
+    const qint64 vetB = db.Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"Praktijk Aster"_s}, {u"FirmaCity"_s, u"Aalst"_s}});
+    db.Insert(u"tblTCompanies"_s, {{u"Name"_s, u"Reizen Zon"_s}, {u"City"_s, u"Brugge"_s}, {u"Korting"_s, 5}});
+    db.Insert(u"tblTCompanies"_s, {{u"Name"_s, u"Dierentrip"_s}, {u"City"_s, u"Leuven"_s}, {u"Korting"_s, 2}});
+    const struct {
+        qint64 id;
+        const char* company;
+        qint64 vet;
+        int bookedOn;
+        const char* method;
+    } booked[] = {{f.resConfirmed, "Reizen Zon", vetA, 12, "Telefoon"},
+                  {f.resOption, "Dierentrip", vetB, 13, "Telefoon"},
+                  {f.resCheckedIn, "Reizen Zon", vetB, 2, "Mail"},
+                  {f.resCheckedOut, "Dierentrip", vetA, 1, "Mail"}};
+    for (const auto& b : booked)
+        db.Execute(u"UPDATE tblReservations SET TCompany = :pCompany, FirmaID = :pVet, ResDate = :pBooked, RegistrationType = :pMethod, "
+                   "OptionDate = :pOption WHERE ID = :pID"_s,
+                   {{u":pCompany"_s, QString::fromLatin1(b.company)}, {u":pVet"_s, b.vet}, {u":pBooked"_s, at(b.bookedOn, 9)},
+                    {u":pMethod"_s, QString::fromLatin1(b.method)}, {u":pOption"_s, at(b.bookedOn)}, {u":pID"_s, b.id}});
+    db.Execute(u"UPDATE tblReservations SET OptionDate = :pOption WHERE ID = :pID"_s, {{u":pOption"_s, at(10)}, {u":pID"_s, f.resOption}});
+    const qint64 option2 = reservation(f.custDupont, "R000805", at(28), at(30),
+                                       {{u"ResState"_s, u"O"_s}, {u"OptionDate"_s, at(11)}, {u"ResDate"_s, at(12, 15)}, {u"RegistrationType"_s, u"Mail"_s}});
+    db.Insert(u"tblRents"_s, {{u"ResID"_s, option2}, {u"ItemID"_s, f.cageK1}, {u"DateFrom"_s, at(28)}, {u"DateTo"_s, at(30)}, {u"AnimalCount"_s, 2},
+                              {u"SubTotal"_s, 40.0}, {u"TimeTotal"_s, 2}});
+    // A single extra on the staff's list beside the option's daily one.
+    db.Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"ItemID"_s, f.itemBrush}, {u"Name1"_s, u"Wassen"_s}, {u"DateFrom"_s, at(20)},
+                              {u"TimeTotal"_s, 1.0}, {u"Price"_s, 9.0}, {u"SubTotal"_s, 9.0}, {u"Props"_s, 32}, {u"Desc"_s, u"Shampoo"_s}});
+    db.Insert(u"tblPayments"_s, {{u"ResID"_s, f.resCheckedIn}, {u"Type"_s, u"Cash"_s}, {u"Date"_s, at(12)}, {u"Total"_s, 30.0}});
+    db.Insert(u"tblPayments"_s, {{u"ResID"_s, f.resConfirmed}, {u"Type"_s, u"Bancontact"_s}, {u"Date"_s, at(12)}, {u"Total"_s, 12.5}});
+}
+
+// Every row of the grid as one text, in no order.
+QStringList rowsOf(const CDataControl& data)
+{
+    QStringList out;
+    const RecordsetModel* m = data.Model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->Value(r, c).toString();
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+QStringList valuesOf(const CDataControl& data, int c)
+{
+    QStringList out;
+    for (int r = 0; r < data.Model()->rowCount(); ++r)
+        out << data.Model()->Value(r, c).toString();
+    return out;
 }
 
 struct Opened {
@@ -165,6 +242,102 @@ private slots:
         w.DBGrid1_HeadClick(w.Rows().FieldIndex(u"DateTo"_s));
         QCOMPARE(column(w, u"Lakens"_s).size(), 3);
         QVERIFY(env.Messages().isEmpty());
+    }
+
+    // Every column of every list of the report window, and of the extra lists of the list
+    // window, sorts on a header click and the other way on a second: the same rows, no message,
+    // the list's SQL ordered as asked; a column sorted by itself shows its values in reverse.
+    // The meal marks, the cleaning list's arrival word and the cross-tab do not sort.
+    void everyColumnSorts_data()
+    {
+        QTest::addColumn<bool>("listWindow");
+        QTest::addColumn<int>("report");     // a fixed report; -1: the entry of the choice box
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QDate>("day");
+        const QDate day(2026, 12, 12);
+        for (int r = DayReport::Reservations; r <= DayReport::Meals; ++r)
+            QTest::addRow("%s", qPrintable(DayReport::Caption(r).simplified())) << false << r << QString() << day;
+        for (const ExtraLists::Entry& e : ExtraLists::ReportsCatalogue({u"Mail"_s, u"Telefoon"_s}))
+            if (e.code != ExtraLists::Partner)
+                QTest::addRow("Extra Lijsten: %s", qPrintable(e.text))
+                    << false << -1 << e.text << (e.code == ExtraLists::ExtrasOfDay ? QDate(2026, 12, 20) : day);
+        for (const ExtraLists::Entry& e : ExtraLists::ListsCatalogue())
+            if (e.code != ExtraLists::Partner && e.code != ExtraLists::Nis)
+                QTest::addRow("Lijsten: %s", qPrintable(e.text)) << true << -1 << e.text << day;
+    }
+    void everyColumnSorts()
+    {
+        QFETCH(bool, listWindow);
+        QFETCH(int, report);
+        QFETCH(QString, entry);
+        QFETCH(QDate, day);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        modTempDB::CreateTempDatabase(db);
+        LogIn(db);
+        MParams::LoadParams();
+        fillEveryList(db, f);
+
+        std::unique_ptr<frmReports> reports;
+        std::unique_ptr<frmLists> lists;
+        CDataControl* data = nullptr;
+        std::function<void(int)> click;
+        std::function<std::optional<QString>(const QString&)> expression;
+        if (listWindow) {
+            lists = std::make_unique<frmLists>();
+            lists->SetPeriod({day, std::nullopt});
+            lists->ComboExtras->setCurrentIndex(lists->ComboExtras->findText(entry));
+            QVERIFY(lists->ComboExtras->currentIndex() >= 0);
+            lists->ComboExtras_Click();
+            data = lists->Data1;
+            click = [&](int c) { lists->DBGrid1_HeadClick(c); };
+            expression = [](const QString& field) { return DayReports::SortExpression(DayReport::ExtraList, field); };
+        } else {
+            reports = std::make_unique<frmReports>();
+            reports->dtDate->setDate(day);
+            if (report == DayReport::Search)
+                reports->txtSearch->setText(u"e"_s);
+            if (report >= 0) {
+                reports->cmdOpen_Click(report);
+                QCOMPARE(reports->m_Report_ID, report);
+            } else {
+                reports->ComboExtras->setCurrentIndex(reports->ComboExtras->findText(entry));
+                QVERIFY(reports->ComboExtras->currentIndex() >= 0);
+                reports->ComboExtras_Click();
+            }
+            data = reports->Data1;
+            click = [&](int c) { reports->DBGrid1_HeadClick(c); };
+            expression = [&](const QString& field) { return DayReports::SortExpression(reports->m_Report_ID, field); };
+        }
+        const bool crossTab = !listWindow && reports->ExtraCode() == ExtraLists::MethodCrossTab;
+        QVERIFY(crossTab || !data->RecordSource.isEmpty());
+        QVERIFY(env.Messages().isEmpty());
+        const QStringList rows = rowsOf(*data);
+        QVERIFY2(rows.size() >= (report == DayReport::Month ? 0 : 2), qPrintable(QString::number(rows.size())));
+        for (int c = 0; c < data->Model()->columnCount(); ++c) {
+            const QString field = data->Model()->FieldName(c);
+            const std::optional<QString> by = crossTab ? std::nullopt : expression(field);
+            const QString before = data->RecordSource;
+            gSortDirection = u"ASC"_s;
+            click(c);
+            if (!by) {
+                QCOMPARE(data->RecordSource, before);
+                continue;
+            }
+            QVERIFY2(data->RecordSource.endsWith(u" ASC"_s), qPrintable(field + u": "_s + data->RecordSource));
+            QCOMPARE(rowsOf(*data), rows);
+            const QStringList ascending = valuesOf(*data, c);
+            click(c);
+            QVERIFY2(data->RecordSource.endsWith(u" DESC"_s), qPrintable(field + u": "_s + data->RecordSource));
+            QCOMPARE(rowsOf(*data), rows);
+            if (by->isEmpty()) {
+                QStringList descending = valuesOf(*data, c);
+                std::reverse(descending.begin(), descending.end());
+                QVERIFY2(descending == ascending, qPrintable(field + u": "_s + ascending.join(u',')));
+            }
+            QVERIFY2(env.Messages().isEmpty(), qPrintable(field + u": "_s + env.Messages().join(u" / "_s)));
+        }
     }
 
     // The day's marks show whole in a window at its own size: a departure in the morning on the
