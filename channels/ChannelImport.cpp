@@ -140,7 +140,8 @@ QDateTime cardDate(const QString& text)
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
-double amountOf(const QString& text) { return ChannelText::Amount(text); }
+// The commission as the form shows it (written with a decimal comma).
+double amountOf(const QString& text) { return ChannelText::Amount(text, nullptr, QLatin1Char(',')); }
 }  // namespace
 
 const QList<GuestField>& GuestFields()
@@ -385,6 +386,28 @@ void RemoveFileAsShown(const QString& fileName, const Shown& shown)
         XmlFiles::RemoveFile(fileName);
 }
 
+QString LeaveAtDesk(Database& db, const QString& fileName, const Shown& shown)
+{
+    TransGuard trans(db, true);
+    if (shown.hasRow) {
+        // A change or cancellation still waits to be read; a cancellation the desk does not carry
+        // out here counts as carried out.
+        const int handled = shown.state == XmlFiles::kCancelledAtChannel ? XmlFiles::kCancelled : XmlFiles::kReserved;
+        if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pHandled "
+                                      "WHERE FileName = :pFile AND State = :pShown"),
+                       {{QStringLiteral(":pNow"), Clock::Now()},
+                        {QStringLiteral(":pHandled"), handled},
+                        {QStringLiteral(":pFile"), fileName},
+                        {QStringLiteral(":pShown"), shown.state}})
+            == 0)
+            return s(XmlFiles::Find(db, fileName) ? kChangedMeanwhile : kGoneMeanwhile);
+    }
+    if (const QByteArray sum = FileSum(fileName); !sum.isEmpty() && sum != shown.fileSum)
+        return s(kChangedMeanwhile);
+    trans.Commit();
+    return {};
+}
+
 namespace {
 // The card number and code as the reservation stores them. An update writes the card only when
 // the booking carries a number. Throws modMath::CryptError.
@@ -414,6 +437,68 @@ QString CardRefusal(const Form& form, qint64 updateResId)
     return {};
 }
 
+namespace {
+// The channel's cancellation of a whole reservation: a new cancellation number, its stays and
+// extras gone (payments kept), state "C" with a dated remark, and, with markRows, its own file
+// rows (not those of bookings merged into it) marked carried out. Answers the cancellation number.
+QString cancelWhole(Database& db, qint64 resId, const QString& resNum, bool markRows = true)
+{
+    const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    removeStays(db, resId);
+    db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ResID = :pResID"), res);
+    const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
+    const QString line = QStringLiteral("WEB Annulatie: ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
+    const QString remark = (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255);
+    db.Execute(QStringLiteral("UPDATE tblReservations SET CancelNum = :pCancelNum, ResState = :pState, ResRemark = :pRemark, StateChangeDate = :pNow "
+                              "WHERE ID = :pResID"),
+               {{QStringLiteral(":pCancelNum"), cancelNum},
+                {QStringLiteral(":pState"), QString(ResState::Cancelled)},
+                {QStringLiteral(":pRemark"), remark},
+                {QStringLiteral(":pNow"), Clock::Now()},
+                {QStringLiteral(":pResID"), resId}});
+    if (markRows)
+        db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone "
+                                  "WHERE ResID = :pResID AND State <> :pDone AND COALESCE(MergedFrom, '') = ''"),
+                   {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pDone"), XmlFiles::kCancelled}, {QStringLiteral(":pResID"), resId}});
+    Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
+    return cancelNum;
+}
+
+// A reservation a channel's change left without stays is cancelled as the channel's cancellation
+// does (its file rows stay: the booking lives on elsewhere); answers what the desk is told, with
+// what was paid on it.
+QString cancelEmptied(Database& db, qint64 resId)
+{
+    const Params res{{QStringLiteral(":pResID"), resId}};
+    const QString resNum = db.Scalar(QStringLiteral("SELECT ResNum FROM tblReservations WHERE ID = :pResID"), res).toString();
+    const QString cancelNum = cancelWhole(db, resId, resNum, false);
+    const QVariant paid = db.Scalar(QStringLiteral("SELECT SUM(Total) FROM tblPayments WHERE ResID = :pResID"), res);
+    return QStringLiteral("Reservatie %1 heeft geen verblijven van de boeking meer en werd geannuleerd (%2). Betaald op deze reservatie: %3.")
+        .arg(resNum, cancelNum, modMath::Format2Dec(paid.isNull() ? QVariant(0.0) : paid));
+}
+
+// The stays of the booking of link, in whichever reservation they are now, give way to the ones a
+// channel's change or a take-over as new writes (their extras and payments belong to their
+// reservation as a whole from then on); answers them as they were. A reservation whose invoice
+// went to the accounting package refuses it (DbError), also the one updated (updateResId).
+QList<BookingStay> replaceBookingStays(Database& db, const QString& link, const QString& fileName, qint64 updateResId)
+{
+    const QList<BookingStay> old = bookingStays(db, link);
+    for (const qint64 holder : holdersOf(old))
+        if (holder != updateResId)
+            refuseExported(db, holder, fileName, "Wijziging");
+    if (old.isEmpty())
+        return old;
+    const Params linked{{QStringLiteral(":pLink"), link}};
+    const QString replaced = QStringLiteral("ForRentID IN (SELECT ID FROM tblRents WHERE BookingID = :pLink)");
+    db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ") + replaced, linked);
+    db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ") + replaced, linked);
+    removeStaysWhere(db, QStringLiteral("BookingID = :pLink"), linked);
+    return old;
+}
+}  // namespace
+
 Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form, qint64 custId, qint64 updateResId, const QString& fileName,
                          const Shown& shown)
 {
@@ -437,10 +522,10 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
     const QString link = ChannelLink(b);
     const StayServices::User user = StayServices::CurrentUser();
     TransGuard trans(db, true);
-    // A change of a reservation is refused below when it was exported: the export's lock comes
-    // before the booking's row, as on every path that takes both.
-    if (updateResId != 0)
-        WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    // A change of a reservation is refused below when it was exported (the reservation updated, or
+    // one whose stays of the booking are replaced): the export's lock comes before the booking's
+    // row, as on every path that takes both.
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
 
     // The booking's row first, in the state it was shown in: a second workstation that took the
     // same booking over meanwhile finds it made, and a booking the channel cancelled meanwhile
@@ -493,6 +578,15 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
             values.append({QStringLiteral("CCDate"), expiry});
         db.Update(QStringLiteral("tblReservations"), QStringLiteral("ID"), a.resId, values);
         Global::AppLog(QStringLiteral("New Web Reservation: %1\t%2\t%3").arg(user.name, a.resNum).arg(a.resId));
+        // Taken over as new: the stays the booking still holds in any reservation (split off from
+        // one the desk cancelled, or linked by hand) give way to the new reservation's.
+        oldStays = replaceBookingStays(db, link, fileName, 0);
+        if (!oldStays.isEmpty()) {
+            QStringList lines;
+            for (const BookingStay& old : oldStays)
+                lines << old.resNum + QStringLiteral(" ") + old.line;
+            a.kept = QString::fromLatin1(kReplacedStays) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+        }
     } else {
         a.resId = updateResId;
         a.resNum = db.Scalar(QStringLiteral("SELECT ResNum FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), updateResId}}).toString();
@@ -513,16 +607,7 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
         }
         // The booking's stays, in every reservation that holds one now (split off, or kept
         // under a corrected number), are replaced; those reservations' exports are checked too.
-        oldStays = bookingStays(db, link);
-        for (const qint64 holder : holdersOf(oldStays))
-            if (holder != updateResId)
-                refuseExported(db, holder, fileName, "Wijziging");
-        // Extras and payments of the stays replaced belong to their reservation as a whole now.
-        const Params linked{{QStringLiteral(":pLink"), link}};
-        const QString replaced = QStringLiteral("ForRentID IN (SELECT ID FROM tblRents WHERE BookingID = :pLink)");
-        db.Execute(QStringLiteral("UPDATE tblHires SET ForRentID = 0 WHERE ") + replaced, linked);
-        db.Execute(QStringLiteral("UPDATE tblPayments SET ForRentID = 0 WHERE ") + replaced, linked);
-        removeStaysWhere(db, QStringLiteral("BookingID = :pLink"), linked);
+        oldStays = replaceBookingStays(db, link, fileName, updateResId);
         QStringList told;
         if (const QStringList kept = keptStays(db, updateResId, link, true); !kept.isEmpty())
             told << QString::fromLatin1(kKeptStays) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
@@ -580,7 +665,7 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
         // goes back into that reservation.
         qint64 target = a.resId;
         for (const BookingStay& old : oldStays)
-            if (old.cage == room->RoomID && old.resId != a.resId && old.resState != QLatin1String(ResState::Cancelled)) {
+            if (updateResId != 0 && old.cage == room->RoomID && old.resId != a.resId && old.resState != QLatin1String(ResState::Cancelled)) {
                 target = old.resId;
                 break;
             }
@@ -618,22 +703,39 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
         a.refusal = refused.join(QLatin1Char('\n'));
         return a;
     }
-    // The other reservations the booking's stays were in: their dates follow their stays, and
-    // the user is told which reservations the change reached.
-    if (const QList<qint64> holders = holdersOf(oldStays); !holders.isEmpty() && holders != QList<qint64>{a.resId}) {
-        QStringList numbers{a.resNum};
-        for (const qint64 holder : holders) {
-            if (holder == a.resId)
-                continue;
-            modHotel::SyncReservationDateTo(db, holder);
-            modHotel::SyncReservationDateFrom(db, holder);
-            for (const BookingStay& old : oldStays)
-                if (old.resId == holder && !numbers.contains(old.resNum))
-                    numbers << old.resNum;
+    // Every reservation the change reached keeps its dates over all its stays (the desk's own and
+    // other bookings' too), as every save does; one left without stays is cancelled as the
+    // channel's cancellation does, and the desk is told with what was paid on it.
+    QStringList emptied;
+    QList<qint64> reached{a.resId}, live;
+    for (const qint64 holder : holdersOf(oldStays))
+        if (!reached.contains(holder))
+            reached << holder;
+    for (const qint64 res : reached) {
+        if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRents WHERE ResID = :pResID"), {{QStringLiteral(":pResID"), res}}).toLongLong() > 0) {
+            modHotel::SyncReservationDateTo(db, res);
+            modHotel::SyncReservationDateFrom(db, res);
+            live << res;
+        } else {
+            emptied << cancelEmptied(db, res);
         }
+    }
+    // The booking's file row names a reservation that holds its stays.
+    if (!live.isEmpty() && !live.contains(a.resId)) {
+        a.resId = live.first();
+        a.resNum = db.Scalar(QStringLiteral("SELECT ResNum FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), a.resId}}).toString();
+    }
+    if (updateResId != 0 && reached.size() > 1) {
+        // The user is told which reservations the change reached.
+        QStringList numbers{a.resNum};
+        for (const BookingStay& old : oldStays)
+            if (!numbers.contains(old.resNum))
+                numbers << old.resNum;
         const QString line = QString::fromLatin1(kChangedReservations) + numbers.join(QStringLiteral(", "));
         a.kept = a.kept.isEmpty() ? line : line + QStringLiteral("\n\n") + a.kept;
     }
+    if (!emptied.isEmpty())
+        a.kept = (a.kept.isEmpty() ? QString() : a.kept + QStringLiteral("\n\n")) + emptied.join(QStringLiteral("\n"));
     if (isProvider(b.HotelID, kStardekk))
         db.Execute(QStringLiteral("UPDATE tblXmlFiles SET ResID = :pResID WHERE FileName = :pFile"),
                    {{QStringLiteral(":pResID"), a.resId}, {QStringLiteral(":pFile"), fileName}});
@@ -643,31 +745,6 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
 }
 
 namespace {
-// The channel's cancellation of a whole reservation: a new cancellation number, its stays and
-// extras gone (payments kept), state "C" with a dated remark, and its own file rows (not those of
-// bookings merged into it) marked carried out.
-void cancelWhole(Database& db, qint64 resId, const QString& resNum)
-{
-    const QString cancelNum = modHotel::GetNextNumberText(db, QStringLiteral("C"), 6);
-    const Params res{{QStringLiteral(":pResID"), resId}};
-    removeStays(db, resId);
-    db.Execute(QStringLiteral("DELETE FROM tblHires WHERE ResID = :pResID"), res);
-    const QString old = db.Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :pResID"), res).toString();
-    const QString line = QStringLiteral("WEB Annulatie: ") + QLocale::c().toString(Clock::Today(), QStringLiteral("dd/MM/yy"));
-    const QString remark = (old.isEmpty() ? line : old + QStringLiteral("\r\n") + line).right(255);
-    db.Execute(QStringLiteral("UPDATE tblReservations SET CancelNum = :pCancelNum, ResState = :pState, ResRemark = :pRemark, StateChangeDate = :pNow "
-                              "WHERE ID = :pResID"),
-               {{QStringLiteral(":pCancelNum"), cancelNum},
-                {QStringLiteral(":pState"), QString(ResState::Cancelled)},
-                {QStringLiteral(":pRemark"), remark},
-                {QStringLiteral(":pNow"), Clock::Now()},
-                {QStringLiteral(":pResID"), resId}});
-    db.Execute(QStringLiteral("UPDATE tblXmlFiles SET [Timestamp] = :pNow, PrevState = State, State = :pDone "
-                              "WHERE ResID = :pResID AND State <> :pDone AND COALESCE(MergedFrom, '') = ''"),
-               {{QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pDone"), XmlFiles::kCancelled}, {QStringLiteral(":pResID"), resId}});
-    Global::AppLog(QStringLiteral("Annulatie: via WEB %1\t%2\t%3\t%4").arg(StayServices::CurrentUser().name, cancelNum, resNum).arg(resId));
-}
-
 // What a channel's cancellation of the booking of fileName does, reservation by reservation: the
 // reservations that hold the booking's stays (or, when no stay carries its link, the reservation
 // tied to the file, resId), each going wholly or losing only the booking's stays.
@@ -802,17 +879,31 @@ QString UnreadAmountsRefusal(const clsReservation& booking)
 
 QString MergedRefusal(Database& db, const QString& fileName)
 {
-    Recordset rs = db.Open(QStringLiteral("SELECT tblXmlFiles.MergedFrom, tblReservations.ResNum FROM tblXmlFiles "
+    Recordset rs = db.Open(QStringLiteral("SELECT tblXmlFiles.MergedFrom, tblReservations.ResNum, tblReservations.ResState FROM tblXmlFiles "
                                           "LEFT JOIN tblReservations ON tblReservations.ID = tblXmlFiles.ResID WHERE tblXmlFiles.FileName = :pFile"),
                            {{QStringLiteral(":pFile"), fileName}});
     if (rs.IsEOF() || rs.Text(QStringLiteral("MergedFrom")).isEmpty())
         return {};
-    const QString holder = rs.Text(QStringLiteral("ResNum"));
-    if (holder.isEmpty())
-        return QStringLiteral("De reservatie van deze boeking bestaat niet meer.");
-    return QStringLiteral("De reservatie %1 van deze boeking werd samengevoegd met reservatie %2, die de boeking nu bevat.\n"
-                          "Pas reservatie %2 zelf aan volgens het kanaal: er werd niets gewijzigd.")
-        .arg(rs.Text(QStringLiteral("MergedFrom")), holder);
+    // The reservations that hold the booking's stays now (a split moves them on); without such
+    // a stay, the reservation it was merged into while the desk did not cancel it. The number the
+    // booking's own reservation had before the merge is not named: it went back to the pool.
+    QStringList holders;
+    for (const BookingStay& st : bookingStays(db, linkOfFile(fileName)))
+        if (!holders.contains(st.resNum))
+            holders << st.resNum;
+    if (holders.isEmpty() && !rs.Text(QStringLiteral("ResNum")).isEmpty() && rs.Text(QStringLiteral("ResState")) != QLatin1String(ResState::Cancelled))
+        holders << rs.Text(QStringLiteral("ResNum"));
+    // Gone or cancelled by the desk: nothing holds the booking, which the desk may take over as new.
+    if (holders.isEmpty())
+        return {};
+    const QString names = holders.join(QStringLiteral(", "));
+    if (holders.size() > 1)
+        return QStringLiteral("Deze boeking werd samengevoegd met een andere reservatie: de reservaties %1 bevatten de boeking nu.\n"
+                              "Pas ze zelf aan volgens het kanaal: er werd niets gewijzigd.")
+            .arg(names);
+    return QStringLiteral("Deze boeking werd samengevoegd met een andere reservatie: reservatie %1 bevat de boeking nu.\n"
+                          "Pas reservatie %1 zelf aan volgens het kanaal: er werd niets gewijzigd.")
+        .arg(names);
 }
 
 QStringList WaitingFiles(Database& db)

@@ -36,6 +36,8 @@ inline constexpr char kKeptStays[] = "De wijziging van het kanaal verving enkel 
 inline constexpr char kOtherBookingsStays[] = "Deze verblijven van andere boekingen bleven behouden:";
 // Before the numbers of the reservations a modification changed, when it reached more than one.
 inline constexpr char kChangedReservations[] = "De wijziging van het kanaal veranderde de verblijven van de boeking in deze reservaties: ";
+// Before the stays of the booking in other reservations that a take-over as new replaced.
+inline constexpr char kReplacedStays[] = "Deze verblijven van de boeking in andere reservaties werden vervangen:";
 inline constexpr char kGoneMeanwhile[] = "Deze boeking werd intussen geannuleerd of verwijderd: er werd niets geschreven.";
 
 // The guest boxes of the import window: box index, the tblCustomers field it holds, its length.
@@ -124,14 +126,21 @@ struct Attempt {
 // went to the accounting package (modCamp::kAccountingExportedRefusal). The change of a booking
 // whose reservation was merged into another is refused (MergedRefusal), and so is one whose
 // reservation the desk cancelled (DeskCancelledRefusal) and a booking with an amount the reader could
-// not convert (UnreadAmountsRefusal). A modification replaces the stays that carry the booking's
-// link in every reservation holding one; a room on a cage such a stay held in another reservation
-// goes back there.
+// not convert (UnreadAmountsRefusal). A modification, and a take-over as new, replace the stays
+// that carry the booking's link in every reservation holding one (as new: named in kept); in a
+// modification a room on a cage such a stay held in another reservation goes back there. Every
+// reservation reached keeps its dates over all its stays; one left without stays is cancelled as
+// the channel's cancellation does, named in kept with what was paid on it.
 Attempt MakeReservations(Database& db, const clsReservation& booking, const Form& form, qint64 custId, qint64 updateResId,
                          const QString& fileName, const Shown& shown);
 // Why the card of form cannot be stored at this workstation (the message MakeReservations
 // refuses with); "" when it can. Asked before anything else is done for the booking.
 QString CardRefusal(const Form& form, qint64 updateResId);
+// "Reservatie niet overnemen": the booking's row stays, marked as handled at the desk (made, or
+// for a cancellation carried out), so the channel's later change or cancellation of the booking
+// is still known and reaches its stays; nothing when the row or file is no longer as shown (the
+// channel changed the booking meanwhile): the message to tell then, "" when done. Throws DbError.
+QString LeaveAtDesk(Database& db, const QString& fileName, const Shown& shown);
 // Deletes a booking's file after its reservation was made, unless a fetch wrote it anew since it
 // was shown (that modification waits for the import then).
 void RemoveFileAsShown(const QString& fileName, const Shown& shown);
@@ -163,9 +172,10 @@ QString DeskCancelledRefusal(Database& db, qint64 resId);
 // The refusal of a booking with amounts the reader could not convert; "" when it has none.
 QString UnreadAmountsRefusal(const clsReservation& booking);
 // The answer to a channel's change or cancellation of a booking whose reservation was merged into
-// another one: which reservation holds the booking now, for the desk to change itself; "" for any
-// other booking. MakeReservations and CancelReservation refuse such a booking with it (nothing
-// written). Throws DbError.
+// another one: which reservations hold the booking's stays now, for the desk to change itself; ""
+// for any other booking, and for a merged booking no reservation holds any more (the desk
+// cancelled or deleted it: the change may be taken over as new). MakeReservations and
+// CancelReservation refuse such a booking with it (nothing written). Throws DbError.
 QString MergedRefusal(Database& db, const QString& fileName);
 
 // The channel link of a booking: "WEB " + channel + " " + booking number.

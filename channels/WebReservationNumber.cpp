@@ -33,12 +33,29 @@ void insertQueued(Database& db, qint64 resId, const QString& file)
                                               {QStringLiteral("CCType"), r.Text(QStringLiteral("CCType"))}});
 }
 
-// The stays that carry the reservation's old channel link (its reservation method, or the
-// provider's prefix and the old number) follow the number: they carry newLink from now on ("" for
-// none), in the reservation and, for a new number, in any reservation split off from it (which
-// names the old number too), so the channel's later change or cancellation of the booking
-// reaches them.
-void moveStayLinks(Database& db, qint64 resId, const QString& oldLink, const QString& newLink)
+// The rows of the reservation's own booking: a booking merged into it keeps its row as it is.
+constexpr char kOwnRows[] = "ResID = :pResID AND COALESCE(MergedFrom, '') = ''";
+
+// The row of file queued to be fetched again for the reservation: the booking's row when there
+// is one, else a new row. Answers true for a new row.
+bool requeue(Database& db, qint64 resId, const QString& file)
+{
+    if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow, ResID = :pResID WHERE FileName = :pFile"),
+                   {{QStringLiteral(":pState"), XmlFiles::kModified},
+                    {QStringLiteral(":pNow"), Clock::Now()},
+                    {QStringLiteral(":pResID"), resId},
+                    {QStringLiteral(":pFile"), file}})
+        > 0)
+        return false;
+    insertQueued(db, resId, file);
+    return true;
+}
+
+// The stays of the booking whose number changes carry newLink from now on ("" for none): the
+// reservation's stays with the old link, and, when the booking itself is renamed (the reservation
+// holds its row), those of the reservations split off from it, which name the old number too.
+// A split-off reservation whose own number is corrected takes only its own stays along.
+void moveStayLinks(Database& db, qint64 resId, const QString& oldLink, const QString& newLink, bool wholeBooking)
 {
     if (oldLink.isEmpty() || oldLink == newLink)
         return;
@@ -47,7 +64,7 @@ void moveStayLinks(Database& db, qint64 resId, const QString& oldLink, const QSt
                {{QStringLiteral(":pNew"), newLink.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(newLink)},
                 {QStringLiteral(":pOld"), oldLink},
                 {QStringLiteral(":pResID"), resId},
-                {QStringLiteral(":pSplit"), newLink.isEmpty() ? 0 : 1},
+                {QStringLiteral(":pSplit"), wholeBooking && !newLink.isEmpty() ? 1 : 0},
                 {QStringLiteral(":pOld2"), oldLink}});
 }
 
@@ -102,10 +119,9 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
     }
     if (oldN.isEmpty() || newN == oldN) {
         if (refresh) {
-            if (db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow WHERE ResID = :pResID"),
-                           {{QStringLiteral(":pState"), XmlFiles::kModified}, {QStringLiteral(":pNow"), Clock::Now()}, {QStringLiteral(":pResID"), resId}})
-                == 0)
-                insertQueued(db, resId, file);
+            // Only this booking is asked again: the rows of bookings merged into the reservation
+            // stay as they are.
+            requeue(db, resId, file);
             logged << logLine(kLogSetRequery, resNum, file);
         } else {
             db.Execute(QStringLiteral("UPDATE tblXmlFiles SET State = :pState, [Timestamp] = :pNow, ResID = :pResID WHERE FileName = :pFile"),
@@ -118,14 +134,21 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
         }
     } else if (newN.isEmpty()) {
         markDayPrices(db, resId, false);
-        moveStayLinks(db, resId, oldLink, QString());
-        db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID"), res);
+        moveStayLinks(db, resId, oldLink, QString(), false);
+        db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ") + QLatin1String(kOwnRows), res);
         logged << logLine(kLogRemoved, resNum, oldN);
     } else {
-        // One file name belongs to one row: other rows of the reservation give way to the one kept.
-        const QVariant kept = db.Scalar(QStringLiteral("SELECT MAX(FileName) FROM tblXmlFiles WHERE ResID = :pResID"), res);
-        if (kept.isValid() && !kept.isNull()) {
-            db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE ResID = :pResID AND FileName <> :pKept"),
+        // The booking's own row takes the new name: the one named after the old number, else the
+        // reservation's own row of another name. One file name belongs to one row: the
+        // reservation's other own rows give way to it.
+        const QString oldFile = XmlFiles::FileName(QString::fromLatin1(p.filePrefix), oldN);
+        QVariant kept = db.Scalar(QStringLiteral("SELECT FileName FROM tblXmlFiles WHERE FileName = :pOldFile AND ") + QLatin1String(kOwnRows),
+                                  {{QStringLiteral(":pOldFile"), oldFile}, {QStringLiteral(":pResID"), resId}});
+        if (!kept.isValid() || kept.isNull())
+            kept = db.Scalar(QStringLiteral("SELECT MAX(FileName) FROM tblXmlFiles WHERE ") + QLatin1String(kOwnRows), res);
+        const bool holdsRow = kept.isValid() && !kept.isNull();
+        if (holdsRow) {
+            db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE FileName <> :pKept AND ") + QLatin1String(kOwnRows),
                        {{QStringLiteral(":pResID"), resId}, {QStringLiteral(":pKept"), kept}});
             // A row of that name left from before (another reservation's or none's) gives way too.
             db.Execute(QStringLiteral("DELETE FROM tblXmlFiles WHERE FileName = :pFile AND FileName <> :pKept"),
@@ -138,10 +161,10 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
             }
             db.Execute(sql + QStringLiteral(" WHERE FileName = :pKept"), set);
         } else if (refresh) {
-            insertQueued(db, resId, file);
-            logged << logLine(kLogAssignment, resNum, file);
+            if (requeue(db, resId, file))
+                logged << logLine(kLogAssignment, resNum, file);
         }
-        moveStayLinks(db, resId, oldLink, QString::fromLatin1(p.method) + newN);
+        moveStayLinks(db, resId, oldLink, QString::fromLatin1(p.method) + newN, holdsRow);
         logged << logLine(kLogChange, resNum, oldN + QStringLiteral(" => ") + newN);
     }
     trans.Commit();

@@ -36,11 +36,14 @@ struct Outcome {
     QString message;  // why nothing was done
 };
 // Carries out "OK" for reservation resId (number resNum): oldNumber the present number, newNumber
-// the typed one, refresh "Opnieuw ophalen". A changed number takes the stays that carried the old
-// channel link along (in the reservation and in those split off from it, which name the old number
-// too): they carry the new link, so the channel's later change or cancellation of the booking
-// reaches them; a removed number leaves the reservation's stays without a link, as the desk's own.
-// All of it in one transaction; a number used by another
+// the typed one, refresh "Opnieuw ophalen". Only the reservation's own booking is acted on: the
+// rows of bookings merged into it keep their name, state and holder, and "Opnieuw ophalen" queues
+// only the booking typed. A changed number renames the reservation's own row and takes the stays
+// that carried the old channel link along (those of reservations split off from it, which name
+// the old number too, only when the reservation holds the booking's row: a split-off reservation
+// whose own number is corrected takes only its own stays), so the channel's later change or
+// cancellation of the booking reaches them; a removed number leaves the reservation's stays
+// without a link, as the desk's own. All of it in one transaction; a number used by another
 // reservation of the channel, or no number a channel can have, changes nothing. The action log
 // gets its lines once the change is committed. Throws DbError (nothing changed or logged then).
 Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, const QString& oldNumber, const QString& newNumber, bool refresh);

@@ -100,10 +100,12 @@ namespace {
 // largest amount a stored currency value holds.
 constexpr double kMaxPersons = 999;
 constexpr double kMaxAmount = 922337203685477.0;
-
-// The number a channel wrote, as the amounts are read (ChannelText::AmountValue).
-std::optional<double> numberIn(const QString& text) { return ChannelText::AmountValue(text); }
 }  // namespace
+
+std::optional<double> clsReservation::numberIn(const QString& text, bool* ambiguous) const
+{
+    return ChannelText::AmountValue(text, ChannelText::DecimalSign(HotelID), ambiguous);
+}
 
 void clsReservation::checkCount(const QString& text, const char* what)
 {
@@ -125,12 +127,22 @@ std::optional<double> clsReservation::readAmount(const QString& element, const Q
         return std::nullopt;
     checkAmount(text, what);
     bool ok = false;
-    const double v = ChannelText::Amount(text, &ok);
+    const double v = ChannelText::Amount(text, &ok, ChannelText::DecimalSign(HotelID));
     if (ok)
         return v;
-    if (!numberIn(text)) {
+    bool ambiguous = false;
+    if (!numberIn(text, &ambiguous)) {
         convertError(element);
-        m_unread << QString::fromUtf8(what) + QStringLiteral(" '") + text.trimmed().left(40) + QLatin1Char('\'');
+        QString unread = QString::fromUtf8(what) + QStringLiteral(" '") + text.trimmed().left(40) + QLatin1Char('\'');
+        if (ambiguous) {
+            // Read either way for the desk to choose: thousands or decimals.
+            const QString digits = text.trimmed().remove(QRegularExpression(QStringLiteral("[^0-9.,+-]")));
+            QString whole = digits, decimal = digits;
+            whole.remove(QRegularExpression(QStringLiteral("[.,]")));
+            decimal.replace(QLatin1Char(','), QLatin1Char('.'));
+            unread += QStringLiteral(" (%1 of %2?)").arg(modMath::Format2Dec(whole.toDouble()), modMath::Format2Dec(decimal.toDouble()));
+        }
+        m_unread << unread;
     }
     return std::nullopt;
 }

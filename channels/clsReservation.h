@@ -139,6 +139,9 @@ private:
     void addRoom(const QString& key, std::shared_ptr<clsReservationRooms> room);
     // "R" + the next room counter that no room has yet.
     QString nextRoomKey();
+    // The number a channel wrote, as its amounts are read (ChannelText::AmountValue with the
+    // channel's decimal sign).
+    std::optional<double> numberIn(const QString& text, bool* ambiguous = nullptr) const;
     // Notes a count of persons or an amount that no booking can have.
     void checkCount(const QString& text, const char* what);
     void checkAmount(const QString& text, const char* what);

@@ -1,5 +1,6 @@
 #include "channels/clsReservationRooms.h"
 
+#include "channels/ChannelParams.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
@@ -22,8 +23,19 @@ const QRegularExpression& trailingCurrency()
 }
 }  // namespace
 
-std::optional<double> AmountValue(const QString& text)
+QChar DecimalSign(const QString& hotelId)
 {
+    if (hotelId == QLatin1String(ChannelNames::HotelsNl))
+        return QLatin1Char(',');
+    if (hotelId == QLatin1String(ChannelNames::Stardekk) || hotelId == QLatin1String(ChannelNames::Booking))
+        return QLatin1Char('.');
+    return {};
+}
+
+std::optional<double> AmountValue(const QString& text, QChar decimalSign, bool* ambiguous)
+{
+    if (ambiguous)
+        *ambiguous = false;
     QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -39,8 +51,17 @@ std::optional<double> AmountValue(const QString& text)
     // the other sign as decimal one: "1.250,00", "1,250.00", "1 250,00", "1.250.000".
     static const QRegularExpression grouped(
         QStringLiteral("^([+-]?[0-9]{1,3})([.,' \u00A0])([0-9]{3}(?:\\2[0-9]{3})*)(?:([.,])([0-9]+))?$"));
+    // One separator with three digits after it: a decimal sign, or one that groups thousands.
+    static const QRegularExpression three(QStringLiteral("^([+-]?[1-9][0-9]{0,2})([.,])([0-9]{3})$"));
     QString number;
-    if (plain.match(t).hasMatch()) {
+    if (const QRegularExpressionMatch m = three.match(t); m.hasMatch()) {
+        if (decimalSign.isNull()) {
+            if (ambiguous)
+                *ambiguous = true;
+            return std::nullopt;
+        }
+        number = m.captured(1) + (m.captured(2).at(0) == decimalSign ? QStringLiteral(".") : QString()) + m.captured(3);
+    } else if (plain.match(t).hasMatch()) {
         number = t;
         number.replace(QLatin1Char(','), QLatin1Char('.'));
     } else if (const QRegularExpressionMatch m = grouped.match(t); m.hasMatch() && m.captured(4) != m.captured(2)) {
@@ -57,9 +78,9 @@ std::optional<double> AmountValue(const QString& text)
     return number.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
-double Amount(const QString& text, bool* ok)
+double Amount(const QString& text, bool* ok, QChar decimalSign)
 {
-    const std::optional<double> v = AmountValue(text);
+    const std::optional<double> v = AmountValue(text, decimalSign);
     const bool good = v && std::isfinite(*v);
     if (ok)
         *ok = good;

@@ -48,11 +48,17 @@ namespace ChannelText {
 // The one reader of the amounts the channels send (room totals, day prices, commission): a point
 // or a comma as decimal sign, or both signs as thousands and decimal ones ("1.250,00",
 // "1,250.00"), with a currency code or sign before or after it ("EUR 90.00", "90,00 €").
+// One separator with exactly three digits after it ("1,250", "1.250") is read by decimalSign, the
+// channel's own decimal sign (the other sign then groups thousands); without one that form says
+// no one value: nothing, with *ambiguous set.
 // Nothing when the text holds no amount in a form that says one value; an infinite value for one
 // too large for a double, or "inf" ("nan" for "nan").
-std::optional<double> AmountValue(const QString& text);
+std::optional<double> AmountValue(const QString& text, QChar decimalSign = {}, bool* ambiguous = nullptr);
 // The finite amount of AmountValue; 0 with ok false when there is none.
-double Amount(const QString& text, bool* ok = nullptr);
+double Amount(const QString& text, bool* ok = nullptr, QChar decimalSign = {});
+// The decimal sign a channel writes its amounts with (clsReservation::HotelID): a comma for
+// Hotels.nl, a point for the channel manager and Booking.com; none for another.
+QChar DecimalSign(const QString& hotelId);
 // A date or date-time sent by a channel ("yyyy-mm-dd", with a time or "T", or "dd/mm/yyyy");
 // invalid when it is none.
 QDateTime Date(const QString& text);

@@ -436,6 +436,12 @@ void frmWebReservations::List1_DblClick(const QString& entry)
                     break;
                 }
                 closeEditorOn(ChannelImport::ReservationsOfBooking(db(), entry, resId));
+                if (resId == 0) {
+                    // A booking the desk did not take over: its change comes as a new reservation.
+                    ProcessXML(entry, provider, 0);
+                    lblUpdate->setText(QStringLiteral("Wijziging van een boeking die niet werd overgenomen"));
+                    break;
+                }
                 ProcessXML(entry, provider, resId);
                 lblUpdate->setText(QStringLiteral("Update van ") + resNum + QStringLiteral(" : ") + period);
                 break;
@@ -845,7 +851,8 @@ void frmWebReservations::cmdMakeReservation_Click()
     // The editor must not save over what is written here: a new reservation's, or one of those
     // holding the booking's stays that a modification replaces.
     try {
-        if (closeEditorOn(m_updateResId == 0 ? QList<qint64>{0} : ChannelImport::ReservationsOfBooking(db(), m_fileName, m_updateResId)))
+        if (closeEditorOn(m_updateResId == 0 ? QList<qint64>{0} + ChannelImport::ReservationsOfBooking(db(), m_fileName, 0)
+                                             : ChannelImport::ReservationsOfBooking(db(), m_fileName, m_updateResId)))
             QCoreApplication::processEvents();
     } catch (const DbError& e) {
         error(QStringLiteral("cmdMakeReservation_Click"), e.number, e.description);
@@ -914,15 +921,24 @@ void frmWebReservations::cmdRemove_Click()
         return;
     if (Msg::Box(QStringLiteral("Ben je zeker?"), windowTitle(), Msg::Ok | Msg::Cancel, Msg::Question) != Msg::Ok)
         return;
+    // The booking's row stays, marked as handled here: the channel's later change or
+    // cancellation of the booking is still known and reaches its stays.
+    QString changed;
     try {
-        XmlFiles::Remove(db(), m_fileName);
+        changed = ChannelImport::LeaveAtDesk(db(), m_fileName, m_shown);
     } catch (const DbError& e) {
         error(QStringLiteral("cmdRemove_Click"), e.number, e.description);
         return;
     }
+    if (!changed.isEmpty()) {
+        Msg::Box(changed, windowTitle());
+        reloadBooking();
+        return;
+    }
     const QString file = m_fileName;
+    const ChannelImport::Shown shown = m_shown;
     KillReservationFile();
-    XmlFiles::RemoveFile(file);
+    ChannelImport::RemoveFileAsShown(file, shown);
     ClearForm();
     dropBooking();
 }

@@ -101,6 +101,14 @@ bool marked(Database& db, const FixtureHotel& f, const QDate& day)
            > 0;
 }
 
+// The state of a booking's file row; kNoRow when it has none.
+constexpr int kNoRow = -99;
+int fileState(Database& db, const QString& file)
+{
+    const std::optional<XmlFiles::Row> row = XmlFiles::Find(db, file);
+    return row ? row->state : kNoRow;
+}
+
 QString resNum(Database& db, qint64 id) { return db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :i"_s, {{u":i"_s, id}}).toString(); }
 QString stateOf(Database& db, qint64 id) { return db.Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :i"_s, {{u":i"_s, id}}).toString(); }
 
@@ -121,6 +129,22 @@ enum class Road {
     AmountHotelsNlEuropean,
     AmountUnreadable,
     AmountUnreadableDayPrice,
+    AmountCmThreeDigits,
+    AmountBookingThreeDigits,
+    AmountBookingDecimalPoint,
+    AmountHotelsNlThreeDigits,
+    MergeNumberCorrected,
+    MergeNumberRequeued,
+    MergeNumberRemoved,
+    MergedEntryLeft,
+    UnreadEntryLeftThenLinked,
+    LeftWhileChangedElsewhere,
+    MergeModifyKeepsDates,
+    DeskCancelledSplitAsNew,
+    MergedHolderCancelled,
+    MergedHolderSplit,
+    SplitNumberCorrected,
+    SplitDropsRoom,
 };
 }  // namespace
 
@@ -175,24 +199,26 @@ class ChannelBookingRoadTest : public QObject {
         env->AnswerMessages(Msg::Ok);
         w->List1_DblClick(file);
     }
-    // The merged booking's entry: refused naming both reservations, shown, and "Reservatie niet
-    // overnemen" takes it off the list.
-    void refusedMerged(const QString& file, qint64 kept, qint64 merged, const QString& mergedNum)
+    // The merged booking's entry: refused naming the reservation that holds the booking's stays now
+    // (never the number its own reservation gave back at the merge), shown, and "Reservatie niet
+    // overnemen" takes it off the list; its row stays, marked as handled at the desk.
+    void refusedMerged(const QString& file, qint64 holder, const QString& mergedNum)
     {
         const QStringList before = staysOf(db(), u"WEB Stardekk 602"_s) + staysOf(db(), u"WEB Stardekk 601"_s);
+        const int state = fileState(db(), file);
         w->List1->addItem(file);
         env->ClearMessages();
         env->AnswerMessages(Msg::Ok);
         w->List1_DblClick(file);
         const QString told = env->Messages().join(u"\n"_s);
-        QVERIFY2(told.contains(mergedNum) && told.contains(resNum(db(), kept)), qPrintable(told));
+        // (A split-off holder may have drawn that number again.)
+        QVERIFY2(told.contains(resNum(db(), holder)) && (resNum(db(), holder) == mergedNum || !told.contains(mergedNum)), qPrintable(told));
         QVERIFY(w->Booking());
         w->cmdMakeReservation_Click();
         QCOMPARE(staysOf(db(), u"WEB Stardekk 602"_s) + staysOf(db(), u"WEB Stardekk 601"_s), before);
         w->cmdRemove_Click();
         QVERIFY(w->List1->findItems(file, Qt::MatchExactly).isEmpty());
-        QVERIFY(!XmlFiles::Find(db(), file));
-        Q_UNUSED(merged);
+        QCOMPARE(fileState(db(), file), state == XmlFiles::kCancelledAtChannel ? XmlFiles::kCancelled : XmlFiles::kReserved);
     }
     // A and B taken over into Kattenkooi 1 and 2 and merged into A.
     std::pair<qint64, qint64> mergedAB(QString& mergedNum)
@@ -264,6 +290,22 @@ private slots:
         QTest::newRow("Hotels.nl 1.250,00") << Road::AmountHotelsNlEuropean;
         QTest::newRow("an amount that does not convert") << Road::AmountUnreadable;
         QTest::newRow("a day price that does not convert") << Road::AmountUnreadableDayPrice;
+        QTest::newRow("channel manager 1,250") << Road::AmountCmThreeDigits;
+        QTest::newRow("Booking.com 1,250") << Road::AmountBookingThreeDigits;
+        QTest::newRow("Booking.com 1.250") << Road::AmountBookingDecimalPoint;
+        QTest::newRow("Hotels.nl 1.250") << Road::AmountHotelsNlThreeDigits;
+        QTest::newRow("merge, then the kept booking's number corrected with Opnieuw ophalen") << Road::MergeNumberCorrected;
+        QTest::newRow("merge, then the kept booking's number set again with Opnieuw ophalen") << Road::MergeNumberRequeued;
+        QTest::newRow("merge, then the kept booking's number removed") << Road::MergeNumberRemoved;
+        QTest::newRow("merge, the merged booking's change not taken over, then changed again") << Road::MergedEntryLeft;
+        QTest::newRow("an unreadable booking not taken over, linked by hand, then cancelled") << Road::UnreadEntryLeftThenLinked;
+        QTest::newRow("not taken over while another desk's fetch changed it") << Road::LeftWhileChangedElsewhere;
+        QTest::newRow("merge, then the kept booking moved to January") << Road::MergeModifyKeepsDates;
+        QTest::newRow("split, the main one cancelled by the desk, then taken over as new") << Road::DeskCancelledSplitAsNew;
+        QTest::newRow("merge, the holder cancelled by the desk, then the merged booking modified") << Road::MergedHolderCancelled;
+        QTest::newRow("merge, the merged booking's stay split off, then modified") << Road::MergedHolderSplit;
+        QTest::newRow("split, the split-off number corrected, then the booking modified") << Road::SplitNumberCorrected;
+        QTest::newRow("split, then the split-off room dropped by the channel") << Road::SplitDropsRoom;
     }
     void road()
     {
@@ -288,7 +330,7 @@ private slots:
             // B's later modification reaches the desk: it waits, refused with both numbers.
             fetchCm(d, {cmBooking(u"602"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"70.00"_s}})});
             QCOMPARE(XmlFiles::Find(d, u"SD_602.xml"_s)->state, XmlFiles::kModified);
-            refusedMerged(u"SD_602.xml"_s, a, b, mergedNum);
+            refusedMerged(u"SD_602.xml"_s, a, mergedNum);
             break;
         }
         case Road::MergeCancelMerged:
@@ -297,7 +339,7 @@ private slots:
             const auto [a, b] = mergedAB(mergedNum);
             const bool cancel = road == Road::MergeCancelMerged;
             fetchCm(d, {cmBooking(u"602"_s, cancel ? u"cancelled"_s : u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"70.00"_s}})});
-            refusedMerged(u"SD_602.xml"_s, a, b, mergedNum);
+            refusedMerged(u"SD_602.xml"_s, a, mergedNum);
             QCOMPARE(staysOf(d, u"WEB Stardekk 601"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:90.00"_s});
             QCOMPARE(staysOf(d, u"WEB Stardekk 602"_s), QStringList{resNum(d, a) + u":Kattenkooi 2:60.00"_s});
             break;
@@ -392,7 +434,11 @@ private slots:
         case Road::AmountCmCodeAfter:
         case Road::AmountCmSignBefore:
         case Road::AmountBookingEnglish:
-        case Road::AmountHotelsNlEuropean: {
+        case Road::AmountHotelsNlEuropean:
+        case Road::AmountCmThreeDigits:
+        case Road::AmountBookingThreeDigits:
+        case Road::AmountBookingDecimalPoint:
+        case Road::AmountHotelsNlThreeDigits: {
             // The channel manager writes the day prices in the same form as the total.
             struct Form {
                 Road road;
@@ -409,6 +455,11 @@ private slots:
                 {Road::AmountCmSignBefore, "SD_901.xml", "\u20ac 1.250,00", "WEB Stardekk 901", "1250.00", {u"\u20ac 1.000,00"_s, u"\u20ac 125,00"_s, u"\u20ac 125,00"_s}},
                 {Road::AmountBookingEnglish, "BOOKING_901.xml", "1,250.00", "WEB Booking 901", "1250.00", {}},
                 {Road::AmountHotelsNlEuropean, "HNL_901.xml", "1.250,00", "WEB Hotels.nl 901", "1250.00", {}},
+                // One separator before three digits: the channel's own decimal sign tells.
+                {Road::AmountCmThreeDigits, "SD_901.xml", "1,250", "WEB Stardekk 901", "1250.00", {u"1,000"_s, u"125"_s, u"125"_s}},
+                {Road::AmountBookingThreeDigits, "BOOKING_901.xml", "1,250", "WEB Booking 901", "1250.00", {}},
+                {Road::AmountBookingDecimalPoint, "BOOKING_901.xml", "1.250", "WEB Booking 901", "1.25", {}},
+                {Road::AmountHotelsNlThreeDigits, "HNL_901.xml", "1.250", "WEB Hotels.nl 901", "1250.00", {}},
             };
             const Form* form = nullptr;
             for (const Form& x : forms)
@@ -453,7 +504,169 @@ private slots:
             QCOMPARE(XmlFiles::Find(d, u"SD_902.xml"_s)->state, XmlFiles::kNew);
             break;
         }
+        case Road::MergeNumberCorrected:
+        case Road::MergeNumberRequeued:
+        case Road::MergeNumberRemoved: {
+            QString mergedNum;
+            const qint64 a = mergedAB(mergedNum).first;
+            const bool removed = road == Road::MergeNumberRemoved;
+            const QString number = road == Road::MergeNumberCorrected ? u"611"_s : road == Road::MergeNumberRequeued ? u"601"_s : QString();
+            QVERIFY(WebReservationNumber::Apply(d, a, resNum(d, a), 0, u"601"_s, number, true).ok);
+            d.Execute(u"UPDATE tblReservations SET RegistrationType = :m WHERE ID = :a"_s,  // as the editor saves it
+                      {{u":m"_s, removed ? QString() : u"WEB Stardekk "_s + number}, {u":a"_s, a}});
+            // The merged booking keeps its row and stay as the merge left them.
+            QCOMPARE(fileState(d, u"SD_602.xml"_s), XmlFiles::kReserved);
+            QCOMPARE(XmlFiles::Find(d, u"SD_602.xml"_s).value_or(XmlFiles::Row{}).resId, a);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 602"_s), QStringList{resNum(d, a) + u":Kattenkooi 2:60.00"_s});
+            if (removed) {
+                QVERIFY(!XmlFiles::Find(d, u"SD_601.xml"_s));
+            } else {
+                // A's own booking, queued again under its number, is taken over into A.
+                const QString file = u"SD_"_s + number + u".xml"_s;
+                QCOMPARE(fileState(d, file), XmlFiles::kModified);
+                fetchCm(d, {cmBooking(number, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"120.00"_s}})});
+                QCOMPARE(takeOver(file, {u"Kattenkooi 1"_s}), a);
+                QCOMPARE(staysOf(d, u"WEB Stardekk "_s + number), QStringList{resNum(d, a) + u":Kattenkooi 1:120.00"_s});
+            }
+            // The merged booking's cancellation still reaches the desk, naming A.
+            fetchCm(d, {cmBooking(u"602"_s, u"cancelled"_s, {kDecember})});
+            QCOMPARE(fileState(d, u"SD_602.xml"_s), XmlFiles::kCancelledAtChannel);
+            refusedMerged(u"SD_602.xml"_s, a, mergedNum);
+            break;
         }
+        case Road::MergedEntryLeft: {
+            QString mergedNum;
+            const qint64 a = mergedAB(mergedNum).first;
+            fetchCm(d, {cmBooking(u"602"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"70.00"_s}})});
+            refusedMerged(u"SD_602.xml"_s, a, mergedNum);
+            // Its next change is again the merged booking's, never a new booking.
+            const qint64 reservations = number(d, u"SELECT COUNT(*) FROM tblReservations"_s);
+            fetchCm(d, {cmBooking(u"602"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"75.00"_s}})});
+            QCOMPARE(fileState(d, u"SD_602.xml"_s), XmlFiles::kModified);
+            refusedMerged(u"SD_602.xml"_s, a, mergedNum);
+            QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+            QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents WHERE ItemID = :c"_s, {{u":c"_s, f.cageC2}}), qint64(1));
+            break;
+        }
+        case Road::UnreadEntryLeftThenLinked: {
+            fetchCm(d, {cmBooking(u"902"_s, u"new"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"12,50,00"_s}})});
+            QCOMPARE(takeOver(u"SD_902.xml"_s, {u"Kattenkooi 1"_s}), qint64(0));
+            env->AnswerMessages(Msg::Ok);
+            w->cmdRemove_Click();
+            QVERIFY(w->List1->findItems(u"SD_902.xml"_s, Qt::MatchExactly).isEmpty());
+            QCOMPARE(fileState(d, u"SD_902.xml"_s), XmlFiles::kReserved);
+            // The desk gives its own reservation the booking's number, as the refusal advised.
+            QVERIFY(WebReservationNumber::Apply(d, f.resOption, resNum(d, f.resOption), 0, QString(), u"902"_s, false).ok);
+            d.Execute(u"UPDATE tblReservations SET RegistrationType = 'WEB Stardekk 902' WHERE ID = :r"_s, {{u":r"_s, f.resOption}});
+            d.Execute(u"UPDATE tblRents SET BookingID = 'WEB Stardekk 902' WHERE ResID = :r"_s, {{u":r"_s, f.resOption}});
+            // The channel's cancellation reaches it and frees the cage.
+            fetchCm(d, {cmBooking(u"902"_s, u"cancelled"_s, {kDecember})});
+            QCOMPARE(fileState(d, u"SD_902.xml"_s), XmlFiles::kCancelledAtChannel);
+            cancelInWindow(u"SD_902.xml"_s);
+            QCOMPARE(stateOf(d, f.resOption), u"C"_s);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 902"_s), QStringList());
+            break;
+        }
+        case Road::LeftWhileChangedElsewhere: {
+            fetchCm(d, {cmBooking(u"903"_s, u"new"_s, {kDecember})});
+            show(u"SD_903.xml"_s, {u"Kattenkooi 1"_s});
+            // Another desk's fetch brings the channel's change before this desk leaves the booking.
+            std::unique_ptr<Database> other = env->OpenAnother();
+            fetchCm(*other, {cmBooking(u"903"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"95.00"_s}})});
+            other.reset();
+            env->ClearMessages();
+            env->AnswerMessages(Msg::Ok);
+            w->cmdRemove_Click();
+            QVERIFY2(env->Messages().join(u"\n"_s).contains(QString::fromLatin1(ChannelImport::kChangedMeanwhile)), qPrintable(env->Messages().join(u"\n"_s)));
+            QCOMPARE(fileState(d, u"SD_903.xml"_s), XmlFiles::kNew);
+            QVERIFY(w->Booking());
+            QCOMPARE(w->FileName(), u"SD_903.xml"_s);
+            break;
+        }
+        case Road::MergeModifyKeepsDates: {
+            QString mergedNum;
+            const qint64 a = mergedAB(mergedNum).first;
+            fetchCm(d, {cmBooking(u"601"_s, u"modified"_s, {{u"2027-01-04"_s, u"2027-01-07"_s, u"100.00"_s}})});
+            QCOMPARE(takeOver(u"SD_601.xml"_s, {u"Kattenkooi 1"_s}), a);
+            QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :a"_s, {{u":a"_s, a}}), qint64(2));
+            Recordset rs = d.Open(u"SELECT DateFrom, DateTo FROM tblReservations WHERE ID = :a"_s, {{u":a"_s, a}});
+            QCOMPARE(rs.Date(u"DateFrom"_s).date(), dec28);
+            QCOMPARE(rs.Date(u"DateTo"_s).date(), QDate(2027, 1, 7));
+            break;
+        }
+        case Road::DeskCancelledSplitAsNew: {
+            const auto [a, b] = splitOff();
+            ResLifeCycle::DeleteStaysAndExtras(d, a);
+            d.Execute(u"UPDATE tblReservations SET ResState = 'C' WHERE ID = :a"_s, {{u":a"_s, a}});
+            const Room january{u"2027-01-04"_s, u"2027-01-07"_s, u"100.00"_s};
+            fetchCm(d, {cmBooking(u"701"_s, u"modified"_s, {january, january})});
+            env->ClearMessages();
+            const qint64 fresh = takeOver(u"SD_701.xml"_s, {u"Kattenkooi 1"_s, u"Kattenkooi 2"_s});
+            QVERIFY(fresh != 0 && fresh != a && fresh != b);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 701"_s), (QStringList{resNum(d, fresh) + u":Kattenkooi 1:100.00"_s, resNum(d, fresh) + u":Kattenkooi 2:100.00"_s}));
+            // The split-off reservation's stay gave way, and the desk was told.
+            QCOMPARE(stateOf(d, b), u"C"_s);
+            const QString told = env->Messages().join(u"\n"_s);
+            QVERIFY2(told.contains(resNum(d, b) + u" Kattenkooi 2"_s) && told.contains(resNum(d, b) + u" heeft geen verblijven"_s), qPrintable(told));
+            break;
+        }
+        case Road::MergedHolderCancelled: {
+            QString mergedNum;
+            const qint64 a = mergedAB(mergedNum).first;
+            ResLifeCycle::DeleteStaysAndExtras(d, a);
+            d.Execute(u"UPDATE tblReservations SET ResState = 'C' WHERE ID = :a"_s, {{u":a"_s, a}});
+            fetchCm(d, {cmBooking(u"602"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"70.00"_s}})});
+            env->ClearMessages();
+            const qint64 fresh = takeOver(u"SD_602.xml"_s, {u"Kattenkooi 2"_s});
+            QVERIFY2(fresh != 0 && fresh != a, qPrintable(env->Messages().join(u"\n"_s)));
+            QCOMPARE(staysOf(d, u"WEB Stardekk 602"_s), QStringList{resNum(d, fresh) + u":Kattenkooi 2:70.00"_s});
+            break;
+        }
+        case Road::MergedHolderSplit: {
+            QString mergedNum;
+            const qint64 a = mergedAB(mergedNum).first;
+            const qint64 rent = number(d, u"SELECT ID FROM tblRents WHERE ResID = :a AND BookingID = 'WEB Stardekk 602'"_s, {{u":a"_s, a}});
+            const qint64 c = modCamp::MoveRoomsToNewReservation(d, a, {rent});
+            fetchCm(d, {cmBooking(u"602"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"70.00"_s}})});
+            refusedMerged(u"SD_602.xml"_s, c, mergedNum);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 602"_s), QStringList{resNum(d, c) + u":Kattenkooi 2:60.00"_s});
+            break;
+        }
+        case Road::SplitNumberCorrected: {
+            const auto [a, b] = splitOff();
+            QVERIFY(WebReservationNumber::Apply(d, b, resNum(d, b), 0, u"701"_s, u"711"_s, false).ok);
+            d.Execute(u"UPDATE tblReservations SET RegistrationType = 'WEB Stardekk 711' WHERE ID = :b"_s, {{u":b"_s, b}});
+            QCOMPARE(staysOf(d, u"WEB Stardekk 701"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:90.00"_s});
+            QCOMPARE(staysOf(d, u"WEB Stardekk 711"_s), QStringList{resNum(d, b) + u":Kattenkooi 2:90.00"_s});
+            // The channel's change of 701 reaches only the main reservation's stay.
+            fetchCm(d, {cmBooking(u"701"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"100.00"_s}})});
+            QCOMPARE(takeOver(u"SD_701.xml"_s, {u"Kattenkooi 1"_s}), a);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 701"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:100.00"_s});
+            QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents WHERE ResID = :a"_s, {{u":a"_s, a}}), qint64(1));
+            QCOMPARE(staysOf(d, u"WEB Stardekk 711"_s), QStringList{resNum(d, b) + u":Kattenkooi 2:90.00"_s});
+            break;
+        }
+        case Road::SplitDropsRoom: {
+            const auto [a, b] = splitOff();
+            d.Insert(u"tblPayments"_s, {{u"ResID"_s, b}, {u"Total"_s, 50.0}, {u"Date"_s, QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {u"Type"_s, u"Cash"_s}});
+            fetchCm(d, {cmBooking(u"701"_s, u"modified"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"100.00"_s}})});
+            env->ClearMessages();
+            QCOMPARE(takeOver(u"SD_701.xml"_s, {u"Kattenkooi 1"_s}), a);
+            QCOMPARE(staysOf(d, u"WEB Stardekk 701"_s), QStringList{resNum(d, a) + u":Kattenkooi 1:100.00"_s});
+            QCOMPARE(stateOf(d, b), u"C"_s);
+            const QString told = env->Messages().join(u"\n"_s);
+            QVERIFY2(told.contains(resNum(d, b)) && told.contains(u"50,00"_s), qPrintable(told));
+            break;
+        }
+        }
+        // No cage is held twice, and every reservation's dates cover its stays (the lists find it
+        // on each day of a stay).
+        QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents R1 INNER JOIN tblRents R2 ON R2.ItemID = R1.ItemID AND R2.ID > R1.ID "
+                           "WHERE R1.DateFrom < R2.DateTo AND R2.DateFrom < R1.DateTo"_s),
+                 qint64(0));
+        QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents R INNER JOIN tblReservations Res ON Res.ID = R.ResID "
+                           "WHERE R.DateFrom < Res.DateFrom OR R.DateTo > Res.DateTo"_s),
+                 qint64(0));
         // No cancelled reservation holds a stay.
         QCOMPARE(number(d, u"SELECT COUNT(*) FROM tblRents R INNER JOIN tblReservations Res ON Res.ID = R.ResID WHERE Res.ResState = 'C'"_s), qint64(0));
     }

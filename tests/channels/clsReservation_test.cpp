@@ -1,6 +1,7 @@
 #include "channels/ChannelXml.h"
 #include "channels/XmlFiles.h"
 #include "channels/clsReservation.h"
+#include "channels/clsReservationRooms.h"
 #include "core/db/modCardKey.h"
 #include "core/util/modMathCrypto.h"
 #include "tests/support/ChannelFixture.h"
@@ -233,6 +234,47 @@ private slots:
         r.Room(u"R1"_s)->SetChildren(QString::number(children));
         r.Room(u"R1"_s)->SetBabies(QString::number(babies));
         QCOMPARE(r.TotalPersons(shortForm), expected);
+    }
+
+    // One separator before three digits is read by the channel's own decimal sign (the other sign
+    // groups thousands); without a sign the form says no one value and is left unread.
+    void threeDigitsBySign_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<double>("value");  // -1: none, ambiguous
+        QTest::newRow("1,250 decimal point") << u"1,250"_s << u"."_s << 1250.0;
+        QTest::newRow("1.250 decimal point") << u"1.250"_s << u"."_s << 1.25;
+        QTest::newRow("1.250 decimal comma") << u"1.250"_s << u","_s << 1250.0;
+        QTest::newRow("EUR 12,500 decimal point") << u"EUR 12,500"_s << u"."_s << 12500.0;
+        QTest::newRow("0,250 is no thousand") << u"0,250"_s << QString() << 0.25;
+        QTest::newRow("1250,000 is no thousand") << u"1250,000"_s << QString() << 1250.0;
+        QTest::newRow("1,25 unchanged") << u"1,25"_s << QString() << 1.25;
+        QTest::newRow("1.250 without a sign") << u"1.250"_s << QString() << -1.0;
+    }
+    void threeDigitsBySign()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sign);
+        QFETCH(double, value);
+        bool ambiguous = false;
+        const std::optional<double> v = ChannelText::AmountValue(text, sign.isEmpty() ? QChar() : sign.at(0), &ambiguous);
+        QCOMPARE(ambiguous, value < 0);
+        if (value < 0)
+            QVERIFY(!v);
+        else
+            QCOMPARE(v.value_or(-1), value);
+    }
+    // A channel without a decimal sign of its own: the total is not taken, and the desk is told both
+    // readings.
+    void threeDigitsOfAnotherChannel()
+    {
+        TestEnv env(false);
+        clsReservation r(env.db());
+        read(r, "<reservation><room><id>1</id><numberofguests>1</numberofguests><totalprice>1.250</totalprice></room></reservation>", u"Other"_s);
+        QCOMPARE(r.UnreadAmounts().size(), qsizetype(1));
+        QVERIFY2(r.UnreadAmounts().first().contains(u"1250,00 of 1,25"_s), qPrintable(r.UnreadAmounts().first()));
+        QCOMPARE(r.Room(u"R1"_s)->TotalPrice, 0.0);
     }
 
     // The free cages of one room leave out the cages chosen for the booking's other rooms.

@@ -224,7 +224,7 @@ private slots:
         case Path::MergeChannelChange:
         case Path::MergeChannelCancellation: {
             // The booking's file goes with its reservation; the channel's later change or
-            // cancellation names the reservation that holds the booking and changes nothing.
+            // cancellation names the reservation that holds the booking now and changes nothing.
             const bool cancel = path == Path::MergeChannelCancellation;
             channelBooking(f.resConfirmed, cancel ? XmlFiles::kCancelledAtChannel : XmlFiles::kModified);
             linkTogether({f.resOption, f.resConfirmed});
@@ -251,7 +251,8 @@ private slots:
                 QVERIFY(!a.ok);
                 answer = a.refusal;
             }
-            QVERIFY2(answer.contains(merged) && answer.contains(resNum(f.resOption)), qPrintable(answer));
+            // The number the merged reservation gave back to the pool is not named.
+            QVERIFY2(!answer.contains(merged) && answer.contains(resNum(f.resOption)), qPrintable(answer));
             QCOMPARE(staysOf(f.resOption), stays);
             QCOMPARE(text(u"SELECT ResState FROM tblReservations WHERE ID = :p"_s, f.resOption), u"O"_s);
             QCOMPARE(count(u"SELECT State FROM tblXmlFiles WHERE FileName = 'SD_777.xml'"_s),
