@@ -274,16 +274,17 @@ Totals Summary(Database& db, qint64 invoiceId)
 QString ListSql()
 {
     // Each line to the cent before the sum, the payments' sum to the cent, as the window has them.
+    // The sums are asked per bill, so a count, the keys or a page of the list reckon only the
+    // bills they read, whatever the number of bills.
+    const QString lines = u"COALESCE((SELECT SUM(%1) FROM tblInvoiceList L WHERE L.InvoiceID = tblInvoices.InvoiceID), 0)"_s.arg(
+        Vat::CentsSql(u"L.SubTotal"_s));
+    const QString paid = u"COALESCE((SELECT %1 FROM tblInvoicePayments P WHERE P.InvoiceID = tblInvoices.InvoiceID), 0)"_s.arg(
+        Vat::CentsSql(u"SUM(P.Payment)"_s));
     return u"SELECT tblInvoices.InvoiceID, tblInvoices.InvoiceNbr, tblInvoices.IDate, "
            "tblInvoices.IFactNo, tblInvoices.IFactDate, tblFacturatie.Naam, tblFacturatie.Adres, "
            "tblFacturatie.PostCode, tblFacturatie.Stad, tblFacturatie.BTW, "
-           "COALESCE(BillLines.Cents, 0) / 100.0 AS Totaal, COALESCE(%2, 0) / 100.0 AS Payment, "
-           "(COALESCE(BillLines.Cents, 0) - COALESCE(%2, 0)) / 100.0 AS Saldo "
-           "FROM ((tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID) "
-           "LEFT JOIN (SELECT InvoiceID, SUM(%1) AS Cents FROM tblInvoiceList GROUP BY InvoiceID) BillLines "
-           "ON BillLines.InvoiceID = tblInvoices.InvoiceID) "
-           "LEFT JOIN (SELECT InvoiceID, SUM(Payment) AS Payment FROM tblInvoicePayments GROUP BY InvoiceID) BillPaid "
-           "ON BillPaid.InvoiceID = tblInvoices.InvoiceID"_s.arg(Vat::CentsSql(u"SubTotal"_s), Vat::CentsSql(u"BillPaid.Payment"_s));
+           "%1 / 100.0 AS Totaal, %2 / 100.0 AS Payment, (%1 - %2) / 100.0 AS Saldo "
+           "FROM tblInvoices LEFT JOIN tblFacturatie ON tblInvoices.IFactID = tblFacturatie.FactID"_s.arg(lines, paid);
 }
 
 int Copies(const QString& parameter) { return int(TypedNumber::Clamped(parameter, {1, modPrint::kMaxCopies}, 1)); }

@@ -1,6 +1,7 @@
 #include "core/app/CUser.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/db/KeyedList.h"
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmPassword.h"
@@ -1522,6 +1523,58 @@ private slots:
         QCOMPARE(shown(full, u"Totaal"_s), u"21,50"_s);
         QCOMPARE(shown(full, u"Payment"_s), u"0,00"_s);
         QCOMPARE(shown(full, u"Saldo"_s), u"21,50"_s);
+    }
+
+    // Every row of the list, on every page and past the first chunk of keys, shows the amounts
+    // the bill window reckons for its bill (half cents, binary noise, no lines or no payments,
+    // payments above the total); the order on an amount and a name filter hold as well.
+    void listAmountsAsTheBill()
+    {
+        constexpr int kBills = KeyedList::kKeyChunk + 20;
+        const double amounts[] = {1.005, -1.005, 80.645, 2.675, 1.115, 0.005, 0.0049, 12.35 * 0.9, 0.1, 0.2, 21.0};
+        QList<qint64> ids;
+        {
+            TransGuard t(db(), true);
+            const qint64 a = address(u"EERSTE"_s), b = address(u"TWEEDE"_s);
+            for (int i = 0; i < kBills; ++i) {
+                const qint64 id = db().Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, i + 1}, {u"IFactID"_s, i % 5 == 4 ? QVariant() : QVariant(i % 2 ? a : b)},
+                                                                 {u"IDate"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0))}});
+                ids << id;
+                for (int l = 0; l < i % 4; ++l)
+                    line(id, amounts[(i + l) % std::size(amounts)] * (l + 1), 21);
+                for (int p = 0; p < i % 3; ++p)
+                    payment(id, amounts[(i * 3 + p) % std::size(amounts)] + (i % 7 == 0 ? 100 : 0));
+            }
+            t.Commit();
+        }
+        frmInvoiceList w;
+        w.show();
+        QCOMPARE(w.List().Count(), kBills);
+        struct Shown {
+            qint64 id;
+            qint64 saldo;
+        };
+        QList<Shown> rows;
+        for (int r = 0; r < w.List().Count(); ++r) {
+            const qint64 id = w.List().Key(r);
+            const Bills::Totals t = Bills::Summary(db(), id);
+            const auto cents = [&](const char* field) { return Vat::Cents(w.List().Value(r, QString::fromLatin1(field)).toDouble()); };
+            QCOMPARE(cents("Totaal"), Vat::Cents(t.total));
+            QCOMPARE(cents("Payment"), Vat::Cents(t.paid));
+            QCOMPARE(cents("Saldo"), Vat::Cents(t.saldo));
+            rows.append({id, Vat::Cents(t.saldo)});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Shown& x, const Shown& y) { return x.saldo != y.saldo ? x.saldo > y.saldo : x.id < y.id; });
+        w.List().SetSort(w.List().ColumnIndex(u"Saldo"_s), true);
+        w.List().Refresh();
+        for (int r = 0; r < kBills; r += 37)
+            QCOMPARE(w.List().Key(r), rows[r].id);
+        w.txtZoek[0]->setText(u"twee"_s);
+        QTest::keyClick(w.txtZoek[0], Qt::Key_Return);
+        int tweede = 0;
+        for (int i = 0; i < kBills; ++i)
+            tweede += i % 5 != 4 && i % 2 == 0;
+        QCOMPARE(w.List().Count(), tweede);
     }
 
     void nrFilter_data()
