@@ -238,11 +238,12 @@ namespace {
 constexpr modCamp::LineTable kLineTables[] = {modCamp::LineTable::Rents, modCamp::LineTable::Hires, modCamp::LineTable::Payments};
 }
 
-QHash<int, modCamp::LinesRead> ReservationEditor::readLines()
+QHash<int, Recordset> ReservationEditor::readLines()
 {
-    QHash<int, modCamp::LinesRead> out;
+    // Kept as read: a line is taken apart only when a delete compares it.
+    QHash<int, Recordset> out;
     for (const modCamp::LineTable t : kLineTables)
-        out.insert(int(t), modCamp::LinesStored(m_db, m_ResID, t));
+        out.insert(int(t), modCamp::LinesStoredRows(m_db, m_ResID, t));
     return out;
 }
 
@@ -258,7 +259,7 @@ QStringList ReservationEditor::ChangedSinceRead(Database& db)
         std::optional<modCamp::LinesRead> shown = m_hooks.linesShown ? m_hooks.linesShown(t) : std::nullopt;
         if (!shown && (m_linesOf != m_ResID || !m_linesRead.contains(int(t))))
             continue;
-        out += modCamp::LinesChangedSince(db, m_ResID, t, shown ? *shown : m_linesRead.value(int(t)));
+        out += modCamp::LinesChangedSince(db, m_ResID, t, shown ? *shown : modCamp::LinesOf(m_linesRead.value(int(t)), t));
     }
     return out;
 }

@@ -285,7 +285,7 @@ public:
 private:
     QList<ResHeaderDb::Conflict> saveResData();
     // The open reservation's lines as stored now, per table. Throws DbError.
-    QHash<int, modCamp::LinesRead> readLines();
+    QHash<int, Recordset> readLines();
     void fillPage(const QString& key);
     // ShowSelectedTabData, the page's fill left out when fill is false.
     void showSelectedTab(bool fill);
@@ -295,8 +295,8 @@ private:
     Hooks m_hooks;
     ResHeader m_header;
     ResHeader m_loaded;
-    // The reservation's lines as read with m_loaded, per table.
-    QHash<int, modCamp::LinesRead> m_linesRead;
+    // The reservation's lines as read with m_loaded, per table, kept as read.
+    QHash<int, Recordset> m_linesRead;
     qint64 m_linesOf = 0;  // the reservation m_linesRead holds the lines of
     QList<Page> m_pages;
     QString m_selected;

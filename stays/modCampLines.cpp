@@ -817,18 +817,28 @@ LinesRead LinesOfGrid(const ILineGrid& grid, LineTable table)
     return out;
 }
 
-LinesRead LinesStored(Database& db, qint64 resId, LineTable table)
+Recordset LinesStoredRows(Database& db, qint64 resId, LineTable table)
 {
-    QStringList fields, columns{u"ID"_s};
-    for (const LineField& f : fieldsOf(table)) {
-        fields << f.field;
+    QStringList columns{u"ID"_s};
+    for (const LineField& f : fieldsOf(table))
         columns << db.QuoteIdentifier(f.field);
-    }
+    return db.Open(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + tableName(table) + u" WHERE ResID = :pResID"_s, {{u":pResID"_s, resId}});
+}
+
+LinesRead LinesOf(Recordset rows, LineTable table)
+{
+    const int id = rows.FieldIndex(u"ID"_s);
+    QList<QPair<QString, int>> at;
+    for (const LineField& f : fieldsOf(table))
+        if (const int i = rows.FieldIndex(f.field); i >= 0)
+            at.append({f.field, i});
     LinesRead out;
-    for (Recordset rs = db.Open(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + tableName(table) + u" WHERE ResID = :pResID"_s,
-                                {{u":pResID"_s, resId}});
-         !rs.IsEOF(); rs.MoveNext())
-        out.insert(rs.Long(u"ID"_s), RowMerge::ReadOf(rs, fields));
+    for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+        QVariantMap line;
+        for (const auto& [field, i] : at)
+            line.insert(field, rows.Value(i));
+        out.insert(rows.Value(id).toLongLong(), line);
+    }
     return out;
 }
 

@@ -136,8 +136,11 @@ enum class LineTable { Rents, Hires, Payments };
 using LinesRead = QHash<qint64, QVariantMap>;
 // The stored lines a grid shows, as it read them (the fields its saves compare).
 LinesRead LinesOfGrid(const ILineGrid& grid, LineTable table);
-// The lines of reservation resId as stored now, with the same fields. Throws DbError.
-LinesRead LinesStored(Database& db, qint64 resId, LineTable table);
+// The lines of reservation resId as stored now, kept as read: one row each with its ID and the
+// same fields, nothing copied until LinesOf takes them apart. Throws DbError.
+Recordset LinesStoredRows(Database& db, qint64 resId, LineTable table);
+// Lines kept as read (rows with an "ID" field and the table's compared fields), by ID.
+LinesRead LinesOf(Recordset rows, LineTable table);
 // What another desk did to the reservation's lines of one table since they were read (read): one
 // line each, a line changed (with what is stored now), deleted or added, named as the grid's
 // messages name it. Reads inside the caller's write transaction. Throws DbError.
