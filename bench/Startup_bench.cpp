@@ -23,10 +23,12 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
 
 namespace {
 constexpr int kCages = 300;
@@ -72,6 +74,46 @@ int generate(Database& db, const QDate& today, int years)
 
 constexpr double kAimMs = 250;
 
+// With TAVO_BENCH_STATEMENTS set, a sixth start-up on SQLite, not timed, lists its statements
+// with their time, slowest first, and their count and sum.
+struct Traced {
+    QByteArray sql;
+    qint64 ns = 0;
+};
+std::vector<Traced> gTraced;
+
+int onStatement(unsigned type, void*, void* statement, void* nanoseconds)
+{
+    if (type == SQLITE_TRACE_PROFILE) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        gTraced.push_back({QByteArray(sql ? sql : ""), *static_cast<sqlite3_int64*>(nanoseconds)});
+    }
+    return 0;
+}
+
+bool tracing() { return !qEnvironmentVariableIsEmpty("TAVO_BENCH_STATEMENTS"); }
+
+// Opens the hotel's file with every statement on it traced.
+std::unique_ptr<Database> openTraced(const QString& file)
+{
+    std::unique_ptr<Database> db = Database::OpenSqlite(file);
+    const QVariant v = db->Handle().driver()->handle();
+    sqlite3_trace_v2(*static_cast<sqlite3* const*>(v.data()), SQLITE_TRACE_PROFILE, onStatement, nullptr);
+    return db;
+}
+
+void listTraced()
+{
+    std::sort(gTraced.begin(), gTraced.end(), [](const Traced& a, const Traced& b) { return a.ns > b.ns; });
+    double sum = 0;
+    for (const Traced& t : gTraced)
+        sum += double(t.ns) / 1e6;
+    std::printf("-- %zu statements of one start-up on SQLite, %.1f ms in the engine\n", gTraced.size(), sum);
+    for (const Traced& t : gTraced)
+        std::printf("%8.2f ms  %s\n", double(t.ns) / 1e6, t.sql.left(220).replace('\n', ' ').constData());
+    gTraced.clear();
+}
+
 // Makes the database of a hotel with years of stays (a file in a folder of its own, or a schema
 // of its own on the server) and times five start-ups on it; answers the first (the one a
 // receptionist waits for).
@@ -111,13 +153,16 @@ double timeStartups(bool server, int years)
                 gen.elapsed() / 1000.0);
 
     std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < (tracing() && !server ? 6 : 5); ++i) {
         Global::StartOptions o;
         o.basePath = base;
         o.showSplash = false;
         o.singleInstance = false;
         o.dialect = server ? &SqlDialect::Postgres() : &SqlDialect::Sqlite();
         o.openDatabase = openDb;
+        const bool traced = i == 5;
+        if (traced)
+            o.openDatabase = openTraced;
         QElapsedTimer clock;
         clock.start();
         const Global::StartReport report = Global::RunStartup(o);
@@ -128,7 +173,10 @@ double timeStartups(bool server, int years)
             Global::EndProgram();
             return 1e9;
         }
-        runs.push_back(ms);
+        if (traced)
+            listTraced();
+        else
+            runs.push_back(ms);
         if (gApp && gApp->MainForm())
             gApp->MainForm()->CloseWindow();
         QApplication::processEvents();
