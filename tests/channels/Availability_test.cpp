@@ -11,6 +11,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -478,6 +479,31 @@ private slots:
             for (int n = 0; !r.id.isEmpty() && n < days; ++n)
                 accepted << r.id + u':' + h.Day(n).toString(u"yyyy-MM-dd"_s) + u'=' + QString::number(h.Expected(r, n));
         QCOMPARE(offered, accepted);
+
+        // Days changed here and there, in runs and alone: each offered as the full send has it.
+        setParam(AvailabilityKeys::WEB_LAST_PARTIAL_UPDATE, u"24/12/2026 09:00:00"_s);
+        QSet<QPair<qint64, int>> marked;
+        for (const GeneratedChannelHotel::Room& r : h.Rooms())
+            for (int n = 0; n < days; ++n)
+                if ((n * 7 + int(r.typeId) * 3 + int(seed)) % 5 < 2 && !marked.contains({r.typeId, n})) {
+                    marked.insert({r.typeId, n});
+                    env.db().Insert(u"tblWebCheckDates"_s, {{u"TypeID"_s, r.typeId}, {u"CheckDate"_s, h.Day(n)}, {u"Timestamp"_s, Clock::Now()}});
+                }
+        QStringList changed;
+        for (int i = 0; i < accepted.size(); ++i) {
+            const QString room = accepted[i].section(u':', 0, 0);
+            const int n = int(h.Day(0).date().daysTo(QDate::fromString(accepted[i].section(u':', 1).section(u'=', 0, 0), u"yyyy-MM-dd"_s)));
+            for (const GeneratedChannelHotel::Room& r : h.Rooms())
+                if (r.id == room && marked.contains({r.typeId, n})) {
+                    changed << accepted[i];
+                    break;
+                }
+        }
+        QVERIFY(!u.UpdateStardekk(false).isEmpty());
+        offered.clear();
+        for (QString c = u.GetXml(); !c.isEmpty(); c = u.GetXml())
+            offered << chunkDays(c, true);
+        QCOMPARE(offered, changed);
     }
 
     // A workstation without the card key cannot read the channel manager's password: it sends and
