@@ -42,7 +42,10 @@ void declareCustomers()
                         .IndexOn(QStringLiteral("ix_tblcustomers_lastname_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("LastName")); })
                         .IndexOn(QStringLiteral("ix_tblcustomers_firstname_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("FirstName")); })
                         .IndexOn(QStringLiteral("ix_tblcustomers_street_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("Street")); })
-                        .IndexOn(QStringLiteral("ix_tblcustomers_place_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("Place")); }));
+                        .IndexOn(QStringLiteral("ix_tblcustomers_place_ci"), [](const Database& db) { return db.CiPrefixKey(QStringLiteral("Place")); })
+                        // The register opens in the order of the last names: its first keys read from here.
+                        .IndexOn(QStringLiteral("ix_tblcustomers_lastname_sort"),
+                                 [](const Database& db) { return db.CiSortKey(QStringLiteral("LastName")) + QStringLiteral(", ID"); }));
 
     // Postcodes and municipalities ("8000 BRUGGE"), looked up by the start of either column.
     Schema::Declare(TableBuilder(QStringLiteral("tblPlaces"), kOwner)

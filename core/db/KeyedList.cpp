@@ -105,17 +105,36 @@ void KeyedList::Refresh()
 {
     m_keyParams.clear();
     m_keySql = keySql(m_keyParams);
-    // The count on its own: counted beside the keys in one read, every row passing would be
-    // sorted before the first chunk is cut. The first chunk then reads only as far as it reaches.
-    const QString counted = m_keySql.left(m_keySql.lastIndexOf(u" ORDER BY "_s));
-    m_count = m_db.Scalar(u"SELECT COUNT(*)"_s + counted, m_keyParams).toInt();
-    m_keys.assign(static_cast<size_t>(m_count), 0);
-    m_chunks.assign(static_cast<size_t>((m_count + kKeyChunk - 1) / kKeyChunk), false);
     m_rowOf.clear();
     m_values.clear();
+    if (!HasFilter()) {
+        // The whole list is counted on its own: counted beside its keys, every row would be sorted
+        // before the first chunk is cut; apart, the first chunk reads only as far as it reaches.
+        const QString counted = m_keySql.left(m_keySql.lastIndexOf(u" ORDER BY "_s));
+        m_count = m_db.Scalar(u"SELECT COUNT(*)"_s + counted, m_keyParams).toInt();
+        m_keys.assign(static_cast<size_t>(m_count), 0);
+        m_chunks.assign(static_cast<size_t>((m_count + kKeyChunk - 1) / kKeyChunk), false);
+        m_complete = m_count <= kKeyChunk;
+        if (m_count > 0)
+            loadChunk(0);
+        return;
+    }
+    // A filter's rows are read whole either way: the count comes with the first chunk, in one read.
+    Params params = m_keyParams;
+    params.append({u":pLimit"_s, kKeyChunk});
+    Recordset rs = m_db.Open(u"SELECT "_s + m_keyExpr + u", COUNT(*) OVER () AS KeyedListCount"_s + m_keySql + u" LIMIT :pLimit"_s, params);
+    m_count = rs.IsEOF() ? 0 : static_cast<int>(rs.Long(u"KeyedListCount"_s));
+    m_keys.assign(static_cast<size_t>(m_count), 0);
+    m_chunks.assign(static_cast<size_t>((m_count + kKeyChunk - 1) / kKeyChunk), false);
+    int row = 0;
+    for (rs.MoveFirst(); !rs.IsEOF() && row < m_count; rs.MoveNext(), ++row) {
+        const qint64 key = rs.Value(0).toLongLong();
+        m_keys[static_cast<size_t>(row)] = key;
+        m_rowOf.insert(key, row);
+    }
+    if (!m_chunks.empty())
+        m_chunks[0] = true;
     m_complete = m_count <= kKeyChunk;
-    if (m_count > 0)
-        loadChunk(0);
 }
 
 void KeyedList::loadChunk(int chunk) const
