@@ -1,6 +1,8 @@
 #include "reservation/ReservationEditor.h"
 
+#include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
@@ -168,15 +170,21 @@ bool ReservationEditor::SaveData()
     std::optional<ResHeader> stored;
     QString refused;
     QString deleted;
+    bool noRight = false;
     try {
         TransGuard guard(m_db, true);
-        conflicts = saveResData();
-        if (m_hooks.savePage && pageSaves)
-            result = m_hooks.savePage(k);
-        if (result) {
-            if (m_ResID != 0)
-                stored = ResHeaderDb::Load(m_db, m_ResID);
-            guard.Commit();
+        // The right as it stands now: withdrawn at another workstation, or the user deleted
+        // there, nothing more is written. (The editor is closed before anyone logs out.)
+        noRight = gUser.HasUser() && !WriteRight::Held(m_db, {RightCode::RESERVATIONS});
+        if (!noRight) {
+            conflicts = saveResData();
+            if (m_hooks.savePage && pageSaves)
+                result = m_hooks.savePage(k);
+            if (result) {
+                if (m_ResID != 0)
+                    stored = ResHeaderDb::Load(m_db, m_ResID);
+                guard.Commit();
+            }
         }
     } catch (const modCamp::StaleLinesError& e) {
         refused = e.description;
@@ -187,12 +195,20 @@ bool ReservationEditor::SaveData()
     } catch (const modMath::CryptError& e) {
         m_lastError = QString::fromUtf8(e.what());
     }
-    const bool committed = result && refused.isEmpty() && deleted.isEmpty() && m_lastError.isEmpty();
+    const bool committed = !noRight && result && refused.isEmpty() && deleted.isEmpty() && m_lastError.isEmpty();
     // The page may find that part of what it showed could not be stored: it then shows what is
     // stored now and keeps the user on it.
     if (m_hooks.afterSave && !m_hooks.afterSave(committed) && committed)
         result = false;
-    if (!deleted.isEmpty()) {
+    if (noRight) {
+        // Nothing was written; with nothing typed there was nothing to write.
+        if (m_lastError.isEmpty() && HasUnsavedTyping()) {
+            m_lastError = WriteRight::RefusedText();
+            Msg::Box(m_lastError + u"\nUw wijzigingen staan nog op het scherm."_s, u"Bewaren"_s, Msg::Ok, Msg::Warning);
+            status(u"Bewaren"_s, u"Fout"_s);
+            result = false;
+        }
+    } else if (!deleted.isEmpty()) {
         // Nothing was written. The edits stay on the screen to be copied; the next save finds
         // nothing to save, so the user is not held on a reservation that is no more.
         NoteDeletedElsewhere();

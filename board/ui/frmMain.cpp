@@ -1466,7 +1466,7 @@ void frmMain::HFGridSchema_DblClick(int row, int col)
             HFGridSchema->SelectRange(1, col, m_Schema->Rows() - 1);
             return;
         }
-        if (col < CDSchema::FixedCols || !gUser.HasRight(QString::fromLatin1(RightCode::RESERVATIONS)))
+        if (col < CDSchema::FixedCols || !WriteRight::Held({RightCode::RESERVATIONS}))
             return;
         qint64 resId = 0, rentId = 0;
         if (m_Schema->GetRefRC(row, col, resId, rentId) != 0)

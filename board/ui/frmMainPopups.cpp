@@ -156,7 +156,8 @@ void frmMain::HFGridSchema_MouseDown(int row, int col, Qt::MouseButton button, Q
         return;
     }
 
-    const bool reservations = gUser.HasRight(QString::fromLatin1(RightCode::RESERVATIONS));
+    // As it stands now: a right withdrawn at another workstation offers no command that writes.
+    const bool reservations = WriteRight::Held({RightCode::RESERVATIONS});
     // The cleaning pop-up on a cage name.
     if (reservations && button == Qt::RightButton && col < CDSchema::FixedCols && row >= CDSchema::FixedRows
         && MParams::ParamIsYes(QString::fromLatin1(ParamKey::ROOM_CLEANING))) {

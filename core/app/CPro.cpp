@@ -6,6 +6,7 @@
 #include "core/db/DeskClock.h"
 #include "core/db/TextCheck.h"
 #include "core/db/DbConfig.h"
+#include "core/db/DatabaseFileLock.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MainWindow.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QTimer>
 #include <cerrno>
@@ -53,18 +53,17 @@ public:
         db.Dialect().LockSchema(db, true, kSchemaWaitMs);
         m_db = &db;
     }
-    // A SQLite file has no lock that outlives its transactions: a lock file beside it keeps the
-    // workstations that start together from making or upgrading it at the same time. One that
-    // finds it taken says so once and waits; a lock file left by a program that stopped is
-    // taken over once its process is gone, or when it is older than any upgrade takes.
+    // A SQLite file has no lock that outlives its transactions: the lock file beside it keeps the
+    // workstations that start together from making or upgrading it at the same time, and a start
+    // from opening the file while another workstation compacts it. One that finds it taken says
+    // so once and waits.
     void HoldFile(const QString& dbPath)
     {
-        m_file = std::make_unique<QLockFile>(dbPath + QStringLiteral(".lock"));
-        m_file->setStaleLockTime(kStaleFileLockMs);
-        if (m_file->tryLock(0))
+        m_file = std::make_unique<DatabaseFileLock>(dbPath);
+        if (m_file->TryHold())
             return;
         Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
-        if (!m_file->tryLock(kSchemaWaitMs)) {
+        if (!m_file->Hold(kSchemaWaitMs)) {
             m_file.reset();
             throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
                                                    .arg(kSchemaWaitMs / 1000));
@@ -89,9 +88,8 @@ public:
 
 private:
     static constexpr int kSchemaWaitMs = 5 * 60 * 1000;
-    static constexpr int kStaleFileLockMs = 15 * 60 * 1000;
     Database* m_db = nullptr;
-    std::unique_ptr<QLockFile> m_file;
+    std::unique_ptr<DatabaseFileLock> m_file;
 };
 
 // A new database file is built under a temporary name and takes its own name only when whole, so

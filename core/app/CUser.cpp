@@ -69,18 +69,7 @@ void CUser::SetName(const QString& name)
                 m_userID = rs.Long(QStringLiteral("ID"));
             }
         }
-        QHash<QString, bool> rights;
-        Recordset rs = Database::Main().Open(QStringLiteral("SELECT tblRights.RightID, tblRights.RightCode, T1.UserID FROM tblRights "
-                                                            "LEFT JOIN (SELECT RightID, UserID FROM tblUserRights WHERE UserID = :pUserID) T1 "
-                                                            "ON tblRights.RightID = T1.RightID ORDER BY tblRights.RightID"),
-                                             {{QStringLiteral(":pUserID"), m_userID}});
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-            const bool held = m_userID != 0 && !rs.IsNull(QStringLiteral("UserID"))
-                              && rs.Long(QStringLiteral("UserID")) == m_userID;
-            rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), held);
-            rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), held);
-        }
-        m_rights = rights;
+        readUserRights(Database::Main());
     } else {
         m_userCode = kAdminCode;
         m_isAdmin = true;
@@ -98,6 +87,29 @@ void CUser::LogOut()
     Changed();
 }
 
+void CUser::readUserRights(Database& db)
+{
+    // A right counts while the user's row is there: a user deleted elsewhere holds none.
+    QHash<QString, bool> rights;
+    Recordset rs = db.Open(QStringLiteral("SELECT tblRights.RightID, tblRights.RightCode, tblUsers.ID AS UserID FROM tblRights "
+                                          "LEFT JOIN tblUserRights ON tblUserRights.RightID = tblRights.RightID AND tblUserRights.UserID = :pUserID "
+                                          "LEFT JOIN tblUsers ON tblUsers.ID = tblUserRights.UserID ORDER BY tblRights.RightID"),
+                           {{QStringLiteral(":pUserID"), m_userID}});
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const bool held = m_userID != 0 && !rs.IsNull(QStringLiteral("UserID")) && rs.Long(QStringLiteral("UserID")) == m_userID;
+        rights.insert(QString::number(rs.Long(QStringLiteral("RightID"))), held);
+        rights.insert(rs.Text(QStringLiteral("RightCode")).toUpper(), held);
+    }
+    m_rights = rights;
+}
+
+void CUser::ReadRightsAgain(Database& db)
+{
+    if (m_oneUser || m_isAdmin || m_name.isEmpty())
+        return;
+    readUserRights(db);
+}
+
 bool CUser::HasRight(const QString& codeOrId) const
 {
     return m_rights.value(codeOrId.toUpper(), false);
@@ -110,14 +122,42 @@ bool CUser::IsRight(const QString& codeOrId) const
 
 namespace WriteRight {
 
-bool Held(std::initializer_list<const char*> codes)
+namespace {
+bool holdsEvery(std::initializer_list<const char*> codes)
 {
-    if (!gUser.HasUser())
-        return false;
     for (const char* code : codes)
         if (!gUser.HasRight(QString::fromLatin1(code)))
             return false;
     return true;
+}
+
+void readAgain(const std::function<Database&()>& db)
+{
+    if (gUser.OneUser() || gUser.IsAdmin())
+        return;
+    try {
+        gUser.ReadRightsAgain(db());
+    } catch (const DbError& e) {
+        // The write that would follow meets the same database and says what is wrong.
+        Global::LogDbError(e, QStringLiteral("WriteRight: Held"));
+    }
+}
+}
+
+bool Held(std::initializer_list<const char*> codes)
+{
+    if (!gUser.HasUser())
+        return false;
+    readAgain([]() -> Database& { return Database::Main(); });
+    return holdsEvery(codes);
+}
+
+bool Held(Database& db, std::initializer_list<const char*> codes)
+{
+    if (!gUser.HasUser())
+        return false;
+    readAgain([&db]() -> Database& { return db; });
+    return holdsEvery(codes);
 }
 
 bool Check(std::initializer_list<const char*> codes, const QString& title)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <initializer_list>
 
+class Database;
+
 // The user at the desk. With users in tblUsers someone logs in (frmLogin); with none the program
 // runs without log-in and with every right (MultiUser). The administrator "beheerder" is no row
 // of tblUsers: its password is the parameter ADMIN_PASSWORD and it holds every right.
@@ -38,7 +40,12 @@ public:
     // user holds it.
     const QHash<QString, bool>& Rights() const { return m_rights; }
     // Whether the user holds the right with this code or ID; false for a key that is not a right.
+    // The rights as last read (at log-in, or by ReadRightsAgain).
     bool HasRight(const QString& codeOrId) const;
+    // Reads the logged-in user's rights again from db, in one small query: a right withdrawn, or
+    // the user deleted, at another workstation counts from now on. The administrator and the
+    // desk without log-in keep every right. Throws DbError.
+    void ReadRightsAgain(Database& db);
     // Whether the key names a right at all.
     bool IsRight(const QString& codeOrId) const;
 
@@ -47,6 +54,7 @@ public:
 
 private:
     void AllRights(bool value);
+    void readUserRights(Database& db);
     void Changed();
 
     qint64 m_userID = 0;
@@ -62,10 +70,13 @@ extern CUser gUser;
 
 // The check a window runs at the moment it writes, whatever opened it and whoever opened it: a
 // window left open from an earlier user writes nothing for a user without the right, nor for
-// nobody.
+// nobody. The rights are read from the database at that moment, so a right withdrawn at another
+// workstation (or the user deleted there) stops the next write.
 namespace WriteRight {
 // True when someone is at the desk who holds every right of codes.
 bool Held(std::initializer_list<const char*> codes);
+// The same, read through db (inside the caller's write transaction, where it holds until commit).
+bool Held(Database& db, std::initializer_list<const char*> codes);
 // Held, else the refusal's message (titled title) and false.
 bool Check(std::initializer_list<const char*> codes, const QString& title = QString());
 // The refusal's message.

@@ -1,5 +1,6 @@
 #include "core/db/modBackup.h"
 #include "core/db/DeskClock.h"
+#include "core/db/DatabaseFileLock.h"
 
 #include "core/util/Clock.h"
 #include "core/app/Global.h"
@@ -18,7 +19,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QStandardPaths>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace modBackup {
@@ -457,17 +457,23 @@ namespace modTempDB {
 namespace {
 constexpr const char* kStillOpenElsewhere = "De databank is nog geopend op een andere computer.";
 
-// Compacts the file at path; with copy, a checked copy goes into backupFolder first. From the
-// checks on the file is held for this connection alone, so the copy is made only when the
-// compaction can go ahead and no workstation writes in between the two.
+// How long a compaction waits for a workstation that is starting on the file.
+constexpr int kStartWaitMs = 60 * 1000;
+
+// Compacts the file at path in place; with copy, a checked copy goes into backupFolder first.
+// The file is never replaced: a workstation that has it open, or opens it meanwhile, keeps
+// reading and writing the one file, and what it commits is in the compacted file. The start
+// lock is held from the checks to the end, so no workstation starts on the file meanwhile.
 bool compactFile(const QString& path, bool copy, const QString& backupFolder)
 {
     const QFileInfo fi(path);
-    const QString tmp = fi.dir().filePath(QStringLiteral("tmp") + fi.fileName());
     bool copying = false;
     try {
         if (!fi.exists())
             throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(path)));
+        DatabaseFileLock starting(path);
+        if (!starting.Hold(kStartWaitMs))
+            throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
         std::unique_ptr<Database> conn = Database::OpenSqlite(path);
         if (conn->TableExists(QStringLiteral("tblSessions"))
             && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
@@ -475,40 +481,23 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
                        .toInt()
                    > 0)
             throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
-        // Hold the file for ourselves from here until the compacted file has taken its place.
-        try {
-            conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            conn->BeginTrans(true);
-            conn->CommitTrans();
-        } catch (const DbError& e) {
-            // Another program or workstation still has the file open without being signed in.
-            if (!DbErr::IsLockConflict(e.number))
-                throw;
-            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("%1\nTechnische melding: %2: %3")
-                                                             .arg(QLatin1String(kStillOpenElsewhere))
-                                                             .arg(e.number)
-                                                             .arg(e.description));
-        }
         if (copy) {
             copying = true;
             modBackup::WaitCursor wait;
             modBackup::copyThrough(*conn, modBackup::targetIn(backupFolder, fi.fileName()));
             copying = false;
         }
-        QFile::remove(tmp);
-        conn->Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), tmp}});
-        if (modBackup::integrity(tmp) != QLatin1String("ok"))
-            throw DbError(DbErr::Generic, QStringLiteral("De gecomprimeerde databank is niet in orde; het origineel blijft ongewijzigd."));
-        // One step: the original is never missing, whatever happens.
-        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
-            throw DbError(DbErr::CannotOpen, QStringLiteral("De gecomprimeerde databank kan niet in de plaats van het origineel komen."));
+        // In place, under the file's write lock: the engine rolls it back whole when it fails.
+        conn->Execute(QStringLiteral("VACUUM"));
+        // The compacted pages go from the write-ahead log into the file, which then shrinks; a
+        // workstation still reading keeps the log until it is done.
+        conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString damage = conn->Dialect().QuickCheck(*conn);
         conn->Close();
-        conn.reset();
-        QFile::remove(path + QStringLiteral("-shm"));
+        if (!damage.isEmpty())
+            throw DbError(DbErr::Generic, QStringLiteral("De databank is beschadigd (%1). Zet een vorige backup terug.").arg(damage));
     } catch (const DbError& e) {
-        // The connection is gone by now: no message waits while the file is held.
-        QFile::remove(tmp);
+        // The connection and the lock are gone by now: no message waits while the file is held.
         if (copying) {
             Global::LogDbError(e, QStringLiteral("Global: Unload"));
             Msg::Box(QString::fromLatin1(modBackup::kMsgBackupFailed) + QLatin1Char('\n') + e.description, QCoreApplication::applicationName(),

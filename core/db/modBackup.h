@@ -113,14 +113,15 @@ bool IsBackupStation();
 }
 
 namespace modTempDB {
-// Compacts the SQLite file at path: compacted into a new file in the same folder, checked, and
-// then put in the place of the original in one step. Shows its messages itself; true on success.
-// The database must be closed by this program; it is refused while another workstation has it open.
+// Compacts the SQLite file at path in place (the file itself is never replaced, so a workstation
+// that has it open writes on into the compacted file), and checks it. Shows its messages itself;
+// true on success. Refused while another workstation is signed in; a workstation that starts
+// meanwhile waits until the compaction is done.
 bool CompactDatabase(const QString& path, const QString& password = QString());
 // The copy and compaction at shutdown: refused as CompactDatabase refuses, and then without a
-// copy. Otherwise, holding the file, a copy of it (the write-ahead log included) goes into
-// backupFolder under the file's own name (" (2)" ... when taken), checked before it gets that
-// name, and then the file is compacted. A copy that fails shows "Backup niet doorgevoerd !!!"
-// with its reason and leaves the database as it was. True when both were done.
+// copy. Otherwise a copy of the file (the write-ahead log included) goes into backupFolder under
+// the file's own name (" (2)" ... when taken), checked before it gets that name, and then the
+// file is compacted. A copy that fails shows "Backup niet doorgevoerd !!!" with its reason and
+// leaves the database as it was. True when both were done.
 bool BackupAndCompactDatabase(const QString& path, const QString& backupFolder);
 }

@@ -327,27 +327,70 @@ void frmLogin::Fail(const QString& message, QLineEdit* focus)
     focus->setFocus();
 }
 
-bool frmLogin::StoreAdminPassword(const QString& hash)
+frmLogin::Stored frmLogin::StoreAdminPassword(const QString& read, const QString& hash)
 {
-    const int changed = Database::Main().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
-                                                 {{QStringLiteral(":pValue"), hash}, {QStringLiteral(":pName"), kAdminKey}});
+    // Only over the password this window read: one chosen or changed at another workstation
+    // meanwhile stays, and this window asks for it.
+    Database& db = Database::Main();
+    TransGuard trans(db, true);
+    const Params key{{QStringLiteral(":pName"), kAdminKey}};
+    const QVariant stored = db.Scalar(QStringLiteral("SELECT paramValue FROM tblParams WHERE paramName = :pName"), key);
+    int changed = 0;
+    if (!stored.isValid() || stored.toString().trimmed() == read)
+        changed = db.Execute(QStringLiteral("UPDATE tblParams SET paramValue = :pValue WHERE paramName = :pName"),
+                             {{QStringLiteral(":pValue"), hash}, {QStringLiteral(":pName"), kAdminKey}});
+    trans.Commit();
     MParams::LoadParams();
+    if (stored.isValid() && stored.toString().trimmed() != read)
+        return Stored::SetMeanwhile;
     if (changed != 1) {
         Msg::Box(QStringLiteral("Probleem met toegang tot de databank (Login)"), QStringLiteral("TavoHotel"));
-        return false;
+        return Stored::Failed;
     }
-    return true;
+    return Stored::Done;
 }
 
-bool frmLogin::StoreUserPassword(qint64 userId, const QString& hash)
+frmLogin::Stored frmLogin::StoreUserPassword(qint64 userId, const QString& read, const QString& hash)
 {
-    const int changed = Database::Main().Execute(QStringLiteral("UPDATE tblUsers SET Password = :pPassword WHERE ID = :pID"),
-                                                 {{QStringLiteral(":pPassword"), hash}, {QStringLiteral(":pID"), userId}});
+    Database& db = Database::Main();
+    TransGuard trans(db, true);
+    const QVariant stored = db.Scalar(QStringLiteral("SELECT COALESCE(Password, '') FROM tblUsers WHERE ID = :pID"), {{QStringLiteral(":pID"), userId}});
+    int changed = 0;
+    if (stored.isValid() && stored.toString().trimmed() == read)
+        changed = db.Execute(QStringLiteral("UPDATE tblUsers SET Password = :pPassword WHERE ID = :pID"),
+                             {{QStringLiteral(":pPassword"), hash}, {QStringLiteral(":pID"), userId}});
+    trans.Commit();
+    if (stored.isValid() && stored.toString().trimmed() != read)
+        return Stored::SetMeanwhile;
     if (changed != 1) {
         Msg::Box(QStringLiteral("Probleem met toegang tot de databank (Login)"), QStringLiteral("TavoHotel"));
-        return false;
+        return Stored::Failed;
     }
-    return true;
+    return Stored::Done;
+}
+
+void frmLogin::AskPasswordSetMeanwhile()
+{
+    Critical(QStringLiteral("Intussen werd op een andere werkpost een paswoord gekozen voor deze gebruiker. Geef dat paswoord in."));
+    m_firstLogin = false;
+    m_userFirstPassword = false;
+    // Without users the name stays the administrator's, as the window opened.
+    if (CountUsers() == 0)
+        m_noUsers = true;
+    txtUserName->setReadOnly(m_noUsers);
+    m_adminName = txtUserName->text().trimmed().toLower() == QLatin1String(CUser::kAdminName);
+    if (m_firstLayout) {
+        setWindowTitle(QStringLiteral("TavoHotel - Login"));
+        m_firstLayout = false;
+    }
+    lblPassword[0]->show();
+    txtPassword[0]->show();
+    Check1->show();
+    Check1->setChecked(false);
+    ShowNewPasswordRows(false);
+    for (QLineEdit* box : txtPassword)
+        box->clear();
+    txtPassword[0]->setFocus();
 }
 
 void frmLogin::LogInAndHide(const QString& name)
@@ -379,14 +422,16 @@ void frmLogin::CheckAndLogIn()
         if (m_firstLogin) {
             if (!NewPasswordOk())
                 return;
-            StoreAdminPassword(modMath::HashPassword(txtPassword[1]->text()));
+            if (StoreAdminPassword(QString(), modMath::HashPassword(txtPassword[1]->text())) == Stored::SetMeanwhile)
+                return AskPasswordSetMeanwhile();
             LogInAndHide(QLatin1String(CUser::kAdminName));
             return;
         }
         if (m_userFirstPassword) {
             if (!NewPasswordOk())
                 return;
-            StoreUserPassword(m_firstPasswordUserId, modMath::HashPassword(txtPassword[1]->text()));
+            if (StoreUserPassword(m_firstPasswordUserId, QString(), modMath::HashPassword(txtPassword[1]->text())) == Stored::SetMeanwhile)
+                return AskPasswordSetMeanwhile();
             LogInAndHide(m_firstPasswordUserName);
             return;
         }
@@ -416,7 +461,8 @@ void frmLogin::CheckAndLogIn()
             if (Check1->isChecked()) {
                 if (!NewPasswordOk())
                     return;
-                StoreAdminPassword(modMath::HashPassword(txtPassword[1]->text()));
+                if (StoreAdminPassword(stored, modMath::HashPassword(txtPassword[1]->text())) == Stored::SetMeanwhile)
+                    return AskPasswordSetMeanwhile();
             }
             LogInAndHide(QLatin1String(CUser::kAdminName));
             return;
@@ -466,7 +512,8 @@ void frmLogin::CheckAndLogIn()
         if (Check1->isChecked()) {
             if (!NewPasswordOk())
                 return;
-            StoreUserPassword(userId, modMath::HashPassword(txtPassword[1]->text()));
+            if (StoreUserPassword(userId, stored, modMath::HashPassword(txtPassword[1]->text())) == Stored::SetMeanwhile)
+                return AskPasswordSetMeanwhile();
         }
         LogInAndHide(name);
     } catch (const DbError& e) {

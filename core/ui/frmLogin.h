@@ -66,9 +66,14 @@ private:
     void ShowNewPasswordRows(bool show);
     bool NewPasswordOk();
     void Fail(const QString& message, QLineEdit* focus);
-    // Writes a new password hash; false (after the message) when not exactly one row changed.
-    bool StoreAdminPassword(const QString& hash);
-    bool StoreUserPassword(qint64 userId, const QString& hash);
+    // Writes a new password hash over the one read (empty: none yet), inside one write.
+    enum class Stored { Done,
+                        SetMeanwhile,  // another workstation chose or changed it since it was read: nothing written
+                        Failed };      // not exactly one row changed (after the message)
+    Stored StoreAdminPassword(const QString& read, const QString& hash);
+    Stored StoreUserPassword(qint64 userId, const QString& read, const QString& hash);
+    // After SetMeanwhile: says so and asks for the password that is stored now.
+    void AskPasswordSetMeanwhile();
     void LogInAndHide(const QString& name);
     void ClearFlags();
 

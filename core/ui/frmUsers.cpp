@@ -2,6 +2,7 @@
 #include "core/db/RowMerge.h"
 
 #include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -241,6 +242,9 @@ void frmUsers::SaveRights()
     const UserRow* user = Current();
     if (!user)
         return;
+    // Asked again now: the right may have been withdrawn at another workstation since the window opened.
+    if (!WriteRight::Check({RightCode::USERS}, ProgramName()))
+        return;
     // Only the ticks changed here are written: a right another desk granted or withdrew
     // meanwhile stays as that desk left it.
     QSet<qint64> read;
@@ -342,6 +346,8 @@ void frmUsers::cmdOK_Click(int index)
             return;
         }
         // Confirming a new user.
+        if ((!Text2[0]->text().isEmpty() || !Text2[1]->text().isEmpty()) && !WriteRight::Check({RightCode::USERS}, ProgramName()))
+            return;
         if (!Text2[0]->text().isEmpty() || !Text2[1]->text().isEmpty()) {
             const QString name = Text2[0]->text().trimmed();
             const QString code = Text2[1]->text().trimmed().toUpper();
@@ -399,6 +405,8 @@ void frmUsers::cmdDelete_Click(int index)
 {
     try {
         const UserRow* user = Current();
+        if (user && !WriteRight::Check({RightCode::USERS}, ProgramName()))
+            return;
         if (index == 0) {
             // Written at once: the user chooses a new password at the next log-in.
             if (user)

@@ -5,6 +5,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/StationLock.h"
 #include "core/db/DeskClock.h"
+#include "core/db/modBackup.h"
 #include "core/db/Schema.h"
 #include "core/db/SqlDialect.h"
 #include "core/settings/ParamCatalog.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QThread>
 #include <QSqlQuery>
 #include <QTimeZone>
 
@@ -58,8 +60,24 @@ int runDesk()
     PgConfig server = TestDb::ServerConfig();
     server.database = qEnvironmentVariable("TAVO_DESK_PGDATABASE");
     server.schema = qEnvironmentVariable("TAVO_DESK_SCHEMA");
+    // A desk that meets another's write lock waits on without asking.
+    Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 300; });
     const Global::StartReport r = Global::RunStartup(deskOptions(qEnvironmentVariable("TAVO_DESK_BASE"), server));
     const bool waited = r.splashTexts.join(u'|').contains(u"Een andere werkpost"_s);
+    // Then books as many rows as asked, one write each, and says which were saved.
+    const int writes = qEnvironmentVariableIntValue("TAVO_DESK_WRITES");
+    for (int i = 0; r.ok && gDB && i < writes; ++i) {
+        const QString name = u"DESK_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(i);
+        try {
+            gDB->Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, 'geboekt')"_s, {{u":pName"_s, name}});
+            QTextStream(stdout) << "saved\t" << name << Qt::endl;
+        } catch (const DbError& e) {
+            shown << e.description;
+        }
+        QThread::msleep(10);
+    }
+    if (gDB)
+        Global::QueryUnload(true);
     Global::EndProgram();
     QTextStream(stdout) << (r.ok ? "ok" : "ended") << '\t' << shown.size() << '\t' << (waited ? "waited" : "-") << '\t'
                         << shown.join(u" // "_s) << Qt::endl;
@@ -105,6 +123,30 @@ class DesksStartingTest : public QObject {
         const Global::StartReport r = start();
         QVERIFY2(r.ok, qPrintable(r.endMessage));
         end();
+    }
+
+    // A desk of its own process starting on this hotel, booking writes rows once it runs.
+    std::unique_ptr<QProcess> deskProcess(int writes) const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"TAVO_DESK_BASE"_s, base.path());
+        e.insert(u"TAVO_DESK_SCHEMA"_s, serverConfig().schema);
+        e.insert(u"TAVO_DESK_PGDATABASE"_s, serverConfig().database);
+        e.insert(u"TAVO_DESK_WRITES"_s, QString::number(writes));
+        e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        auto desk = std::make_unique<QProcess>();
+        desk->setProcessEnvironment(e);
+        desk->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kDeskSwitch)});
+        return desk;
+    }
+    // The rows a finished desk was told are saved.
+    static QStringList savedBy(const QString& output)
+    {
+        QStringList saved;
+        for (const QString& line : output.split(u'\n'))
+            if (line.startsWith(u"saved\t"_s))
+                saved << line.section(u'\t', 1).trimmed();
+        return saved;
     }
 
 private slots:
@@ -232,6 +274,68 @@ private slots:
         QCOMPARE(db->Scalar(u"SELECT COUNT(*) FROM tblSessions"_s).toInt(), 0);
         db->Close();
         Q_UNUSED(waited);
+    }
+
+    // Desk A compacts the file as it closes, at one moment or another of desk B's start; desk C
+    // starts right after. Whether the compaction went ahead or was refused, every row a desk was
+    // told is saved is in the file, and the file is sound.
+    void compactionWhileADeskStarts_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        for (int ms : {0, 30, 60, 120, 200, 350})
+            QTest::addRow("compaction %d ms after desk B set off", ms) << ms;
+    }
+    void compactionWhileADeskStarts()
+    {
+        QFETCH(int, afterMs);
+        if (TestDb::WantsPostgres())
+            QSKIP("compaction is the SQLite file's");
+        TestEnv env;
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        {
+            // Rows enough for the compaction to take a while, and room for it to win back.
+            std::unique_ptr<Database> db = otherDesk();
+            TransGuard t(*db, true);
+            for (int i = 0; i < 6000; ++i)
+                db->Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, :pValue)"_s,
+                            {{u":pName"_s, u"PAD_%1"_s.arg(i)}, {u":pValue"_s, QString(3000, QLatin1Char('a' + i % 26))}});
+            t.Commit();
+            db->Execute(u"DELETE FROM tblParams WHERE paramName LIKE 'PAD_%' AND LENGTH(paramName) % 2 = 0"_s);
+            db->Close();
+        }
+        std::unique_ptr<QProcess> b = deskProcess(25);
+        QThread::msleep(afterMs);
+        Msg::ClearHistory();
+        const bool compacted = modTempDB::CompactDatabase(file());
+        const QStringList told = [] {
+            QStringList out;
+            for (const Msg::Request& r : Msg::History())
+                out << r.text;
+            return out;
+        }();
+        QVERIFY2(compacted ? told == QStringList{QString::fromLatin1(modBackup::kMsgCompacted)}
+                           : told.size() == 1 && told.first().contains(u"De databank is nog geopend op een andere computer."_s),
+                 qPrintable(told.join(u" // "_s)));
+        std::unique_ptr<QProcess> c = deskProcess(1);
+        QStringList saved;
+        for (QProcess* desk : {b.get(), c.get()}) {
+            QVERIFY(desk->waitForFinished(180000));
+            const QString output = QString::fromUtf8(desk->readAllStandardOutput());
+            const QStringList rows = savedBy(output);
+            QVERIFY2(!rows.isEmpty(), qPrintable(output.right(1000) + QString::fromUtf8(desk->readAllStandardError()).right(1000)));
+            saved += rows;
+        }
+        QCOMPARE(saved.size(), 26);
+        std::unique_ptr<Database> db = otherDesk();
+        QCOMPARE(db->Scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QStringList missing;
+        for (const QString& row : saved)
+            if (db->Scalar(u"SELECT COUNT(*) FROM tblParams WHERE paramName = :pName"_s, {{u":pName"_s, row}}).toInt() != 1)
+                missing << row;
+        db->Close();
+        QVERIFY2(missing.isEmpty(), qPrintable(u"%1 rows told saved are not in the file (compacted: %2)"_s.arg(missing.size()).arg(compacted)));
     }
 
     // A database a newer version upgraded, and a file of another program: refused with one

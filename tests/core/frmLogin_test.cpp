@@ -278,6 +278,79 @@ private slots:
         QCOMPARE(gUser.UserID(), an);
     }
 
+    // Desk A's window asks for a first password, or A changes a password, while desk B chooses or
+    // changes the same password: B's stays, A is told and asked for it, and logs in with it.
+    void passwordSetMeanwhileAtAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("change");  // A changes a known password (B's commits while A waits to write)
+        QTest::newRow("administrator's first password") << QStringLiteral("beheerder") << false;
+        QTest::newRow("a user's first password") << QStringLiteral("Anna") << false;
+        QTest::newRow("administrator's password changed") << QStringLiteral("beheerder") << true;
+        QTest::newRow("a user's password changed") << QStringLiteral("Anna") << true;
+    }
+    void passwordSetMeanwhileAtAnotherDesk()
+    {
+        QFETCH(QString, who);
+        QFETCH(bool, change);
+        TestEnv env(false);
+        Setup(env);
+        const bool admin = who == QLatin1String("beheerder");
+        const qint64 anna = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"),
+                                                 change && !admin ? modMath::HashPassword(QStringLiteral("oud")) : QString());
+        if (admin && change)
+            env.db().Execute(QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'"),
+                             {{":p", modMath::HashPassword(QStringLiteral("oud"))}});
+        std::unique_ptr<Database> deskB = env.OpenAnother();
+        const QString setAtB = admin ? QStringLiteral("UPDATE tblParams SET paramValue = :p WHERE paramName = 'ADMIN_PASSWORD'")
+                                     : QStringLiteral("UPDATE tblUsers SET Password = :p WHERE Name = 'Anna'");
+        const Params byB{{":p", modMath::HashPassword(QStringLiteral("vanB"))}};
+        const auto storedHash = [&] { return admin ? AdminHash(env) : UserHash(env, anna); };
+
+        frmLogin w;
+        int waits = 0;
+        if (change) {
+            w.Check1->setChecked(true);
+            Type(w, who, QStringLiteral("oud"), QStringLiteral("vanA"), QStringLiteral("vanA"));
+            // B's change waits for its commit until A's window is about to write.
+            deskB->BeginTrans(true);
+            deskB->Execute(setAtB, byB);
+            Database::SetLockHandler([&](const DbError&, int) {
+                if (++waits == 1)
+                    deskB->CommitTrans();
+                return waits < 5;
+            });
+        } else {
+            Type(w, who, QString());
+            w.cmdOK_Click();
+            QVERIFY(w.FirstPasswordLayout());
+            deskB->Execute(setAtB, byB);
+            Type(w, who, {}, QStringLiteral("vanA"), QStringLiteral("vanA"));
+        }
+        env.ClearMessages();
+        w.cmdOK_Click();
+        Database::SetLockHandler({});
+        if (deskB->TransLevel() > 0)
+            deskB->CommitTrans();
+        QVERIFY(!change || waits >= 1);
+        QVERIFY(!w.Succeeded());
+        QVERIFY(!gUser.HasUser());
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("vanB"), storedHash()));
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("Intussen werd op een andere werkpost een paswoord gekozen voor deze gebruiker. Geef dat paswoord in.")});
+        // The window asks for the password as at any log-in.
+        QVERIFY(!w.FirstPasswordLayout() && !w.FirstLogin() && !w.UserFirstPassword());
+        QVERIFY(w.txtPassword[0]->isVisibleTo(&w) && !w.txtPassword[1]->isVisibleTo(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("TavoHotel - Login"));
+        Type(w, who, QStringLiteral("vanA"));
+        w.cmdOK_Click();
+        QVERIFY(!w.Succeeded());
+        Type(w, who, QStringLiteral("vanB"));
+        w.cmdOK_Click();
+        QVERIFY(w.Succeeded());
+        QCOMPARE(gUser.Name(), who);
+        QVERIFY(modMath::VerifyPassword(QStringLiteral("vanB"), storedHash()));
+    }
+
     void administratorWithoutPasswordWhileUsersExist()
     {
         TestEnv env(false);

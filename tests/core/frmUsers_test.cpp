@@ -47,6 +47,8 @@ class frmUsersTest : public QObject {
         UserFixture::DeclareTables();
         Schema::Ensure(env.db());
         UserFixture::FillRights(env.db());
+        // The window is the administrator's unless a case logs in someone else.
+        gUser.SetName(QString::fromLatin1(CUser::kAdminName));
     }
     static int Count(TestEnv& env, const QString& sql, const Params& p = {})
     {
@@ -121,6 +123,7 @@ private slots:
         TestEnv env(false);
         Setup(env);
         const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"));
+        UserFixture::Grant(env.db(), an, {6});  // USERS: she keeps the users herself
         gUser.SetName(QStringLiteral("Anna"));
         frmUsers w;
         QCOMPARE(w.List1->count(), 19);
@@ -136,7 +139,7 @@ private slots:
         QCOMPARE(w.List1->item(9)->checkState(), Qt::Checked);
         QVERIFY(w.cmdOK[0]->isEnabled());
         w.cmdOK_Click(0);
-        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :p"), {{":p", an}}), 2);
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :p"), {{":p", an}}), 3);
         QVERIFY(gUser.HasRight(QStringLiteral("WEBRESERVATIONS")));  // the user at the desk at once
         QCOMPARE(env.Messages().last(), QStringLiteral("Rechten aangepast"));
 
@@ -145,7 +148,7 @@ private slots:
         env.AnswerMessages(Msg::Yes);
         w.cmdClose_Click();  // asks, Yes saves
         QVERIFY(env.Messages().contains(QStringLiteral("Rechten aanpassen?")));
-        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 0);
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 1);
         QVERIFY(!gUser.HasRight(QStringLiteral("RESERVATIONS")));
     }
 
@@ -213,6 +216,61 @@ private slots:
         if (w.Current() && w.Current()->id == an)
             for (int row = 0; row < w.List1->count(); ++row)
                 QCOMPARE(w.List1->item(row)->checkState() == Qt::Checked, held.contains(row));
+    }
+
+    // Chris keeps the users; at another desk he loses every right, or is deleted, while his users
+    // window is open. Whatever he does next in it writes nothing and says why.
+    void rightLostWhileTheWindowIsOpen_data()
+    {
+        QTest::addColumn<bool>("deleted");  // Chris deleted, else only his rights withdrawn
+        QTest::addColumn<QString>("action");
+        for (const bool deleted : {false, true})
+            for (const char* action : {"rights", "password", "delete", "new"})
+                QTest::addRow("%s, then %s", deleted ? "Chris deleted" : "his rights withdrawn", action) << deleted << QString::fromLatin1(action);
+    }
+    void rightLostWhileTheWindowIsOpen()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, action);
+        TestEnv env(false);
+        Setup(env);
+        const qint64 an = UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), QStringLiteral("$hash"));
+        const qint64 ch = UserFixture::AddUser(env.db(), QStringLiteral("Chris"), QStringLiteral("CH"), QStringLiteral("$hash"));
+        UserFixture::Grant(env.db(), ch, {6});
+        gUser.SetName(QStringLiteral("Chris"));
+        frmUsers w;
+        w.cmdMove_Click(1);
+        QCOMPARE(w.Current()->id, ch);
+        {
+            std::unique_ptr<Database> b = env.OpenAnother();
+            b->Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u"), {{":u", ch}});
+            if (deleted)
+                b->Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :u"), {{":u", ch}});
+        }
+        env.ClearMessages();
+        if (action == QLatin1String("rights")) {
+            for (int row = 0; row < w.List1->count(); ++row)
+                w.SetTick(row, true);
+            w.cmdOK_Click(0);
+        } else {
+            w.cmdMove_Click(0);
+            QCOMPARE(w.Current()->id, an);
+            if (action == QLatin1String("password")) {
+                w.cmdDelete_Click(0);
+            } else if (action == QLatin1String("delete")) {
+                w.cmdDelete_Click(1);
+            } else {
+                w.cmdNew_Click();
+                QTest::keyClicks(w.Text2[0], QStringLiteral("Dirk"));
+                QTest::keyClicks(w.Text2[1], QStringLiteral("di"));
+                w.cmdOK_Click(1);
+            }
+        }
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("U hebt geen recht om dit te wijzigen; er werd niets bewaard.")});
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 0);
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), deleted ? 1 : 2);
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE ID = :u AND Password = '$hash'"), {{":u", an}}), 1);
+        QVERIFY(!gUser.HasRight(QStringLiteral("USERS")));
     }
 
     void clearPasswordAndDelete()

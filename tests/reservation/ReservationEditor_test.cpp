@@ -1,3 +1,4 @@
+#include "core/app/CUser.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -6,6 +7,7 @@
 #include "core/util/modMathCrypto.h"
 #include "reservation/ReservationEditor.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QSettings>
@@ -59,6 +61,7 @@ private slots:
     }
     void cleanup()
     {
+        gUser = CUser();
         ed.reset();
         env.reset();
         QSettings().remove(u"Security"_s);
@@ -338,6 +341,40 @@ private slots:
         QVERIFY(ed->SaveData());
         QCOMPARE(stored(f.resConfirmed, u"ResRemark"_s).toString(), u"volgende"_s);
         Msg::SetHandler({});
+    }
+
+    // Anna books with the editor open; at another desk her right to book is withdrawn, or she is
+    // deleted. Her next save writes nothing, says why, and her typing stays; with nothing typed
+    // there is nothing to refuse.
+    void rightLostAtAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("right withdrawn") << false;
+        QTest::newRow("user deleted") << true;
+    }
+    void rightLostAtAnotherDesk()
+    {
+        QFETCH(bool, deleted);
+        LogIn(env->db(), u"Anna"_s);
+        ed->ShowReservation(f.resOption, k(ResPage::Res));
+        ed->header().resRemark = u"eerste"_s;
+        QVERIFY(ed->SaveData());
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"eerste"_s);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u AND RightID = 10"_s, {{u":u"_s, f.userAnna}});
+            if (deleted) {
+                other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u"_s, {{u":u"_s, f.userAnna}});
+                other->Execute(u"DELETE FROM tblUsers WHERE ID = :u"_s, {{u":u"_s, f.userAnna}});
+            }
+        }
+        env->ClearMessages();
+        ed->header().resRemark = u"tweede"_s;
+        QVERIFY(!ed->SaveData());
+        QCOMPARE(env->Messages(), QStringList{u"U hebt geen recht om dit te wijzigen; er werd niets bewaard.\nUw wijzigingen staan nog op het scherm."_s});
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), u"eerste"_s);
+        QCOMPARE(ed->header().resRemark, u"tweede"_s);
+        QCOMPARE(gDB->TransLevel(), 0);
     }
 
     // Linking, unlinking and dissolving change the group at once; the next save keeps it.
