@@ -23,6 +23,8 @@ const Firms::Table& Table()
                                  u"CodeID"_s})
             a.columns << col(f);
         a.search = {{u"tblFacturatie.Naam"_s}, {u"tblFacturatie.BTW"_s}, {u"tblFacturatie.Adres"_s}};
+        a.inUse = InUse;
+        a.inUseMessage = u"Er zijn reeds facturen gemaakt op dit adres\nHet adres wordt op inactief gezet"_s;
         return a;
     }();
     return t;

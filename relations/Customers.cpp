@@ -1,5 +1,7 @@
 #include "relations/Customers.h"
 
+#include "core/db/AsShown.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -104,7 +106,16 @@ QStringList CardFields()
     return f + kCardOnly;
 }
 
-QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read)
+namespace {
+// A customer as the messages name it: "de klant JANSSENS PIET" (its ID when the list read no name).
+QString customerName(const QVariantMap& read, qint64 id)
+{
+    const QString name = (RowMerge::ValueIn(read, u"LastName"_s).toString() + u' ' + RowMerge::ValueIn(read, u"FirstName"_s).toString()).trimmed();
+    return name.isEmpty() ? u"de klant %1"_s.arg(id) : u"de klant "_s + name;
+}
+}
+
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read, QVariant* written)
 {
     const QStringList fields = ListFields();
     const qsizetype at = fields.indexOf(field, 0);
@@ -142,6 +153,23 @@ QString WriteField(Database& db, qint64 id, const QString& field, const QString&
     }
     WriteFields(db, id, values);
     t.Commit();
+    if (written)
+        *written = values.value(name);
+    return {};
+}
+
+QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written)
+{
+    if (!CardFields().contains(field))
+        throw DbError(DbErr::FieldNotFound, u"Het veld '%1' kan hier niet gewijzigd worden."_s.arg(field));
+    TransGuard t(db, true);
+    const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblCustomers"_s, u"ID"_s, id, {{field, before}}, {{field, written}});
+    t.Commit();
+    if (o.gone)
+        return u"Deze klant werd intussen op een andere werkpost gewist; er werd niets ongedaan gemaakt."_s;
+    if (!o.conflicts.isEmpty())
+        return u"Op een andere werkpost werd intussen \"%1\" bewaard in het veld %2; uw wijziging werd daarom niet ongedaan gemaakt. De "
+               "lijst toont nu wat bewaard is."_s.arg(RowMerge::ShowValue(o.conflicts.first().stored), FieldLabel(field));
     return {};
 }
 
@@ -276,9 +304,19 @@ RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read)
     return o;
 }
 
-void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids)
+QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read)
 {
     TransGuard t(db, true);
+    // The card kept and the cards merged away stand as the list showed them, or nothing moves: a
+    // kept card gone would leave every reservation and animal with no customer, and a card changed
+    // meanwhile would lose that change with it.
+    QList<AsShown::Row> rows{{u"tblCustomers"_s, keep, u"de klant om te behouden"_s}};
+    for (const qint64 id : ids)
+        if (id != keep)
+            rows.append({u"tblCustomers"_s, id, customerName(read.value(id), id), {}, read.value(id), u"ID"_s,
+                         [](const RowMerge::Conflict& c) { return u"%1: nu \"%2\""_s.arg(FieldLabel(c.field), RowMerge::ShowValue(c.stored)); }});
+    if (const QString refused = AsShown::Check(db, rows, u"Er werd niets samengevoegd."_s); !refused.isEmpty())
+        return refused;
     for (size_t from = 0; from < ids.size(); from += kChunk) {
         const size_t to = std::min(ids.size(), from + kChunk);
         for (const auto& [table, field] : references()) {
@@ -291,6 +329,7 @@ void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids)
         db.Execute(u"DELETE FROM tblCustomers WHERE ID IN "_s + list + u" AND ID <> :pKeep"_s, p);
     }
     t.Commit();
+    return {};
 }
 
 int CleanUp(Database& db)

@@ -5,6 +5,7 @@
 #include "core/settings/clsParam.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,14 @@ QString CleanTyped(const QString& field, const QString& text);
 // nationality. Answers "" or the reason the value was refused (a date that is none). With read
 // (the value the list showed) the write is refused when another desk stored something else in
 // that field meanwhile, or deleted the customer: compared inside the write's transaction, with
-// the row held. Throws DbError; a field that is not one of the list's is refused.
-QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read = std::nullopt);
+// the row held. written (when given) receives the value stored. Throws DbError; a field that is
+// not one of the list's is refused.
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read = std::nullopt,
+                   QVariant* written = nullptr);
+// Undoes one cell's write: puts before back into field while the value that write stored
+// (written) is still stored. Answers "" or why nothing was written (another desk stored another
+// value meanwhile, or deleted the customer). Throws DbError.
+QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written);
 // Writes several fields of one customer at once (the card); values as they stand. Throws DbError.
 void WriteFields(Database& db, qint64 id, const QVariantMap& values);
 // Every card field of one customer (empty when the row is gone).
@@ -90,8 +97,11 @@ qint64 AddEmpty(Database& db);
 // names what another desk changed meanwhile, or that it is gone.
 RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read = {});
 // Moves every reservation and animal of the customers in ids to keep and deletes those
-// customers, in one transaction. keep itself stays whether ids lists it or not.
-void Merge(Database& db, qint64 keep, const std::vector<qint64>& ids);
+// customers, in one transaction. keep itself stays whether ids lists it or not. Inside the write
+// keep must still be stored and each customer merged away stored as read (its fields as the list
+// read them, by ID; one without read only still stored): otherwise nothing is written and the
+// answer says what another desk changed ("" when merged). Throws DbError.
+QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read = {});
 // The clean-up as the register closes: a last name of blanks alone becomes empty, then every
 // customer whose first name, last name, street and place are all empty or blank (not all four
 // Null) and to whom no reservation or animal refers is deleted. One transaction.

@@ -124,9 +124,9 @@ Deleted Delete(Database& db, const Table& t, qint64 id, const QVariantMap& read)
     RowMerge::Stored stored(db, t.table, t.key + u" = :pID"_s, {{u":pID"_s, id}}, t.key);
     if (!stored.Find(id)) {
         d.outcome.gone = true;
-    } else if (&t == &Veterinarians() && VeterinarianInUse(db, id)) {
-        // Reservations keep their veterinarian: it only goes out of use.
-        db.Update(t.table, t.key, id, {{u"FirmaActive"_s, 0}});
+    } else if ((&t == &Veterinarians() && VeterinarianInUse(db, id)) || (t.inUse && t.inUse(db, id))) {
+        // Reservations keep their veterinarian (invoices their address): it only goes out of use.
+        db.Update(t.table, t.key, id, {{t.activeField.isEmpty() ? u"FirmaActive"_s : t.activeField, 0}});
         d.deactivated = true;
     } else {
         d.outcome = RowMerge::Delete(db, stored, id, read);

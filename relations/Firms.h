@@ -4,6 +4,7 @@
 #include "core/db/RowMerge.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
@@ -23,6 +24,10 @@ struct Table {
     QList<QStringList> search;         // the search boxes' expressions
     QString right;    // the right code adding, changing and deleting a firm need; empty: none
     QString refusal;  // what the user is told without that right
+    // A firm that other rows refer to is set inactive instead of deleted (checked inside the
+    // delete's write); inUseMessage tells the user so. Empty: any firm may go.
+    std::function<bool(Database& db, qint64 id)> inUse;
+    QString inUseMessage;
 };
 
 // tblTCompanies: ID, Name, Adres, City, Country, Telefoon, E-mail, Korting (discount in percent).

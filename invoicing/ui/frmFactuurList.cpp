@@ -246,22 +246,6 @@ void frmFactuurList::CountryLeft(const QString& field)
     useFormatOf(Box(u"Code10"_s)->text());
 }
 
-bool frmFactuurList::KeptInstead(qint64 key)
-{
-    try {
-        if (!InvoiceAddresses::InUse(Database::Main(), key))
-            return false;
-    } catch (const DbError& e) {
-        ShowError(u"cmdDelete_Click"_s, e.number, e.description);
-        return true;
-    }
-    Msg::Box(u"Er zijn reeds facturen gemaakt op dit adres\nHet adres wordt op inactief gezet"_s);
-    Check1->setChecked(false);
-    BeforeLeave();
-    RowShown();
-    return true;
-}
-
 bool frmFactuurList::CardAcceptable()
 {
     // The book requires a name: an address whose name was emptied is not stored, the card keeps

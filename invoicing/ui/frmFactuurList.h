@@ -53,7 +53,6 @@ protected:
     void ListRefreshed() override;
     void RowShown() override;
     bool CanTakeOver() const override { return !m_inactive; }
-    bool KeptInstead(qint64 key) override;
     bool CardAcceptable() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

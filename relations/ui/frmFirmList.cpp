@@ -401,8 +401,6 @@ void frmFirmList::cmdDelete_Click()
         return;
     if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning) != Msg::Ok)
         return;
-    if (KeptInstead(key))
-        return;
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
     QVariantMap read = m_cardLoaded;
@@ -412,7 +410,8 @@ void frmFirmList::cmdDelete_Click()
         for (;;) {
             const Firms::Deleted d = Firms::Delete(db, m_table, key, read);
             if (d.deactivated) {
-                Msg::Box(u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s);
+                Msg::Box(m_table.inUseMessage.isEmpty() ? u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s
+                                                        : m_table.inUseMessage);
                 List().Forget(key);
                 Model()->RowChanged(List().LoadedRowOf(key));
                 loadCard();

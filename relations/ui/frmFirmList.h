@@ -88,8 +88,6 @@ protected:
     // Whether the current firm may be taken over (every firm; the veterinarians: active ones).
     virtual bool CanTakeOver() const { return true; }
     virtual void RowShown() {}
-    // A firm that must stay is dealt with here instead of deleted (answers true then).
-    virtual bool KeptInstead(qint64 /*key*/) { return false; }
     // Whether the card may be written as it stands; a window that refuses tells the user why.
     virtual bool CardAcceptable() { return true; }
     QString m_search;

@@ -545,12 +545,13 @@ bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& 
     const auto later = [this](std::function<void()> show) { QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection); };
     try {
         const QVariant shown = List().Value(List().LoadedRowOf(key), f);
-        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown);
+        QVariant written;
+        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown, &written);
         if (!refused.isEmpty()) {
             later([refused] { Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning); });
             return false;
         }
-        m_undo = {key, f, shown};
+        m_undo = {key, f, shown, written};
         if (key == m_cardKey)
             loadCard();
         return true;
@@ -566,9 +567,10 @@ void frmSearchCustomer::UndoCellEdit()
         return;
     const Undo u = m_undo;
     SetCurrentKey(u.key);
+    QString refused;
     try {
-        // The old value goes back as it was stored.
-        Customers::WriteFields(Database::Main(), u.key, {{u.field, u.value}});
+        // The old value goes back as it was stored, while the cell's write is still what is stored.
+        refused = Customers::UndoField(Database::Main(), u.key, u.field, u.value, u.written);
     } catch (const DbError& e) {
         ShowError(u"DBGrid1_KeyDown"_s, e.number, e.description);
     }
@@ -577,6 +579,8 @@ void frmSearchCustomer::UndoCellEdit()
     List().Forget(u.key);
     Model()->RowChanged(List().LoadedRowOf(u.key));
     m_undo = {};
+    if (!refused.isEmpty())
+        Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning);
 }
 
 void frmSearchCustomer::RowDoubleClicked(int row)
@@ -613,8 +617,10 @@ void frmSearchCustomer::cmdOK_Click(int index)
     if (!EditMode() || keep == 0 || !List().HasFilter())
         return;
     std::vector<qint64> ids;
+    QHash<qint64, QVariantMap> read;
     try {
         ids = List().Keys();
+        read = listedAsRead(ids);
     } catch (const DbError& e) {
         ShowError(u"cmdOK_Click"_s, e.number, e.description);
         return;
@@ -632,15 +638,43 @@ void frmSearchCustomer::cmdOK_Click(int index)
             QCoreApplication::processEvents();
         }
     }
+    QString refused;
     try {
-        Customers::Merge(Database::Main(), keep, ids);
+        refused = Customers::Merge(Database::Main(), keep, ids, read);
     } catch (const DbError& e) {
         ShowError(u"cmdOK_Click"_s, e.number, e.description);
+        return;
+    }
+    if (!refused.isEmpty()) {
+        // The list and the card show what is stored now.
+        List().ForgetAll();
+        RefreshList();
+        if (CurrentKey() == m_cardKey)
+            loadCard();
+        Msg::Box(refused, u"Merge Customers"_s, Msg::Ok, Msg::Warning);
         return;
     }
     SetWaitingKey(keep);
     RefreshList();
     SetWaitingKey(0);
+}
+
+QHash<qint64, QVariantMap> frmSearchCustomer::listedAsRead(const std::vector<qint64>& ids)
+{
+    // The fields of each row as the list read them (a row not read yet is read now).
+    QHash<qint64, QVariantMap> read;
+    QStringList fields = Customers::ListFields();
+    fields.removeFirst();
+    for (const qint64 id : ids) {
+        const int row = List().RowOf(id);
+        if (row < 0)
+            continue;
+        QVariantMap values;
+        for (const QString& f : fields)
+            values.insert(f, List().Value(row, f));
+        read.insert(id, values);
+    }
+    return read;
 }
 
 void frmSearchCustomer::cmdNew_Click(int index)

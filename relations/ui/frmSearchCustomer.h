@@ -118,6 +118,7 @@ private:
     QVariantMap cardValues() const;
     QVariantMap typedOnCard() const;
     CardSave saveCard();
+    QHash<qint64, QVariantMap> listedAsRead(const std::vector<qint64>& ids);
     void showHistory();
     QString field(int box) const;
     bool writeCell(qint64 key, const QString& field, const QVariant& value);
@@ -141,6 +142,7 @@ private:
     struct Undo {
         qint64 key = 0;
         QString field;
-        QVariant value;
+        QVariant value;    // as the cell showed it before the write
+        QVariant written;  // what the write stored
     } m_undo;
 };

@@ -164,6 +164,36 @@ private slots:
         QCOMPARE(pick.result(), int(QDialog::Rejected));
     }
 
+    // Another desk links the address to a reservation while this desk deletes it (its write waits
+    // for the other desk's commit): the use is seen inside the delete's write, so the address is
+    // set inactive, not deleted, and the reservation keeps it.
+    void deleteSeesALinkMadeMeanwhile()
+    {
+        const qint64 addr = address(u"VRIJ"_s);
+        frmFactuurList w;
+        w.Init(addr, true);
+        w.show();
+        std::unique_ptr<Database> b = env->OpenAnother();
+        b->BeginTrans(true);
+        const qint64 res = b->Insert(u"tblReservations"_s, {{u"ResState"_s, u"O"_s}, {u"FactID"_s, addr}});
+        int waits = 0;
+        Database::SetLockHandler([&](const DbError&, int) {
+            if (++waits == 1)
+                b->CommitTrans();
+            return waits < 5;
+        });
+        env->AnswerMessages(Msg::Ok);
+        env->ClearMessages();
+        w.cmdDelete_Click();
+        Database::SetLockHandler({});
+        if (b->TransLevel() > 0)
+            b->CommitTrans();
+        QCOMPARE(env->db().Scalar(u"SELECT COUNT(*) FROM tblFacturatie WHERE FactID = :pID"_s, {{u":pID"_s, addr}}).toInt(), 1);
+        QCOMPARE(env->db().Scalar(u"SELECT Active FROM tblFacturatie WHERE FactID = :pID"_s, {{u":pID"_s, addr}}).toInt(), 0);
+        QCOMPARE(env->db().Scalar(u"SELECT FactID FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, res}}).toLongLong(), addr);
+        QVERIFY(env->Messages().contains(u"Er zijn reeds facturen gemaakt op dit adres\nHet adres wordt op inactief gezet"_s));
+    }
+
     // An address whose name was emptied is not stored when the user moves on: moving to another
     // row, taking it over or closing the book shows "Naam moet ingevuld zijn!!" and stores
     // nothing of it; the card keeps what was typed, on its own row, with the focus on the name.

@@ -1,6 +1,7 @@
 #include "core/app/CUser.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
+#include "relations/Customers.h"
 #include "relations/ui/frmSearchCustomer.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
@@ -245,6 +246,68 @@ private slots:
         QCOMPARE(db.Scalar(u"SELECT OwnerID FROM tblAnimals WHERE AnimalID = :p"_s, {{u":p"_s, animal}}).toLongLong(), f.custJanssens);
         QCOMPARE(w.List().Count(), 1);
         QCOMPARE(w.lblRecordCount->text(), u"1 Records gevonden"_s);
+    }
+
+    // A command acts only on the customers as the list showed them: another desk's change made
+    // after the list read them stays, the user is told, and nothing is written.
+    void commandsAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("deskBSql");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("merge into a card deleted") << u"merge-into-copy"_s << u"DELETE FROM tblCustomers WHERE ID = :copy"_s
+                                                   << u"De klant om te behouden werd gewist"_s;
+        QTest::newRow("merge away a card changed") << u"merge"_s << u"UPDATE tblCustomers SET GSM = '0477 11 22 33' WHERE ID = :copy"_s
+                                                   << u"GSM: nu \"0477 11 22 33\""_s;
+        QTest::newRow("merge away a card deleted") << u"merge"_s << u"DELETE FROM tblCustomers WHERE ID = :copy"_s << u"werd gewist"_s;
+        QTest::newRow("undo over a cell changed") << u"undo"_s << u"UPDATE tblCustomers SET Street = 'DORPSSTRAAT 9' WHERE ID = :keep"_s
+                                                  << u"\"DORPSSTRAAT 9\" bewaard in het veld Straat"_s;
+    }
+    void commandsAfterAnotherDesk()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, deskBSql);
+        QFETCH(QString, told);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        const qint64 copy = addCustomer(db, u"JANSSENS"_s, u"P"_s);
+        const qint64 res = command == u"merge"_s ? db.Insert(u"tblReservations"_s, {{u"CustID"_s, copy}, {u"ResState"_s, u"O"_s}}) : 0;
+        const qint64 keep = command == u"merge-into-copy"_s ? copy : f.custJanssens;
+        frmSearchCustomer w;
+        w.Init(u"janssens"_s, keep, true);
+        w.show();
+        w.Filter();
+        QCOMPARE(w.CurrentKey(), keep);
+        QCOMPARE(w.List().Count(), 2);
+        for (int row = 0; row < w.List().Count(); ++row)
+            w.List().Value(row, u"GSM"_s);  // the list shows every row
+        if (command == u"undo"_s)
+            QVERIFY(w.Model()->setData(w.Model()->index(w.CurrentRow(), w.List().ColumnIndex(u"Street"_s)), u"markt 1"_s));
+        const int reservations = Customers::ReservationCount(db, f.custJanssens);
+
+        std::unique_ptr<Database> deskB = env.OpenAnother();
+        deskB->Execute(QString(deskBSql).replace(u":copy"_s, QString::number(copy)).replace(u":keep"_s, QString::number(keep)));
+        const QString street = field(db, f.custJanssens, u"Street"_s);
+        const QString gsm = field(db, copy, u"GSM"_s);
+        const int customers = db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt();
+
+        env.ClearMessages();
+        env.AnswerMessages(Msg::Ok);
+        if (command == u"undo"_s)
+            QTest::keyClick(w.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+        else
+            w.cmdOK_Click(1);
+        QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(told), qPrintable(env.Messages().join(u"\n"_s)));
+        // Desk B's change stays and nothing else was written.
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCustomers"_s).toInt(), customers);
+        QCOMPARE(field(db, f.custJanssens, u"Street"_s), street);
+        QCOMPARE(field(db, copy, u"GSM"_s), gsm);
+        QCOMPARE(Customers::ReservationCount(db, f.custJanssens), reservations);
+        if (res != 0)
+            QCOMPARE(db.Scalar(u"SELECT CustID FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, res}}).toLongLong(), copy);
+        // The list shows what is stored now.
+        QCOMPARE(w.List().Count(), exists(db, copy) ? 2 : 1);
     }
 
     // "Sluiten" in management mode removes empty customers nothing refers to; the window unloads.
