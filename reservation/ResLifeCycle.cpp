@@ -3,6 +3,7 @@
 #include "core/app/CUser.h"
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 #include "core/settings/MParams.h"
@@ -288,6 +289,17 @@ bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor:
             m_ed.SaveResStateAndNumber();
             trans.Commit();
         }
+    } catch (const AsShown::Refused& r) {
+        // The rows the step acts on no longer stand as the window showed them: nothing was
+        // written; the window shows what is stored now and says what changed.
+        m_ed.PutBack(before);
+        if (m_ed.hooks().present)
+            m_ed.hooks().present();
+        if (m_hooks.refreshStays)
+            m_hooks.refreshStays();
+        EnableDisableReservationChangeAndPrintButtons();
+        Msg::Box(r.message, u"Status"_s, Msg::Ok, Msg::Warning);
+        return false;
     } catch (const DbError& e) {
         m_ed.PutBack(before);
         if (m_ed.hooks().present)

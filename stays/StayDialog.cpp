@@ -4,6 +4,7 @@
 #include "core/db/mDbUpdates.h"
 #include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
+#include "stays/modHotel.h"
 #include "stays/clsRoomsDayPrices.h"
 #include "stays/modCampReservations.h"
 
@@ -211,7 +212,7 @@ void Times(const TimesIn& in, TimePick& checkIn, TimePick& checkOut)
     }
 }
 
-qint64 AddStay(Database& db, qint64 resId, const clsCollection& room)
+qint64 AddStay(Database& db, qint64 resId, const clsCollection& room, QString* reason)
 {
     modCamp::NewStay stay;
     stay.resId = resId;
@@ -229,6 +230,14 @@ qint64 AddStay(Database& db, qint64 resId, const clsCollection& room)
         d.Web = false;
         stay.dayPrices.append(d);
     }
-    return modCamp::BookStay(db, stay);
+    TransGuard trans(db, true);
+    const qint64 id = modCamp::BookStay(db, stay, reason);
+    if (id > 0) {
+        // The reservation's period covers its stays, as the editor's save leaves it.
+        modHotel::SyncReservationDateTo(db, resId);
+        modHotel::SyncReservationDateFrom(db, resId);
+        trans.Commit();
+    }
+    return id;
 }
 }

@@ -105,7 +105,8 @@ void Times(const TimesIn& in, TimePick& checkIn, TimePick& checkOut);
 
 // Adds the cage's stay to reservation resId with its active day prices, checked and written in
 // one transaction that holds the bookings, its days marked for the channel sync. Answers the new
-// stay's ID, or 0 when the cage was taken meanwhile (nothing written). Throws DbError when the
-// write fails (nothing written then either).
-qint64 AddStay(Database& db, qint64 resId, const clsCollection& room);
+// stay's ID, or 0 when the cage was taken or the reservation deleted or cancelled meanwhile
+// (nothing written; reason says why). The reservation's period then covers its stays. Throws
+// DbError when the write fails (nothing written then either).
+qint64 AddStay(Database& db, qint64 resId, const clsCollection& room, QString* reason = nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 #include "core/util/Clock.h"
@@ -461,9 +462,27 @@ QList<StayExtra> StayExtras(Database& db, qint64 rentId)
         x.text = hireListText(rs);
         x.daily = rs.Text(u"HireType"_s) != u"T"_s && HireProps::Has(rs.Long(u"Props"_s), HireProps::Daily);
         x.ticked = x.daily;
+        x.read = RowMerge::ReadOf(rs, {u"HireType"_s, u"Name1"_s, u"DateFrom"_s, u"TimeFrom"_s, u"TimeTotal"_s, u"Price"_s, u"SubTotal"_s, u"Props"_s});
         out.append(x);
     }
     return out;
+}
+
+QStringList StayExtrasChanged(Database& db, const StayExtrasChoice& choice)
+{
+    if (choice.rentId == 0)
+        return {};
+    QList<AsShown::Row> rows;
+    for (const QList<qint64>* ids : {&choice.remove, &choice.keepOrdinary, &choice.keepDaily})
+        for (const qint64 id : *ids) {
+            const StayExtra x = choice.listed.value(id);
+            AsShown::Row r{u"tblHires"_s, id, u"de extra \"%1\""_s.arg(x.text.simplified()),
+                           {{u"ForRentID"_s, choice.rentId, u"hoort nu bij een andere kooi"_s}}};
+            if (ids == &choice.remove)
+                r.read = x.read;
+            rows.append(r);
+        }
+    return AsShown::Changes(db, rows);
 }
 
 void ApplyStayExtrasChoice(Database& db, const StayExtrasChoice& choice)
@@ -873,6 +892,7 @@ QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
 {
     qint64 resId = idOf(grid.Cell(row, u"ResID"_s));
+    const qint64 shownResId = resId;
     const qint64 rentId = idOf(grid.Cell(row, u"ID"_s));
     qint64 itemId = idOf(grid.Cell(row, u"ItemID"_s));
     if (itemId == 0) {
@@ -917,7 +937,19 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
             {
                 TransGuard guard(db, true);
                 RefuseInvoiceLinesExported(db, resId);
-                if (rentId > 0) {
+                const bool stored = rentId > 0
+                                    && db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, rentId}}).toLongLong() > 0;
+                if (stored && shownResId > 0) {
+                    // The stay is still the reservation's the grid shows, and the extras the
+                    // dialog listed still the stay's as listed.
+                    changes = AsShown::Changes(db, {{u"tblRents"_s, rentId, u"de kooi"_s,
+                                                     {{u"ResID"_s, shownResId, u"hoort nu bij een andere reservatie"_s}}}});
+                    if (choice)
+                        changes += StayExtrasChanged(db, *choice);
+                    if (!changes.isEmpty())
+                        outcome.conflicts.append({u"ResID"_s, QVariant(), QVariant()});
+                }
+                if (rentId > 0 && outcome.conflicts.isEmpty()) {
                     // Only the stay as the grid shows it is deleted: one another desk changed since
                     // stays, and so does everything hanging on it (the transaction is not committed).
                     RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pID"_s, {{u":pID"_s, rentId}});

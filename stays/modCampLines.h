@@ -53,12 +53,21 @@ struct StayExtra {
     QString text;
     bool daily = false;  // listed under "Extra's elke dag"
     bool ticked = false;
+    QVariantMap read;  // the extra as the dialog read it
 };
 struct StayExtrasChoice {
     QList<qint64> remove;          // deleted with the stay
     QList<qint64> keepOrdinary;    // stay on the reservation without stay
     QList<qint64> keepDaily;       // the same, and no longer daily
+    // The stay the dialog listed the extras of (0: not listed by a window), and each extra as
+    // listed: an extra given to another stay or changed meanwhile is not touched.
+    qint64 rentId = 0;
+    QHash<qint64, StayExtra> listed;
 };
+// What another desk did to the extras a choice lists since the dialog read them: one line each,
+// an extra deleted, given to another stay or (one to delete) changed. Reads inside the caller's
+// write transaction. Throws DbError.
+QStringList StayExtrasChanged(Database& db, const StayExtrasChoice& choice);
 // What DelRent hands the remove-extras dialog.
 struct StayToDelete {
     qint64 rentId = 0;

@@ -1,5 +1,6 @@
 #include "stays/modCampNoShow.h"
 
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
@@ -9,6 +10,8 @@
 #include "stays/modHotel.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,11 +40,44 @@ void deleteStay(Database& db, qint64 rentId)
 }
 }
 
+namespace {
+// A stay as the messages name it: its cage and period ("K1 (12/12 - 17/12)"), or its number.
+QString stayName(Database& db, qint64 rentId)
+{
+    Recordset rs = db.Open(u"SELECT tblCages.Name, tblRents.DateFrom, tblRents.DateTo FROM tblRents "
+                           "LEFT JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblRents.ID = :pID"_s,
+                           {{u":pID"_s, rentId}});
+    if (rs.IsEOF())
+        return QString::number(rentId);
+    return u"%1 (%2 - %3)"_s.arg(rs.Text(u"Name"_s), rs.Date(u"DateFrom"_s).toString(u"dd/MM"_s), rs.Date(u"DateTo"_s).toString(u"dd/MM"_s));
+}
+
+// The later stays the dialog offered are the reservation's later stays as stored: each still its
+// own and as read (it is deleted), none added.
+void requireOffered(Database& db, qint64 resId, const QList<clsNoSow>& offered)
+{
+    QList<AsShown::Row> rows;
+    QSet<qint64> ids;
+    for (const clsNoSow& s : offered) {
+        rows.append({u"tblRents"_s, s.RentID, u"de kooi %1 (%2)"_s.arg(s.RoomName, s.Period),
+                     {{u"ResID"_s, resId, u"hoort nu bij een andere reservatie"_s}}, s.read});
+        ids.insert(s.RentID);
+    }
+    QStringList changes = AsShown::Changes(db, rows);
+    for (const clsNoSow& s : NoShowStays(db, resId))
+        if (!ids.contains(s.RentID))
+            changes << u"De kooi %1 (%2) werd toegevoegd"_s.arg(s.RoomName, s.Period);
+    if (!changes.isEmpty())
+        throw AsShown::Refused(AsShown::Refusal(changes, u"De reservatie werd niet als niet opgedaagd gemarkeerd."_s));
+}
+}
+
 QList<clsNoSow> NoShowStays(Database& db, qint64 resId)
 {
     QList<clsNoSow> out;
     Recordset rs = db.Open(
-        u"SELECT tblRents.ID, tblRents.ItemID, tblCages.Name, tblRents.DateFrom, tblRents.DateTo, tblRents.Price, tblBTW.BTWTarief, tblCages.Code "
+        u"SELECT tblRents.ID, tblRents.ResID, tblRents.ItemID, tblCages.Name, tblRents.DateFrom, tblRents.DateTo, tblRents.Price, tblBTW.BTWTarief, "
+        "tblCages.Code "
         "FROM ((tblRents INNER JOIN tblReservations ON tblRents.ResID = tblReservations.ID) "
         "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID) "
         "INNER JOIN tblCagesSequence ON tblCagesSequence.ItemsID = tblCages.ID "
@@ -59,6 +95,7 @@ QList<clsNoSow> NoShowStays(Database& db, qint64 resId)
         s.Period = rs.Date(u"DateFrom"_s).toString(u"dd/MM"_s) + u" - "_s + rs.Date(u"DateTo"_s).toString(u"dd/MM"_s);
         s.Price = rs.Dbl(u"Price"_s);
         s.BTW = rs.Dbl(u"BTWTarief"_s);
+        s.read = RowMerge::ReadOf(rs, {u"ItemID"_s, u"DateFrom"_s, u"DateTo"_s, u"Price"_s});
         out.append(s);
     }
     return out;
@@ -68,6 +105,7 @@ void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, cons
 {
     const Params res{{u":pResID"_s, resId}};
     TransGuard guard(db, true);
+    requireOffered(db, resId, offered);
     const QDateTime first = db.Open(u"SELECT DateFrom FROM tblReservations WHERE ID = :pResID"_s, res).Date(u"DateFrom"_s);
     const QSet<qint64> charged(ticked.begin(), ticked.end());
     for (const clsNoSow& s : offered) {
@@ -124,11 +162,19 @@ QString CheckMoveSelection(int ticked, int offered)
     return QString();
 }
 
-qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield)
+qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield,
+                                 const QList<qint64>& listed)
 {
     if (rentIds.isEmpty())
         return 0;
     TransGuard guard(db, true);
+    // The stays listed are still the reservation's: none moved to another reservation or deleted
+    // meanwhile, so the split neither takes another reservation's stay nor leaves this one empty.
+    QList<AsShown::Row> rows;
+    for (const qint64 id : listed + rentIds)
+        if (std::none_of(rows.begin(), rows.end(), [id](const AsShown::Row& r) { return r.id == id; }))
+            rows.append({u"tblRents"_s, id, u"de kooi "_s + stayName(db, id), {{u"ResID"_s, resId, u"hoort nu bij een andere reservatie"_s}}});
+    AsShown::Require(db, rows, u"Er werd niets gesplitst."_s);
     // The stays leave the invoice: not once it was exported, nor while an export runs. The
     // export's lock comes before anything is written, as on every path.
     RefuseInvoiceLinesExported(db, resId);

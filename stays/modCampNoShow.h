@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class Database;
@@ -14,6 +15,7 @@ struct clsNoSow {
     QString Period;  // "dd/mm - dd/mm"
     double Price = 0;  // the stay's day price
     double BTW = 0;    // the cage's VAT rate
+    QVariantMap read;  // the stay as the dialog read it (reservation, cage, dates, price)
     // The list text: cage, four blanks, period, four blanks, "€" and the price.
     QString ListText() const;
 };
@@ -36,7 +38,8 @@ QList<clsNoSow> NoShowStays(Database& db, qint64 resId);
 // daily extras of a deleted stay go with it, its other extras stay without a stay; the daily
 // extras of a shortened stay count its one day (FollowDailyExtras); extras of no stay stay as
 // they are. Every stay deleted or shortened has its days marked for the channel sync. Throws
-// DbError (nothing is changed then).
+// DbError (nothing is changed then). The offered stays must still be the reservation's later stays
+// as read, none added: otherwise AsShown::Refused says what another desk changed, nothing written.
 void MarkNoShow(Database& db, qint64 resId, const QList<clsNoSow>& offered, const QList<qint64>& ticked);
 
 // The check of the move-stays dialog before a split: "" when the choice may go on, else the
@@ -48,6 +51,9 @@ QString CheckMoveSelection(int ticked, int offered);
 // One transaction: yield (letting waiting window messages run) is called inside it once the copy
 // is made. Answers the new reservation, 0 when the copy could not be made. A reservation whose
 // invoice the accounting export took is refused (RefuseInvoiceLinesExported). Throws DbError (or
-// whatever yield throws); on 0 or a throw nothing is changed.
-qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield = {});
+// whatever yield throws); on 0 or a throw nothing is changed. The stays of rentIds and listed (the
+// others the window showed) must still be the reservation's: otherwise AsShown::Refused says which
+// stay another desk moved or deleted, and nothing is written.
+qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>& rentIds, const std::function<void()>& yield = {},
+                                 const QList<qint64>& listed = {});
 }

@@ -1,6 +1,7 @@
 #include "stays/modCampReservations.h"
 
 #include "core/util/Clock.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -358,10 +359,29 @@ bool NoDoubleRent(qint64 rentId, qint64 roomId, qint64 connectId, QString& name,
     return NoDoubleRent(Database::Main(), rentId, roomId, connectId, name, animalTypeId, persons, dateFrom, dateTo, reason, checkClosed);
 }
 
+QString ReservationTakesStays(Database& db, qint64 resId)
+{
+    QStringList changes = AsShown::Changes(db, {{QStringLiteral("tblReservations"), resId, QStringLiteral("de reservatie")}});
+    if (changes.isEmpty()
+        && db.Scalar(QStringLiteral("SELECT ResState FROM tblReservations WHERE ID = :pID"), {{QStringLiteral(":pID"), resId}}).toString()
+               == QLatin1String(ResState::Cancelled))
+        changes << QStringLiteral("De reservatie werd geannuleerd");
+    return changes.isEmpty() ? QString() : AsShown::Refusal(changes, QStringLiteral("Er werd geen kooi toegevoegd."));
+}
+
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason)
 {
     TransGuard trans(db, true);
     RefuseInvoiceLinesExported(db, stay.resId);
+    // The reservation the window showed still takes stays: not one deleted or cancelled meanwhile.
+    if (stay.resId != 0) {
+        const QString refused = ReservationTakesStays(db, stay.resId);
+        if (!refused.isEmpty()) {
+            if (reason)
+                *reason = refused;
+            return 0;
+        }
+    }
     QString name;
     QString why;
     if (!NoDoubleRent(db, 0, stay.itemId, stay.linkItemId, name, stay.animalTypeId, stay.animalCount, stay.dateFrom, stay.dateTo, &why,

@@ -83,6 +83,11 @@ struct NewStay {
 // so two workstations never book one cage's half day twice, and marks its days for the channel
 // sync. Answers the new tblRents.ID, or 0 with reason set when NoDoubleRent refuses it.
 // Throws DbError when the write fails (nothing is written then).
+// A stay for a reservation (resId not 0) is written only while the reservation is stored and not
+// cancelled; otherwise reason says what another desk did.
 qint64 BookStay(Database& db, const NewStay& stay, QString* reason = nullptr);
+// "" when reservation resId is stored and not cancelled; otherwise the message that says so.
+// Reads inside the caller's write transaction. Throws DbError.
+QString ReservationTakesStays(Database& db, qint64 resId);
 qint64 BookStay(const NewStay& stay, QString* reason = nullptr);
 }

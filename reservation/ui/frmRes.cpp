@@ -1065,7 +1065,13 @@ void frmRes::SplitReservation()
                     Msg::Ok | Msg::Cancel, Msg::Critical, Msg::Ok)
                != Msg::Ok)
         return;
-    const qint64 newId = frmMoveRooms::Run(m_ed.m_ResID, *gr_Rent);
+    bool refused = false;
+    const qint64 newId = frmMoveRooms::Run(m_ed.m_ResID, *gr_Rent, &refused);
+    if (refused) {
+        // The stays as stored now.
+        ShowRent(false);
+        datesFollowStays();
+    }
     if (newId == 0)
         return;
     if (frmMain* m = mainWindow())

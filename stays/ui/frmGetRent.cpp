@@ -1106,6 +1106,7 @@ void frmGetRent::cmdAddAll_Click()
     if (m_currentCage != 0)
         m_cRoomsDayPrices.Update(m_currentCage, GridDayPrices(), formValues());
     bool refused = false;
+    QString gone;  // the reservation no longer takes stays: what another desk did
     try {
         Database& db = *gDB;
         for (int i = 0; i < List1->count(); ++i) {
@@ -1116,10 +1117,16 @@ void frmGetRent::cmdAddAll_Click()
             if (!m_cRoomsDayPrices.Roomdata(cage))
                 m_cRoomsDayPrices.AddRoom(db, cage, Arrival(), Departure(), rateType());
             const clsCollection* room = m_cRoomsDayPrices.Roomdata(cage);
-            if (room && StayDialog::AddStay(db, m_resId, *room) > 0)
+            QString why;
+            if (room && StayDialog::AddStay(db, m_resId, *room, &why) > 0) {
                 item->setCheckState(Qt::Unchecked);
-            else
+            } else {
                 refused = true;
+                if (modCamp::ReservationTakesStays(db, m_resId) != QString()) {
+                    gone = why;
+                    break;
+                }
+            }
         }
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmGetRent: cmdAddAll_Click"));
@@ -1127,6 +1134,10 @@ void frmGetRent::cmdAddAll_Click()
         return;
     }
     m_bNoValidation = false;
+    if (!gone.isEmpty()) {
+        Msg::Box(gone, QStringLiteral("Toevoegen kooien"), Msg::Ok, Msg::Warning);
+        return;
+    }
     if (refused) {
         Msg::Box(StayDialog::kNotAllBooked);
         return;

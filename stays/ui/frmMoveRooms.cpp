@@ -4,6 +4,7 @@
 #include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/ui/CHFGrid.h"
 #include "core/util/modMath.h"
@@ -94,7 +95,7 @@ void frmMoveRooms::cmdOK_Click()
     accept();
 }
 
-qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
+qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents, bool* refused)
 {
     frmMoveRooms dlg(Global::GetMainForm());
     dlg.Load(rents);
@@ -104,15 +105,24 @@ qint64 frmMoveRooms::Run(qint64 resId, const CHFGrid& rents)
     try {
         // Inside the write transaction the windows are painted, but no click, key or timer is
         // handled until it ended.
-        const qint64 id = modCamp::MoveRoomsToNewReservation(*gDB, resId, dlg.Ticked(), [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    w->repaint();
-        });
+        const qint64 id = modCamp::MoveRoomsToNewReservation(
+            *gDB, resId, dlg.Ticked(),
+            [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        w->repaint();
+            },
+            Items(dlg.List1, false));
         QApplication::restoreOverrideCursor();
         if (id == 0)
             Msg::Box(u"Kan geen reservatie aanmaken !"_s, u"Fout"_s, Msg::Ok, Msg::Information);
         return id;
+    } catch (const AsShown::Refused& r) {
+        QApplication::restoreOverrideCursor();
+        if (refused)
+            *refused = true;
+        Msg::Box(r.message, u"Splitsen Reservatie"_s, Msg::Ok, Msg::Warning);
+        return 0;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         // Rolled back: both reservations are as they were.

@@ -18,7 +18,8 @@ public:
     void cmdOK_Click() override;
     // The editor's split: the dialog over the main window, then the split in one transaction.
     // Answers the new reservation, 0 when cancelled or failed (a failure is shown).
-    static qint64 Run(qint64 resId, const CHFGrid& rents);
+    // refused is set when the stays no longer stood as listed (the user was told).
+    static qint64 Run(qint64 resId, const CHFGrid& rents, bool* refused = nullptr);
 
     QListWidget* List1 = nullptr;
 };

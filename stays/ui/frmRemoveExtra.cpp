@@ -46,8 +46,12 @@ bool frmRemoveExtra::Init(qint64 rentId, qint64 resId, qint64 cageId, const QDat
         Msg::Box(u"Er zijn Géén Extra's te verplaatsen!"_s, QString(), Msg::Ok, Msg::Warning);
         return false;
     }
-    for (const modCamp::StayExtra& x : extras)
+    m_rentId = rentId;
+    m_listed.clear();
+    for (const modCamp::StayExtra& x : extras) {
         AddItem(List1[x.daily ? 1 : 0], x.text, x.id, x.ticked);
+        m_listed.insert(x.id, x);
+    }
     return true;
 }
 
@@ -57,6 +61,8 @@ modCamp::StayExtrasChoice frmRemoveExtra::Choice() const
     c.remove = Items(List1[0], true) + Items(List1[1], true);
     c.keepOrdinary = Items(List1[0], false);
     c.keepDaily = Items(List1[1], false);
+    c.rentId = m_rentId;
+    c.listed = m_listed;
     return c;
 }
 

@@ -25,4 +25,8 @@ public:
 
     std::array<QListWidget*, 2> List1{};  // 0 ordinary extras, 1 daily extras
     QTextEdit* Text1 = nullptr;           // the locked explanation
+
+private:
+    qint64 m_rentId = 0;
+    QHash<qint64, modCamp::StayExtra> m_listed;  // the extras as listed
 };

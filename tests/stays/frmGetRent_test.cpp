@@ -426,6 +426,50 @@ private slots:
         QCOMPARE(env.db().Scalar(stays, res).toInt(), 5);
     }
 
+    // "Toevoegen kooien" writes a stay only for a reservation that is still there and not
+    // cancelled (another desk may have done either after the dialog opened): nothing is written
+    // and the user is told. Alone, the reservation's period then covers its stays.
+    void addAllAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("reservation deleted there") << t("DELETE FROM tblReservations WHERE ID = :r") << t("De reservatie werd gewist");
+        QTest::newRow("reservation cancelled there") << t("UPDATE tblReservations SET ResState = 'C' WHERE ID = :r")
+                                                     << t("De reservatie werd geannuleerd");
+    }
+    void addAllAfterAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = newStay(at(2026, 12, 15), at(2026, 12, 20));
+        frmGetRent dlg;
+        dlg.Init(f.resConfirmed, 0, 0);
+        dlg.Label1_Click();
+        const int row = rowOf(dlg.List1, f.cageK2);
+        QVERIFY(row >= 0);
+        dlg.List1->item(row)->setCheckState(Qt::Checked);
+        dlg.List1_Click(row);
+        const Params res{{t(":r"), f.resConfirmed}};
+        if (!deskB.isEmpty())
+            env.OpenAnother()->Execute(deskB, res);
+        const int stays = env.db().Scalar(t("SELECT COUNT(*) FROM tblRents"), {}).toInt();
+        env.ClearMessages();
+        dlg.cmdAddAll_Click();
+        if (told.isEmpty()) {
+            QCOMPARE(gDialogResult.State(), t("AddAll"));
+            QCOMPARE(env.db().Scalar(t("SELECT COUNT(*) FROM tblRents"), {}).toInt(), stays + 1);
+            QCOMPARE(env.db().Open(t("SELECT DateTo FROM tblReservations WHERE ID = :r"), res).Date(t("DateTo")), at(2026, 12, 20));
+            return;
+        }
+        QCOMPARE(env.db().Scalar(t("SELECT COUNT(*) FROM tblRents"), {}).toInt(), stays);
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(told), qPrintable(env.Messages().first()));
+        QCOMPARE(dlg.List1->item(row)->checkState(), Qt::Checked);
+    }
+
     // Moving the departure a day earlier and the arrival a day later keeps the price typed for
     // a day; each day stays once in the cage's list.
     void severalCagesKeepDayPricesOverDateChanges()
@@ -481,7 +525,10 @@ private slots:
                 ++failed;
             }
         };
-        std::thread a(work, 1), b(work, 2);
+        // Two reservations that take stays.
+        const int resA = int(shared.db().Insert(t("tblReservations"), {{t("ResState"), t("O")}}));
+        const int resB = int(shared.db().Insert(t("tblReservations"), {{t("ResState"), t("O")}}));
+        std::thread a(work, resA), b(work, resB);
         a.join();
         b.join();
         Database::SetLockHandler({});

@@ -557,6 +557,9 @@ private slots:
         QTest::newRow("stay repriced there") << 0 << QVariantMap{{u"Price"_s, 25.0}}
                                              << u"Kooi 1 (14/12/2026 - 17/12/2026)"_s + kept + u"Prijs: nu \"25,00\""_s;
         QTest::newRow("stay deleted there") << 0 << QVariantMap() << QString();
+        // ResID -1 stands for another reservation of the fixture.
+        QTest::newRow("stay split off there") << 0 << QVariantMap{{u"ResID"_s, -1}}
+                                              << u"Kooi 1 (14/12/2026 - 17/12/2026)"_s + kept + u"De kooi hoort nu bij een andere reservatie"_s;
         QTest::newRow("extra repriced there") << 1 << QVariantMap{{u"Price"_s, 14.0}}
                                               << u"Extra \"Borstelen\" (21/12/2026)"_s + kept + u"Prijs: nu \"14,00\""_s;
         QTest::newRow("extra deleted there") << 1 << QVariantMap() << QString();
@@ -574,6 +577,8 @@ private slots:
         QFETCH(int, grid);
         QFETCH(QVariantMap, bValues);
         QFETCH(QString, told);
+        if (bValues.value(u"ResID"_s).toInt() == -1)
+            bValues[u"ResID"_s] = f.resOption;
         const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s, u"tblPayments"_s, u"tblHires"_s}[grid];
         const bool extra = grid == 1 || grid == 4;
         const qint64 res = extra ? f.resOption : f.resConfirmed;
@@ -632,6 +637,12 @@ private slots:
         const QString said = grid >= 3 ? g->held.Message() : env->Messages().join(u"\n"_s);
         QVERIFY2(said.contains(told), qPrintable(said));
         QCOMPARE(changedElsewhere, grid == 0);
+        if (bValues.contains(u"ResID"_s)) {
+            // Read again, the grid no longer shows the other reservation's stay.
+            g = load();
+            QVERIFY(g->rowOf(id) < 0);
+            return;
+        }
         if (grid == 0) {
             g = load();  // the editor reads the stays again
         } else {
@@ -863,6 +874,31 @@ private slots:
         }
         // The question is asked only when there were no extras to choose.
         QVERIFY(!env->Messages().contains(u"Weet u zeker dat dit mag gewist worden ?"_s));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // The remove-extras dialog listed the stay's daily extra, ticked to go with it; before the
+    // user confirms, another desk gives that extra to another stay. Nothing is deleted: the
+    // extra stays with the other stay, the stay stays, and the user is told.
+    void removeExtrasAfterAnotherDesk()
+    {
+        std::unique_ptr<Database> b = env->OpenAnother();
+        modCamp::SetRemoveExtraChooser([&](const modCamp::StayToDelete& s) -> std::optional<modCamp::StayExtrasChoice> {
+            modCamp::StayExtrasChoice c;
+            c.rentId = s.rentId;
+            for (const modCamp::StayExtra& x : modCamp::StayExtras(*gDB, s.rentId)) {
+                c.listed.insert(x.id, x);
+                c.remove.append(x.id);
+            }
+            b->Update(u"tblHires"_s, u"ID"_s, f.hireDaily, {{u"ForRentID"_s, f.rentConfirmedK1}});
+            return c;
+        });
+        auto g = rents(f.resOption);
+        env->ClearMessages();
+        QVERIFY(!modCamp::DelRent(*gDB, g->rowOf(f.rentOption), g->lines));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentOption), qint64(1));
+        QCOMPARE(count(u"SELECT ForRentID FROM tblHires WHERE ID = :id"_s, f.hireDaily), f.rentConfirmedK1);
+        QVERIFY2(env->Messages().join(u"\n"_s).contains(u"hoort nu bij een andere kooi"_s), qPrintable(env->Messages().join(u"\n"_s)));
         QCOMPARE(gDB->TransLevel(), 0);
     }
 

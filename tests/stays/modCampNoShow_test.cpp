@@ -1,5 +1,6 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/ui/CHFGrid.h"
 #include "reservation/ResLineQueries.h"
@@ -262,6 +263,94 @@ private slots:
         QVERIFY(thrown);
         QCOMPARE(gDB->TransLevel(), 0);
         QCOMPARE(snapshot(), before);
+    }
+
+    // The no-show and the split act only on the stays as their dialog listed them: a stay another
+    // desk moved to another reservation, changed or deleted after the dialog read it, or a later
+    // stay it added, keeps what that desk did; nothing is written and the user is told.
+    void commandsAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("deskB");  // 0 moves K3 to reservation 6, 1 lengthens K3, 2 deletes K3, 3 makes K1 later, 4 moves K1
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no-show: a later stay split off") << u"noshow"_s << 0 << u"hoort nu bij een andere reservatie"_s;
+        QTest::newRow("no-show: a later stay lengthened") << u"noshow"_s << 1 << u"DateTo: nu \"18/12/2026 12:00\""_s;
+        QTest::newRow("no-show: a later stay deleted") << u"noshow"_s << 2 << u"werd gewist"_s;
+        QTest::newRow("no-show: a later stay added") << u"noshow"_s << 3 << u"werd toegevoegd"_s;
+        QTest::newRow("split: the ticked stay split off") << u"split"_s << 0 << u"hoort nu bij een andere reservatie"_s;
+        QTest::newRow("split: the ticked stay deleted") << u"split"_s << 2 << u"werd gewist"_s;
+        QTest::newRow("split: a stay left split off") << u"split"_s << 4 << u"hoort nu bij een andere reservatie"_s;
+    }
+    void commandsAfterAnotherDesk()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, deskB);
+        QFETCH(QString, told);
+        std::unique_ptr<Database> b = env->OpenAnother();
+        const qint64 other = b->Insert(u"tblReservations"_s, {{u"CustID"_s, f.custDupont}, {u"ResNum"_s, u"R000006"_s}, {u"ResState"_s, u"R"_s}});
+        auto deskBActs = [&] {
+            switch (deskB) {
+            case 0:
+                b->Update(u"tblRents"_s, u"ID"_s, laterK3, {{u"ResID"_s, other}});
+                break;
+            case 1:
+                b->Update(u"tblRents"_s, u"ID"_s, laterK3, {{u"DateTo"_s, at(2026, 12, 18, 12)}});
+                break;
+            case 2:
+                b->Execute(u"DELETE FROM tblRents WHERE ID = :id"_s, {{u":id"_s, laterK3}});
+                break;
+            case 3:
+                b->Update(u"tblRents"_s, u"ID"_s, f.rentConfirmedK1, {{u"DateFrom"_s, at(2026, 12, 15)}});
+                break;
+            default:
+                b->Update(u"tblRents"_s, u"ID"_s, f.rentConfirmedK1, {{u"ResID"_s, other}});
+            }
+        };
+        auto snapshot = [this] {
+            QStringList out;
+            for (Recordset rs = gDB->Open(u"SELECT ID, ResID, DateFrom, DateTo FROM tblRents ORDER BY ID"_s); !rs.IsEOF(); rs.MoveNext())
+                out << rs.Value(0).toString() + u' ' + rs.Value(1).toString() + u' ' + rs.Date(u"DateFrom"_s).toString() + u' '
+                           + rs.Date(u"DateTo"_s).toString();
+            out << gDB->Scalar(u"SELECT COUNT(*) FROM tblReservations"_s).toString() << gDB->Scalar(u"SELECT COUNT(*) FROM tblHires"_s).toString()
+                << gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}}).toString();
+            return out;
+        };
+        QString said;
+        QStringList afterB;
+        if (command == u"noshow"_s) {
+            // Desk A's dialog read the later stays, ticked one; desk B acts before A confirms.
+            const QList<clsNoSow> offered = modCamp::NoShowStays(*gDB, f.resConfirmed);
+            deskBActs();
+            afterB = snapshot();
+            try {
+                modCamp::MarkNoShow(*gDB, f.resConfirmed, offered, {laterK3});
+                QFAIL("the no-show was written");
+            } catch (const AsShown::Refused& r) {
+                said = r.message;
+            }
+            QCOMPARE(gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}}).toString(), u"R"_s);
+        } else {
+            CHFGrid grid;
+            Recordset rs = ResLineQueries::RentLines(*gDB, f.resConfirmed);
+            grid.ShowDataRS(rs, ResLineQueries::RentVisible());
+            frmMoveRooms::SetModalRunner([&](CheckListDialog& d) {
+                auto& dlg = static_cast<frmMoveRooms&>(d);
+                for (int i = 0; i < dlg.List1->count(); ++i)
+                    tick(dlg.List1, i, dlg.List1->item(i)->data(Qt::UserRole).toLongLong() == laterK3);
+                deskBActs();
+                afterB = snapshot();
+                dlg.cmdOK->click();
+            });
+            env->ClearMessages();
+            bool refused = false;
+            QCOMPARE(frmMoveRooms::Run(f.resConfirmed, grid, &refused), qint64(0));
+            QVERIFY(refused);
+            said = env->Messages().join(u"\n"_s);
+        }
+        // Desk B's change stays, and desk A wrote nothing.
+        QCOMPARE(snapshot(), afterB);
+        QCOMPARE(gDB->TransLevel(), 0);
+        QVERIFY2(said.contains(told), qPrintable(said));
     }
 
     // The remove-extras dialog lists ordinary and daily extras; its choice is what DelRent applies.
