@@ -1,6 +1,7 @@
 #include "reservation/Connections.h"
 
 #include "core/app/Global.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "stays/modCampDeleteReservation.h"
@@ -35,6 +36,20 @@ bool dissolveWhenAlone(Database& db, qint64 group)
 
 qint64 newGroup(Database& db) { return db.Insert(u"tblConnectIDs"_s, {{u"Dummy"_s, 0}}); }
 
+// A reservation as the messages name it: "reservatie R0005" ("de reservatie" when it is gone).
+QString resName(Database& db, qint64 resId)
+{
+    const QString num = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}).toString();
+    return num.isEmpty() ? u"de reservatie"_s : u"reservatie "_s + num;
+}
+
+// A reservation in the group the window showed it in (0: in none).
+AsShown::Row inGroup(Database& db, qint64 resId, qint64 group, bool open = false)
+{
+    return {u"tblReservations"_s, resId, (open ? u"de open "_s : QString()) + resName(db, resId),
+            {{u"ConnectID"_s, group, group == 0 ? u"werd intussen gekoppeld"_s : u"hoort niet meer bij de groep die u zag"_s}}};
+}
+
 // The open reservation's group, made when it has none.
 qint64 groupOfOpen(Database& db, qint64 openResId)
 {
@@ -44,6 +59,27 @@ qint64 groupOfOpen(Database& db, qint64 openResId)
         setGroup(db, openResId, group);
     }
     return group;
+}
+}
+
+namespace {
+// What another desk changed in the group the page showed (shownGroup with shownMembers): a member
+// gone or in another group, one added; the open reservation counts as a member.
+QStringList groupChanges(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers)
+{
+    QList<AsShown::Row> rows;
+    if (!shownMembers.contains(openResId))
+        rows.append(inGroup(db, openResId, shownGroup, true));
+    for (const qint64 id : shownMembers)
+        rows.append(inGroup(db, id, shownGroup, id == openResId));
+    QStringList changes = AsShown::Changes(db, rows);
+    for (const qint64 id : Members(db, shownGroup))
+        if (!shownMembers.contains(id) && id != openResId) {
+            QString name = resName(db, id);
+            name[0] = name[0].toUpper();
+            changes << name + u" werd intussen aan de groep toegevoegd"_s;
+        }
+    return changes;
 }
 }
 
@@ -96,6 +132,19 @@ void LeaveGroup(Database& db, qint64 resId)
     dissolveWhenAlone(db, group);
 }
 
+QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group)
+{
+    TransGuard guard(db, true);
+    // Both stand where the window saw them, or nothing is linked: another desk's link stays.
+    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, openGroup, true), inGroup(db, otherId, otherGroup)},
+                                               u"Er werd niets gekoppeld."_s);
+        !refused.isEmpty())
+        return refused;
+    *group = Link(db, openResId, otherId, otherGroup != 0);
+    guard.Commit();
+    return {};
+}
+
 qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
 {
     TransGuard guard(db, true);
@@ -106,6 +155,19 @@ qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
     setGroup(db, otherId, group);
     guard.Commit();
     return group;
+}
+
+QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group)
+{
+    TransGuard guard(db, true);
+    // Only a reservation still in the group the window showed leaves it.
+    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, shownGroup, true), inGroup(db, resId, shownGroup)},
+                                               u"Er werd niets ontkoppeld."_s);
+        !refused.isEmpty())
+        return refused;
+    *group = Unlink(db, openResId, resId);
+    guard.Commit();
+    return {};
 }
 
 qint64 Unlink(Database& db, qint64 openResId, qint64 resId)
@@ -141,6 +203,40 @@ QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDat
     return out;
 }
 
+QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qint64>& others, qint64* group)
+{
+    TransGuard guard(db, true);
+    QList<AsShown::Row> rows{inGroup(db, openResId, openGroup, true)};
+    for (const qint64 id : others)
+        rows.append({u"tblReservations"_s, id, resName(db, id)});
+    if (const QString refused = AsShown::Check(db, rows, u"Er werd niets gekoppeld."_s); !refused.isEmpty())
+        return refused;
+    *group = LinkAll(db, openResId, others);
+    guard.Commit();
+    return {};
+}
+
+QString DissolveShown(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers)
+{
+    TransGuard guard(db, true);
+    if (const QStringList changes = groupChanges(db, openResId, shownGroup, shownMembers); !changes.isEmpty())
+        return AsShown::Refusal(changes, u"Er werd niets ontkoppeld."_s);
+    Dissolve(db, shownGroup);
+    guard.Commit();
+    return {};
+}
+
+QList<qint64> Members(Database& db, qint64 group)
+{
+    QList<qint64> out;
+    if (group == 0)
+        return out;
+    for (Recordset rs = db.Open(u"SELECT ID FROM tblReservations WHERE ConnectID = :pGroup ORDER BY ID"_s, {{u":pGroup"_s, group}}); !rs.IsEOF();
+         rs.MoveNext())
+        out << rs.Long(u"ID"_s);
+    return out;
+}
+
 qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others)
 {
     TransGuard guard(db, true);
@@ -149,6 +245,12 @@ qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others)
         setGroup(db, id, group);
     guard.Commit();
     return group;
+}
+
+void Merge(Database& db, qint64 openResId)
+{
+    const qint64 group = GroupOf(db, openResId);
+    Merge(db, openResId, group, Members(db, group));
 }
 
 void Dissolve(Database& db, qint64 group)
@@ -162,15 +264,19 @@ void Dissolve(Database& db, qint64 group)
     guard.Commit();
 }
 
-void Merge(Database& db, qint64 openResId)
+QString Merge(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers)
 {
     QStringList numbers;
     QString openNum;
     {
         TransGuard guard(db, true);
-        const qint64 group = GroupOf(db, openResId);
+        // The group merges as the window showed it: each member still in it, and none added.
+        const QStringList changes = groupChanges(db, openResId, shownGroup, shownMembers);
+        if (!changes.isEmpty())
+            return AsShown::Refusal(changes, u"Er werd niets samengevoegd."_s);
+        const qint64 group = shownGroup;
         if (group == 0)
-            return;
+            return {};
         if (AnyInvoiced(db, group))
             throw DbError(0, u"Een gekoppelde reservatie heeft een factuurnummer; de reservaties werden niet samengevoegd."_s);
         openNum = db.Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, openResId}}).toString();
@@ -203,5 +309,6 @@ void Merge(Database& db, qint64 openResId)
         if (const qint64 number = modMath::NzLong(n.mid(1)); number > 0)
             modData::ReturnNumber(db, u"rnumber"_s, QString::number(number));
     }
+    return {};
 }
 }

@@ -30,6 +30,17 @@ bool AnyInvoiced(Database& db, qint64 group);
 
 // Takes a reservation out of its group; a group left with one member is dissolved.
 void LeaveGroup(Database& db, qint64 resId);
+// The commands of the page check inside their write that the reservations stand in the groups the
+// window showed them in (0: in none); otherwise they write nothing and answer what another desk
+// changed ("" when done). group receives the open reservation's group afterwards.
+QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group);
+QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group);
+QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qint64>& others, qint64* group);
+// Dissolves the group the window showed (shownGroup with shownMembers), while it stands so.
+QString DissolveShown(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers);
+// The reservations of a group, by ID.
+QList<qint64> Members(Database& db, qint64 group);
+
 // Links reservation otherId to the group of the open reservation, taking it out of its own group
 // first (leaveOld; the caller asked), and making a group when the open one has none. Answers the
 // open reservation's group number.
@@ -51,7 +62,11 @@ void Dissolve(Database& db, qint64 group);
 // them and lets the open reservation's period cover all its stays; the open reservation keeps its
 // header. After the commit their documents go into the open reservation's folder and their
 // numbers back to the pool (a number whose documents could not be moved is kept out of it).
-// Refuses (DbError) a group with an invoiced member.
+// Refuses (DbError) a group with an invoiced member. The group merges only as the window showed
+// it (shownGroup with shownMembers): a member gone, moved to another group or added meanwhile
+// leaves everything as it is, and the answer says what changed ("" when merged).
+QString Merge(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers);
+// The same for the group as stored now.
 void Merge(Database& db, qint64 openResId);
 
 // Texts of the page.

@@ -1,5 +1,6 @@
 #include "reservation/InvoiceData.h"
 
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "relations/Customers.h"
@@ -78,6 +79,20 @@ bool setAddress(Database& db, qint64 resId, qint64 factId, const QString& alsoSe
     // A reservation that is gone has no other address either.
     return db.Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}).toLongLong() == 0;
 }
+}
+
+QString LinkChosen(Database& db, qint64 resId, qint64 factId, qint64 shownLinked)
+{
+    TransGuard trans(db, true);
+    // The address picked from the book is still in it.
+    if (const QString refused = AsShown::Check(db, {{u"tblFacturatie"_s, factId, u"het gekozen facturatieadres"_s, {}, {}, u"FactID"_s}},
+                                               u"Er werd niets gekoppeld."_s);
+        !refused.isEmpty())
+        return refused;
+    if (!Link(db, resId, factId, shownLinked))
+        return kAddressChangedElsewhere;
+    trans.Commit();
+    return {};
 }
 
 bool Link(Database& db, qint64 resId, qint64 factId, std::optional<qint64> read)
@@ -170,9 +185,47 @@ Stored ReadStored(Database& db, qint64 resId)
 
 bool Unlink(Database& db, qint64 resId, std::optional<qint64> read) { return setAddress(db, resId, 0, {}, read); }
 
+namespace {
+// The reservation still carries the invoice number the page showed ("" none).
+AsShown::Row numberShown(qint64 resId, const QString& shownNumber)
+{
+    return {u"tblReservations"_s, resId, u"de reservatie"_s,
+            {{u"FactNo"_s, shownNumber.trimmed().isEmpty() ? QVariant() : QVariant(shownNumber.trimmed()),
+              u"heeft intussen factuurnummer %1"_s}}};
+}
+const QString kNothingCleared = u"Er werd niets gewist."_s;
+}
+
 bool UnlinkAndForgetDate(Database& db, qint64 resId, std::optional<qint64> read)
 {
     return setAddress(db, resId, 0, u", FactDate = NULL"_s, read);
+}
+
+QString UnlinkAndForgetDateShown(Database& db, qint64 resId, qint64 shownAddress)
+{
+    TransGuard trans(db, true);
+    // The date goes only while no number was given meanwhile (an invoice printed at another desk).
+    if (const QString refused = AsShown::Check(db, {numberShown(resId, QString())}, kNothingCleared); !refused.isEmpty())
+        return refused;
+    if (!UnlinkAndForgetDate(db, resId, shownAddress))
+        return kAddressChangedElsewhere;
+    trans.Commit();
+    return {};
+}
+
+QString ClearNumber(Database& db, qint64 resId, const QString& shownNumber, qint64 shownAddress)
+{
+    TransGuard trans(db, true);
+    WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
+    if (const QString refused = AsShown::Check(db, {numberShown(resId, shownNumber)}, kNothingCleared); !refused.isEmpty())
+        return refused;
+    const qint64 linked = db.Scalar(u"SELECT COALESCE(FactID, 0) FROM tblReservations WHERE ID = :pID"_s, {{u":pID"_s, resId}}).toLongLong();
+    if (linked != shownAddress)
+        return kAddressChangedElsewhere;
+    if (!ClearNumber(db, resId))
+        return kClearExported;
+    trans.Commit();
+    return {};
 }
 
 bool ClearNumber(Database& db, qint64 resId)

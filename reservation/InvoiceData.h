@@ -43,6 +43,9 @@ Buttons PrintButtons(const Fields& address, const QString& state, bool checkStat
 // false when another desk linked another address meanwhile (nothing written; the page shows what
 // is stored after kAddressChangedElsewhere).
 bool Link(Database& db, qint64 resId, qint64 factId, std::optional<qint64> read = std::nullopt);
+// The address picked from the book (factId) linked as Link does with read, while it is still in
+// the book: "" when linked, otherwise what another desk changed (nothing written).
+QString LinkChosen(Database& db, qint64 resId, qint64 factId, qint64 shownLinked);
 inline const QString kAddressChangedElsewhere =
     QStringLiteral("Op een andere werkpost werd intussen een ander facturatieadres aan deze reservatie gekoppeld; er werd niets gewijzigd. "
                    "Het scherm toont nu het bewaarde adres.");
@@ -87,6 +90,13 @@ bool UnlinkAndForgetDate(Database& db, qint64 resId, std::optional<qint64> read 
 // package keeps everything (answers false); a number that cannot go back to its pool keeps
 // everything too (DbError).
 bool ClearNumber(Database& db, qint64 resId);
+// "Wissen" on the page: clears only as the page showed it, the invoice number (shownNumber, ""
+// none) and the address (shownAddress, 0 none) still stored so; otherwise nothing is written and
+// the answer says what another desk changed ("" when cleared). Without a number the address goes
+// with the invoice date; with it, the number, the date and the address go (ClearNumber).
+QString UnlinkAndForgetDateShown(Database& db, qint64 resId, qint64 shownAddress);
+QString ClearNumber(Database& db, qint64 resId, const QString& shownNumber, qint64 shownAddress);
+inline const QString kClearExported = QStringLiteral("Wissen niet mogelijk => boekhouding!!!");
 
 // The invoice number of the reservation, drawn and stored with today's invoice date the first
 // time; a reservation that has one keeps it. The draw and the store are one transaction, so a

@@ -150,6 +150,7 @@ public:
     void RemoveConnection(qint64 pResID) override;
     void ShowConnectionsTab();
     void ShowConnections();
+    void connectionsDone(const QString& refused, const QString& title);
     void cmdConnectFirms_Click();
     void cmdClearConnections_Click();
     void cmdMergeReservations_Click();
@@ -157,6 +158,7 @@ public:
     void HFGridConnections_RightClick(int row, const QPoint& globalPos);
     // The group number of the open reservation, 0 when it is linked to none.
     qint64 m_lConnectID = 0;
+    QList<qint64> m_connectMembers;  // the group's reservations as the connections page read them
     QTableWidget* HFGridConnections = nullptr;
     QLabel* PicTrash = nullptr;
     QPushButton* cmdConnectFirms = nullptr;

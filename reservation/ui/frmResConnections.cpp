@@ -134,6 +134,10 @@ void frmRes::ShowConnections()
         m_lConnectID = Connections::GroupOf(*gDB, m_ed.m_ResID);
         lines = Connections::GroupLines(*gDB, m_lConnectID, txtResNum->text());
         invoiced = Connections::AnyInvoiced(*gDB, m_lConnectID);
+        // What the page shows is what its commands act on.
+        m_connectMembers = Connections::Members(*gDB, m_lConnectID);
+        if (m_ed.m_ResID != 0)
+            m_ed.GroupChanged(m_lConnectID);
     } catch (const DbError& e) {
         Global::HandlerError(u"frmRes"_s, u"ShowConnections"_s, e.number, e.description);
         return;
@@ -157,62 +161,73 @@ void frmRes::MakeConnection(qint64 lResID)
 {
     if (lResID == 0 || lResID == m_ed.m_ResID || m_ed.m_ResID == 0)
         return;
+    QString refused;
     try {
-        // A reservation in a group already leaves it only when the user says so.
-        const bool inGroup = Connections::GroupOf(*gDB, lResID) != 0;
-        if (inGroup
+        // A reservation in a group already leaves it only when the user says so; the link is made
+        // only while both stand where they stood when asked.
+        const qint64 otherGroup = Connections::GroupOf(*gDB, lResID);
+        if (otherGroup != 0
             && Msg::Box(Connections::kBreakQuestion, Connections::kBreakTitle, Msg::Ok | Msg::Cancel, Msg::Question)
                    != Msg::Ok)
             return;
-        m_lConnectID = Connections::Link(*gDB, m_ed.m_ResID, lResID, inGroup);
-        m_ed.GroupChanged(m_lConnectID);
+        qint64 group = 0;
+        refused = Connections::Link(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, lResID, otherGroup, &group);
+        if (refused.isEmpty())
+            m_ed.GroupChanged(group);
     } catch (const DbError& e) {
         reportError(e, u"MakeConnection"_s);
     }
-    ShowConnections();
+    connectionsDone(refused, Connections::kBreakTitle);
 }
 
 void frmRes::RemoveConnection(qint64 pResID)
 {
     if (pResID == 0 || m_ed.m_ResID == 0)
         return;
+    QString refused;
     try {
-        m_lConnectID = Connections::Unlink(*gDB, m_ed.m_ResID, pResID);
-        m_ed.GroupChanged(m_lConnectID);
+        qint64 group = 0;
+        refused = Connections::Unlink(*gDB, m_ed.m_ResID, pResID, m_ed.loadedHeader().connectId, &group);
+        if (refused.isEmpty())
+            m_ed.GroupChanged(group);
     } catch (const DbError& e) {
         reportError(e, u"RemoveConnection"_s);
     }
-    ShowConnections();
+    connectionsDone(refused, u"Ontkoppelen"_s);
 }
 
 void frmRes::cmdConnectFirms_Click()
 {
     collect();
     const ResHeader& h = m_ed.header();
+    QString refused;
     try {
         const QList<qint64> found = Connections::SameFirm(*gDB, m_ed.m_ResID, modMath::NzLong(txtFirmaID->text()), h.dateFrom.date(), h.dateTo.date());
         if (found.isEmpty()) {
             Msg::Box(Connections::kNoFirms, Connections::kFirmsTitle, Msg::Ok, Msg::Information);
             return;
         }
-        m_lConnectID = Connections::LinkAll(*gDB, m_ed.m_ResID, found);
-        m_ed.GroupChanged(m_lConnectID);
+        qint64 group = 0;
+        refused = Connections::LinkAll(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, found, &group);
+        if (refused.isEmpty())
+            m_ed.GroupChanged(group);
     } catch (const DbError& e) {
         reportError(e, u"cmdConnectFirms_Click"_s);
     }
-    ShowConnections();
+    connectionsDone(refused, Connections::kFirmsTitle);
 }
 
 void frmRes::cmdClearConnections_Click()
 {
+    QString refused;
     try {
-        Connections::Dissolve(*gDB, Connections::GroupOf(*gDB, m_ed.m_ResID));
-        m_lConnectID = 0;
-        m_ed.GroupChanged(0);
+        refused = Connections::DissolveShown(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, m_connectMembers);
+        if (refused.isEmpty())
+            m_ed.GroupChanged(0);
     } catch (const DbError& e) {
         reportError(e, u"cmdClearConnections_Click"_s);
     }
-    ShowConnections();
+    connectionsDone(refused, u"Ontkoppelen"_s);
 }
 
 void frmRes::cmdMergeReservations_Click()
@@ -221,8 +236,11 @@ void frmRes::cmdMergeReservations_Click()
                  Msg::Cancel)
         == Msg::Ok) {
         try {
-            Connections::Merge(*gDB, m_ed.m_ResID);
-            m_lConnectID = 0;
+            const QString refused = Connections::Merge(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, m_connectMembers);
+            if (!refused.isEmpty()) {
+                connectionsDone(refused, Connections::kMergeTitle);
+                return;
+            }
             m_ed.GroupChanged(0);
             datesFollowStays();
             GetAnimalCountForPolice(m_ed.m_ResID);
@@ -233,6 +251,14 @@ void frmRes::cmdMergeReservations_Click()
         }
     }
     ShowConnectionsTab();
+}
+
+void frmRes::connectionsDone(const QString& refused, const QString& title)
+{
+    // The page shows the groups as stored now; a command refused says what another desk changed.
+    ShowConnections();
+    if (!refused.isEmpty())
+        Msg::Box(refused, title, Msg::Ok, Msg::Warning);
 }
 
 void frmRes::HFGridConnections_DblClick(int row)

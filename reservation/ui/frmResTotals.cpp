@@ -432,9 +432,12 @@ void frmRes::DoBrowseFact(qint64 factId)
 {
     try {
         const std::optional<qint64> chosen = InvoiceData::ChooseAddress(factId);
-        // Written only while the address this page shows is still linked.
-        if (chosen && *chosen != 0 && !InvoiceData::Link(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text())))
-            Msg::Box(InvoiceData::kAddressChangedElsewhere, u"Facturatie"_s, Msg::Ok, Msg::Warning);
+        // Written only while the address this page shows is still linked and the one chosen is
+        // still in the book.
+        if (chosen && *chosen != 0)
+            if (const QString refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
+                !refused.isEmpty())
+                Msg::Box(refused, u"Facturatie"_s, Msg::Ok, Msg::Warning);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
                  Msg::Critical);
@@ -491,9 +494,11 @@ void frmRes::cmdClearFactData_Click()
     // The address this page shows is the one the user clears.
     const qint64 shown = modMath::NzLong(txtFactID->text());
     bool elsewhere = false;
+    QString refused;
     try {
         if (txtFactNummer->text().isEmpty()) {
-            elsewhere = !InvoiceData::UnlinkAndForgetDate(*gDB, m_ed.m_ResID, shown);
+            // The date goes with the address only while no invoice number was given meanwhile.
+            refused = InvoiceData::UnlinkAndForgetDateShown(*gDB, m_ed.m_ResID, shown);
         } else if (InvoiceData::ReadStored(*gDB, m_ed.m_ResID).exported) {
             Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
         } else {
@@ -504,8 +509,8 @@ void frmRes::cmdClearFactData_Click()
                                          Msg::Critical, Msg::Cancel);
             if (answer == Msg::No)
                 elsewhere = !InvoiceData::Unlink(*gDB, m_ed.m_ResID, shown);
-            else if (answer == Msg::Yes && !InvoiceData::ClearNumber(*gDB, m_ed.m_ResID))
-                Msg::Box(u"Wissen niet mogelijk => boekhouding!!!"_s, QString(), Msg::Ok, Msg::Critical);
+            else if (answer == Msg::Yes)
+                refused = InvoiceData::ClearNumber(*gDB, m_ed.m_ResID, txtFactNummer->text(), shown);
         }
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, Msg::Ok,
@@ -513,6 +518,10 @@ void frmRes::cmdClearFactData_Click()
     }
     if (elsewhere)
         Msg::Box(InvoiceData::kAddressChangedElsewhere, u"Facturatie"_s, Msg::Ok, Msg::Warning);
+    else if (refused == InvoiceData::kClearExported)
+        Msg::Box(refused, QString(), Msg::Ok, Msg::Critical);
+    else if (!refused.isEmpty())
+        Msg::Box(refused, u"Facturatiegegevens wissen"_s, Msg::Ok, Msg::Warning);
     m_ed.header().factNo.clear();
     ShowFactData();
     m_ed.header().factNo = txtFactNummer->text();

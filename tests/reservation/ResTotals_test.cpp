@@ -4,6 +4,7 @@
 #include "core/app/Letters.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/print/CPrinter.h"
 #include "core/print/RecordingSurface.h"
 #include "core/settings/MParams.h"
@@ -546,6 +547,61 @@ private slots:
             QCOMPARE(env->Messages()[0], InvoiceData::kAddressChangedElsewhere);
             QCOMPARE(w.txtFact[0]->text(), u"Andere NV"_s);
         }
+    }
+
+    // The page's "Overnemen" from the address book and "Wissen" act only on what the page and the
+    // book showed: an address another desk deleted is not linked, an invoice number another desk
+    // gave or changed meanwhile stays with its date and address; the user is told.
+    void invoicePageCommandsAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("action");  // "choose" or "clear"
+        QTest::addColumn<int>("shownNumber");  // the invoice number the page shows (0: none)
+        QTest::addColumn<QString>("deskB");   // "deleted" the chosen address, "numbered" invoice number 2
+        QTest::addColumn<QString>("told");
+        QTest::newRow("choose, address deleted there") << u"choose"_s << 0 << u"deleted"_s << u"werd gewist"_s;
+        QTest::newRow("clear, invoice printed there") << u"clear"_s << 0 << u"numbered"_s << u"factuurnummer 2"_s;
+        QTest::newRow("clear with Ja, number changed there") << u"clear"_s << 5 << u"numbered"_s << u"factuurnummer 2"_s;
+    }
+    void invoicePageCommandsAfterAnotherDesk()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, shownNumber);
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        const qint64 first = address(u"Eerste BV"_s), chosen = address(u"Firma NV"_s);
+        gDB->Execute(u"UPDATE tblReservations SET FactID = :a, FactNo = :n, FactDate = :d WHERE ID = :p"_s,
+                     {{u":a"_s, first},
+                      {u":n"_s, shownNumber != 0 ? QVariant(shownNumber) : QVariant(QMetaType(QMetaType::LongLong))},
+                      {u":d"_s, QDateTime(QDate(2026, 12, 10), QTime(0, 0))},
+                      {u":p"_s, f.resCheckedIn}});
+        InvoiceData::SetAddressChooser([chosen](qint64) { return std::optional<qint64>(chosen); });
+        frmRes w;
+        w.resize(1200, 800);
+        w.show();
+        w.ShowReservation(f.resCheckedIn, QString::fromLatin1(ResPage::Fac));
+        {
+            std::unique_ptr<Database> b = env->OpenAnother();
+            if (deskB == u"deleted"_s)
+                b->Execute(u"DELETE FROM tblFacturatie WHERE FactID = :a"_s, {{u":a"_s, chosen}});
+            else
+                b->Execute(u"UPDATE tblReservations SET FactNo = 2, FactDate = :d WHERE ID = :p"_s,
+                           {{u":d"_s, QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {u":p"_s, f.resCheckedIn}});
+        }
+        const QVariant number = stored(f.resCheckedIn, u"FactNo"_s), date = stored(f.resCheckedIn, u"FactDate"_s);
+        env->AnswerMessages(Msg::Yes);
+        env->ClearMessages();
+        if (action == u"choose"_s)
+            w.BrowseFact->click();
+        else
+            w.cmdClearFactData->click();
+        // Desk B's change stays; nothing of desk A's command was written.
+        QCOMPARE(stored(f.resCheckedIn, u"FactID"_s).toLongLong(), first);
+        QVERIFY(RowMerge::Same(stored(f.resCheckedIn, u"FactNo"_s), number));
+        QVERIFY(RowMerge::Same(stored(f.resCheckedIn, u"FactDate"_s), date));
+        QVERIFY2(env->Messages().join(u"\n"_s).contains(told), qPrintable(env->Messages().join(u"\n"_s)));
+        // The page shows what is stored.
+        QCOMPARE(w.txtFact[0]->text(), u"Eerste BV"_s);
+        QCOMPARE(w.txtFactNummer->text().isEmpty(), number.isNull());
     }
 
     // The invoice page: an address linked through the register, printed twice with one number,

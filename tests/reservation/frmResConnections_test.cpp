@@ -263,6 +263,77 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, Connections::Merge(*gDB, f.resOption));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resCheckedOut), 1);
     }
+
+    // The page's commands act only on the groups as the page showed them: what another desk
+    // linked or unlinked after the page read them stays, the user is told, nothing is written.
+    void commandsAfterAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("openInGroup");  // the page shows the open reservation linked with R2
+        QTest::addColumn<QString>("deskB");     // "R2+R3": R2 and R3 in a group of their own; "R1+R3": R3 into the open one's group
+        QTest::addColumn<QString>("command");
+        QTest::newRow("unlink R2, relinked there") << true << u"R2+R3"_s << u"unlink"_s;
+        QTest::newRow("link R2, open one linked there") << false << u"R1+R3"_s << u"link"_s;
+        QTest::newRow("link the firm, open one linked there") << false << u"R1+R3"_s << u"firm"_s;
+        QTest::newRow("merge, a member added there") << true << u"R1+R3"_s << u"merge"_s;
+        QTest::newRow("merge, a member taken out there") << true << u"R2+R3"_s << u"merge"_s;
+        QTest::newRow("dissolve, open one taken out there") << true << u"R2+R3"_s << u"dissolve"_s;
+    }
+    void commandsAfterAnotherDesk()
+    {
+        QFETCH(bool, openInGroup);
+        QFETCH(QString, deskB);
+        QFETCH(QString, command);
+        gDB->Execute(u"UPDATE tblReservations SET FirmaID = 5 WHERE ID = :p"_s, {{u":p"_s, f.resOption}});
+        gDB->Execute(u"UPDATE tblReservations SET FirmaID = 5, DateFrom = :from, DateTo = :to WHERE ID = :p"_s,
+                     {{u":from"_s, at(2026, 12, 21, 12)}, {u":to"_s, at(2026, 12, 22, 12)}, {u":p"_s, f.resConfirmed}});
+        if (openInGroup)
+            linkTogether({f.resOption, f.resConfirmed});
+        w->ShowReservation(f.resOption, k(ResPage::Connections));
+        w->txtFirma->setText(u"Dierenarts Peeters"_s);
+        w->txtFirmaID->setText(u"5"_s);
+        w->ShowConnectionsTab();
+        // Desk B, after the page read the groups.
+        {
+            std::unique_ptr<Database> b = env->OpenAnother();
+            TransGuard t(*b, true);
+            if (deskB == u"R2+R3"_s) {
+                const qint64 g = b->Insert(u"tblConnectIDs"_s, {{u"Dummy"_s, 0}});
+                for (const qint64 id : {f.resConfirmed, f.resCheckedIn})
+                    b->Update(u"tblReservations"_s, u"ID"_s, id, {{u"ConnectID"_s, g}});
+            } else {
+                qint64 g = b->Scalar(u"SELECT ConnectID FROM tblReservations WHERE ID = :p"_s, {{u":p"_s, f.resOption}}).toLongLong();
+                if (g == 0) {
+                    g = b->Insert(u"tblConnectIDs"_s, {{u"Dummy"_s, 0}});
+                    b->Update(u"tblReservations"_s, u"ID"_s, f.resOption, {{u"ConnectID"_s, g}});
+                }
+                b->Update(u"tblReservations"_s, u"ID"_s, f.resCheckedIn, {{u"ConnectID"_s, g}});
+            }
+            t.Commit();
+        }
+        auto groups = [this] {
+            QList<qint64> out;
+            for (const qint64 id : {f.resOption, f.resConfirmed, f.resCheckedIn})
+                out << group(id) << count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, id);
+            return out;
+        };
+        const QList<qint64> afterB = groups();
+        env->AnswerMessages(Msg::Ok);
+        env->ClearMessages();
+        if (command == u"unlink"_s)
+            w->RemoveConnection(f.resConfirmed);
+        else if (command == u"link"_s)
+            w->MakeConnection(f.resConfirmed);
+        else if (command == u"firm"_s)
+            QTest::mouseClick(w->cmdConnectFirms, Qt::LeftButton);
+        else if (command == u"merge"_s)
+            QTest::mouseClick(w->cmdMergeReservations, Qt::LeftButton);
+        else
+            QTest::mouseClick(w->cmdClearConnections, Qt::LeftButton);
+        QCOMPARE(groups(), afterB);
+        QVERIFY2(env->Messages().join(u"\n"_s).contains(u"Op een andere werkpost werd intussen gewijzigd"_s), qPrintable(env->Messages().join(u"\n"_s)));
+        // The page shows the group as stored now.
+        QCOMPARE(w->m_lConnectID, group(f.resOption));
+    }
 };
 
 QTEST_MAIN(frmResConnectionsTest)
