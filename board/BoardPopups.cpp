@@ -9,12 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace BoardPopups {
 
+namespace {
+// A stay leaving on to is offered a check-out on today.
+bool leavesBy(const QDateTime& to, const QDate& today) { return to.isValid() && to <= QDateTime(today, QTime(0, 0)); }
+}
+
 CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today)
 {
     CheckoutOffer offer;
-    if (record.ResState != ResState::CheckedIn || !record.DateTo.isValid() || record.DateTo > QDateTime(today, QTime(0, 0)))
+    if (record.ResState != ResState::CheckedIn)
         return offer;
-    Recordset rs = db.Open(u"SELECT tblRents.ID, tblRents.TimeTo, tblCages.Code FROM tblRents "
+    Recordset rs = db.Open(u"SELECT tblRents.ID, tblRents.TimeTo, tblRents.DateTo, tblCages.Code FROM tblRents "
                            "INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID WHERE tblRents.ResID = :pResID"_s,
                            {{u":pResID"_s, record.RefID}});
     int all = 0, out = 0;
@@ -26,8 +31,12 @@ CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today)
         const bool done = !rs.IsNull(u"TimeTo"_s);
         if (done)
             ++out;
-        if (rs.Long(u"ID"_s) == record.DetailRefID)
+        if (rs.Long(u"ID"_s) == record.DetailRefID) {
             thisOut = done;
+            // The departure as stored decides, not the one the board painted.
+            if (!leavesBy(rs.Date(u"DateTo"_s), today))
+                return offer;
+        }
     }
     offer.checkedOut = thisOut;
     offer.offered = all > 0 && out < all && (thisOut || all - out > 1);
@@ -40,6 +49,8 @@ struct StayNow {
     bool found = false;
     bool out = false;        // its check-out time is set
     bool checkedIn = false;  // its reservation is checked in
+    qint64 resId = 0;
+    QDateTime to;            // its departure
     int othersOpen = 0;      // the reservation's other stays in ordinary cages not checked out
 };
 StayNow stayNow(Database& db, qint64 rentId)
@@ -47,7 +58,7 @@ StayNow stayNow(Database& db, qint64 rentId)
     StayNow s;
     const Params id{{u":pRentID"_s, rentId}};
     db.Execute(u"UPDATE tblRents SET ID = ID WHERE ID = :pRentID"_s, id);
-    Recordset rs = db.Open(u"SELECT tblRents.ResID, tblRents.TimeTo, tblReservations.ResState FROM tblRents "
+    Recordset rs = db.Open(u"SELECT tblRents.ResID, tblRents.TimeTo, tblRents.DateTo, tblReservations.ResState FROM tblRents "
                            "LEFT JOIN tblReservations ON tblRents.ResID = tblReservations.ID WHERE tblRents.ID = :pRentID"_s,
                            id);
     if (rs.IsEOF())
@@ -55,6 +66,8 @@ StayNow stayNow(Database& db, qint64 rentId)
     s.found = true;
     s.out = !rs.IsNull(u"TimeTo"_s);
     s.checkedIn = rs.Text(u"ResState"_s) == QLatin1String(ResState::CheckedIn);
+    s.resId = rs.Long(u"ResID"_s);
+    s.to = rs.Date(u"DateTo"_s);
     const Params res{{u":pResID"_s, rs.Long(u"ResID"_s)}, {u":pRentID"_s, rentId}};
     db.Execute(u"UPDATE tblReservations SET ResNum = ResNum WHERE ID = :pResID"_s, {{u":pResID"_s, rs.Long(u"ResID"_s)}});
     for (Recordset o = db.Open(u"SELECT tblCages.Code FROM tblRents INNER JOIN tblCages ON tblRents.ItemID = tblCages.ID "
@@ -69,12 +82,18 @@ const QString kStayGone = u"Deze kooi werd intussen op een andere werkpost gewis
 const QString kNotCheckedIn = u"De reservatie is intussen op een andere werkpost niet meer ingecheckt; er werd niets gewijzigd."_s;
 }
 
-QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now)
+QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 shownResId)
 {
     TransGuard guard(db, true);
     const StayNow s = stayNow(db, rentId);
     if (!s.found)
         return kStayGone;
+    if (shownResId != 0 && s.resId != shownResId)
+        return u"Deze kooi werd intussen op een andere werkpost naar een andere reservatie verplaatst; er werd niets gewijzigd."_s;
+    // A stay extended or moved meanwhile does not leave today.
+    if (!leavesBy(s.to, now.date()))
+        return u"Deze kooi vertrekt intussen pas op %1 (gewijzigd op een andere werkpost); er werd niets gewijzigd."_s.arg(
+            s.to.toString(u"dd/MM/yyyy"_s));
     if (s.out)
         return u"Deze kooi werd intussen op een andere werkpost al uitgecheckt; er werd niets gewijzigd."_s;
     if (!s.checkedIn)

@@ -19,7 +19,7 @@ struct CheckoutOffer {
     bool offered = false;
     bool checkedOut = false;  // the stay has its check-out time already ("Undo Checkout")
 };
-// A stay of a checked-in reservation that leaves today or earlier is offered while the
+// A stay of a checked-in reservation that leaves today or earlier (as stored) is offered while the
 // reservation has stays in ordinary cages, not all of them checked out, and either this stay is
 // checked out already or more than one of them is still open: the last open one leaves with the
 // whole reservation. Throws DbError.
@@ -28,7 +28,8 @@ CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today)
 // stay still stands as the menu offered it, checked inside the write (another desk may have
 // checked it out, undone that, or checked out the others meanwhile): otherwise nothing is written
 // and the answer says why in Dutch; "" when written. Throws DbError.
-QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now);
+// The stay must still be reservation shownResId's (0: not compared) and, as stored, leave by today.
+QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 shownResId = 0);
 QString UndoCheckout(Database& db, qint64 rentId);
 
 // How reservation cellResId stands to the reservation open in the editor (openResId): 0 when the

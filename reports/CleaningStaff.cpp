@@ -53,14 +53,19 @@ QList<Cage> Cages(Database& db, qint64 staffId)
     return out;
 }
 
-QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId)
+QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId, bool* staffGone)
 {
     QStringList skipped;
+    if (staffGone)
+        *staffGone = false;
     if (cageIds.isEmpty())
         return skipped;
     TransGuard guard(db, true);
-    if (staffId != 0 && db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() == 0)
+    if (staffId != 0 && db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() == 0) {
+        if (staffGone)
+            *staffGone = true;
         return skipped;
+    }
     QStringList marks;
     Params params;
     for (int i = 0; i < cageIds.size(); ++i) {

@@ -26,8 +26,12 @@ QList<Cage> Cages(Database& db, qint64 staffId);
 // one write transaction: a cage is given only while it is still unassigned, taken back only while
 // it is still that member's; a cage another workstation gave to someone else meanwhile keeps that
 // (a member that no longer exists counts as nobody). A staff member that another workstation
-// deleted meanwhile gets nothing. Answers the names of the cages skipped. Throws DbError.
-QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId);
+// deleted meanwhile gets nothing (staffGone is set then). Answers the names of the cages skipped.
+// Throws DbError.
+QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint64 staffId, bool* staffGone = nullptr);
+// What the window tells its user when the member it showed was deleted at another desk.
+inline const QString kStaffGone = QStringLiteral(
+    "Dit kamermeisje werd intussen op een andere werkpost geschrapt; er werden geen kooien toegewezen. De lijst toont nu wat bewaard is.");
 // What the window tells its user of the cages skipped.
 QString SkippedMessage(const QStringList& cages);
 // Clears every assignment, of every cage. Throws DbError.

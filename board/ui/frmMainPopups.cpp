@@ -240,7 +240,7 @@ void frmMain::mnuCheckout_Click()
     if (m_checkoutRentId == 0)
         return;
     QString refused;
-    if (!menuAction(u"mnuCheckout_Click"_s, [this, &refused] { refused = BoardPopups::SetCheckout(*gDB, m_checkoutRentId, Clock::Now()); }))
+    if (!menuAction(u"mnuCheckout_Click"_s, [this, &refused] { refused = BoardPopups::SetCheckout(*gDB, m_checkoutRentId, Clock::Now(), m_checkoutResId); }))
         return;
     if (!refused.isEmpty()) {
         Msg::Box(refused, u"Checkout"_s, Msg::Ok, Msg::Warning);

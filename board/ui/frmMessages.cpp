@@ -197,8 +197,22 @@ void frmMessages::showCurrent()
     for (QPushButton* b : {cmdDelete, cmdHandOver, cmdChange, cmdPrint})
         b->setEnabled(any);
     setEditing(false);
-    Text1->setPlainText(any ? m_rows[m_current].text : QString());
+    fillBox(any ? m_rows[m_current].text : QString());
     Check1->setChecked(any && m_rows[m_current].atCheckout);
+}
+
+void frmMessages::fillBox(const QString& text)
+{
+    Text1->setPlainText(text);
+    m_boxShown = Text1->toPlainText();
+}
+
+QString frmMessages::boxTyped(const StayMessages::Message& m) const
+{
+    // The box still showing what the window put there is no typing: the text as read goes to
+    // the save, so another desk's text stands.
+    const QString box = Text1->toPlainText();
+    return box == m_boxShown ? m.read.value(u"Message"_s).toString() : box;
 }
 
 void frmMessages::setEditing(bool on)
@@ -214,7 +228,7 @@ frmMessages::Kept frmMessages::keepPending(bool asAuthor)
     if (!m_editing || m_current < 0)
         return Kept::Stored;
     const StayMessages::Message m = m_rows[m_current];
-    const StayMessages::Typed typed{Text1->toPlainText(), Check1->isChecked()};
+    const StayMessages::Typed typed{boxTyped(m), Check1->isChecked()};
     // A new message still without text is not written (closing the window removes it), nor is
     // an emptied one saved as its author's change.
     if (typed.text.isEmpty() && (asAuthor || m.text.isEmpty())) {
@@ -245,8 +259,11 @@ frmMessages::Kept frmMessages::takeSaved(const StayMessages::Saved& saved, const
             Text1->setPlainText(typed);
         return Kept::Gone;
     }
-    // The message as stored now: what the next save compares with.
+    // The message as stored now: what the next save compares with; a box nobody typed in shows it.
+    const bool boxTypedIn = Text1->toPlainText() != m_boxShown;
     m_rows[m_current] = *saved.now;
+    if (!boxTypedIn)
+        fillBox(saved.now->text);
     m_loading = true;
     showRow(m_current);
     DBGrid1->selectRow(m_current);
@@ -282,7 +299,7 @@ void frmMessages::cmdNew_Click()
     m_own << id;
     reload(id);
     setEditing(true);
-    Text1->clear();
+    fillBox(QString());
     Text1->setFocus();
 }
 
@@ -321,7 +338,7 @@ void frmMessages::deliverAndClose()
     const StayMessages::Message m = m_rows[m_current];
     std::optional<StayMessages::Typed> typed;
     if (m_editing && !(Text1->toPlainText().isEmpty() && m.text.isEmpty()))
-        typed = StayMessages::Typed{Text1->toPlainText(), Check1->isChecked()};
+        typed = StayMessages::Typed{boxTyped(m), Check1->isChecked()};
     StayMessages::Saved saved;
     if (!run(u"cmdHandOver_Click"_s, [&] { saved = StayMessages::Deliver(*gDB, m, typed, gUser.Name(), Clock::Now()); }))
         return;
@@ -394,7 +411,7 @@ bool frmMessages::unload()
     if (m_current >= 0 && keepPending() == Kept::Held)
         return false;
     const StayMessages::Message* shown = m_current >= 0 ? &m_rows[m_current] : nullptr;
-    const QString text = Text1->toPlainText();
+    const QString text = shown ? boxTyped(*shown) : Text1->toPlainText();
     StayMessages::Saved saved;
     run(u"Form_Unload"_s, [&] { saved = StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, text, m_own); });
     if (shown) {

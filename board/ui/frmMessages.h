@@ -80,6 +80,10 @@ private:
     // Takes in a save of the current message: it shows what is stored now, and the user is told
     // what another desk changed (with tail) or deleted meanwhile.
     Kept takeSaved(const StayMessages::Saved& saved, const QString& tail);
+    // Puts a text into the box as the window shows it (no typing of the user's).
+    void fillBox(const QString& text);
+    // The box's text as the user's typing for message m: the text as read when he typed nothing.
+    QString boxTyped(const StayMessages::Message& m) const;
     void deliverAndClose();
     // The closing's saves; false when typed text was held back (the window stays open once).
     bool unload();
@@ -92,6 +96,7 @@ private:
     QList<StayMessages::Message> m_rows;
     int m_current = -1;
     bool m_editing = false;
+    QString m_boxShown;  // the text the window last put into the box
     bool m_loading = false;
     bool m_unloaded = false;
 };

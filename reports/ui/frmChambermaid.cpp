@@ -272,12 +272,24 @@ void frmChambermaid::cmdAddRooms_Click()
     const qint64 staff = CurrentStaff();
     if (staff == 0 || !gDB)
         return;
+    bool gone = false;
     try {
-        const QStringList skipped = CleaningStaff::Assign(*gDB, ticked(List2), 0, staff);
+        const QStringList skipped = CleaningStaff::Assign(*gDB, ticked(List2), 0, staff, &gone);
         if (!skipped.isEmpty())
             Msg::Box(CleaningStaff::SkippedMessage(skipped), u"Kamermeisjes"_s, Msg::Ok, Msg::Information);
     } catch (const DbError& e) {
         showError(e.number, e.description, u"cmdAddRooms_Click"_s);
+    }
+    if (gone) {
+        // The list shows the members as stored now.
+        try {
+            loadStaff(0);
+        } catch (const DbError& e) {
+            showError(e.number, e.description, u"cmdAddRooms_Click"_s);
+        }
+        ShowRooms();
+        Msg::Box(CleaningStaff::kStaffGone, u"Kamermeisjes"_s, Msg::Ok, Msg::Warning);
+        return;
     }
     SelectStaff(staff);
     ShowRooms();

@@ -240,6 +240,8 @@ private slots:
         QTest::newRow("checkout: reservation no longer checked in") << u"mnuCheckout"_s
                                                                     << u"UPDATE tblReservations SET ResState = 'U' WHERE ID = :res"_s
                                                                     << u"niet meer ingecheckt"_s << false;
+        QTest::newRow("checkout: extended there") << u"mnuCheckout"_s << u"UPDATE tblRents SET DateTo = :later WHERE ID = :id"_s
+                                                  << u"vertrekt intussen pas op 17/12/2026"_s << false;
         QTest::newRow("undo: undone there") << u"mnuUndoCheckout"_s << u"UPDATE tblRents SET TimeTo = NULL WHERE ID = :id"_s
                                             << u"al ongedaan gemaakt"_s << false;
     }
@@ -257,7 +259,7 @@ private slots:
         // The other desk acts while the menu is open, just before the item is chosen.
         Params p;
         for (const auto& [k, v] : Params{{u":t"_s, at(2026, 12, 11, 10)}, {u":id"_s, f.rentCheckedIn}, {u":other"_s, rentCatIn},
-                                         {u":res"_s, f.resCheckedIn}})
+                                         {u":res"_s, f.resCheckedIn}, {u":later"_s, at(2026, 12, 17, 12)}})
             if (deskB.contains(k))
                 p.append({k, v});
         frmMain::SetPopupRunner([&](QMenu& m) {

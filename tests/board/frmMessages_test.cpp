@@ -299,6 +299,44 @@ private slots:
         QVERIFY(env.Messages().isEmpty());
     }
 
+    // Desk A presses "Wijzigen" (and perhaps ticks "Enkel bij checkout") without typing; desk B
+    // changes the text; A closes or hands over. The box still shows what it read, which is no
+    // change of A's: B's text stays; A's tick is written.
+    void untypedBoxKeepsAnotherDesksText_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("close") << u"close"_s << false;
+        QTest::newRow("ticked, close") << u"close"_s << true;
+        QTest::newRow("hand over") << u"handOver"_s << false;
+        QTest::newRow("ticked, hand over") << u"handOver"_s << true;
+    }
+    void untypedBoxKeepsAnotherDesksText()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, tick);
+        TestEnv env;
+        gUser.SetName(u"Anna"_s);
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        addMessage(env.db(), f, at(11, 9), u"Geef pil om 8u"_s, u"Bart"_s);
+        Clock::SetNow(at(12, 15));
+        frmMessages w;
+        w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
+        w.show();
+        const qint64 id = env.db().Scalar(u"SELECT ID FROM tblMessages"_s).toLongLong();
+        w.cmdChange->click();
+        if (tick)
+            w.Check1->click();
+        env.OpenAnother()->Execute(u"UPDATE tblMessages SET Message = 'Geef pil om 8u en 20u' WHERE ID = :id"_s, {{u":id"_s, id}});
+        if (way == u"close"_s)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.cmdHandOver->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(env.db().Scalar(u"SELECT Message FROM tblMessages WHERE ID = :id"_s, {{u":id"_s, id}}).toString(), u"Geef pil om 8u en 20u"_s);
+        QCOMPARE(env.db().Scalar(u"SELECT AtCheckout FROM tblMessages WHERE ID = :id"_s, {{u":id"_s, id}}).toInt(), tick ? 1 : 0);
+    }
+
     // Esc closes the window as Sluiten does, with the clean-up.
     void escapeClosesWithTheCleanUp()
     {

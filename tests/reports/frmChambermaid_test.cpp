@@ -250,6 +250,7 @@ private slots:
         QTest::addColumn<bool>("remove");
         QTest::newRow("given to Jan there, ticked for Els here") << false;
         QTest::newRow("moved from Els to Jan there, removed from Els here") << true;
+        QTest::newRow("Els deleted there, ticked for Els here") << false;
     }
     void assignAgainstAnotherDesk()
     {
@@ -267,15 +268,27 @@ private slots:
         w.show();
         w.SelectStaff(els);
         QVERIFY(names(remove ? w.List1 : w.List2).contains(cage));
-        env.OpenAnother()->Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, jan}, {u":c"_s, f.cageK1}});
+        const bool elsDeleted = QTest::currentDataTag() == QByteArray("Els deleted there, ticked for Els here");
+        if (elsDeleted)
+            env.OpenAnother()->Execute(u"DELETE FROM tblChambermaid WHERE ChambermaidID = :a"_s, {{u":a"_s, els}});
+        else
+            env.OpenAnother()->Execute(u"UPDATE tblCages SET ChambermaidID = :a WHERE ID = :c"_s, {{u":a"_s, jan}, {u":c"_s, f.cageK1}});
         tick(remove ? w.List1 : w.List2, cage);
         env.ClearMessages();
         if (remove)
             w.cmdRemoveRooms->click();
         else
             w.cmdAddRooms->click();
-        QCOMPARE(db.Scalar(u"SELECT ChambermaidID FROM tblCages WHERE ID = :c"_s, {{u":c"_s, f.cageK1}}).toLongLong(), jan);
         QVERIFY(!env.Messages().isEmpty());
+        if (elsDeleted) {
+            // Nothing stored, the user told, and Els gone from the list.
+            QVERIFY(db.Scalar(u"SELECT ChambermaidID FROM tblCages WHERE ID = :c"_s, {{u":c"_s, f.cageK1}}).isNull());
+            QCOMPARE(env.Messages().last(), CleaningStaff::kStaffGone);
+            QVERIFY(w.CurrentStaff() != els);
+            QCOMPARE(w.DBGrid1->rowCount(), db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid"_s).toInt());
+            return;
+        }
+        QCOMPARE(db.Scalar(u"SELECT ChambermaidID FROM tblCages WHERE ID = :c"_s, {{u":c"_s, f.cageK1}}).toLongLong(), jan);
         QVERIFY2(env.Messages().last().contains(cage), qPrintable(env.Messages().join(u'\n')));
     }
 };
