@@ -481,6 +481,21 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
                        .toInt()
                    > 0)
             throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
+        // Hold the file for this connection alone from here to the end: another program or
+        // workstation that has it open without being signed in refuses the compaction too.
+        try {
+            conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            conn->BeginTrans(true);
+            conn->CommitTrans();
+        } catch (const DbError& e) {
+            if (!DbErr::IsLockConflict(e.number))
+                throw;
+            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("%1\nTechnische melding: %2: %3")
+                                                             .arg(QLatin1String(kStillOpenElsewhere))
+                                                             .arg(e.number)
+                                                             .arg(e.description));
+        }
         if (copy) {
             copying = true;
             modBackup::WaitCursor wait;
@@ -489,8 +504,7 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
         }
         // In place, under the file's write lock: the engine rolls it back whole when it fails.
         conn->Execute(QStringLiteral("VACUUM"));
-        // The compacted pages go from the write-ahead log into the file, which then shrinks; a
-        // workstation still reading keeps the log until it is done.
+        // The compacted pages go from the write-ahead log into the file, which then shrinks.
         conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QString damage = conn->Dialect().QuickCheck(*conn);
         conn->Close();

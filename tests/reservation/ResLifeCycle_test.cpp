@@ -10,6 +10,7 @@
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampNoShow.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
 
@@ -96,7 +97,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         f = FixtureHotel::Build(db());
         MParams::LoadParams();
-        gUser.SetName(u"Anna"_s);
+        LogIn(db(), u"Anna"_s);
         ed = std::make_unique<ReservationEditor>(db());
         life = std::make_unique<ResLifeCycle>(*ed);
         password = true;

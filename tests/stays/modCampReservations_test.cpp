@@ -270,6 +270,9 @@ private slots:
         const qint64 cageId = shared.db().Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("K1")},
                                                                               {QStringLiteral("Code"), QStringLiteral("K1")},
                                                                               {QStringLiteral("CageTypeID"), type}});
+        // Each desk books for a reservation of its own.
+        const qint64 res[2] = {shared.db().Insert(QStringLiteral("tblReservations"), {{QStringLiteral("ResState"), QStringLiteral("R")}}),
+                               shared.db().Insert(QStringLiteral("tblReservations"), {{QStringLiteral("ResState"), QStringLiteral("R")}})};
         Database::SetLockHandler([](const DbError&, int) {
             QThread::msleep(2);
             return true;
@@ -281,7 +284,7 @@ private slots:
                 try {
                     std::unique_ptr<Database> db = shared.OpenAnother();
                     modCamp::NewStay s;
-                    s.resId = 100 + w;
+                    s.resId = res[w];
                     s.itemId = cageId;
                     s.dateFrom = from;
                     s.dateTo = to;
@@ -312,7 +315,7 @@ private slots:
         const qint64 type = cageType(QStringLiteral("Kennel"), QStringLiteral("BK1"));
         const qint64 cageId = cage(QStringLiteral("K1"), QStringLiteral("K1"), type);
         modCamp::NewStay s;
-        s.resId = 7;
+        s.resId = gDB->Insert(QStringLiteral("tblReservations"), {{QStringLiteral("ResState"), QStringLiteral("R")}});
         s.itemId = cageId;
         s.dateFrom = at(2026, 12, 14, 12);
         s.dateTo = at(2026, 12, 16, 12);
