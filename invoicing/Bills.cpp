@@ -1,5 +1,6 @@
 #include "invoicing/Bills.h"
 
+#include "core/db/AsShown.h"
 #include "core/db/RowMerge.h"
 #include "core/print/modPrint.h"
 #include "core/util/Locale.h"
@@ -10,6 +11,7 @@
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
 #include "stays/modCampDeleteReservation.h"
+#include "stays/modCampLines.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
@@ -357,7 +359,7 @@ qint64 BillOfNumber(Database& db, qint64 invoiceNbr)
 QList<MovableExtra> MovableExtras(Database& db, qint64 resId)
 {
     QList<MovableExtra> out;
-    Recordset rs = db.Open(u"SELECT ID, HireType, Name1, DateFrom, TimeFrom, TimeTotal, Price, SubTotal FROM tblHires "
+    Recordset rs = db.Open(u"SELECT ID, ResID, HireType, ItemID, Name1, DateFrom, TimeFrom, TimeTotal, Price, SubTotal, BTW, [Desc] FROM tblHires "
                            u"WHERE HireType IN ('H', 'T') AND ResID = :pRes ORDER BY DateFrom, TimeFrom, ID"_s,
                            {{u":pRes"_s, resId}});
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -370,12 +372,15 @@ QList<MovableExtra> MovableExtras(Database& db, qint64 resId)
         else
             text = name + u' ' + date + u"  "_s + modMath::NzString(rs.Value(u"TimeTotal"_s)) + u" à "_s +
                    modMath::NzString(rs.Value(u"Price"_s)) + u" = € "_s + modMath::NzString(rs.Value(u"SubTotal"_s));
-        out.append({rs.Long(u"ID"_s), text});
+        out.append({rs.Long(u"ID"_s), text,
+                    RowMerge::ReadOf(rs, {u"HireType"_s, u"ItemID"_s, u"Name1"_s, u"DateFrom"_s, u"TimeFrom"_s, u"TimeTotal"_s, u"Price"_s,
+                                          u"SubTotal"_s, u"BTW"_s, u"Desc"_s})});
     }
     return out;
 }
 
-qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today)
+qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today,
+                  const QList<MovableExtra>& shown)
 {
     if (hireIds.isEmpty())
         throw DbError(DbErr::Generic, u"Gelieve een rij te selecteren, en probeer opnieuw !"_s);
@@ -383,6 +388,16 @@ qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, cons
     // The extras leave the reservation's invoice: not once it was exported, nor while an export
     // runs (its lock first, before the bill number's).
     modCamp::RefuseInvoiceLinesExported(db, resId);
+    // Each extra is still the reservation's and, as listed, stored as the window showed it.
+    QList<AsShown::Row> rows;
+    for (const qint64 id : hireIds) {
+        const auto listed = std::find_if(shown.begin(), shown.end(), [id](const MovableExtra& x) { return x.id == id; });
+        rows.append({u"tblHires"_s, id, listed == shown.end() ? u"een gekozen extra"_s : u"de extra \"%1\""_s.arg(listed->text.simplified()),
+                     {{u"ResID"_s, resId, u"hoort nu bij een andere reservatie"_s}},
+                     listed == shown.end() ? QVariantMap() : listed->read});
+        rows.last().change = [&db](const RowMerge::Conflict& c) { return modCamp::LineChangeText(db, modCamp::LineTable::Hires, c); };
+    }
+    AsShown::Require(db, rows, u"Er werd niets verplaatst."_s);
     Params check{{u":pRes"_s, resId}};
     const QString ids = inList(hireIds, check);
     const qint64 found =

@@ -134,6 +134,7 @@ qint64 BillOfNumber(Database& db, qint64 invoiceNbr);
 struct MovableExtra {
     qint64 id = 0;
     QString text;
+    QVariantMap read;  // its fields as read, to move it only while still stored so
 };
 QList<MovableExtra> MovableExtras(Database& db, qint64 resId);
 // Moves the extras onto a new bill of the "KASSA" address (made on first use) with a bill number
@@ -141,5 +142,8 @@ QList<MovableExtra> MovableExtras(Database& db, qint64 resId);
 // of the extras in one transaction. Answers the new InvoiceID. On a failure nothing of it remains
 // and the number is back in its pool. Extras not of the reservation are refused, as are those of
 // a reservation whose invoice the accounting export took (modCamp::RefuseInvoiceLinesExported).
-qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today);
+// shown: the extras as the window listed them; one of them moved to another reservation, changed
+// or deleted at another desk meanwhile refuses the move (AsShown::Refused, nothing written).
+qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, const QString& lang, const QDate& today,
+                  const QList<MovableExtra>& shown = {});
 }

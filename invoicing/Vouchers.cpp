@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/db/AsShown.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
 #include "core/util/TypedNumber.h"
@@ -101,6 +102,14 @@ qint64 Add(Database& db, const Voucher& v)
 }
 
 namespace {
+QString caption(const QString& field)
+{
+    static const QHash<QString, QString> captions{{u"CBName"_s, u"Naam"_s},          {u"CBValue"_s, u"Waarde"_s},
+                                                  {u"CBDueDate"_s, u"Vervaldatum"_s}, {u"CBActive"_s, u"Actief"_s},
+                                                  {u"CBNbr"_s, u"Nummer"_s}};
+    return captions.value(field, field);
+}
+
 Params cardFields(const Voucher& v, bool withNumber)
 {
     Params p{{u"CBName"_s, v.name}, {u"CBValue"_s, v.value}, {u"CBDueDate"_s, v.dueDate}, {u"CBActive"_s, v.active}};
@@ -124,21 +133,18 @@ RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const 
 
 QString HeldMessage(const RowMerge::Outcome& o)
 {
-    static const QHash<QString, QString> captions{{u"CBName"_s, u"Naam"_s},          {u"CBValue"_s, u"Waarde"_s},
-                                                  {u"CBDueDate"_s, u"Vervaldatum"_s}, {u"CBActive"_s, u"Actief"_s},
-                                                  {u"CBNbr"_s, u"Nummer"_s}};
     if (o.gone)
         return u"Deze cadeaubon werd intussen op een andere werkpost gewist; er werd niets bewaard."_s;
     if (o.conflicts.isEmpty())
         return {};
     QStringList lines;
     for (const RowMerge::Conflict& c : o.conflicts)
-        lines << u"- %1: nu \"%2\" (u typte \"%3\")"_s.arg(captions.value(c.field, c.field), RowMerge::ShowValue(c.stored), RowMerge::ShowValue(c.typed));
+        lines << u"- %1: nu \"%2\" (u typte \"%3\")"_s.arg(caption(c.field), RowMerge::ShowValue(c.stored), RowMerge::ShowValue(c.typed));
     return u"Op een andere werkpost werd deze cadeaubon intussen gewijzigd; uw wijziging werd daarom niet bewaard:\n"_s + lines.join(u'\n')
            + u"\n\nOpen de bon opnieuw om ze toch te bewaren."_s;
 }
 
-QString Delete(Database& db, qint64 id)
+QString Delete(Database& db, qint64 id, const std::optional<Voucher>& shown)
 {
     TransGuard t(db, true);
     const Params p{{u":pID"_s, id}};
@@ -152,6 +158,16 @@ QString Delete(Database& db, qint64 id)
         return refused(rs.Text(u"ResNum"_s));
     if (!db.Open(u"SELECT ID FROM tblInvoicePayments WHERE BonID = :pID"_s, p).IsEOF())
         return refused({});
+    if (shown && !db.Open(u"SELECT CBID FROM tblCadeaubons WHERE CBID = :pID"_s, p).IsEOF()) {
+        // The card as its window showed it: one another desk changed meanwhile is not deleted.
+        QVariantMap read;
+        for (const auto& [field, value] : cardFields(*shown, true))
+            read.insert(field, value);
+        AsShown::Row row{u"tblCadeaubons"_s, id, u"de cadeaubon %1"_s.arg(Number6(shown->number)), {}, read, u"CBID"_s,
+                         [](const RowMerge::Conflict& c) { return u"%1: nu \"%2\""_s.arg(caption(c.field), RowMerge::ShowValue(c.stored)); }};
+        if (const QString changed = AsShown::Check(db, {row}, u"De cadeaubon werd niet gewist."_s); !changed.isEmpty())
+            return changed;
+    }
     // Only a voucher not used goes: a payment stored at another desk meanwhile marked it used.
     if (db.Execute(u"DELETE FROM tblCadeaubons WHERE CBID = :pID AND CBUsed = 0"_s, p) == 0 &&
         !db.Open(u"SELECT CBID FROM tblCadeaubons WHERE CBID = :pID"_s, p).IsEOF())

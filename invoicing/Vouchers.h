@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "core/db/Database.h"
 #include "core/settings/clsParam.h"
 #include "stays/VoucherSpending.h"
@@ -55,8 +57,9 @@ RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const 
 QString HeldMessage(const RowMerge::Outcome& o);
 // Deletes the voucher unless it was spent: a reservation's or a bill's payment records it, or it
 // is marked used. The refusal names the reservation when a reservation's payment spent it. ""
-// when deleted. The check and the deletion are one transaction.
-QString Delete(Database& db, qint64 id);
+// when deleted. The check and the deletion are one transaction. With shown (the card as its
+// window read it), a voucher another desk changed meanwhile stays too: the answer says what changed.
+QString Delete(Database& db, qint64 id, const std::optional<Voucher>& shown = std::nullopt);
 // Spending and giving back are shared with the reservations' payments.
 using VoucherSpending::kSpent;
 using VoucherSpending::Spend;

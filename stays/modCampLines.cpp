@@ -478,6 +478,7 @@ QStringList StayExtrasChanged(Database& db, const StayExtrasChoice& choice)
             const StayExtra x = choice.listed.value(id);
             AsShown::Row r{u"tblHires"_s, id, u"de extra \"%1\""_s.arg(x.text.simplified()),
                            {{u"ForRentID"_s, choice.rentId, u"hoort nu bij een andere kooi"_s}}};
+            r.change = [&db](const RowMerge::Conflict& c) { return LineChangeText(db, LineTable::Hires, c); };
             if (ids == &choice.remove)
                 r.read = x.read;
             rows.append(r);
@@ -629,6 +630,9 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                                  modMath::FormatDateDMY(to), why));
             }
             if (id == 0) {
+                // A new stay only for a reservation still stored and not cancelled at another desk.
+                if (const QString refused = ReservationTakesStays(db, resId); !refused.isEmpty())
+                    throw StaleLinesError(refused);
                 Params line{{u"ResID"_s, resId}};
                 line += values;
                 after.ids.append({row, db.Insert(u"tblRents"_s, line)});
@@ -701,6 +705,9 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 {u"Props"_s, props},
             };
             if (id == 0) {
+                // A new stay only for a reservation still stored and not cancelled at another desk.
+                if (const QString refused = ReservationTakesStays(db, resId); !refused.isEmpty())
+                    throw StaleLinesError(refused);
                 Params line{{u"ResID"_s, resId}};
                 line += values;
                 after.ids.append({row, db.Insert(u"tblHires"_s, line)});
@@ -761,6 +768,9 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 return date.isValid() ? date : Clock::Today();
             };
             if (id == 0) {
+                // A new stay only for a reservation still stored and not cancelled at another desk.
+                if (const QString refused = ReservationTakesStays(db, resId); !refused.isEmpty())
+                    throw StaleLinesError(refused);
                 Params line{{u"ResID"_s, resId}};
                 line += values;
                 // A voucher used elsewhere is refused: nothing of the payments is written then.
@@ -887,6 +897,11 @@ QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const
     if (!stored.Find(lineId))
         return {};
     return conflictTexts(db, tableName(table), fieldsOf(table), RowMerge::ChangedSince(stored.Row(), read));
+}
+
+QString LineChangeText(Database& db, LineTable table, const RowMerge::Conflict& changed)
+{
+    return conflictTexts(db, tableName(table), fieldsOf(table), {changed}).value(0);
 }
 
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)

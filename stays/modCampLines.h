@@ -1,5 +1,6 @@
 #pragma once
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -157,6 +158,8 @@ QStringList LinesChangedSince(Database& db, qint64 resId, LineTable table, const
 // The fields of one line (lineId) another desk changed since it was read, one line each with
 // what is stored now; empty when it is stored as read or gone already. Throws DbError.
 QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const QVariantMap& read);
+// A field of a line another desk changed, as the grid's messages name it: "Prijs: nu \"14,00\"".
+QString LineChangeText(Database& db, LineTable table, const RowMerge::Conflict& changed);
 
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
 // with its day prices, animal links, messages and the chosen extras, and marks its days for the

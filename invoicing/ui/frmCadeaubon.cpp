@@ -207,7 +207,7 @@ void frmCadeaubon::cmdDelete_Click()
         != Msg::Ok)
         return;
     try {
-        const QString refused = Vouchers::Delete(Database::Main(), mCBID);
+        const QString refused = Vouchers::Delete(Database::Main(), mCBID, m_voucher);
         if (!refused.isEmpty()) {
             Msg::Box(refused, windowTitle(), Msg::Ok, Msg::Critical);
             mAction.clear();

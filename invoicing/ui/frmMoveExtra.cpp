@@ -1,6 +1,7 @@
 #include "invoicing/ui/frmMoveExtra.h"
 
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
 #include "invoicing/Bills.h"
@@ -64,7 +65,8 @@ bool frmMoveExtra::FillList()
 {
     m_filled = true;
     List1->clear();
-    QList<Bills::MovableExtra> extras;
+    m_extras.clear();
+    QList<Bills::MovableExtra>& extras = m_extras;
     try {
         extras = Bills::MovableExtras(Database::Main(), m_resId);
     } catch (const DbError& e) {
@@ -96,7 +98,11 @@ void frmMoveExtra::cmdOK_Click()
         return;
     }
     try {
-        m_invoiceId = Bills::MoveExtras(Database::Main(), m_resId, ids, m_lang, Clock::Today());
+        m_invoiceId = Bills::MoveExtras(Database::Main(), m_resId, ids, m_lang, Clock::Today(), m_extras);
+    } catch (const AsShown::Refused& e) {
+        Msg::Box(e.message, windowTitle(), Msg::Ok, Msg::Warning);
+        FillList();
+        return;
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: cmdOK_Click"_s, Msg::Ok, Msg::Critical);
         FillList();

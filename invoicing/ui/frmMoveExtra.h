@@ -2,12 +2,16 @@
 #include <QDialog>
 #include <functional>
 
+#include "invoicing/Bills.h"
+
 class QListWidget;
 class QPushButton;
 
 // "Verplaats Extra's": the extras of the reservation open in the editor, each with a tick box;
 // "Doorvoeren" moves the ticked ones onto a new cash-register bill ("KASSA") in one transaction,
-// after which the editor shows its extras again and the new bill opens.
+// after which the editor shows its extras again and the new bill opens. Extras another desk moved,
+// changed or deleted since the list was filled are not moved: the user is told, and the list
+// shows the extras as stored now.
 class frmMoveExtra : public QDialog {
     Q_OBJECT
 public:
@@ -36,4 +40,5 @@ private:
     QString m_lang;
     qint64 m_invoiceId = 0;
     bool m_filled = false;
+    QList<Bills::MovableExtra> m_extras;  // as listed
 };

@@ -1662,6 +1662,57 @@ private slots:
         QVERIFY(!none.FillList());
         QCOMPARE(env->Messages(), QStringList{u"Er zijn Géén Extra's te verplaatsen!"_s});
     }
+
+    // The window listed the extras; before "Doorvoeren" another desk moved, repriced or deleted
+    // the ticked one. Nothing moves: that desk's change stays, no bill is made, the user is told
+    // and the list shows the extras as stored now. Alone, the move goes as before.
+    void moveExtrasAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("moved to another reservation there") << u"UPDATE tblHires SET ResID = :pOther WHERE ID = :pID"_s
+                                                            << u"hoort nu bij een andere reservatie"_s;
+        QTest::newRow("repriced there") << u"UPDATE tblHires SET Price = 14, SubTotal = 14 WHERE ID = :pID AND ResID <> :pOther"_s
+                                        << u"werd gewijzigd: Prijs: nu \"14,00\""_s;
+        QTest::newRow("deleted there") << u"DELETE FROM tblHires WHERE ID = :pID AND ResID <> :pOther"_s << u"werd gewist"_s;
+    }
+    void moveExtrasAfterAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        const FixtureHotel h = FixtureHotel::Build(db());
+        frmMoveExtra w;
+        w.Init(h.resOption, u"NL"_s);
+        qint64 opened = 0;
+        frmMoveExtra::AfterMove() = [&](qint64, qint64 invoiceId) { opened = invoiceId; };
+        QVERIFY(w.FillList());
+        for (int i = 0; i < w.List1->count(); ++i)
+            if (w.List1->item(i)->data(Qt::UserRole).toLongLong() == h.hireOption)
+                w.List1->item(i)->setCheckState(Qt::Checked);
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(deskB, {{u":pID"_s, h.hireOption}, {u":pOther"_s, h.resConfirmed}});
+        const QString afterB = RowMerge::ShowValue(db().Scalar(u"SELECT Price FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, h.hireOption}}));
+        env->ClearMessages();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        frmMoveExtra::AfterMove() = nullptr;
+        const int listed = count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :pR AND HireType IN ('H', 'T')"_s, {{u":pR"_s, h.resOption}});
+        if (told.isEmpty()) {
+            QVERIFY(opened != 0);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, opened}}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, h.hireOption}}), 0);
+            return;
+        }
+        QCOMPARE(opened, qint64(0));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
+        QVERIFY2(env->Messages().join(u"\n"_s).contains(told), qPrintable(env->Messages().join(u"\n"_s)));
+        QVERIFY(env->Messages().join(u"\n"_s).contains(u"Er werd niets verplaatst."_s));
+        // That desk's change stays, and the list shows what is stored now.
+        QCOMPARE(RowMerge::ShowValue(db().Scalar(u"SELECT Price FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, h.hireOption}})), afterB);
+        if (deskB.startsWith(u"UPDATE tblHires SET ResID"_s))
+            QCOMPARE(db().Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, h.hireOption}}).toLongLong(), h.resConfirmed);
+        QCOMPARE(w.List1->count(), listed);
+    }
 };
 
 QTEST_MAIN(BillsTest)

@@ -124,6 +124,41 @@ private slots:
         QCOMPARE(count(), refusal.isEmpty() ? 0 : 1);
     }
 
+    // The card was opened; before "Wissen Cadeaubon" another desk renamed the voucher or changed
+    // its value. The voucher stays as that desk stored it and the user is told; alone it goes.
+    void deleteAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("renamed there") << u"UPDATE tblCadeaubons SET CBName = 'Jan Peeters' WHERE CBID = :p"_s
+                                       << u"De cadeaubon 000001 werd gewijzigd: Naam: nu \"Jan Peeters\""_s;
+        QTest::newRow("value changed there") << u"UPDATE tblCadeaubons SET CBValue = 30 WHERE CBID = :p"_s
+                                             << u"De cadeaubon 000001 werd gewijzigd: Waarde: nu \"30"_s;
+    }
+    void deleteAfterAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        const qint64 id = voucher(1, u"Jan"_s);
+        frmCadeaubon card;
+        card.ShowVoucher(Vouchers::Read(db(), id), false, 1);
+        if (!deskB.isEmpty())
+            env->OpenAnother()->Execute(deskB, {{u":p"_s, id}});
+        env->AnswerMessages(Msg::Ok);
+        env->ClearMessages();
+        card.cmdDelete_Click();
+        if (told.isEmpty()) {
+            QCOMPARE(count(), 0);
+            QCOMPARE(card.mAction, u"DELETE"_s);
+            return;
+        }
+        QCOMPARE(count(), 1);
+        QVERIFY(card.mAction.isEmpty());
+        const QString said = env->Messages().join(u"\n"_s);
+        QVERIFY2(said.contains(told) && said.contains(u"De cadeaubon werd niet gewist."_s), qPrintable(said));
+    }
+
     // A new voucher with automatic numbering: Cancel gives the number back, OK stores the card
     // with its due date; the issue date is today (31 January: valid until 28 February).
     void newVoucherFromTheList()

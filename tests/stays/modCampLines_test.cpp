@@ -183,6 +183,43 @@ private slots:
                  QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     }
 
+    // The editor's grid got a new stay line; before the save another desk cancelled the
+    // reservation. The save writes nothing (the stay would hold its cage for a cancelled
+    // reservation) and says so; alone, the line is saved.
+    void newStayAfterAnotherDesk_data()
+    {
+        QTest::addColumn<bool>("cancelledThere");
+        QTest::newRow("alone") << false;
+        QTest::newRow("cancelled there") << true;
+    }
+    void newStayAfterAnotherDesk()
+    {
+        QFETCH(bool, cancelledThere);
+        auto g = rents(f.resOption);
+        const int row = g->addLine();
+        g->set(row, u"ItemID"_s, QString::number(f.cageK1));
+        g->set(row, u"DagFrom"_s, u"22/12/2026 12:00:00"_s);
+        g->set(row, u"DagTo"_s, u"26/12/2026"_s);
+        g->set(row, u"AnimalCount"_s, u"1"_s);
+        if (cancelledThere)
+            env->OpenAnother()->Execute(u"UPDATE tblReservations SET ResState = 'C' WHERE ID = :id"_s, {{u":id"_s, f.resOption}});
+        const qint64 before = count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption);
+        if (!cancelledThere) {
+            QVERIFY(modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), before + 1);
+            return;
+        }
+        try {
+            modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held);
+            QFAIL("saved a stay for a cancelled reservation");
+        } catch (const modCamp::StaleLinesError& e) {
+            QVERIFY2(e.description.contains(u"De reservatie werd geannuleerd"_s), qPrintable(e.description));
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), before);
+        QCOMPARE(gDB->Scalar(u"SELECT ResState FROM tblReservations WHERE ID = :id"_s, {{u":id"_s, f.resOption}}).toString(), u"C"_s);
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
     // The grid shows check-in times as hours and minutes: a save keeps the stored moment while
     // the time shown is the same, and a changed time keeps the stored day.
     void checkInTimeKeepsItsDay()
