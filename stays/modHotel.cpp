@@ -24,11 +24,13 @@ qint64 CopyReservation(qint64 resId, qint64 custId, qint64 rentId) { return Copy
 qint64 CopyReservation(Database& db, qint64 resId, qint64 custId, qint64 rentId)
 {
     try {
+        // The source is read inside the write: what another desk stored in it before is copied,
+        // and nothing changes it until the copy is committed. The number is drawn in the same
+        // transaction as the insert, so a failed copy gives it back.
+        TransGuard trans(db, true);
         Recordset src = db.Open(QStringLiteral("SELECT * FROM tblReservations WHERE ID = :pResID"), {{QStringLiteral(":pResID"), resId}});
         if (src.IsEOF())
             return 0;
-        // The number is drawn in the same transaction as the insert, so a failed copy gives it back.
-        TransGuard trans(db, true);
         const QString resNum = GetNextNumberText(db, QStringLiteral("R"), 6);
         const SchemaTable* table = Schema::Find(QStringLiteral("tblReservations"));
         Params values;

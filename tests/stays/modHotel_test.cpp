@@ -131,6 +131,36 @@ private slots:
 
         QCOMPARE(modHotel::CopyReservation(12345, 9, moved), qint64(0));
     }
+
+    // Another desk stores a remark in the reservation being split while the split waits for the
+    // write lock: the copy carries that remark, read once the other desk's write is committed.
+    void copyReadsItsSourceInsideItsWrite()
+    {
+        TestEnv env;
+        gDB->Execute(QStringLiteral("INSERT INTO rnumber ([Number]) VALUES (8)"));
+        const qint64 src = gDB->Insert(QStringLiteral("tblReservations"), {{QStringLiteral("CustID"), 3},
+                                                                           {QStringLiteral("ResNum"), QStringLiteral("R000005")},
+                                                                           {QStringLiteral("ResState"), QStringLiteral("R")},
+                                                                           {QStringLiteral("ResRemark"), QStringLiteral("oud")}});
+        const qint64 moved = stay(src, 1, at(2026, 12, 14), at(2026, 12, 15));
+        stay(src, 2, at(2026, 12, 14), at(2026, 12, 15));
+        std::unique_ptr<Database> deskB = env.OpenAnother();
+        deskB->BeginTrans(true);
+        deskB->Execute(QStringLiteral("UPDATE tblReservations SET ResRemark = 'van B' WHERE ID = :id"), {{QStringLiteral(":id"), src}});
+        int waits = 0;
+        Database::SetLockHandler([&](const DbError&, int) {
+            if (++waits == 1)
+                deskB->CommitTrans();
+            return waits < 5;
+        });
+        const qint64 copy = modHotel::CopyReservation(src, 9, moved);
+        Database::SetLockHandler({});
+        if (deskB->TransLevel() > 0)
+            deskB->CommitTrans();
+        QVERIFY(waits >= 1);
+        QCOMPARE(gDB->Scalar(QStringLiteral("SELECT ResRemark FROM tblReservations WHERE ID = :id"), {{QStringLiteral(":id"), copy}}).toString(),
+                 QStringLiteral("van B"));
+    }
 };
 
 QTEST_MAIN(modHotelTest)
