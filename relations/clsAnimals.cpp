@@ -1,5 +1,7 @@
 #include "relations/clsAnimals.h"
 
+#include "core/db/AsShown.h"
+
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
@@ -195,11 +197,43 @@ QString clsAnimals::WrongRace(Database& db, const QVariantMap& animal)
 
 bool clsAnimals::DeleteAnimal(Database& db, qint64 animalId) { return !DeleteAnimal(db, animalId, {}).gone; }
 
+QList<qint64> clsAnimals::LinkedStays(Database& db, qint64 animalId)
+{
+    QList<qint64> out;
+    for (Recordset rs = db.Open(u"SELECT RentID FROM tblRentAnimalLink WHERE AnimalID = :pAnimalID ORDER BY RentID"_s, {{u":pAnimalID"_s, animalId}});
+         !rs.IsEOF(); rs.MoveNext())
+        out << rs.Long(u"RentID"_s);
+    return out;
+}
+
 RowMerge::Outcome clsAnimals::DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read)
 {
     // The links go with the animal in the same statement (declared with the link table).
     TransGuard guard(db, true);
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblAnimals"_s, u"AnimalID"_s, animalId, read);
+    guard.Commit();
+    return o;
+}
+
+RowMerge::Outcome clsAnimals::DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read, const Place& shown)
+{
+    TransGuard guard(db, true);
+    if (!db.Open(u"SELECT AnimalID FROM tblAnimals WHERE AnimalID = :pID"_s, {{u":pID"_s, animalId}}).IsEOF()) {
+        const QString named = RowMerge::ValueIn(read, u"AnimalName"_s).toString();
+        QList<AsShown::Place> owner;
+        if (shown.ownerId != 0)
+            owner.append({u"OwnerID"_s, shown.ownerId, u"hoort nu bij een andere klant"_s});
+        QStringList changes = AsShown::Changes(
+            db, {{u"tblAnimals"_s, animalId, named.isEmpty() ? u"het dier"_s : u"het dier \"%1\""_s.arg(named), owner, {}, u"AnimalID"_s}});
+        for (const qint64 rentId : LinkedStays(db, animalId))
+            if (!shown.stays.contains(rentId)) {
+                changes << u"Het dier werd ingeschreven in een ander verblijf"_s;
+                break;
+            }
+        if (!changes.isEmpty())
+            throw AsShown::Refused(AsShown::Refusal(changes, u"Het dier werd niet gewist."_s));
+    }
+    const RowMerge::Outcome o = DeleteAnimal(db, animalId, read);
     guard.Commit();
     return o;
 }

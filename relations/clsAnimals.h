@@ -79,6 +79,8 @@ public:
 
     // How many stays the animal is linked to. Throws DbError.
     static int LinkCount(Database& db, qint64 animalId);
+    // The stays (tblRents.ID) the animal is linked to. Throws DbError.
+    static QList<qint64> LinkedStays(Database& db, qint64 animalId);
     // Deletes the animal's record and, in the same transaction, its links to stays (a link left
     // behind would still count as a registered animal of the stay). Answers whether a row went.
     // Throws DbError (nothing is deleted then).
@@ -87,6 +89,15 @@ public:
     // every field of read is still stored so; otherwise nothing goes and the conflicts name the
     // fields another desk changed meanwhile. An animal gone already is reported gone.
     static RowMerge::Outcome DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read);
+    // The animal where the window offered its deletion: its owner and the stays it was linked to.
+    struct Place {
+        qint64 ownerId = 0;
+        QList<qint64> stays;
+    };
+    // The same, while the animal still stands where shown: the same owner, and linked to no stay
+    // beyond those (another desk registered it in a stay meanwhile). Otherwise nothing goes and
+    // AsShown::Refused says what changed.
+    static RowMerge::Outcome DeleteAnimal(Database& db, qint64 animalId, const QVariantMap& read, const Place& shown);
 
 private:
     Database& m_db;

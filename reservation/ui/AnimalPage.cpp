@@ -1,5 +1,7 @@
 #include "reservation/ui/AnimalPage.h"
 
+#include "core/db/AsShown.h"
+
 #include "core/app/Global.h"
 #include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
@@ -476,9 +478,12 @@ void AnimalPage::cmdDeleteAnimal_Click()
     const qint64 rentId = stayOf(m_CurrentNode);
     const QString key = NodeKey(m_CurrentNode);
     int links = 0;
+    QList<qint64> linked;  // the stays the animal is in as the dialog offers its deletion
     try {
-        if (StayAnimals::IsAnimalKey(key))
-            links = clsAnimals::LinkCount(m_ed.db(), StayAnimals::AnimalIdOfKey(key));
+        if (StayAnimals::IsAnimalKey(key)) {
+            linked = clsAnimals::LinkedStays(m_ed.db(), StayAnimals::AnimalIdOfKey(key));
+            links = int(linked.size());
+        }
     } catch (const DbError& e) {
         Global::LogDbError(e, kWindow + u": cmdDeleteAnimal_Click"_s);
         links = 2;  // unknown: the record is not offered for deletion
@@ -499,9 +504,12 @@ void AnimalPage::cmdDeleteAnimal_Click()
             const qint64 animalId = StayAnimals::AnimalIdOfKey(key);
             if (dlg.m_Clearmode == 1 && !deleteLinkAsRead(rentId, animalId))
                 return;
-            else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId))
+            else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId, linked))
                 return;
         }
+    } catch (const AsShown::Refused& e) {
+        Msg::Box(e.message, u"Wissen"_s, Msg::Ok, Msg::Warning);
+        return;
     } catch (const DbError& e) {
         Msg::Box(u"%1 (%2)"_s.arg(e.description).arg(e.number), kWindow + u": cmdDeleteAnimal_Click"_s);
         return;
@@ -528,12 +536,15 @@ bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId)
     return true;
 }
 
-bool AnimalPage::deleteAnimalAsRead(qint64 animalId)
+bool AnimalPage::deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked)
 {
     // Compared with the animal as this page read it: one another desk changed since is deleted
-    // only when the user still wants to, after being told what changed.
+    // only when the user still wants to, after being told what changed. One that another desk
+    // gave to another customer or registered in another stay is not deleted (AsShown::Refused).
     const bool shown = m_CurrentAnimal && m_CurrentAnimal->AnimalData().AnimalID == animalId;
-    const RowMerge::Outcome o = clsAnimals::DeleteAnimal(m_ed.db(), animalId, shown ? m_CurrentAnimal->Read() : QVariantMap());
+    const QVariantMap read = shown ? m_CurrentAnimal->Read() : QVariantMap();
+    const clsAnimals::Place place{RowMerge::ValueIn(read, u"OwnerID"_s).toLongLong(), linked};
+    const RowMerge::Outcome o = clsAnimals::DeleteAnimal(m_ed.db(), animalId, read, place);
     if (o.conflicts.isEmpty())
         return true;
     QList<RowMerge::Conflict> named = o.conflicts;
@@ -544,7 +555,7 @@ bool AnimalPage::deleteAnimalAsRead(qint64 animalId)
                  Msg::Warning, Msg::No)
         != Msg::Yes)
         return false;
-    clsAnimals::DeleteAnimal(m_ed.db(), animalId, {});
+    clsAnimals::DeleteAnimal(m_ed.db(), animalId, {}, place);
     return true;
 }
 

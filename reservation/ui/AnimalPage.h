@@ -103,7 +103,7 @@ private:
     void becomeOpenPlace();
     // Deletes the animal after comparing it with what this page read (asks first when another
     // desk changed it meanwhile); false when the user kept it. Throws DbError.
-    bool deleteAnimalAsRead(qint64 animalId);
+    bool deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked);
     // The same for the animal's link to stay rentId (taken out of the stay). Throws DbError.
     bool deleteLinkAsRead(qint64 rentId, qint64 animalId);
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);

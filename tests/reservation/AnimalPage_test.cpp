@@ -639,6 +639,58 @@ private slots:
         QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
     }
 
+    // The dialog offered " Wissen gegevens van het dier" for Minou, in this one stay; while it
+    // was open another desk registered Minou in another stay or gave her to another customer.
+    // Nothing is deleted, that desk's change stays and the user is told; alone, she goes.
+    void deleteAnimalAfterAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskB");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("registered in another stay there")
+            << u"INSERT INTO tblRentAnimalLink (RentID, AnimalID, OwnFood) VALUES (:other, :id, 0)"_s
+            << u"Het dier werd ingeschreven in een ander verblijf"_s;
+        QTest::newRow("given to another customer there") << u"UPDATE tblAnimals SET OwnerID = :owner WHERE AnimalID = :id"_s
+                                                         << u"Het dier \"Minou\" hoort nu bij een andere klant"_s;
+    }
+    void deleteAnimalAfterAnotherDesk()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        open(f.resOption);
+        page->ShowAnimalPic();
+        page->TreeView1_NodeClick(child(0, 0));
+        std::unique_ptr<Database> b = env->OpenAnother();
+        AnimalPage::SetDialogRunner([&](QDialog& d) {
+            auto& dlg = static_cast<frmDeleteAnimalData&>(d);
+            QVERIFY(dlg.cmdClearAnimal->isEnabled());
+            if (!deskB.isEmpty()) {
+                Params p{{u":id"_s, f.catMinou}};
+                if (deskB.contains(u":other"_s))
+                    p.append({u":other"_s, f.rentConfirmedK1});
+                if (deskB.contains(u":owner"_s))
+                    p.append({u":owner"_s, f.custPeeters});
+                b->Execute(deskB, p);
+            }
+            dlg.cmdClearAnimal->click();
+        });
+        env->ClearMessages();
+        page->cmdDeleteAnimal_Click();
+        if (told.isEmpty()) {
+            QVERIFY(animal(f.catMinou, u"AnimalID"_s).isNull());
+            return;
+        }
+        const QString said = env->Messages().join(u'\n');
+        QVERIFY2(said.contains(told) && said.contains(u"Het dier werd niet gewist."_s), qPrintable(said));
+        QCOMPARE(animal(f.catMinou, u"AnimalName"_s).toString(), u"Minou"_s);
+        QCOMPARE(links(f.rentOption, f.catMinou), 1);
+        if (deskB.contains(u":other"_s))
+            QCOMPARE(links(f.rentConfirmedK1, f.catMinou), 1);
+        else
+            QCOMPARE(animal(f.catMinou, u"OwnerID"_s).toLongLong(), f.custPeeters);
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
     // With CAGE_UNIQUE_ANIMALTYPE an open place takes its own stay's animal type, also in a
     // later stay; the suite card asks for an animal first.
     void openPlaceTypeAndSuiteCard()
