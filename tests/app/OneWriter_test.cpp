@@ -1,3 +1,4 @@
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "invoicing/Bills.h"
 #include "masterdata/CagePriceLists.h"
@@ -129,6 +130,8 @@ private slots:
                                 moveBoth(b, f);
                             } catch (const DbError& e) {
                                 return e.description;
+                            } catch (const AsShown::Refused& e) {
+                                return e.message;
                             }
                             return QString();
                         };
@@ -143,7 +146,7 @@ private slots:
                             .arg(db.Scalar(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :r"_s, res).toInt())
                             .arg(next - db.Scalar(u"SELECT MAX(InvoiceNbr) FROM tblInvoices"_s).toLongLong());
                     }}
-            << u"Een gekozen extra hoort niet (meer) bij deze reservatie"_s << u"bills 1, lines 2, extras left 0, the next bill number follows the last by 1"_s;
+            << u"Op een andere werkpost werd intussen gewijzigd wat dit venster toonde:\n- Een gekozen extra werd gewist"_s << u"bills 1, lines 2, extras left 0, the next bill number follows the last by 1"_s;
 
         const auto newList = [](Database& db) {
             QString refusal;
