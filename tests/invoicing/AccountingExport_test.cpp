@@ -243,6 +243,14 @@ private slots:
         QCOMPARE(codeOf(j1), u"JANSSENS00"_s);
         QCOMPARE(codeOf(j3), u"JANSSENS02"_s);
         QCOMPARE(codeOf(j2), u"JANSSENS01"_s);
+
+        // Codes of many addresses at once are written in several statements: each gets its own.
+        for (int i = 0; i < 450; ++i)
+            address(u"Maes"_s);
+        QCOMPARE(AccountingCodes::GenerateCodeID(db()), 450);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(DISTINCT CodeID) FROM tblFacturatie WHERE CodeID LIKE 'MAES%'"_s).toLongLong(), 450);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblFacturatie WHERE CodeID IS NULL OR CodeID = ''"_s).toLongLong(), 0);
+        QCOMPARE(codeOf(j3), u"JANSSENS02"_s);
     }
 
     // One invoice of stays at two rates with a discount and an extra: one customer line, the VAT
