@@ -204,6 +204,32 @@ Recovery recoverHeld(Database& db, const Folders& f)
     return Recovery::TakenBack;
 }
 
+// The files of a journal: the dated ACT and CSF at paths[0] and [1], the working copies (which
+// keep the last result) at [2] and [3].
+void writeFiles(const Folders& f, const QStringList& paths, const AccountingLines::Journal& j)
+{
+    DbfFiles::Write(paths[0], f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
+    DbfFiles::Write(paths[1], f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
+    copyOver(paths[0], paths[2]);
+    copyOver(paths[1], paths[3]);
+}
+
+// Files written before the lock under hidden names of this export's own; what was not given its
+// name under the lock goes.
+struct Prepared {
+    QStringList paths;
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared()
+    {
+        for (const QString& path : paths) {
+            QFile::remove(path);
+            QFile::remove(DbfFiles::WorkPath(path));
+        }
+    }
+};
+
 // How often the journal is read before the lock; once more and it is read holding it.
 constexpr int kReadsBeforeLock = 2;
 
@@ -349,12 +375,17 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
     Result result;
     try {
         for (int attempt = 0;; ++attempt) {
-            // The journal is read before the lock, so the other desks wait only for the files and
-            // the stamps. Holding the lock, the log tells whether anything it took was changed
-            // since: then it is read again, the second time under the lock.
+            // The journal is read and its files are written before the lock, so the other desks
+            // wait only for the files to take their names and for the stamps. Holding the lock,
+            // the log tells whether anything it took was changed since: then it is read again,
+            // the second time under the lock.
             std::optional<JournalRead> before;
+            Prepared files;
             if (attempt < kReadsBeforeLock) {
                 before = readJournal(db, date, a, allAddresses);
+                for (const QString& name : note.files)
+                    files.paths << f.exportPath(u".boekhouding-%1-%2"_s.arg(note.id, finalName(name)));
+                writeFiles(f, files.paths, before->journal);
                 reached(u"journal read"_s);
             }
             // The lock keeps a second workstation's export out until this one is committed, and
@@ -372,11 +403,15 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
             removeFile(f.exportPath(datedCsf));
             writeNote(f, note);
             reached(u"noted"_s);
-            DbfFiles::Write(f.exportPath(datedAct + kNew), f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
-            DbfFiles::Write(f.exportPath(datedCsf + kNew), f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
-            // The working files keep the last result.
-            copyOver(f.exportPath(datedAct + kNew), f.exportPath(kAct + kNew));
-            copyOver(f.exportPath(datedCsf + kNew), f.exportPath(kCsf + kNew));
+            QStringList paths;
+            for (const QString& name : note.files)
+                paths << f.exportPath(name);
+            if (before) {
+                for (int i = 0; i < paths.size(); ++i)
+                    replaceFile(files.paths[i], paths[i]);
+            } else {
+                writeFiles(f, paths, j);
+            }
             reached(u"files written"_s);
 
             const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}, {u":pBound"_s, AccountingLines::DateBound(date)}};
