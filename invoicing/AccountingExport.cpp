@@ -216,6 +216,7 @@ void writeFiles(const Folders& f, const QStringList& paths, const AccountingLine
 
 // Files written before the lock under hidden names of this export's own; what was not given its
 // name under the lock goes.
+const QString kPrepared = u".boekhouding-voorbereid-"_s;
 struct Prepared {
     QStringList paths;
     Prepared() = default;
@@ -384,7 +385,7 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
             if (attempt < kReadsBeforeLock) {
                 before = readJournal(db, date, a, allAddresses);
                 for (const QString& name : note.files)
-                    files.paths << f.exportPath(u".boekhouding-%1-%2"_s.arg(note.id, finalName(name)));
+                    files.paths << f.exportPath(kPrepared + note.id + u'-' + finalName(name));
                 writeFiles(f, files.paths, before->journal);
                 reached(u"journal read"_s);
             }
@@ -491,6 +492,12 @@ Recovery Recover(Database& db, const Folders& f)
     holdExportLock(db);
     const Recovery r = recoverHeld(db, f);
     t.Commit();
+    // Files an export wrote before the lock and a program stopped left unplaced. An export under
+    // way at another desk sharing the folder writes its own just now: only day-old ones go.
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& file : QDir(f.exportDir).entryInfoList({kPrepared + u'*'}, QDir::Files | QDir::Hidden))
+        if (file.lastModified() < dayAgo)
+            QFile::remove(file.filePath());
     return r;
 }
 

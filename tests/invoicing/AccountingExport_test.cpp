@@ -1143,6 +1143,25 @@ private slots:
             QVERIFY2(bytes(names[i]) == exported[i], qPrintable(names[i]));
     }
 
+    // Files an export wrote before its lock and a stopped program left behind go at the next
+    // opening once a day old; those of an export under way at another desk stay.
+    void leftPreparedFilesGo()
+    {
+        AccountingExport::CopyDBFFiles(folders);
+        const QString old = folders.exportPath(u".boekhouding-voorbereid-1-20090131ACT.DBF"_s),
+                      fresh = folders.exportPath(u".boekhouding-voorbereid-2-ACT.DBF"_s);
+        for (const QString& path : {old, fresh}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(AccountingExport::Recover(db(), folders), AccountingExport::Recovery::None);
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(fresh));
+    }
+
     // A second desk opening the window (its Recover) while an export is between its note and its
     // commit, with the same folder: it waits for the export and leaves its new files alone, so the
     // export ends with its dated files.
