@@ -1,6 +1,7 @@
 #include "invoicing/AccountingCodes.h"
 
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -9,6 +10,8 @@ namespace AccountingCodes {
 namespace {
 const QString kFrom = u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜß"_s;
 const QString kTo = u"AAAAAAACEEEEIIIIDNOOOOOOUUUUZ"_s;
+// Three values an address: well below what either engine binds in one statement.
+constexpr size_t kCodesAStatement = 200;
 }
 
 QString NameToCode(const QString& name)
@@ -61,7 +64,11 @@ int GenerateCodeID(Database& db)
         else
             taken.insert(code);
     }
-    int given = 0;
+    struct Given {
+        qint64 id;
+        QString code;
+    };
+    std::vector<Given> given;
     for (int pass = 0; pass <= 999 && !open.empty(); ++pass) {
         std::vector<Open> still;
         for (const Open& a : open) {
@@ -70,14 +77,28 @@ int GenerateCodeID(Database& db)
                 still.push_back(a);
                 continue;
             }
-            db.Execute(u"UPDATE tblFacturatie SET CodeID = :pCode WHERE FactID = :pID"_s, {{u":pCode"_s, candidate}, {u":pID"_s, a.id}});
+            given.push_back({a.id, candidate});
             taken.insert(candidate);
-            ++given;
         }
         open.swap(still);
     }
+    // A few statements for all of them: the others wait for this transaction.
+    for (size_t from = 0; from < given.size(); from += kCodesAStatement) {
+        const size_t to = std::min(given.size(), from + kCodesAStatement);
+        QString cases, ids;
+        Params p;
+        for (size_t i = from; i < to; ++i) {
+            const QString n = QString::number(i - from);
+            cases += u" WHEN :pID%1 THEN :pCode%1"_s.arg(n);
+            ids += (i == from ? u":pKey"_s : u", :pKey"_s) + n;
+            p.append({u":pID"_s + n, given[i].id});
+            p.append({u":pCode"_s + n, given[i].code});
+            p.append({u":pKey"_s + n, given[i].id});
+        }
+        db.Execute(u"UPDATE tblFacturatie SET CodeID = CASE FactID%1 END WHERE FactID IN (%2)"_s.arg(cases, ids), p);
+    }
     t.Commit();
-    return given;
+    return static_cast<int>(given.size());
 }
 
 void ClearCodes(Database& db) { db.Execute(u"UPDATE tblFacturatie SET CodeID = NULL"_s); }

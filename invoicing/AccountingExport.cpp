@@ -2,6 +2,7 @@
 
 #include "core/app/DesktopOpen.h"
 #include "core/app/Globals.h"
+#include "core/db/ChangeLog.h"
 #include "core/util/modMath.h"
 #include "invoicing/DbfFiles.h"
 #include "stays/WriteLock.h"
@@ -14,7 +15,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -201,6 +204,71 @@ Recovery recoverHeld(Database& db, const Folders& f)
     return Recovery::TakenBack;
 }
 
+// The files of a journal: the dated ACT and CSF at paths[0] and [1], the working copies (which
+// keep the last result) at [2] and [3].
+void writeFiles(const Folders& f, const QStringList& paths, const AccountingLines::Journal& j)
+{
+    DbfFiles::Write(paths[0], f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
+    DbfFiles::Write(paths[1], f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
+    copyOver(paths[0], paths[2]);
+    copyOver(paths[1], paths[3]);
+}
+
+// Files written before the lock under hidden names of this export's own; what was not given its
+// name under the lock goes.
+const QString kPrepared = u".boekhouding-voorbereid-"_s;
+struct Prepared {
+    QStringList paths;
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared()
+    {
+        for (const QString& path : paths) {
+            QFile::remove(path);
+            QFile::remove(DbfFiles::WorkPath(path));
+        }
+    }
+};
+
+// How often the journal is read before the lock; once more and it is read holding it.
+constexpr int kReadsBeforeLock = 2;
+
+// The journal as read before the lock, with the log's mark taken before the reading.
+struct JournalRead {
+    qint64 mark = -1;
+    AccountingLines::Journal journal;
+};
+
+JournalRead readJournal(Database& db, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses)
+{
+    TransGuard t(db);
+    JournalRead r{ChangeLog::Mark(db), {}};
+    r.journal = AccountingLines::Build(db, date, a, allAddresses);
+    t.Commit();
+    return r;
+}
+
+// Holding the write lock: the export takes the invoices read, the log notes no change since the
+// reading of any of them, of their lines or of an address, and the countries are as read.
+bool stillAsRead(Database& db, const QDate& date, const JournalRead& r)
+{
+    if (r.mark < 0)
+        return false;
+    const auto noted = ChangeLog::NotedSince(db, r.mark, AccountingLines::JournalTables());
+    const auto touches = [&](const char* table, const QList<qint64>& ids) {
+        const QSet<qint64> keys = noted.value(QString::fromLatin1(table).toLower());
+        return std::any_of(ids.cbegin(), ids.cend(), [&](qint64 id) { return keys.contains(id); });
+    };
+    if (noted.contains(u"tblfacturatie"_s))
+        return false;
+    if (touches("tblInvoices", r.journal.invoiceIds) || touches("tblInvoiceList", r.journal.invoiceIds))
+        return false;
+    if (touches("tblReservations", r.journal.resIds) || touches("tblRents", r.journal.resIds) || touches("tblHires", r.journal.resIds))
+        return false;
+    return AccountingLines::TakesTheSame(db, date, r.journal) && AccountingLines::CountryCodes(db) == r.journal.countries;
+}
+
 // An export or undo writes its note where another database's note waits: that one would be lost.
 void refuseOtherDatabase(Recovery r, const Folders& f)
 {
@@ -307,41 +375,63 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
 
     Result result;
     try {
-        // The lock keeps a second workstation's export out until this one is committed, and every
-        // change of an invoice's lines waits for it too, so the invoices read are the invoices
-        // stamped, with the amounts read.
-        TransGuard t(db, true);
-        holdExportLock(db);
-        // What another desk's export left since the look above (its files still to be named).
-        refuseOtherDatabase(recoverHeld(db, f), f);
-        const AccountingLines::Journal j = AccountingLines::Build(db, date, a, allAddresses);
-        // A dated file of this date belongs to no export: every export left is of an earlier date.
-        removeFile(f.exportPath(datedAct));
-        removeFile(f.exportPath(datedCsf));
-        writeNote(f, note);
-        reached(u"noted"_s);
-        DbfFiles::Write(f.exportPath(datedAct + kNew), f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
-        DbfFiles::Write(f.exportPath(datedCsf + kNew), f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
-        // The working files keep the last result.
-        copyOver(f.exportPath(datedAct + kNew), f.exportPath(kAct + kNew));
-        copyOver(f.exportPath(datedCsf + kNew), f.exportPath(kCsf + kNew));
-        reached(u"files written"_s);
+        for (int attempt = 0;; ++attempt) {
+            // The journal is read and its files are written before the lock, so the other desks
+            // wait only for the files to take their names and for the stamps. Holding the lock,
+            // the log tells whether anything it took was changed since: then it is read again,
+            // the second time under the lock.
+            std::optional<JournalRead> before;
+            Prepared files;
+            if (attempt < kReadsBeforeLock) {
+                before = readJournal(db, date, a, allAddresses);
+                for (const QString& name : note.files)
+                    files.paths << f.exportPath(kPrepared + note.id + u'-' + finalName(name));
+                writeFiles(f, files.paths, before->journal);
+                reached(u"journal read"_s);
+            }
+            // The lock keeps a second workstation's export out until this one is committed, and
+            // every change of an invoice's lines waits for it too, so the invoices read are the
+            // invoices stamped, with the amounts read.
+            TransGuard t(db, true);
+            holdExportLock(db);
+            if (before && !stillAsRead(db, date, *before))
+                continue;
+            // What another desk's export left since the look above (its files still to be named).
+            refuseOtherDatabase(recoverHeld(db, f), f);
+            const AccountingLines::Journal j = before ? std::move(before->journal) : AccountingLines::Build(db, date, a, allAddresses);
+            // A dated file of this date belongs to no export: every export left is of an earlier date.
+            removeFile(f.exportPath(datedAct));
+            removeFile(f.exportPath(datedCsf));
+            writeNote(f, note);
+            reached(u"noted"_s);
+            QStringList paths;
+            for (const QString& name : note.files)
+                paths << f.exportPath(name);
+            if (before) {
+                for (int i = 0; i < paths.size(); ++i)
+                    replaceFile(files.paths[i], paths[i]);
+            } else {
+                writeFiles(f, paths, j);
+            }
+            reached(u"files written"_s);
 
-        const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}, {u":pBound"_s, AccountingLines::DateBound(date)}};
-        const int bills = db.Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::InvoicesTaken(), p);
-        const int reservations = db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::ReservationsTaken(), p);
-        if (bills != j.invoiceIds.size() || reservations != j.resIds.size())
-            fail(u"De facturen veranderden tijdens de export. Probeer opnieuw."_s);
-        recordCommit(db, note);
-        reached(u"stamped"_s);
-        // A file taken away meanwhile (another program, a desk sharing the folder) would leave
-        // stamps without their journal.
-        for (const QString& name : note.files)
-            if (!QFileInfo::exists(f.exportPath(name)))
-                fail(u"%1 verdween tijdens de export uit de map %2. Er werd niets geëxporteerd; probeer opnieuw."_s.arg(finalName(name), f.exportDir));
-        t.Commit();
-        result.invoices = bills + reservations;
-        result.customers = static_cast<int>(j.csf.size());
+            const Params p{{u":pStamp"_s, QDateTime(date, QTime(0, 0))}, {u":pBound"_s, AccountingLines::DateBound(date)}};
+            const int bills = db.Execute(u"UPDATE tblInvoices SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::InvoicesTaken(), p);
+            const int reservations = db.Execute(u"UPDATE tblReservations SET AccountTimeStamp = :pStamp WHERE "_s + AccountingLines::ReservationsTaken(), p);
+            if (bills != j.invoiceIds.size() || reservations != j.resIds.size())
+                fail(u"De facturen veranderden tijdens de export. Probeer opnieuw."_s);
+            recordCommit(db, note);
+            reached(u"stamped"_s);
+            // A file taken away meanwhile (another program, a desk sharing the folder) would leave
+            // stamps without their journal.
+            for (const QString& name : note.files)
+                if (!QFileInfo::exists(f.exportPath(name)))
+                    fail(u"%1 verdween tijdens de export uit de map %2. Er werd niets geëxporteerd; probeer opnieuw."_s.arg(finalName(name), f.exportDir));
+            t.Commit();
+            result.invoices = bills + reservations;
+            result.customers = static_cast<int>(j.csf.size());
+            break;
+        }
     } catch (const DbError&) {
         takeBackAfterFailure(db, f);
         throw;
@@ -402,6 +492,12 @@ Recovery Recover(Database& db, const Folders& f)
     holdExportLock(db);
     const Recovery r = recoverHeld(db, f);
     t.Commit();
+    // Files an export wrote before the lock and a program stopped left unplaced. An export under
+    // way at another desk sharing the folder writes its own just now: only day-old ones go.
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& file : QDir(f.exportDir).entryInfoList({kPrepared + u'*'}, QDir::Files | QDir::Hidden))
+        if (file.lastModified() < dayAgo)
+            QFile::remove(file.filePath());
     return r;
 }
 

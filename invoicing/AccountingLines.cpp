@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -98,14 +99,8 @@ QHash<qint64, QString> addressCodes(Database& db)
     return codes;
 }
 
-QList<CsfRow> customers(Database& db, const QSet<QString>* onlyCodes)
+QList<CsfRow> customers(Database& db, const QSet<QString>* onlyCodes, const QHash<QString, QString>& countries)
 {
-    QHash<QString, QString> countries;  // by name without regard to case
-    Recordset c = db.Open(u"SELECT Name, Code10 FROM tblCountries"_s);
-    for (c.MoveFirst(); !c.IsEOF(); c.MoveNext())
-        if (!c.IsNull(u"Name"_s) && !countries.contains(c.Text(u"Name"_s).toUpper()))
-            countries.insert(c.Text(u"Name"_s).toUpper(), c.Text(u"Code10"_s));
-
     QList<CsfRow> rows;
     QSet<QString> seen;
     Recordset rs = db.Open(u"SELECT CodeID, Naam, Adres, PostCode, Stad, Land, BTW FROM tblFacturatie ORDER BY FactID"_s);
@@ -133,6 +128,16 @@ QList<CsfRow> customers(Database& db, const QSet<QString>* onlyCodes)
     }
     return rows;
 }
+}
+
+QHash<QString, QString> CountryCodes(Database& db)
+{
+    QHash<QString, QString> countries;
+    Recordset c = db.Open(u"SELECT Name, Code10 FROM tblCountries"_s);
+    for (c.MoveFirst(); !c.IsEOF(); c.MoveNext())
+        if (!c.IsNull(u"Name"_s) && !countries.contains(c.Text(u"Name"_s).toUpper()))
+            countries.insert(c.Text(u"Name"_s).toUpper(), c.Text(u"Code10"_s));
+    return countries;
 }
 
 QDateTime DateBound(const QDate& accountTime) { return QDateTime(accountTime.addDays(1), QTime(0, 0)); }
@@ -200,19 +205,42 @@ Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, 
     for (const Invoice& r : res)
         appendInvoice(j.act, accounts, r, codes);
 
+    j.countries = CountryCodes(db);
     if (allAddresses) {
-        j.csf = customers(db, nullptr);
+        j.csf = customers(db, nullptr, j.countries);
     } else {
         QSet<QString> used;
         for (const ActLine& l : j.act)
             if (l.docType == QLatin1String(kCustomerLine) && !l.accountRp.isEmpty())
                 used.insert(l.accountRp);
-        j.csf = customers(db, &used);
+        j.csf = customers(db, &used, j.countries);
     }
     return j;
 }
 
-QList<CsfRow> AllAddresses(Database& db) { return customers(db, nullptr); }
+QList<CsfRow> AllAddresses(Database& db) { return customers(db, nullptr, CountryCodes(db)); }
+
+QStringList JournalTables()
+{
+    return {u"tblInvoices"_s, u"tblInvoiceList"_s, u"tblReservations"_s, u"tblRents"_s, u"tblHires"_s, u"tblFacturatie"_s};
+}
+
+bool TakesTheSame(Database& db, const QDate& accountTime, const Journal& j)
+{
+    const Params bound{{u":pBound"_s, DateBound(accountTime)}};
+    const auto sorted = [](QList<qint64> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto taken = [&](const QString& sql) {
+        QList<qint64> ids;
+        for (Recordset rs = db.Open(sql, bound); !rs.IsEOF(); rs.MoveNext())
+            ids << rs.Value(0).toLongLong();
+        return sorted(ids);
+    };
+    return taken(u"SELECT InvoiceID FROM tblInvoices WHERE "_s + InvoicesTaken()) == sorted(j.invoiceIds)
+           && taken(u"SELECT ID FROM tblReservations WHERE "_s + ReservationsTaken()) == sorted(j.resIds);
+}
 
 DbfFiles::Table ActTable(const QList<ActLine>& lines)
 {

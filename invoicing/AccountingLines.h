@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -46,6 +47,7 @@ struct Journal {
     QList<CsfRow> csf;
     QList<qint64> resIds;      // the reservation invoices taken (also those without lines)
     QList<qint64> invoiceIds;  // the separate bills taken
+    QHash<QString, QString> countries;  // the customers' country codes, by upper-case name
 };
 
 // The half-open bound of the invoice dates an export up to accountTime takes (its next day).
@@ -58,6 +60,13 @@ QString InvoicesTaken();
 // Builds the journal of every invoice the export of accountTime takes, and the customers:
 // every address when allAddresses, else those the customer lines name. Reads only; throws DbError.
 Journal Build(Database& db, const QDate& accountTime, const Accounts& accounts, bool allAddresses);
+// The tables Build reads whose changes the log notes (under an invoice's or reservation's key for
+// their lines); the countries it reads are compared instead.
+QStringList JournalTables();
+// The country codes by upper-case country name (the first of a name), as the customers take them.
+QHash<QString, QString> CountryCodes(Database& db);
+// True when the export of accountTime takes exactly the invoices of j (none gone, none added).
+bool TakesTheSame(Database& db, const QDate& accountTime, const Journal& j);
 // Every invoice address as a customer row (the address export).
 QList<CsfRow> AllAddresses(Database& db);
 

@@ -1,5 +1,6 @@
 #include "invoicing/InvoicingSchema.h"
 
+#include "core/db/ChangeLog.h"
 #include "core/db/Schema.h"
 #include "invoicing/Bills.h"
 
@@ -168,11 +169,32 @@ void declareViews()
 {
     Schema::DeclareView({QStringLiteral("qryAllInvoices"), kOwner, Bills::ListSql(), {}});
 }
+
+// The accounting export reads its journal before it takes the write lock and, holding it, looks in
+// the log whether anything it read was changed meanwhile: the invoices with their lines, the
+// reservations' invoices with their stays and extras, the addresses and the countries, each field
+// the journal or its customers take. A bill and its lines are noted under the bill's key, a stay
+// and an extra under its reservation's.
+void watchJournal()
+{
+    ChangeLog::Watch(QStringLiteral("tblInvoices"), {QStringLiteral("IFactNo"), QStringLiteral("IFactID"), QStringLiteral("IFactDate")},
+                     QStringLiteral("InvoiceID"));
+    ChangeLog::Watch(QStringLiteral("tblInvoiceList"), {QStringLiteral("SubTotal"), QStringLiteral("BTW")}, QStringLiteral("InvoiceID"));
+    ChangeLog::Watch(QStringLiteral("tblReservations"),
+                     {QStringLiteral("FactNo"), QStringLiteral("FactID"), QStringLiteral("FactDate"), QStringLiteral("Discount")});
+    for (const char* lines : {"tblRents", "tblHires"})
+        ChangeLog::Watch(QString::fromLatin1(lines), {QStringLiteral("SubTotal"), QStringLiteral("BTW"), QStringLiteral("Props")}, QStringLiteral("ResID"));
+    ChangeLog::Watch(QStringLiteral("tblFacturatie"),
+                     {QStringLiteral("Naam"), QStringLiteral("Adres"), QStringLiteral("PostCode"), QStringLiteral("Stad"), QStringLiteral("Land"),
+                      QStringLiteral("BTW"), QStringLiteral("CodeID")},
+                     QStringLiteral("FactID"));
+}
 }  // namespace
 
 void DeclareSchema()
 {
     declareTables();
     declareViews();
+    watchJournal();
 }
 }  // namespace invoicing

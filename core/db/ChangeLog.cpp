@@ -50,7 +50,13 @@ void Watch(const QString& table, const QStringList& fields, const QString& keyFi
         noted << keyField;
     for (Watched& w : watched())
         if (w.table.compare(table, Qt::CaseInsensitive) == 0) {
-            w = {table, noted, keyField};
+            if (w.keyField.compare(keyField, Qt::CaseInsensitive) != 0) {
+                w = {table, noted, keyField};
+                return;
+            }
+            for (const QString& f : noted)
+                if (!w.fields.contains(f, Qt::CaseInsensitive))
+                    w.fields << f;
             return;
         }
     watched().push_back({table, noted, keyField});
@@ -72,6 +78,27 @@ void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QStrin
         if (Schema::IsDeclared(w.table) && exists(w.table))
             db.Dialect().EnsureChangeTriggers(db, name, family, w.table, w.fields, w.keyField);
     }
+}
+
+qint64 Mark(Database& db) { return Schema::IsDeclared(kTable) ? db.Dialect().ChangeMark(db) : -1; }
+
+QHash<QString, QSet<qint64>> NotedSince(Database& db, qint64 mark, const QStringList& tables)
+{
+    QHash<QString, QSet<qint64>> keys;
+    if (tables.isEmpty())
+        return keys;
+    QStringList names;
+    Params p{{QStringLiteral(":pMark"), mark}};
+    for (int i = 0; i < tables.size(); ++i) {
+        names << QStringLiteral(":pT%1").arg(i);
+        p.append({names.last(), tables[i].toLower()});
+    }
+    Recordset rs = db.Open(QStringLiteral("SELECT TableName, RowID FROM tblChangeLog WHERE %1 >= :pMark AND LOWER(TableName) IN (%2)")
+                               .arg(db.Dialect().ChangeOrderField(), names.join(QStringLiteral(", "))),
+                           p);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        keys[rs.Value(0).toString().toLower()].insert(rs.Value(1).toLongLong());
+    return keys;
 }
 
 void Prune(Database& db, const QDateTime& now, int keepDays)

@@ -243,6 +243,14 @@ private slots:
         QCOMPARE(codeOf(j1), u"JANSSENS00"_s);
         QCOMPARE(codeOf(j3), u"JANSSENS02"_s);
         QCOMPARE(codeOf(j2), u"JANSSENS01"_s);
+
+        // Codes of many addresses at once are written in several statements: each gets its own.
+        for (int i = 0; i < 450; ++i)
+            address(u"Maes"_s);
+        QCOMPARE(AccountingCodes::GenerateCodeID(db()), 450);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(DISTINCT CodeID) FROM tblFacturatie WHERE CodeID LIKE 'MAES%'"_s).toLongLong(), 450);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblFacturatie WHERE CodeID IS NULL OR CodeID = ''"_s).toLongLong(), 0);
+        QCOMPARE(codeOf(j3), u"JANSSENS02"_s);
     }
 
     // One invoice of stays at two rates with a discount and an extra: one customer line, the VAT
@@ -1058,6 +1066,100 @@ private slots:
             QVERIFY2(env->Messages().join(u'|').contains(u"boekhouding"_s), qPrintable(env->Messages().join(u'|')));
         if (!change.startsWith(u"bill"_s) && !change.endsWith(u"deleted"_s))
             QVERIFY2(refusal.contains(QString::fromUtf8(modCamp::kAccountingExportedLinesRefusal)), qPrintable(refusal));
+    }
+
+    // The export reads its journal before it takes the write lock. A second desk that changes an
+    // amount, a line, an invoice's number or date, an address or a country meanwhile: the export
+    // reads again (under the lock when the change comes again), and its files and stamps are those
+    // of what is stored, the same bytes an export made afterwards writes.
+    void changeBeforeTheLock_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("times");  // how many of the export's readings the desk changes after
+        const QList<QPair<const char*, const char*>> changes{
+            {"stay amount", "UPDATE tblRents SET SubTotal = SubTotal + 11 WHERE ResID = :pRes"},
+            {"stay made free", "UPDATE tblRents SET Props = 8 WHERE ResID = :pRes AND BTW = 6"},
+            {"extra added", "INSERT INTO tblHires (ResID, SubTotal, BTW, Props) VALUES (:pRes, 7.5, 21, 0)"},
+            {"discount", "UPDATE tblReservations SET Discount = 20 WHERE ID = :pRes"},
+            {"bill line amount", "UPDATE tblInvoiceList SET SubTotal = 33 WHERE InvoiceID = :pBill"},
+            {"bill line added", "INSERT INTO tblInvoiceList (InvoiceID, SubTotal, BTW) VALUES (:pBill, 4.5, 6)"},
+            {"bill dated after the export", "UPDATE tblInvoices SET IFactDate = :pAfter WHERE InvoiceID = :pBill"},
+            {"reservation invoiced", "UPDATE tblReservations SET FactNo = 9, FactDate = :pDay WHERE ID = :pOpen"},
+            {"invoice number", "UPDATE tblReservations SET FactNo = 12 WHERE ID = :pRes"},
+            {"address renamed", "UPDATE tblFacturatie SET Naam = 'Peeters' WHERE FactID = :pFact"},
+            {"address code", "UPDATE tblFacturatie SET CodeID = 'PEETERS000' WHERE FactID = :pFact"},
+            {"country code", "UPDATE tblCountries SET Code10 = 'BX' WHERE Name = 'BELGIE'"}};
+        for (const auto& [name, sql] : changes)
+            QTest::newRow(name) << QString::fromLatin1(sql) << 1;
+        QTest::newRow("stay amount at both readings") << QString::fromLatin1(changes[0].second) << 2;
+        QTest::newRow("bill line added at both readings") << QString::fromLatin1(changes[5].second) << 2;
+    }
+    void changeBeforeTheLock()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, times);
+        const qint64 fact = address(u"Janssens"_s);
+        const qint64 r = mixedInvoice(7, at(2009, 1, 20), fact);
+        const qint64 open = reservation(0, at(2009, 1, 22), fact);
+        stay(open, 30, 21);
+        const qint64 b = bill(8, at(2009, 1, 21), fact);
+        billLine(b, 10, 21);
+        AccountingCodes::GenerateCodeID(db());
+        AccountingExport::CopyDBFFiles(folders);
+        Params params;
+        const QList<QPair<QString, QVariant>> values{
+            {u":pRes"_s, r}, {u":pOpen"_s, open}, {u":pBill"_s, b}, {u":pFact"_s, fact}, {u":pAfter"_s, at(2009, 2, 5)}, {u":pDay"_s, at(2009, 1, 25)}};
+        for (const auto& [name, value] : values)
+            if (sql.contains(name))
+                params.append({name, value});
+
+        auto other = env->OpenAnother();
+        int made = 0;
+        AccountingExport::StepHook() = [&](const QString& p) {
+            if (p == u"journal read"_s && made < times) {
+                other->Execute(sql, params);
+                ++made;
+            }
+        };
+        const int taken = AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices;
+        AccountingExport::StepHook() = {};
+        QCOMPARE(made, times);
+        const qint64 stampedNow = stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s);
+        QCOMPARE(taken, stampedNow);
+        const auto bytes = [&](const QString& name) {
+            QFile file(folders.exportPath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QStringList names{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s};
+        QList<QByteArray> exported;
+        for (const QString& name : names)
+            exported << bytes(name);
+
+        // The same export again, with nothing changing beside it.
+        AccountingExport::Undo(db(), folders, QDate(2009, 1, 31));
+        QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices, taken);
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), stampedNow);
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY2(bytes(names[i]) == exported[i], qPrintable(names[i]));
+    }
+
+    // Files an export wrote before its lock and a stopped program left behind go at the next
+    // opening once a day old; those of an export under way at another desk stay.
+    void leftPreparedFilesGo()
+    {
+        AccountingExport::CopyDBFFiles(folders);
+        const QString old = folders.exportPath(u".boekhouding-voorbereid-1-20090131ACT.DBF"_s),
+                      fresh = folders.exportPath(u".boekhouding-voorbereid-2-ACT.DBF"_s);
+        for (const QString& path : {old, fresh}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(AccountingExport::Recover(db(), folders), AccountingExport::Recovery::None);
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(fresh));
     }
 
     // A second desk opening the window (its Recover) while an export is between its note and its
