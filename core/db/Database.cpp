@@ -1097,6 +1097,7 @@ QString Database::CiLike(const QString& expr, const QString& param) const { retu
 QString Database::CiPrefixLike(const QString& expr, const QString& param) const { return m_dialect->CiPrefixLike(expr, param); }
 QString Database::CiPrefixKey(const QString& expr) const { return m_dialect->CiPrefixKey(expr); }
 QString Database::CiSortKey(const QString& expr) const { return m_dialect->CiSortKey(expr); }
+QString Database::CiText(const QString& expr) const { return m_dialect->CiText(expr); }
 
 QString Database::CiEquals(const QString& expr, const QString& param) const
 {

@@ -184,6 +184,7 @@ public:
     QString CiPrefixLike(const QString& expr, const QString& param) const;  // CiLike for a pattern with a literal start
     QString CiPrefixKey(const QString& expr) const;  // what an index keeps for CiPrefixLike; empty: no index needed
     QString CiSortKey(const QString& expr) const;  // a text column's ORDER BY key, without regard to case
+    QString CiText(const QString& expr) const;     // a made text compared without regard to case (see SqlDialect)
     QString YearOf(const QString& dateExpr) const;
     QString MonthOf(const QString& dateExpr) const;
     QString DayOf(const QString& dateExpr) const;

@@ -261,6 +261,7 @@ QString SqliteDialect::CiPrefixLike(const QString& expr, const QString& param) c
 QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("tavo_lower(%1), %1").arg(expr); }
 
 QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
+QString SqliteDialect::CiText(const QString& expr) const { return QStringLiteral("(%1) COLLATE NOCASE").arg(expr); }
 
 bool SqliteDialect::TableExists(Database& db, const QString& name) const
 {

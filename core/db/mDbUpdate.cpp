@@ -386,7 +386,8 @@ void AddWordToDictionary(Database& db, const QString& wordCode, const QString& t
     const QString suffix = QLatin1Char('_') + wordCode.toUpper();
     try {
         db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) SELECT L.Code || :pSuffix, :pText FROM tblLanguage L "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE D.Code = L.Code || :pSuffix2)"),
+                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE D.Code = ")
+                       + db.CiText(QStringLiteral("L.Code || :pSuffix2")) + QStringLiteral(")"),
                    {{QStringLiteral(":pSuffix"), suffix}, {QStringLiteral(":pText"), text}, {QStringLiteral(":pSuffix2"), suffix}});
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddWordToDictionary"));
