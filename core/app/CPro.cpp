@@ -300,6 +300,15 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             buildNewDatabase(gDatabasePath, open, reached);
             built = true;
         }
+        // A file that is there already is first only looked at: nothing is written to another
+        // program's file, a newer version's database or a damaged file.
+        if (!server && !built) {
+            std::unique_ptr<Database> look = Database::OpenSqliteToLook(gDatabasePath);
+            const QString refusal = mDbUpdate::RefusalBeforeWriting(*look);
+            look->Close();
+            if (!refusal.isEmpty())
+                throw DbError(DbErr::CannotOpen, refusal);
+        }
         // Opening checks the file's start; every page is checked with each backup (the daily one
         // too), which reads the whole file and would make the start as slow as the history is long.
         std::unique_ptr<Database> db = open(gDatabasePath);

@@ -155,7 +155,7 @@ void SqliteDialect::StartSession(Database& db) const
 {
     registerFunctions(db.Handle());
     QSqlQuery q(db.Handle());
-    if (db.Path() != QLatin1String(":memory:"))
+    if (db.Path() != QLatin1String(":memory:") && !db.ReadOnly())
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));

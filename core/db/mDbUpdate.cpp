@@ -152,6 +152,25 @@ QString Refusal(Database& db)
         .arg(QDir::toNativeSeparators(db.Path()), QStringList(foreign.mid(0, 5)).join(QStringLiteral(", ")));
 }
 
+QString RefusalBeforeWriting(Database& db)
+{
+    if (QString refusal = Refusal(db); !refusal.isEmpty())
+        return refusal;
+    // Each table's first row is read from the table itself (a row of * is in no index): a damaged
+    // file stops the start here, while it is still only looked at.
+    for (const SchemaTable& t : Schema::Tables()) {
+        if (t.temporary)
+            continue;
+        try {
+            db.Open(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(t.name));
+        } catch (const DbError& e) {
+            if (e.number != DbErr::TableNotFound)
+                throw;
+        }
+    }
+    return {};
+}
+
 bool PrepareTables(Database& db, const std::function<void(const char*)>& reached)
 {
     auto at = [&](const char* point) {
