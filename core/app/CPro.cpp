@@ -56,18 +56,22 @@ public:
     // A SQLite file has no lock that outlives its transactions: the lock file beside it keeps the
     // workstations that start together from making or upgrading it at the same time, and a start
     // from opening the file while another workstation compacts it. One that finds it taken says
-    // so once and waits.
+    // so once and waits; a lock that cannot be made says why, never "another workstation".
     void HoldFile(const QString& dbPath)
     {
         m_file = std::make_unique<DatabaseFileLock>(dbPath);
         if (m_file->TryHold())
             return;
-        Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
-        if (!m_file->Hold(kSchemaWaitMs)) {
-            m_file.reset();
-            throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
-                                                   .arg(kSchemaWaitMs / 1000));
+        if (!m_file->CannotBeMade()) {
+            Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
+            if (m_file->Hold(kSchemaWaitMs))
+                return;
         }
+        const std::unique_ptr<DatabaseFileLock> failed = std::move(m_file);
+        if (failed->CannotBeMade())
+            throw failed->CannotBeMadeError();
+        throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
+                                               .arg(kSchemaWaitMs / 1000));
     }
     void Free()
     {

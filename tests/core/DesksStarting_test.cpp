@@ -438,7 +438,52 @@ private slots:
         db->Close();
     }
 
-    // A hotel file with its second page overwritten: the start ends with one message.
+    // The lock beside the file, left by a start stopped the moment it made it, or one that cannot
+    // be made: the start neither waits for another workstation nor names one.
+    void upgradeLockLeftOrUnmakeable_data()
+    {
+        QTest::addColumn<bool>("makeable");
+        QTest::newRow("left empty by a stopped start") << true;
+        QTest::newRow("cannot be made") << false;
+    }
+    void upgradeLockLeftOrUnmakeable()
+    {
+        QFETCH(bool, makeable);
+        if (server)
+            QSKIP("a server database takes its lock in the server");
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        const QString lock = file() + u".lock"_s;
+        {
+            QFile left(lock);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        // The lock's holder file cannot be written where a folder stands under its name.
+        const QString blocker = lock + u".holder."_s + QString::number(QCoreApplication::applicationPid());
+        if (!makeable)
+            QVERIFY(QDir().mkpath(blocker));
+        QElapsedTimer clock;
+        clock.start();
+        const Global::StartReport r = start();
+        QVERIFY(clock.elapsed() < 60 * 1000);
+        QVERIFY(!r.splashTexts.join(u'|').contains(u"Een andere werkpost"_s));
+        if (makeable) {
+            QVERIFY2(r.ok, qPrintable(r.endMessage));
+            end();
+            QVERIFY(!QFile::exists(lock));
+        } else {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.endMessage.contains(u"De vergrendeling '"_s) && !r.endMessage.contains(u"Een andere werkpost"_s), qPrintable(r.endMessage));
+            QCOMPARE(Msg::History().size(), 1);
+            QDir(blocker).removeRecursively();
+        }
+    }
+
+    // A hotel file with its second page overwritten: the start ends with one message, and the file
+    // keeps its bytes and rights.
     void damagedFileOneMessage()
     {
         if (server)
