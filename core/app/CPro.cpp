@@ -56,18 +56,22 @@ public:
     // A SQLite file has no lock that outlives its transactions: the lock file beside it keeps the
     // workstations that start together from making or upgrading it at the same time, and a start
     // from opening the file while another workstation compacts it. One that finds it taken says
-    // so once and waits.
+    // so once and waits; a lock that cannot be made says why, never "another workstation".
     void HoldFile(const QString& dbPath)
     {
         m_file = std::make_unique<DatabaseFileLock>(dbPath);
         if (m_file->TryHold())
             return;
-        Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
-        if (!m_file->Hold(kSchemaWaitMs)) {
-            m_file.reset();
-            throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
-                                                   .arg(kSchemaWaitMs / 1000));
+        if (!m_file->CannotBeMade()) {
+            Global::ShowSplashStatus(QString::fromLatin1(kWaitText));
+            if (m_file->Hold(kSchemaWaitMs))
+                return;
         }
+        const std::unique_ptr<DatabaseFileLock> failed = std::move(m_file);
+        if (failed->CannotBeMade())
+            throw failed->CannotBeMadeError();
+        throw DbError(DbErr::CouldNotLock, QStringLiteral("Een andere werkpost maakt de databank klaar en is na %1 seconden nog niet klaar.")
+                                               .arg(kSchemaWaitMs / 1000));
     }
     void Free()
     {
@@ -299,6 +303,15 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         if (!server && !QFile::exists(gDatabasePath)) {
             buildNewDatabase(gDatabasePath, open, reached);
             built = true;
+        }
+        // A file that is there already is first only looked at: nothing is written to another
+        // program's file, a newer version's database or a damaged file.
+        if (!server && !built) {
+            std::unique_ptr<Database> look = Database::OpenSqliteToLook(gDatabasePath);
+            const QString refusal = mDbUpdate::RefusalBeforeWriting(*look);
+            look->Close();
+            if (!refusal.isEmpty())
+                throw DbError(DbErr::CannotOpen, refusal);
         }
         // Opening checks the file's start; every page is checked with each backup (the daily one
         // too), which reads the whole file and would make the start as slow as the history is long.

@@ -1,3 +1,4 @@
+#include "core/util/HolderFile.h"
 #include "core/app/GlobalMain.h"
 #include "core/app/UiHooks.h"
 
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSettings>
 
 
@@ -47,7 +47,7 @@ QString& helpFile()
 }
 
 struct Instance {
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<HolderFile> lock;
     QLocalServer* server = nullptr;
     int raiseRequests = 0;
 };
@@ -152,14 +152,13 @@ bool ClaimSingleInstance(const QString& basePath, QString* error)
             *error = unwritable;
         return false;
     }
-    auto lock = std::make_unique<QLockFile>(QDir(basePath).filePath(QStringLiteral("TavoDierenHotel.lock")));
-    // A lock left by a copy that died is taken over (QLockFile checks the process); never by age.
-    lock->setStaleLockTime(0);
+    // A lock left by a copy that died (or stopped while it made the lock) is taken over; never by age.
+    auto lock = std::make_unique<HolderFile>(QDir(basePath).filePath(QStringLiteral("TavoDierenHotel.lock")), 0);
     const QString name = serverName(basePath);
-    if (!lock->tryLock(200)) {
+    if (const HolderFile::Result r = lock->Take(200); r != HolderFile::Result::Held) {
         // Only a lock held by another copy means another copy; a lock that cannot be written is
         // the folder's fault.
-        if (lock->error() != QLockFile::LockFailedError) {
+        if (r == HolderFile::Result::Failed) {
             if (error)
                 *error = unwritable;
             return false;

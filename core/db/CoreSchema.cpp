@@ -69,6 +69,8 @@ void declareUsers()
                         .GoesWith(s("UserID"), s("tblUsers"), s("ID")));
 }
 
+// The desk renames, deletes and adds languages and countries: the built-in ones go into an empty
+// table only, so a code typed over is never written again beside it.
 void declareLanguage()
 {
     Schema::Declare(TableBuilder(s("tblLanguage"), kOwner)
@@ -77,7 +79,7 @@ void declareLanguage()
                         .NotNull()
                         .Text(s("Name"))
                         .Unique({s("Code")})
-                        .MatchOn({s("Code")})
+                        .RowsIntoEmptyTable()
                         .Row({{s("Code"), s("NL")}, {s("Name"), s("Nederlands")}})
                         .Row({{s("Code"), s("EN")}, {s("Name"), s("Engels")}}));
 
@@ -99,7 +101,7 @@ void declareLanguage()
                         .Text(s("Code3"))
                         .Unique({s("Name")})
                         .Index({s("Code10")})
-                        .MatchOn({s("Code10")})
+                        .RowsIntoEmptyTable()
                         .Row({{s("Code10"), s("XX")}, {s("Name"), s("UNKNOWN")}}));
 }
 

@@ -535,6 +535,32 @@ std::unique_ptr<Database> Database::OpenSqlite(const QString& path)
     return db;
 }
 
+std::unique_ptr<Database> Database::OpenSqliteToLook(const QString& path)
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_dialect = &SqlDialect::Sqlite();
+    db->m_connection = nextConnectionName();
+    db->m_path = path;
+    db->m_readOnly = true;
+    const QString problem = db->m_dialect->FileProblem(path);
+    if (!problem.isEmpty() || !QFile::exists(path))
+        throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' kan niet gebruikt worden: %2. Het bestand blijft "
+                                                        "onaangeroerd; zet een backup terug of kies een andere datamap.")
+                                             .arg(QDir::toNativeSeparators(path), problem.isEmpty() ? QStringLiteral("het ontbreekt") : problem));
+    {
+        QSqlDatabase q = QSqlDatabase::addDatabase(db->m_dialect->DriverName(), db->m_connection);
+        q.setDatabaseName(path);
+        q.setConnectOptions(db->m_dialect->ConnectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+        if (!q.open()) {
+            const QString msg = QStringLiteral("De database '%1' kan niet geopend worden: %2").arg(path, q.lastError().text());
+            db->Close();
+            throw DbError(DbErr::CannotOpen, msg, {});
+        }
+    }
+    db->m_dialect->StartSession(*db);
+    return db;
+}
+
 void ProtectDatabaseFiles(const QString& path)
 {
     // The engine gives its journal files the mode of the database file.
@@ -1097,6 +1123,7 @@ QString Database::CiLike(const QString& expr, const QString& param) const { retu
 QString Database::CiPrefixLike(const QString& expr, const QString& param) const { return m_dialect->CiPrefixLike(expr, param); }
 QString Database::CiPrefixKey(const QString& expr) const { return m_dialect->CiPrefixKey(expr); }
 QString Database::CiSortKey(const QString& expr) const { return m_dialect->CiSortKey(expr); }
+QString Database::CiText(const QString& expr) const { return m_dialect->CiText(expr); }
 
 QString Database::CiEquals(const QString& expr, const QString& param) const
 {

@@ -128,6 +128,9 @@ public:
     // Opens (and creates when missing) a SQLite file; ":memory:" gives a private in-memory database.
     // Throws DbError with a Dutch description when it cannot.
     static std::unique_ptr<Database> OpenSqlite(const QString& path);
+    // Opens an existing SQLite file for reading only: nothing is written to it or beside it (no
+    // journal mode, no permissions), so a file not yet known to be a hotel stays as it is.
+    static std::unique_ptr<Database> OpenSqliteToLook(const QString& path);
     static std::unique_ptr<Database> OpenPostgres(const PgConfig& config);
     // The program's main database (gDB); throws DbError (CannotOpen) when none is open.
     static Database& Main();
@@ -136,6 +139,7 @@ public:
     const SqlDialect& Dialect() const { return *m_dialect; }
     QSqlDatabase Handle() const;
     QString Path() const { return m_path; }          // the SQLite file, or a description of the server
+    bool ReadOnly() const { return m_readOnly; }     // opened only to look at the file
     QString WorkSchema() const { return m_schema; }  // the server schema worked in; empty: the default
     void Close();
     bool IsOpen() const;
@@ -184,6 +188,7 @@ public:
     QString CiPrefixLike(const QString& expr, const QString& param) const;  // CiLike for a pattern with a literal start
     QString CiPrefixKey(const QString& expr) const;  // what an index keeps for CiPrefixLike; empty: no index needed
     QString CiSortKey(const QString& expr) const;  // a text column's ORDER BY key, without regard to case
+    QString CiText(const QString& expr) const;     // a made text compared without regard to case (see SqlDialect)
     QString YearOf(const QString& dateExpr) const;
     QString MonthOf(const QString& dateExpr) const;
     QString DayOf(const QString& dateExpr) const;
@@ -226,6 +231,7 @@ private:
 
     QString m_connection;
     QString m_path;
+    bool m_readOnly = false;
     const SqlDialect* m_dialect = &SqlDialect::Sqlite();
     int m_transLevel = 0;
     int m_writeLockLevel = 0;  // the level whose transaction or savepoint took the write lock; 0: none

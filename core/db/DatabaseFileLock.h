@@ -1,13 +1,16 @@
 #pragma once
-#include <QLockFile>
+#include "core/util/HolderFile.h"
+
 #include <QString>
-#include <memory>
+
+struct DbError;
 
 // The lock file beside a SQLite database ("<file>.lock"). A workstation holds it while it makes,
 // upgrades or compacts the file; every start takes it before it opens the file, so a start waits
-// until the work is done and never opens a file that is being worked on. A lock left by a
-// program that stopped is taken over once its process is gone, or when it is older than any such
-// work takes.
+// until the work is done and never opens a file that is being worked on. The lock names its
+// holder from the moment it exists: one left by a program that stopped (its process gone, or no
+// holder named) is taken over at once, one of another computer when it is older than any such
+// work takes. A lock that cannot be made is told as such, with its cause.
 class DatabaseFileLock {
 public:
     explicit DatabaseFileLock(const QString& databasePath);
@@ -16,10 +19,14 @@ public:
     // Takes the lock at once when it is free; false when another workstation holds it.
     bool TryHold() { return Hold(0); }
     void Free();
-    bool Held() const { return m_held; }
+    bool Held() const { return m_file.IsHeld(); }
+    // True when the last Hold failed because the lock file cannot be made (not another holder).
+    bool CannotBeMade() const { return m_cannotBeMade; }
+    // The error that says why the lock cannot be made (a full disk: DbErr::DiskFull).
+    DbError CannotBeMadeError() const;
 
 private:
     static constexpr int kStaleMs = 15 * 60 * 1000;
-    std::unique_ptr<QLockFile> m_file;
-    bool m_held = false;
+    HolderFile m_file;
+    bool m_cannotBeMade = false;
 };

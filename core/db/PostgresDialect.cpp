@@ -189,6 +189,8 @@ QString PostgresDialect::CiPrefixKey(const QString& expr) const { return QString
 
 // A citext comparison folds both sides at every step of a sort; the folded text is made once a row.
 QString PostgresDialect::CiSortKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
+// The concatenation of a citext column is plain text, which = would compare with its case.
+QString PostgresDialect::CiText(const QString& expr) const { return QStringLiteral("CAST(%1 AS public.CITEXT)").arg(expr); }
 
 // The catalogue is read directly: information_schema builds its views over every schema on the
 // server before it filters, and the start-up asks for each table. Names the program made are

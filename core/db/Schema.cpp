@@ -1,6 +1,8 @@
 #include "core/db/Schema.h"
 
 #include "core/db/ChangeLog.h"
+#include "core/db/DbDamage.h"
+#include "core/app/Global.h"
 
 #include "core/db/PostgresDialect.h"
 
@@ -226,6 +228,27 @@ QSet<int> rowsPresent(Database& db, const SchemaTable& t, const std::vector<int>
     return present;
 }
 
+// A first row added to a table the desk keeps: a row the desk made in its way (the same name under
+// another code) may refuse it. That row stays as the desk made it, the refusal goes to the log and
+// the start goes on; a damaged file, a lost connection or another desk's lock still stop it.
+void insertOrLeave(Database& db, const SchemaTable& t, const Params& row)
+{
+    try {
+        TransGuard one(db, true);
+        db.Insert(t.name, row);
+        one.Commit();
+    } catch (const DbError& e) {
+        if (DbDamage::Is(e) || DbErr::IsLockConflict(e.number) || e.number == DbErr::ConnectionLost)
+            throw;
+        QStringList values;
+        for (const auto& [name, value] : row)
+            values << QStringLiteral("%1=%2").arg(name, value.toString());
+        Global::LogDbError(DbError(e.number, QStringLiteral("%1: de rij (%2) werd niet toegevoegd en de tabel blijft zoals ze is: %3")
+                                                 .arg(t.name, values.join(QStringLiteral(", ")), e.description)),
+                           QStringLiteral("Schema: Ensure"));
+    }
+}
+
 // beforeWrite runs before each row written to a table that had rows (a savepoint opened only
 // when a row is missing).
 void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::function<void()>& beforeWrite = {})
@@ -236,6 +259,14 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::f
     }
     if (t.rowsWhenMadeOnly)
         return;
+    if (t.rowsIntoEmptyOnly) {
+        if (!db.Open(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(t.name)).IsEOF())
+            return;
+        if (beforeWrite)
+            beforeWrite();
+        insertFresh(db, t);
+        return;
+    }
     // Rows matched on one whole-number field (a table of numbers has a thousand) are looked up
     // in the keys read at once, not one statement a row.
     QStringList single = t.matchFields;
@@ -263,7 +294,7 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::f
                 if (name.compare(key->name, Qt::CaseInsensitive) == 0 && !present.contains(value.toLongLong())) {
                     if (beforeWrite)
                         beforeWrite();
-                    db.Insert(t.name, row);
+                    insertOrLeave(db, t, row);
                     present.insert(value.toLongLong());
                 }
         return;
@@ -299,7 +330,7 @@ void writeFirstRows(Database& db, const SchemaTable& t, bool fresh, const std::f
         }
         if (beforeWrite)
             beforeWrite();
-        db.Insert(t.name, row);
+        insertOrLeave(db, t, row);
     }
 }
 }  // namespace
@@ -396,6 +427,12 @@ TableBuilder& TableBuilder::MatchOn(const QStringList& fields)
 TableBuilder& TableBuilder::RowsWhenMadeOnly()
 {
     m_table.rowsWhenMadeOnly = true;
+    return *this;
+}
+
+TableBuilder& TableBuilder::RowsIntoEmptyTable()
+{
+    m_table.rowsIntoEmptyOnly = true;
     return *this;
 }
 

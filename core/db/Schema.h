@@ -58,6 +58,9 @@ struct SchemaTable {
     // The first rows are written only with the table itself: a catalogue the users keep (rows
     // they deleted or renamed) is theirs from then on.
     bool rowsWhenMadeOnly = false;
+    // The first rows are written into an empty table only: the desk renames and deletes them in its
+    // windows, and a start must neither write them again beside the desk's rows nor stop on them.
+    bool rowsIntoEmptyOnly = false;
     bool temporary = false;                 // lives in the connection's own temporary schema, made anew each start
     std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
 
@@ -97,6 +100,7 @@ public:
     TableBuilder& Row(const Params& values);
     TableBuilder& MatchOn(const QStringList& fields);
     TableBuilder& RowsWhenMadeOnly();
+    TableBuilder& RowsIntoEmptyTable();
     TableBuilder& Temporary();
     // Rows whose field holds the key of a deleted parentTable row are deleted with it.
     TableBuilder& GoesWith(const QString& field, const QString& parentTable, const QString& parentKey = QStringLiteral("ID"));

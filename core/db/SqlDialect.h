@@ -78,6 +78,10 @@ public:
 
     // Case-insensitive LIKE with '\' as escape character (see LikePattern).
     virtual QString CiLike(const QString& expr, const QString& param) const = 0;
+    // A text made in a statement (codes joined with ||) as a value compared without regard to case,
+    // the way a case-insensitive column compares: with such a column on the other side of = or IN
+    // the comparison ignores case and still uses the column's index.
+    virtual QString CiText(const QString& expr) const = 0;
     // What an ORDER BY on a text column sorts by: without regard to case, and cheap to compare.
     virtual QString CiSortKey(const QString& expr) const = 0;
 

@@ -155,7 +155,7 @@ void SqliteDialect::StartSession(Database& db) const
 {
     registerFunctions(db.Handle());
     QSqlQuery q(db.Handle());
-    if (db.Path() != QLatin1String(":memory:"))
+    if (db.Path() != QLatin1String(":memory:") && !db.ReadOnly())
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
@@ -261,6 +261,7 @@ QString SqliteDialect::CiPrefixLike(const QString& expr, const QString& param) c
 QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLiteral("tavo_lower(%1), %1").arg(expr); }
 
 QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
+QString SqliteDialect::CiText(const QString& expr) const { return QStringLiteral("(%1) COLLATE NOCASE").arg(expr); }
 
 bool SqliteDialect::TableExists(Database& db, const QString& name) const
 {

@@ -25,6 +25,7 @@ public:
     QString WeekdayOf(const QString& dateExpr) const override;
     QString CiLike(const QString& expr, const QString& param) const override;
     QString CiSortKey(const QString& expr) const override;
+    QString CiText(const QString& expr) const override;
     QString CiPrefixLike(const QString& expr, const QString& param) const override;
     QString CiPrefixKey(const QString& expr) const override;
     bool TableExists(Database& db, const QString& name) const override;

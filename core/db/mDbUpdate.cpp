@@ -152,6 +152,25 @@ QString Refusal(Database& db)
         .arg(QDir::toNativeSeparators(db.Path()), QStringList(foreign.mid(0, 5)).join(QStringLiteral(", ")));
 }
 
+QString RefusalBeforeWriting(Database& db)
+{
+    if (QString refusal = Refusal(db); !refusal.isEmpty())
+        return refusal;
+    // Each table's first row is read from the table itself (a row of * is in no index): a damaged
+    // file stops the start here, while it is still only looked at.
+    for (const SchemaTable& t : Schema::Tables()) {
+        if (t.temporary)
+            continue;
+        try {
+            db.Open(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(t.name));
+        } catch (const DbError& e) {
+            if (e.number != DbErr::TableNotFound)
+                throw;
+        }
+    }
+    return {};
+}
+
 bool PrepareTables(Database& db, const std::function<void(const char*)>& reached)
 {
     auto at = [&](const char* point) {
@@ -386,7 +405,8 @@ void AddWordToDictionary(Database& db, const QString& wordCode, const QString& t
     const QString suffix = QLatin1Char('_') + wordCode.toUpper();
     try {
         db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) SELECT L.Code || :pSuffix, :pText FROM tblLanguage L "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE D.Code = L.Code || :pSuffix2)"),
+                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE D.Code = ")
+                       + db.CiText(QStringLiteral("L.Code || :pSuffix2")) + QStringLiteral(")"),
                    {{QStringLiteral(":pSuffix"), suffix}, {QStringLiteral(":pText"), text}, {QStringLiteral(":pSuffix2"), suffix}});
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddWordToDictionary"));

@@ -47,6 +47,10 @@ bool IsNewDatabase(Database& db);
 // database a newer version of the program has upgraded (both versions named), or one that holds
 // another program's tables and none of a hotel. "" when it may go on. Throws DbError.
 QString Refusal(Database& db);
+// The same, asked of a file opened only to look at it (Database::OpenSqliteToLook), before anything
+// is written to it; it also reads the start of every table, so that a damaged file is found while
+// it is only looked at. Throws DbError (a damaged file among them).
+QString RefusalBeforeWriting(Database& db);
 // Records every update as done on a database this program has just created, "200703.G" included.
 void RecordNewDatabase(Database& db);
 // Creates what is missing of the declared tables in one write transaction and, on a new database,

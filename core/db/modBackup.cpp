@@ -472,8 +472,11 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
         if (!fi.exists())
             throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(path)));
         DatabaseFileLock starting(path);
-        if (!starting.Hold(kStartWaitMs))
+        if (!starting.Hold(kStartWaitMs)) {
+            if (starting.CannotBeMade())
+                throw starting.CannotBeMadeError();
             throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
+        }
         std::unique_ptr<Database> conn = Database::OpenSqlite(path);
         if (conn->TableExists(QStringLiteral("tblSessions"))
             && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),

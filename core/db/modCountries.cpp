@@ -5,6 +5,7 @@
 #include "core/db/mDbUpdates.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTextStream>
 
@@ -78,6 +79,49 @@ QList<CountryRow> ReadCountryList(const QString& csvPath)
     return rows;
 }
 
+namespace {
+// Rows of one code (a second row typed in the country window) become one before the list renames
+// them, or both would be given the list's one name: the row already named as the list names it
+// stays, else the first; a nationality it lacks comes from the others. Customers and invoices
+// keep the country as text, so no other row points at the rows that go.
+void mergeCodes(Database& db, const QList<CountryRow>& list)
+{
+    QHash<QString, QString> listName;
+    for (const CountryRow& r : list)
+        listName.insert(r.code, r.name);
+    QStringList codes;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT UPPER(TRIM(Code10)) FROM tblCountries WHERE TRIM(Code10) <> '' "
+                                               "GROUP BY UPPER(TRIM(Code10)) HAVING COUNT(*) > 1"));
+         !rs.IsEOF(); rs.MoveNext())
+        codes << rs.Value(0).toString();
+    for (const QString& code : codes) {
+        const Params byCode = {{QStringLiteral(":pCode"), code}};
+        Recordset rows = db.Open(QStringLiteral("SELECT ID, Name, Nat FROM tblCountries WHERE UPPER(TRIM(Code10)) = :pCode ORDER BY ID"), byCode);
+        qint64 keep = 0;
+        QString nat;
+        const QString wanted = listName.value(code);
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+            if (keep == 0 || (!wanted.isEmpty() && rows.Text(QStringLiteral("Name")).compare(wanted, Qt::CaseInsensitive) == 0))
+                keep = rows.Long(QStringLiteral("ID"));
+        }
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+            const QString n = rows.Text(QStringLiteral("Nat")).trimmed();
+            if (rows.Long(QStringLiteral("ID")) == keep && !n.isEmpty()) {
+                nat = n;
+                break;
+            }
+            if (nat.isEmpty())
+                nat = n;
+        }
+        db.Execute(QStringLiteral("DELETE FROM tblCountries WHERE UPPER(TRIM(Code10)) = :pCode AND ID <> :pID"),
+                   {{QStringLiteral(":pCode"), code}, {QStringLiteral(":pID"), keep}});
+        if (!nat.isEmpty())
+            db.Execute(QStringLiteral("UPDATE tblCountries SET Nat = :pNat WHERE ID = :pID AND (Nat IS NULL OR TRIM(Nat) = '')"),
+                       {{QStringLiteral(":pNat"), nat}, {QStringLiteral(":pID"), keep}});
+    }
+}
+}
+
 bool UpdatetblCountries(Database& db, const QString& csvPath)
 {
     Global::ShowSplashStatus(QStringLiteral("performing Update tblCountries"));
@@ -94,6 +138,7 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
                 "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name)"));
         };
         removeDuplicates();
+        mergeCodes(db, list);
         for (const CountryRow& r : list) {
             // A blank name in the list never blanks a name in the table; a country the table lacks
             // is still added, and the check below then refuses the nameless row.

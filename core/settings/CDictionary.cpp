@@ -78,8 +78,8 @@ QString CDictionary::Text(const QString& wordCode, const QString& defaultText)
     if (!m_loaded)
         Load();
     const QString code = NormaliseCode(wordCode);
-    // The key is compared exactly: a language set in lower case finds nothing.
-    QString answer = m_words.value(m_language + QLatin1Char('_') + code).trimmed();
+    // Codes are kept in upper case, whatever case the language or the word was typed in.
+    QString answer = m_words.value((m_language + QLatin1Char('_') + code).toUpper()).trimmed();
     if (answer.isEmpty()) {
         answer = defaultText.isEmpty() ? ProperCase(code) : defaultText;
         // The cache is not reloaded, so remember what was added to write it once.

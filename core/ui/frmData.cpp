@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/ui/TableGrid.h"
+#include "core/db/TypedRows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,6 +48,14 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
                             {QStringLiteral("Text"), QStringLiteral("Tekst"), true}},
                            this);
     m_grid->windowName = QStringLiteral("frmData");
+    // Word codes are kept in upper case; a code needs its own row.
+    m_grid->transform = [](int column, const QString& v) { return column == 1 ? v.toUpper() : v; };
+    m_grid->check = [](Database& db, qint64 id, const QVariantMap& row) {
+        return TypedRows::Refusal(db, QStringLiteral("tblDictionary"), id, row, TypedRows::Word(), QStringLiteral("een woord"));
+    };
+    // Enter belongs to the grid: no button of the window is pressed by it.
+    for (QPushButton* b : {cmdCreate, cmdClose})
+        b->setAutoDefault(false);
     // The code is read whole; the text takes what it leaves.
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -86,6 +95,9 @@ void frmData::showEvent(QShowEvent* e)
 
 void frmData::Form_Activate()
 {
+    // Words typed and not stored yet stay as they are on the screen.
+    if (m_grid->HasTyping())
+        return;
     const int nl = DBCombo1->findData(QStringLiteral("NL"), Qt::UserRole, Qt::MatchFixedString);
     if (nl >= 0)
         DBCombo1->setCurrentIndex(nl);
@@ -94,6 +106,7 @@ void frmData::Form_Activate()
 
 void frmData::RefreshGrid(const QString& langCode)
 {
+    m_shown = langCode;
     try {
         if (!gDB)
             return;
@@ -107,14 +120,31 @@ void frmData::RefreshGrid(const QString& langCode)
 
 void frmData::DBCombo1_Click(const QString& langCode)
 {
+    // Another language is shown only once the words typed are stored.
+    if (!m_grid->SaveAll()) {
+        const int shown = DBCombo1->findData(m_shown, Qt::UserRole, Qt::MatchFixedString);
+        if (shown >= 0)
+            DBCombo1->setCurrentIndex(shown);
+        return;
+    }
     const int i = DBCombo1->findData(langCode, Qt::UserRole, Qt::MatchFixedString);
     if (i >= 0)
         DBCombo1->setCurrentIndex(i);
     RefreshGrid(langCode);
 }
 
+void frmData::done(int result)
+{
+    if (!m_grid->SaveAll())
+        return;
+    QDialog::done(result);
+}
+
 void frmData::cmdCreate_Click()
 {
+    // The words typed are written first: the list is read again afterwards.
+    if (!m_grid->SaveAll())
+        return;
     Global::CreateWords();
     RefreshGrid(CurrentLanguage());
 }
@@ -138,7 +168,7 @@ bool frmData::DeleteRow(int row)
             return false;
         }
         gDB->Execute(QStringLiteral("DELETE FROM tblDictionary WHERE Code IN (SELECT ")
-                         + gDB->Concat({QStringLiteral("Code"), QStringLiteral("'_'"), QStringLiteral(":pCode")})
+                         + gDB->CiText(gDB->Concat({QStringLiteral("Code"), QStringLiteral("'_'"), QStringLiteral(":pCode")}))
                          + QStringLiteral(" FROM tblLanguage)"),
                      {{QStringLiteral(":pCode"), word}});
         guard.Commit();

@@ -32,6 +32,9 @@ public:
     QPushButton* cmdClose = nullptr;
     QGroupBox* Frame1 = nullptr;
 
+    // Closing writes the rows typed; a row that cannot be written keeps the window open with it.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -39,4 +42,5 @@ protected:
 private:
     void Form_Load();
     TableGrid* m_grid = nullptr;
+    QString m_shown;  // the language the grid shows
 };

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/ui/TableGrid.h"
+#include "core/db/TypedRows.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -54,18 +55,25 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
                                  {QStringLiteral("Nat"), QStringLiteral("Nationaliteit"), true}},
                                 this);
     m_countries->windowName = QStringLiteral("frmData2");
-    m_countries->transform = [](int, const QString& v) { return v.toUpper(); };
+    m_countries->transform = [](int, const QString& v) { return v.trimmed().toUpper(); };
+    m_countries->check = [](Database& db, qint64 id, const QVariantMap& row) {
+        return TypedRows::Refusal(db, QStringLiteral("tblCountries"), id, row, TypedRows::Country(), QStringLiteral("een land"));
+    };
     m_languages = new TableGrid(DBGrid2, QStringLiteral("tblLanguage"),
                                 {{QStringLiteral("ID"), QStringLiteral("ID"), false},
                                  {QStringLiteral("Code"), QStringLiteral("Code"), true},
                                  {QStringLiteral("Name"), QStringLiteral("Naam"), true}},
                                 this);
     m_languages->windowName = QStringLiteral("frmData2");
-    m_languages->transform = [](int column, const QString& v) { return column == 1 ? v.toUpper() : v; };
+    m_languages->transform = [](int column, const QString& v) { return column == 1 ? v.trimmed().toUpper() : v; };
+    m_languages->check = [](Database& db, qint64 id, const QVariantMap& row) {
+        return TypedRows::Refusal(db, QStringLiteral("tblLanguage"), id, row, TypedRows::Language(), QStringLiteral("een taal"));
+    };
     DBGrid2->setItemDelegateForColumn(1, new UpperCaseDelegate(DBGrid2));
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    cmdClose->setAutoDefault(false);
     // The countries have five columns to show, the languages two; the names take what is left.
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 3);
@@ -80,8 +88,20 @@ void frmData2::showEvent(QShowEvent* e)
     Form_Activate();
 }
 
+void frmData2::done(int result)
+{
+    const bool countries = m_countries->SaveAll();
+    const bool languages = m_languages->SaveAll();
+    if (!countries || !languages)
+        return;
+    QDialog::done(result);
+}
+
 void frmData2::Form_Activate()
 {
+    // Rows typed and not stored yet stay as they are on the screen.
+    if (m_countries->HasTyping() || m_languages->HasTyping())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_countries->Load(QStringLiteral("SELECT * FROM tblCountries ORDER BY Name"));

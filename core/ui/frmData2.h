@@ -20,6 +20,9 @@ public:
     QTableWidget* DBGrid2 = nullptr;  // languages
     QPushButton* cmdClose = nullptr;
 
+    // Closing writes the rows typed; a row that cannot be written keeps the window open with it.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

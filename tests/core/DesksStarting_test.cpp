@@ -84,6 +84,31 @@ int runDesk()
     return 0;
 }
 
+// A file's bytes and rights as they were, to see that a start left them so.
+struct FileAsIs {
+    QString path;
+    QByteArray bytes;
+    QFileDevice::Permissions rights;
+    explicit FileAsIs(const QString& p) : path(p)
+    {
+        if (path.isEmpty())
+            return;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        rights = f.permissions();
+    }
+    void Verify() const
+    {
+        if (path.isEmpty())
+            return;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll() == bytes, "the file's bytes changed");
+        QCOMPARE(f.permissions(), rights);
+    }
+};
+
 QStringList tablesOf(Database& db)
 {
     QStringList out;
@@ -353,7 +378,24 @@ private slots:
         options = deskOptions(base.path(), serverConfig());
         QStringList before;
         qint64 rows = 0;
-        if (foreign) {
+        if (foreign && !server) {
+            // Another program's file, made as that program makes it: its own journal, its own rights.
+            QDir().mkpath(QFileInfo(file()).path());
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"otherProgram"_s);
+                other.setDatabaseName(file());
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec(u"CREATE TABLE orders (id INTEGER PRIMARY KEY, item VARCHAR(20))"_s));
+                QVERIFY(q.exec(u"INSERT INTO orders (id, item) VALUES (1, 'thee'), (2, 'koffie')"_s));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(u"otherProgram"_s);
+            QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            std::unique_ptr<Database> db = Database::OpenSqliteToLook(file());
+            before = tablesOf(*db);
+            db->Close();
+        } else if (foreign) {
             QDir().mkpath(QFileInfo(file()).path());
             std::unique_ptr<Database> db = otherDesk();
             QSqlQuery q(db->Handle());
@@ -371,9 +413,11 @@ private slots:
             rows = db->Scalar(u"SELECT COUNT(*) FROM tblHotelParams"_s).toLongLong();
             db->Close();
         }
+        const FileAsIs kept(server ? QString() : file());
         const Global::StartReport r = start();
         QVERIFY(!r.ok);
         QCOMPARE(Msg::History().size(), 1);
+        kept.Verify();
         if (!foreign) {
             QVERIFY2(r.endMessage.contains(u"9.9.9"_s) && r.endMessage.contains(AppVersion::Text()), qPrintable(r.endMessage));
         } else {
@@ -394,7 +438,52 @@ private slots:
         db->Close();
     }
 
-    // A hotel file with its second page overwritten: the start ends with one message.
+    // The lock beside the file, left by a start stopped the moment it made it, or one that cannot
+    // be made: the start neither waits for another workstation nor names one.
+    void upgradeLockLeftOrUnmakeable_data()
+    {
+        QTest::addColumn<bool>("makeable");
+        QTest::newRow("left empty by a stopped start") << true;
+        QTest::newRow("cannot be made") << false;
+    }
+    void upgradeLockLeftOrUnmakeable()
+    {
+        QFETCH(bool, makeable);
+        if (server)
+            QSKIP("a server database takes its lock in the server");
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        const QString lock = file() + u".lock"_s;
+        {
+            QFile left(lock);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        // The lock's holder file cannot be written where a folder stands under its name.
+        const QString blocker = lock + u".holder."_s + QString::number(QCoreApplication::applicationPid());
+        if (!makeable)
+            QVERIFY(QDir().mkpath(blocker));
+        QElapsedTimer clock;
+        clock.start();
+        const Global::StartReport r = start();
+        QVERIFY(clock.elapsed() < 60 * 1000);
+        QVERIFY(!r.splashTexts.join(u'|').contains(u"Een andere werkpost"_s));
+        if (makeable) {
+            QVERIFY2(r.ok, qPrintable(r.endMessage));
+            end();
+            QVERIFY(!QFile::exists(lock));
+        } else {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.endMessage.contains(u"De vergrendeling '"_s) && !r.endMessage.contains(u"Een andere werkpost"_s), qPrintable(r.endMessage));
+            QCOMPARE(Msg::History().size(), 1);
+            QDir(blocker).removeRecursively();
+        }
+    }
+
+    // A hotel file with its second page overwritten: the start ends with one message, and the file
+    // keeps its bytes and rights.
     void damagedFileOneMessage()
     {
         if (server)
@@ -404,6 +493,17 @@ private slots:
         makeHotel();
         if (QTest::currentTestFailed())
             return;
+        // As a copy from elsewhere brings it: a rollback journal and rights for everyone to read.
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"copied"_s);
+            copy.setDatabaseName(file());
+            QVERIFY(copy.open());
+            QSqlQuery q(copy);
+            QVERIFY(q.exec(u"PRAGMA journal_mode=DELETE"_s));
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase(u"copied"_s);
+        QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QFile f(file());
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.seek(4096));
@@ -412,8 +512,10 @@ private slots:
             noise[i] = char((i * 7919 + 13) % 251);
         f.write(noise);
         f.close();
+        const FileAsIs kept(file());
         const Global::StartReport r = start();
         QVERIFY(!r.ok);
+        kept.Verify();
         QVERIFY2(Msg::History().size() == 1, qPrintable(r.endMessage + u" / "_s + QString::number(Msg::History().size()) + u" / "_s + Msg::History().value(1).text));
     }
 };

@@ -297,6 +297,39 @@ private slots:
         QVERIFY(!db.TableExists(s("tblBroken")));
     }
 
+    // A first row that a row of the desk refuses (its name under another code) is left out and
+    // noted in the log; the table stays as the desk made it and the start goes on.
+    void firstRowRefusedByTheDesksRowsIsLeft()
+    {
+        TestEnv env(false);
+        Database& db = env.db();
+        const auto declare = [] {
+            Schema::Declare(TableBuilder(s("tblKinds"), s("test"))
+                                .Id()
+                                .Text(s("Code"))
+                                .TextCi(s("Name"))
+                                .Unique({s("Name")})
+                                .MatchOn({s("Code")})
+                                .Row({{s("Code"), s("XX")}, {s("Name"), s("UNKNOWN")}})
+                                .Row({{s("Code"), s("YY")}, {s("Name"), s("OTHER")}}));
+        };
+        declare();
+        Schema::Ensure(db);
+        db.Execute(s("UPDATE tblKinds SET Code = 'ZZ' WHERE Code = 'XX'"));
+        db.Execute(s("DELETE FROM tblKinds WHERE Code = 'YY'"));
+        try {
+            Schema::Ensure(db);
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.description));
+        }
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblKinds WHERE Code = 'ZZ' AND Name = 'UNKNOWN'")), qint64(1));
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblKinds WHERE Code = 'YY'")), qint64(1));  // the one it could write
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblKinds")), qint64(2));
+        QFile log(QDir(env.dataPath()).filePath(s("err_app.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(s("tblKinds: de rij (Code=XX, Name=UNKNOWN) werd niet toegevoegd")));
+    }
+
     // A start on a whole server database asks nothing of a table another desk is writing in: no
     // index is made again, also not one whose long name the server keeps cut short, so the start
     // waits for no lock. (SQLite has one writer at a time: a start waits for it in any case.)
@@ -364,7 +397,7 @@ private slots:
         QVERIFY(db.Dialect().IndexExists(db, s("tblRents"), s("ix_tblrents_bookingid")));
 
         QVERIFY(db.FieldNames(s("tblLanguage")).contains(s("Name"), Qt::CaseInsensitive));
-        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblLanguage")), qint64(3));  // NL kept once, FR kept, EN added
+        QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblLanguage")), qint64(2));  // the hotel's own languages: NL and FR kept, nothing added
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM dbUpdate WHERE id = 'params'")), qint64(1));
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM tblGetallen")), qint64(core::kNumbersSeeded + 1));
         QCOMPARE(count(db, s("SELECT COUNT(DISTINCT nummer) FROM tblGetallen")), qint64(core::kNumbersSeeded + 1));

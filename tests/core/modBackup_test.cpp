@@ -440,6 +440,43 @@ private slots:
         QVERIFY(leftovers(file.dir.path()).isEmpty());
     }
 
+    // The start lock beside the file, left empty by a start stopped the moment it made it, or one
+    // that cannot be made: the compaction neither waits for nor names another computer.
+    void compactionWithTheStartLockLeftOrUnmakeable_data()
+    {
+        QTest::addColumn<bool>("makeable");
+        QTest::newRow("left empty by a stopped start") << true;
+        QTest::newRow("cannot be made") << false;
+    }
+    void compactionWithTheStartLockLeftOrUnmakeable()
+    {
+        QFETCH(bool, makeable);
+        if (TestDb::WantsPostgres())
+            QSKIP("compaction is the SQLite file's");
+        TestEnv env(false);
+        FileDb file;
+        file.db->Close();
+        {
+            QFile left(file.path + QStringLiteral(".lock"));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        // The lock's holder file cannot be written where a folder stands under its name.
+        if (!makeable)
+            QVERIFY(QDir().mkpath(file.path + QStringLiteral(".lock.holder.") + QString::number(QCoreApplication::applicationPid())));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(modTempDB::CompactDatabase(file.path), makeable);
+        QVERIFY(clock.elapsed() < 30 * 1000);
+        QCOMPARE(rowsIn(file.path), 500);
+        if (makeable) {
+            QCOMPARE(env.Messages(), QStringList{modBackup::kMsgCompacted});
+            QVERIFY(!QFile::exists(file.path + QStringLiteral(".lock")));
+        } else {
+            QVERIFY2(env.Messages().join('\n').contains(QStringLiteral("De vergrendeling '")), qPrintable(env.Messages().join('\n')));
+            QVERIFY(!env.Messages().join('\n').contains(QStringLiteral("andere computer")));
+        }
+    }
+
     // A failed backup says in Dutch what the desk can do about it, with the engine's own text
     // after it for the log; the automatic and the manual backup alike. Nothing that looks like a
     // backup is left.
