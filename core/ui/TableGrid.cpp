@@ -6,6 +6,7 @@
 #include "core/db/Schema.h"
 #include "core/app/MessageService.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -78,29 +79,96 @@ void TableGrid::Edit(int row, int column, const QString& typed)
 {
     if (column < 0 || column >= m_columns.size() || !m_columns[column].editable)
         return;
-    const QString value = transform ? transform(column, typed) : typed;
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item)
+        return;
+    // The cell shows the value as it will be stored, and waits as typed until it is.
+    m_loading = true;
+    item->setText(transform ? transform(column, typed) : typed);
+    item->setData(kTableGridPending, true);
+    QFont font = item->font();
+    font.setItalic(true);
+    item->setFont(font);
+    m_loading = false;
+    SavePending();
+}
+
+bool TableGrid::HasPending() const
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (const QTableWidgetItem* item = m_grid->item(r, c); item && item->data(kTableGridPending).toBool())
+                return true;
+    return false;
+}
+
+bool TableGrid::SavePending()
+{
+    // The cells typed and not stored yet, by row: one row's fields are written together.
+    struct RowTyping {
+        qint64 id = 0;
+        Params typed;
+        QVariantMap read;
+        QStringList captions;
+    };
+    QList<RowTyping> rows;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        RowTyping t{RowId(r), {}, {}, {}};
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QTableWidgetItem* item = m_grid->item(r, c);
+            if (!item || !item->data(kTableGridPending).toBool())
+                continue;
+            t.typed.append({m_columns[c].field, item->text()});
+            t.read.insert(m_columns[c].field, item->data(kTableGridRead));
+        }
+        if (!t.typed.isEmpty())
+            rows.append(t);
+    }
+    if (rows.isEmpty())
+        return true;
+    QStringList told;
     try {
         Database& db = Database::Main();
-        const qint64 id = RowId(row);
-        if (id == 0) {
-            db.Insert(m_table, {{m_columns[column].field, value}});
-        } else {
-            // Written only while the cell's value as read is still stored.
-            const QTableWidgetItem* item = m_grid->item(row, column);
-            TransGuard guard(db, true);
-            const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, m_table, QStringLiteral("ID"), id, {{m_columns[column].field, value}},
-                                                              {{m_columns[column].field, item ? item->data(kTableGridRead) : QVariant()}});
-            guard.Commit();
-            const auto caption = [this, column](const QString&) { return m_columns[column].caption; };
+        TransGuard guard(db, true);
+        for (const RowTyping& t : rows) {
+            if (t.id == 0) {
+                db.Insert(m_table, t.typed);
+                continue;
+            }
+            // Written only while each cell's value as read is still stored.
+            const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, m_table, QStringLiteral("ID"), t.id, t.typed, t.read);
+            const auto caption = [this](const QString& field) {
+                for (const Column& c : m_columns)
+                    if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+                        return c.caption;
+                return field;
+            };
             if (o.gone)
-                Msg::Box(RowMerge::GoneMessage(QStringLiteral("deze rij")), QString(), Msg::Ok, Msg::Warning);
+                told << QStringLiteral("Deze rij werd intussen op een andere werkpost gewist; er werd niets bewaard en niets opnieuw "
+                                       "aangemaakt. Het venster toont wat bewaard is.");
             else if (!o.conflicts.isEmpty())
-                Msg::Box(RowMerge::CellHeldMessage(QStringLiteral("deze rij"), o.conflicts, caption), QString(), Msg::Ok, Msg::Warning);
+                told << RowMerge::CellHeldMessage(QStringLiteral("deze rij"), o.conflicts, caption);
         }
+        guard.Commit();
     } catch (const DbError& e) {
-        Global::HandlerError(windowName, QStringLiteral("DBGrid_AfterColUpdate"), e.number, e.description);
+        if (e.number != DbErr::CommitUnknown) {
+            // Nothing was stored: the typing stays in its cells, marked, for the next change or
+            // the window's close.
+            Msg::Box(QStringLiteral("Uw wijziging werd niet bewaard; wat u typte, staat nog op het scherm en wordt bewaard bij uw "
+                                    "volgende wijziging of als u het venster sluit.\n%1: %2")
+                         .arg(e.number)
+                         .arg(e.description),
+                     windowName + QStringLiteral(": DBGrid_AfterColUpdate"), Msg::Ok, Msg::Critical);
+            return false;
+        }
+        // Perhaps stored: the grid shows what is, so that nothing is stored twice.
+        Msg::Box(QStringLiteral("Uw wijziging werd mogelijk toch bewaard; het venster toont nu wat bewaard is.\n%1: %2").arg(e.number).arg(e.description),
+                 windowName + QStringLiteral(": DBGrid_AfterColUpdate"), Msg::Ok, Msg::Warning);
     }
+    for (const QString& text : told)
+        Msg::Box(text, QString(), Msg::Ok, Msg::Warning);
     Reload();
+    return true;
 }
 
 bool TableGrid::DeleteRow(int row)

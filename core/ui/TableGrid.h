@@ -12,6 +12,8 @@ class QTableWidgetItem;
 // resized by the user.
 // The role under which a cell keeps its value as read.
 inline constexpr int kTableGridRead = Qt::UserRole + 1;
+// The role that marks a cell typed but not stored yet (shown in italics).
+inline constexpr int kTableGridPending = Qt::UserRole + 2;
 
 class TableGrid : public QObject {
     Q_OBJECT
@@ -27,8 +29,14 @@ public:
     void Load(const QString& sql, const Params& params = {});
     void Reload() { Load(m_sql, m_params); }
     // Writes a value typed into a cell: the transform first, then the row's field (a new row on
-    // the last, empty row). Errors show the handler's message and reload the grid.
+    // the last, empty row), with every cell still waiting to be stored (SavePending).
     void Edit(int row, int column, const QString& value);
+    // Writes the cells typed and not stored yet, in one write transaction, each only over the value
+    // it read, then shows what is stored. When the write fails nothing is stored: the cells keep
+    // their typing, marked, the user is told so, and the answer is false. A write whose outcome is
+    // unknown shows what is stored instead, so that nothing is stored twice.
+    bool SavePending();
+    bool HasPending() const;
     // Deletes the row's record while it is stored as the grid read it (in the caller's
     // transaction, when there is one); answers false when the row has none, or when another desk
     // changed or deleted it meanwhile (nothing deleted). Throws DbError.

@@ -97,6 +97,7 @@ void frmData::RefreshGrid(const QString& langCode)
     try {
         if (!gDB)
             return;
+        m_shownLanguage = langCode;
         m_grid->Load(QStringLiteral("SELECT ID, Code, [Text] FROM tblDictionary WHERE ") + gDB->CiLike(QStringLiteral("Code"), QStringLiteral(":pCode"))
                          + QStringLiteral(" ORDER BY Code"),
                      {{QStringLiteral(":pCode"), LikePattern(langCode + QLatin1Char('_'), false) + QLatin1Char('%')}});
@@ -107,6 +108,13 @@ void frmData::RefreshGrid(const QString& langCode)
 
 void frmData::DBCombo1_Click(const QString& langCode)
 {
+    // Typing not stored keeps the language it was typed in.
+    if (!m_grid->SavePending()) {
+        const int shown = DBCombo1->findData(m_shownLanguage, Qt::UserRole, Qt::MatchFixedString);
+        if (shown >= 0)
+            DBCombo1->setCurrentIndex(shown);
+        return;
+    }
     const int i = DBCombo1->findData(langCode, Qt::UserRole, Qt::MatchFixedString);
     if (i >= 0)
         DBCombo1->setCurrentIndex(i);
@@ -115,6 +123,8 @@ void frmData::DBCombo1_Click(const QString& langCode)
 
 void frmData::cmdCreate_Click()
 {
+    if (!m_grid->SavePending())
+        return;
     Global::CreateWords();
     RefreshGrid(CurrentLanguage());
 }
@@ -122,7 +132,7 @@ void frmData::cmdCreate_Click()
 bool frmData::DeleteRow(int row)
 {
     const QString code = m_grid->Text(row, 1);
-    if (m_grid->RowId(row) == 0)
+    if (m_grid->RowId(row) == 0 || !m_grid->SavePending())
         return false;
     if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?"), QString(), Msg::Ok | Msg::Cancel,
                  Msg::Question)
@@ -147,6 +157,13 @@ bool frmData::DeleteRow(int row)
     }
     m_grid->Reload();
     return true;
+}
+
+void frmData::done(int result)
+{
+    // Typing whose save failed keeps the window open, however it is closed.
+    if (m_grid->SavePending())
+        QDialog::done(result);
 }
 
 void frmData::keyPressEvent(QKeyEvent* e)

@@ -35,8 +35,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void done(int result) override;
 
 private:
     void Form_Load();
     TableGrid* m_grid = nullptr;
+    QString m_shownLanguage;
 };

@@ -97,6 +97,13 @@ void frmData2::Form_Activate()
     QApplication::restoreOverrideCursor();
 }
 
+void frmData2::done(int result)
+{
+    // Typing whose save failed keeps the window open, however it is closed.
+    if (m_countries->SavePending() && m_languages->SavePending())
+        QDialog::done(result);
+}
+
 bool frmData2::eventFilter(QObject* watched, QEvent* e)
 {
     if ((watched == DBGrid1 || watched == DBGrid2) && e->type() == QEvent::FocusIn)

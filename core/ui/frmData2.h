@@ -23,6 +23,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void done(int result) override;
 
 private:
     TableGrid* m_countries = nullptr;

@@ -1,5 +1,6 @@
 #include "core/ui/TableGrid.h"
 #include "core/ui/frmData2.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -49,6 +50,73 @@ private slots:
         QVERIFY(line);
         QTest::keyClicks(line, QStringLiteral("de"));
         QCOMPARE(line->text(), QStringLiteral("DE"));
+    }
+
+    // A cell whose write fails keeps what was typed, marked, and the user is told so; closing the
+    // window while it still fails keeps it open; the next write stores the typing once. A COMMIT
+    // whose answer alone was lost counts as stored.
+    void failedCellStaysTyped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("newRow");
+        for (const SaveFailure::Kind k : SaveFailure::All())
+            for (const bool newRow : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(SaveFailure::Name(k)),
+                                                                      newRow ? QStringLiteral("new country") : QStringLiteral("country name"))))
+                    << int(k) << newRow;
+    }
+    void failedCellStaysTyped()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, newRow);
+        const auto k = SaveFailure::Kind(kind);
+        if (!SaveFailure::Possible(k))
+            QSKIP("a SQLite file has no server connection to end");
+        TestEnv env;
+        env.db().Execute(QStringLiteral("INSERT INTO tblCountries (Code2, Name) VALUES ('NL', 'NEDERLAND')"));
+        const int countries = env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries")).toInt();
+        frmData2 w;
+        w.show();
+        TableGrid& g = *w.Countries();
+        int row = g.RowCount();
+        for (int r = 0; !newRow && r < g.RowCount(); ++r)
+            if (g.Text(r, 4) == QStringLiteral("NEDERLAND"))
+                row = r;
+        QVERIFY(row < g.RowCount() || newRow);
+        const auto stored = [&] { return env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE Name = 'HOLLAND'")).toInt(); };
+        SaveFailure::Armed failing(env.db(), env.OpenAnother());
+        failing.Arm(k);
+        env.ClearMessages();
+        g.Edit(row, 4, QStringLiteral("holland"));
+        if (k == SaveFailure::Kind::AnswerLost) {
+            failing.Disarm();
+            QCOMPARE(env.Messages(), QStringList());
+            QCOMPARE(stored(), 1);
+            QVERIFY(!g.HasPending());
+            w.close();
+            QVERIFY(!w.isVisible());
+            QCOMPARE(stored(), 1);
+            return;
+        }
+        QCOMPARE(stored(), 0);
+        QCOMPARE(g.Text(row, 4), QStringLiteral("HOLLAND"));
+        QVERIFY(g.HasPending());
+        QVERIFY(w.DBGrid1->item(row, 4)->font().italic());
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(QStringLiteral("staat nog op het scherm")), qPrintable(env.Messages().first()));
+        if (k == SaveFailure::Kind::Held) {
+            // Still held: closing keeps the window and the typing.
+            env.ClearMessages();
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(w.isVisible());
+            QCOMPARE(g.Text(row, 4), QStringLiteral("HOLLAND"));
+            QCOMPARE(env.Messages().size(), 1);
+        }
+        failing.Disarm();
+        w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored(), 1);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries")).toInt(), countries + (newRow ? 1 : 0));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "core/ui/TableGrid.h"
 #include "core/ui/frmData.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
+
+#include <QComboBox>
 
 class frmDataTest : public QObject {
     Q_OBJECT
@@ -76,6 +79,59 @@ private slots:
         QCOMPARE(Count(env.db(), QStringLiteral("%")), 1);
         QVERIFY2(!env.Messages().isEmpty() && env.Messages().last().contains(QStringLiteral("gewist")), qPrintable(env.Messages().join('\n')));
         QCOMPARE(w.Grid()->RowCount(), 1);
+    }
+
+    // A word whose write fails stays typed and marked; another language or the window's close
+    // (Esc) waits for it while it still fails; the next write stores it once, and a lost answer to
+    // a stored COMMIT counts as stored.
+    void failedWordStaysTyped_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const SaveFailure::Kind k : SaveFailure::All())
+            QTest::newRow(SaveFailure::Name(k)) << int(k);
+    }
+    void failedWordStaysTyped()
+    {
+        QFETCH(int, kind);
+        const auto k = SaveFailure::Kind(kind);
+        if (!SaveFailure::Possible(k))
+            QSKIP("a SQLite file has no server connection to end");
+        TestEnv env;
+        env.db().Execute(QStringLiteral("DELETE FROM tblLanguage"));
+        env.db().Execute(QStringLiteral("INSERT INTO tblLanguage (Code, Name) VALUES ('NL', 'Nederlands'), ('EN', 'Engels')"));
+        Word(env.db(), QStringLiteral("NL_HOND"), QStringLiteral("Hond"));
+        frmData w;
+        w.show();
+        QCOMPARE(w.CurrentLanguage(), QStringLiteral("NL"));
+        const auto text = [&] { return env.db().Scalar(QStringLiteral("SELECT [Text] FROM tblDictionary WHERE Code = 'NL_HOND'")).toString(); };
+        SaveFailure::Armed failing(env.db(), env.OpenAnother());
+        failing.Arm(k);
+        env.ClearMessages();
+        w.Grid()->Edit(0, 2, QStringLiteral("Reu"));
+        QCOMPARE(w.Grid()->Text(0, 2), QStringLiteral("Reu"));
+        if (k == SaveFailure::Kind::AnswerLost) {
+            QCOMPARE(env.Messages(), QStringList());
+            QCOMPARE(text(), QStringLiteral("Reu"));
+            QVERIFY(!w.Grid()->HasPending());
+            return;
+        }
+        QCOMPARE(text(), QStringLiteral("Hond"));
+        QVERIFY(w.Grid()->HasPending());
+        QVERIFY2(env.Messages().size() == 1 && env.Messages().first().contains(QStringLiteral("staat nog op het scherm")),
+                 qPrintable(env.Messages().join('\n')));
+        if (k == SaveFailure::Kind::Held) {
+            w.DBCombo1_Click(QStringLiteral("EN"));
+            QCOMPARE(w.CurrentLanguage(), QStringLiteral("NL"));
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.Grid()->Text(0, 2), QStringLiteral("Reu"));
+            QCOMPARE(text(), QStringLiteral("Hond"));
+        }
+        failing.Disarm();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(text(), QStringLiteral("Reu"));
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDictionary WHERE Code = 'NL_HOND'")).toInt(), 1);
     }
 };
 
