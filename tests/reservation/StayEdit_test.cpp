@@ -18,6 +18,7 @@
 #include "core/ui/modCampColumns.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
 #include <QThread>
@@ -647,11 +648,7 @@ private slots:
             QSKIP("a SQLite file has no server connection to end");
         std::unique_ptr<Database> other = env->OpenAnother();
         const qint64 pid = ends ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
-        auto endConnection = [&] {
-            other->Scalar(u"SELECT pg_terminate_backend(:p)"_s, {{u":p"_s, pid}});
-            for (int i = 0; i < 250 && other->Scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"_s, {{u":p"_s, pid}}).toInt() > 0; ++i)
-                QThread::msleep(20);
-        };
+        auto endConnection = [&] { SaveFailure::EndConnection(*other, pid); };
         Database::SetConnectionHandler([](bool, const QString&) {});
         Database::SetLockHandler([](const DbError&, int) { return false; });
         const QStringList daysBefore = dayPrices(f.rentOption);

@@ -18,6 +18,7 @@
 #include "stays/ui/frmGetRent.h"
 #include "stays/ui/frmNoShow.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -547,11 +548,7 @@ private slots:
         Database::SetLockHandler([&waits](const DbError&, int) { return ++waits < 3; });
         Database::SetConnectionHandler([](bool, const QString&) {});
         const qint64 pid = TestDb::WantsPostgres() ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
-        auto endConnection = [&] {
-            other->Scalar(u"SELECT pg_terminate_backend(:p)"_s, {{u":p"_s, pid}});
-            for (int i = 0; i < 250 && other->Scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"_s, {{u":p"_s, pid}}).toInt() > 0; ++i)
-                QThread::msleep(20);
-        };
+        auto endConnection = [&] { SaveFailure::EndConnection(*other, pid); };
         frmRes::SetRowDialogRunner([&](QDialog&) {
             if (failure == u"held") {
                 other->BeginTrans(true);
@@ -648,6 +645,7 @@ private slots:
                 row = r;
         QVERIFY(row > 0);
         QVERIFY(g.DataChanged);
+        const QString keyBefore = cell(g, row, u"ID"_s);  // a new line's key until it is stored
 
         std::unique_ptr<Database> other = env->OpenAnother();
         const qint64 pid = ends ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
@@ -658,11 +656,8 @@ private slots:
         Database::SetCommitProbe([&](Database&, bool durable) {
             if (failure == u"refused" && !durable)
                 throw DbError(DbErr::Generic, u"schijf vol"_s, u"COMMIT"_s);
-            if (ends && durable == (failure == u"answer lost")) {
-                other->Scalar(u"SELECT pg_terminate_backend(:p)"_s, {{u":p"_s, pid}});
-                for (int i = 0; i < 250 && other->Scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"_s, {{u":p"_s, pid}}).toInt() > 0; ++i)
-                    QThread::msleep(20);
-            }
+            if (ends && durable == (failure == u"answer lost"))
+                SaveFailure::EndConnection(*other, pid);
             return durable && failure == u"answer lost";
         });
         env->ClearMessages();
@@ -674,14 +669,14 @@ private slots:
         if (failure == u"answer lost") {
             QVERIFY2(saved, qPrintable(env->Messages().join(u'|')));
             QCOMPARE(extras(), before + 1);
-            QVERIFY(!cell(g, row, u"ID"_s).isEmpty());
+            QVERIFY(cell(g, row, u"ID"_s) != keyBefore);
         } else {
             QVERIFY(!saved);
             const QString told = env->Messages().join(u'|');
             QVERIFY2(told.contains(u"uw wijzigingen staan nog op het scherm"_s), qPrintable(told));
             QCOMPARE(extras(), before);
             QCOMPARE(cell(g, row, u"Art"_s), u"Borstelen"_s);
-            QCOMPARE(cell(g, row, u"ID"_s), QString());
+            QCOMPARE(cell(g, row, u"ID"_s), keyBefore);
             QVERIFY(g.DataChanged);
             env->ClearMessages();
             QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
