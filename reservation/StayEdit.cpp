@@ -16,6 +16,7 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -40,12 +41,6 @@ void setDayPrice(Database& db, qint64 rentId, const clsDayPrice& p)
 }
 
 int days(const QDate& a, const QDate& b) { return int(a.daysTo(b)); }
-
-// A stay's money as one value: its day price, its total and the price of every day.
-struct StayPrice {
-    QVariant price, subTotal;
-    QMap<QDate, double> days;
-};
 
 qint64 cents(const QVariant& v) { return std::llround(modMath::NzDouble(v) * 100.0); }
 
@@ -170,6 +165,14 @@ void fillLine(ILineGrid& grid, int row, const DialogResult& r, qint64 resPension
 
 bool OpensDialog(const QString& field) { return kDialogColumns.contains(field.toLower()); }
 
+QString NotStoredMessage(const DbError& e, bool typingKept)
+{
+    const QString head = typingKept ? u"De kooi werd niet bewaard; uw wijzigingen staan nog op het scherm en worden bij het volgende bewaren bewaard."_s
+                         : e.number == DbErr::CommitUnknown ? u"De kooi werd mogelijk niet bewaard; het rooster toont wat bewaard is."_s
+                                                            : u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard."_s;
+    return head + u"\n%1: %2"_s.arg(e.number).arg(e.description);
+}
+
 void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals, const QDateTime& from, const QDateTime& to,
                      double subTotal, qint64 rateTypeId)
 {
@@ -266,10 +269,73 @@ bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
     return moved > 0;
 }
 
+namespace {
+// Writes what goes with an edit once its line is written, inside the caller's transaction: the
+// price, the total and the day prices as one value (never over another desk's change of it), the
+// channel marks and the daily extras following. Answers whether extras followed.
+bool writeEdit(Database& db, const ILineGrid& grid, Pending edit)
+{
+    const qint64 rentId = modMath::NzLong(grid.Cell(edit.row, u"ID"_s));
+    edit.change.rentId = rentId;
+    StayPrice typed;
+    typed.price = grid.Cell(edit.row, u"Price"_s);
+    typed.subTotal = grid.Cell(edit.row, u"SubTotal"_s);
+    if (edit.prices)
+        typed.days = dayMap(*edit.prices);
+    const bool mine = rentId != edit.rentBefore || !samePrice(typed, edit.read);
+    if (mine && rentId == edit.rentBefore) {
+        // The grid's save held the stay's row: what is stored now stays so until the commit.
+        const StayPrice now = storedPrice(db, rentId);
+        if ((!sameRowPrice(now, edit.read) && !sameRowPrice(now, typed)) || (!sameDays(now.days, edit.read.days) && !sameDays(now.days, typed.days))) {
+            modCamp::HeldBack held;
+            held.fields = priceConflictLines(grid.Cell(edit.row, u"Name"_s), now);
+            throw modCamp::StaleLinesError(held.Message(false));
+        }
+    }
+    if (mine)
+        StoreDayPrices(db, rentId, edit.prices, edit.change.newFrom, edit.change.newTo);
+    return MarkAndFollow(db, edit.resId, edit.change);
+}
+}
+
+bool Kept::Write(Database& db, const ILineGrid& grid)
+{
+    if (m_list.empty())
+        return false;
+    const std::vector<Pending> list = std::exchange(m_list, {});
+    db.OnRollback([this, list] { m_list = list; });
+    bool followed = false;
+    for (const Pending& p : list)
+        followed = writeEdit(db, grid, p) || followed;
+    return followed;
+}
+
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& c, const Hooks& h)
 {
     if (!OpensDialog(field))
         return false;
+    // Typing not saved yet (a remark in a line) is stored before the dialog, which would
+    // otherwise leave it unmarked or refill the grid over it.
+    if (grid.Changed() && h.saveGrid) {
+        modCamp::HeldBack held;
+        try {
+            TransGuard guard(db, true);
+            held = h.saveGrid();
+            guard.Commit();
+        } catch (const DbError& e) {
+            // The typing stays, marked; the dialog waits until it is stored.
+            grid.SetChanged(true);
+            if (h.report)
+                h.report(e, true);
+            return true;
+        }
+        if (!held.IsEmpty()) {
+            // Typing another desk's change held back stays, marked, for the next save.
+            if (h.report)
+                h.report(modCamp::StaleLinesError(held.Message(true)), true);
+            return true;
+        }
+    }
     auto cell = [&](const QString& name) { return grid.Cell(row, name); };
     const bool hasCage = !cell(u"ItemID"_s).isEmpty();
     const bool stored = hasCage && !cell(u"ID"_s).isEmpty();
@@ -331,7 +397,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
         } catch (const DbError& e) {
             // The dialog still opens: it shows the day prices that exist.
             if (h.report)
-                h.report(e);
+                h.report(e, false);
         }
     }
 
@@ -374,6 +440,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     }
     bool extrasFollowed = false;
     if (grid.Changed()) {
+        Pending edit{row, c.resId, rentBefore, read, prices, {0, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt}};
         try {
             TransGuard guard(db, true);
             if (h.saveGrid) {
@@ -381,33 +448,26 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
                 if (!held.IsEmpty())
                     throw modCamp::StaleLinesError(held.Message(false));
             }
-            const qint64 rentId = modMath::NzLong(cell(u"ID"_s));
-            // The price, the total and the day prices are one value: written together when this
-            // desk changed it, never over another desk's change of it.
-            StayPrice typed;
-            typed.price = cell(u"Price"_s);
-            typed.subTotal = cell(u"SubTotal"_s);
-            if (prices)
-                typed.days = dayMap(*prices);
-            const bool mine = rentId != rentBefore || !samePrice(typed, read);
-            if (mine && rentId == rentBefore) {
-                // The grid's save held the stay's row: what is stored now stays so until the commit.
-                const StayPrice now = storedPrice(db, rentId);
-                if ((!sameRowPrice(now, read) && !sameRowPrice(now, typed)) || (!sameDays(now.days, read.days) && !sameDays(now.days, typed.days))) {
-                    modCamp::HeldBack held;
-                    held.fields = priceConflictLines(cell(u"Name"_s), now);
-                    throw modCamp::StaleLinesError(held.Message(false));
-                }
-            }
-            if (mine)
-                StoreDayPrices(db, rentId, prices, newFrom, newTo);
-            extrasFollowed = MarkAndFollow(db, c.resId, {rentId, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt});
+            extrasFollowed = writeEdit(db, grid, edit);
             guard.Commit();
-        } catch (const DbError& e) {
+        } catch (const modCamp::StaleLinesError& e) {
             if (h.report)
-                h.report(e);
+                h.report(e, false);
             // Nothing of the edit was stored: the grid shows what is stored.
             refresh = true;
+            extrasFollowed = false;
+        } catch (const DbError& e) {
+            // Nothing of the edit was stored (the grid's save undone with it). The line stays as
+            // typed, marked, and the next save of the grid writes it with what goes with it;
+            // a save whose outcome is unknown shows what is stored instead.
+            const bool keep = h.kept && e.number != DbErr::CommitUnknown;
+            if (keep) {
+                h.kept->Add(edit);
+                grid.SetChanged(true);
+            }
+            if (h.report)
+                h.report(e, keep);
+            refresh = !keep;
             extrasFollowed = false;
         }
     }

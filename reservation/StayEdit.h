@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Database;
 class ILineGrid;
@@ -34,6 +36,49 @@ struct Context {
     QList<clsItemsInReservation> items;  // the editor's list of cages
 };
 
+// One edit's cage and period before and after (old cage 0 for a new stay).
+struct Change {
+    qint64 rentId = 0;
+    qint64 oldCage = 0, newCage = 0;
+    QDateTime oldFrom, oldTo;  // as stored, with their half-day time
+    QDate newFrom, newTo;
+    QDateTime newFromAt, newToAt;  // the new period with its half-day time, when known
+};
+
+// A stay's money as one value: its day price, its total and the price of every day.
+struct StayPrice {
+    QVariant price, subTotal;
+    QMap<QDate, double> days;
+};
+
+// An edit through the dialog whose store failed: its line stays typed in the grid, marked, and
+// what went with it (the day prices, the channel marks, the daily extras following) waits for the
+// next save of the grid.
+struct Pending {
+    int row = 0;
+    qint64 resId = 0;
+    qint64 rentBefore = 0;  // the stay's ID before the edit; 0 for a new stay
+    StayPrice read;         // the stay's money as the dialog was opened on it
+    std::optional<clsDayPrices> prices;
+    Change change;  // rentId is the line's ID once the grid is written
+};
+
+// The edits an editor keeps for the next save of its stays grid.
+class Kept {
+public:
+    void Add(const Pending& p) { m_list.push_back(p); }
+    void Clear() { m_list.clear(); }
+    bool IsEmpty() const { return m_list.empty(); }
+    // Right after the stays grid was written, inside the same transaction: writes what went with
+    // each kept edit, then forgets them; a rollback of the transaction brings them back. Answers
+    // whether daily extras followed a stay. Throws DbError (StaleLinesError when another desk
+    // changed the stay's money meanwhile).
+    bool Write(Database& db, const ILineGrid& grid);
+
+private:
+    std::vector<Pending> m_list;
+};
+
 // What the edit calls out to.
 struct Hooks {
     // Shows the stay dialog modally (0 and 0 for a new stay); it leaves its outcome in
@@ -49,22 +94,33 @@ struct Hooks {
     std::function<void()> showHire;     // refills the extras grid
     std::function<void()> redrawBoard;  // lets waiting messages run, then repaints the board
     std::function<void()> setBold;      // the open reservation's cells bold on the board
-    // A failure: rolled back, to be shown to the user.
-    std::function<void(const DbError& e)> report;
+    // A failure: rolled back, to be shown to the user. typingKept: the line stays on screen as
+    // typed, marked, for the next save.
+    std::function<void(const DbError& e, bool typingKept)> report;
+    // Where a failed edit waits for the next save of the grid (the editor's saveGrid writes it);
+    // without it the grid is refilled from what is stored.
+    Kept* kept = nullptr;
 };
 
 // The grid's request to edit cell (row, field) of the stays grid. Answers Cancel: false lets the
 // grid's own edit box take the cell (columns not edited through the dialog); true otherwise.
-// A line stored before the dialog gets its missing day prices first. After "new" the line is
-// written with its day prices, marks and following extras in one transaction; a failure there
-// is reported, nothing of it is stored, and the grid is refilled from what is stored. So is a
-// change of a field that another desk changed too since the grid was read (StaleLinesError
-// naming the fields): the day prices and extras would otherwise follow what was not stored.
+// Typing in the grid not saved yet is stored first, so the dialog never drops it; when that
+// fails the dialog does not open and the typing stays. A line stored before the dialog gets its
+// missing day prices first. After "new" the line is written with its day prices, marks and
+// following extras in one transaction; a failure there is reported, nothing of it is stored, and
+// the line stays as typed, marked, its edit kept for the next save (Hooks::kept). A change of a
+// field that another desk changed too since the grid was read (StaleLinesError naming the
+// fields) refills the grid from what is stored instead: the day prices and extras would
+// otherwise follow what was not stored.
 // The stay's price, total and day prices are one value: the day prices handed back are brought
 // to add up to the total (DayPricesAddingUpTo) and written only when this desk changed that
 // value; a change of it that meets another desk's change of it since the grid and the dialog
 // read it stores nothing of the edit and is reported the same way.
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& context, const Hooks& hooks);
+
+// What the desk is told when an edit's store failed: typingKept, the line stays typed on screen for
+// the next save; otherwise the step was not stored (or, on a lost answer, may have been).
+QString NotStoredMessage(const DbError& e, bool typingKept);
 
 // --- The steps, each usable on its own.
 
@@ -79,14 +135,6 @@ void EnsureDayPrices(Database& db, qint64 rentId, qint64 cageId, qint64 animals,
 // Throws DbError.
 void StoreDayPrices(Database& db, qint64 rentId, const std::optional<clsDayPrices>& prices, const QDate& from, const QDate& to);
 
-// One edit's cage and period before and after (old cage 0 for a new stay).
-struct Change {
-    qint64 rentId = 0;
-    qint64 oldCage = 0, newCage = 0;
-    QDateTime oldFrom, oldTo;  // as stored, with their half-day time
-    QDate newFrom, newTo;
-    QDateTime newFromAt, newToAt;  // the new period with its half-day time, when known
-};
 // Marks the changed days for the channel sync, by old and new cage and cage type, and moves the
 // stay's own daily extras that began on the old first day to the new one. Answers whether
 // extras were moved. Throws DbError.

@@ -17,8 +17,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -317,6 +319,53 @@ void holdLine(GridAfter& after, const ILineGrid& grid, int row, const QList<Line
     after.reads.append({row, readAfter(grid, row, fields, {}, now)});
 }
 
+// What undoes the IDs, the values read and the cells a save gave the grid, and gives it back its
+// mark: the rows as they were before the save, counted after the rows it took out.
+std::function<void()> undoOfSave(const ILineGrid& grid, const GridAfter& after)
+{
+    std::shared_ptr<ILineGrid> lasting = grid.Lasting();
+    if (!lasting)
+        return {};
+    QList<int> gone = after.gone;
+    auto rowNow = [gone](int row) { return row - int(std::count_if(gone.begin(), gone.end(), [row](int g) { return g < row; })); };
+    struct Was {
+        int row;
+        QString id;
+        QVariantMap read;
+        QList<std::pair<QString, QString>> cells;
+    };
+    QMap<int, Was> was;
+    auto note = [&](int row) -> Was& {
+        auto it = was.find(row);
+        if (it == was.end())
+            it = was.insert(row, {row, grid.Cell(row, u"ID"_s), grid.ReadRow(row), {}});
+        return *it;
+    };
+    for (const auto& [row, id] : after.ids)
+        note(row);
+    for (const auto& [row, values] : after.reads)
+        note(row);
+    for (const int row : after.emptied)
+        note(row);
+    for (const auto& [row, column, text] : after.cells)
+        note(row).cells.append({column, grid.Cell(row, column)});
+    const int lastRow = grid.LastRow() - int(after.gone.size());
+    return [lasting, was, gone, rowNow, lastRow] {
+        if (lasting->LastRow() != lastRow)
+            return;  // the grid was filled anew meanwhile
+        for (const Was& w : was) {
+            if (gone.contains(w.row))
+                continue;
+            const int row = rowNow(w.row);
+            lasting->SetCell(row, u"ID"_s, w.id);
+            for (const auto& [column, text] : w.cells)
+                lasting->SetCell(row, column, text);
+            lasting->SetReadRow(row, w.read);
+        }
+        lasting->SetChanged(true);
+    };
+}
+
 // Runs a grid save in a write transaction of its own level; the IDs and the values as stored
 // reach the grid only when everything was stored, and rows another desk deleted leave it then.
 // A failure is logged and thrown on. Answers whether typing was held back: it stays in the grid,
@@ -333,6 +382,10 @@ bool saveGrid(Database& db, ILineGrid& grid, const QString& procedure, HeldBack&
         Global::LogDbError(e, procedure);
         throw;
     }
+    // Inside a transaction of the caller's, the grid shows as stored what its commit may still
+    // take back: then the grid gets its typing back, unstored and marked.
+    if (db.TransLevel() > 0)
+        db.OnRollback(undoOfSave(grid, after));
     for (const auto& [row, id] : after.ids)
         grid.SetCell(row, u"ID"_s, QString::number(id));
     for (const auto& [row, column, text] : after.cells)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The lines of the reservation editor's three grids (stays, extras, payments) as the record
@@ -37,6 +38,9 @@ public:
     // The text a value shows in a column of the grid: a cell that still shows the value read was
     // not typed in.
     virtual QString ShowText(const QString& /*column*/, const QVariant& value) const { return value.toString(); }
+    // The same grid through a handle of its own, for work that outlives this one (the undo of a
+    // save whose outer transaction fails later); none where the grid cannot give one.
+    virtual std::unique_ptr<ILineGrid> Lasting() const { return nullptr; }
 };
 
 namespace modCamp {

@@ -35,6 +35,12 @@ Database::ConnectionHandler& connectionHandler()
     return handler;
 }
 
+Database::CommitProbe& commitProbe()
+{
+    static Database::CommitProbe probe;
+    return probe;
+}
+
 void tellConnection(bool lost, const QString& text, const QString& where);
 
 void tellLost(const QString& where)
@@ -621,6 +627,7 @@ void Database::Close()
                     m_writeLockLevel = 0;
                 }
             }
+            m_undo.clear();
             dropKeptStatements(this);
             q.close();
         }
@@ -635,6 +642,25 @@ void Database::Close()
 void Database::SetLockHandler(LockHandler handler) { lockHandler() = std::move(handler); }
 
 void Database::SetConnectionHandler(ConnectionHandler handler) { connectionHandler() = std::move(handler); }
+
+void Database::SetCommitProbe(CommitProbe probe) { commitProbe() = std::move(probe); }
+
+void Database::OnRollback(std::function<void()> undo)
+{
+    if (m_transLevel > 0 && undo)
+        m_undo.emplace_back(m_transLevel, std::move(undo));
+}
+
+void Database::UndoFrom(int level)
+{
+    std::vector<std::function<void()>> run;
+    while (!m_undo.empty() && m_undo.back().first >= level) {
+        run.push_back(std::move(m_undo.back().second));
+        m_undo.pop_back();
+    }
+    for (const auto& undo : run)
+        undo();
+}
 
 void Database::EnsureConnected(const QString& sql)
 {
@@ -1034,6 +1060,8 @@ void Database::BeginTrans(bool write)
             QSqlQuery lock(Handle());
             try {
                 PrepareAndRun(lock, lockSql, {}, true);
+                if (!m_dialect->CommitOutcomeSql().isEmpty() && lock.next())
+                    m_txid = lock.value(1).toLongLong();
             } catch (const DbError& e) {
                 if (e.number == DbErr::ConnectionLost)
                     ConnectionBroke(lockSql);
@@ -1064,7 +1092,9 @@ void Database::HoldWriteLock()
     const QString lockSql = m_dialect->WriteLockSql();
     if (lockSql.isEmpty())
         return;
-    Execute(lockSql);
+    Recordset rs = Open(lockSql);
+    if (!m_dialect->CommitOutcomeSql().isEmpty() && !rs.IsEOF())
+        m_txid = rs.Value(1).toLongLong();
     m_writeLockLevel = m_transLevel;
 }
 
@@ -1078,21 +1108,85 @@ void Database::CommitTrans()
         keptStatements(this).statementSavepoint = false;  // ends with the level
     QSqlQuery q(Handle());
     bool ok = true;
-    if (level == 1)
+    if (level == 1) {
+        if (commitProbe())
+            commitProbe()(*this, false);
         ok = q.exec(QStringLiteral("COMMIT"));
-    else
+        if (ok && commitProbe() && commitProbe()(*this, true)) {
+            CommitAnswerLost(QStringLiteral("COMMIT"));
+            return;
+        }
+    } else {
         ok = q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
+    }
     if (!ok) {
         const QSqlError e = q.lastError();
-        if (m_dialect->MapError(e) == DbErr::ConnectionLost)
+        if (m_dialect->MapError(e) == DbErr::ConnectionLost) {
+            if (level == 1 && m_txid != 0) {
+                CommitAnswerLost(QStringLiteral("COMMIT"));
+                return;
+            }
             ConnectionBroke(QStringLiteral("COMMIT"));
+        }
         throw DbError(m_dialect->MapError(e), e.databaseText().trimmed(), QStringLiteral("COMMIT"));
+    }
+    if (level == 1) {
+        m_txid = 0;
+        m_undo.clear();
+    } else {
+        for (auto& [at, undo] : m_undo)
+            at = std::min(at, level - 1);
     }
     --m_transLevel;
     // A savepoint released hands its locks to the level around it.
     m_writeLockLevel = std::min(m_writeLockLevel, m_transLevel);
     if (gDB == this)
         gTransLevel = m_transLevel;
+}
+
+void Database::CommitAnswerLost(const QString& sql)
+{
+    if (!m_lost) {
+        m_lost = true;
+        tellConnection(true,
+                       QStringLiteral("De verbinding met de databaseserver (%1) werd verbroken terwijl gegevens bewaard werden. Ze wordt "
+                                      "hersteld en de server zegt of ze bewaard werden.")
+                           .arg(m_path),
+                       m_path);
+    }
+    // The transaction ended on the server either way: committed, or rolled back with the connection.
+    const qint64 txid = std::exchange(m_txid, 0);
+    m_transLevel = 0;
+    m_writeLockLevel = 0;
+    if (gDB == this)
+        gTransLevel = 0;
+    QString outcome;
+    try {
+        EnsureConnected(sql);
+        // The ended session may still be winding down: its transaction then shows as running.
+        for (int i = 0; i < 100; ++i) {
+            outcome = Scalar(m_dialect->CommitOutcomeSql(), {{QStringLiteral(":pTxid"), txid}}).toString();
+            if (outcome != QLatin1String("in progress"))
+                break;
+            QThread::msleep(50);
+        }
+    } catch (const DbError& e) {
+        Global::LogDbError(e, QStringLiteral("Database: COMMIT"));
+    }
+    if (outcome == QLatin1String("committed")) {
+        // Only the answer was lost: everything was stored.
+        m_undo.clear();
+        return;
+    }
+    UndoFrom(1);
+    if (outcome == QLatin1String("aborted"))
+        throw DbError(DbErr::ConnectionLost,
+                      QStringLiteral("De verbinding met de databaseserver is verbroken: de lopende bewerking is teruggedraaid en niet bewaard."),
+                      sql);
+    throw DbError(DbErr::CommitUnknown,
+                  QStringLiteral("De verbinding met de databaseserver werd verbroken terwijl de wijzigingen bewaard werden: ze zijn "
+                                 "mogelijk toch bewaard. Lees het venster opnieuw in voor u opnieuw bewaart."),
+                  sql);
 }
 
 void Database::Rollback()
@@ -1112,11 +1206,15 @@ void Database::Rollback()
         q.exec(QStringLiteral("RELEASE SAVEPOINT tavo_level%1").arg(level));
     }
     --m_transLevel;
+    if (m_transLevel == 0)
+        m_txid = 0;
     // Rolled back, the level gives up the locks it took.
     if (m_writeLockLevel >= level)
         m_writeLockLevel = 0;
     if (gDB == this)
         gTransLevel = m_transLevel;
+    // The window takes back what the level showed as stored.
+    UndoFrom(level);
 }
 
 QString Database::CiLike(const QString& expr, const QString& param) const { return m_dialect->CiLike(expr, param); }

@@ -44,6 +44,7 @@ constexpr int NotDeclared = 3011;     // a table name the program never declared
 constexpr int TooLong = 3163;         // a value too long for its (indexed) field
 constexpr int InvalidText = 3421;     // text with a NUL character or half a UTF-16 pair
 constexpr int ConnectionLost = 3151;  // the connection to the database server broke
+constexpr int CommitUnknown = 3152;   // the connection broke on a COMMIT whose outcome could not be read
 bool IsLockConflict(int number);
 }
 
@@ -172,6 +173,19 @@ public:
     // when another workstation holds it longer than the lock waits allow.
     void HoldWriteLock();
     bool HoldsWriteLock() const { return m_writeLockLevel > 0; }
+    // What the open level did to a window, undone when the level is rolled back (a commit hands it
+    // to the level around it; the outermost commit forgets it). A window thus never shows as
+    // stored what a failed outer transaction took back. Outside a transaction it is not kept.
+    void OnRollback(std::function<void()> undo);
+
+    // A COMMIT whose answer the server did not send (the connection broke) may have been stored:
+    // the connection is made again and the server asked what became of the transaction. Stored,
+    // the commit counts as done; not stored, it fails as ConnectionLost; when the server cannot
+    // tell, as CommitUnknown. For tests only: the probe runs at each outermost COMMIT before it is
+    // sent (durable false) and after the server took it (true); answering true there treats the
+    // answer as lost.
+    using CommitProbe = std::function<bool(Database&, bool durable)>;
+    static void SetCommitProbe(CommitProbe probe);
 
     // How long one wait for another workstation's lock lasts before the statement is retried.
     static constexpr int kLockWaitMs = 200;
@@ -228,6 +242,10 @@ private:
     // One statement on a query of its own, under RetryOnLock and, inside a transaction where the
     // engine needs it, a savepoint.
     template <class F> auto WithRetry(const QString& sql, F&& body) -> decltype(body(std::declval<QSqlQuery&>()));
+    // The outermost COMMIT went unanswered: returns when the server stored it, throws otherwise.
+    void CommitAnswerLost(const QString& sql);
+    // Runs (last first) and forgets the undos of the levels from level up.
+    void UndoFrom(int level);
 
     QString m_connection;
     QString m_path;
@@ -237,6 +255,8 @@ private:
     int m_writeLockLevel = 0;  // the level whose transaction or savepoint took the write lock; 0: none
     QString m_schema;
     bool m_lost = false;  // the connection to the server broke and has not been made again
+    qint64 m_txid = 0;    // the server's number of the open write transaction, where the dialect reads it
+    std::vector<std::pair<int, std::function<void()>>> m_undo;  // level and undo, see OnRollback
 };
 
 // Makes a database file and its journal files readable and writable by their owner only.

@@ -126,11 +126,14 @@ QString PostgresDialect::BeginSql(bool) const { return QStringLiteral("BEGIN"); 
 // number unused, is the row as the window read it) hold only while no other workstation writes
 // between the check and the commit, as on the SQLite file. So every write transaction takes one
 // lock of the database first. Keyed by schema, so hotels sharing one server do not wait for each
-// other. It waits lock_timeout, then fails as any lock does and is retried.
+// other. It waits lock_timeout, then fails as any lock does and is retried. The transaction's
+// number comes along, so that a COMMIT whose answer is lost can be looked up afterwards.
 QString PostgresDialect::WriteLockSql() const
 {
-    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '/tavo.write'))");
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '/tavo.write')), txid_current()");
 }
+
+QString PostgresDialect::CommitOutcomeSql() const { return QStringLiteral("SELECT txid_status(:pTxid)"); }
 
 void PostgresDialect::HoldWriteLock(Database& db, const QString&) const { db.HoldWriteLock(); }
 

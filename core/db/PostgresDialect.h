@@ -33,6 +33,7 @@ public:
     QString LastInsertIdSql() const override;
     QString BeginSql(bool write) const override;
     QString WriteLockSql() const override;
+    QString CommitOutcomeSql() const override;
     bool FailureSpoilsTransaction() const override { return true; }
     void HoldWriteLock(Database& db, const QString& name) const override;
     QString TempTable(const QString& table) const override;

@@ -57,6 +57,10 @@ public:
     // write lock for the rest of the open transaction, so that one workstation writes at a time and
     // what a write transaction checked holds until it commits. Empty where BeginSql already does.
     virtual QString WriteLockSql() const { return {}; }
+    // Where a COMMIT's answer can be lost with the connection: WriteLockSql's second column is the
+    // transaction's number, and this statement (:pTxid) reads what became of it later ("committed",
+    // "aborted", "in progress"). Empty where a COMMIT is never left unanswered.
+    virtual QString CommitOutcomeSql() const { return {}; }
     // True when a failed statement spoils the open transaction, so that every statement inside one
     // runs under a savepoint of its own.
     virtual bool FailureSpoilsTransaction() const = 0;

@@ -393,7 +393,8 @@ bool frmFilterList::SelectTab(const QString& key)
 
 void frmFilterList::TakeOver(qint64 key)
 {
-    BeforeLeave();
+    if (!BeforeLeave())
+        return;
     m_gID = key;
     setProperty("m_gID", key);
     SaveLayout();
@@ -404,7 +405,8 @@ void frmFilterList::TakeOver(qint64 key)
 
 void frmFilterList::CloseWindow()
 {
-    BeforeLeave();
+    if (!BeforeLeave())
+        return;
     Closing();
     SaveLayout();
     m_closing = true;
@@ -424,7 +426,10 @@ void frmFilterList::reject()
 void frmFilterList::closeEvent(QCloseEvent* e)
 {
     if (!m_closing && isVisible()) {
-        BeforeLeave();
+        if (!BeforeLeave()) {
+            e->ignore();
+            return;
+        }
         SaveLayout();
     }
     m_closing = true;

@@ -166,8 +166,9 @@ protected:
     virtual bool FilterBase(bool /*clearing*/) { return false; }
     // A double-click on a row (the base takes it over in choice mode).
     virtual void RowDoubleClicked(int row);
-    // Before the window goes (Sluiten, the close box, a take-over): pending edits written.
-    virtual void BeforeLeave() {}
+    // Before the window goes (Sluiten, Esc, the close box, a take-over): pending edits written.
+    // False when a save was held back or failed: the window stays open on the typing.
+    virtual bool BeforeLeave() { return true; }
     // "Sluiten" (also Esc in choice mode), after the pending edits: what only that way out does.
     virtual void Closing() {}
     virtual void Activated() {}

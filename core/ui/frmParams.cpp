@@ -439,8 +439,13 @@ bool frmParams::SaveCurrent()
         Text1->setText(saved.value);
         m_showing = false;
     } catch (const DbError& e) {
-        m_dirty = false;
-        Global::HandlerError(QStringLiteral("frmParams"), QStringLiteral("SaveCurrent"), e.number, e.description);
+        // Nothing was stored: the typing stays in the editor, still to be saved.
+        Msg::Box(QStringLiteral("De parameter \"%1\" werd niet bewaard; wat u typte, staat nog op het scherm.\n%2: %3")
+                     .arg(m_records[m_current].prompt)
+                     .arg(e.number)
+                     .arg(e.description),
+                 QStringLiteral("frmParams: SaveCurrent"), Msg::Ok, Msg::Critical);
+        return false;
     }
     return true;
 }
@@ -454,15 +459,18 @@ void frmParams::cmdClose_Click()
         close();
 }
 
-void frmParams::Finish()
+bool frmParams::Finish()
 {
     if (m_closed)
-        return;
+        return true;
+    // A save held back or failed keeps the window open on the typing, however it was closed.
+    if (!SaveCurrent())
+        return false;
     m_closed = true;
-    SaveCurrent();
     MParams::LoadParams();
     // The hotel's own data reach the caption and the next document at once.
     Global::LoadCompanyInfo();
+    return true;
 }
 
 void frmParams::showEvent(QShowEvent* e)
@@ -476,12 +484,15 @@ void frmParams::showEvent(QShowEvent* e)
 
 void frmParams::closeEvent(QCloseEvent* e)
 {
-    Finish();
+    if (!Finish()) {
+        e->ignore();
+        return;
+    }
     QDialog::closeEvent(e);
 }
 
 void frmParams::done(int result)
 {
-    Finish();
-    QDialog::done(result);
+    if (Finish())
+        QDialog::done(result);
 }

@@ -91,7 +91,9 @@ private:
     int IndexOfName(const QString& name) const;
     // The value stored now for the parameter of a record. Throws DbError.
     QString storedValue(const QString& name) const;
-    void Finish();
+    // Saves and reloads the parameters as the window goes; false: a save was held back or failed,
+    // and the window stays open on the typing.
+    bool Finish();
 
     QVector<Record> m_records;
     QList<int> m_hidden;

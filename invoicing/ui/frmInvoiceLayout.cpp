@@ -65,8 +65,12 @@ frmInvoiceLayout::frmInvoiceLayout(QWidget* parent) : QDialog(parent)
     }
     top->addWidget(sketch);
 
-    auto* frames = new QVBoxLayout;
-    top->addLayout(frames, 1);
+    // The frames in two columns, so that the window fits a screen of 768 pixels high.
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    QVBoxLayout* frames = left;
     auto frame = [&](const QString& title, std::initializer_list<std::pair<int, QString>> fields) {
         auto* box = new QGroupBox(title, this);
         auto* grid = new QGridLayout(box);
@@ -107,13 +111,17 @@ frmInvoiceLayout::frmInvoiceLayout(QWidget* parent) : QDialog(parent)
     }
     for (int i = 0; i < 8; ++i)
         hotelGrid->addWidget(Check1[size_t(i)], 2 + i, 0, 1, 2);
+    frames = right;
     frame(u"Adresgegevens"_s, {{2, u"Van boven (cm)"_s}, {3, u"Van links (cm)"_s}});
     frame(u"Factuur"_s, {{4, u"Van links (cm)"_s}, {5, u"Van boven (cm)"_s}, {6, u"Van onder (cm)"_s}});
     auto [bank, bankGrid] = frame(u"Bankgegevens"_s, {{7, u"Van links (cm)"_s}, {8, u"Van onder (cm)"_s}});
     bankGrid->addWidget(Check1[8], 2, 0, 1, 2);
+    right->addStretch(1);
+    frames = left;
     auto [freeBox, freeGrid] = frame(u"Vrije tekst"_s, {{9, u"Van links (cm)"_s}, {10, u"Van boven (cm)"_s}});
     Text2 = new QPlainTextEdit(freeBox);
     Text2->setObjectName(u"Text2"_s);
+    Text2->setMinimumHeight(60);
     freeGrid->addWidget(Text2, 2, 0, 1, 2);
     Q_UNUSED(hotel);
     Q_UNUSED(bank);

@@ -294,7 +294,9 @@ bool frmFirmList::writeCard(bool follow)
         }
         return true;
     } catch (const DbError& e) {
-        ShowError(u"cmdOK_Click"_s, e.number, e.description);
+        // Nothing was stored: the card keeps the typing, still changed, for the next save.
+        Msg::Box(u"De fiche werd niet bewaard; wat u typte, staat nog op het scherm.\n%1: %2"_s.arg(e.number).arg(e.description),
+                 objectName() + u": cmdOK_Click"_s, Msg::Ok, Msg::Critical);
         return false;
     }
 }
@@ -308,10 +310,9 @@ bool frmFirmList::TabChanging(const QString& /*from*/, const QString& /*to*/)
     return true;
 }
 
-void frmFirmList::BeforeLeave()
+bool frmFirmList::BeforeLeave()
 {
-    if (!m_adding && cardDirty())
-        writeCard(false);
+    return m_adding || !cardDirty() || writeCard(false);
 }
 
 void frmFirmList::cmdNew_Click()

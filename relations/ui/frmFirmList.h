@@ -70,7 +70,7 @@ protected:
     void ListRefreshed() override;
     bool TabChanging(const QString& from, const QString& to) override;
     void RowDoubleClicked(int row) override;
-    void BeforeLeave() override;
+    bool BeforeLeave() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The card as typed, and as read.

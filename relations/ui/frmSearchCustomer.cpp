@@ -512,24 +512,15 @@ bool frmSearchCustomer::TabChanging(const QString& from, const QString& /*to*/)
     return true;
 }
 
-void frmSearchCustomer::BeforeLeave()
+bool frmSearchCustomer::BeforeLeave()
 {
-    // Held-back text keeps the window open on its card (done refuses the way out once).
-    m_leaveHeld = isVisible() && saveCard() == CardSave::Held;
-}
-
-void frmSearchCustomer::done(int r)
-{
-    if (m_leaveHeld) {
-        m_leaveHeld = false;
-        return;
-    }
-    frmFilterList::done(r);
+    // Text held back or not stored keeps the window open on its card.
+    return !isVisible() || saveCard() == CardSave::Done;
 }
 
 void frmSearchCustomer::Closing()
 {
-    if (!EditMode() || m_leaveHeld)
+    if (!EditMode())
         return;
     try {
         Customers::CleanUp(Database::Main());

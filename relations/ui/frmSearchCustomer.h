@@ -100,9 +100,8 @@ protected:
     void ListRefreshed() override;
     bool TabChanging(const QString& from, const QString& to) override;
     void RowDoubleClicked(int row) override;
-    void BeforeLeave() override;
+    bool BeforeLeave() override;
     void Closing() override;
-    void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -131,7 +130,6 @@ private:
     qint64 m_cardKey = 0;
     QVariantMap m_cardLoaded;  // the customer as stored when the card showed it
     QVariantMap m_cardShown;   // the boxes' texts then: what differs from them was typed
-    bool m_leaveHeld = false;  // the last way out kept the card for its held-back text
     bool m_rowHeld = false;    // the list is being put back on the card's customer
     bool m_cardFilling = false;
     int m_period = 0;

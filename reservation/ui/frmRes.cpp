@@ -946,6 +946,8 @@ bool frmRes::savePage(const QString& key)
     };
     if (key == QLatin1String(ResPage::Rent)) {
         if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave())) {
+            if (m_keptStays.Write(*gDB, GridLines(*gr_Rent)))
+                m_afterExtrasFollowed = true;
             datesFollowStays();
             m_afterRents = true;
         }
@@ -976,9 +978,12 @@ bool frmRes::afterLineSave(bool committed)
 {
     const bool rents = std::exchange(m_afterRents, false);
     const bool payments = std::exchange(m_afterPayments, false);
+    const bool extras = std::exchange(m_afterExtrasFollowed, false);
     const modCamp::HeldBack held = std::exchange(m_heldBack, {});
     if (!committed)
         return true;
+    if (extras && !gr_Hire->DataChanged)
+        ShowHire();
     if (rents)
         GetAnimalCountForPolice(m_ed.m_ResID);
     if (payments)
@@ -1133,14 +1138,14 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
         if (frmMain* m = mainWindow(); m && m->m_Schema)
             m->m_Schema->SetBold();
     };
-    hooks.report = [this](const DbError& e) {
+    hooks.report = [this](const DbError& e, bool typingKept) {
         afterLineSave(false);
         if (dynamic_cast<const modCamp::StaleLinesError*>(&e))
             Msg::Box(e.description, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         else
-            Msg::Box(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard.\n%1: %2"_s.arg(e.number).arg(e.description),
-                     u"frmRes: gr_Rent_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
+            Msg::Box(StayEdit::NotStoredMessage(e, typingKept), u"frmRes: gr_Rent_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     };
+    hooks.kept = &m_keptStays;
     GridLines lines(*gr_Rent);
     cancel = StayEdit::BeforeCellEdit(*gDB, lines, row, field, c, hooks);
 }
@@ -1246,6 +1251,8 @@ void frmRes::ShowRent(bool withFocus)
     Recordset rs;
     if (fillFrom(
             *gr_Rent, [this] { return ResLineQueries::RentLines(*gDB, m_ed.m_ResID); }, u"modCamp: ShowRentInfo"_s, rs)) {
+        // The grid shows what is stored: no typing is left for a kept edit to go with.
+        m_keptStays.Clear();
         showLines(*gr_Rent, std::move(rs), ResLineQueries::RentVisible(), u"modCamp: ShowRentInfo"_s);
         m_linesShownOf[0] = m_ed.m_ResID;
     }
@@ -1439,7 +1446,9 @@ void frmRes::imgWeb_Click()
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: imgWeb_Click"_s);
     }
     present();
-    ShowRent(false);
+    // Stays whose save failed stay on screen as typed, for the next save.
+    if (!gr_Rent->DataChanged)
+        ShowRent(false);
 }
 
 void frmRes::lblReservationMethod_DblClick()

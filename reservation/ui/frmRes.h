@@ -5,6 +5,7 @@
 #include "reservation/CustomerPage.h"
 #include "reservation/ReservationTotals.h"
 #include "reservation/ResLifeCycle.h"
+#include "reservation/StayEdit.h"
 #include "stays/DialogHosts.h"
 #include "stays/clsDayPrice.h"
 #include "stays/modCampLines.h"
@@ -460,7 +461,11 @@ private:
     // what a grid save held back because another desk changed or deleted lines meanwhile.
     bool m_afterRents = false;
     bool m_afterPayments = false;
+    bool m_afterExtrasFollowed = false;
     modCamp::HeldBack m_heldBack;
+    // Stay dialog edits whose store failed: their lines stay typed in the grid, and the next save
+    // of the stays writes what went with them.
+    StayEdit::Kept m_keptStays;
     // False when a grid save held something back (the user was told and stays on the page).
     bool afterLineSave(bool committed);
     void showCustomerFields(const CustomerPage::Fields& f);

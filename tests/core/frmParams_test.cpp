@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <QtTest>
 
 using namespace Qt::StringLiterals;
 
@@ -235,6 +236,60 @@ private slots:
         QCOMPARE(w.Text1->text(), QStringLiteral("1"));
         // Saved again, the typing is written.
         w.NodeClick(QStringLiteral("_9"));
+        QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), QStringLiteral("1"));
+    }
+
+    // A save held back (another desk changed the setting) or failed (another desk holds the
+    // database): the window stays open on the typing, however it was closed, and says so; the
+    // next close stores the typing.
+    void refusedSaveKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("held");
+        for (const QString& how : {u"Esc"_s, u"close box"_s, u"Sluiten"_s}) {
+            QTest::newRow(qPrintable(how + u", changed at another desk"_s)) << how << false;
+            QTest::newRow(qPrintable(how + u", database held by another desk"_s)) << how << true;
+        }
+    }
+    void refusedSaveKeepsTheWindowOpen()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, held);
+        TestEnv env;
+        AddEntry(env.db(), 12, QStringLiteral("STAY_AIM"), QStringLiteral("Algemeen"), 3, QStringLiteral("2"));
+        MParams::LoadParams();
+        auto other = env.OpenAnother();
+        frmParams w;
+        w.show();
+        w.NodeClick(QStringLiteral("_12"));
+        w.Text1->setText(QStringLiteral("1"));
+        if (held) {
+            Database::SetLockHandler([](const DbError&, int) { return false; });
+            other->BeginTrans(true);
+        } else {
+            other->Execute(QStringLiteral("UPDATE tblParams SET paramValue = '3' WHERE paramName = 'STAY_AIM'"));
+        }
+        const auto closeWindow = [&] {
+            if (how == u"Esc"_s)
+                QTest::keyClick(w.Text1, Qt::Key_Escape);
+            else if (how == u"close box"_s)
+                w.close();
+            else
+                w.cmdClose->click();
+        };
+        env.ClearMessages();
+        closeWindow();
+        if (held) {
+            other->Rollback();
+            Database::SetLockHandler({});
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Text1->text(), QStringLiteral("1"));
+        QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), held ? QStringLiteral("2") : QStringLiteral("3"));
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"staat nog op het scherm"_s), qPrintable(env.Messages().first()));
+        closeWindow();
+        QVERIFY(!w.isVisible());
         QCOMPARE(Stored(env, QStringLiteral("STAY_AIM")), QStringLiteral("1"));
     }
 };

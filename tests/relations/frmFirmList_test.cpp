@@ -2,6 +2,7 @@
 #include "core/db/Database.h"
 #include "relations/Firms.h"
 #include "relations/ui/frmAgencyList.h"
+#include "relations/ui/frmFirmList.h"
 #include "relations/ui/frmVeterinarianList.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
@@ -437,6 +438,79 @@ private slots:
             QCOMPARE(value(u"SELECT FirmaActive FROM tblVeterinarian WHERE FirmaID = :p"_s, vos).toInt(), 0);
             QCOMPARE(count(db, u"tblVeterinarian"_s), 1);
         }
+    }
+
+    // A card whose save was held back (another desk changed the same field) or failed (another
+    // desk holds the database) keeps the window open on the typing, however it is closed: the
+    // close box, "Sluiten", Esc in a chooser. The next close stores the typing.
+    void refusedCardKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<bool>("agency");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("held");
+        for (const bool agency : {false, true})
+            for (const QString& how : {u"close box"_s, u"Sluiten"_s, u"Esc"_s})
+                for (const bool held : {false, true})
+                    QTest::newRow(qPrintable(u"%1, %2, %3"_s.arg(agency ? u"agency"_s : u"vet"_s, how,
+                                                                  held ? u"database held"_s : u"changed elsewhere"_s)))
+                        << agency << how << held;
+    }
+    void refusedCardKeepsTheWindowOpen()
+    {
+        QFETCH(bool, agency);
+        QFETCH(QString, how);
+        QFETCH(bool, held);
+        TestEnv env;
+        Database& db = env.db();
+        LogIn(db);
+        auto other = env.OpenAnother();
+        env.AnswerMessages(Msg::Ok);
+        const QString table = agency ? u"tblTCompanies"_s : u"tblVeterinarian"_s;
+        const QString key = agency ? u"ID"_s : u"FirmaID"_s;
+        const QString field = agency ? u"Adres"_s : u"FirmaAdres"_s;
+        const qint64 id = agency ? addAgency(db, u"BERGREIZEN"_s, 5) : addVet(db, u"DR. VOS"_s);
+        std::unique_ptr<frmFilterList> w;
+        if (agency)
+            w = std::make_unique<frmAgencyList>();
+        else
+            w = std::make_unique<frmVeterinarianList>();
+        auto* firms = static_cast<frmFirmList*>(w.get());
+        if (how != u"Esc"_s)
+            firms->Init();  // managing the register; Esc closes only a chooser
+        w->show();
+        w->SetCurrentKey(id);
+        firms->Box(field)->setText(u"Kerkstraat 1"_s);
+        if (held) {
+            Database::SetLockHandler([](const DbError&, int) { return false; });
+            other->BeginTrans(true);
+        } else {
+            other->Update(table, key, id, {{field, u"Dorp 2"_s}});
+        }
+        const auto closeWindow = [&] {
+            if (how == u"Esc"_s)
+                QTest::keyClick(firms->Box(field), Qt::Key_Escape);
+            else if (how == u"close box"_s)
+                w->close();
+            else
+                QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        };
+        env.ClearMessages();
+        closeWindow();
+        if (held) {
+            other->Rollback();
+            Database::SetLockHandler({});
+        }
+        const auto stored = [&] {
+            return db.Scalar(u"SELECT "_s + field + u" FROM "_s + table + u" WHERE "_s + key + u" = :p"_s, {{u":p"_s, id}}).toString();
+        };
+        QVERIFY(w->isVisible());
+        QCOMPARE(firms->Box(field)->text(), u"Kerkstraat 1"_s);
+        QCOMPARE(stored(), held ? QString() : u"Dorp 2"_s);
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().contains(u"staat nog op het scherm"_s), qPrintable(env.Messages().first()));
+        closeWindow();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(stored(), u"Kerkstraat 1"_s);
     }
 };
 

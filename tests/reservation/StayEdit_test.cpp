@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/db/modTempDB.h"
 #include "core/util/Clock.h"
+#include "core/util/modMath.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
@@ -17,8 +18,10 @@
 #include "core/ui/modCampColumns.h"
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -76,7 +79,9 @@ class StayEditTest : public QObject {
     std::optional<clsDayPrices> handed, held;
     int dialogs = 0, rentShows = 0, hireShows = 0, reports = 0;
     QString reported;
+    bool reportedKept = false;
     bool failSave = false;
+    StayEdit::Kept kept;
 
     void load(qint64 resId)
     {
@@ -117,16 +122,19 @@ class StayEditTest : public QObject {
         h.saveGrid = [this, resId] {
             GridLines lines(grid);
             modCamp::HeldBack held;
-            modCamp::SaveRents(*gDB, resId, lines, held);
+            if (modCamp::SaveRents(*gDB, resId, lines, held))
+                kept.Write(*gDB, lines);
             if (failSave)
                 throw DbError(DbErr::Generic, u"schijf vol"_s);
             return held;
         };
+        h.kept = &kept;
         h.showRent = [this] { ++rentShows; };
         h.showHire = [this] { ++hireShows; };
-        h.report = [this](const DbError& e) {
+        h.report = [this](const DbError& e, bool typingKept) {
             ++reports;
             reported = e.description;
+            reportedKept = typingKept;
         };
         return h;
     }
@@ -179,7 +187,9 @@ private slots:
         held.reset();
         dialogs = rentShows = hireShows = reports = 0;
         reported.clear();
+        reportedKept = false;
         failSave = false;
+        kept.Clear();
     }
     void cleanup()
     {
@@ -614,22 +624,151 @@ private slots:
                 QCOMPARE(day.mid(6), u"27.5"_s);
     }
 
-    // A failure while storing leaves the stay, its day prices, its extras and the marks as they
-    // were; it is reported and the grid is refilled from what is stored.
-    void failureChangesNothing()
+    // A new stay, and a stay made a day longer, whose store fails: nothing of it is stored, the
+    // line stays as typed and marked, the desk is told so, and the next save of the grid stores
+    // the stay, its day prices and marks once. A COMMIT whose answer alone was lost counts as
+    // stored: the server is asked, and nothing waits to be stored twice.
+    void failedEditStaysForTheNextSave_data()
     {
+        QTest::addColumn<bool>("newStay");
+        QTest::addColumn<QString>("failure");
+        for (const bool newStay : {true, false}) {
+            const QString kind = newStay ? u"new stay, "_s : u"longer stay, "_s;
+            for (const QString& failure : {u"refused mid-save"_s, u"held by another desk"_s, u"ended before the commit"_s,
+                                           u"answer to the commit lost"_s})
+                QTest::newRow(qPrintable(kind + failure)) << newStay << failure;
+        }
+    }
+    void failedEditStaysForTheNextSave()
+    {
+        QFETCH(bool, newStay);
+        QFETCH(QString, failure);
+        const bool ends = failure.startsWith(u"ended"_s) || failure.startsWith(u"answer"_s);
+        if (ends && !TestDb::WantsPostgres())
+            QSKIP("a SQLite file has no server connection to end");
+        std::unique_ptr<Database> other = env->OpenAnother();
+        const qint64 pid = ends ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
+        auto endConnection = [&] { SaveFailure::EndConnection(*other, pid); };
+        Database::SetConnectionHandler([](bool, const QString&) {});
+        Database::SetLockHandler([](const DbError&, int) { return false; });
         const QStringList daysBefore = dayPrices(f.rentOption);
         load(f.resOption);
-        answerNew(f.cageC1, at(2026, 12, 22, 12), at(2026, 12, 25, 12));
-        failSave = true;
-        QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"DateTo"_s));
-        QCOMPARE(reports, 1);
-        QCOMPARE(rentShows, 1);
-        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).Date(u"DateFrom"_s), at(2026, 12, 20, 12));
-        QCOMPARE(dayPrices(f.rentOption), daysBefore);
-        QCOMPARE(marks(), QStringList());
-        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 20));
+        int row = rowOf(f.rentOption);
+        const qint64 cage = newStay ? f.cageC2 : f.cageC1;
+        if (newStay) {
+            modCamp::AddRentRow(grid);
+            row = grid.Grid().Rows() - 1;
+            answerNew(cage, at(2026, 12, 26, 12), at(2026, 12, 28, 12));
+        } else {
+            answerNew(cage, at(2026, 12, 20, 12), at(2026, 12, 24, 12));
+        }
+        StayEdit::Hooks h = hooks(f.resOption);
+        auto dialog = h.runDialog;
+        h.runDialog = [&](qint64 res, qint64 item, qint64 rent) {
+            dialog(res, item, rent);
+            if (failure == u"refused mid-save"_s)
+                failSave = true;
+            else if (failure == u"held by another desk"_s)
+                other->BeginTrans(true);
+            else if (failure == u"ended before the commit"_s)
+                Database::SetCommitProbe([&](Database&, bool durable) {
+                    if (!durable)
+                        endConnection();
+                    return false;
+                });
+            else
+                Database::SetCommitProbe([&](Database&, bool durable) {
+                    if (durable)
+                        endConnection();
+                    return durable;
+                });
+        };
+        const QString idBefore = grid.Grid().TextMatrix(row, grid.ColIndex(u"ID"_s));
+        GridLines lines(grid);
+        QVERIFY(StayEdit::BeforeCellEdit(*gDB, lines, row, u"Name"_s, context(f.resOption, !newStay), h));
+        Database::SetCommitProbe({});
+        other->Rollback();
+        failSave = false;
+        Database::SetLockHandler({});
         QCOMPARE(gDB->TransLevel(), 0);
+        auto stays = [&] {
+            return gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r AND ItemID = :c"_s, {{u":r"_s, f.resOption}, {u":c"_s, cage}})
+                .toLongLong();
+        };
+        auto cell = [&](const QString& column) { return grid.Grid().TextMatrix(row, grid.ColIndex(column)); };
+        const QDate lastDay = newStay ? QDate(2026, 12, 28) : QDate(2026, 12, 24);
+        if (failure.startsWith(u"answer"_s)) {
+            QCOMPARE(reports, 0);
+        } else {
+            QCOMPARE(reports, 1);
+            QVERIFY2(reportedKept, qPrintable(reported));
+            QCOMPARE(rentShows, 0);
+            QCOMPARE(stays(), qint64(newStay ? 0 : 1));
+            QVERIFY(grid.DataChanged);
+            QCOMPARE(cell(u"ID"_s), idBefore);
+            QCOMPARE(modMath::NzDate(cell(u"DagTo"_s)).date(), lastDay);
+            if (!newStay)
+                QCOMPARE(dayPrices(f.rentOption), daysBefore);
+            QCOMPARE(marks(), QStringList());
+            // The editor's next save of the stays.
+            TransGuard guard(*gDB, true);
+            const modCamp::HeldBack held = hooks(f.resOption).saveGrid();
+            QVERIFY2(held.IsEmpty(), qPrintable(held.Message()));
+            guard.Commit();
+        }
+        QCOMPARE(stays(), qint64(1));
+        const qint64 id = gDB->Scalar(u"SELECT MAX(ID) FROM tblRents WHERE ResID = :r AND ItemID = :c"_s, {{u":r"_s, f.resOption}, {u":c"_s, cage}})
+                              .toLongLong();
+        QCOMPARE(cell(u"ID"_s), QString::number(id));
+        QVERIFY(!grid.DataChanged);
+        QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, id}}).Date(u"DateTo"_s).date(), lastDay);
+        QCOMPARE(dayPrices(id).size(), newStay ? 3 : 5);
+        QCOMPARE(dayPriceCents(id), qint64(newStay ? 6000 : 10000));
+        QVERIFY(!marks().isEmpty());
+        if (newStay)
+            QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :r"_s, {{u":r"_s, f.resOption}}).toLongLong(), qint64(2));
+        // A save with nothing typed stores nothing more.
+        GridLines again(grid);
+        modCamp::HeldBack none;
+        QVERIFY(!modCamp::SaveRents(*gDB, f.resOption, again, none));
+        QCOMPARE(stays(), qint64(1));
+    }
+
+    // A remark typed in a line is stored before the stay dialog opens, whatever the dialog does;
+    // when that store fails the dialog does not open and the remark stays, marked.
+    void remarkBeforeTheDialog_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("Annuleren") << u"Cancel"_s << false;
+        QTest::newRow("Toevoegen kooien") << u"AddAll"_s << false;
+        QTest::newRow("store refused") << u"Cancel"_s << true;
+    }
+    void remarkBeforeTheDialog()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, fails);
+        const QString before = gDB->Scalar(u"SELECT [Desc] FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString();
+        load(f.resOption);
+        const int row = rowOf(f.rentOption);
+        grid.Grid().SetTextMatrix(row, grid.ColIndex(u"Desc"_s), u"krijgt zijn eigen deken"_s);
+        grid.DataChanged = true;
+        this->answer = DialogResult::Outcome(answer == u"AddAll"_s ? DialogState::AddAll : DialogState::Cancel);
+        failSave = fails;
+        QVERIFY(edit(f.resOption, row, u"Name"_s));
+        failSave = false;
+        const QString stored = gDB->Scalar(u"SELECT [Desc] FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString();
+        if (fails) {
+            QCOMPARE(dialogs, 0);
+            QCOMPARE(reports, 1);
+            QVERIFY(reportedKept);
+            QCOMPARE(stored, before);
+            QVERIFY(grid.DataChanged);
+            QCOMPARE(grid.Grid().TextMatrix(row, grid.ColIndex(u"Desc"_s)), u"krijgt zijn eigen deken"_s);
+        } else {
+            QCOMPARE(dialogs, 1);
+            QCOMPARE(stored, u"krijgt zijn eigen deken"_s);
+        }
     }
 };
 

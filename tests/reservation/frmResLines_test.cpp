@@ -18,6 +18,7 @@
 #include "stays/ui/frmGetRent.h"
 #include "stays/ui/frmNoShow.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -532,18 +533,22 @@ private slots:
             const char* kind = voucher ? ", gift voucher" : "";
             QTest::newRow(qPrintable(u"held by another desk"_s + QString::fromLatin1(kind))) << u"held"_s << voucher;
             QTest::newRow(qPrintable(u"connection ended"_s + QString::fromLatin1(kind))) << u"ended"_s << voucher;
+            QTest::newRow(qPrintable(u"connection ended before the commit"_s + QString::fromLatin1(kind))) << u"ended at commit"_s << voucher;
+            QTest::newRow(qPrintable(u"answer to the commit lost"_s + QString::fromLatin1(kind))) << u"answer lost"_s << voucher;
         }
     }
     void failedPaymentStaysOnScreen()
     {
         QFETCH(QString, failure);
         QFETCH(bool, voucher);
-        if (failure == u"ended" && !TestDb::WantsPostgres())
+        if (failure != u"held" && !TestDb::WantsPostgres())
             QSKIP("a SQLite file has no server connection to end");
         std::unique_ptr<Database> other = env->OpenAnother();
         int waits = 0;
         Database::SetLockHandler([&waits](const DbError&, int) { return ++waits < 3; });
         Database::SetConnectionHandler([](bool, const QString&) {});
+        const qint64 pid = TestDb::WantsPostgres() ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
+        auto endConnection = [&] { SaveFailure::EndConnection(*other, pid); };
         frmRes::SetRowDialogRunner([&](QDialog&) {
             if (failure == u"held") {
                 other->BeginTrans(true);
@@ -551,11 +556,15 @@ private slots:
                     other->Execute(u"LOCK TABLE tblPayments IN EXCLUSIVE MODE"_s);
                 else
                     other->Execute(u"UPDATE tblCadeaubons SET CBValue = CBValue WHERE CBID = 0"_s);
+            } else if (failure == u"ended") {
+                endConnection();
             } else {
-                const qint64 pid = gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong();
-                other->Scalar(u"SELECT pg_terminate_backend(:p)"_s, {{u":p"_s, pid}});
-                for (int i = 0; i < 250 && other->Scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"_s, {{u":p"_s, pid}}).toInt() > 0; ++i)
-                    QThread::msleep(20);
+                const bool lost = failure == u"answer lost";
+                Database::SetCommitProbe([&, lost](Database&, bool durable) {
+                    if (durable == lost)
+                        endConnection();
+                    return durable && lost;
+                });
             }
             DialogResult r = DialogResult::Outcome(DialogState::New);
             r.Set(DialogKey::Type, voucher ? u"CADEAUBON 000002"_s : u"CONTANT"_s);
@@ -569,10 +578,21 @@ private slots:
         });
         w->ShowReservation(f.resOption, k(ResPage::Pay));
         QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        Database::SetCommitProbe({});
         if (failure == u"held")
             other->Rollback();
         Database::SetLockHandler({});
         Database::SetConnectionHandler({});
+        if (failure == u"answer lost") {
+            // Stored: the server says so, and the grid shows the payment as stored.
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(1));
+            QVERIFY(!w->gr_Pay->DataChanged);
+            QVERIFY(!cell(*w->gr_Pay, 1, u"ID"_s).isEmpty());
+            QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(1));
+            QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE BonID = :p"_s, f.voucherOpen), qint64(voucher ? 1 : 0));
+            return;
+        }
         const QString told = env->Messages().join(u'|');
         QVERIFY2(told.contains(u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm."_s), qPrintable(told));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), qint64(0));
@@ -593,6 +613,78 @@ private slots:
         QCOMPARE(p.Long(u"BonID"_s), voucher ? f.voucherOpen : qint64(0));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE BonID = :p"_s, f.voucherOpen), qint64(voucher ? 1 : 0));
         QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :p"_s, f.voucherOpen) != 0, voucher);
+    }
+
+    // The editor's save of an extra typed through its dialog, whose transaction fails after the
+    // grid was written (the COMMIT refused, the connection ended before it, another desk holding
+    // the database): nothing is stored, the extra stays in the grid unstored and marked, and the
+    // next save stores it once. A lost answer to a COMMIT that was stored counts as stored.
+    void failedEditorSaveKeepsTheLine_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("commit refused") << u"refused"_s;
+        QTest::newRow("held by another desk") << u"held"_s;
+        QTest::newRow("connection ended before the commit") << u"ended"_s;
+        QTest::newRow("answer to the commit lost") << u"answer lost"_s;
+    }
+    void failedEditorSaveKeepsTheLine()
+    {
+        QFETCH(QString, failure);
+        const bool ends = failure == u"ended" || failure == u"answer lost";
+        if (ends && !TestDb::WantsPostgres())
+            QSKIP("a SQLite file has no server connection to end");
+        auto extras = [&] { return count(u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption); };
+        const qint64 before = extras();
+        w->ShowReservation(f.resOption, k(ResPage::Hire));
+        CHFGrid& g = *w->gr_Hire;
+        answer({extra(f.itemBrush, u"Borstelen"_s, 7.5, 2)});
+        QTest::mouseClick(w->BtnNew[1], Qt::LeftButton);
+        int row = 0;
+        for (int r = 1; r < g.Grid().Rows(); ++r)
+            if (cell(g, r, u"Art"_s) == u"Borstelen"_s)
+                row = r;
+        QVERIFY(row > 0);
+        QVERIFY(g.DataChanged);
+        const QString keyBefore = cell(g, row, u"ID"_s);  // a new line's key until it is stored
+
+        std::unique_ptr<Database> other = env->OpenAnother();
+        const qint64 pid = ends ? gDB->Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
+        Database::SetConnectionHandler([](bool, const QString&) {});
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        if (failure == u"held")
+            other->BeginTrans(true);
+        Database::SetCommitProbe([&](Database&, bool durable) {
+            if (failure == u"refused" && !durable)
+                throw DbError(DbErr::Generic, u"schijf vol"_s, u"COMMIT"_s);
+            if (ends && durable == (failure == u"answer lost"))
+                SaveFailure::EndConnection(*other, pid);
+            return durable && failure == u"answer lost";
+        });
+        env->ClearMessages();
+        const bool saved = w->SaveData();
+        Database::SetCommitProbe({});
+        Database::SetLockHandler({});
+        Database::SetConnectionHandler({});
+        other->Rollback();
+        if (failure == u"answer lost") {
+            QVERIFY2(saved, qPrintable(env->Messages().join(u'|')));
+            QCOMPARE(extras(), before + 1);
+            QVERIFY(cell(g, row, u"ID"_s) != keyBefore);
+        } else {
+            QVERIFY(!saved);
+            const QString told = env->Messages().join(u'|');
+            QVERIFY2(told.contains(u"uw wijzigingen staan nog op het scherm"_s), qPrintable(told));
+            QCOMPARE(extras(), before);
+            QCOMPARE(cell(g, row, u"Art"_s), u"Borstelen"_s);
+            QCOMPARE(cell(g, row, u"ID"_s), keyBefore);
+            QVERIFY(g.DataChanged);
+            env->ClearMessages();
+            QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+            QCOMPARE(extras(), before + 1);
+        }
+        QVERIFY(!g.DataChanged);
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(extras(), before + 1);
     }
 
     // The pop-up's items by grid, line, export and balance.
