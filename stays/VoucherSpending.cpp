@@ -44,13 +44,15 @@ QString Mismatch(Database& db, const QVariantMap& payment, const QString& amount
         rs.Text(u"CBNbr"_s), modMath::Format2Dec(value), modMath::Format2Dec(amount));
 }
 
-bool TypingKept(const DbError& e) { return e.description != kSpent; }
+// A COMMIT whose outcome the server could not tell may have stored the payment: typed again, it
+// would be stored twice.
+bool TypingKept(const DbError& e) { return e.description != kSpent && e.number != DbErr::CommitUnknown; }
 
 QString NotStoredMessage(const DbError& e)
 {
-    return (TypingKept(e) ? u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm.\n%1: %2"_s
-                          : u"De betaling werd niet bewaard.\n%1: %2"_s)
-        .arg(e.number)
-        .arg(e.description);
+    const QString head = TypingKept(e)                        ? u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm."_s
+                         : e.number == DbErr::CommitUnknown ? u"De betaling werd mogelijk toch bewaard; het rooster toont wat bewaard is."_s
+                                                            : u"De betaling werd niet bewaard."_s;
+    return head + u"\n%1: %2"_s.arg(e.number).arg(e.description);
 }
 }

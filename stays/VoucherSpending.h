@@ -25,8 +25,9 @@ void GiveBack(Database& db, qint64 id);
 QString Mismatch(Database& db, const QVariantMap& payment, const QString& amountField = QStringLiteral("Total"));
 
 // A store of payments that failed wrote nothing, neither payment nor voucher. The typing stays on
-// screen for the next save, unless a voucher spent elsewhere meanwhile refused it: no save could
-// store that payment. The message the desk is shown in either case.
+// screen for the next save, unless a voucher spent elsewhere meanwhile refused it (no save could
+// store that payment) or the server could not tell whether the COMMIT was stored (the grid then
+// shows what is stored). The message the desk is shown in each case.
 bool TypingKept(const DbError& e);
 QString NotStoredMessage(const DbError& e);
 }

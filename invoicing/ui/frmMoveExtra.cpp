@@ -104,8 +104,8 @@ void frmMoveExtra::cmdOK_Click()
         FillList();
         return;
     } catch (const DbError& e) {
+        // Nothing was moved: the list stays as shown, with its ticks, for another try.
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmMoveExtra: cmdOK_Click"_s, Msg::Ok, Msg::Critical);
-        FillList();
         return;
     }
     accept();

@@ -1637,6 +1637,23 @@ private slots:
         for (int i = 0; i < w.List1->count(); ++i)
             if (w.List1->item(i)->data(Qt::UserRole).toLongLong() != third)
                 w.List1->item(i)->setCheckState(Qt::Checked);
+        const auto ticked = [&w] {
+            QList<qint64> ids;
+            for (int i = 0; i < w.List1->count(); ++i)
+                if (w.List1->item(i)->checkState() == Qt::Checked)
+                    ids << w.List1->item(i)->data(Qt::UserRole).toLongLong();
+            return ids;
+        };
+        const QList<qint64> chosen = ticked();
+        // A move that fails keeps the list and its ticks for another try.
+        failOn(u"tblInvoiceList"_s, u"INSERT"_s);
+        env->ClearMessages();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        stopFailing(u"tblInvoiceList"_s);
+        QCOMPARE(env->Messages().size(), 1);
+        QCOMPARE(opened, qint64(0));
+        QCOMPARE(w.List1->count(), 3);
+        QCOMPARE(ticked(), chosen);
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         frmMoveExtra::AfterMove() = nullptr;
         QVERIFY(opened != 0);

@@ -4,6 +4,7 @@
 #include "invoicing/Vouchers.h"
 #include "invoicing/ui/frmCadeaubon.h"
 #include "invoicing/ui/frmSearchCadeaubon.h"
+#include "stays/VoucherSpending.h"
 #include "stays/modDataPools.h"
 #include "tests/support/TestDb.h"
 
@@ -38,6 +39,31 @@ class VouchersTest : public QObject {
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
     void init() { env = std::make_unique<TestEnv>(); }
+
+    // A payment's store that failed keeps the typing only when nothing can have been stored and a
+    // next save can store it, and the message says so only then.
+    void failedPaymentStore_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("held by another desk") << DbErr::RecordLocked << u"database is locked"_s << true
+                                              << u"De betaling werd niet bewaard; uw wijzigingen staan nog op het scherm."_s;
+        QTest::newRow("voucher spent elsewhere") << DbErr::Generic << VoucherSpending::kSpent << false << u"De betaling werd niet bewaard."_s;
+        QTest::newRow("outcome of the commit unknown") << DbErr::CommitUnknown << u"verbinding verbroken"_s << false
+                                                       << u"De betaling werd mogelijk toch bewaard; het rooster toont wat bewaard is."_s;
+    }
+    void failedPaymentStore()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QFETCH(bool, kept);
+        QFETCH(QString, head);
+        const DbError e(number, description);
+        QCOMPARE(VoucherSpending::TypingKept(e), kept);
+        QCOMPARE(VoucherSpending::NotStoredMessage(e), head + u"\n%1: %2"_s.arg(number).arg(description));
+    }
     void cleanup()
     {
         frmSearchCadeaubon::CardRunner() = {};
