@@ -320,9 +320,11 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         DbConfig::SetMain(std::move(db));
         gDatabasePath = path;
         schemaLock.Hold(*gDB);
-        // Nothing is written to a database this program cannot take as its own.
-        if (const QString refusal = mDbUpdate::Refusal(*gDB); !refusal.isEmpty())
-            throw DbError(DbErr::CannotOpen, refusal);
+        // Nothing is written to a database this program cannot take as its own (a file was
+        // asked that while it was only looked at, under the file lock still held).
+        if (server)
+            if (const QString refusal = mDbUpdate::Refusal(*gDB); !refusal.isEmpty())
+                throw DbError(DbErr::CannotOpen, refusal);
         report.newDatabase = mDbUpdate::PrepareTables(*gDB, reached) || built;
         reached("schema whole");
         // A first start stopped before the list was offered is completed by a later one.
