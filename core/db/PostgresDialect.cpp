@@ -138,6 +138,10 @@ QString PostgresDialect::CommitOutcomeSql() const { return QStringLiteral("SELEC
 void PostgresDialect::HoldWriteLock(Database& db, const QString&) const { db.HoldWriteLock(); }
 
 QString PostgresDialect::TempTable(const QString& table) const { return QStringLiteral("pg_temp.") + table; }
+// The server keeps the place of every deleted row until the table is vacuumed, which never comes
+// to a temporary table: emptied row by row at each use, a work table would grow for as long as the
+// program runs, and the server would read and plan on its dead rows. It gets a new empty file.
+QString PostgresDialect::EmptyWorkTableSql(const QString& table) const { return QStringLiteral("TRUNCATE ") + table; }
 
 QString PostgresDialect::AddDays(const QString& e, const QString& days) const
 {
@@ -294,12 +298,10 @@ qint64 PostgresDialect::ChangeMark(Database& db) const
     return db.Scalar(QStringLiteral("SELECT txid_snapshot_xmin(txid_current_snapshot())")).toLongLong();
 }
 
-SchemaCatalogue PostgresDialect::ReadCatalogue(Database& db) const
+QString PostgresDialect::CatalogueSql() const
 {
-    // One statement for all of it: tables and views with their fields in their order, indexes and
-    // the triggers the program made.
-    SchemaCatalogue cat;
-    Recordset rs = db.Open(QStringLiteral(
+    // Tables and views with their fields in their order, indexes and the triggers the program made.
+    return QStringLiteral(
         "SELECT CAST(c.relkind AS TEXT) AS k, CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f, c.oid AS r, a.attnum AS o "
         "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "LEFT JOIN pg_catalog.pg_attribute a ON c.relkind IN ('r', 'v', 'f', 'p') AND a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -308,22 +310,7 @@ SchemaCatalogue PostgresDialect::ReadCatalogue(Database& db) const
         "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON t.tgrelid = c.oid "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = current_schema() AND NOT t.tgisinternal "
-        "ORDER BY 4, 5"));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString kind = rs.Text(QStringLiteral("k"));
-        const QString table = rs.Text(QStringLiteral("t"));
-        const QVariant field = rs.Value(QStringLiteral("f"));
-        if (kind == QLatin1String("i") || kind == QLatin1String("I")) {
-            cat.indexes.insert(table);
-        } else if (kind == QLatin1String("g")) {
-            cat.triggers.insert(field.toString() + QLatin1Char('@') + table);
-        } else {
-            cat.relations.insert(table);
-            if (!field.isNull())
-                cat.fields[table] << field.toString();
-        }
-    }
-    return cat;
+        "ORDER BY 4, 5");
 }
 
 void PostgresDialect::SetFieldDefault(Database& db, const QString& table, const QString& field, const QString& lit) const

@@ -1,17 +1,6 @@
 #pragma once
 #include "core/db/SqlDialect.h"
 
-#include <QHash>
-#include <QSet>
-
-// What the schema check needs to know of the tables already made, read in four statements
-// instead of one lookup per table, field, index and trigger. Names folded to lower case.
-struct SchemaCatalogue {
-    QSet<QString> relations;               // tables and views
-    QHash<QString, QStringList> fields;    // table -> its fields, in their order
-    QSet<QString> indexes;
-    QSet<QString> triggers;                // "trigger@table"
-};
 
 // PostgreSQL: a server shared by several workstations; row and advisory locks, a savepoint per
 // statement inside a transaction, timestamps by casts and citext for case-insensitive text.
@@ -37,6 +26,7 @@ public:
     bool FailureSpoilsTransaction() const override { return true; }
     void HoldWriteLock(Database& db, const QString& name) const override;
     QString TempTable(const QString& table) const override;
+    QString EmptyWorkTableSql(const QString& table) const override;
     QString AddDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString AddMonths(const QString& dateExpr, int months) const override;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const override;
@@ -60,6 +50,5 @@ public:
     QString FileProblem(const QString& path) const override;
     QString QuickCheck(Database& db) const override;
     void LockSchema(Database& db, bool hold, int waitMs) const override;
-    // The tables, fields, indexes and delete triggers of the connection's own schema.
-    SchemaCatalogue ReadCatalogue(Database& db) const;
+    QString CatalogueSql() const override;
 };

@@ -6,6 +6,7 @@
 
 #include "core/db/PostgresDialect.h"
 
+#include <QHash>
 #include <QSet>
 #include <optional>
 
@@ -74,6 +75,36 @@ QString createSql(const Database& db, const SchemaTable& t)
     }
     return QStringLiteral("CREATE %1TABLE %2 (%3)")
         .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
+}
+
+// What the schema check needs to know of the tables already made, read in one statement instead
+// of one lookup per table, field, index and trigger. Names folded to lower case.
+struct SchemaCatalogue {
+    QSet<QString> relations;             // tables and views
+    QHash<QString, QStringList> fields;  // table -> its fields, in their order
+    QSet<QString> indexes;
+    QSet<QString> triggers;  // "trigger@table"
+};
+
+SchemaCatalogue readCatalogue(Database& db)
+{
+    SchemaCatalogue cat;
+    Recordset rs = db.Open(db.Dialect().CatalogueSql());
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString kind = rs.Text(QStringLiteral("k"));
+        const QString table = rs.Text(QStringLiteral("t"));
+        const QVariant field = rs.Value(QStringLiteral("f"));
+        if (kind == QLatin1String("i") || kind == QLatin1String("I")) {
+            cat.indexes.insert(table);
+        } else if (kind == QLatin1String("g")) {
+            cat.triggers.insert(field.toString() + QLatin1Char('@') + table);
+        } else {
+            cat.relations.insert(table);
+            if (!field.isNull())
+                cat.fields[table] << field.toString();
+        }
+    }
+    return cat;
 }
 
 // The server keeps the first 63 characters of a longer name: the catalogue holds such an index
@@ -660,12 +691,11 @@ void EnsureRelations(Database& db, const SchemaTable& t) { ensureRelations(db, t
 
 void Ensure(Database& db)
 {
-    // A server answers each lookup with a round trip: its catalogue is read once instead.
-    std::optional<SchemaCatalogue> cat;
-    if (const auto* pg = dynamic_cast<const PostgresDialect*>(&db.Dialect()))
-        cat = pg->ReadCatalogue(db);
-    SchemaCatalogue* c = cat ? &*cat : nullptr;
-    const QSet<QString> made = c ? makeMissingTables(db, *c) : QSet<QString>();
+    // The catalogue is read once, instead of a lookup per table, field, index and trigger.
+    SchemaCatalogue catalogue = readCatalogue(db);
+    SchemaCatalogue* c = &catalogue;
+    // A server makes the missing tables in one round trip.
+    const QSet<QString> made = dynamic_cast<const PostgresDialect*>(&db.Dialect()) ? makeMissingTables(db, *c) : QSet<QString>();
     for (const SchemaTable& t : tables())
         ensureTable(db, t, c, made.contains(t.name.toLower()));
     // A child may be declared before its parent: its triggers wait until both exist.

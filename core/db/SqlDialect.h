@@ -71,6 +71,8 @@ public:
 
     // A temporary table's name qualified with the connection's own temporary schema.
     virtual QString TempTable(const QString& table) const = 0;
+    // Empties a temporary work table that is filled anew at each use.
+    virtual QString EmptyWorkTableSql(const QString& table) const = 0;
 
     // Date arithmetic on the stored text form "yyyy-MM-dd HH:mm:ss"; the answers keep that form.
     virtual QString AddDays(const QString& dateExpr, const QString& daysExpr) const = 0;
@@ -93,6 +95,10 @@ public:
     virtual bool TableExists(Database& db, const QString& name) const = 0;
     virtual QStringList FieldNames(Database& db, const QString& table) const = 0;
     virtual bool IndexExists(Database& db, const QString& table, const QString& indexName) const = 0;
+    // The one statement that lists the tables and views with their fields in their order, the
+    // indexes and the program's triggers: columns k (kind: 'r'/'v' a table or view, 'i' an index,
+    // 'g' a trigger), t (the name in lower case; a trigger's table), f (a field, or a trigger's name).
+    virtual QString CatalogueSql() const = 0;
     // Makes the AFTER DELETE trigger `name` on parent that runs deleteSql (one statement ending in
     // ';', reading the deleted row as OLD); an existing trigger of that name is kept.
     virtual void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const = 0;

@@ -222,6 +222,8 @@ void SqliteDialect::HoldWriteLock(Database&, const QString&) const
 }
 
 QString SqliteDialect::TempTable(const QString& table) const { return QStringLiteral("temp.") + table; }
+// The engine empties a table in one step on a delete of all its rows.
+QString SqliteDialect::EmptyWorkTableSql(const QString& table) const { return QStringLiteral("DELETE FROM ") + table; }
 
 QString SqliteDialect::AddDays(const QString& e, const QString& days) const
 {
@@ -292,6 +294,20 @@ bool SqliteDialect::IndexExists(Database& db, const QString& table, const QStrin
                      {{QStringLiteral(":pTable"), table}, {QStringLiteral(":pName"), indexName}})
                .toInt()
            > 0;
+}
+
+QString SqliteDialect::CatalogueSql() const
+{
+    // Tables with their fields in their order, views, indexes and triggers (the engine's own
+    // objects left out), in the kinds and columns the server's catalogue answers with. Only the
+    // tables are asked for their fields.
+    return QStringLiteral(
+        "SELECT 'r' AS k, LOWER(m.name) AS t, f.name AS f, m.rowid AS r, f.cid AS o FROM sqlite_master m JOIN pragma_table_info(m.name) f "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite|_%' ESCAPE '|' "
+        "UNION ALL SELECT CASE m.type WHEN 'view' THEN 'v' WHEN 'index' THEN 'i' ELSE 'g' END, "
+        "LOWER(CASE WHEN m.type = 'trigger' THEN m.tbl_name ELSE m.name END), CASE WHEN m.type = 'trigger' THEN LOWER(m.name) END, m.rowid, 0 "
+        "FROM sqlite_master m WHERE m.type IN ('view', 'index', 'trigger') AND m.name NOT LIKE 'sqlite|_%' ESCAPE '|' "
+        "ORDER BY 4, 5");
 }
 
 void SqliteDialect::EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const

@@ -18,6 +18,7 @@ public:
     bool FailureSpoilsTransaction() const override { return false; }
     void HoldWriteLock(Database& db, const QString& name) const override;
     QString TempTable(const QString& table) const override;
+    QString EmptyWorkTableSql(const QString& table) const override;
     QString AddDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString AddMonths(const QString& dateExpr, int months) const override;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const override;
@@ -31,6 +32,7 @@ public:
     bool TableExists(Database& db, const QString& name) const override;
     QStringList FieldNames(Database& db, const QString& table) const override;
     bool IndexExists(Database& db, const QString& table, const QString& indexName) const override;
+    QString CatalogueSql() const override;
     void EnsureDeleteTrigger(Database& db, const QString& name, const QString& parent, const QString& deleteSql) const override;
     void EnsureChangeTriggers(Database& db, const QString& name, const QString& family, const QString& table,
                               const QStringList& fields, const QString& keyField) const override;
