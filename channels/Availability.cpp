@@ -53,13 +53,13 @@ QString reachingStays(const Database& db)
         .arg(arrival, first);
 }
 
-// The days (a field of midnights) that stay RC lies over, as a range of that field, so that the
-// days asked are joined to each stay through their key; the rule itself is CageFree's.
-QString daysOfStay(const Database& db, const QString& dayField)
+// The days (a field of midnights, nextField the midnight after each) that stay RC lies over, as a
+// range of that field, so that the days asked are joined to each stay through their key; the rule
+// itself is CageFree's.
+QString daysOfStay(const Database& db, const QString& dayField, const QString& nextField)
 {
     return QStringLiteral("%1 >= %2 AND %1 < RC.DateTo AND %3")
-        .arg(dayField, db.DateOnly(QStringLiteral("RC.DateFrom")),
-             CageFree::StayOverlaps(QStringLiteral("RC"), dayField, db.AddDays(dayField, QStringLiteral("1"))));
+        .arg(dayField, db.DateOnly(QStringLiteral("RC.DateFrom")), CageFree::StayOverlaps(QStringLiteral("RC"), dayField, nextField));
 }
 // Cage C is not out of order on the day from..to. Most cages never are: the periods are looked
 // at only for a cage that has one, so a stay's days are not each held against the table.
@@ -249,8 +249,8 @@ void clsWebUpdate::fill(bool allDates)
 {
     Database& db = m_db;
     const QDate today = Clock::Today();
-    db.Execute(QStringLiteral("DELETE FROM tblWEBUpdate"));
-    db.Execute(QStringLiteral("DELETE FROM tblWEBFinalUpdate"));
+    modTempDB::EmptyWorkTable(db, QStringLiteral("tblWEBUpdate"));
+    modTempDB::EmptyWorkTable(db, QStringLiteral("tblWEBFinalUpdate"));
     const QString maxAcc = saved(db, "qWebMaxAccomodations");
     int inserted = 0;
     int horizon = 0;
@@ -260,10 +260,11 @@ void clsWebUpdate::fill(bool allDates)
             return;
         modMath::EnsureNumbers(horizon);
         inserted = db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pDays AS INTEGER) AS Days) "
-                                             "INSERT INTO tblWEBUpdate ([Type], [Date], Total) "
-                                             "SELECT M.[Desc], %1, COALESCE(M.AantalVanID, 0) FROM PD CROSS JOIN %2 M CROSS JOIN tblGetallen G "
-                                             "WHERE G.nummer < PD.Days")
-                                  .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer")), maxAcc),
+                                             "INSERT INTO tblWEBUpdate ([Type], [Date], NextDate, Total, Nr) "
+                                             "SELECT M.[Desc], %1, %3, COALESCE(M.AantalVanID, 0), ROW_NUMBER() OVER (ORDER BY M.[Desc], G.nummer) "
+                                             "FROM PD CROSS JOIN %2 M CROSS JOIN tblGetallen G WHERE G.nummer < PD.Days")
+                                  .arg(db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer")), maxAcc,
+                                       db.AddDays(QStringLiteral("PD.Today"), QStringLiteral("G.nummer + 1"))),
                               {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pDays"), horizon}, {QStringLiteral(":pProvider"), provider()}});
     } else {
         // Marks made in the very second a send started are after its start too: the reference
@@ -272,11 +273,12 @@ void clsWebUpdate::fill(bool allDates)
         if (!ref.isValid())
             ref = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
         inserted = db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pRef AS TEXT) AS Ref) "
-                                             "INSERT INTO tblWEBUpdate ([Type], [Date], Total) "
-                                             "SELECT DISTINCT M.[Desc], %1, COALESCE(M.AantalVanID, 0) FROM PD CROSS JOIN tblWebCheckDates W "
+                                             "INSERT INTO tblWEBUpdate ([Type], [Date], NextDate, Total, Nr) "
+                                             "SELECT X.T, X.D, %3, X.Total, ROW_NUMBER() OVER (ORDER BY X.T, X.D) FROM "
+                                             "(SELECT DISTINCT M.[Desc] AS T, %1 AS D, COALESCE(M.AantalVanID, 0) AS Total FROM PD CROSS JOIN tblWebCheckDates W "
                                              "INNER JOIN tblCageTypes CT ON W.TypeID = CT.CageTypeID INNER JOIN %2 M ON CT.[Type] = M.[Desc] "
-                                             "WHERE W.CheckDate >= PD.Today AND W.[Timestamp] >= PD.Ref")
-                                  .arg(db.DateOnly(QStringLiteral("W.CheckDate")), maxAcc),
+                                             "WHERE W.CheckDate >= PD.Today AND W.[Timestamp] >= PD.Ref) X")
+                                  .arg(db.DateOnly(QStringLiteral("W.CheckDate")), maxAcc, db.AddDays(QStringLiteral("X.D"), QStringLiteral("1"))),
                               {{QStringLiteral(":pDay0"), today}, {QStringLiteral(":pRef"), ref}, {QStringLiteral(":pProvider"), provider()}});
         if (inserted > 0) {
             const QDateTime last = DbParseDate(db.Scalar(QStringLiteral("SELECT MAX([Date]) FROM tblWEBUpdate")));
@@ -301,7 +303,7 @@ void clsWebUpdate::fill(bool allDates)
     // and the hotel is not closed. A type's Total is its active cages less the reserve, less those
     // out of order; its Sold the other cages a stay holds.
     const QString dayExpr = QStringLiteral("U.[Date]");
-    const QString nextDay = db.AddDays(dayExpr, QStringLiteral("1"));
+    const QString nextDay = QStringLiteral("U.NextDate");
     db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > OO.K THEN tblWEBUpdate.Total - OO.K ELSE 0 END "
                               "FROM (SELECT U.[Type] AS T, U.[Date] AS D, COUNT(DISTINCT C.ID) AS K FROM tblOutOfOrder O "
                               "INNER JOIN tblCages C ON C.ID = O.ItemID INNER JOIN tblWEBUpdate U ON U.[Type] = C.[Desc] "
@@ -310,13 +312,12 @@ void clsWebUpdate::fill(bool allDates)
                    .arg(CageFree::OutOfOrder(db, QStringLiteral("O"), QStringLiteral("C.ID"), dayExpr, nextDay)));
     step(9);
     db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = 0 WHERE EXISTS (SELECT 1 FROM tblClosedDates CD WHERE %1)")
-                   .arg(CageFree::Closed(db, QStringLiteral("CD"), QStringLiteral("tblWEBUpdate.[Date]"),
-                                         db.AddDays(QStringLiteral("tblWEBUpdate.[Date]"), QStringLiteral("1")))));
+                   .arg(CageFree::Closed(db, QStringLiteral("CD"), QStringLiteral("tblWEBUpdate.[Date]"), QStringLiteral("tblWEBUpdate.NextDate"))));
     step(14);
 
     if (MParams::ParamIsYes(QString::fromLatin1(AvailabilityKeys::WEB_PARTNERDAYS))) {
         // The partner's cages of the days computed; a cage counts while no stay holds it.
-        db.Execute(QStringLiteral("DELETE FROM tblPartnerDays"));
+        modTempDB::EmptyWorkTable(db, QStringLiteral("tblPartnerDays"));
         db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pDay0 AS TEXT) AS Today, CAST(:pDays AS INTEGER) AS Days) "
                                   "INSERT INTO tblPartnerDays (ProviderRoomID, RoomID, [Date], Total, Sold) "
                                   "SELECT CAST(C.[Desc] AS TEXT), T.ItemID, N.Day, 1, 0 FROM "
@@ -327,7 +328,7 @@ void clsWebUpdate::fill(bool allDates)
         db.Execute(QStringLiteral("WITH %1, HP AS (SELECT DISTINCT RC.Cage AS Cage, P.[Date] AS D FROM RC CROSS JOIN tblPartnerDays P "
                                   "WHERE P.RoomID = RC.Cage AND %2) "
                                   "UPDATE tblPartnerDays SET Total = 0 WHERE EXISTS (SELECT 1 FROM HP WHERE HP.Cage = tblPartnerDays.RoomID AND HP.D = tblPartnerDays.[Date])")
-                       .arg(reachingStays(db), daysOfStay(db, QStringLiteral("P.[Date]"))),
+                       .arg(reachingStays(db), daysOfStay(db, QStringLiteral("P.[Date]"), db.AddDays(QStringLiteral("P.[Date]"), QStringLiteral("1")))),
                    bounds);
         db.Execute(QStringLiteral("UPDATE tblWEBUpdate SET Total = CASE WHEN tblWEBUpdate.Total > F.F THEN tblWEBUpdate.Total - F.F ELSE 0 END "
                                   "FROM (SELECT ProviderRoomID AS T, [Date] AS D, SUM(Total) AS F FROM tblPartnerDays "
@@ -337,17 +338,17 @@ void clsWebUpdate::fill(bool allDates)
 
     // The cages held per type on each day asked: every stay that can reach them (on its cage and
     // on its linked cage) is joined to the days asked of its cage's type that it lies over, and a
-    // cage counts once a day however many stays hold it. The stays lead the join.
+    // cage counts once a day however many stays hold it (counted on the day's number, a narrower
+    // key than its type and date). The stays lead the join.
     db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), %1, "
-                              "S AS (SELECT U.[Type] AS T, U.[Date] AS D, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C CROSS JOIN tblWEBUpdate U "
-                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND %3 "
-                              "GROUP BY U.[Type], U.[Date]) "
+                              "S AS (SELECT U.Nr AS K, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C CROSS JOIN tblWEBUpdate U "
+                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND %3 GROUP BY U.Nr) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
                               "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
                               "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN %4 W ON CT.Stardekk = W.RoomType "
-                              "LEFT JOIN S ON S.T = U.[Type] AND S.D = U.[Date] "
+                              "LEFT JOIN S ON S.K = U.Nr "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(reachingStays(db), daysOfStay(db, dayExpr), inService(db, dayExpr, nextDay), kRooms),
+                   .arg(reachingStays(db), daysOfStay(db, dayExpr, nextDay), inService(db, dayExpr, nextDay), kRooms),
                Params{{QStringLiteral(":pStardekk"), provider()}} + bounds);
     step(19);
 }

@@ -1,5 +1,6 @@
 #include "reports/CleaningLists.h"
 
+#include "core/db/modTempDB.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/util/modMath.h"
@@ -32,7 +33,7 @@ struct LaundryRow {
 int writeLaundry(Database& db, const std::vector<LaundryRow>& rows)
 {
     TransGuard guard(db);
-    db.Execute(u"DELETE FROM tblLaundry"_s);
+    modTempDB::EmptyWorkTable(db, u"tblLaundry"_s);
     constexpr size_t kBatch = 100;
     for (size_t start = 0; start < rows.size(); start += kBatch) {
         QStringList tuples;

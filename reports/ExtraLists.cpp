@@ -1,5 +1,6 @@
 #include "reports/ExtraLists.h"
 
+#include "core/db/modTempDB.h"
 #include "stays/ReservationCodes.h"
 
 #include <algorithm>
@@ -341,7 +342,7 @@ void FillExtrasOfDay(Database& db, const QDate& day)
     const QString reminder = u"(COALESCE(tblHires.Props, 0) / "_s + QString::number(HireProps::Reminder) + u") % 2 = 1"_s;
     const QString daily = u"(COALESCE(tblHires.Props, 0) / "_s + QString::number(HireProps::Daily) + u") % 2"_s;
     TransGuard guard(db, true);
-    db.Execute(u"DELETE FROM tblExtras"_s);
+    modTempDB::EmptyWorkTable(db, u"tblExtras"_s);
     // A single extra on its own day; an extra of every day of a stay on each of its days, once.
     db.Execute(u"INSERT INTO tblExtras (ID, ResNum, Kooi, Art, TimeTotal, Price, [Desc]) "
                "SELECT tblReservations.ID, tblReservations.ResNum, COALESCE(tblCages.Name, ''), COALESCE(tblHires.Name1, ''), "

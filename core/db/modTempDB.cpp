@@ -66,9 +66,13 @@ void DeclareWorkTables()
                         .NotNull()
                         .Date(QStringLiteral("Date"))
                         .NotNull()
+                        .Date(QStringLiteral("NextDate"))  // the midnight after Date, reckoned once per day
                         .Long(QStringLiteral("Total"), 0)
                         .Long(QStringLiteral("Sold"), 0)
-                        .Key({QStringLiteral("Type"), QStringLiteral("Date")}));
+                        .Long(QStringLiteral("Nr"))  // the day's own number, to count on
+                        .Key({QStringLiteral("Type"), QStringLiteral("Date")})
+                        // A stay's days of its type are read from the index alone.
+                        .Index({QStringLiteral("Type"), QStringLiteral("Date"), QStringLiteral("NextDate"), QStringLiteral("Nr")}));
 
     Schema::Declare(TableBuilder(QStringLiteral("tblWEBFinalUpdate"), kOwner)
                         .Temporary()
@@ -94,6 +98,11 @@ void DeclareWorkTables()
                         .Dbl(QStringLiteral("TimeTotal"), 0)
                         .Dbl(QStringLiteral("Price"), 0)
                         .Text(QStringLiteral("Desc"), QStringLiteral("")));
+}
+
+void EmptyWorkTable(Database& db, const QString& table)
+{
+    db.Execute(db.Dialect().EmptyWorkTableSql(table));
 }
 
 void CreateTempDatabase()

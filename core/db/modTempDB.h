@@ -20,6 +20,8 @@ inline constexpr const char* kWorkTables[] = {"tblLaundry", "Reservatie", "tblWE
 
 // Declares the six work tables as temporary tables (idempotent).
 void DeclareWorkTables();
+// Empties the work table table on db, to be filled anew.
+void EmptyWorkTable(Database& db, const QString& table);
 
 // Makes gTempDB ready on gDB: work tables, then a check of every saved query. Shows its failures
 // itself (titled "modTempDB: CreateTempDatabase") and returns normally.
