@@ -1,5 +1,7 @@
 #include "invoicing/InvoiceAddresses.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 
 #include <QRegularExpression>
@@ -23,6 +25,8 @@ const Firms::Table& Table()
                                  u"CodeID"_s})
             a.columns << col(f);
         a.search = {{u"tblFacturatie.Naam"_s}, {u"tblFacturatie.BTW"_s}, {u"tblFacturatie.Adres"_s}};
+        a.right = QString::fromLatin1(RightCode::FACTUURADRES);
+        a.refusal = u"U hebt geen recht om facturatieadressen toe te voegen, te wijzigen of te verwijderen."_s;
         a.inUse = InUse;
         a.inUseMessage = u"Er zijn reeds facturen gemaakt op dit adres\nHet adres wordt op inactief gezet"_s;
         return a;

@@ -1,5 +1,7 @@
 #include "invoicing/PayMethods.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/RowMerge.h"
 
 #include "core/db/Database.h"
@@ -34,10 +36,14 @@ QList<Method> List(Database& db, Kind kind)
 qint64 Add(Database& db, Kind kind)
 {
     const Names n = names(kind);
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     // A reservation method starts as one blank, as the list has always made it.
     db.Execute(u"INSERT INTO %1 (%2) VALUES (:pName)"_s.arg(n.table, n.name),
                {{u":pName"_s, kind == Kind::Payment ? QString() : u" "_s}});
-    return db.LastInsertId();
+    const qint64 id = db.LastInsertId();
+    trans.Commit();
+    return id;
 }
 
 QString Normalised(const QString& typed) { return typed.trimmed().toUpper(); }
@@ -46,6 +52,7 @@ QString Rename(Database& db, Kind kind, qint64 id, const QString& typed, const s
 {
     const Names n = names(kind);
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, n.table, n.key, id, {{n.field, Normalised(typed)}},
                                                       read ? QVariantMap{{n.field, *read}} : QVariantMap());
     guard.Commit();
@@ -60,6 +67,7 @@ RowMerge::Outcome Delete(Database& db, Kind kind, qint64 id, const std::optional
 {
     const Names n = names(kind);
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, n.table, n.key, id, read ? QVariantMap{{n.field, *read}} : QVariantMap());
     guard.Commit();
     return o;

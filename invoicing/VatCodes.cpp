@@ -1,5 +1,7 @@
 #include "invoicing/VatCodes.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
@@ -65,6 +67,7 @@ QList<RowMerge::Conflict> Save(Database& db, const Settings& typed, const std::o
         throw DbError(DbErr::Generic, u"Een BTW-code moet een letter van A tot F zijn."_s);
     {
         TransGuard trans(db, true);
+        WriteRight::Require(db, {RightCode::PRICES});
         // The settings as stored now, held until the save ends.
         db.Execute(u"UPDATE tblBTW SET BTWCode = BTWCode"_s);
         Settings stored;

@@ -1,5 +1,7 @@
 #include "masterdata/CageAnimalTypes.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/CageLinks.h"
@@ -53,6 +55,7 @@ void SetMaxAnimals(Database& db, const QList<qint64>& animalTypes, const QList<q
     if (count < 0 || count > kMaxAnimalsLimit)
         throw DbError(0, CountRefusal(QString::number(count)));
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     for (qint64 type : animalTypes)
         for (qint64 cage : cages) {
             const Params pair{{u":pAnimalTypeID"_s, type}, {u":pCageID"_s, cage}};
@@ -72,6 +75,7 @@ void SetMaxAnimals(Database& db, const QList<qint64>& animalTypes, const QList<q
 void ClearAnimalTypes(Database& db, const QList<qint64>& animalTypes)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     for (qint64 type : animalTypes)
         db.Execute(u"DELETE FROM tblLinkCageAnimalType WHERE AnimalTypeID = :pAnimalTypeID"_s, {{u":pAnimalTypeID"_s, type}});
     trans.Commit();
@@ -80,6 +84,7 @@ void ClearAnimalTypes(Database& db, const QList<qint64>& animalTypes)
 void ClearCages(Database& db, const QList<qint64>& cages)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     for (qint64 cage : cages)
         db.Execute(u"DELETE FROM tblLinkCageAnimalType WHERE CageID = :pCageID"_s, {{u":pCageID"_s, cage}});
     trans.Commit();

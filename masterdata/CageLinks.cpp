@@ -1,5 +1,7 @@
 #include "masterdata/CageLinks.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,7 @@ QList<qint64> LinkedTo(Database& db, qint64 cageId)
 void SetLinks(Database& db, qint64 cageId, const QList<QPair<qint64, bool>>& lines)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     for (const auto& [other, linked] : lines) {
         for (const auto& [a, b] : {qMakePair(cageId, other), qMakePair(other, cageId)}) {
             const Params p{{u":pCageIDA"_s, a}, {u":pCageIDB"_s, b}};
@@ -42,5 +45,11 @@ void SetLinks(Database& db, qint64 cageId, const QList<QPair<qint64, bool>>& lin
     trans.Commit();
 }
 
-void ClearAll(Database& db) { db.Execute(u"DELETE FROM tblCageLink"_s); }
+void ClearAll(Database& db)
+{
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
+    db.Execute(u"DELETE FROM tblCageLink"_s);
+    trans.Commit();
+}
 }

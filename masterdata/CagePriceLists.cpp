@@ -1,5 +1,7 @@
 #include "masterdata/CagePriceLists.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/util/TypedNumber.h"
 #include "core/util/modMath.h"
@@ -160,6 +162,7 @@ qint64 NewBlank(Database& db, const QDate& dateFrom, const QString& basePrice, Q
 {
     // The day is checked free where no other desk can take it before the list is stored.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
     if (!price)
         return 0;
@@ -173,6 +176,7 @@ qint64 NewCopy(Database& db, qint64 oldId, const QDate& dateFrom, const QString&
     // A list without its cells would price every day at its base price: all or nothing, and its
     // day checked free where no other desk can take it meanwhile.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const std::optional<double> price = checkNewList(db, dateFrom, basePrice, refusal);
     if (!price)
         return 0;
@@ -226,6 +230,7 @@ QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QSt
 {
     // The free start day is checked inside the write, as what is compared below.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     QString refusal = CheckStartDate(db, dateFrom, listId);
     if (!refusal.isEmpty())
         return refusal;
@@ -267,6 +272,7 @@ QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QSt
 QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     if (read) {
         const std::optional<ListHead> now = heldList(db, listId);
         if (!now)
@@ -336,6 +342,7 @@ PricesSaved SavePrices(Database& db, qint64 listId, qint64 rateTypeId, qint64 ca
     // new amounts that nobody sees until a stay is priced with it. The list row, held first,
     // keeps another desk's save of the same list waiting until this one ends.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     RowMerge::Stored list(db, QStringLiteral("tblRoomWeekDays"), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), listId}});
     if (!list.Find(listId)) {
         out.gone = true;  // nothing written: no cells for a list that is no more

@@ -1,5 +1,7 @@
 #include "masterdata/CageSequence.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
 #include "core/util/Clock.h"
@@ -196,6 +198,7 @@ bool SaveOrder(Database& db, const QList<Line>& lines, const std::function<void(
 {
     {
         TransGuard trans(db, true);
+        WriteRight::Require(db, {RightCode::PRICES});
         // The order as stored, held until it is replaced: one order is one value.
         db.Execute(u"UPDATE tblCagesSequence SET Sequence = Sequence"_s);
         if (read && SequenceAsStored(db) != *read)

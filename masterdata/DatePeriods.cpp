@@ -1,5 +1,7 @@
 #include "masterdata/DatePeriods.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "masterdata/modHotelChangedDays.h"
@@ -148,6 +150,7 @@ QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate&
     if (kind != Kind::Closed)
         values.append({QStringLiteral("ItemID"), cageId});
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PERIODS});
     if (rowId == 0) {
         db.Insert(table, values);
         guard.Commit();
@@ -186,6 +189,7 @@ QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate&
 RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& was)
 {
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PERIODS});
     RowMerge::Stored stored(db, tableOf(kind), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), rowId}});
     const Stored old = read(db, kind, rowId);
     const RowMerge::Outcome o = RowMerge::Delete(db, stored, rowId, readOf(kind, was));

@@ -1,5 +1,7 @@
 #include "masterdata/Extras.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/RowMerge.h"
 
 #include "core/db/Database.h"
@@ -53,6 +55,7 @@ qint64 AddExtra(Database& db)
 {
     // Looked for and added while no other desk adds one: one new row however many desks add.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const QVariant open = db.Scalar(u"SELECT MIN(ID) FROM tblExtraItems WHERE ActiveID > 0 AND "_s + newItemCondition(db),
                                     {{u":pNew"_s, QString::fromLatin1(kNewItem)}});
     if (open.isValid() && !open.isNull())
@@ -69,6 +72,7 @@ QString writeCell(Database& db, const QString& table, qint64 id, const QString& 
                   const std::optional<QVariant>& read, const QString& what)
 {
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, table, u"ID"_s, id, {{field, value}},
                                                       read ? QVariantMap{{field, *read}} : QVariantMap());
     guard.Commit();
@@ -97,6 +101,7 @@ bool SetExtraField(Database& db, qint64 id, const QString& field, const QString&
 bool DeleteExtra(Database& db, qint64 id, const QVariantMap& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     RowMerge::Stored stored(db, u"tblExtraItems"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
     if (!stored.Find(id))
         return false;
@@ -117,7 +122,11 @@ bool DeleteExtra(Database& db, qint64 id, const QVariantMap& read, QList<RowMerg
 
 qint64 AddPrice(Database& db, qint64 itemId)
 {
-    return db.Insert(u"tblPrice"_s, {{u"ItemID"_s, itemId}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 0.0}, {u"Def"_s, u""_s}});
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
+    const qint64 id = db.Insert(u"tblPrice"_s, {{u"ItemID"_s, itemId}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 0.0}, {u"Def"_s, u""_s}});
+    trans.Commit();
+    return id;
 }
 
 QString SetPriceField(Database& db, qint64 id, const QString& field, const QString& value, bool negativeAllowed, const std::optional<QVariant>& read)
@@ -142,6 +151,7 @@ QString SetPriceField(Database& db, qint64 id, const QString& field, const QStri
 RowMerge::Outcome DeletePrice(Database& db, qint64 id, const QVariantMap& read)
 {
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     RowMerge::Stored stored(db, u"tblPrice"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
     const RowMerge::Outcome o = RowMerge::Delete(db, stored, id, read);
     guard.Commit();

@@ -1,5 +1,7 @@
 #include "masterdata/MasterGridSaves.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
@@ -487,6 +489,7 @@ bool SaveRoomData(Database& db, MasterGrid& grid, const QString& vatCode, const 
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     // A cage that stays refer to is never deleted, whether its row went or its name was emptied;
     // checked where the stays cannot change until the save ends.
     for (qint64 id : grid.DeletedKeys())
@@ -542,6 +545,8 @@ void SaveTypeData(Database& db, MasterGrid& grid, SaveNotes* notes)
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
+    if (grid.DataChanged)
+        WriteRight::Require(db, {RightCode::PRICES});
     mergeRows(db, grid, TableSave{u"tblCageTypes"_s, values, detach}, own, plan);
     syncCageDesc(db);
     trans.Commit();
@@ -564,6 +569,8 @@ void SaveRateData(Database& db, MasterGrid& grid, SaveNotes* notes)
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
+    if (grid.DataChanged)
+        WriteRight::Require(db, {RightCode::PRICES});
     mergeRows(db, grid, save, own, plan);
     trans.Commit();
     done(grid, plan, own, notes);
@@ -578,6 +585,8 @@ bool SaveAnimalTypeData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNote
     GridPlan plan;
     TransGuard trans(db, true);
     const bool changed = grid.DataChanged;
+    if (changed)
+        WriteRight::Require(db, {RightCode::PRICES});
     // A type that animals, stays or races use is never deleted from under them; checked where
     // they cannot change until the save ends.
     if (changed && refuseDeleteInUse(db, grid, MasterTypes::AnimalTypeInUse, stop))
@@ -624,6 +633,7 @@ bool SaveAnimalRacesData(Database& db, MasterGrid& grid, SaveStop& stop, SaveNot
     SaveNotes own;
     GridPlan plan;
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     if (refuseDeleteInUse(db, grid, MasterTypes::AnimalRaceInUse, stop))
         return false;
     mergeRows(db, grid, TableSave{u"tblAnimalRace"_s, values}, own, plan);

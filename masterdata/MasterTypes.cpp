@@ -1,5 +1,7 @@
 #include "masterdata/MasterTypes.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/db/mDbUpdate.h"
 #include "core/settings/CDictionary.h"
@@ -52,9 +54,19 @@ QString CageTypeDeleteQuestion(const QString& typeName, const QString& warnings)
     return u"'"_s + typeName + u"'\n"_s + warnings + u"Ben je zeker dat dit mag worden gewist?"_s;
 }
 
-void DetachCages(Database& db, qint64 typeId)
+namespace {
+void detachCages(Database& db, qint64 typeId)
 {
     db.Execute(u"UPDATE tblCages SET CageTypeID = NULL, [Desc] = NULL WHERE CageTypeID = :pID"_s, {{u":pID"_s, typeId}});
+}
+}
+
+void DetachCages(Database& db, qint64 typeId)
+{
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
+    detachCages(db, typeId);
+    trans.Commit();
 }
 
 void CageTypesClosed(Database& db)
@@ -63,7 +75,7 @@ void CageTypesClosed(Database& db)
         TransGuard trans(db, true);
         Recordset rs = db.Open(u"SELECT CageTypeID FROM tblCageTypes WHERE Type IS NULL OR TRIM(Type) = ''"_s);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            DetachCages(db, rs.Long(u"CageTypeID"_s));
+            detachCages(db, rs.Long(u"CageTypeID"_s));
             db.Execute(u"DELETE FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, rs.Long(u"CageTypeID"_s)}});
         }
         trans.Commit();
@@ -141,6 +153,7 @@ QString AnimalRaceInUse(Database& db, qint64 raceId)
 QString DeleteAnimalType(Database& db, qint64 typeId, const QVariantMap& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
     if (const QString refusal = AnimalTypeInUse(db, typeId); !refusal.isEmpty())
         return refusal;
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblAnimalTypes"_s, u"AnimalTypeID"_s, typeId, read);

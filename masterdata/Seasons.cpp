@@ -1,5 +1,7 @@
 #include "masterdata/Seasons.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 
 namespace Seasons {
@@ -166,6 +168,7 @@ QString Apply(Database& db, qint64 periodId, const QString& name, const QDate& f
     // The checks hold until the period is stored: no other desk stores a period on these days
     // in between.
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PERIODS});
     if (periodId == 0) {
         const QString refusal = CheckOverlap(db, from, to, 0);
         if (!refusal.isEmpty())
@@ -209,6 +212,7 @@ QString ConflictMessage(const QList<RowMerge::Conflict>& held)
 QList<RowMerge::Conflict> Delete(Database& db, qint64 periodId, const Period* read)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PERIODS});
     RowMerge::Stored stored(db, QStringLiteral("tblPeriods"), QStringLiteral("PeriodID = :pID"), {{QStringLiteral(":pID"), periodId}},
                             QStringLiteral("PeriodID"));
     const RowMerge::Outcome o = RowMerge::Delete(db, stored, periodId, read ? fieldsOf(*read) : QVariantMap());

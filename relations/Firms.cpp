@@ -21,10 +21,14 @@ double discount(const QVariant& v)
     return ok ? d : 0.0;
 }
 
-void refuseWithoutRight(const Table& t)
+// Asked inside the write transaction: a right withdrawn at another workstation, or the user
+// deleted there, refuses the write at once.
+void refuseWithoutRight(Database& db, const Table& t)
 {
-    if (!MayChange(t))
-        throw DbError(DbErr::Generic, t.refusal);
+    if (t.right.isEmpty())
+        return;
+    const QByteArray code = t.right.toLatin1();
+    WriteRight::Require(db, {code.constData()}, t.refusal);
 }
 }
 
@@ -91,7 +95,6 @@ bool MayChange(const Table& t) { return t.right.isEmpty() || gUser.HasRight(t.ri
 
 qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values, const QVariantMap& read, RowMerge::Outcome* outcome)
 {
-    refuseWithoutRight(t);
     Params params;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!t.fields.contains(it.key()))
@@ -105,9 +108,13 @@ qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values,
             v = v.toBool() ? 1 : 0;
         params.append({it.key(), v});
     }
-    if (id == 0)
-        return db.Insert(t.table, params);
     TransGuard guard(db, true);
+    refuseWithoutRight(db, t);
+    if (id == 0) {
+        const qint64 newId = db.Insert(t.table, params);
+        guard.Commit();
+        return newId;
+    }
     RowMerge::Stored stored(db, t.table, t.key + u" = :pID"_s, {{u":pID"_s, id}}, t.key);
     const RowMerge::Outcome o = RowMerge::Update(db, stored, id, params, read);
     guard.Commit();
@@ -118,9 +125,9 @@ qint64 Write(Database& db, const Table& t, qint64 id, const QVariantMap& values,
 
 Deleted Delete(Database& db, const Table& t, qint64 id, const QVariantMap& read)
 {
-    refuseWithoutRight(t);
     Deleted d;
     TransGuard guard(db, true);
+    refuseWithoutRight(db, t);
     RowMerge::Stored stored(db, t.table, t.key + u" = :pID"_s, {{u":pID"_s, id}}, t.key);
     if (!stored.Find(id)) {
         d.outcome.gone = true;

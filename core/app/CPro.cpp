@@ -14,6 +14,7 @@
 #include "core/db/Schema.h"
 #include "core/app/UiHooks.h"
 #include "core/db/mDbUpdate.h"
+#include "core/db/modBackup.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -218,6 +219,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             throw StepError{kPermissionDenied, QStringLiteral("Toegang geweigerd")};
     });
 
+    QString stayed;  // why the database was not moved into the data folder
     status(QStringLiteral("Relocating Database"));
     step([&] {
         QString dataDir = QSettings().value(QStringLiteral("Paths/DataPath")).toString();
@@ -230,20 +232,26 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             gDataPath = dataDir;
             return;
         }
-        if (QFileInfo(dataDir).isDir()) {
-            // Without a database the folder holds a new hotel (a first start that ended early
-            // leaves it so); the database is made when it is opened.
+        const QString first = QDir(base).filePath(dbFile);
+        if (QFile::exists(target) || !QFile::exists(first)) {
+            // Moved before, or nothing to move: without a database the data folder holds a new
+            // hotel, made when it is opened.
+            if (!QDir().mkpath(dataDir))
+                throw StepError{kPathAccess, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(dataDir))};
             gDatabasePath = target;
             gDataPath = dataDir;
             return;
         }
-        if (!QDir().mkpath(dataDir))
-            throw StepError{kPathAccess, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(dataDir))};
-        const QString first = QDir(base).filePath(dbFile);
-        // The file in the base folder stays where it is; a failed copy keeps using it.
-        if (!QFile::exists(first) || QFile::copy(first, target)) {
+        // The database in the base folder is copied into the data folder and stays where it is.
+        // Never from under a workstation or program that has it open: that one would write on
+        // into the old file while every later start uses the copy. The database then stays in
+        // the base folder and is used there; a later start moves it. A failed copy keeps using it too.
+        QString why;
+        if (modTempDB::CopyAlone(first, target, &why)) {
             gDatabasePath = target;
             gDataPath = dataDir;
+        } else {
+            stayed = QStringLiteral("CPro: InitApp: de databank blijft in '%1': %2").arg(QDir::toNativeSeparators(base), why);
         }
     });
 
@@ -255,6 +263,8 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
     step([&] {
         gErrLogFile = QDir(gDataPath).filePath(QStringLiteral("err_app.log"));
         gAppLogFile = QDir(gDataPath).filePath(QStringLiteral("log_app.log"));
+        if (!stayed.isEmpty())
+            Global::LogStartupError(stayed);
     });
     step([&] { Global::LocateHelpFile(base); });
     step([&] { MainViews::RunStartupSteps(); });

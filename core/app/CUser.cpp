@@ -168,6 +168,12 @@ bool Check(std::initializer_list<const char*> codes, const QString& title)
     return false;
 }
 
+void Require(Database& db, std::initializer_list<const char*> codes, const QString& refusal)
+{
+    if (gUser.HasUser() && !Held(db, codes))
+        throw DbError(DbErr::Generic, refusal.isEmpty() ? RefusedText() : refusal);
+}
+
 QString RefusedText()
 {
     return gUser.HasUser() ? QStringLiteral("U hebt geen recht om dit te wijzigen; er werd niets bewaard.")

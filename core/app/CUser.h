@@ -81,4 +81,10 @@ bool Held(Database& db, std::initializer_list<const char*> codes);
 bool Check(std::initializer_list<const char*> codes, const QString& title = QString());
 // The refusal's message.
 QString RefusedText();
+// The check a save makes inside its open write transaction on db, where it holds until the commit:
+// throws DbError with refusal (RefusedText() when empty) when whoever is logged in no longer holds
+// every right of codes (withdrawn at another workstation, or the user deleted there), so that the
+// transaction writes nothing. The administrator and the desk without log-in pass, and so does a
+// desk where nobody is logged in (its windows are closed before a log-out).
+void Require(Database& db, std::initializer_list<const char*> codes, const QString& refusal = QString());
 }

@@ -460,6 +460,16 @@ constexpr const char* kStillOpenElsewhere = "De databank is nog geopend op een a
 // How long a compaction waits for a workstation that is starting on the file.
 constexpr int kStartWaitMs = 60 * 1000;
 
+// Takes the file's start lock, waiting for a workstation that is starting on it.
+void holdStartLock(DatabaseFileLock& starting)
+{
+    if (starting.Hold(kStartWaitMs))
+        return;
+    if (starting.CannotBeMade())
+        throw starting.CannotBeMadeError();
+    throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
+}
+
 // Compacts the file at path in place; with copy, a checked copy goes into backupFolder first.
 // The file is never replaced: a workstation that has it open, or opens it meanwhile, keeps
 // reading and writing the one file, and what it commits is in the compacted file. The start
@@ -472,33 +482,8 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
         if (!fi.exists())
             throw DbError(DbErr::CannotOpen, QStringLiteral("Het databankbestand '%1' bestaat niet.").arg(QDir::toNativeSeparators(path)));
         DatabaseFileLock starting(path);
-        if (!starting.Hold(kStartWaitMs)) {
-            if (starting.CannotBeMade())
-                throw starting.CannotBeMadeError();
-            throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
-        }
-        std::unique_ptr<Database> conn = Database::OpenSqlite(path);
-        if (conn->TableExists(QStringLiteral("tblSessions"))
-            && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
-                            {{QStringLiteral(":pSince"), DeskClock::FreshSince(*conn, 180)}})
-                       .toInt()
-                   > 0)
-            throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
-        // Hold the file for this connection alone from here to the end: another program or
-        // workstation that has it open without being signed in refuses the compaction too.
-        try {
-            conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            conn->BeginTrans(true);
-            conn->CommitTrans();
-        } catch (const DbError& e) {
-            if (!DbErr::IsLockConflict(e.number))
-                throw;
-            throw DbError(DbErr::TableLockedExclusively, QStringLiteral("%1\nTechnische melding: %2: %3")
-                                                             .arg(QLatin1String(kStillOpenElsewhere))
-                                                             .arg(e.number)
-                                                             .arg(e.description));
-        }
+        holdStartLock(starting);
+        std::unique_ptr<Database> conn = OpenAlone(path);
         if (copy) {
             copying = true;
             modBackup::WaitCursor wait;
@@ -528,6 +513,55 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
     return true;
 }
 }  // namespace
+
+std::unique_ptr<Database> OpenAlone(const QString& path)
+{
+    std::unique_ptr<Database> conn = Database::OpenSqlite(path);
+    if (conn->TableExists(QStringLiteral("tblSessions"))
+        && conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tblSessions WHERE Heartbeat >= :pSince"),
+                        {{QStringLiteral(":pSince"), DeskClock::FreshSince(*conn, 180)}})
+                   .toInt()
+               > 0)
+        throw DbError(DbErr::TableLockedExclusively, QString::fromLatin1(kStillOpenElsewhere));
+    // The file is held for this connection alone from here until it closes: another program or
+    // workstation that has it open without being signed in refuses the work too.
+    try {
+        conn->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        conn->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        conn->BeginTrans(true);
+        conn->CommitTrans();
+    } catch (const DbError& e) {
+        if (!DbErr::IsLockConflict(e.number))
+            throw;
+        throw DbError(DbErr::TableLockedExclusively, QStringLiteral("%1\nTechnische melding: %2: %3")
+                                                         .arg(QLatin1String(kStillOpenElsewhere))
+                                                         .arg(e.number)
+                                                         .arg(e.description));
+    }
+    return conn;
+}
+
+bool CopyAlone(const QString& from, const QString& to, QString* why)
+{
+    try {
+        DatabaseFileLock starting(from);
+        holdStartLock(starting);
+        // Another workstation that started at the same time made it meanwhile.
+        if (QFile::exists(to))
+            return true;
+        std::unique_ptr<Database> conn = OpenAlone(from);
+        const QString folder = QFileInfo(to).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DbError(DbErr::CannotOpen, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(folder)));
+        modBackup::copyThrough(*conn, to);
+        conn->Close();
+    } catch (const DbError& e) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
+        return false;
+    }
+    return true;
+}
 
 bool CompactDatabase(const QString& path, const QString& password)
 {

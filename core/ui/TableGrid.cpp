@@ -1,5 +1,7 @@
 #include "core/ui/TableGrid.h"
 
+#include "core/app/CUser.h"
+
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/RowMerge.h"
@@ -210,6 +212,8 @@ bool TableGrid::SaveRow(int row)
     try {
         Database& db = Database::Main();
         TransGuard guard(db, true);
+        if (right)
+            WriteRight::Require(db, {right});
         if (id == 0) {
             bool blank = true;
             QVariantMap values;
@@ -331,7 +335,11 @@ bool TableGrid::DeleteRow(int row)
     for (int c = 0; c < m_columns.size(); ++c)
         if (const QTableWidgetItem* item = m_grid->item(row, c); item && item->data(kTableGridRead).isValid())
             read.insert(m_columns[c].field, item->data(kTableGridRead));
+    TransGuard guard(*gDB, true);
+    if (right)
+        WriteRight::Require(*gDB, {right});
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(*gDB, t->name, QStringLiteral("ID"), id, read);
+    guard.Commit();
     // The other rows keep their typing: only a row another desk changed is read again.
     if (o.Clean() || o.gone)
         m_grid->removeRow(row);

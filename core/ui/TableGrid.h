@@ -60,6 +60,9 @@ public:
     // inside the save's write transaction: why it may not be stored, "" when it may.
     std::function<QString(Database&, qint64, const QVariantMap&)> check;
     QString windowName;  // for the error message
+    // The right every write of the grid needs, asked inside the write (a right withdrawn at another
+    // workstation refuses it: nothing written, the typing stays); null: none.
+    const char* right = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/ui/TableGrid.h"
+#include "core/app/Rights.h"
 #include "core/db/TypedRows.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
                             {QStringLiteral("Text"), QStringLiteral("Tekst"), true}},
                            this);
     m_grid->windowName = QStringLiteral("frmData");
+    m_grid->right = RightCode::TRANSLATE;
     // Word codes are kept in upper case; a code needs its own row.
     m_grid->transform = [](int column, const QString& v) { return column == 1 ? v.toUpper() : v; };
     m_grid->check = [](Database& db, qint64 id, const QVariantMap& row) {

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/ui/TableGrid.h"
+#include "core/app/Rights.h"
 #include "core/db/TypedRows.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
                                  {QStringLiteral("Nat"), QStringLiteral("Nationaliteit"), true}},
                                 this);
     m_countries->windowName = QStringLiteral("frmData2");
+    m_countries->right = RightCode::TRANSLATE;
     m_countries->transform = [](int, const QString& v) { return v.trimmed().toUpper(); };
     m_countries->check = [](Database& db, qint64 id, const QVariantMap& row) {
         return TypedRows::Refusal(db, QStringLiteral("tblCountries"), id, row, TypedRows::Country(), QStringLiteral("een land"));
@@ -65,6 +67,7 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
                                  {QStringLiteral("Name"), QStringLiteral("Naam"), true}},
                                 this);
     m_languages->windowName = QStringLiteral("frmData2");
+    m_languages->right = RightCode::TRANSLATE;
     m_languages->transform = [](int column, const QString& v) { return column == 1 ? v.trimmed().toUpper() : v; };
     m_languages->check = [](Database& db, qint64 id, const QVariantMap& row) {
         return TypedRows::Refusal(db, QStringLiteral("tblLanguage"), id, row, TypedRows::Language(), QStringLiteral("een taal"));

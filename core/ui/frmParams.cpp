@@ -389,6 +389,7 @@ frmParams::Saved frmParams::StoreTyped(Database& db, const QString& name, const 
     const QString table = QStringLiteral("tblParams"), key = QStringLiteral("paramName"), field = QStringLiteral("paramValue");
     Saved s;
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::PARAMS});
     s.value = CheckValue(name, typed, stored);
     s.outcome = RowMerge::UpdateKeyed(db, table, key, name, {{field, s.value}}, {{field, read}});
     if (s.outcome.Clean() && name == QLatin1String("LAUNDRY_REFRESH_DAYS")) {

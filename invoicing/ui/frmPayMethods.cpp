@@ -121,7 +121,9 @@ void frmPayMethods::cellChanged(int index, int row)
         held = PayMethods::Rename(Database::Main(), kind(index), it->data(Qt::UserRole).toLongLong(), it->text(),
                                   it->data(Qt::UserRole + 1).toString());
     } catch (const DbError& e) {
+        // Nothing was stored: the cell keeps the typing, compared with what was read at the next try.
         Global::HandlerError(objectName(), u"DBGrid_AfterColUpdate"_s, e.number, e.description);
+        return;
     }
     if (!held.isEmpty()) {
         // The cell shows what is stored now, which a next rename compares with.

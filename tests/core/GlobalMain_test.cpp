@@ -246,6 +246,59 @@ private slots:
         end();
     }
 
+    // The database in the base folder is never moved from under another program or workstation
+    // that has it open: the start uses it where it is, and both write into the one file. Once
+    // nobody else has it open, a start moves it, with what was written meanwhile.
+    void databaseOpenElsewhereStaysInTheBaseFolder_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("another connection has it open") << false;
+        QTest::newRow("a workstation signed in") << true;
+    }
+    void databaseOpenElsewhereStaysInTheBaseFolder()
+    {
+        QFETCH(bool, signedIn);
+        if (TestDb::WantsPostgres())
+            QSKIP("a server database lies in no folder");
+        TestEnv env;
+        Start s(false);
+        const QString first = s.path(QString::fromLatin1(kDatabaseFileName));
+        const QString moved = s.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName);
+        {
+            Start earlier(false);
+            QVERIFY(earlier.Run().ok);
+            end();
+            QVERIFY(QFile::copy(earlier.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName), first));
+        }
+        std::unique_ptr<Database> other = Database::OpenSqlite(first);
+        other->Execute(QStringLiteral("CREATE TABLE marker (x INTEGER)"));
+        if (signedIn) {
+            other->Insert(QStringLiteral("tblSessions"), {{QStringLiteral("Workstation"), QStringLiteral("ANDER")},
+                                                          {QStringLiteral("Heartbeat"), DeskClock::Now(*other).addSecs(-30)}});
+        }
+        // Refused at once instead of after the wait for the lock.
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        Global::StartReport r = s.Run();
+        Database::SetLockHandler({});
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(gDatabasePath, first);
+        QCOMPARE(QDir(gDataPath), QDir(s.base.path()));
+        QVERIFY(!QFile::exists(moved));
+        other->Execute(QStringLiteral("INSERT INTO marker (x) VALUES (1)"));
+        gDB->Execute(QStringLiteral("INSERT INTO marker (x) VALUES (2)"));
+        QCOMPARE(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM marker")).toInt(), 2);
+        end();
+        other->Execute(QStringLiteral("DELETE FROM tblSessions WHERE Workstation = 'ANDER'"));
+        other->Close();
+        other.reset();
+
+        r = s.Run();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(gDatabasePath, moved);
+        QCOMPARE(gDB->Scalar(QStringLiteral("SELECT COUNT(*) FROM marker")).toInt(), 2);
+        end();
+    }
+
     // A base folder that cannot hold the single-copy lock is an error naming the folder, never
     // taken for another copy that runs.
     void unwritableBaseFolderEndsWithAMessage()

@@ -1,6 +1,7 @@
 #include "core/app/CUser.h"
 #include "core/settings/MParams.h"
 #include "core/ui/frmParams.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -111,7 +112,9 @@ private slots:
         AddEntry(env.db(), 10, QStringLiteral("LAUNDRY_SKIP_DAYS"), QStringLiteral("Kooien"), 3, QStringLiteral("4"));
         AddEntry(env.db(), 83, QStringLiteral("ADVANCE"), QStringLiteral("Prijzen"), 3, QStringLiteral("50"));
         AddEntry(env.db(), 85, QStringLiteral("DAYPRICES"), QStringLiteral("Prijzen"), 1, QStringLiteral("NO"));
-        gUser.SetName(QStringLiteral("Nobody"));  // no right PRICES
+        // The window's user holds PARAMS, not PRICES.
+        env.db().Insert(QStringLiteral("tblUsers"), {{QStringLiteral("Name"), QStringLiteral("Nobody")}, {QStringLiteral("LoginName"), QStringLiteral("NB")}});
+        GrantAndLogIn(env.db(), QStringLiteral("Nobody"), {QStringLiteral("PARAMS")});
 
         frmParams w;
         QCOMPARE(w.Records().size(), 4);  // ADVANCE hidden

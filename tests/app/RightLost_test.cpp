@@ -1,0 +1,322 @@
+#include "core/app/CUser.h"
+#include "core/db/Database.h"
+#include "core/ui/TableGrid.h"
+#include "core/ui/frmData2.h"
+#include "core/ui/frmParams.h"
+#include "invoicing/InvoiceAddresses.h"
+#include "invoicing/PayMethods.h"
+#include "invoicing/VatCodes.h"
+#include "invoicing/ui/frmPayMethods.h"
+#include "masterdata/CageAnimalTypes.h"
+#include "masterdata/CageLinks.h"
+#include "masterdata/CagePriceLists.h"
+#include "masterdata/CageSequence.h"
+#include "masterdata/DatePeriods.h"
+#include "masterdata/Extras.h"
+#include "masterdata/MasterTypes.h"
+#include "masterdata/Seasons.h"
+#include "masterdata/ui/frmAnimalTypes.h"
+#include "masterdata/ui/frmCagePricesType.h"
+#include "masterdata/ui/frmCageTypes.h"
+#include "relations/Firms.h"
+#include "relations/ui/frmAgencyList.h"
+#include "relations/ui/frmVeterinarianList.h"
+#include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// What desk A does: opens its window (or reads what its window would show) and types, then
+// `lose` lets desk B take its right away, then A saves. Answers what A was told; the typing A
+// must still see is checked inside.
+using Save = std::function<QString(TestEnv&, const FixtureHotel&, const std::function<void()>& lose)>;
+// What the save would change, as stored.
+using Probe = std::function<QString(Database&, const FixtureHotel&)>;
+
+QString scalar(Database& db, const QString& sql, qint64 id = 0) { return db.Scalar(sql, {{u":p"_s, id}}).toString(); }
+
+// A records piece called as its window calls it: the refusal is what the window shows.
+Save records(std::function<void(Database&, const FixtureHotel&)> write)
+{
+    return [write](TestEnv& env, const FixtureHotel& f, const std::function<void()>& lose) {
+        lose();
+        try {
+            write(env.db(), f);
+        } catch (const DbError& e) {
+            return e.description;
+        }
+        return u"(bewaard)"_s;
+    };
+}
+
+const QString kRefused = u"U hebt geen recht om dit te wijzigen; er werd niets bewaard."_s;
+}  // namespace
+
+Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Probe)
+
+class RightLostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+    void cleanup() { gUser = CUser(); }
+
+    // Anna holds the right when her window opens; at another desk it is withdrawn, or Anna is
+    // deleted. Her next save writes nothing, she is told so, and her typing stays on screen.
+    void nextSaveRefused_data()
+    {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Probe>("probe");
+        QTest::addColumn<QString>("told");
+
+        struct Case {
+            const char* name;
+            const char* right;
+            Save save;
+            Probe probe;
+            QString told;
+        };
+        const Probe cageTypeName = [](Database& db, const FixtureHotel& f) {
+            return scalar(db, u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :p"_s, f.typeDogs);
+        };
+        const QList<Case> cases{
+            {"cage types", "PRICES",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 frmCageTypes w;
+                 clsComboGrid& g = *w.gr_Types;
+                 const int row = g.Cells().RowOfKey(QString::number(f.typeDogs));
+                 g.SetText(row, u"Type"_s, u"HONDENHOK"_s);
+                 g.SetDataChanged();
+                 lose();
+                 w.cmdClose->click();
+                 [&] { QCOMPARE(g.Text(row, u"Type"_s), u"HONDENHOK"_s); }();
+                 return QString();
+             },
+             cageTypeName, kRefused},
+            {"animal types", "PRICES",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 frmAnimalTypes w;
+                 clsComboGrid& g = *w.gr_Types;
+                 const int row = g.Cells().RowOfKey(QString::number(f.catType));
+                 g.SetText(row, u"Vacc1"_s, u"RABIES"_s);
+                 g.SetDataChanged();
+                 lose();
+                 w.cmdClose->click();
+                 [&] { QCOMPARE(g.Text(row, u"Vacc1"_s), u"RABIES"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(Vacc1, '') FROM tblAnimalTypes WHERE AnimalTypeID = :p"_s, f.catType);
+             },
+             kRefused},
+            {"cage prices", "PRICES",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmCagePricesType w;
+                 w.ListRoomType->setCurrentRow(
+                     w.ListRoomType->row(w.ListRoomType->findItems(u"HONDENKOOI"_s, Qt::MatchExactly).first()));
+                 w.txtPrijsLSMa[0]->setText(u"31"_s);
+                 w.BoxLeft(0, 0);
+                 lose();
+                 w.cmdSave_Click();
+                 [&] {
+                     QCOMPARE(w.txtPrijsLSMa[0]->text(), u"31,00"_s);
+                     QVERIFY(w.m_Changed);
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) {
+                 return scalar(db, u"SELECT COUNT(*) FROM tblTypePrice WHERE Price > 30.5 AND Price < 31.5"_s);
+             },
+             kRefused},
+            {"parameters", "PARAMS",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmParams w;
+                 w.NodeClick(u"_901"_s);
+                 w.Text1->setText(u"7"_s);
+                 lose();
+                 [&] {
+                     QVERIFY(!w.SaveCurrent());
+                     QCOMPARE(w.Text1->text(), u"7"_s);
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) {
+                 return scalar(db, u"SELECT COALESCE(MAX(paramValue), '') FROM tblParams WHERE paramName = 'TEST_DAYS'"_s);
+             },
+             kRefused},
+            {"agencies", "AGENCIES",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmAgencyList w;
+                 w.Init();
+                 w.show();
+                 w.cmdNew_Click();
+                 w.Box(u"Name"_s)->setText(u"ZEEREIZEN"_s);
+                 lose();
+                 w.cmdOK1_Click();
+                 [&] { QCOMPARE(w.Box(u"Name"_s)->text(), u"ZEEREIZEN"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblTCompanies"_s); },
+             u"U hebt geen recht om agentschappen toe te voegen, te wijzigen of te verwijderen."_s},
+            {"veterinarians", "FIRMAS",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmVeterinarianList w;
+                 w.Init();
+                 w.show();
+                 w.cmdNew_Click();
+                 w.Box(u"FirmaNaam"_s)->setText(u"DR. PEETERS"_s);
+                 lose();
+                 w.cmdOK1_Click();
+                 [&] { QCOMPARE(w.Box(u"FirmaNaam"_s)->text(), u"DR. PEETERS"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblVeterinarian"_s); },
+             u"U hebt geen recht om dierenartsen toe te voegen, te wijzigen of te verwijderen."_s},
+            {"pay methods", "PRICES",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 frmPayMethods w;
+                 QTableWidgetItem* cash = nullptr;
+                 for (QTableWidget* g : w.grid)
+                     for (int r = 0; r < g->rowCount(); ++r)
+                         if (g->item(r, 0) && g->item(r, 0)->data(Qt::UserRole).toLongLong() == f.payCash && g->item(r, 0)->text() == u"CONTANT"_s)
+                             cash = g->item(r, 0);
+                 [&] { QVERIFY(cash); }();
+                 if (!cash)
+                     return QString();
+                 lose();
+                 cash->setText(u"KAS"_s);
+                 [&] { QCOMPARE(cash->text(), u"KAS"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel& f) { return scalar(db, u"SELECT Type FROM tblPayType WHERE ID = :p"_s, f.payCash); },
+             kRefused},
+            {"countries", "TRANSLATE",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmData2 w;
+                 w.Form_Activate();
+                 TableGrid& g = *w.Countries();
+                 const int row = g.RowCount();
+                 g.Edit(row, 3, u"zm"_s);
+                 g.Edit(row, 4, u"zambia"_s);
+                 lose();
+                 [&] {
+                     QVERIFY(!g.SaveRow(row));
+                     QCOMPARE(g.Text(row, 4), u"ZAMBIA"_s);
+                     QVERIFY(g.RowTyped(row));
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCountries"_s); }, kRefused},
+            {"invoice addresses", "FACTUURADRES",
+             records([](Database& db, const FixtureHotel&) { Firms::Write(db, InvoiceAddresses::Table(), 0, {{u"Naam"_s, u"BV KENNEL"_s}}); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblFacturatie"_s); },
+             u"U hebt geen recht om facturatieadressen toe te voegen, te wijzigen of te verwijderen."_s},
+            {"extras", "PRICES",
+             records([](Database& db, const FixtureHotel& f) { Extras::SetExtraField(db, f.itemBrush, u"Name"_s, u"KAM"_s); }),
+             [](Database& db, const FixtureHotel& f) { return scalar(db, u"SELECT Name FROM tblExtraItems WHERE ID = :p"_s, f.itemBrush); },
+             kRefused},
+            {"extra prices", "PRICES", records([](Database& db, const FixtureHotel& f) { Extras::AddPrice(db, f.itemBrush); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblPrice"_s); }, kRefused},
+            {"new price list", "PRICES",
+             records([](Database& db, const FixtureHotel&) {
+                 QString refusal;
+                 CagePriceLists::NewBlank(db, QDate(2027, 3, 1), u"25"_s, refusal);
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblRoomWeekDays"_s); }, kRefused},
+            {"cage type deleted", "PRICES", records([](Database& db, const FixtureHotel& f) { MasterTypes::DetachCages(db, f.typeDogs); }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COUNT(*) FROM tblCages WHERE CageTypeID = :p"_s, f.typeDogs);
+             },
+             kRefused},
+            {"closed days", "PERIODS",
+             records([](Database& db, const FixtureHotel&) {
+                 DatePeriods::Store(db, DatePeriods::Kind::Closed, 0, 0, QDate(2027, 2, 1), QDate(2027, 2, 3));
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblClosedDates"_s); }, kRefused},
+            {"seasons", "PERIODS",
+             records([](Database& db, const FixtureHotel&) {
+                 Seasons::Apply(db, 0, u"VOORJAAR"_s, QDate(2027, 4, 1), QDate(2027, 4, 10), false);
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblPeriods"_s); }, kRefused},
+            {"board order", "PRICES",
+             records([](Database& db, const FixtureHotel&) {
+                 QList<CageSequence::Line> lines = CageSequence::StoredOrder(db);
+                 std::reverse(lines.begin(), lines.end());
+                 CageSequence::SaveOrder(db, lines);
+             }),
+             [](Database& db, const FixtureHotel&) {
+                 QStringList ids;
+                 for (qint64 id : CageSequence::SequenceAsStored(db))
+                     ids << QString::number(id);
+                 return ids.join(u',');
+             },
+             kRefused},
+            {"cage links", "PRICES",
+             records([](Database& db, const FixtureHotel& f) { CageLinks::SetLinks(db, f.cageK1, {{f.cageK2, true}}); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCageLink"_s); }, kRefused},
+            {"animals per cage", "PRICES",
+             records([](Database& db, const FixtureHotel& f) { CageAnimalTypes::SetMaxAnimals(db, {f.catType}, {f.cageK1}, 2); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblLinkCageAnimalType"_s); }, kRefused},
+            {"VAT rates", "PRICES",
+             records([](Database& db, const FixtureHotel&) {
+                 VatCodes::Settings s = VatCodes::Load(db);
+                 s.rates[0] += 1;
+                 VatCodes::Save(db, s, VatCodes::Load(db));
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT BTWTarief FROM tblBTW WHERE BTWCode = 'A'"_s); }, kRefused},
+            {"new pay method", "PRICES", records([](Database& db, const FixtureHotel&) { PayMethods::Add(db, PayMethods::Kind::Payment); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblPayType"_s); }, kRefused},
+        };
+        for (const Case& c : cases)
+            for (const char* how : {"withdrawn", "user deleted"})
+                QTest::addRow("%s, %s", c.name, how) << QString::fromLatin1(c.right) << c.save << c.probe << c.told;
+    }
+    void nextSaveRefused()
+    {
+        QFETCH(QString, right);
+        QFETCH(Save, save);
+        QFETCH(Probe, probe);
+        QFETCH(QString, told);
+        const bool deleted = QString::fromUtf8(QTest::currentDataTag()).endsWith(u"user deleted"_s);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        db.Execute(u"INSERT INTO tblHotelParams (HotelParamsID, HotelParamText, HotelParamPrompt, HotelParamType, HotelParamInfo, "
+                   "HotelParamDependency, Category) VALUES (901, 'TEST_DAYS', 'Testdagen', 3, '', 0, 'Algemeen')"_s);
+        db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('TEST_DAYS', '5')"_s);
+        GrantAndLogIn(db, u"Anna"_s, {right});
+        QVERIFY(gUser.HasRight(right));
+        const QString before = probe(db, f);
+        const auto lose = [&] {
+            std::unique_ptr<Database> other = env.OpenAnother();
+            if (deleted) {
+                other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u"_s, {{u":u"_s, f.userAnna}});
+                other->Execute(u"DELETE FROM tblUsers WHERE ID = :u"_s, {{u":u"_s, f.userAnna}});
+            } else {
+                other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN (SELECT RightID FROM tblRights WHERE RightCode = :c)"_s,
+                               {{u":u"_s, f.userAnna}, {u":c"_s, right}});
+            }
+        };
+        env.ClearMessages();
+        const QString answer = save(env, f, lose);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(probe(db, f), before);
+        const QString shown = answer.isEmpty() ? env.Messages().join(u"\n"_s) : answer;
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        QCOMPARE(db.TransLevel(), 0);
+    }
+};
+
+QTEST_MAIN(RightLostTest)
+#include "RightLost_test.moc"
