@@ -670,6 +670,8 @@ void frmMain::Click(const QString& itemName)
     const auto it = m_handlers.constFind(itemName);
     if (it == m_handlers.constEnd())
         return;
+    if (!stillAllowed(itemName))
+        return;
     const QString outer = std::exchange(m_clickedItem, itemName);
     const auto restore = qScopeGuard([&] { m_clickedItem = outer; });
     try {
@@ -677,6 +679,24 @@ void frmMain::Click(const QString& itemName)
     } catch (const DbError& e) {
         Global::HandlerError(kWindow, itemName + QStringLiteral("_Click"), e.number, e.description);
     }
+}
+
+bool frmMain::stillAllowed(const QString& itemName)
+{
+    if (!gUser.HasUser() || gUser.IsAdmin() || gUser.OneUser())
+        return true;
+    const auto item = std::find_if(MainMenus::Items().cbegin(), MainMenus::Items().cend(),
+                                   [&](const MainMenus::Item& i) { return i.name == itemName; });
+    if (item == MainMenus::Items().cend() || item->always)
+        return true;
+    // Rights withdrawn at another desk, or the user deleted there, count from this click on.
+    WriteRight::Held(Database::Main(), {});
+    EnableDisableMenus();
+    if (m_states.value(itemName).enabled)
+        return true;
+    Msg::Box(QStringLiteral("U hebt geen recht meer op \"%1\"; uw rechten werden intussen gewijzigd.").arg(QString(item->caption).remove(QLatin1Char('&'))),
+             gCompanyName, Msg::Ok, Msg::Warning);
+    return false;
 }
 
 void frmMain::saveEditorCustomer()

@@ -223,6 +223,10 @@ private:
     // Opens a window of another folder by name: modal (owned by this window) or modeless.
     QWidget* openWindow(const QString& name, bool modal, const QVariantMap& init = {}, bool* stillLoaded = nullptr);
     bool runModal(QDialog& dlg);
+    // Whoever is at the desk still holds the rights of the menu item (or toolbar button) as they
+    // stand now in the database, not as they were at log-in; the menus follow. Refused with a
+    // message otherwise.
+    bool stillAllowed(const QString& itemName);
     void saveEditorCustomer();
     void showReportsThenOpen(int reportNumber);
     void activeReservation();

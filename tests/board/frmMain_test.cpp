@@ -282,6 +282,40 @@ private slots:
         QVERIFY(shown(QStringLiteral("mnuLogin")));
     }
 
+    // Anna's right is withdrawn at another desk, or Anna deleted there, while her menus still
+    // offer it: the click asks the database, opens nothing, says why, and the menus follow.
+    void aMenuAsksTheRightAgain_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("withdrawn") << false;
+        QTest::newRow("user deleted") << true;
+    }
+    void aMenuAsksTheRightAgain()
+    {
+        QFETCH(bool, deleted);
+        gUser.SetName(QStringLiteral("Anna"));
+        w->EnableDisableMenus();
+        QVERIFY(on(QStringLiteral("mnuRoomsequence")));
+        const Params anna{{QStringLiteral(":u"), count(QStringLiteral("SELECT ID FROM tblUsers WHERE Name = 'Anna'"))}};
+        std::unique_ptr<Database> other = env->OpenAnother();
+        if (deleted) {
+            other->Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u"), anna);
+            other->Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :u"), anna);
+        } else {
+            other->Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN "
+                                          "(SELECT RightID FROM tblRights WHERE RightCode = 'PRICES')"),
+                           anna);
+        }
+        env->ClearMessages();
+        w->Click(QStringLiteral("mnuRoomsequence"));
+        QVERIFY(plainWindows.isEmpty());
+        QVERIFY(!w->OpenedWindows().contains(QStringLiteral("frmCageSequence")));
+        QCOMPARE(env->Messages(),
+                 QStringList{QStringLiteral("U hebt geen recht meer op \"Kooien Lijst\"; uw rechten werden intussen gewijzigd.")});
+        QVERIFY(!on(QStringLiteral("mnuRoomsequence")));
+        gUser = CUser();
+    }
+
     void noLogInModeHidesLogInAndOut()
     {
         gUser.MultiUser();

@@ -110,6 +110,7 @@ private slots:
         TestEnv env;
         DeskFixture::IsolateSettings(u"frmWebSyncTest"_s);
         DeskFixture::AtTheDesk(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"WEBRESERVATIONS"_s});  // the menu's own right
         frmMain::Register();
         ChannelWindows::Register();
         auto main = std::make_unique<frmMain>();
