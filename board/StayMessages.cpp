@@ -1,5 +1,7 @@
 #include "board/StayMessages.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
@@ -248,11 +250,23 @@ QList<Sample> Samples(Database& db)
     return out;
 }
 
+namespace {
+// The samples belong to whoever keeps the parameters or the translations.
+void requireSampleRight(Database& db) { WriteRight::RequireAny(db, {RightCode::PARAMS, RightCode::TRANSLATE}); }
+}
+
 SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::optional<QString>& read)
 {
     const QString clean = CleanText(text);
-    if (id == 0)
-        return {clean.isEmpty() ? 0 : db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}}), {}};
+    if (id == 0) {
+        if (clean.isEmpty())
+            return {};
+        TransGuard guard(db, true);
+        requireSampleRight(db);
+        const qint64 added = db.Insert(u"tblShortMessages"_s, {{u"Message"_s, clean}});
+        guard.Commit();
+        return {added, {}};
+    }
     const auto caption = [](const QString&) { return u"Boodschap"_s; };
     if (clean.isEmpty()) {
         const RowMerge::Outcome o = DeleteSample(db, id, read);
@@ -261,6 +275,7 @@ SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::
         return {};
     }
     TransGuard guard(db, true);
+    requireSampleRight(db);
     const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblShortMessages"_s, u"ID"_s, id, {{u"Message"_s, clean}},
                                                       read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
     guard.Commit();
@@ -274,6 +289,7 @@ SampleSaved SaveSample(Database& db, qint64 id, const QString& text, const std::
 RowMerge::Outcome DeleteSample(Database& db, qint64 id, const std::optional<QString>& read)
 {
     TransGuard guard(db, true);
+    requireSampleRight(db);
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblShortMessages"_s, u"ID"_s, id,
                                                       read ? QVariantMap{{u"Message"_s, *read}} : QVariantMap());
     guard.Commit();

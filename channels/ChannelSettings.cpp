@@ -1,6 +1,8 @@
 #include "channels/ChannelSettings.h"
 
 #include "channels/ChannelParams.h"
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMathCrypto.h"
@@ -77,6 +79,7 @@ QList<RowMerge::Conflict> SavePage(Database& db, Page& loaded, const QList<QPair
     QList<RowMerge::Conflict> held;
     QList<qsizetype> written;
     TransGuard t(db, true);
+    WriteRight::Require(db, {RightCode::PARAMS});
     for (qsizetype i = 0; i < sealed.size(); ++i) {
         const auto& [key, value] = sealed[i];
         // The row held, then compared with the row as the page read it.

@@ -1,5 +1,8 @@
 #include "invoicing/AccountingCodes.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
+
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -82,6 +85,8 @@ int GenerateCodeID(Database& db)
         }
         open.swap(still);
     }
+    if (!given.empty())
+        WriteRight::Require(db, {RightCode::ACCOUNTINGEXPORT});
     // A few statements for all of them: the others wait for this transaction.
     for (size_t from = 0; from < given.size(); from += kCodesAStatement) {
         const size_t to = std::min(given.size(), from + kCodesAStatement);
@@ -101,5 +106,11 @@ int GenerateCodeID(Database& db)
     return static_cast<int>(given.size());
 }
 
-void ClearCodes(Database& db) { db.Execute(u"UPDATE tblFacturatie SET CodeID = NULL"_s); }
+void ClearCodes(Database& db)
+{
+    TransGuard t(db, true);
+    WriteRight::Require(db, {RightCode::ACCOUNTINGEXPORT});
+    db.Execute(u"UPDATE tblFacturatie SET CodeID = NULL"_s);
+    t.Commit();
+}
 }

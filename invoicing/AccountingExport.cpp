@@ -1,6 +1,8 @@
 #include "invoicing/AccountingExport.h"
 
+#include "core/app/CUser.h"
 #include "core/app/DesktopOpen.h"
+#include "core/app/Rights.h"
 #include "core/app/Globals.h"
 #include "core/db/ChangeLog.h"
 #include "core/util/modMath.h"
@@ -175,6 +177,13 @@ void takeBack(const Folders& f, const Pending& p)
 // A failure before the commit (the transaction is rolled back): what the note names is taken back;
 // when even that fails the note stays for the next opening of the window. Only the program's own
 // failures are handled here: anything else leaves the note, as a program stopped would.
+// Whoever is at the desk still holds the export's right (withdrawn at another desk, it stops the
+// next export at once); inside the export's transaction it holds until the commit.
+void requireExportRight(Database& db, const QString& nothingDone)
+{
+    WriteRight::Require(db, {RightCode::ACCOUNTINGEXPORT}, u"U hebt geen recht op de export naar de boekhouding; %1."_s.arg(nothingDone));
+}
+
 void takeBackAfterFailure(Database& db, const Folders& f)
 {
     try {
@@ -394,6 +403,7 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
             // invoices stamped, with the amounts read.
             TransGuard t(db, true);
             holdExportLock(db);
+            requireExportRight(db, u"er werd niets geëxporteerd"_s);
             if (before && !stillAsRead(db, date, *before))
                 continue;
             // What another desk's export left since the look above (its files still to be named).
@@ -456,6 +466,7 @@ bool Undo(Database& db, const Folders& f, const QDate& date)
     try {
         TransGuard t(db, true);
         holdExportLock(db);
+        requireExportRight(db, u"er werd niets ongedaan gemaakt"_s);
         refuseOtherDatabase(recoverHeld(db, f), f);
         for (const QString& name : {DatedName(date, kAct), DatedName(date, kCsf)})
             if (QFileInfo::exists(f.exportPath(name)))
@@ -509,6 +520,7 @@ std::function<void(const QString&)>& StepHook()
 
 int ExportAllAddresses(Database& db, const Folders& f)
 {
+    requireExportRight(db, u"er werd niets geëxporteerd"_s);
     ensureFolder(f);
     const QList<AccountingLines::CsfRow> rows = AccountingLines::AllAddresses(db);
     DbfFiles::Write(f.exportPath(QString::fromLatin1(DbfFiles::kAcsf)), f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(rows));

@@ -1,5 +1,7 @@
 #include "board/ui/frmShortMessages.h"
 
+#include <QScopedValueRollback>
+
 #include "board/ui/BoardWindowParts.h"
 
 #include "core/app/Global.h"
@@ -48,9 +50,22 @@ frmShortMessages::frmShortMessages(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     connect(DBList1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling)
-            DBList1_Click(row);
+        if (m_filling)
+            return;
+        if (m_refused || !Text1_LostFocus()) {
+            // The sample that could not be stored stays selected with its typing.
+            int shown = -1;
+            for (int i = 0; i < m_samples.size(); ++i)
+                if (m_samples[i].id == m_id)
+                    shown = i;
+            m_filling = true;
+            DBList1->setCurrentRow(shown);
+            m_filling = false;
+            return;
+        }
+        DBList1_Click(row);
     });
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] { m_refused = false; });
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -62,7 +77,8 @@ bool frmShortMessages::run(const QString& procedure, const std::function<void()>
 
 bool frmShortMessages::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == Text1 && e->type() == QEvent::FocusOut)
+    // A message shown while the sample is stored takes the focus too: that is no second leave.
+    if (o == Text1 && e->type() == QEvent::FocusOut && !m_storing)
         Text1_LostFocus();
     return QDialog::eventFilter(o, e);
 }
@@ -92,7 +108,7 @@ void frmShortMessages::DBList1_Click(int row)
     lblList->setText(StayMessages::SamplePosition(row, int(m_samples.size())));
 }
 
-void frmShortMessages::Text1_LostFocus()
+bool frmShortMessages::Text1_LostFocus()
 {
     const QString text = Text1->toPlainText();
     const qint64 id = m_id;
@@ -102,15 +118,18 @@ void frmShortMessages::Text1_LostFocus()
         if (s.id == id)
             read = &s;
     if (read && read->text == text)
-        return;
+        return true;
     if (id == 0 && StayMessages::CleanText(text).isEmpty())
-        return;
+        return true;
     StayMessages::SampleSaved saved;
-    if (!run(u"Text1_LostFocus"_s, [&] { saved = StayMessages::SaveSample(*gDB, id, text, read ? std::optional<QString>(read->text) : std::nullopt); }))
-        return;
+    const QScopedValueRollback storing(m_storing, true);
+    if (!run(u"Text1_LostFocus"_s, [&] { saved = StayMessages::SaveSample(*gDB, id, text, read ? std::optional<QString>(read->text) : std::nullopt); })) {
+        m_refused = true;
+        return false;
+    }
     if (saved.held.isEmpty()) {
         Fill(saved.id);
-        return;
+        return true;
     }
     // Another desk changed or deleted the sample meanwhile: the typing stays on the screen; it
     // counts as typed over what is stored now, and is not stored again by itself.
@@ -123,11 +142,13 @@ void frmShortMessages::Text1_LostFocus()
             read->text = text;
         }
     }
+    return true;
 }
 
 void frmShortMessages::cmdNew_Click()
 {
-    Text1_LostFocus();
+    if (!Text1_LostFocus())
+        return;
     m_filling = true;
     DBList1->setCurrentRow(-1);
     m_filling = false;
@@ -160,6 +181,7 @@ void frmShortMessages::cmdDelete_Click()
 
 void frmShortMessages::done(int r)
 {
-    Text1_LostFocus();
+    if (!Text1_LostFocus())
+        return;
     QDialog::done(r);
 }

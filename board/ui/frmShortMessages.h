@@ -24,8 +24,9 @@ public:
 
     void Fill(qint64 select = 0);
     void DBList1_Click(int row);
-    // Leaving the text stores the sample (an emptied one goes).
-    void Text1_LostFocus();
+    // Leaving the text stores the sample (an emptied one goes). False when it could not be
+    // stored: the typing then stays in the text, and the list, a new sample and closing wait.
+    bool Text1_LostFocus();
     void cmdNew_Click();
     void cmdDelete_Click();
     qint64 CurrentID() const { return m_id; }
@@ -40,4 +41,6 @@ private:
     QList<StayMessages::Sample> m_samples;
     qint64 m_id = 0;  // the sample in the text; 0 for a new one
     bool m_filling = false;
+    bool m_storing = false;
+    bool m_refused = false;  // the typing in the text could not be stored, and was not changed since
 };

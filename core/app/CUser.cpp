@@ -174,6 +174,17 @@ void Require(Database& db, std::initializer_list<const char*> codes, const QStri
         throw DbError(DbErr::Generic, refusal.isEmpty() ? RefusedText() : refusal);
 }
 
+void RequireAny(Database& db, std::initializer_list<const char*> codes, const QString& refusal)
+{
+    if (!gUser.HasUser())
+        return;
+    readAgain([&db]() -> Database& { return db; });
+    for (const char* code : codes)
+        if (gUser.HasRight(QString::fromLatin1(code)))
+            return;
+    throw DbError(DbErr::Generic, refusal.isEmpty() ? RefusedText() : refusal);
+}
+
 QString RefusedText()
 {
     return gUser.HasUser() ? QStringLiteral("U hebt geen recht om dit te wijzigen; er werd niets bewaard.")

@@ -87,4 +87,6 @@ QString RefusedText();
 // transaction writes nothing. The administrator and the desk without log-in pass, and so does a
 // desk where nobody is logged in (its windows are closed before a log-out).
 void Require(Database& db, std::initializer_list<const char*> codes, const QString& refusal = QString());
+// As Require, for work that any one of codes allows.
+void RequireAny(Database& db, std::initializer_list<const char*> codes, const QString& refusal = QString());
 }

@@ -1,5 +1,8 @@
 #include "core/ui/frmBackup.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
+
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/db/modBackup.h"
@@ -97,6 +100,9 @@ void frmBackup::ChoosePath()
 
 bool frmBackup::Ok()
 {
+    // A right withdrawn at another desk since the window opened: the settings stay on the screen.
+    if (gUser.HasUser() && !WriteRight::Check({RightCode::BACKUP}, modBackup::ProgramName()))
+        return false;
     QString time;
     if (chkTime->isChecked()) {
         if (isThisComputer(txtBackupPC->text()) && txtPath->text().trimmed().isEmpty()) {

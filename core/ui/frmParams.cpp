@@ -390,6 +390,10 @@ frmParams::Saved frmParams::StoreTyped(Database& db, const QString& name, const 
     Saved s;
     TransGuard guard(db, true);
     WriteRight::Require(db, {RightCode::PARAMS});
+    const QVariant entry = db.Scalar(QStringLiteral("SELECT HotelParamsID FROM tblHotelParams WHERE HotelParamText = :pName"),
+                                     {{QStringLiteral(":pName"), name}});
+    if (!entry.isNull() && PriceEntries().contains(entry.toInt()))
+        WriteRight::Require(db, {RightCode::PRICES});
     s.value = CheckValue(name, typed, stored);
     s.outcome = RowMerge::UpdateKeyed(db, table, key, name, {{field, s.value}}, {{field, read}});
     if (s.outcome.Clean() && name == QLatin1String("LAUNDRY_REFRESH_DAYS")) {

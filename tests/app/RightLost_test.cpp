@@ -1,8 +1,13 @@
+#include "board/StayMessages.h"
+#include "board/ui/frmShortMessages.h"
+#include "channels/ChannelParams.h"
+#include "channels/ChannelSettings.h"
 #include "core/app/CUser.h"
 #include "core/db/Database.h"
 #include "core/ui/TableGrid.h"
 #include "core/ui/frmData2.h"
 #include "core/ui/frmParams.h"
+#include "invoicing/AccountingExport.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/PayMethods.h"
 #include "invoicing/VatCodes.h"
@@ -28,7 +33,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -75,13 +82,14 @@ private slots:
     void nextSaveRefused_data()
     {
         QTest::addColumn<QString>("right");
+        QTest::addColumn<QStringList>("also");  // rights Anna keeps (after the right in a case's rights)
         QTest::addColumn<Save>("save");
         QTest::addColumn<Probe>("probe");
         QTest::addColumn<QString>("told");
 
         struct Case {
             const char* name;
-            const char* right;
+            const char* right;  // the right lost, then those kept
             Save save;
             Probe probe;
             QString told;
@@ -276,14 +284,52 @@ private slots:
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT BTWTarief FROM tblBTW WHERE BTWCode = 'A'"_s); }, kRefused},
             {"new pay method", "PRICES", records([](Database& db, const FixtureHotel&) { PayMethods::Add(db, PayMethods::Kind::Payment); }),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblPayType"_s); }, kRefused},
+            {"price parameter", "PRICES PARAMS",
+             records([](Database& db, const FixtureHotel&) { frmParams::StoreTyped(db, u"ADVANCE"_s, u"60"_s, u"50"_s); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT paramValue FROM tblParams WHERE paramName = 'ADVANCE'"_s); },
+             kRefused},
+            {"message samples", "PARAMS",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmShortMessages w;
+                 w.cmdNew_Click();
+                 w.Text1->setPlainText(u"Allergisch voor kip"_s);
+                 lose();
+                 // Neither a new sample nor closing takes the typing away.
+                 w.cmdNew_Click();
+                 w.done(QDialog::Rejected);
+                 [&] { QCOMPARE(w.Text1->toPlainText(), u"Allergisch voor kip"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblShortMessages"_s); }, kRefused},
+            {"connection parameters", "PARAMS",
+             records([](Database& db, const FixtureHotel&) {
+                 ChannelSettings::Page page = ChannelSettings::LoadPage(db, 1);
+                 ChannelSettings::SavePage(db, page, {{QString::fromLatin1(ChannelKeys::HOTELS_NL_LOGIN), u"hotel9"_s}});
+             }),
+             [](Database& db, const FixtureHotel&) {
+                 return scalar(db, u"SELECT COALESCE(MAX(paramValue), '') FROM tblParams WHERE paramName = 'HOTELS_NL_LOGIN'"_s);
+             },
+             kRefused},
+            {"accounting export", "ACCOUNTINGEXPORT",
+             records([](Database& db, const FixtureHotel&) {
+                 QTemporaryDir dir;
+                 const AccountingExport::Folders folders{dir.filePath(u"export"_s), dir.filePath(u"data"_s)};
+                 QDir().mkpath(folders.templateDir);
+                 AccountingExport::Export(db, folders, QDate(2027, 1, 31), {}, false);
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblAccountExports"_s); },
+             u"U hebt geen recht op de export naar de boekhouding; er werd niets geëxporteerd."_s},
         };
         for (const Case& c : cases)
-            for (const char* how : {"withdrawn", "user deleted"})
-                QTest::addRow("%s, %s", c.name, how) << QString::fromLatin1(c.right) << c.save << c.probe << c.told;
+            for (const char* how : {"withdrawn", "user deleted"}) {
+                const QStringList rights = QString::fromLatin1(c.right).split(u' ');
+                QTest::addRow("%s, %s", c.name, how) << rights.first() << rights.mid(1) << c.save << c.probe << c.told;
+            }
     }
     void nextSaveRefused()
     {
         QFETCH(QString, right);
+        QFETCH(QStringList, also);
         QFETCH(Save, save);
         QFETCH(Probe, probe);
         QFETCH(QString, told);
@@ -294,7 +340,12 @@ private slots:
         db.Execute(u"INSERT INTO tblHotelParams (HotelParamsID, HotelParamText, HotelParamPrompt, HotelParamType, HotelParamInfo, "
                    "HotelParamDependency, Category) VALUES (901, 'TEST_DAYS', 'Testdagen', 3, '', 0, 'Algemeen')"_s);
         db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('TEST_DAYS', '5')"_s);
-        GrantAndLogIn(db, u"Anna"_s, {right});
+        // An entry only the right on prices may change.
+        db.Execute(u"INSERT INTO tblHotelParams (HotelParamsID, HotelParamText, HotelParamPrompt, HotelParamType, HotelParamInfo, "
+                   "HotelParamDependency, Category) VALUES (83, 'ADVANCE', 'Voorschot', 3, '', 0, 'Prijzen')"_s);
+        db.Execute(u"DELETE FROM tblParams WHERE paramName = 'ADVANCE'"_s);
+        db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('ADVANCE', '50')"_s);
+        GrantAndLogIn(db, u"Anna"_s, QStringList{right} + also);
         QVERIFY(gUser.HasRight(right));
         const QString before = probe(db, f);
         const auto lose = [&] {

@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
@@ -16,6 +17,15 @@ using namespace Qt::StringLiterals;
 
 // The messages of a stay: written, changed, handed over, printed, deleted and cleaned up, and the
 // sample texts they are written from.
+namespace {
+// Anna keeps the samples: she holds the parameters' right.
+void samplesKeeper(Database& db)
+{
+    db.Insert(u"tblUsers"_s, {{u"Name"_s, u"Anna"_s}, {u"LoginName"_s, u"AN"_s}});
+    GrantAndLogIn(db, u"Anna"_s, {u"PARAMS"_s});
+}
+}  // namespace
+
 class frmMessagesTest : public QObject {
     Q_OBJECT
 
@@ -397,7 +407,7 @@ private slots:
     void samplesAreKeptClean()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
+        samplesKeeper(env.db());
         frmShortMessages w;
         QCOMPARE(w.windowTitle(), u"Voorbeeld Boodschappen"_s);
         QCOMPARE(w.lblList->text(), u"Lijst"_s);
@@ -443,7 +453,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, told);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
+        samplesKeeper(env.db());
         env.db().Insert(u"tblShortMessages"_s, {{u"Message"_s, u"Allergisch"_s}});
         frmShortMessages w;
         QCOMPARE(w.Text1->toPlainText(), u"Allergisch"_s);
