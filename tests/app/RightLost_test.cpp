@@ -26,6 +26,7 @@
 #include "relations/ui/frmSearchCustomer.h"
 #include "relations/ui/frmVeterinarianList.h"
 #include "core/app/Rights.h"
+#include "stays/modCampReservations.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -382,6 +383,9 @@ private slots:
                  w->cmdClose->click();
                  return QString();
              },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"customer list menu", "CUSTOMERS",
+             records([](Database& db, const FixtureHotel&) { modCamp::DeleteUnusedPlaceholders(db, RightCode::CUSTOMERS); }),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
             {"animal card", "CUSTOMERS",
              [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
