@@ -1,5 +1,6 @@
 #include "relations/Customers.h"
 
+#include "core/app/CUser.h"
 #include "core/db/AsShown.h"
 
 #include <QMap>
@@ -15,6 +16,13 @@ namespace {
 bool holdRow(Database& db, qint64 id)
 {
     return db.Execute(u"UPDATE tblCustomers SET ID = ID WHERE ID = :pID"_s, {{u":pID"_s, id}}) > 0;
+}
+
+// The caller's right, asked inside its open write transaction.
+void require(Database& db, const char* right)
+{
+    if (right)
+        WriteRight::Require(db, {right});
 }
 
 // Tables and fields that refer to a customer; a merge moves them all to the customer that stays.
@@ -115,7 +123,8 @@ QString customerName(const QVariantMap& read, qint64 id)
 }
 }
 
-QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read, QVariant* written)
+QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read, QVariant* written,
+                   const char* right)
 {
     const QStringList fields = ListFields();
     const qsizetype at = fields.indexOf(field, 0);
@@ -143,6 +152,7 @@ QString WriteField(Database& db, qint64 id, const QString& field, const QString&
         values.insert(u"Nat"_s, QString());
     }
     TransGuard t(db, true);
+    require(db, right);
     if (read) {
         if (!holdRow(db, id))
             return u"Deze klant werd intussen op een andere werkpost gewist. Uw wijziging werd niet bewaard."_s;
@@ -158,11 +168,12 @@ QString WriteField(Database& db, qint64 id, const QString& field, const QString&
     return {};
 }
 
-QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written)
+QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written, const char* right)
 {
     if (!CardFields().contains(field))
         throw DbError(DbErr::FieldNotFound, u"Het veld '%1' kan hier niet gewijzigd worden."_s.arg(field));
     TransGuard t(db, true);
+    require(db, right);
     const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblCustomers"_s, u"ID"_s, id, {{field, before}}, {{field, written}});
     t.Commit();
     if (o.gone)
@@ -173,7 +184,7 @@ QString UndoField(Database& db, qint64 id, const QString& field, const QVariant&
     return {};
 }
 
-void WriteFields(Database& db, qint64 id, const QVariantMap& values)
+void WriteFields(Database& db, qint64 id, const QVariantMap& values, const char* right)
 {
     const QStringList allowed = CardFields();
     Params params;
@@ -182,8 +193,12 @@ void WriteFields(Database& db, qint64 id, const QVariantMap& values)
             throw DbError(DbErr::FieldNotFound, u"Het veld '%1' kan hier niet gewijzigd worden."_s.arg(it.key()));
         params.append({it.key(), it.value()});
     }
-    if (!params.isEmpty())
-        db.Update(u"tblCustomers"_s, u"ID"_s, id, params);
+    if (params.isEmpty())
+        return;
+    TransGuard t(db, true);
+    require(db, right);
+    db.Update(u"tblCustomers"_s, u"ID"_s, id, params);
+    t.Commit();
 }
 
 QVariantMap Read(Database& db, qint64 id)
@@ -228,10 +243,11 @@ TypedFate FateOfTyped(const QString& typed, const QString& read, const QString& 
     return stored == read ? TypedFate::Write : TypedFate::Conflict;
 }
 
-TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read)
+TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read, const char* right)
 {
     TypedWrite out;
     TransGuard t(db, true);
+    require(db, right);
     if (!holdRow(db, id)) {
         out.gone = true;
         return out;
@@ -290,11 +306,19 @@ int AnimalCount(Database& db, qint64 id)
     return db.Scalar(u"SELECT COUNT(tblAnimals.AnimalID) FROM tblAnimals WHERE tblAnimals.OwnerID = :pOwnerID"_s, {{u":pOwnerID"_s, id}}).toInt();
 }
 
-qint64 AddEmpty(Database& db) { return db.Insert(u"tblCustomers"_s, {}); }
-
-RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read)
+qint64 AddEmpty(Database& db, const char* right)
 {
     TransGuard t(db, true);
+    require(db, right);
+    const qint64 id = db.Insert(u"tblCustomers"_s, {});
+    t.Commit();
+    return id;
+}
+
+RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read, const char* right)
+{
+    TransGuard t(db, true);
+    require(db, right);
     if (ReservationCount(db, id) > 0)
         throw DbError(DbErr::Generic, u"Deze klant heeft reservaties en kan niet gewist worden."_s);
     if (AnimalCount(db, id) > 0)
@@ -304,9 +328,10 @@ RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read)
     return o;
 }
 
-QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read)
+QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read, const char* right)
 {
     TransGuard t(db, true);
+    require(db, right);
     // The card kept and the cards merged away stand as the list showed them, or nothing moves: a
     // kept card gone would leave every reservation and animal with no customer, and a card changed
     // meanwhile would lose that change with it.
@@ -332,9 +357,10 @@ QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const Q
     return {};
 }
 
-int CleanUp(Database& db)
+int CleanUp(Database& db, const char* right)
 {
     TransGuard t(db, true);
+    require(db, right);
     db.Execute(u"UPDATE tblCustomers SET LastName = '' WHERE LastName <> '' AND TRIM(LastName) = ''"_s);
     QString refs;
     for (const auto& [table, field] : references())

@@ -15,7 +15,9 @@
 
 // The customer register without its window: the list and its filter, edits of one field, new,
 // delete, merge, the clean-up when the register closes, the card's look-ups and the history of
-// reservations. Functions that write throw DbError and write all or nothing.
+// reservations. Functions that write throw DbError and write all or nothing. Each takes the right
+// its caller's window writes under (null: none), asked inside the write: a right withdrawn at
+// another workstation, or the user deleted there, refuses the write (DbError), nothing written.
 namespace Customers {
 
 // The last name of the placeholder customer a new reservation gets until one is chosen.
@@ -40,13 +42,14 @@ QString CleanTyped(const QString& field, const QString& text);
 // the row held. written (when given) receives the value stored. Throws DbError; a field that is
 // not one of the list's is refused.
 QString WriteField(Database& db, qint64 id, const QString& field, const QString& typed, const std::optional<QVariant>& read = std::nullopt,
-                   QVariant* written = nullptr);
+                   QVariant* written = nullptr, const char* right = nullptr);
 // Undoes one cell's write: puts before back into field while the value that write stored
 // (written) is still stored. Answers "" or why nothing was written (another desk stored another
 // value meanwhile, or deleted the customer). Throws DbError.
-QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written);
+QString UndoField(Database& db, qint64 id, const QString& field, const QVariant& before, const QVariant& written,
+                  const char* right = nullptr);
 // Writes several fields of one customer at once (the card); values as they stand. Throws DbError.
-void WriteFields(Database& db, qint64 id, const QVariantMap& values);
+void WriteFields(Database& db, qint64 id, const QVariantMap& values, const char* right = nullptr);
 // Every card field of one customer (empty when the row is gone).
 QVariantMap Read(Database& db, qint64 id);
 // The fields the card shows and writes.
@@ -78,7 +81,7 @@ struct TypedWrite {
 // Writes the fields the card's user typed (field -> value) into customer id in one write
 // transaction that holds the row while it compares: each typed value meets the value the card
 // read (read) and the one stored now as FateOfTyped says. Throws DbError.
-TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read);
+TypedWrite WriteTyped(Database& db, qint64 id, const QVariantMap& typed, const QVariantMap& read, const char* right = nullptr);
 // The Dutch message for typed fields held back: each field with what is stored there, and that
 // the typed text is still on the card.
 QString ConflictMessage(const QList<Conflict>& conflicts);
@@ -90,22 +93,23 @@ int ReservationCount(Database& db, qint64 id);
 int AnimalCount(Database& db, qint64 id);
 
 // Adds an empty customer (the caller fills it in) and answers its ID.
-qint64 AddEmpty(Database& db);
+qint64 AddEmpty(Database& db, const char* right = nullptr);
 // Deletes a customer without reservations and animals; one that has (or got meanwhile) either is
 // refused (DbError with a Dutch text). The customer goes only while it is stored as read (the
 // card's fields as the window read them; none: as stored); otherwise it stays and the answer
 // names what another desk changed meanwhile, or that it is gone.
-RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read = {});
+RowMerge::Outcome Delete(Database& db, qint64 id, const QVariantMap& read = {}, const char* right = nullptr);
 // Moves every reservation and animal of the customers in ids to keep and deletes those
 // customers, in one transaction. keep itself stays whether ids lists it or not. Inside the write
 // keep must still be stored and each customer merged away stored as read (its fields as the list
 // read them, by ID; one without read only still stored): otherwise nothing is written and the
 // answer says what another desk changed ("" when merged). Throws DbError.
-QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read = {});
+QString Merge(Database& db, qint64 keep, const std::vector<qint64>& ids, const QHash<qint64, QVariantMap>& read = {},
+              const char* right = nullptr);
 // The clean-up as the register closes: a last name of blanks alone becomes empty, then every
 // customer whose first name, last name, street and place are all empty or blank (not all four
 // Null) and to whom no reservation or animal refers is deleted. One transaction.
-int CleanUp(Database& db);
+int CleanUp(Database& db, const char* right = nullptr);
 
 // A country found by the start of its code or name ("*" and "?" are wildcards).
 struct Country {

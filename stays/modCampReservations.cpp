@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/CUser.h"
 #include "core/app/MessageService.h"
 #include "masterdata/CagePriceLists.h"
 #include "masterdata/Seasons.h"
@@ -116,6 +117,20 @@ qint64 InsertCustomer(Database& db, bool placeholder)
     if (placeholder)
         values.append({QStringLiteral("LastName"), QString(kPlaceholderCustomer)});
     return db.Insert(QStringLiteral("tblCustomers"), values);
+}
+
+int DeleteUnusedPlaceholders(Database& db, const char* right)
+{
+    TransGuard guard(db, true);
+    if (right)
+        WriteRight::Require(db, {right});
+    const int n = db.Execute(QStringLiteral("DELETE FROM tblCustomers WHERE ID IN (SELECT tblCustomers.ID FROM tblCustomers "
+                                            "LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
+                                            "WHERE tblReservations.ID IS NULL AND COALESCE(tblCustomers.FirstName, '') = '' "
+                                            "AND (COALESCE(tblCustomers.LastName, '') = '' OR LOWER(tblCustomers.LastName) LIKE :pPlaceholder))"),
+                             {{QStringLiteral(":pPlaceholder"), QString(kPlaceholderCustomer)}});
+    guard.Commit();
+    return n;
 }
 
 qint64 CreateNewCustomer(bool placeholder)

@@ -31,6 +31,11 @@ qint64 CreateNewReservationForCustomer(qint64 custId, const QDateTime& dateFrom,
 qint64 CreateNewCustomer(bool placeholder);
 // The same on db inside the caller's transaction, failing with DbError instead of a message.
 qint64 InsertCustomer(Database& db, bool placeholder);
+// Deletes the customers no reservation uses whose first name is empty and whose last name is
+// empty or the placeholder's, in a write transaction of its own that first asks the caller's
+// right (null: none); a right withdrawn at another workstation refuses it. Answers how many went.
+// Throws DbError (nothing deleted).
+int DeleteUnusedPlaceholders(Database& db, const char* right);
 // The header row of a new reservation on db (state "X", the next "R" number drawn in the same
 // transaction, today's purpose and extras setting, the user at the desk) without the action log
 // line; resNum, when given, gets the number. Throws DbError.

@@ -1083,12 +1083,10 @@ void frmMain::mnuAccounting_Click()
 
 void frmMain::mnuCustomers_Click()
 {
-    // Placeholder customers that no reservation uses go first.
-    gDB->Execute(QStringLiteral(
-        "DELETE FROM tblCustomers WHERE ID IN (SELECT tblCustomers.ID FROM tblCustomers "
-        "LEFT JOIN tblReservations ON tblCustomers.ID = tblReservations.CustID "
-        "WHERE tblReservations.ID IS NULL AND COALESCE(tblCustomers.FirstName, '') = '' "
-        "AND (COALESCE(tblCustomers.LastName, '') = '' OR LOWER(tblCustomers.LastName) LIKE 'nieuw gast'))"));
+    // Placeholder customers that no reservation uses go first. A right withdrawn meanwhile
+    // refuses that (the click shows why) and the register is not opened: nothing it writes would
+    // be stored.
+    modCamp::DeleteUnusedPlaceholders(*gDB, RightCode::CUSTOMERS);
     qint64 cust = 0;
     if (IReservationEditor* ed = Editor()) {
         ed->SaveCustomer();

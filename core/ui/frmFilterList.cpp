@@ -7,6 +7,7 @@
 #include "core/ui/modCampColumns.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ constexpr int kMinColumnTwips = 500;
 constexpr int kWidestFitColumns = 3;
 // The rows measured for it: about a screen of them.
 constexpr int kFitRows = 40;
+// Typing not stored shows on a pale yellow ground, as in the other grids of the program.
+const QColor kTypedColour(255, 255, 192);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -50,8 +53,12 @@ int KeyedListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant KeyedListModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::BackgroundRole && Typed(index.row(), index.column()))
+        return QBrush(kTypedColour);
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
+    if (Typed(index.row(), index.column()))
+        return m_typed.value({m_list.Key(index.row()), index.column()});
     try {
         const QVariant v = m_list.Value(index.row(), index.column());
         return CHFGrid::FormatVariant(v, m_formats.value(index.column()));
@@ -85,6 +92,7 @@ bool KeyedListModel::setData(const QModelIndex& index, const QVariant& value, in
     const qint64 key = m_list.Key(index.row());
     if (key == 0)
         return false;
+    m_typed.remove({key, index.column()});
     const bool written = writer(key, m_list.Columns()[index.column()].field, value);
     m_list.Forget(key);
     RowChanged(index.row());
@@ -103,6 +111,17 @@ void KeyedListModel::Reset()
 {
     beginResetModel();
     endResetModel();
+}
+
+void KeyedListModel::KeepTyped(qint64 key, int column, const QVariant& typed)
+{
+    if (key != 0 && column >= 0)
+        m_typed.insert({key, column}, typed);
+}
+
+bool KeyedListModel::Typed(int row, int column) const
+{
+    return !m_typed.isEmpty() && m_typed.contains({m_list.Key(row), column});
 }
 
 void KeyedListModel::RowChanged(int row)

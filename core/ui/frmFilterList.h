@@ -44,6 +44,10 @@ public:
     // Writes one typed value to the row's record: key, field, value; answers whether it did (it
     // reports its own failure). The cached row is read again afterwards.
     std::function<bool(qint64 key, const QString& field, const QVariant& value)> writer;
+    // A value typed (or chosen) for a cell that could not be stored: the cell shows it, marked,
+    // until a value typed there is stored.
+    void KeepTyped(qint64 key, int column, const QVariant& typed);
+    bool Typed(int row, int column) const;
 
     // Tells the views that the list was read again.
     void Reset();
@@ -56,6 +60,7 @@ private:
     QHash<int, QString> m_formats;
     QList<int> m_readOnly;
     bool m_editable = false;
+    QHash<QPair<qint64, int>, QVariant> m_typed;  // by key and column
 };
 
 // The register window that customers, agencies, veterinarians and animals share: search boxes

@@ -1,6 +1,8 @@
 #include "relations/ui/frmAnimal.h"
 
+#include "core/app/CUser.h"
 #include "core/app/MessageService.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/ui/Supercombo.h"
 #include "relations/AnimalEdit.h"
@@ -122,6 +124,8 @@ bool frmAnimal::cmdSave_Click()
     clsAnimals::Written written;
     try {
         TransGuard guard(db, true);
+        // The card belongs to the customer register: its right as it stands now, inside the write.
+        WriteRight::Require(db, {RightCode::CUSTOMERS});
         written = m_animal->Write(AnimalCard::Columns());
         guard.Commit();
     } catch (const DbError& e) {

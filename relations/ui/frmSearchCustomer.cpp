@@ -55,6 +55,8 @@ bool alwaysCapitals(int box) { return box == 3 || box == 8 || box == 13; }
 bool capitalsByParam(int box) { return box == 0 || box == 1 || box == 7; }
 }
 
+const char* frmSearchCustomer::writeRight() const { return EditMode() ? RightCode::CUSTOMERS : nullptr; }
+
 frmSearchCustomer::Hooks& frmSearchCustomer::Hook()
 {
     static Hooks h;
@@ -470,7 +472,8 @@ frmSearchCustomer::CardSave frmSearchCustomer::saveCard()
             qint64 key = 0;
             {
                 TransGuard t(db, true);
-                key = Customers::AddEmpty(db);
+                // The right asked by the insert holds for the whole transaction.
+                key = Customers::AddEmpty(db, writeRight());
                 Customers::WriteFields(db, key, typed);
                 t.Commit();
             }
@@ -481,7 +484,7 @@ frmSearchCustomer::CardSave frmSearchCustomer::saveCard()
             SetWaitingKey(0);
             return CardSave::Done;
         }
-        written = Customers::WriteTyped(db, m_cardKey, typed, m_cardLoaded);
+        written = Customers::WriteTyped(db, m_cardKey, typed, m_cardLoaded, writeRight());
     } catch (const DbError& e) {
         ShowError(u"SaveCard"_s, e.number, e.description);
         return CardSave::Failed;
@@ -523,7 +526,7 @@ void frmSearchCustomer::Closing()
     if (!EditMode())
         return;
     try {
-        Customers::CleanUp(Database::Main());
+        Customers::CleanUp(Database::Main(), writeRight());
     } catch (const DbError& e) {
         ShowError(u"cmdClose_Click"_s, e.number, e.description);
     }
@@ -537,7 +540,7 @@ bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& 
     try {
         const QVariant shown = List().Value(List().LoadedRowOf(key), f);
         QVariant written;
-        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown, &written);
+        const QString refused = Customers::WriteField(Database::Main(), key, f, value.toString(), shown, &written, writeRight());
         if (!refused.isEmpty()) {
             later([refused] { Msg::Box(refused, kWindow, Msg::Ok, Msg::Warning); });
             return false;
@@ -547,6 +550,8 @@ bool frmSearchCustomer::writeCell(qint64 key, const QString& f, const QVariant& 
             loadCard();
         return true;
     } catch (const DbError& e) {
+        // Nothing was stored (a refusal among others): the cell keeps the typing, marked.
+        Model()->KeepTyped(key, List().ColumnIndex(f), value);
         later([this, e] { ShowError(u"DBGrid1_BeforeColUpdate"_s, e.number, e.description); });
         return false;
     }
@@ -561,7 +566,7 @@ void frmSearchCustomer::UndoCellEdit()
     QString refused;
     try {
         // The old value goes back as it was stored, while the cell's write is still what is stored.
-        refused = Customers::UndoField(Database::Main(), u.key, u.field, u.value, u.written);
+        refused = Customers::UndoField(Database::Main(), u.key, u.field, u.value, u.written, writeRight());
     } catch (const DbError& e) {
         ShowError(u"DBGrid1_KeyDown"_s, e.number, e.description);
     }
@@ -631,7 +636,7 @@ void frmSearchCustomer::cmdOK_Click(int index)
     }
     QString refused;
     try {
-        refused = Customers::Merge(Database::Main(), keep, ids, read);
+        refused = Customers::Merge(Database::Main(), keep, ids, read, writeRight());
     } catch (const DbError& e) {
         ShowError(u"cmdOK_Click"_s, e.number, e.description);
         return;
@@ -672,7 +677,7 @@ void frmSearchCustomer::cmdNew_Click(int index)
 {
     if (index == 0) {
         try {
-            TakeOver(Customers::AddEmpty(Database::Main()));
+            TakeOver(Customers::AddEmpty(Database::Main(), writeRight()));
         } catch (const DbError& e) {
             ShowError(u"cmdNew_Click"_s, e.number, e.description);
         }
@@ -695,7 +700,7 @@ void frmSearchCustomer::cmdDelete_Click()
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
     try {
-        const RowMerge::Outcome o = Customers::Delete(Database::Main(), key, key == m_cardKey ? m_cardLoaded : QVariantMap());
+        const RowMerge::Outcome o = Customers::Delete(Database::Main(), key, key == m_cardKey ? m_cardLoaded : QVariantMap(), writeRight());
         // Changed at another desk meanwhile: deleted only when the user still wants to.
         if (!o.conflicts.isEmpty()) {
             if (Msg::Box(RowMerge::DeleteQuestion(u"deze klant"_s, o.conflicts, Customers::FieldLabel), windowTitle(), Msg::Yes | Msg::No,
@@ -704,7 +709,7 @@ void frmSearchCustomer::cmdDelete_Click()
                 loadCard();
                 return;
             }
-            Customers::Delete(Database::Main(), key);
+            Customers::Delete(Database::Main(), key, {}, writeRight());
         }
     } catch (const DbError& e) {
         ShowError(u"cmdDelete_Click"_s, e.number, e.description);
@@ -754,8 +759,11 @@ void frmSearchCustomer::ReturnResult(const QString& callSubject, const QVariantM
         if (auto v = value("Nat"); v && nat)
             write.insert(u"Nat"_s, *v);
         try {
-            Customers::WriteFields(Database::Main(), key, write);
+            Customers::WriteFields(Database::Main(), key, write, writeRight());
         } catch (const DbError& e) {
+            // The chosen country stays in the list as chosen, not stored.
+            for (auto it = write.constBegin(); it != write.constEnd(); ++it)
+                Model()->KeepTyped(key, List().ColumnIndex(it.key()), it.value());
             ShowError(u"ReturnResult"_s, e.number, e.description);
         }
         List().Forget(key);

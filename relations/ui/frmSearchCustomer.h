@@ -108,6 +108,10 @@ private:
     enum class CardSave { Done,
                           Held,  // a typed field another desk changed meanwhile: the card stays
                           Failed };
+    // The right every write of the window asks inside its transaction: the register's own in
+    // management mode (opened from the customer list menu); none in choice mode, which the
+    // windows that need other rights open.
+    const char* writeRight() const;
     void buildCard();
     void buildHistory();
     void applyMode();

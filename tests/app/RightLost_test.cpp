@@ -23,9 +23,15 @@
 #include "masterdata/ui/frmAnimalTypes.h"
 #include "masterdata/ui/frmCagePricesType.h"
 #include "masterdata/ui/frmCageTypes.h"
+#include "relations/Customers.h"
 #include "relations/Firms.h"
+#include "relations/ui/AnimalForm.h"
 #include "relations/ui/frmAgencyList.h"
+#include "relations/ui/frmAnimal.h"
+#include "relations/ui/frmSearchCustomer.h"
 #include "relations/ui/frmVeterinarianList.h"
+#include "core/app/Rights.h"
+#include "stays/modCampReservations.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -66,6 +72,25 @@ Save records(std::function<void(Database&, const FixtureHotel&)> write)
 }
 
 const QString kRefused = u"U hebt geen recht om dit te wijzigen; er werd niets bewaard."_s;
+
+// The customer without names or address the test hotel gets: nothing refers to it.
+qint64 emptyCustomer(Database& db) { return db.Scalar(u"SELECT MAX(ID) FROM tblCustomers WHERE LastName = ''"_s).toLongLong(); }
+
+Probe janssens(const char* field)
+{
+    return [field](Database& db, const FixtureHotel& f) {
+        return scalar(db, u"SELECT %1 FROM tblCustomers WHERE ID = :p"_s.arg(QLatin1String(field)), f.custJanssens);
+    };
+}
+
+// The customer register as the customer list menu opens it, on Janssens (or on key).
+std::unique_ptr<frmSearchCustomer> openRegister(const FixtureHotel& f, qint64 key = 0)
+{
+    auto w = std::make_unique<frmSearchCustomer>();
+    w->Init(QString(), key != 0 ? key : f.custJanssens, true);
+    w->show();
+    return w;
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(Save)
@@ -319,6 +344,110 @@ private slots:
              }),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblAccountExports"_s); },
              u"U hebt geen recht op de export naar de boekhouding; er werd niets geëxporteerd."_s},
+            {"customer list cell", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f);
+                 const QModelIndex street = w->Model()->index(w->CurrentRow(), w->List().ColumnIndex(u"Street"_s));
+                 lose();
+                 [&] {
+                     QVERIFY(!w->Model()->setData(street, u"markt 1"_s));
+                     QCoreApplication::processEvents();  // the message follows the grid's edit
+                     QCOMPARE(street.data().toString(), u"markt 1"_s);
+                     QVERIFY(w->Model()->Typed(street.row(), street.column()));
+                 }();
+                 return QString();
+             },
+             janssens("Street"), kRefused},
+            {"customer list country chosen", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f);
+                 lose();
+                 w->ReturnResult(u"DB_COUNTRY"_s, {{u"Code10"_s, u"fr"_s}, {u"Name"_s, u"Frankrijk"_s}});
+                 const QModelIndex country = w->Model()->index(w->CurrentRow(), w->List().ColumnIndex(u"AdresCountry"_s));
+                 [&] {
+                     QCOMPARE(country.data().toString(), u"FRANKRIJK"_s);
+                     QVERIFY(w->Model()->Typed(country.row(), country.column()));
+                 }();
+                 return QString();
+             },
+             janssens("AdresCountry"), kRefused},
+            {"customer list undo", "CUSTOMERS",
+             records([](Database& db, const FixtureHotel& f) {
+                 Customers::UndoField(db, f.custJanssens, u"Street"_s, u"MARKT 1"_s, u"Kerkstraat 1"_s, RightCode::CUSTOMERS);
+             }),
+             janssens("Street"), kRefused},
+            {"customer card", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f);
+                 QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+                 w->txtCust[10]->setFocus();
+                 w->txtCust[10]->selectAll();
+                 QTest::keyClicks(w->txtCust[10], u"0499 22 33 44"_s);
+                 lose();
+                 QTest::keyClick(w->txtCust[10], Qt::Key_F2);
+                 [&] {
+                     QCOMPARE(w->SelectedTabKey(), u"Fiche"_s);
+                     QCOMPARE(w->txtCust[10]->text(), u"0499 22 33 44"_s);
+                 }();
+                 return QString();
+             },
+             janssens("Telephone"), kRefused},
+            {"new customer", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f);
+                 w->cmdNew_Click(1);
+                 QTest::keyClicks(w->txtCust[0], u"WILLEMS"_s);
+                 lose();
+                 QTest::keyClick(w->txtCust[0], Qt::Key_F2);
+                 [&] {
+                     QVERIFY(w->Adding());
+                     QCOMPARE(w->txtCust[0]->text(), u"WILLEMS"_s);
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"customer deleted", "CUSTOMERS",
+             [](TestEnv& env, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const qint64 empty = emptyCustomer(env.db());
+                 const auto w = openRegister(f, empty);
+                 [&] { QCOMPARE(w->CurrentKey(), empty); }();
+                 lose();
+                 w->cmdDelete_Click();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"customers merged", "CUSTOMERS",
+             records([](Database& db, const FixtureHotel& f) { Customers::Merge(db, f.custJanssens, {f.custPeeters}, {}, RightCode::CUSTOMERS); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"customer list closed", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f);
+                 lose();
+                 w->cmdClose->click();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"customer list menu", "CUSTOMERS",
+             records([](Database& db, const FixtureHotel&) { modCamp::DeleteUnusedPlaceholders(db, RightCode::CUSTOMERS); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCustomers"_s); }, kRefused},
+            {"animal card", "CUSTOMERS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 frmAnimal w;
+                 w.Load(f.dogMax);
+                 w.show();
+                 QTest::keyClicks(w.Form->txtColor, u"zwart"_s);
+                 lose();
+                 [&] {
+                     QVERIFY(!w.cmdSave_Click());
+                     QCOMPARE(w.Form->txtColor->text(), u"zwart"_s);
+                     QVERIFY(w.cmdSave->isEnabled());
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(AnimalColor, '') FROM tblAnimals WHERE AnimalID = :p"_s, f.dogMax);
+             },
+             kRefused},
         };
         for (const Case& c : cases)
             for (const char* how : {"withdrawn", "user deleted"}) {
@@ -345,6 +474,7 @@ private slots:
                    "HotelParamDependency, Category) VALUES (83, 'ADVANCE', 'Voorschot', 3, '', 0, 'Prijzen')"_s);
         db.Execute(u"DELETE FROM tblParams WHERE paramName = 'ADVANCE'"_s);
         db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('ADVANCE', '50')"_s);
+        db.Insert(u"tblCustomers"_s, {{u"LastName"_s, u""_s}, {u"FirstName"_s, u""_s}});
         GrantAndLogIn(db, u"Anna"_s, QStringList{right} + also);
         QVERIFY(gUser.HasRight(right));
         const QString before = probe(db, f);

@@ -14,6 +14,7 @@
 #include "stays/modCampReservations.h"
 #include "stays/ui/frmNewReservation.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
@@ -788,6 +789,26 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblReservations WHERE CustID = 0")), qint64(0));
         QVERIFY(!env->Messages().isEmpty());
         QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // The customer list asks its right as it is chosen: withdrawn at another desk since the
+    // log-in, no placeholder goes and the register does not open.
+    void customerListAsksItsRight()
+    {
+        GrantAndLogIn(*gDB, QStringLiteral("Anna"), {QStringLiteral("CUSTOMERS")});
+        w->EnableDisableMenus();
+        QVERIFY(on(QStringLiteral("mnuCustomers")));
+        const qint64 placeholder = modCamp::InsertCustomer(*gDB, true);
+        env->OpenAnother()->Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN "
+                                                   "(SELECT RightID FROM tblRights WHERE RightCode = 'CUSTOMERS')"),
+                                    {{QStringLiteral(":u"), f.userAnna}});
+        env->ClearMessages();
+        w->Click(QStringLiteral("mnuCustomers"));
+        QVERIFY(!w->OpenedWindows().contains(QStringLiteral("frmSearchCustomer")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblCustomers WHERE ID = :p"), {{QStringLiteral(":p"), placeholder}}), 1);
+        // The click itself asks the right again and says so; the clean-up asks it inside its write too.
+        QVERIFY2(env->Messages().join(QLatin1Char('\n')).contains(QStringLiteral("U hebt geen recht meer op \"Klantenlijst\"")),
+                 qPrintable(env->Messages().join(QLatin1Char('\n'))));
     }
 
     void noRightNoDialog()
