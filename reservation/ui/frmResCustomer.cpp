@@ -2,7 +2,9 @@
 // customer choice and the identity card.
 #include "board/CDSchema.h"
 #include "board/ui/frmMain.h"
+#include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/ui/GlobalApp.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -331,6 +333,10 @@ void frmRes::writeCustomer()
         m_customerNotStored = CustomerPage::Typed(customerFields(), m_loadedCustomer ? &*m_loadedCustomer : nullptr);
         return;
     }
+    // What was typed is stored only while whoever is at the desk still holds the right to book
+    // (withdrawn at another desk, or the user deleted there, nothing is written).
+    if (!sameRow || !CustomerPage::Typed(customerFields(), &*m_loadedCustomer).isEmpty())
+        WriteRight::Require(*gDB, {RightCode::RESERVATIONS});
     m_ed.m_CustID = CustomerPage::Save(*gDB, m_ed.m_CustID, m_ed.m_ResID, customerFields(),
                                        MParams::GetParam(QString::fromLatin1(ParamKey::DEFAULT_CUSTOMER_LANGUAGE)),
                                        sameRow ? &*m_loadedCustomer : nullptr, &m_customerConflicts);

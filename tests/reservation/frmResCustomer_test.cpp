@@ -391,6 +391,39 @@ private slots:
 
     // A reservation deleted at another desk while this desk types in it: the save writes
     // nothing (not the customer either) and says so; the user can go on to another reservation.
+    // Anna's right to book is withdrawn at another desk, or Anna deleted there, while she types a
+    // customer's number: the customer's own save (before a report or the customer list) writes
+    // nothing, says why, and keeps the typing.
+    void customerSaveAsksTheRight_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("right withdrawn") << false;
+        QTest::newRow("user deleted") << true;
+    }
+    void customerSaveAsksTheRight()
+    {
+        QFETCH(bool, deleted);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        w->txtCust[19]->setFocus();
+        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+        {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            const Params anna{{u":u"_s, f.userAnna}};
+            other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN (SELECT RightID FROM tblRights WHERE RightCode = 'RESERVATIONS')"_s, anna);
+            if (deleted)
+                other->Execute(u"DELETE FROM tblUsers WHERE ID = :u"_s, anna);
+        }
+        Msg::ClearHistory();
+        QVERIFY(!w->SaveCustomer());
+        QVERIFY(!text(f.custJanssens, u"GSM"_s).contains(u"0499"_s));
+        QVERIFY2(messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(messages().join(u'\n')));
+        QCOMPARE(w->txtCust[19]->text(), u"0499 12 34 56"_s);
+        QCOMPARE(db().TransLevel(), 0);
+    }
+
     void reservationDeletedAtAnotherDesk_data()
     {
         QTest::addColumn<QString>("save");
