@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/app/Rights.h"
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
@@ -252,7 +253,7 @@ void frmSearchCadeaubon::cmdNew_Click()
     qint64 drawn = 0;
     try {
         if (autoNumber)
-            drawn = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolVoucher));
+            drawn = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolVoucher), RightCode::CADEAUBON);
         frmCadeaubon card(this);
         card.ShowNew(drawn, autoNumber, Clock::Today(), months);
         qint64 id = 0;

@@ -31,6 +31,7 @@
 #include "relations/ui/frmAgencyList.h"
 #include "relations/ui/frmVeterinarianList.h"
 #include "stays/DialogResult.h"
+#include "stays/modDataPools.h"
 #include "stays/ui/GridLines.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
@@ -76,6 +77,17 @@ const QString kRefused = u"U hebt geen recht om dit te wijzigen; er werd niets b
 // nextSaveRefused); "ANDERE BV" is another address.
 qint64 theBill(Database& db) { return db.Scalar(u"SELECT MIN(InvoiceID) FROM tblInvoices"_s).toLongLong(); }
 qint64 otherAddress(Database& db) { return db.Scalar(u"SELECT FactID FROM tblFacturatie WHERE Naam = 'ANDERE BV'"_s).toLongLong(); }
+
+// A number pool as stored: its numbers in order.
+Probe pool(const char* name)
+{
+    return [table = QString::fromLatin1(name)](Database& db, const FixtureHotel&) {
+        QStringList numbers;
+        for (Recordset rs = db.Open(u"SELECT [Number] FROM %1 ORDER BY [Number]"_s.arg(table)); !rs.IsEOF(); rs.MoveNext())
+            numbers << QString::number(rs.Long(u"Number"_s));
+        return numbers.join(u',');
+    };
+}
 
 // The voucher list in edit mode on the open voucher "Kerstbon", its card run by card.
 void onVoucherCard(const std::function<void(frmCadeaubon&)>& card)
@@ -473,6 +485,31 @@ private slots:
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoicePayments"_s); }, kRefused},
             {"bill payment deleted", "INVOICE", billRowDeleted(1, u"Type"_s, u"CONTANT"_s),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoicePayments"_s); }, kRefused},
+            {"new bill number", "INVOICE",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 bool opened = false;
+                 frmInvoiceList::SetBillRunner([&](frmInvoice&) { opened = true; });
+                 frmInvoiceList list;
+                 list.show();
+                 lose();
+                 list.cmdNew_Click();
+                 [&] { QVERIFY(!opened); }();
+                 return QString();
+             },
+             pool(modData::kPoolBill), kRefused},
+            {"new voucher number", "CADEAUBON",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+                 bool opened = false;
+                 frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon&) { opened = true; };
+                 frmSearchCadeaubon list;
+                 list.Init(QString(), true);
+                 lose();
+                 list.cmdNew_Click();
+                 [&] { QVERIFY(!opened); }();
+                 return QString();
+             },
+             pool(modData::kPoolVoucher), kRefused},
             {"invoice number", "INVOICE",
              records([](Database& db, const FixtureHotel&) { Bills::EnsureInvoiceNumber(db, RightCode::INVOICE, theBill(db), QDate(2026, 12, 12)); }),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COALESCE(IFactNo, 0) FROM tblInvoices"_s); }, kRefused},
