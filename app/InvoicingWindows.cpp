@@ -67,7 +67,8 @@ void Register()
         if (IReservationEditor* ed = editor(); ed && ed->ResID() == resId)
             ed->ShowHire();
         frmInvoice bill(Global::GetMainForm());
-        bill.Init(invoiceId);
+        // The bill the reservation's extras went to is finished under the editor's right.
+        bill.Init(invoiceId, 0, RightCode::RESERVATIONS);
         bill.exec();
     };
 }

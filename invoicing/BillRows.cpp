@@ -1,5 +1,6 @@
 #include "invoicing/BillRows.h"
 
+#include "core/app/CUser.h"
 #include "core/db/RowMerge.h"
 #include "core/util/Clock.h"
 #include "core/util/TypedNumber.h"
@@ -232,7 +233,7 @@ void BillRows::showStored(ILineGrid& grid, int row, const Recordset& rs, const Q
     m_rows.insert(rs.Long(u"ID"_s), r);
 }
 
-BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
+BillRows::Result BillRows::Save(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid)
 {
     Result result;
     const bool lines = m_kind == Kind::Lines;
@@ -313,6 +314,7 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
     Recordset now;
     {
         TransGuard trans(db, true);
+        WriteRight::Require(db, {right});
         if (lines)
             Bills::HoldUnexported(db, invoiceId);
         RowMerge::Stored stored(db, table, u"InvoiceID = :pInvoice"_s, {{u":pInvoice"_s, invoiceId}});
@@ -443,7 +445,7 @@ BillRows::Result BillRows::Save(Database& db, qint64 invoiceId, ILineGrid& grid)
     return result;
 }
 
-BillRows::Result BillRows::Delete(Database& db, qint64 invoiceId, ILineGrid& grid, int row)
+BillRows::Result BillRows::Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, int row)
 {
     Result result;
     const qint64 id = StoredId(grid, row);
@@ -457,6 +459,7 @@ BillRows::Result BillRows::Delete(Database& db, qint64 invoiceId, ILineGrid& gri
     Recordset now;
     {
         TransGuard trans(db, true);
+        WriteRight::Require(db, {right});
         if (m_kind == Kind::Lines)
             Bills::HoldUnexported(db, invoiceId);
         RowMerge::Stored stored(db, tableOf(m_kind), u"ID = :pID AND InvoiceID = :pInvoice"_s, {{u":pID"_s, id}, {u":pInvoice"_s, invoiceId}});

@@ -49,13 +49,14 @@ public:
     // typed in too (one deleted at another desk goes from the grid). A payment's voucher is
     // spent or given back with it. One transaction; a bill the accounting export took is refused
     // for its lines, a voucher spent meanwhile for a payment (DbError, nothing stored). Lines are
-    // stored only when the grid is marked changed; the mark stays while typing is held back.
-    Result Save(Database& db, qint64 invoiceId, ILineGrid& grid);
+    // stored only when the grid is marked changed; the mark stays while typing is held back. A
+    // save with something to write asks right, the bill window's right, in its transaction.
+    Result Save(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid);
     // Deletes the stored row of grid row row (the user has confirmed) and takes it from the grid;
     // one changed meanwhile at another desk stays and shows what is stored now, one deleted there
     // already just goes. A payment's voucher is given back. One transaction; a line of a bill the
-    // accounting export took is refused (DbError).
-    Result Delete(Database& db, qint64 invoiceId, ILineGrid& grid, int row);
+    // accounting export took is refused (DbError), as is a stored row without right.
+    Result Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, int row);
     // What another desk did to the bill's rows since they were read (changed, deleted, added), one
     // line each; empty when every row is stored as read. Reads inside the caller's write
     // transaction. Throws DbError.

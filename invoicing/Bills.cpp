@@ -1,5 +1,6 @@
 #include "invoicing/Bills.h"
 
+#include "core/app/CUser.h"
 #include "core/db/AsShown.h"
 #include "core/db/RowMerge.h"
 #include "core/print/modPrint.h"
@@ -91,12 +92,16 @@ Bill Read(Database& db, qint64 invoiceId)
     return b;
 }
 
-qint64 Create(Database& db, qint64 invoiceNbr, qint64 factId, const QDate& today)
+qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today)
 {
-    return db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, invoiceNbr}, {u"IFactID"_s, factId}, {u"IDate"_s, day(today)}});
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {right});
+    const qint64 id = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, invoiceNbr}, {u"IFactID"_s, factId}, {u"IDate"_s, day(today)}});
+    trans.Commit();
+    return id;
 }
 
-FieldsSave SetAddress(Database& db, qint64 invoiceId, qint64 factId, const QVariantMap& read)
+FieldsSave SetAddress(Database& db, const char* right, qint64 invoiceId, qint64 factId, const QVariantMap& read)
 {
     FieldsSave out;
     TransGuard trans(db, true);
@@ -104,6 +109,7 @@ FieldsSave SetAddress(Database& db, qint64 invoiceId, qint64 factId, const QVari
     out.read = read;
     if (stored.Find(invoiceId) && !stored.Row().IsNull(u"AccountTimeStamp"_s))
         return out;
+    WriteRight::Require(db, {right});
     const RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, {{u"IFactID"_s, factId}}, read);
     trans.Commit();
     out.gone = o.gone;
@@ -124,17 +130,25 @@ bool IsExported(Database& db, qint64 invoiceId)
                 .IsEOF();
 }
 
-FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang, const QVariantMap& read,
-                                 bool languageChosen)
+FieldsSave SaveRemarkAndLanguage(Database& db, const char* right, qint64 invoiceId, const QString& desc, const QString& lang,
+                                 const QVariantMap& read, bool languageChosen)
 {
     FieldsSave out;
     Params typed{{u"Desc"_s, textOrNull(desc)}};
     // A bill stored without a language shows the one new customers get; that one is stored
     // with the remark, but never over a language another desk chose meanwhile.
-    const bool languageShown = !languageChosen && RowMerge::Same(read.value(u"lang"_s), QVariant());
+    bool languageShown = !languageChosen && RowMerge::Same(read.value(u"lang"_s), QVariant());
     if (languageChosen || languageShown)
         typed.append({u"lang"_s, textOrNull(lang)});
     TransGuard trans(db, true);
+    // What the user typed or chose asks the right; the language only shown is left unstored
+    // without it, so a bill only looked at closes without a word.
+    if (languageChosen || !RowMerge::Same(textOrNull(desc), read.value(u"Desc"_s))) {
+        WriteRight::Require(db, {right});
+    } else if (languageShown && gUser.HasUser() && !WriteRight::Held(db, {right})) {
+        languageShown = false;
+        typed.removeIf([](const auto& f) { return f.first == u"lang"_s; });
+    }
     RowMerge::Stored stored(db, u"tblInvoices"_s, u"InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}}, u"InvoiceID"_s);
     RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, typed, read);
     QList<RowMerge::Conflict> shownLanguage;
@@ -175,7 +189,7 @@ FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& 
     return out;
 }
 
-qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
+qint64 EnsureInvoiceNumber(Database& db, const char* right, qint64 invoiceId, const QDate& today)
 {
     TransGuard trans(db, true);
     Recordset rs = db.Open(u"SELECT IFactNo FROM tblInvoices WHERE InvoiceID = :pID"_s, {{u":pID"_s, invoiceId}});
@@ -183,6 +197,7 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
         throw DbError(DbErr::Generic, u"De rekening bestaat niet meer; er werd geen factuurnummer gegeven."_s);
     if (const qint64 known = rs.Long(u"IFactNo"_s); known > 0)
         return known;
+    WriteRight::Require(db, {right});
     const qint64 n = modData::GetNextNumber(db, QString::fromLatin1(modData::kPoolInvoice));
     db.Execute(u"UPDATE tblInvoices SET IFactNo = :pFactNo, IFactDate = :pDate WHERE InvoiceID = :pID"_s,
                {{u":pFactNo"_s, n}, {u":pDate"_s, day(today)}, {u":pID"_s, invoiceId}});
@@ -190,9 +205,10 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today)
     return n;
 }
 
-QStringList Delete(Database& db, qint64 invoiceId, const std::function<QStringList(Database&)>& changedSince)
+QStringList Delete(Database& db, const char* right, qint64 invoiceId, const std::function<QStringList(Database&)>& changedSince)
 {
     TransGuard trans(db, true);
+    WriteRight::Require(db, {right});
     // An export running on another desk finishes first, so the stamp read is the stamp it left.
     WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     const Params id{{u":pID"_s, invoiceId}};

@@ -16,7 +16,8 @@ class BillRows;
 // numbers, totals and VAT, its lines (tblInvoiceList) and payments (tblInvoicePayments), the bill
 // list's number filter, and the move of a reservation's extras onto a new bill. Functions that
 // read or write throw DbError; every function that writes more than one row does it in one
-// transaction.
+// transaction. The bill window's writes take the right the window was opened with (right) and ask
+// it inside their transaction: a right withdrawn meanwhile throws DbError, nothing written.
 namespace Bills {
 // The window whose presence puts the extra and payment dialogs in bill mode.
 inline constexpr char kWindow[] = "frmInvoice";
@@ -40,7 +41,7 @@ struct Bill {
 };
 Bill Read(Database& db, qint64 invoiceId);
 // Makes the row of a new bill once its first address is chosen; answers the InvoiceID.
-qint64 Create(Database& db, qint64 invoiceNbr, qint64 factId, const QDate& today);
+qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today);
 
 // What a save of the bill's own fields did. Each field is compared, inside the save's
 // transaction, with the value the window read (Bill::read) and the value stored now: a field
@@ -54,14 +55,14 @@ struct FieldsSave {
     QVariantMap read;  // what the window compares with from now on: each field saved as stored now
 };
 // Another address chosen for a stored bill; a bill the accounting export took keeps its own.
-FieldsSave SetAddress(Database& db, qint64 invoiceId, qint64 factId, const QVariantMap& read);
+FieldsSave SetAddress(Database& db, const char* right, qint64 invoiceId, qint64 factId, const QVariantMap& read);
 // The bill went to the accounting package; a bill without a row is not exported.
 bool IsExported(Database& db, qint64 invoiceId);
 // The remark (at most the field's length the window allows) and the document language.
 // languageChosen: the user chose the language; otherwise the language shown is written only to a
-// bill that has none stored, and never over one another desk stored meanwhile.
-FieldsSave SaveRemarkAndLanguage(Database& db, qint64 invoiceId, const QString& desc, const QString& lang, const QVariantMap& read,
-                                 bool languageChosen);
+// bill that has none stored, and never over one another desk stored meanwhile, nor without right.
+FieldsSave SaveRemarkAndLanguage(Database& db, const char* right, qint64 invoiceId, const QString& desc, const QString& lang,
+                                 const QVariantMap& read, bool languageChosen);
 // Holds the bill's row until the caller's transaction ends, refusing a bill the accounting export
 // took (or one that is gone) with DbError, after an export running at another desk.
 void HoldUnexported(Database& db, qint64 invoiceId);
@@ -69,7 +70,7 @@ void HoldUnexported(Database& db, qint64 invoiceId);
 // The bill's invoice number, drawn from the invoice pool with today as invoice date the first
 // time; a bill that has one keeps it (and its date). Draw and store are one transaction: when
 // the store fails the number is back in its pool.
-qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
+qint64 EnsureInvoiceNumber(Database& db, const char* right, qint64 invoiceId, const QDate& today);
 // Deletes the bill with its lines and payments, whose vouchers are given back. Its invoice number
 // goes back to the pool when no reservation and no other bill carries it; when it cannot go back
 // the bill stays (DbError). The bill number is not given back. An exported bill is refused
@@ -77,7 +78,8 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 invoiceId, const QDate& today);
 // asked inside the delete's transaction) a bill changed meanwhile is not deleted: the answer is
 // those changes, for the question the caller asks before it deletes without. Empty when deleted
 // (or gone already).
-QStringList Delete(Database& db, qint64 invoiceId, const std::function<QStringList(Database&)>& changedSince = {});
+QStringList Delete(Database& db, const char* right, qint64 invoiceId,
+                   const std::function<QStringList(Database&)>& changedSince = {});
 // What another desk changed in bill invoiceId since its window read it: its own fields (bill as
 // read, when it is that bill's) and its lines and payments (as the window's rows keep them), one line each; empty when nothing.
 // Reads inside the caller's write transaction. Throws DbError.

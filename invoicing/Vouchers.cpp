@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/AsShown.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
@@ -94,11 +98,15 @@ QString CheckCard(double value, const QString& name)
 
 qint64 Add(Database& db, const Voucher& v)
 {
-    return db.Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, v.number},
-                                          {u"CBName"_s, v.name},
-                                          {u"CBValue"_s, v.value},
-                                          {u"CBIssueDate"_s, v.issueDate},
-                                          {u"CBDueDate"_s, v.dueDate}});
+    TransGuard t(db, true);
+    WriteRight::Require(db, {RightCode::CADEAUBON});
+    const qint64 id = db.Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, v.number},
+                                                     {u"CBName"_s, v.name},
+                                                     {u"CBValue"_s, v.value},
+                                                     {u"CBIssueDate"_s, v.issueDate},
+                                                     {u"CBDueDate"_s, v.dueDate}});
+    t.Commit();
+    return id;
 }
 
 namespace {
@@ -124,9 +132,13 @@ RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const 
     QVariantMap was;
     for (const auto& [field, value] : cardFields(read, withNumber))
         was.insert(field, value);
+    const Params typed = cardFields(v, withNumber);
     TransGuard t(db, true);
+    // A card confirmed as it was read writes nothing, and asks no right.
+    if (std::any_of(typed.begin(), typed.end(), [&](const auto& f) { return !RowMerge::Same(f.second, was.value(f.first)); }))
+        WriteRight::Require(db, {RightCode::CADEAUBON});
     RowMerge::Stored stored(db, u"tblCadeaubons"_s, u"CBID = :pID"_s, {{u":pID"_s, v.id}}, u"CBID"_s);
-    const RowMerge::Outcome o = RowMerge::Update(db, stored, v.id, cardFields(v, withNumber), was);
+    const RowMerge::Outcome o = RowMerge::Update(db, stored, v.id, typed, was);
     t.Commit();
     return o;
 }
@@ -147,6 +159,7 @@ QString HeldMessage(const RowMerge::Outcome& o)
 QString Delete(Database& db, qint64 id, const std::optional<Voucher>& shown)
 {
     TransGuard t(db, true);
+    WriteRight::Require(db, {RightCode::CADEAUBON});
     const Params p{{u":pID"_s, id}};
     const auto refused = [](const QString& resNum) {
         return kSpent + u"\n"_s + (resNum.isEmpty() ? QString() : u"Zie reservatie "_s + resNum) + u"\nEr kan niet worden gewist !"_s;

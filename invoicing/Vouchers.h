@@ -12,7 +12,8 @@
 
 // Gift vouchers (tblCadeaubons) without their windows: the list with its filter and sort, the
 // card's checks, numbering from the pool "cbnumber", validity, deletion and the letter's data.
-// Functions that read or write throw DbError.
+// Functions that read or write throw DbError. Add, Update and Delete are the voucher window's and
+// ask its right (CADEAUBON) inside their write: withdrawn meanwhile, they throw and write nothing.
 namespace Vouchers {
 inline const QString kRight = QStringLiteral("CADEAUBON");
 inline const QString kLetterKind = QStringLiteral("GIFT");

@@ -1,5 +1,6 @@
 #include "stays/modDataPools.h"
 
+#include "core/app/CUser.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/app/Global.h"
@@ -100,6 +101,15 @@ qint64 GetNextNumber(Database& db, const QString& poolName)
 }
 
 qint64 GetNextNumber(const QString& pool) { return GetNextNumber(Database::Main(), pool); }
+
+qint64 GetNextNumber(Database& db, const QString& pool, const char* right)
+{
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {right});
+    const qint64 drawn = GetNextNumber(db, pool);
+    trans.Commit();
+    return drawn;
+}
 
 bool GiveBackNumber(Database& db, const QString& poolName, qint64 number)
 {

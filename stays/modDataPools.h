@@ -23,6 +23,9 @@ QString PoolName(const QString& name);
 // is not a pool; it never hands out a number it could not record.
 qint64 GetNextNumber(const QString& pool);
 qint64 GetNextNumber(Database& db, const QString& pool);
+// The same for a window whose writes need right, asked inside the draw: a right withdrawn
+// meanwhile draws nothing (DbError).
+qint64 GetNextNumber(Database& db, const QString& pool, const char* right);
 // Gives number (above 0) back to the pool inside the caller's transaction. Answers true when it
 // was added, false when the pool already holds it. Throws DbError when it cannot be recorded,
 // so the caller can undo what freed the number instead of losing it.

@@ -190,6 +190,14 @@ void frmCadeaubon::cmdOK_Click()
         (missing == Vouchers::kMissingValue ? static_cast<QWidget*>(txtValue) : txtName)->setFocus();
         return;
     }
+    if (Store) {
+        try {
+            Store(v);
+        } catch (const DbError& e) {
+            Global::HandlerError(objectName(), u"cmdOK_Click"_s, e.number, e.description);
+            return;
+        }
+    }
     mAction = u"OK"_s;
     accept();
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -11,8 +12,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "Cadeaubon-gegevens": the card of one voucher (number, name, value, dates, flags). The list
-// window fills it and stores what it hands back; mAction tells how it ended: "OK", "DELETE", or
-// empty after Cancel.
+// window fills it and gives it Store, which OK runs before the card hides; mAction tells how it
+// ended: "OK", "DELETE", or empty after Cancel.
 class frmCadeaubon : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,9 @@ public:
     void cmdCancel_Click();
     void cmdDelete_Click();
 
+    // Stores what the card holds (the list's new or changed voucher). A store that fails (DbError:
+    // nothing stored) is told and keeps the card open with its typing.
+    std::function<void(const Vouchers::Voucher&)> Store;
     QString mAction;
     qint64 mCBID = 0;
     QLineEdit* txtNumber = nullptr;      // txtCB(0) "Nummer"

@@ -324,8 +324,9 @@ void frmInvoice::build()
     }
 }
 
-void frmInvoice::Init(qint64 invoiceId, qint64 newNumber)
+void frmInvoice::Init(qint64 invoiceId, qint64 newNumber, const char* right)
 {
+    m_right = right;
     m_InvoiceID = invoiceId;
     m_INumber = newNumber;
     m_lastKey.clear();
@@ -385,6 +386,15 @@ bool frmInvoice::saveCurrentTab()
     return held;
 }
 
+bool frmInvoice::holds(bool kept)
+{
+    // A store that failed keeps the user with the typing too, but once: refused again (a right
+    // withdrawn meanwhile stays withdrawn), the user, told twice, goes on without it.
+    const bool failedAgain = m_storeFailed && m_leaveFailed;
+    m_leaveFailed = m_storeFailed;
+    return kept && !failedAgain;
+}
+
 void frmInvoice::stayOnPage()
 {
     TabStrip1->setCurrentIndex(pages->currentIndex());
@@ -413,7 +423,8 @@ void frmInvoice::SelectTab(const QString& key)
         return;
     }
     // Typing another desk's change held back stays on its page, to be seen and saved again.
-    if (saveCurrentTab()) {
+    m_storeFailed = false;
+    if (holds(saveCurrentTab())) {
         stayOnPage();
         return;
     }
@@ -552,11 +563,11 @@ void frmInvoice::BrowseFact_Click()
     QString message;
     try {
         if (m_InvoiceID != 0) {
-            const Bills::FieldsSave saved = Bills::SetAddress(Database::Main(), m_InvoiceID, *chosen, m_bill.read);
+            const Bills::FieldsSave saved = Bills::SetAddress(Database::Main(), m_right, m_InvoiceID, *chosen, m_bill.read);
             m_bill.read = saved.read;
             message = saved.message;
         } else {
-            m_InvoiceID = Bills::Create(Database::Main(), m_INumber, *chosen, Clock::Today());
+            m_InvoiceID = Bills::Create(Database::Main(), m_right, m_INumber, *chosen, Clock::Today());
             txtInvoiceNbr->setText(Bills::Number8(m_INumber));
             EnableDisableMenus();
         }
@@ -583,7 +594,7 @@ void frmInvoice::cmdFactPrint_Click(int index)
     try {
         if (!modMath::IsNumeric(txtFactNummer->text())) {
             const QDate today = Clock::Today();
-            const qint64 n = Bills::EnsureInvoiceNumber(Database::Main(), m_InvoiceID, today);
+            const qint64 n = Bills::EnsureInvoiceNumber(Database::Main(), m_right, m_InvoiceID, today);
             const Bills::Bill b = Bills::Read(Database::Main(), m_InvoiceID);
             // The number and date this desk drew are what the window now holds as read.
             m_bill.factNo = b.factNo;
@@ -674,7 +685,7 @@ void frmInvoice::cmdClearFactData_Click()
     try {
         // Compared with the bill as this window read it: one another desk changed since goes only
         // when the user still wants it to.
-        const QStringList changes = Bills::Delete(Database::Main(), m_InvoiceID, [this](Database& db) {
+        const QStringList changes = Bills::Delete(Database::Main(), m_right, m_InvoiceID, [this](Database& db) {
             return Bills::ChangedSince(db, m_InvoiceID, m_bill, m_lines, m_pays);
         });
         if (!changes.isEmpty()) {
@@ -684,7 +695,7 @@ void frmInvoice::cmdClearFactData_Click()
                 ShowSelectedTabData();
                 return;
             }
-            Bills::Delete(Database::Main(), m_InvoiceID);
+            Bills::Delete(Database::Main(), m_right, m_InvoiceID);
         }
     } catch (const DbError& e) {
         showError(u"cmdClearFactData_Click"_s, e);
@@ -718,11 +729,13 @@ bool frmInvoice::SaveRemarks()
     const QString lang = DBCombo1->currentData().toString();
     Bills::FieldsSave saved;
     try {
-        saved = Bills::SaveRemarkAndLanguage(Database::Main(), m_InvoiceID, txtSumRem->toPlainText().left(kRemarkLength), lang,
+        saved = Bills::SaveRemarkAndLanguage(Database::Main(), m_right, m_InvoiceID, txtSumRem->toPlainText().left(kRemarkLength), lang,
                                              m_bill.read, lang != m_langShown);
     } catch (const DbError& e) {
+        // Nothing was stored: the remark and the language stay as typed.
         showError(u"SaveRemarks"_s, e);
-        return false;
+        m_storeFailed = true;
+        return true;
     }
     if (!saved.gone) {
         m_bill.read = saved.read;
@@ -738,11 +751,12 @@ void frmInvoice::done(int result)
     if (!m_closing) {
         m_closing = true;
         WindowPlace::Save(*this, kWindow, WindowPlace::Height | WindowPlace::Width);
+        m_storeFailed = false;
         const bool gridHeld = saveCurrentTab();
         const bool remarkHeld = SaveRemarks();
         // Typing another desk's change held back keeps the window open once, to be seen; closing
         // again stores it.
-        if (gridHeld || remarkHeld) {
+        if (holds(gridHeld || remarkHeld)) {
             m_closing = false;
             if (!gridHeld && SelectedTabKey() != u"picSum"_s)
                 showTab(int(kTabKeys.indexOf(u"picSum"_s)));
@@ -796,11 +810,13 @@ bool frmInvoice::SaveHire()
     GridLines lines(*gr_Hire);
     BillRows::Result saved;
     try {
-        saved = m_lines.Save(Database::Main(), m_InvoiceID, lines);
+        saved = m_lines.Save(Database::Main(), m_right, m_InvoiceID, lines);
     } catch (const DbError& e) {
+        // Nothing was stored: the typing stays in the grid, still marked.
         showError(u"SaveHire"_s, e);
         Global::HandleError(e.number, e.description, kWindow, kWindow + u": SaveHire"_s, QString(), Global::ModeLog);
-        return false;
+        m_storeFailed = true;
+        return true;
     }
     tell(saved.message);
     return saved.held;
@@ -814,11 +830,14 @@ bool frmInvoice::SavePayment()
     GridLines lines(*gr_Pay);
     BillRows::Result saved;
     try {
-        saved = m_pays.Save(Database::Main(), m_InvoiceID, lines);
+        saved = m_pays.Save(Database::Main(), m_right, m_InvoiceID, lines);
     } catch (const DbError& e) {
         showError(u"SavePayment"_s, e);
         Global::HandleError(e.number, e.description, kWindow, kWindow + u": SavePayments"_s, QString(), Global::ModeLog);
-        return false;
+        // The payments stay as typed, unless no store could take them (a voucher spent elsewhere).
+        const bool kept = VoucherSpending::TypingKept(e);
+        m_storeFailed = m_storeFailed || kept;
+        return kept;
     }
     tell(saved.message);
     return saved.held;
@@ -884,7 +903,7 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
     };
     hooks.storePayments = [this] {
         GridLines pay(*gr_Pay);
-        tell(m_pays.Save(Database::Main(), m_InvoiceID, pay).message);
+        tell(m_pays.Save(Database::Main(), m_right, m_InvoiceID, pay).message);
         ShowSummaryEndTotals();
     };
     hooks.openBalance = [this] { return Bills::Summary(Database::Main(), m_InvoiceID).saldo; };
@@ -908,7 +927,7 @@ bool frmInvoice::deleteRow(BillRows& rows, ILineGrid& lines, int row, const QStr
 {
     BillRows::Result deleted;
     try {
-        deleted = rows.Delete(Database::Main(), m_InvoiceID, lines, row);
+        deleted = rows.Delete(Database::Main(), m_right, m_InvoiceID, lines, row);
     } catch (const DbError& e) {
         showError(procedure, e);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "board/MainInterfaces.h"
+#include "core/app/Rights.h"
 #include "invoicing/BillRows.h"
 #include "invoicing/Bills.h"
 #include "stays/DialogHosts.h"
@@ -30,8 +31,9 @@ public:
     explicit frmInvoice(QWidget* parent = nullptr);
     ~frmInvoice() override;
 
-    // The bill to show (0: a new bill) and, for a new bill, the bill number drawn for it.
-    void Init(qint64 invoiceId, qint64 newNumber = 0);
+    // The bill to show (0: a new bill) and, for a new bill, the bill number drawn for it; right:
+    // the right its writes ask at the moment they write, that of the window that opens it.
+    void Init(qint64 invoiceId, qint64 newNumber = 0, const char* right = RightCode::INVOICE);
     qint64 m_InvoiceID = 0;
     qint64 m_INumber = 0;
     bool m_bAccountingExported = false;
@@ -44,7 +46,8 @@ public:
     void ShowSummary(bool refreshPayment);
     void ShowSummaryEndTotals();
     void EnableDisableFacPrintButtons();
-    // Stores the remark and the language; true when another desk's change held typing back.
+    // Stores the remark and the language; true when the typing stays in the window unstored:
+    // another desk's change held it back, or the store failed.
     bool SaveRemarks();
     // Selects a tab by key ("picFac", "picHire", "picPay", "picSum"), saving the one left.
     void SelectTab(const QString& key);
@@ -61,8 +64,8 @@ public:
     // --- Lines and payments.
     void ShowHire();
     void ShowPay();
-    // Store what was typed in the grid; true when another desk's change held typing back (it
-    // stays in the grid, and the next store writes it).
+    // Store what was typed in the grid; true when typing stays in the grid unstored: another
+    // desk's change held it back (the next store writes it), or the store failed.
     bool SaveHire();
     bool SavePayment();
     int AddNewPayment();
@@ -139,7 +142,13 @@ private:
     void runRowDialog(QDialog& dlg);
     bool m_loading = false;
     bool m_closing = false;
+    // Whether typing kept by the saves of a tab change or a close holds the user there (see cpp).
+    bool holds(bool kept);
+    // A store failed (nothing stored, the typing kept); the last tab change or close was held by one.
+    bool m_storeFailed = false;
+    bool m_leaveFailed = false;
     QString m_lastKey;
+    const char* m_right = RightCode::INVOICE;
     // The lines and payments as read, and the bill's own fields as read with the language shown.
     BillRows m_lines{BillRows::Kind::Lines};
     BillRows m_pays{BillRows::Kind::Payments};

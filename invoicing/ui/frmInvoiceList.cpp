@@ -1,6 +1,7 @@
 #include "invoicing/ui/frmInvoiceList.h"
 
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
@@ -108,7 +109,7 @@ void frmInvoiceList::openBill(qint64 invoiceId, qint64 newNumber)
 void frmInvoiceList::cmdNew_Click()
 {
     try {
-        m_INumber = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolBill));
+        m_INumber = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolBill), RightCode::INVOICE);
     } catch (const DbError& e) {
         ShowError(u"cmdNew_Click"_s, e.number, e.description);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/app/Rights.h"
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
@@ -252,19 +253,21 @@ void frmSearchCadeaubon::cmdNew_Click()
     qint64 drawn = 0;
     try {
         if (autoNumber)
-            drawn = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolVoucher));
+            drawn = modData::GetNextNumber(Database::Main(), QString::fromLatin1(modData::kPoolVoucher), RightCode::CADEAUBON);
         frmCadeaubon card(this);
         card.ShowNew(drawn, autoNumber, Clock::Today(), months);
+        qint64 id = 0;
+        card.Store = [&](Vouchers::Voucher v) {
+            v.issueDate = Clock::Today();
+            if (autoNumber)
+                v.number = drawn;
+            id = Vouchers::Add(Database::Main(), v);
+        };
         if (!runCard(card)) {
             if (drawn)
                 modData::ReturnNumber(Database::Main(), QString::fromLatin1(modData::kPoolVoucher), QString::number(drawn));
             return;
         }
-        Vouchers::Voucher v = card.Voucher();
-        v.issueDate = Clock::Today();
-        if (autoNumber)
-            v.number = drawn;
-        const qint64 id = Vouchers::Add(Database::Main(), v);
         drawn = 0;
         Data1Refresh();
         moveTo(id);
@@ -286,15 +289,16 @@ void frmSearchCadeaubon::cmdEdit_Click()
         frmCadeaubon card(this);
         const Vouchers::Voucher read = Vouchers::Read(Database::Main(), mCBID);
         card.ShowVoucher(read, autoNumber, Vouchers::ValidityMonths(MParams::GetParam(u"CADEAU_TIME"_s)));
+        QString held;
+        card.Store = [&](const Vouchers::Voucher& v) {
+            held = Vouchers::HeldMessage(Vouchers::Update(Database::Main(), v, !autoNumber && !row->used, read));
+        };
         if (!runCard(card)) {
             Data1Refresh();
             return;
         }
-        if (card.mAction == u"OK"_s) {
-            const QString held = Vouchers::HeldMessage(Vouchers::Update(Database::Main(), card.Voucher(), !autoNumber && !row->used, read));
-            if (!held.isEmpty())
-                Msg::Box(held, windowTitle(), Msg::Ok, Msg::Warning);
-        }
+        if (!held.isEmpty())
+            Msg::Box(held, windowTitle(), Msg::Ok, Msg::Warning);
         Data1Refresh();
         moveTo(mCBID);
     } catch (const DbError& e) {

@@ -3,15 +3,24 @@
 #include "channels/ChannelParams.h"
 #include "channels/ChannelSettings.h"
 #include "core/app/CUser.h"
+#include "core/app/MessageService.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
+#include "core/settings/MParams.h"
 #include "core/ui/TableGrid.h"
 #include "core/ui/frmData2.h"
 #include "core/ui/frmParams.h"
 #include "invoicing/AccountingExport.h"
+#include "core/ui/CHFGrid.h"
+#include "invoicing/Bills.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/PayMethods.h"
 #include "invoicing/VatCodes.h"
+#include "invoicing/ui/frmCadeaubon.h"
+#include "invoicing/ui/frmInvoice.h"
+#include "invoicing/ui/frmInvoiceList.h"
 #include "invoicing/ui/frmPayMethods.h"
+#include "invoicing/ui/frmSearchCadeaubon.h"
 #include "masterdata/CageAnimalTypes.h"
 #include "masterdata/CageLinks.h"
 #include "masterdata/CagePriceLists.h"
@@ -32,11 +41,15 @@
 #include "relations/ui/frmVeterinarianList.h"
 #include "core/app/Rights.h"
 #include "stays/modCampReservations.h"
+#include "stays/DialogResult.h"
+#include "stays/modDataPools.h"
+#include "stays/ui/GridLines.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -91,6 +104,102 @@ std::unique_ptr<frmSearchCustomer> openRegister(const FixtureHotel& f, qint64 ke
     w->show();
     return w;
 }
+
+// The desk's one bill, to "KLANT BV": a line of 30,00 and a payment of 10,00 (see the fixture in
+// nextSaveRefused); "ANDERE BV" is another address.
+qint64 theBill(Database& db) { return db.Scalar(u"SELECT MIN(InvoiceID) FROM tblInvoices"_s).toLongLong(); }
+qint64 otherAddress(Database& db) { return db.Scalar(u"SELECT FactID FROM tblFacturatie WHERE Naam = 'ANDERE BV'"_s).toLongLong(); }
+
+// A number pool as stored: its numbers in order.
+Probe pool(const char* name)
+{
+    return [table = QString::fromLatin1(name)](Database& db, const FixtureHotel&) {
+        QStringList numbers;
+        for (Recordset rs = db.Open(u"SELECT [Number] FROM %1 ORDER BY [Number]"_s.arg(table)); !rs.IsEOF(); rs.MoveNext())
+            numbers << QString::number(rs.Long(u"Number"_s));
+        return numbers.join(u',');
+    };
+}
+
+// The voucher list in edit mode on the open voucher "Kerstbon", its card run by card.
+void onVoucherCard(const std::function<void(frmCadeaubon&)>& card)
+{
+    frmSearchCadeaubon list;
+    list.Init(QString(), true);
+    list.txtZoek[1]->setText(u"Kerstbon"_s);
+    list.cmdSearch_Click(0);
+    frmSearchCadeaubon::CardRunner() = card;
+    list.cmdEdit_Click();
+}
+
+// The bill window's lines (index 0) or payments (1): the grid and its page.
+CHFGrid& billGrid(frmInvoice& w, int index) { return index == 0 ? *w.gr_Hire : *w.gr_Pay; }
+QString billPage(int index) { return index == 0 ? u"picHire"_s : u"picPay"_s; }
+
+// A new line or payment as its dialog confirms it.
+DialogResult newLine()
+{
+    DialogResult line = DialogResult::Outcome(DialogState::New);
+    line.Set(DialogKey::Item, u"SHAMPOO"_s);
+    line.Set(DialogKey::ItemID, 0);
+    line.Set(DialogKey::DateFrom, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    line.Set(DialogKey::Price, 12.5);
+    line.Set(DialogKey::Aantal, 2);
+    line.Set(DialogKey::SubTotal, 25.0);
+    line.Set(DialogKey::BTW, 21.0);
+    return line;
+}
+DialogResult newPayment()
+{
+    DialogResult pay = DialogResult::Outcome(DialogState::New);
+    pay.Set(DialogKey::Type, u"BANCONTACT"_s);
+    pay.Set(DialogKey::Date, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    pay.Set(DialogKey::Total, 20.0);
+    return pay;
+}
+
+// "Nieuw" beside the bill's lines or payments, confirmed in the dialog as out (the right lost
+// once it is typed): the new row stays in the grid, marked, with column showing text, and leaving
+// the page, refused again, keeps the user on it.
+Save billRowTyped(int index, const DialogResult& out, const QString& column, const QString& text)
+{
+    return [=](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+        frmInvoice w;
+        w.Init(theBill(env.db()));
+        w.SelectTab(billPage(index));
+        frmInvoice::Hook().runRowDialog = [&](QDialog&) {
+            gDialogResult = out;
+            lose();
+        };
+        w.BtnNew_Click(index);
+        w.SelectTab(u"picSum"_s);
+        GridLines rows(billGrid(w, index));
+        [&] {
+            QCOMPARE(w.SelectedTabKey(), billPage(index));
+            QCOMPARE(rows.Cell(rows.LastRow(), column), text);
+            QVERIFY(billGrid(w, index).DataChanged);
+        }();
+        return QString();
+    };
+}
+
+// The bill's first line or payment deleted (confirmed) after the right was lost: it stays.
+Save billRowDeleted(int index, const QString& column, const QString& text)
+{
+    return [=](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+        env.AnswerMessages(Msg::Yes);
+        frmInvoice w;
+        w.Init(theBill(env.db()));
+        w.SelectTab(billPage(index));
+        lose();
+        if (index == 0)
+            w.DeleteHireLine(1);
+        else
+            w.DeletePayLine(1);
+        [&] { QCOMPARE(GridLines(billGrid(w, index)).Cell(1, column), text); }();
+        return QString();
+    };
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(Save)
@@ -100,7 +209,13 @@ class RightLostTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TAVO_REQUIRE_ENGINE(); }
-    void cleanup() { gUser = CUser(); }
+    void cleanup()
+    {
+        gUser = CUser();
+        frmInvoice::Hook() = {};
+        frmInvoiceList::SetBillRunner(nullptr);
+        frmSearchCadeaubon::CardRunner() = {};
+    }
 
     // Anna holds the right when her window opens; at another desk it is withdrawn, or Anna is
     // deleted. Her next save writes nothing, she is told so, and her typing stays on screen.
@@ -448,6 +563,130 @@ private slots:
                  return scalar(db, u"SELECT COALESCE(AnimalColor, '') FROM tblAnimals WHERE AnimalID = :p"_s, f.dogMax);
              },
              kRefused},
+            {"new voucher", "CADEAUBON",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+                 frmSearchCadeaubon list;
+                 list.Init(QString(), true);
+                 frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+                     card.txtValue->setText(u"40"_s);
+                     card.txtName->setPlainText(u"Voor Jan"_s);
+                     lose();
+                     card.cmdOK_Click();
+                     QVERIFY(card.mAction != u"OK"_s);
+                     QCOMPARE(card.txtName->toPlainText(), u"Voor Jan"_s);
+                     QCOMPARE(card.txtValue->text(), u"40"_s);
+                 };
+                 list.cmdNew_Click();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCadeaubons"_s); }, kRefused},
+            {"voucher changed", "CADEAUBON",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 onVoucherCard([&](frmCadeaubon& card) {
+                     card.txtName->setPlainText(u"Kerstbon Jan"_s);
+                     lose();
+                     card.cmdOK_Click();
+                     QVERIFY(card.mAction.isEmpty());
+                     QCOMPARE(card.txtName->toPlainText(), u"Kerstbon Jan"_s);
+                 });
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel& f) { return scalar(db, u"SELECT CBName FROM tblCadeaubons WHERE CBID = :p"_s, f.voucherOpen); },
+             kRefused},
+            {"voucher deleted", "CADEAUBON",
+             [](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+                 env.AnswerMessages(Msg::Ok);
+                 onVoucherCard([&](frmCadeaubon& card) {
+                     lose();
+                     card.cmdDelete_Click();
+                     QVERIFY(card.mAction.isEmpty());
+                 });
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblCadeaubons"_s); }, kRefused},
+            {"new bill", "INVOICE",
+             [](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+                 const qint64 address = otherAddress(env.db());
+                 frmInvoice::Hook().chooseAddress = [address](qint64) { return std::optional<qint64>(address); };
+                 frmInvoiceList::SetBillRunner([&](frmInvoice& b) {
+                     lose();
+                     b.BrowseFact_Click();
+                     QCOMPARE(b.m_InvoiceID, qint64(0));
+                     b.cmdDoFinish_Click();
+                 });
+                 frmInvoiceList list;
+                 list.show();
+                 list.cmdNew_Click();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoices"_s); }, kRefused},
+            {"bill address", "INVOICE",
+             [](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+                 const qint64 address = otherAddress(env.db());
+                 frmInvoice::Hook().chooseAddress = [address](qint64) { return std::optional<qint64>(address); };
+                 frmInvoice w;
+                 w.Init(theBill(env.db()));
+                 lose();
+                 w.BrowseFact_Click();
+                 [&] { QCOMPARE(w.txtFact[0]->text(), u"KLANT BV"_s); }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT IFactID FROM tblInvoices"_s); }, kRefused},
+            {"bill remark", "INVOICE",
+             [](TestEnv& env, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmInvoice w;
+                 w.Init(theBill(env.db()));
+                 w.show();
+                 w.SelectTab(u"picSum"_s);
+                 w.txtSumRem->setPlainText(u"Betaald met kaart"_s);
+                 lose();
+                 w.cmdDoFinish_Click();
+                 [&] {
+                     QVERIFY(w.isVisible());
+                     QCOMPARE(w.txtSumRem->toPlainText(), u"Betaald met kaart"_s);
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COALESCE([Desc], '') FROM tblInvoices"_s); }, kRefused},
+            {"bill line", "INVOICE", billRowTyped(0, newLine(), u"Art"_s, u"SHAMPOO"_s),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoiceList"_s); }, kRefused},
+            {"bill line deleted", "INVOICE", billRowDeleted(0, u"Art"_s, u"BORSTEL"_s),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoiceList"_s); }, kRefused},
+            {"bill payment", "INVOICE", billRowTyped(1, newPayment(), u"Type"_s, u"BANCONTACT"_s),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoicePayments"_s); }, kRefused},
+            {"bill payment deleted", "INVOICE", billRowDeleted(1, u"Type"_s, u"CONTANT"_s),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoicePayments"_s); }, kRefused},
+            {"new bill number", "INVOICE",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 bool opened = false;
+                 frmInvoiceList::SetBillRunner([&](frmInvoice&) { opened = true; });
+                 frmInvoiceList list;
+                 list.show();
+                 lose();
+                 list.cmdNew_Click();
+                 [&] { QVERIFY(!opened); }();
+                 return QString();
+             },
+             pool(modData::kPoolBill), kRefused},
+            {"new voucher number", "CADEAUBON",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"YES"_s);
+                 bool opened = false;
+                 frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon&) { opened = true; };
+                 frmSearchCadeaubon list;
+                 list.Init(QString(), true);
+                 lose();
+                 list.cmdNew_Click();
+                 [&] { QVERIFY(!opened); }();
+                 return QString();
+             },
+             pool(modData::kPoolVoucher), kRefused},
+            {"invoice number", "INVOICE",
+             records([](Database& db, const FixtureHotel&) { Bills::EnsureInvoiceNumber(db, RightCode::INVOICE, theBill(db), QDate(2026, 12, 12)); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COALESCE(IFactNo, 0) FROM tblInvoices"_s); }, kRefused},
+            {"bill deleted", "INVOICE", records([](Database& db, const FixtureHotel&) { Bills::Delete(db, RightCode::INVOICE, theBill(db)); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoices"_s); }, kRefused},
         };
         for (const Case& c : cases)
             for (const char* how : {"withdrawn", "user deleted"}) {
@@ -475,6 +714,13 @@ private slots:
         db.Execute(u"DELETE FROM tblParams WHERE paramName = 'ADVANCE'"_s);
         db.Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES ('ADVANCE', '50')"_s);
         db.Insert(u"tblCustomers"_s, {{u"LastName"_s, u""_s}, {u"FirstName"_s, u""_s}});
+        const QDateTime billed(QDate(2026, 12, 10), QTime(0, 0));
+        const qint64 customer = db.Insert(u"tblFacturatie"_s, {{u"Naam"_s, u"KLANT BV"_s}});
+        db.Insert(u"tblFacturatie"_s, {{u"Naam"_s, u"ANDERE BV"_s}});
+        const qint64 bill = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, 7}, {u"IFactID"_s, customer}, {u"IDate"_s, billed}, {u"lang"_s, u"nl"_s}});
+        db.Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, bill}, {u"ItemID"_s, f.itemBrush}, {u"Name1"_s, u"BORSTEL"_s}, {u"Date"_s, billed},
+                                        {u"Aantal"_s, 1.0}, {u"Price"_s, 30.0}, {u"SubTotal"_s, 30.0}, {u"BTW"_s, 21.0}});
+        db.Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill}, {u"Type"_s, u"CONTANT"_s}, {u"Date"_s, billed}, {u"Payment"_s, 10.0}});
         GrantAndLogIn(db, u"Anna"_s, QStringList{right} + also);
         QVERIFY(gUser.HasRight(right));
         const QString before = probe(db, f);

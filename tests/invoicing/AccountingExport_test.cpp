@@ -1,3 +1,4 @@
+#include "core/app/Rights.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
@@ -958,11 +959,11 @@ private slots:
                     GridLines lines(grid);
                     rows.TakeShown(lines);
                     if (change.endsWith(u"deleted"_s)) {
-                        rows.Delete(*other, b, lines, 1);
+                        rows.Delete(*other, RightCode::INVOICE, b, lines, 1);
                     } else {
                         lines.SetCell(1, u"SubTotal"_s, u"99"_s);
                         lines.SetChanged(true);
-                        rows.Save(*other, b, lines);
+                        rows.Save(*other, RightCode::INVOICE, b, lines);
                     }
                     return true;
                 }

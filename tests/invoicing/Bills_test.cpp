@@ -1,4 +1,5 @@
 #include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
 #include "core/db/KeyedList.h"
@@ -100,7 +101,7 @@ class BillsTest : public QObject {
     }
     qint64 bill(qint64 nbr, const QVariant& factNo = {}, const QString& name = u"KLANT"_s)
     {
-        const qint64 id = Bills::Create(db(), nbr, address(name), Clock::Today());
+        const qint64 id = Bills::Create(db(), RightCode::INVOICE, nbr, address(name), Clock::Today());
         if (factNo.isValid())
             db().Execute(u"UPDATE tblInvoices SET IFactNo = :pNo WHERE InvoiceID = :pID"_s, {{u":pNo"_s, factNo}, {u":pID"_s, id}});
         return id;
@@ -259,7 +260,7 @@ private slots:
         const qint64 id = bill(1);
         const qint64 next = nextOf(modData::kPoolInvoice);
         failOn(u"tblInvoices"_s, u"UPDATE"_s);
-        QVERIFY_THROWS_EXCEPTION(DbError, Bills::EnsureInvoiceNumber(db(), id, Clock::Today()));
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::EnsureInvoiceNumber(db(), RightCode::INVOICE, id, Clock::Today()));
         stopFailing(u"tblInvoices"_s);
         QCOMPARE(nextOf(modData::kPoolInvoice), next);
         QCOMPARE(Bills::Read(db(), id).factNo, qint64(0));
@@ -422,7 +423,7 @@ private slots:
         const QDateTime at(day, QTime(0, 0));
         const qint64 fact = address(u"KLANT BV"_s);
         db().Execute(u"UPDATE tblFacturatie SET BTW = '0123456749', Code10 = 'BE' WHERE FactID = :p"_s, {{u":p"_s, fact}});
-        const qint64 id = Bills::Create(db(), 41, fact, day);
+        const qint64 id = Bills::Create(db(), RightCode::INVOICE, 41, fact, day);
         db().Execute(u"UPDATE tblInvoices SET IFactNo = 4100, IFactDate = :d, IDate = :d2 WHERE InvoiceID = :p"_s,
                      {{u":d"_s, at}, {u":d2"_s, at}, {u":p"_s, id}});
         int n = 0;
@@ -666,7 +667,7 @@ private slots:
             QCOMPARE(count(u"SELECT COUNT(*) FROM tblFactNumber WHERE [Number] = 40"_s), 0);
         };
         failOn(u"tblFactNumber"_s, u"INSERT"_s);
-        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), id));
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), RightCode::INVOICE, id));
         whole();
 
         env->AnswerMessages(Msg::Ok);
@@ -701,7 +702,7 @@ private slots:
             QVERIFY(!b->isEnabled());
         QVERIFY(w.BtnNew[1]->isEnabled());
         QVERIFY(w.cmdFactPrint[1]->isEnabled());
-        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), id));
+        QVERIFY_THROWS_EXCEPTION(DbError, Bills::Delete(db(), RightCode::INVOICE, id));
         w.SelectTab(u"picHire"_s);
         bool cancel = false;
         w.m_bOnHireGrid = true;
@@ -878,7 +879,7 @@ private slots:
         grid.ShowDataRS(rs, Bills::LinesVisible());
         GridLines cells(grid);
         rows.TakeShown(cells);
-        QVERIFY_THROWS_EXCEPTION(DbError, rows.Delete(db(), id, cells, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, rows.Delete(db(), RightCode::INVOICE, id, cells, 1));
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}), 2);
 
         // Not exported: the free line goes after the question, with its log line.
