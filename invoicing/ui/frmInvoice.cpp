@@ -388,11 +388,16 @@ bool frmInvoice::saveCurrentTab()
 
 bool frmInvoice::holds(bool kept)
 {
-    // A store that failed keeps the user with the typing too, but once: refused again (a right
-    // withdrawn meanwhile stays withdrawn), the user, told twice, goes on without it.
+    // A store that failed keeps the user with the typing too. Refused again (a right withdrawn
+    // meanwhile stays withdrawn), the user may go on without it, but only when they say so.
     const bool failedAgain = m_storeFailed && m_leaveFailed;
     m_leaveFailed = m_storeFailed;
-    return kept && !failedAgain;
+    if (kept && failedAgain
+        && Msg::Box(u"Uw wijzigingen konden niet bewaard worden en staan nog op het scherm.\nVerdergaan zonder ze te bewaren?"_s,
+                    windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+               == Msg::Yes)
+        return false;
+    return kept;
 }
 
 void frmInvoice::stayOnPage()

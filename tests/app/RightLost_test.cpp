@@ -642,9 +642,13 @@ private slots:
                  w.txtSumRem->setPlainText(u"Betaald met kaart"_s);
                  lose();
                  w.cmdDoFinish_Click();
+                 // Closing again, refused again, asks; "Nee" keeps the remark on the screen.
+                 env.AnswerMessages(Msg::No);
+                 w.cmdDoFinish_Click();
                  [&] {
                      QVERIFY(w.isVisible());
                      QCOMPARE(w.txtSumRem->toPlainText(), u"Betaald met kaart"_s);
+                     QVERIFY(env.Messages().join(u'\n').contains(u"Verdergaan zonder ze te bewaren?"_s));
                  }();
                  return QString();
              },
