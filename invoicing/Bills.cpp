@@ -11,6 +11,7 @@
 #include "invoicing/BillRows.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
+#include "stays/BookingWrite.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampLines.h"
 #include "stays/WriteLock.h"
@@ -400,7 +401,7 @@ qint64 MoveExtras(Database& db, qint64 resId, const QList<qint64>& hireIds, cons
 {
     if (hireIds.isEmpty())
         throw DbError(DbErr::Generic, u"Gelieve een rij te selecteren, en probeer opnieuw !"_s);
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     // The extras leave the reservation's invoice: not once it was exported, nor while an export
     // runs (its lock first, before the bill number's).
     modCamp::RefuseInvoiceLinesExported(db, resId);

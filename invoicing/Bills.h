@@ -141,7 +141,8 @@ struct MovableExtra {
 QList<MovableExtra> MovableExtras(Database& db, qint64 resId);
 // Moves the extras onto a new bill of the "KASSA" address (made on first use) with a bill number
 // from its pool, today as its date and lang as its language: the bill, its lines and the removal
-// of the extras in one transaction. Answers the new InvoiceID. On a failure nothing of it remains
+// of the extras in one transaction, only while whoever is at the desk holds the right to book.
+// Answers the new InvoiceID. On a failure nothing of it remains
 // and the number is back in its pool. Extras not of the reservation are refused, as are those of
 // a reservation whose invoice the accounting export took (modCamp::RefuseInvoiceLinesExported).
 // shown: the extras as the window listed them; one of them moved to another reservation, changed

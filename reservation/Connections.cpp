@@ -4,6 +4,7 @@
 #include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
+#include "stays/BookingWrite.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampPalette.h"
 #include "stays/modDataPools.h"
@@ -134,7 +135,7 @@ void LeaveGroup(Database& db, qint64 resId)
 
 QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     // Both stand where the window saw them, or nothing is linked: another desk's link stays.
     if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, openGroup, true), inGroup(db, otherId, otherGroup)},
                                                u"Er werd niets gekoppeld."_s);
@@ -147,7 +148,7 @@ QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, q
 
 qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     if (leaveOld)
         LeaveGroup(db, otherId);
     // Taking it out may have dissolved the open reservation's own group: then a new one is made.
@@ -159,7 +160,7 @@ qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
 
 QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     // Only a reservation still in the group the window showed leaves it.
     if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, shownGroup, true), inGroup(db, resId, shownGroup)},
                                                u"Er werd niets ontkoppeld."_s);
@@ -172,7 +173,7 @@ QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, 
 
 qint64 Unlink(Database& db, qint64 openResId, qint64 resId)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     setGroup(db, resId, 0);
     qint64 group = GroupOf(db, openResId);
     if (dissolveWhenAlone(db, group))
@@ -205,7 +206,7 @@ QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDat
 
 QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qint64>& others, qint64* group)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     QList<AsShown::Row> rows{inGroup(db, openResId, openGroup, true)};
     for (const qint64 id : others)
         rows.append({u"tblReservations"_s, id, resName(db, id)});
@@ -218,7 +219,7 @@ QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qi
 
 QString DissolveShown(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     if (const QStringList changes = groupChanges(db, openResId, shownGroup, shownMembers); !changes.isEmpty())
         return AsShown::Refusal(changes, u"Er werd niets ontkoppeld."_s);
     Dissolve(db, shownGroup);
@@ -239,7 +240,7 @@ QList<qint64> Members(Database& db, qint64 group)
 
 qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const qint64 group = groupOfOpen(db, openResId);
     for (const qint64 id : others)
         setGroup(db, id, group);
@@ -257,7 +258,7 @@ void Dissolve(Database& db, qint64 group)
 {
     if (group == 0)
         return;
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const Params p{{u":pGroup"_s, group}};
     db.Execute(u"UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID = :pGroup"_s, p);
     db.Execute(u"DELETE FROM tblConnectIDs WHERE ConnectID = :pGroup"_s, p);
@@ -269,7 +270,7 @@ QString Merge(Database& db, qint64 openResId, qint64 shownGroup, const QList<qin
     QStringList numbers;
     QString openNum;
     {
-        TransGuard guard(db, true);
+        BookingWrite guard(db);
         // The group merges as the window showed it: each member still in it, and none added.
         const QStringList changes = groupChanges(db, openResId, shownGroup, shownMembers);
         if (!changes.isEmpty())

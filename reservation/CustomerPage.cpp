@@ -6,6 +6,7 @@
 #include "relations/EIdCard.h"
 #include "relations/clsSoundex.h"
 #include "reservation/ReservationHeader.h"
+#include "stays/BookingWrite.h"
 #include "stays/ReservationCodes.h"
 
 using namespace Qt::StringLiterals;
@@ -246,7 +247,7 @@ void link(Database& db, qint64 resId, qint64 custId)
 
 LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
     if (check.changed)
         return check;
@@ -418,7 +419,7 @@ void TakePageValues(HolderTakeOver& t)
 LinkCheck ReplaceByHolder(Database& db, qint64 resId, qint64 oldCustId, qint64 holder, const HolderTakeOver& t,
                           QList<ResHeaderDb::Conflict>* conflicts)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
     if (check.changed)
         return check;

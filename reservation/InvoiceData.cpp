@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "relations/Customers.h"
+#include "stays/BookingWrite.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
 
@@ -83,7 +84,7 @@ bool setAddress(Database& db, qint64 resId, qint64 factId, const QString& alsoSe
 
 QString LinkChosen(Database& db, qint64 resId, qint64 factId, qint64 shownLinked)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     // The address picked from the book is still in it.
     if (const QString refused = AsShown::Check(db, {{u"tblFacturatie"_s, factId, u"het gekozen facturatieadres"_s, {}, {}, u"FactID"_s}},
                                                u"Er werd niets gekoppeld."_s);
@@ -203,7 +204,7 @@ bool UnlinkAndForgetDate(Database& db, qint64 resId, std::optional<qint64> read)
 
 QString UnlinkAndForgetDateShown(Database& db, qint64 resId, qint64 shownAddress)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     // The date goes only while no number was given meanwhile (an invoice printed at another desk).
     if (const QString refused = AsShown::Check(db, {numberShown(resId, QString())}, kNothingCleared); !refused.isEmpty())
         return refused;
@@ -215,7 +216,7 @@ QString UnlinkAndForgetDateShown(Database& db, qint64 resId, qint64 shownAddress
 
 QString ClearNumber(Database& db, qint64 resId, const QString& shownNumber, qint64 shownAddress)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     if (const QString refused = AsShown::Check(db, {numberShown(resId, shownNumber)}, kNothingCleared); !refused.isEmpty())
         return refused;
@@ -230,7 +231,7 @@ QString ClearNumber(Database& db, qint64 resId, const QString& shownNumber, qint
 
 bool ClearNumber(Database& db, qint64 resId)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     // An export running on another desk finishes first, so the stamp read is the stamp it left.
     WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     const Stored s = ReadStored(db, resId);
@@ -244,7 +245,7 @@ bool ClearNumber(Database& db, qint64 resId)
 
 qint64 EnsureInvoiceNumber(Database& db, qint64 resId, const QDate& today)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     const Stored s = ReadStored(db, resId);
     if (s.factNo > 0)
         return s.factNo;

@@ -1,6 +1,7 @@
 #include "reservation/LineCommands.h"
 
 #include "core/db/Database.h"
+#include "stays/BookingWrite.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampLines.h"
 
@@ -37,7 +38,7 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
 
 bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read, QStringList* elsewhere)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     if (hireId > 0)
         modCamp::RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, {{u":pID"_s, hireId}}).toLongLong());
     if (hireId > 0 && !read.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "reservation/ReservationEditor.h"
+#include "stays/BookingWrite.h"
 #include "stays/ReservationCodes.h"
 #include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
@@ -273,7 +274,7 @@ bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor:
     Database& db = m_ed.db();
     bool changedElsewhere = false;
     try {
-        TransGuard trans(db, true);
+        BookingWrite trans(db);
         if (refuseExported)
             modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
         // A change made on a state another desk changed meanwhile would undo that desk's change

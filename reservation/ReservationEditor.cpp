@@ -9,6 +9,7 @@
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
 #include "reservation/ItemsInReservation.h"
+#include "stays/BookingWrite.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampLines.h"
 
@@ -566,7 +567,11 @@ void ReservationEditor::txtTelVakantie_LostFocus()
     if (m_ResID == 0)
         return;
     try {
+        // Written only while the user still holds the right to book; refused, the number stays
+        // typed for the next save.
+        BookingWrite guard(m_db, m_loaded.id != m_ResID || m_header.telVakantie != m_loaded.telVakantie);
         ResHeaderDb::SaveTelVakantie(m_db, m_ResID, m_header.telVakantie);
+        guard.Commit();
         if (m_loaded.id == m_ResID)
             m_loaded.telVakantie = m_header.telVakantie;
     } catch (const DbError& e) {

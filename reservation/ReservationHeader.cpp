@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "stays/BookingWrite.h"
 #include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
 
@@ -370,9 +371,6 @@ bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loade
 {
     if (h.id == 0)
         return true;
-    TransGuard guard(db, true);
-    if (loaded && !StateAsRead(db, *loaded))
-        return false;
     Params v;
     for (const StateColumn& c : stateColumns()) {
         const QVariant mine = c.value(h);
@@ -381,6 +379,9 @@ bool SaveStateAndNumber(Database& db, const ResHeader& h, const ResHeader* loade
             continue;
         v.append({c.name, mine.isValid() ? mine : QVariant(QMetaType(QMetaType::QString))});
     }
+    BookingWrite guard(db, !v.isEmpty());
+    if (loaded && !StateAsRead(db, *loaded))
+        return false;
     if (!v.isEmpty())
         db.Update(u"tblReservations"_s, u"ID"_s, h.id, v);
     guard.Commit();
@@ -401,7 +402,7 @@ QString StateChangedMessage(const ResHeader& loaded, const ResHeader& stored, co
 
 void SaveResKorting(Database& db, qint64 resId, double korting)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     modCamp::RefuseInvoiceLinesExported(db, resId);
     db.Update(u"tblReservations"_s, u"ID"_s, resId, {{u"Discount"_s, korting}});
     guard.Commit();

@@ -1,6 +1,7 @@
 #include "reservation/StayAnimals.h"
 
 #include "core/db/Database.h"
+#include "stays/BookingWrite.h"
 #include "stays/StayAnimalLinks.h"
 
 using namespace Qt::StringLiterals;
@@ -101,7 +102,7 @@ RowMerge::Outcome DeleteLink(Database& db, qint64 rentId, qint64 animalId, std::
 {
     const Params key{{u":pRentID"_s, rentId}, {u":pAnimalID"_s, animalId}};
     RowMerge::Outcome out;
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     RowMerge::Stored stored(db, u"tblRentAnimalLink"_s, u"RentID = :pRentID AND AnimalID = :pAnimalID"_s, key, u"AnimalID"_s);
     if (!stored.Find(animalId)) {
         out.gone = true;

@@ -7,6 +7,7 @@
 #include "masterdata/modHotelChangedDays.h"
 #include "reservation/ItemsInReservation.h"
 #include "reservation/ResLineQueries.h"
+#include "stays/BookingWrite.h"
 #include "stays/DialogResult.h"
 #include "stays/ReservationCodes.h"
 #include "stays/clsRoomTypes.h"
@@ -319,7 +320,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     if (grid.Changed() && h.saveGrid) {
         modCamp::HeldBack held;
         try {
-            TransGuard guard(db, true);
+            BookingWrite guard(db);
             held = h.saveGrid();
             guard.Commit();
         } catch (const DbError& e) {
@@ -442,7 +443,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     if (grid.Changed()) {
         Pending edit{row, c.resId, rentBefore, read, prices, {0, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt}};
         try {
-            TransGuard guard(db, true);
+            BookingWrite guard(db);
             if (h.saveGrid) {
                 const modCamp::HeldBack held = h.saveGrid();
                 if (!held.IsEmpty())

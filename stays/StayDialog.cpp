@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/mDbUpdates.h"
+#include "stays/BookingWrite.h"
 #include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modHotel.h"
@@ -230,7 +231,7 @@ qint64 AddStay(Database& db, qint64 resId, const clsCollection& room, QString* r
         d.Web = false;
         stay.dayPrices.append(d);
     }
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     const qint64 id = modCamp::BookStay(db, stay, reason);
     if (id > 0) {
         // The reservation's period covers its stays, as the editor's save leaves it.

@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "stays/BookingWrite.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
 #include "stays/VoucherSpending.h"
@@ -114,7 +115,7 @@ bool DeleteReservation(Database& db, qint64 resId, const QString& resNum, const 
 {
     const Params res{{u":pResID"_s, resId}};
     try {
-        TransGuard guard(db, true);
+        BookingWrite guard(db);
         // An exported invoice never disappears, also when another desk exported it just now.
         RefuseAccountingExported(db, resId);
         if (stillAsRead && !stillAsRead(db))

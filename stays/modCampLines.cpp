@@ -7,6 +7,7 @@
 #include "core/db/RowMerge.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
+#include "stays/BookingWrite.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/StayAnimalLinks.h"
@@ -375,7 +376,7 @@ bool saveGrid(Database& db, ILineGrid& grid, const QString& procedure, HeldBack&
 {
     GridAfter after;
     try {
-        TransGuard guard(db, true);
+        BookingWrite guard(db);
         body(after);
         guard.Commit();
     } catch (const DbError& e) {
@@ -1003,7 +1004,7 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
             RowMerge::Outcome outcome;
             QStringList changes;
             {
-                TransGuard guard(db, true);
+                BookingWrite guard(db);
                 RefuseInvoiceLinesExported(db, resId);
                 const bool stored = rentId > 0
                                     && db.Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :pID"_s, {{u":pID"_s, rentId}}).toLongLong() > 0;
@@ -1085,7 +1086,7 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
             RowMerge::Outcome o;
             QStringList changes;
             {
-                TransGuard guard(db, true);
+                BookingWrite guard(db);
                 const Params hire{{u":pID"_s, id}};
                 RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
                 RowMerge::Stored stored(db, u"tblHires"_s, u"ID = :pID"_s, hire);
@@ -1129,7 +1130,7 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
             RowMerge::Outcome o;
             QStringList changes;
             {
-                TransGuard guard(db, true);
+                BookingWrite guard(db);
                 // Only the voucher the stored payment records goes back, and only when no other
                 // payment records it: the line may be older than what another desk did since.
                 RowMerge::Stored stored(db, u"tblPayments"_s, u"ID = :pID"_s, {{u":pID"_s, id}});

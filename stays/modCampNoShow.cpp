@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/modHouse.h"
+#include "stays/BookingWrite.h"
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampLines.h"
@@ -167,7 +168,7 @@ qint64 MoveRoomsToNewReservation(Database& db, qint64 resId, const QList<qint64>
 {
     if (rentIds.isEmpty())
         return 0;
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     // The stays listed are still the reservation's: none moved to another reservation or deleted
     // meanwhile, so the split neither takes another reservation's stay nor leaves this one empty.
     QList<AsShown::Row> rows;

@@ -16,6 +16,7 @@
 #include "reservation/StayAnimals.h"
 #include "reservation/SuiteCard.h"
 #include "reservation/ui/frmDeleteAnimalData.h"
+#include "stays/BookingWrite.h"
 #include "stays/StayAnimalLinks.h"
 
 #include <QApplication>
@@ -338,7 +339,7 @@ bool AnimalPage::SaveAnimalData()
 {
     Saving s;
     try {
-        TransGuard guard(m_ed.db(), true);
+        BookingWrite guard(m_ed.db());
         s = writeAnimal();
         guard.Commit();
     } catch (const DbError& e) {
@@ -438,7 +439,7 @@ void AnimalPage::cmdSearchAnimal_Click()
     const int ownFood = StayAnimals::IsAnimalKey(key) ? StayAnimals::OwnFoodOfKey(key) : 0;
     try {
         // The place's animal makes way for the chosen one, both or neither.
-        TransGuard guard(m_ed.db(), true);
+        BookingWrite guard(m_ed.db());
         int food = ownFood;
         if (StayAnimals::IsAnimalKey(key)) {
             // The place's own-food flag goes to the chosen animal, as another desk set it meanwhile.
@@ -574,7 +575,8 @@ void AnimalPage::cmdSuiteCard_Click()
     if (m_CurrentNode) {
         Saving saved;
         try {
-            TransGuard guard(m_ed.db(), true);
+            // Nothing typed, the write only confirms what is stored: no right is asked for it.
+            BookingWrite guard(m_ed.db(), Form->Changes().Any());
             saved = writeAnimal();
             guard.Commit();
         } catch (const DbError& e) {

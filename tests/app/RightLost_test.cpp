@@ -39,6 +39,10 @@
 #include "relations/ui/frmAnimal.h"
 #include "relations/ui/frmSearchCustomer.h"
 #include "relations/ui/frmVeterinarianList.h"
+#include "reservation/Connections.h"
+#include "reservation/InvoiceData.h"
+#include "reservation/ReservationHeader.h"
+#include "reservation/StayAnimals.h"
 #include "core/app/Rights.h"
 #include "stays/modCampReservations.h"
 #include "stays/DialogResult.h"
@@ -691,6 +695,38 @@ private slots:
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COALESCE(IFactNo, 0) FROM tblInvoices"_s); }, kRefused},
             {"bill deleted", "INVOICE", records([](Database& db, const FixtureHotel&) { Bills::Delete(db, RightCode::INVOICE, theBill(db)); }),
              [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblInvoices"_s); }, kRefused},
+            // The reservation editor's writes outside its save.
+            {"reservations linked", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) {
+                 qint64 group = 0;
+                 Connections::Link(db, f.resOption, 0, f.resConfirmed, 0, &group);
+             }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(ConnectID, 0) FROM tblReservations WHERE ID = :p"_s, f.resOption);
+             },
+             kRefused},
+            {"extras moved to a bill", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { Bills::MoveExtras(db, f.resOption, {f.hireOption}, u"NL"_s, QDate(2026, 12, 12)); }),
+             [](Database& db, const FixtureHotel& f) { return scalar(db, u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s, f.resOption); },
+             kRefused},
+            {"animal taken out of its stay", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { StayAnimals::DeleteLink(db, f.rentOption, f.catMinou); }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COUNT(*) FROM tblRentAnimalLink WHERE RentID = :p"_s, f.rentOption);
+             },
+             kRefused},
+            {"reservation discount", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { ResHeaderDb::SaveResKorting(db, f.resOption, 10); }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(Discount, 0) FROM tblReservations WHERE ID = :p"_s, f.resOption);
+             },
+             kRefused},
+            {"reservation invoice number cleared", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { InvoiceData::ClearNumber(db, f.resCheckedOut); }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(FactNo, 0) FROM tblReservations WHERE ID = :p"_s, f.resCheckedOut);
+             },
+             kRefused},
         };
         for (const Case& c : cases)
             for (const char* how : {"withdrawn", "user deleted"}) {

@@ -346,15 +346,20 @@ private slots:
     // Anna books with the editor open; at another desk her right to book is withdrawn, or she is
     // deleted. Her next save writes nothing, says why, and her typing stays; with nothing typed
     // there is nothing to refuse.
+    // The holiday phone, written on leaving its box, is refused alike and stays typed.
     void rightLostAtAnotherDesk_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("right withdrawn") << false;
-        QTest::newRow("user deleted") << true;
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("right withdrawn") << false << false;
+        QTest::newRow("user deleted") << true << false;
+        QTest::newRow("holiday phone, right withdrawn") << false << true;
+        QTest::newRow("holiday phone, user deleted") << true << true;
     }
     void rightLostAtAnotherDesk()
     {
         QFETCH(bool, deleted);
+        QFETCH(bool, phone);
         LogIn(env->db(), u"Anna"_s);
         ed->ShowReservation(f.resOption, k(ResPage::Res));
         ed->header().resRemark = u"eerste"_s;
@@ -369,6 +374,15 @@ private slots:
             }
         }
         env->ClearMessages();
+        if (phone) {
+            ed->header().telVakantie = u"0477 11 22 33"_s;
+            ed->txtTelVakantie_LostFocus();
+            QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
+            QCOMPARE(stored(f.resOption, u"TelVakantie"_s).toString(), QString());
+            QCOMPARE(ed->header().telVakantie, u"0477 11 22 33"_s);
+            QCOMPARE(gDB->TransLevel(), 0);
+            return;
+        }
         ed->header().resRemark = u"tweede"_s;
         QVERIFY(!ed->SaveData());
         QCOMPARE(env->Messages(), QStringList{u"U hebt geen recht om dit te wijzigen; er werd niets bewaard.\nUw wijzigingen staan nog op het scherm."_s});

@@ -912,6 +912,75 @@ private slots:
         const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         QCOMPARE(logged.contains(u"DelHire: Anna\t%1\tTelefoon"_s.arg(f.resOption)), gone);
     }
+    // Anna works in a reservation; at another desk her right to book is withdrawn, or she is
+    // deleted. A command of the editor that writes at once writes nothing and says why; the grid
+    // keeps its lines, and a payment she typed stays in it, marked, for a later save.
+    void commandsAskTheRight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("deleted");
+        for (const char* command : {"stay deleted", "extra deleted", "payment deleted", "payment stored", "confirmed"}) {
+            QTest::addRow("%s, right withdrawn", command) << QString::fromLatin1(command) << false;
+            QTest::addRow("%s, user deleted", command) << QString::fromLatin1(command) << true;
+        }
+    }
+    void commandsAskTheRight()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, deleted);
+        const bool onOption = command == u"extra deleted"_s || command == u"confirmed"_s;
+        const qint64 res = onOption ? f.resOption : f.resConfirmed;
+        const int grid = command.startsWith(u"stay"_s) ? 0 : command.startsWith(u"extra"_s) ? 1 : 2;
+        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
+        const char* page = command == u"confirmed"_s ? ResPage::Res : grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay;
+        const QString probe = command == u"confirmed"_s ? u"SELECT ResState FROM tblReservations WHERE ID = :p"_s
+                              : grid == 0              ? u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s
+                              : grid == 1              ? u"SELECT COUNT(*) FROM tblHires WHERE ResID = :p"_s
+                                                       : u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s;
+        const QVariant before = gDB->Scalar(probe, {{u":p"_s, res}});
+        w->ShowReservation(res, k(page));
+        const int rows = g->Grid().Rows();
+        const auto lose = [&] {
+            std::unique_ptr<Database> other = env->OpenAnother();
+            const Params anna{{u":u"_s, f.userAnna}};
+            other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN (SELECT RightID FROM tblRights WHERE RightCode = 'RESERVATIONS')"_s, anna);
+            if (deleted) {
+                other->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u"_s, anna);
+                other->Execute(u"DELETE FROM tblUsers WHERE ID = :u"_s, anna);
+            }
+        };
+        env->ClearMessages();
+        env->AnswerMessages(Msg::Yes);
+        if (command == u"confirmed"_s) {
+            lose();
+            w->cmdConfirmRes->click();
+        } else if (command == u"payment stored"_s) {
+            // The right goes while the payment's dialog is open.
+            frmRes::SetRowDialogRunner([&](QDialog&) {
+                lose();
+                DialogResult pay = DialogResult::Outcome(DialogState::New);
+                pay.Set(DialogKey::Type, u"CONTANT"_s);
+                pay.Set(DialogKey::Date, at(2026, 12, 12));
+                pay.Set(DialogKey::Total, 20.0);
+                gDialogResult = pay;
+            });
+            QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        } else {
+            lose();
+            g->Grid().SetRow(1);
+            QTest::mouseClick(w->BtnDelete[grid], Qt::LeftButton);
+        }
+        QCOMPARE(gDB->Scalar(probe, {{u":p"_s, res}}), before);
+        QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
+        if (command == u"payment stored"_s) {
+            QCOMPARE(g->Grid().Rows(), rows + 1);
+            QCOMPARE(cell(*g, rows, u"Type"_s), u"CONTANT"_s);
+            QVERIFY(g->DataChanged);
+        } else if (command != u"confirmed"_s) {
+            QCOMPARE(g->Grid().Rows(), rows);
+        }
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
 };
 
 QTEST_MAIN(frmResLinesTest)
