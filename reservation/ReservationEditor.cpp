@@ -650,9 +650,13 @@ void ReservationEditor::ChannelNumberEntered(int option, const QString& number, 
     if (option < 0 || option >= prefixes.size())
         return;
     m_header.registrationType = number.trimmed().isEmpty() ? QString() : prefixes[option] + number.trimmed();
-    if (writeToStays && m_ResID != 0)
+    if (writeToStays && m_ResID != 0) {
+        // Refused (the right to book withdrawn meanwhile), the number stays in the header as typed.
+        BookingWrite write(m_db);
         m_db.Execute(u"UPDATE tblRents SET BookingID = :pBookingID WHERE ResID = :pResID AND COALESCE(BookingID, '') = ''"_s,
                      {{u":pBookingID"_s, m_header.registrationType}, {u":pResID"_s, m_ResID}});
+        write.Commit();
+    }
 }
 
 bool ReservationEditor::ReturnResult(const QString& callSubject, const QVariantMap& values)

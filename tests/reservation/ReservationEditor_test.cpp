@@ -350,16 +350,17 @@ private slots:
     void rightLostAtAnotherDesk_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("right withdrawn") << false << false;
-        QTest::newRow("user deleted") << true << false;
-        QTest::newRow("holiday phone, right withdrawn") << false << true;
-        QTest::newRow("holiday phone, user deleted") << true << true;
+        QTest::addColumn<QString>("what");  // "": the reservation's save
+        for (const QString& what : {QString(), u"holiday phone"_s, u"channel number"_s}) {
+            const QString prefix = what.isEmpty() ? QString() : what + u", "_s;
+            QTest::newRow(qPrintable(prefix + u"right withdrawn"_s)) << false << what;
+            QTest::newRow(qPrintable(prefix + u"user deleted"_s)) << true << what;
+        }
     }
     void rightLostAtAnotherDesk()
     {
         QFETCH(bool, deleted);
-        QFETCH(bool, phone);
+        QFETCH(QString, what);
         LogIn(env->db(), u"Anna"_s);
         ed->ShowReservation(f.resOption, k(ResPage::Res));
         ed->header().resRemark = u"eerste"_s;
@@ -374,7 +375,15 @@ private slots:
             }
         }
         env->ClearMessages();
-        if (phone) {
+        if (what == u"channel number"_s) {
+            // The booking's number goes into the stays at once: refused, it stays in the header.
+            QVERIFY_THROWS_EXCEPTION(DbError, ed->ChannelNumberEntered(2, u"987654"_s, true));
+            QCOMPARE(gDB->Scalar(u"SELECT COALESCE(BookingID, '') FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}}).toString(), QString());
+            QCOMPARE(ed->header().registrationType, u"WEB Booking 987654"_s);
+            QCOMPARE(gDB->TransLevel(), 0);
+            return;
+        }
+        if (what == u"holiday phone"_s) {
             ed->header().telVakantie = u"0477 11 22 33"_s;
             ed->txtTelVakantie_LostFocus();
             QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
