@@ -55,7 +55,9 @@ bool alwaysCapitals(int box) { return box == 3 || box == 8 || box == 13; }
 bool capitalsByParam(int box) { return box == 0 || box == 1 || box == 7; }
 }
 
-const char* frmSearchCustomer::writeRight() const { return EditMode() ? RightCode::CUSTOMERS : nullptr; }
+// Opened from the customer list the register keeps the customers; opened to choose a customer
+// (for a reservation, a new one, a channel booking) its writes are part of booking.
+const char* frmSearchCustomer::writeRight() const { return EditMode() ? RightCode::CUSTOMERS : RightCode::RESERVATIONS; }
 
 frmSearchCustomer::Hooks& frmSearchCustomer::Hook()
 {

@@ -100,11 +100,12 @@ Probe janssens(const char* field)
     };
 }
 
-// The customer register as the customer list menu opens it, on Janssens (or on key).
-std::unique_ptr<frmSearchCustomer> openRegister(const FixtureHotel& f, qint64 key = 0)
+// The customer register as the customer list menu opens it (or, editMode false, as a reservation
+// opens it to choose a customer), on Janssens (or on key).
+std::unique_ptr<frmSearchCustomer> openRegister(const FixtureHotel& f, qint64 key = 0, bool editMode = true)
 {
     auto w = std::make_unique<frmSearchCustomer>();
-    w->Init(QString(), key != 0 ? key : f.custJanssens, true);
+    w->Init(QString(), key != 0 ? key : f.custJanssens, editMode);
     w->show();
     return w;
 }
@@ -508,6 +509,19 @@ private slots:
                      QCOMPARE(w->SelectedTabKey(), u"Fiche"_s);
                      QCOMPARE(w->txtCust[10]->text(), u"0499 22 33 44"_s);
                  }();
+                 return QString();
+             },
+             janssens("Telephone"), kRefused},
+            {"customer card, chosen for a reservation", "RESERVATIONS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 const auto w = openRegister(f, 0, false);
+                 QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+                 w->txtCust[10]->setFocus();
+                 w->txtCust[10]->selectAll();
+                 QTest::keyClicks(w->txtCust[10], u"0499 22 33 44"_s);
+                 lose();
+                 QTest::keyClick(w->txtCust[10], Qt::Key_F2);
+                 [&] { QCOMPARE(w->txtCust[10]->text(), u"0499 22 33 44"_s); }();
                  return QString();
              },
              janssens("Telephone"), kRefused},
