@@ -245,10 +245,12 @@ bool ClearNumber(Database& db, qint64 resId)
 
 qint64 EnsureInvoiceNumber(Database& db, qint64 resId, const QDate& today)
 {
-    BookingWrite trans(db);
+    // A number another desk gave meanwhile is only shown: that asks no right.
+    BookingWrite trans(db, false);
     const Stored s = ReadStored(db, resId);
     if (s.factNo > 0)
         return s.factNo;
+    BookingWrite::Ask(db);
     const qint64 n = modData::GetNextNumber(db, QString::fromLatin1(modData::kPoolInvoice));
     const int changed = db.Execute(u"UPDATE tblReservations SET FactNo = :pFactNo, FactDate = :pDate WHERE ID = :pID"_s,
                                    {{u":pFactNo"_s, n}, {u":pDate"_s, QDateTime(today, QTime(0, 0))}, {u":pID"_s, resId}});
@@ -260,8 +262,10 @@ qint64 EnsureInvoiceNumber(Database& db, qint64 resId, const QDate& today)
 
 void EnsureInvoiceDate(Database& db, qint64 resId, const QDate& today)
 {
+    BookingWrite trans(db);
     db.Execute(u"UPDATE tblReservations SET FactDate = :pDate WHERE ID = :pID AND FactDate IS NULL"_s,
                {{u":pDate"_s, QDateTime(today, QTime(0, 0))}, {u":pID"_s, resId}});
+    trans.Commit();
 }
 
 void SetAddressChooser(AddressChooser c) { chooser() = std::move(c); }

@@ -6,5 +6,7 @@
 BookingWrite::BookingWrite(Database& db, bool asks) : TransGuard(db, true)
 {
     if (asks)
-        WriteRight::Require(db, {RightCode::RESERVATIONS});
+        Ask(db);
 }
+
+void BookingWrite::Ask(Database& db) { WriteRight::Require(db, {RightCode::RESERVATIONS}); }

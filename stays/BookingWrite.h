@@ -9,4 +9,7 @@
 class BookingWrite : public TransGuard {
 public:
     explicit BookingWrite(Database& db, bool asks = true);
+    // Asks the right inside an open write transaction, for a write that finds only once open
+    // whether it has something to write.
+    static void Ask(Database& db);
 };

@@ -741,6 +741,12 @@ private slots:
                  return scalar(db, u"SELECT COALESCE(FactNo, 0) FROM tblReservations WHERE ID = :p"_s, f.resCheckedOut);
              },
              kRefused},
+            {"reservation invoice date stamped", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { InvoiceData::EnsureInvoiceDate(db, f.resConfirmed, QDate(2026, 12, 12)); }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(FactDate, '') FROM tblReservations WHERE ID = :p"_s, f.resConfirmed);
+             },
+             kRefused},
         };
         for (const Case& c : cases)
             for (const char* how : {"withdrawn", "user deleted"}) {

@@ -190,6 +190,13 @@ private slots:
         const QList<qint64> kept = pool();
         QVERIFY_THROWS_EXCEPTION(DbError, InvoiceData::EnsureInvoiceNumber(db, 987654, today));
         QCOMPARE(pool(), kept);
+
+        // The right to book withdrawn at another desk: a number given already is only shown, a
+        // new one is not drawn.
+        env->OpenAnother()->Execute(u"DELETE FROM tblUserRights WHERE UserID = :u"_s, {{u":u"_s, f.userAnna}});
+        QCOMPARE(InvoiceData::EnsureInvoiceNumber(db, f.resConfirmed, today), n);
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceData::EnsureInvoiceNumber(db, f.resCheckedIn, today));
+        QCOMPARE(pool(), kept);
     }
 
     void printButtons_data()
