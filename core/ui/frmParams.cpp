@@ -389,11 +389,13 @@ frmParams::Saved frmParams::StoreTyped(Database& db, const QString& name, const 
     const QString table = QStringLiteral("tblParams"), key = QStringLiteral("paramName"), field = QStringLiteral("paramValue");
     Saved s;
     TransGuard guard(db, true);
-    WriteRight::Require(db, {RightCode::PARAMS});
+    // A price entry asks the right on prices too; the rights are read once.
     const QVariant entry = db.Scalar(QStringLiteral("SELECT HotelParamsID FROM tblHotelParams WHERE HotelParamText = :pName"),
                                      {{QStringLiteral(":pName"), name}});
     if (!entry.isNull() && PriceEntries().contains(entry.toInt()))
-        WriteRight::Require(db, {RightCode::PRICES});
+        WriteRight::Require(db, {RightCode::PARAMS, RightCode::PRICES});
+    else
+        WriteRight::Require(db, {RightCode::PARAMS});
     s.value = CheckValue(name, typed, stored);
     s.outcome = RowMerge::UpdateKeyed(db, table, key, name, {{field, s.value}}, {{field, read}});
     if (s.outcome.Clean() && name == QLatin1String("LAUNDRY_REFRESH_DAYS")) {
