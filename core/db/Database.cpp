@@ -133,14 +133,20 @@ QSqlQuery share(const QSqlQuery& query)
     return copy;
 }
 
-// The prepared statements a server connection keeps, by their text, with the names bound on their
-// first run (a later run that leaves one out binds it to Null, as a fresh statement would have it).
-// A server parses and plans a statement once, and each prepare or drop would cost a round trip.
+// The prepared statements a connection keeps, by their text, with the names bound on their first
+// run (a later run that leaves one out binds it to Null, as a fresh statement would have it). A
+// server parses and plans a statement once, and each prepare or drop would cost a round trip; the
+// file engine would parse the editor's and the board's statements anew at every open. A kept
+// statement of the file engine is reset after each run (every row read, or its failure), so it
+// holds no lock between runs.
 struct KeptStatements {
     struct Entry {
         QSqlQuery query;
         QStringList names;
         quint64 used = 0;
+        // The file's schema when a statement that reads every column was prepared (the file
+        // engine only; empty for the others).
+        QString schema;
     };
     // Enough for every statement of a working day; texts made anew each time (lists of ids of
     // varying length) push the least used out.
@@ -157,6 +163,11 @@ struct KeptStatements {
     // to it would undo more than the next statement, so the next one needs a savepoint of its own.
     bool savepointPassed = false;
     QString stale;
+    // The file engine's schema versions (of the file, of the temporary tables) and the file's as
+    // this connection last knew it.
+    QSqlQuery schemaQuery[2];
+    bool schemaPrepared = false;
+    QString fileSchema;
 
     Entry& Add(const QString& text, const QSqlQuery& query)
     {
@@ -172,7 +183,49 @@ struct KeptStatements {
         e.used = ++clock;
         return e;
     }
+
+    // The schema of the file and of its temporary tables as one text, empty when unknown. The
+    // file engine prepares a statement on the tables as this connection last read them, though
+    // another desk may have added a column since, and the driver sizes a row by the columns the
+    // statement had before it ran: a table that gained a column elsewhere is read again here
+    // first.
+    QString SchemaOf(const QSqlDatabase& handle)
+    {
+        if (!schemaPrepared) {
+            schemaPrepared = true;
+            for (int i = 0; i < 2; ++i) {
+                schemaQuery[i] = QSqlQuery(handle);
+                schemaQuery[i].setForwardOnly(true);
+                if (!schemaQuery[i].prepare(i == 0 ? QStringLiteral("PRAGMA main.schema_version") : QStringLiteral("PRAGMA temp.schema_version")))
+                    schemaQuery[i] = QSqlQuery();
+            }
+        }
+        QString versions[2];
+        for (int i = 0; i < 2; ++i) {
+            QSqlQuery& q = schemaQuery[i];
+            if (q.lastQuery().isEmpty() || !q.exec() || !q.next())
+                return {};
+            versions[i] = q.value(0).toString();
+            q.finish();
+        }
+        if (versions[0] != fileSchema) {
+            QSqlQuery reread(handle);
+            if (!reread.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0")))
+                return {};
+            fileSchema = versions[0];
+        }
+        return versions[0] + QLatin1Char('.') + versions[1];
+    }
 };
+
+// Whether a statement reads every column of a table ("*", "T.*"): the number of columns it answers
+// then follows the table.
+bool readsEveryColumn(const QString& sql)
+{
+    static const QRegularExpression star(QStringLiteral("(?:\\bSELECT|,)\\s*(?:[\"\\[]?[A-Za-z_][A-Za-z0-9_]*[\"\\]]?\\.)?\\*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(QLatin1Char('*')) && star.match(sql).hasMatch();
+}
 
 // Per connection; dropped when it closes or is made again. Connections of other threads (a
 // second workstation in a test) find theirs under a lock; each uses its own alone.
@@ -778,24 +831,33 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
     KeptStatements::Entry* kept = nullptr;
     bool ok = true;
     q.setForwardOnly(forward);
+    // A statement of the file engine that reads every column is prepared on the file's schema as
+    // it is now, and kept with it.
+    const bool everyColumn = m_dialect->HasFile() && readsEveryColumn(prepared);
+    const QString schema = everyColumn ? keptStatements(this).SchemaOf(Handle()) : QString();
     if (params.isEmpty()) {
         ok = q.exec(prepared);
     } else {
-        if (!m_dialect->HasFile()) {
-            // A server keeps the statement: q then shares the kept one.
-            KeptStatements& statements = keptStatements(this);
-            auto found = statements.entries.find(prepared);
-            if (found != statements.entries.end()) {
-                kept = &found->second;
-                kept->used = ++statements.clock;
-                q = share(kept->query);
-            } else if ((ok = q.prepare(prepared))) {
-                kept = &statements.Add(prepared, q);
-                for (const auto& [name, value] : params)
-                    kept->names << (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name);
-            }
-        } else {
+        // The connection keeps the statement: q then shares the kept one.
+        KeptStatements& statements = keptStatements(this);
+        // Without the schema, such a statement is prepared for this run alone.
+        const bool keep = !everyColumn || !schema.isEmpty();
+        auto found = statements.entries.find(prepared);
+        if (found != statements.entries.end() && found->second.schema != schema) {
+            statements.entries.erase(found);
+            found = statements.entries.end();
+        }
+        if (!keep) {
             ok = q.prepare(prepared);
+        } else if (found != statements.entries.end()) {
+            kept = &found->second;
+            kept->used = ++statements.clock;
+            q = share(kept->query);
+        } else if ((ok = q.prepare(prepared))) {
+            kept = &statements.Add(prepared, q);
+            kept->schema = schema;
+            for (const auto& [name, value] : params)
+                kept->names << (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name);
         }
         if (ok) {
             QStringList unbound = kept ? kept->names : QStringList();
@@ -811,6 +873,10 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
     }
     if (!ok) {
         const DbError failure = failedStatement(q.lastError(), *m_dialect, Handle().isOpen(), sql);
+        // A kept statement of the file engine goes back to its start: stopped halfway, it would
+        // hold the file's read lock until its next run.
+        if (kept && m_dialect->HasFile())
+            q.finish();
         // A kept statement whose tables changed shape is refused once: it is prepared anew.
         if (kept && failure.description.contains(QLatin1String("cached plan must not change result type"))) {
             KeptStatements& statements = keptStatements(this);
@@ -964,8 +1030,11 @@ Recordset Database::Open(const QString& sql, const Params& params)
             rows.push_back(std::move(row));
         }
         // A failure while the rows came in ends them early: the read fails, never half answered.
-        if (q.lastError().type() != QSqlError::NoError)
-            throw failedStatement(q.lastError(), *m_dialect, Handle().isOpen(), sql);
+        if (q.lastError().type() != QSqlError::NoError) {
+            const DbError failure = failedStatement(q.lastError(), *m_dialect, Handle().isOpen(), sql);
+            q.finish();
+            throw failure;
+        }
         q.finish();
         return Recordset(std::move(names), std::move(rows));
     });

@@ -526,6 +526,13 @@ private slots:
             tx.Commit();
         }
         QCOMPARE(db.Open(sql, a).Text(QStringLiteral("Other")), QStringLiteral("x"));
+        // A column added at another desk: the statement kept here reads it too.
+        {
+            std::unique_ptr<Database> other = env.OpenAnother();
+            other->Execute(QStringLiteral("ALTER TABLE tblNotes ADD COLUMN Third TEXT"));
+            other->Execute(QStringLiteral("UPDATE tblNotes SET Third = 'z'"));
+        }
+        QCOMPARE(db.Open(sql, a).Text(QStringLiteral("Third")), QStringLiteral("z"));
         // A name left out is Null, as on a statement prepared anew.
         const QString either = QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE Code = :c OR Title = :t");
         QCOMPARE(db.Scalar(either, {{QStringLiteral(":c"), QStringLiteral("z")}, {QStringLiteral(":t"), QStringLiteral("eerste")}}).toInt(), 1);
