@@ -59,10 +59,12 @@ inline double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Runs f the given number of times and answers the median time in milliseconds.
+// Runs f the given number of times (or TAVO_BENCH_RUNS times when that is more: on a shared
+// machine a few hundred runs give a steadier median) and answers the median time in milliseconds.
 template <class F>
 double timeMs(int runs, F&& f)
 {
+    runs = std::max(runs, qEnvironmentVariableIntValue("TAVO_BENCH_RUNS"));
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;

@@ -1,7 +1,6 @@
 // Opening and saving one large reservation in the editor (50 stays, 200 extras, 50 payments),
 // in a hotel with ten years of history (300 cages), on both engines, beside the engine's own read
 // of what the opened editor shows. Aims: open at most 30 ms and 3 times the engine's read; save under 50 ms.
-// TAVO_BENCH_RUNS sets how many opens are timed (9 by default; a few hundred give a steadier median).
 #include <QMessageBox>
 
 #include "app/Wiring.h"
@@ -101,7 +100,7 @@ void runEngine(const char* engine)
         w.ShowPay();
     };
     open();
-    const double openMs = timeMs(qEnvironmentVariableIntValue("TAVO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("TAVO_BENCH_RUNS") : 9, open);
+    const double openMs = timeMs(9, open);
     std::printf("%s: %d stays, %d extras, %d payments shown\n", engine, w.gr_Rent->Rows(), w.gr_Hire->Rows(), w.gr_Pay->Rows());
     // Saving: the header and one line page with its grid marked changed, page by page.
     std::vector<double> saves;

@@ -339,16 +339,22 @@ void clsWebUpdate::fill(bool allDates)
     // The cages held per type on each day asked: every stay that can reach them (on its cage and
     // on its linked cage) is joined to the days asked of its cage's type that it lies over, and a
     // cage counts once a day however many stays hold it (counted on the day's number, a narrower
-    // key than its type and date). The stays lead the join.
+    // key than its type and date). The stays lead the join. A send of the changes asks a few days
+    // of a few types: there a stay goes no further unless it lies over some of the span from the
+    // first to the last day asked of its cage's type (TB), so only the days of the stays that can
+    // hold a changed day are looked up.
+    const QString asked = allDates ? QString()
+                                   : QStringLiteral("CROSS JOIN (SELECT [Type] AS T, MIN([Date]) AS First, MAX(NextDate) AS Next FROM tblWEBUpdate GROUP BY [Type]) TB ");
+    const QString reaching = allDates ? QString() : QStringLiteral("TB.T = C.[Desc] AND RC.DateTo > TB.First AND RC.DateFrom < TB.Next AND ");
     db.Execute(QStringLiteral("WITH PD AS (SELECT CAST(:pStardekk AS TEXT) AS Provider), %1, "
-                              "S AS (SELECT U.Nr AS K, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C CROSS JOIN tblWEBUpdate U "
-                              "WHERE C.ID = RC.Cage AND U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND %3 GROUP BY U.Nr) "
+                              "S AS (SELECT U.Nr AS K, COUNT(DISTINCT C.ID) AS Held FROM RC CROSS JOIN tblCages C %5CROSS JOIN tblWEBUpdate U "
+                              "WHERE C.ID = RC.Cage AND %6U.[Type] = C.[Desc] AND %2 AND C.ActiveID > 0 AND %3 GROUP BY U.Nr) "
                               "INSERT INTO tblWEBFinalUpdate (ProviderRoomID, [Date], Total, Sold) "
                               "SELECT W.ProviderRoomID, U.[Date], U.Total, S.Held FROM PD CROSS JOIN tblWEBUpdate U "
                               "INNER JOIN tblCageTypes CT ON CT.[Type] = U.[Type] INNER JOIN %4 W ON CT.Stardekk = W.RoomType "
                               "LEFT JOIN S ON S.K = U.Nr "
                               "WHERE W.Provider = PD.Provider AND COALESCE(W.ProviderRoomID, '') <> ''")
-                   .arg(reachingStays(db), daysOfStay(db, dayExpr, nextDay), inService(db, dayExpr, nextDay), kRooms),
+                   .arg(reachingStays(db), daysOfStay(db, dayExpr, nextDay), inService(db, dayExpr, nextDay), kRooms, asked, reaching),
                Params{{QStringLiteral(":pStardekk"), provider()}} + bounds);
     step(19);
 }
