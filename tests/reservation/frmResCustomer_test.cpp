@@ -50,6 +50,18 @@ class frmResCustomerTest : public QObject {
         const qint64 res = db().Insert(u"tblReservations"_s, {{u"CustID"_s, cust}, {u"ResNum"_s, u"R000050"_s}, {u"ResState"_s, u"X"_s}});
         return {res, cust};
     }
+    // The editor shown and active on a reservation's customer page, a GSM number typed there.
+    bool typeGsm(qint64 resId)
+    {
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return false;
+        w->ShowReservation(resId, u"picCust"_s);
+        w->txtCust[19]->setFocus();
+        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+        return true;
+    }
     QStringList messages()
     {
         QStringList out;
@@ -337,13 +349,8 @@ private slots:
         QFETCH(bool, merge);
         QFETCH(QString, save);
         std::unique_ptr<Database> deskA = env->OpenAnother();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->ShowReservation(f.resOption, u"picCust"_s);
+        QVERIFY(typeGsm(f.resOption));
         QCOMPARE(w->Editor().m_CustID, f.custJanssens);
-        w->txtCust[19]->setFocus();
-        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
 
         if (merge)
             Customers::Merge(*deskA, f.custPeeters, {f.custJanssens, f.custPeeters});
@@ -389,8 +396,6 @@ private slots:
         QCOMPARE(Msg::History().size(), 1);
     }
 
-    // A reservation deleted at another desk while this desk types in it: the save writes
-    // nothing (not the customer either) and says so; the user can go on to another reservation.
     // Anna's right to book is withdrawn at another desk, or Anna deleted there, while she types a
     // customer's number: the customer's own save (before a report or the customer list) writes
     // nothing, says why, and keeps the typing.
@@ -403,12 +408,7 @@ private slots:
     void customerSaveAsksTheRight()
     {
         QFETCH(bool, deleted);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->ShowReservation(f.resOption, u"picCust"_s);
-        w->txtCust[19]->setFocus();
-        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+        QVERIFY(typeGsm(f.resOption));
         {
             std::unique_ptr<Database> other = env->OpenAnother();
             const Params anna{{u":u"_s, f.userAnna}};
@@ -424,6 +424,8 @@ private slots:
         QCOMPARE(db().TransLevel(), 0);
     }
 
+    // A reservation deleted at another desk while this desk types in it: the save writes
+    // nothing (not the customer either) and says so; the user can go on to another reservation.
     void reservationDeletedAtAnotherDesk_data()
     {
         QTest::addColumn<QString>("save");
@@ -434,12 +436,7 @@ private slots:
     {
         QFETCH(QString, save);
         std::unique_ptr<Database> deskA = env->OpenAnother();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->ShowReservation(f.resOption, u"picCust"_s);
-        w->txtCust[19]->setFocus();
-        QTest::keyClicks(w->txtCust[19], u"0499 12 34 56"_s);
+        QVERIFY(typeGsm(f.resOption));
         QVERIFY(modCamp::DeleteReservation(*deskA, f.resOption, u"R000003"_s));
         const qint64 customers = count(u"SELECT COUNT(*) FROM tblCustomers WHERE ID <> :p"_s, 0);
 
