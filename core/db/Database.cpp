@@ -742,10 +742,10 @@ void Database::EnsureConnected(const QString& sql)
                       sql);
     m_lost = false;
     m_dialect->StartSession(*this);
-    // The temporary tables went with the old connection.
+    // The temporary tables went with the old connection; the saved queries stay as checked.
     if (gTempDB == this) {
         try {
-            modTempDB::CreateTempDatabase(*this);
+            modTempDB::TempDBCreateTable(*this);
         } catch (const DbError& e) {
             Global::LogDbError(e, QStringLiteral("Database: Reconnect"));
         }

@@ -2,9 +2,12 @@
 // gathered in one row P at the head of each text, so every value is bound once and typed.
 
 #include "core/util/Clock.h"
+#include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/db/Schema.h"
 #include "core/db/modTempDB.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -399,6 +402,48 @@ void prepareAll(Database& db, const QStringList& texts)
     if (!steps.isEmpty())
         db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1\nEND $tavo$").arg(steps.join(QLatin1Char('\n'))));
 }
+
+// What a check of saved queries depends on: their texts on this engine and the tables as the
+// program declares them (every start makes the database's tables whole to that declaration).
+QString fingerprint(const Database& db, const QStringList& texts)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QString& part) {
+        h.addData(part.toUtf8());
+        h.addData(QByteArrayView("\n", 1));
+    };
+    add(db.Dialect().Name());
+    for (const SchemaTable& t : Schema::Tables()) {
+        add(t.name);
+        for (const SchemaField& f : t.fields)
+            add(f.name + QLatin1Char(' ') + QString::number(int(f.type)));
+    }
+    for (const QString& text : texts)
+        add(text);
+    return QString::fromLatin1(h.result().toHex());
+}
+
+// Checks the texts as prepareAll does, once for each database and set of texts: the row `row`
+// of dbUpdate keeps the fingerprint of the texts last found sound here, so a start with the
+// same program and tables asks the engine nothing.
+void checkOnce(Database& db, const char* row, const QStringList& texts)
+{
+    const QString id = QString::fromLatin1(row);
+    const QString print = fingerprint(db, texts);
+    const Params key{{QStringLiteral(":pID"), id}, {QStringLiteral(":pState"), print}};
+    if (db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"), {key.first()}).toString() == print)
+        return;
+    prepareAll(db, texts);
+    try {
+        TransGuard tx(db, true);
+        if (db.Execute(QStringLiteral("UPDATE dbUpdate SET state = :pState WHERE id = :pID"), key) == 0)
+            db.Execute(QStringLiteral("INSERT INTO dbUpdate (id, state) VALUES (:pID, :pState)"), key);
+        tx.Commit();
+    } catch (const DbError& e) {
+        // Not noted: the next start checks them again.
+        Global::LogDbError(e, QStringLiteral("modTempDB: checkOnce"));
+    }
+}
 }  // namespace
 
 QStringList QueryNames()
@@ -496,7 +541,16 @@ void TempDBCreateQueries(Database& db)
     QStringList texts;
     for (int i = 0; i < kFirstStatQuery; ++i)
         texts << kQueries[i].text(db);
-    prepareAll(db, texts);
+    checkOnce(db, "queries", texts);
+}
+
+void CheckStatQueries(Database& db)
+{
+    // qryStat writes; its select part is the last link of the chain checked here.
+    QStringList texts;
+    for (const char* name : {"qryStatPre1", "qryStatPre2", "qryStatPre3"})
+        texts << QueryText(db, QString::fromLatin1(name));
+    checkOnce(db, "statqueries", texts);
 }
 
 }  // namespace modTempDB
@@ -505,11 +559,7 @@ namespace mDbUpdate {
 void AddStatQueriesToTempDB(Database& db)
 {
     try {
-        // qryStat writes; its select part is the last link of the chain checked here.
-        QStringList texts;
-        for (const char* name : {"qryStatPre1", "qryStatPre2", "qryStatPre3"})
-            texts << modTempDB::QueryText(db, QString::fromLatin1(name));
-        modTempDB::prepareAll(db, texts);
+        modTempDB::CheckStatQueries(db);
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddStatQueriesToTempDB"));
     }

@@ -32,8 +32,11 @@ void CreateTempDatabase(Database& db);
 // and the remaining tables are skipped. True when all were made.
 bool TempDBCreateTable(Database& db);
 // Checks that every saved query of the temporary schema runs on this database; throws DbError
-// for the first one that does not.
+// for the first one that does not. A database keeps the mark of the texts found sound, so they
+// are checked again only when the program's texts or tables differ from those last checked.
 void TempDBCreateQueries(Database& db);
+// The same for the statistics queries.
+void CheckStatQueries(Database& db);
 // Shutdown: drops the work tables and the statistics table and releases gTempDB; errors are ignored.
 void CloseTempDatabase();
 // A description of the temporary schema ("TEMP" on the main connection); sets gTempFolder.

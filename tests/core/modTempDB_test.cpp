@@ -75,6 +75,29 @@ private slots:
         QVERIFY2(env.Messages().first().startsWith(QStringLiteral("3078:")), qPrintable(env.Messages().first()));
     }
 
+    // A database keeps the mark of the texts it found sound: the next start with the same program
+    // and tables asks the engine nothing, a mark of other texts has them checked again, and a
+    // failed check leaves the mark as it was.
+    void savedQueriesAreCheckedOncePerDatabase()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const auto mark = [&db] { return db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = 'queries'")).toString(); };
+        modTempDB::CreateTempDatabase();
+        const QString checked = mark();
+        QCOMPARE(checked.size(), 64);
+
+        db.Execute(QStringLiteral("DROP TABLE tblWEBRoomTypes"));
+        modTempDB::CreateTempDatabase();
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+
+        db.Execute(QStringLiteral("UPDATE dbUpdate SET state = 'ander programma' WHERE id = 'queries'"));
+        modTempDB::CreateTempDatabase();
+        QCOMPARE(env.Messages().size(), 1);
+        QVERIFY2(env.Messages().first().startsWith(QStringLiteral("3078:")), qPrintable(env.Messages().first()));
+        QCOMPARE(mark(), QStringLiteral("ander programma"));
+    }
+
     void cleaningListOfADay_data()
     {
         QTest::addColumn<QVariant>("list");
