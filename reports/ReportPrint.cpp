@@ -490,6 +490,8 @@ void PrintMealSummary(CPrinter& p, Database& db, const QDate& day, int kind)
         qint64 persons = 0, babies = 0;
         qint64 group = 0;
     };
+    // The meal rows the day list wrote on this connection; none when it never wrote them.
+    modTempDB::EnsureWorkTable(db, u"tblLaundry"_s);
     Recordset rs = db.Open(u"SELECT tblCages.Name, tblLaundry.Persons, tblLaundry.Babys, tblLaundry.ConnectID, tblLaundry.Sequence "
                            "FROM tblLaundry INNER JOIN tblCages ON tblLaundry.ItemID = tblCages.ID "
                            "ORDER BY tblLaundry.ConnectID, tblLaundry.Sequence"_s);

@@ -5,7 +5,6 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
-#include "core/db/modTempDB.h"
 
 #include <QAtomicInt>
 #include <QMutex>
@@ -704,6 +703,18 @@ void Database::OnRollback(std::function<void()> undo)
         m_undo.emplace_back(m_transLevel, std::move(undo));
 }
 
+bool Database::MadeOnConnection(const QString& name)
+{
+    EnsureConnected(QString());
+    return m_madeOnConnection.contains(name);
+}
+
+void Database::NoteMadeOnConnection(const QString& name)
+{
+    m_madeOnConnection.insert(name);
+    OnRollback([this, name] { m_madeOnConnection.remove(name); });
+}
+
 void Database::UndoFrom(int level)
 {
     std::vector<std::function<void()>> run;
@@ -741,15 +752,9 @@ void Database::EnsureConnected(const QString& sql)
                           .arg(h.lastError().databaseText().trimmed()),
                       sql);
     m_lost = false;
+    // The work tables went with the old connection; each is made again when next used.
+    m_madeOnConnection.clear();
     m_dialect->StartSession(*this);
-    // The temporary tables went with the old connection; the saved queries stay as checked.
-    if (gTempDB == this) {
-        try {
-            modTempDB::TempDBCreateTable(*this);
-        } catch (const DbError& e) {
-            Global::LogDbError(e, QStringLiteral("Database: Reconnect"));
-        }
-    }
     tellConnection(false, QStringLiteral("De verbinding met de databaseserver (%1) is hersteld.").arg(m_path), m_path);
 }
 

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -177,6 +178,13 @@ public:
     // to the level around it; the outermost commit forgets it). A window thus never shows as
     // stored what a failed outer transaction took back. Outside a transaction it is not kept.
     void OnRollback(std::function<void()> undo);
+    // What the connection made for itself alone (a temporary table), by a name of the caller's:
+    // noted until the connection is made anew, the transaction that made it is rolled back, or
+    // the caller forgets it. A broken connection is made again before the note is read, as the
+    // next statement would.
+    bool MadeOnConnection(const QString& name);
+    void NoteMadeOnConnection(const QString& name);
+    void ForgetMadeOnConnection(const QString& name) { m_madeOnConnection.remove(name); }
 
     // A COMMIT whose answer the server did not send (the connection broke) may have been stored:
     // the connection is made again and the server asked what became of the transaction. Stored,
@@ -257,6 +265,7 @@ private:
     bool m_lost = false;  // the connection to the server broke and has not been made again
     qint64 m_txid = 0;    // the server's number of the open write transaction, where the dialect reads it
     std::vector<std::pair<int, std::function<void()>>> m_undo;  // level and undo, see OnRollback
+    QSet<QString> m_madeOnConnection;
 };
 
 // Makes a database file and its journal files readable and writable by their owner only.

@@ -62,7 +62,7 @@ QString columnDef(const Database& db, const SchemaField& f, bool creating)
     return def;
 }
 
-QString createSql(const Database& db, const SchemaTable& t)
+QString createSql(const Database& db, const SchemaTable& t, bool ifMissing = false)
 {
     QStringList cols;
     for (const SchemaField& f : t.fields)
@@ -73,8 +73,9 @@ QString createSql(const Database& db, const SchemaTable& t)
             k << db.QuoteIdentifier(f);
         cols << QStringLiteral("PRIMARY KEY (%1)").arg(k.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("CREATE %1TABLE %2 (%3)")
-        .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), t.name, cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE %1TABLE %2%3 (%4)")
+        .arg(t.temporary ? QStringLiteral("TEMP ") : QString(), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name,
+             cols.join(QStringLiteral(", ")));
 }
 
 // What the schema check needs to know of the tables already made, read in one statement instead
@@ -735,6 +736,21 @@ void EnsureTemporary(Database& db)
         createIndexes(db, t, nullptr);
         writeFirstRows(db, t, true);
     }
+}
+
+void EnsureTemporaryTable(Database& db, const QString& name)
+{
+    const SchemaTable* t = Find(name);
+    if (!t || !t->temporary)
+        throw DbError(DbErr::NotDeclared, QStringLiteral("De tabel '%1' is niet gekend.").arg(name));
+    // Work tables have no first rows: made here or there already, the table stands as used.
+    const QStringList script = QStringList{createSql(db, *t, true)} + indexSql(db, *t, nullptr);
+    if (script.size() > 1 && dynamic_cast<const PostgresDialect*>(&db.Dialect())) {
+        runBlock(db, script);
+        return;
+    }
+    for (const QString& sql : script)
+        db.Execute(sql);
 }
 
 }  // namespace Schema

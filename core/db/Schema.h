@@ -136,4 +136,6 @@ void EnsureTable(Database& db, const SchemaTable& t);
 void EnsureRelations(Database& db, const SchemaTable& t);
 // Creates the temporary tables anew (they are private to the connection).
 void EnsureTemporary(Database& db);
+// Creates the declared temporary table when the connection lacks it; one there is left as it is.
+void EnsureTemporaryTable(Database& db, const QString& name);
 }

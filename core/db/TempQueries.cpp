@@ -433,6 +433,8 @@ void checkOnce(Database& db, const char* row, const QStringList& texts)
     const Params key{{QStringLiteral(":pID"), id}, {QStringLiteral(":pState"), print}};
     if (db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"), {key.first()}).toString() == print)
         return;
+    for (const QString& text : texts)
+        EnsureWorkTablesOf(db, text);
     prepareAll(db, texts);
     try {
         TransGuard tx(db, true);
@@ -454,7 +456,12 @@ QStringList QueryNames()
     return names;
 }
 
-void CheckQuery(Database& db, const QString& name) { prepareOnly(db, QueryText(db, name)); }
+void CheckQuery(Database& db, const QString& name)
+{
+    const QString sql = QueryText(db, name);
+    EnsureWorkTablesOf(db, sql);
+    prepareOnly(db, sql);
+}
 
 QString QueryText(const Database& db, const QString& name)
 {
@@ -467,6 +474,7 @@ Recordset OpenQuery(Database& db, const QString& name, const Params& params)
     const QString sql = QueryText(db, name);
     if (sql.isEmpty())
         throw DbError(DbErr::TableNotFound, QStringLiteral("De query '%1' bestaat niet.").arg(name));
+    EnsureWorkTablesOf(db, sql);
     return db.Open(sql, bindFor(sql, params));
 }
 
@@ -475,6 +483,7 @@ int ExecuteQuery(Database& db, const QString& name, const Params& params)
     if (name.compare(QLatin1String("qryStat"), Qt::CaseInsensitive) != 0)
         throw DbError(DbErr::Generic, QStringLiteral("De query '%1' is geen actiequery.").arg(name));
     const QString sql = QueryText(db, name);
+    EnsureWorkTablesOf(db, sql);
     TransGuard trans(db);
     // Creating a table that exists fails, as the statistics windows expect.
     db.Execute(QStringLiteral(

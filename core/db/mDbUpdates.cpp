@@ -221,7 +221,7 @@ void RegisterStartHooks()
         SetUpdateFunction(QString::fromLatin1(id), apply);
 
     Hooks& hooks = StartHooks();
-    hooks.createTempDatabase = [](Database& db) { modTempDB::CreateTempDatabase(db); };
+    hooks.createTempDatabase = [](Database& db) { modTempDB::PrepareTempDatabase(db); };
     hooks.addStatQueries = [](Database& db) { AddStatQueriesToTempDB(db); };
     hooks.updateCountries = [](Database& db, const QString& file) { return modCountries::UpdatetblCountries(db, file); };
     Global::LifeHooks().compactDatabase = [](const QString& file, const QString& backupFolder) {

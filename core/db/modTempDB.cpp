@@ -20,9 +20,24 @@ const QString kOwner = QStringLiteral("core");
 
 QString errorText(const DbError& e) { return QStringLiteral("%1: %2").arg(e.number).arg(e.description); }
 
+// How the connection notes a work table it made.
+QString madeKey(const QString& table) { return QStringLiteral("work table ") + table.toLower(); }
+
 void dropTemp(Database& db, const QString& table)
 {
+    db.ForgetMadeOnConnection(madeKey(table));
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db.Dialect().TempTable(table)));
+}
+
+// The saved queries checked; a failure is shown titled "modTempDB: CreateTempDatabase".
+void checkQueries(Database& db)
+{
+    Global::ShowSplashStatus(QStringLiteral("Creating Temporary Queries"));
+    try {
+        TempDBCreateQueries(db);
+    } catch (const DbError& e) {
+        Msg::Box(errorText(e), QStringLiteral("modTempDB: CreateTempDatabase"));
+    }
 }
 }  // namespace
 
@@ -100,8 +115,35 @@ void DeclareWorkTables()
                         .Text(QStringLiteral("Desc"), QStringLiteral("")));
 }
 
+void EnsureWorkTable(Database& db, const QString& table)
+{
+    const QString key = madeKey(table);
+    if (db.MadeOnConnection(key))
+        return;
+    const SchemaTable* t = Schema::Find(table);
+    if (!t || !t->temporary)
+        DeclareWorkTables();
+    Schema::EnsureTemporaryTable(db, table);
+    db.NoteMadeOnConnection(key);
+}
+
+void EnsureWorkTablesOf(Database& db, const QString& sql)
+{
+    const auto wordChar = [&sql](qsizetype i) { return i >= 0 && i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_')); };
+    for (const char* table : kWorkTables) {
+        const QString name = QString::fromLatin1(table);
+        for (qsizetype at = sql.indexOf(name, 0, Qt::CaseInsensitive); at >= 0; at = sql.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+            if (!wordChar(at - 1) && !wordChar(at + name.size())) {
+                EnsureWorkTable(db, name);
+                break;
+            }
+        }
+    }
+}
+
 void EmptyWorkTable(Database& db, const QString& table)
 {
+    EnsureWorkTable(db, table);
     db.Execute(db.Dialect().EmptyWorkTableSql(table));
 }
 
@@ -116,12 +158,16 @@ void CreateTempDatabase(Database& db)
     gTempDBPath = TempDatabasePath();
     gTempDB = &db;
     TempDBCreateTable(db);
-    Global::ShowSplashStatus(QStringLiteral("Creating Temporary Queries"));
-    try {
-        TempDBCreateQueries(db);
-    } catch (const DbError& e) {
-        Msg::Box(errorText(e), QStringLiteral("modTempDB: CreateTempDatabase"));
-    }
+    checkQueries(db);
+}
+
+void PrepareTempDatabase(Database& db)
+{
+    gTempDBPath = TempDatabasePath();
+    gTempDB = &db;
+    // A new connection has none of them: each is made when a list first fills or reads it.
+    DeclareWorkTables();
+    checkQueries(db);
 }
 
 bool TempDBCreateTable(Database& db)
@@ -129,6 +175,8 @@ bool TempDBCreateTable(Database& db)
     DeclareWorkTables();
     try {
         // Every temporary table is dropped and made again; the first failure stops the rest.
+        for (const char* name : kWorkTables)
+            db.ForgetMadeOnConnection(madeKey(QString::fromLatin1(name)));
         Schema::EnsureTemporary(db);
     } catch (const DbError& e) {
         Msg::Box(errorText(e), QStringLiteral("modTempDB: TempDBCreateTable)"));

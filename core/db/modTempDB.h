@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The workstation's private scratch space: the connection's own temporary schema (TEMP tables),
-// made anew at every start and gone when the connection closes. It joins the main tables
+// each made when a list first fills or reads it and gone when the connection closes. It joins the main tables
 // directly, so lists and the channel sync read both in one statement. Nothing is written to a
 // shared temporary folder.
 
@@ -20,14 +20,21 @@ inline constexpr const char* kWorkTables[] = {"tblLaundry", "Reservatie", "tblWE
 
 // Declares the six work tables as temporary tables (idempotent).
 void DeclareWorkTables();
-// Empties the work table table on db, to be filled anew.
+// Makes the work table on db when the connection lacks it; one there stays as it is.
+void EnsureWorkTable(Database& db, const QString& table);
+// The same for every work table the statement names.
+void EnsureWorkTablesOf(Database& db, const QString& sql);
+// Empties the work table table on db (made first when missing), to be filled anew.
 void EmptyWorkTable(Database& db, const QString& table);
 
 // Makes gTempDB ready on gDB: work tables, then a check of every saved query. Shows its failures
 // itself (titled "modTempDB: CreateTempDatabase") and returns normally.
 void CreateTempDatabase();
-// The same on a given connection (start-up hook and tests).
+// The same on a given connection (tests).
 void CreateTempDatabase(Database& db);
+// The start: gTempDB on db and the check of the saved queries; the work tables are left to be
+// made on their first use.
+void PrepareTempDatabase(Database& db);
 // Drops each work table and creates it anew; a failure is shown titled "modTempDB: TempDBCreateTable)"
 // and the remaining tables are skipped. True when all were made.
 bool TempDBCreateTable(Database& db);

@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/ui/CHFGrid.h"
 #include "core/app/MessageService.h"
+#include "core/db/modTempDB.h"
 #include "core/util/modMath.h"
 
 #include <QApplication>
@@ -111,6 +112,8 @@ CDataControl::CDataControl(Database* db, QObject* parent) : QObject(parent), m_d
 
 void CDataControl::Refresh()
 {
+    // A list of a work table this connection has not made yet shows it empty.
+    modTempDB::EnsureWorkTablesOf(*m_db, RecordSource);
     Recordset rows = m_db->Open(RecordSource, Parameters);
     if (!FieldNames.isEmpty() && FieldNames.size() == rows.FieldCount() && FieldNames != rows.FieldNames()) {
         std::vector<QVariantList> values;

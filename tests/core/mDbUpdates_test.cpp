@@ -175,7 +175,7 @@ private slots:
             QVERIFY(mDbUpdate::IsUpdateDone(u.id));
     }
 
-    void startUpMakesTheTemporaryTablesAndRebuildsTheCountries()
+    void startUpReadiesTheWorkTablesAndRebuildsTheCountries()
     {
         TestEnv env;
         Database& db = env.db();
@@ -187,8 +187,11 @@ private slots:
         QVERIFY(mDbUpdate::UpdateCheck(db, false));
         QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
         QCOMPARE(gTempDB, &db);
-        for (const char* t : modTempDB::kWorkTables)
-            QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db.QuoteIdentifier(QString::fromLatin1(t)))).toInt(), 0);
+        for (const char* t : modTempDB::kWorkTables) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(db.QuoteIdentifier(QString::fromLatin1(t)));
+            modTempDB::EmptyWorkTable(db, QString::fromLatin1(t));
+            QCOMPARE(db.Scalar(count).toInt(), 0);
+        }
         QCOMPARE(text(db, QStringLiteral("SELECT Name FROM tblCountries WHERE Code10 = 'DE'")), QStringLiteral("Germany"));
         QVERIFY(!QFile::exists(QDir(gBasePath).filePath(QString::fromLatin1(modCountries::kCountryFile))));
         QVERIFY(Global::LifeHooks().compactDatabase);

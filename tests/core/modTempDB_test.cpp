@@ -1,6 +1,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/modTempDB.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -73,6 +74,55 @@ private slots:
         modTempDB::CreateTempDatabase();
         QCOMPARE(env.Messages().size(), 1);
         QVERIFY2(env.Messages().first().startsWith(QStringLiteral("3078:")), qPrintable(env.Messages().first()));
+    }
+
+    // A start makes no work table; each is made when a list first fills or reads it, also again
+    // after the transaction that first made it was rolled back or the connection was made anew.
+    void workTablesAreMadeOnTheirFirstUse()
+    {
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        // The first start of this program on the database checks the saved queries; the next
+        // desk's start finds them checked.
+        modTempDB::PrepareTempDatabase(env.db());
+        const std::unique_ptr<Database> desk = env.OpenAnother();
+        Database& db = *desk;
+        modTempDB::PrepareTempDatabase(db);
+        QCOMPARE(gTempDB, &db);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLaundry")));
+
+        // A saved query reads its work table empty: every cage free of cleaning rows.
+        const Recordset cages = modTempDB::OpenQuery(db, QStringLiteral("qryLaundryReport"), {{QStringLiteral("pDatum"), QDate(2026, 12, 12)}, {QStringLiteral("List"), QString()}});
+        QVERIFY(cages.RecordCount() > 0);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblLaundry")).toInt(), 0);
+
+        for (int round = 0; round < 2; ++round) {
+            TransGuard tx(db, true);
+            modTempDB::EmptyWorkTable(db, QStringLiteral("tblExtras"));
+            db.Execute(QStringLiteral("INSERT INTO tblExtras (ID, ResNum) VALUES (1, 'R1')"));
+            QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblExtras")).toInt(), 1);
+        }  // rolled back, the table with it
+        modTempDB::EmptyWorkTable(db, QStringLiteral("tblExtras"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblExtras")).toInt(), 0);
+
+        // The key of the availability table stands on a table made on its first use too.
+        modTempDB::EmptyWorkTable(db, QStringLiteral("tblWEBUpdate"));
+        db.Insert(QStringLiteral("tblWEBUpdate"), {{QStringLiteral("Type"), QStringLiteral("A")}, {QStringLiteral("Date"), at(2026, 12, 12)}});
+        QVERIFY_THROWS_EXCEPTION(DbError, db.Insert(QStringLiteral("tblWEBUpdate"), {{QStringLiteral("Type"), QStringLiteral("A")}, {QStringLiteral("Date"), at(2026, 12, 12)}}));
+        modTempDB::EmptyWorkTable(db, QStringLiteral("tblWEBUpdate"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWEBUpdate")).toInt(), 0);
+
+        // The server's connection made again has none of them; the next use makes each anew.
+        if (TestDb::WantsPostgres()) {
+            Database::SetConnectionHandler([](bool, const QString&) {});
+            SaveFailure::EndConnection(env.db(), db.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+            QVERIFY_THROWS_EXCEPTION(DbError, db.Scalar(QStringLiteral("SELECT 1")));
+            modTempDB::EmptyWorkTable(db, QStringLiteral("tblWEBUpdate"));
+            QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblWEBUpdate")).toInt(), 0);
+            Database::SetConnectionHandler({});
+        }
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+        modTempDB::CloseTempDatabase();
     }
 
     // A database keeps the mark of the texts it found sound: the next start with the same program
