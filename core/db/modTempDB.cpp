@@ -178,6 +178,8 @@ bool TempDBCreateTable(Database& db)
         for (const char* name : kWorkTables)
             db.ForgetMadeOnConnection(madeKey(QString::fromLatin1(name)));
         Schema::EnsureTemporary(db);
+        for (const char* name : kWorkTables)
+            db.NoteMadeOnConnection(madeKey(QString::fromLatin1(name)));
     } catch (const DbError& e) {
         Msg::Box(errorText(e), QStringLiteral("modTempDB: TempDBCreateTable)"));
         return false;
