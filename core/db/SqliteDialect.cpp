@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace {
@@ -102,7 +103,22 @@ void unicodeLower(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    // Most names are plain ASCII: lowered byte by byte, the same bytes the Unicode rule gives,
+    // without turning every row of a search into three strings.
+    QVarLengthArray<char, 256> ascii(bytes);
+    int i = 0;
+    for (; i < bytes; ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            break;
+        ascii[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+    if (i == bytes) {
+        sqlite3_result_text(ctx, ascii.constData(), bytes, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray lower = QString::fromUtf8(text, bytes).toLower().toUtf8();
     sqlite3_result_text(ctx, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
 }
 

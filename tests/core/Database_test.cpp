@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("u umlaut") << QStringLiteral("Ümit") << QStringLiteral("ümit");
         QTest::newRow("c cedilla") << QStringLiteral("Çelik") << QStringLiteral("çelik");
         QTest::newRow("typed in capitals") << QStringLiteral("élodie") << QStringLiteral("ÉLODIE");
+        QTest::newRow("ASCII only, signs beside the letters") << QStringLiteral("Van Damme @ZA`") << QStringLiteral("VAN DAMME @za`");
     }
     void caseInsensitiveForEveryLetter()
     {
