@@ -142,18 +142,20 @@ ReportQuery GetSearchSQL(const Database& db, const QString& searchText)
     tests << db.CiEquals(u"tblReservations.CancelNum"_s, bind(value));
     tests << db.CiLike(u"tblReservations.PaymentProofNumber"_s, bind(LikePattern(value)));
     tests << db.CiEquals(u"tblReservations.ResNum"_s, bind(value));
-    for (const char* field : {"tblCustomers.Nat", "tblCustomers.FirstName", "tblCustomers.LastName", "tblCustomers.Place",
-                              "tblCustomers.Street", "tblCustomers.Country", "tblCustomers.PCard"})
-        tests << db.CiLike(QString::fromLatin1(field), bind(contains));
+    // A customer's and a veterinarian's fields are searched once each, not again for each of
+    // their reservations.
+    QStringList customerTests;
+    for (const char* field : {"SC.Nat", "SC.FirstName", "SC.LastName", "SC.Place", "SC.Street", "SC.Country", "SC.PCard"})
+        customerTests << db.CiLike(QString::fromLatin1(field), bind(contains));
+    tests << u"tblReservations.CustID IN (SELECT SC.ID FROM tblCustomers SC WHERE %1)"_s.arg(customerTests.join(u" OR "_s));
     // "F" and the invoice number in eight digits.
     static const QRegularExpression invoice(u"^[Ff]([0-9]{8})$"_s);
     if (const QRegularExpressionMatch m = invoice.match(value); m.hasMatch())
         tests << u"tblReservations.FactNo = %1"_s.arg(bind(m.captured(1).toLongLong()));
-    tests << db.CiLike(u"tblVeterinarian.FirmaNaam"_s, bind(contains));
+    tests << u"tblReservations.FirmaID IN (SELECT SV.FirmaID FROM tblVeterinarian SV WHERE %1)"_s.arg(
+        db.CiLike(u"SV.FirmaNaam"_s, bind(contains)));
     tests << db.CiLike(u"tblReservations.NmPlate"_s, bind(contains));
-    q.sql = kSearchColumns
-            + u"FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID "
-              "LEFT JOIN tblVeterinarian ON tblReservations.FirmaID = tblVeterinarian.FirmaID WHERE "_s
+    q.sql = kSearchColumns + u"FROM tblReservations LEFT JOIN tblCustomers ON tblReservations.CustID = tblCustomers.ID WHERE "_s
             + tests.join(u" OR "_s) + u" "_s + kSearchOrder;
     return q;
 }
