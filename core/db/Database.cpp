@@ -865,14 +865,17 @@ void Database::PrepareAndRun(QSqlQuery& q, const QString& sql, const Params& par
                 kept->names << (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name);
         }
         if (ok) {
-            QStringList unbound = kept ? kept->names : QStringList();
+            QSet<QString> bound;
+            bound.reserve(params.size());
             for (const auto& [name, value] : params) {
                 const QString mark = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
                 q.bindValue(mark, bindable(value));
-                unbound.removeAll(mark);
+                bound.insert(mark);
             }
-            for (const QString& mark : unbound)
-                q.bindValue(mark, QVariant());
+            if (kept)
+                for (const QString& mark : kept->names)
+                    if (!bound.contains(mark))
+                        q.bindValue(mark, QVariant());
             ok = q.exec();
         }
     }
