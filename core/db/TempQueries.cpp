@@ -5,6 +5,7 @@
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
+#include "core/db/mDbUpdate.h"
 #include "core/db/modTempDB.h"
 
 #include <QCryptographicHash>
@@ -430,16 +431,14 @@ void checkOnce(Database& db, const char* row, const QStringList& texts)
 {
     const QString id = QString::fromLatin1(row);
     const QString print = fingerprint(db, texts);
-    const Params key{{QStringLiteral(":pID"), id}, {QStringLiteral(":pState"), print}};
-    if (db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"), {key.first()}).toString() == print)
+    if (db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"), {{QStringLiteral(":pID"), id}}).toString() == print)
         return;
     for (const QString& text : texts)
         EnsureWorkTablesOf(db, text);
     prepareAll(db, texts);
     try {
         TransGuard tx(db, true);
-        if (db.Execute(QStringLiteral("UPDATE dbUpdate SET state = :pState WHERE id = :pID"), key) == 0)
-            db.Execute(QStringLiteral("INSERT INTO dbUpdate (id, state) VALUES (:pID, :pState)"), key);
+        mDbUpdate::SetUpdateState(db, id, print);
         tx.Commit();
     } catch (const DbError& e) {
         // Not noted: the next start checks them again.

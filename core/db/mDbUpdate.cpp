@@ -249,11 +249,13 @@ bool CreateDbUpdateTable(Database& db)
     }
 }
 
-void SetUpdateDone(Database& db, const QString& id)
+void SetUpdateDone(Database& db, const QString& id) { SetUpdateState(db, id, QStringLiteral("ok")); }
+
+void SetUpdateState(Database& db, const QString& id, const QString& state)
 {
-    const Params p = {{QStringLiteral(":pID"), id}};
-    if (db.Execute(QStringLiteral("UPDATE dbUpdate SET state = 'ok' WHERE id = :pID"), p) == 0)
-        db.Execute(QStringLiteral("INSERT INTO dbUpdate (id, state) VALUES (:pID, 'ok')"), p);
+    const Params p = {{QStringLiteral(":pID"), id}, {QStringLiteral(":pState"), state}};
+    if (db.Execute(QStringLiteral("UPDATE dbUpdate SET state = :pState WHERE id = :pID"), p) == 0)
+        db.Execute(QStringLiteral("INSERT INTO dbUpdate (id, state) VALUES (:pID, :pState)"), p);
 }
 
 bool IsUpdateDone(const QString& id)

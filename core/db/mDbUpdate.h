@@ -78,6 +78,8 @@ bool TableExists(Database& db, const QString& name);
 bool CreateDbUpdateTable(Database& db);
 // Records update id as done ("ok").
 void SetUpdateDone(Database& db, const QString& id);
+// Records state for id in dbUpdate (the list read at start stays as it was).
+void SetUpdateState(Database& db, const QString& id, const QString& state);
 // Adds a parameter row when the name has none; an existing value is never changed.
 void AddGlobalParam(const QString& name, const QString& value, const QString& description);
 // Adds a word for every language (skipping codes that exist); shows a message box when it fails.
