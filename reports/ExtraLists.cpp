@@ -341,7 +341,8 @@ void FillExtrasOfDay(Database& db, const QDate& day)
 {
     const QString reminder = u"(COALESCE(tblHires.Props, 0) / "_s + QString::number(HireProps::Reminder) + u") % 2 = 1"_s;
     const QString daily = u"(COALESCE(tblHires.Props, 0) / "_s + QString::number(HireProps::Daily) + u") % 2"_s;
-    TransGuard guard(db, true);
+    // The work table is the desk's own: filled in a read transaction, it waits for no other desk.
+    TransGuard guard(db);
     modTempDB::EmptyWorkTable(db, u"tblExtras"_s);
     // A single extra on its own day; an extra of every day of a stay on each of its days, once.
     db.Execute(u"INSERT INTO tblExtras (ID, ResNum, Kooi, Art, TimeTotal, Price, [Desc]) "

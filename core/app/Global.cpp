@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
+#include "core/app/MessageInWrite.h"
 #include "core/app/MessageService.h"
 #include "core/app/UiHooks.h"
 
@@ -55,8 +56,14 @@ int HandleError(int number, const QString& description, const QString& source, c
             const QString report = QStringLiteral("%1: \r\n%2\r\nmodule: %3\r\nsource: %4\r\ntime: %5")
                                        .arg(number)
                                        .arg(description, procedure, source, BeLocale::GeneralDate(Clock::Now()));
-            if (UiHooks::Get().errorReport)
+            if (UiHooks::Get().errorReport) {
+                // The error window waits for the user's choice: never while the desk writes.
+                Msg::Request shown;
+                shown.text = report;
+                shown.title = procedure;
+                Msg::CheckNotWriting(shown);
                 UiHooks::Get().errorReport(report);
+            }
         }
         answer = (gErrorChoice >= AnswerAbort && gErrorChoice <= AnswerIgnore) ? gErrorChoice : AnswerNone;
     }

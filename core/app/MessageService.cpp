@@ -1,4 +1,9 @@
 #include "core/app/MessageService.h"
+#include "core/app/MessageInWrite.h"
+
+#include "core/app/Global.h"
+#include "core/app/Globals.h"
+#include "core/db/Database.h"
 
 namespace {
 Msg::Handler& handler()
@@ -17,7 +22,20 @@ QList<Msg::Request>& history()
     return h;
 }
 
-Msg::Answer run(const Msg::Request& r)
+QList<Msg::Request>& kept()
+{
+    static QList<Msg::Request> k;
+    return k;
+}
+std::function<void(const Msg::Request&)>& writeFault()
+{
+    static std::function<void(const Msg::Request&)> f;
+    return f;
+}
+
+bool deskWriting() { return gDB && gDB->HoldsWriteLock(); }
+
+Msg::Answer show(const Msg::Request& r)
 {
     history().append(r);
     if (handler())
@@ -33,6 +51,19 @@ Msg::Answer run(const Msg::Request& r)
     if (r.kind == Msg::Request::Input)
         a.text = r.defaultText;
     return a;
+}
+
+// A notice asked while the desk writes is kept for ShowKept (see MessageInWrite.h).
+Msg::Answer run(const Msg::Request& r)
+{
+    if (deskWriting()) {
+        if (r.kind == Msg::Request::Box && (r.buttons == Msg::Ok || r.buttons == Msg::NoButton)) {
+            kept().append(r);
+            return {};
+        }
+        Msg::CheckNotWriting(r);
+    }
+    return show(r);
 }
 }  // namespace
 
@@ -79,6 +110,26 @@ std::optional<QString> Input(const QString& prompt, const QString& title, const 
         return std::nullopt;
     return a.text;
 }
+
+void ShowKept()
+{
+    while (!kept().isEmpty() && !deskWriting())
+        show(kept().takeFirst());
+}
+
+void CheckNotWriting(const Request& what)
+{
+    if (!deskWriting())
+        return;
+    if (writeFault()) {
+        writeFault()(what);
+        return;
+    }
+    Global::HandleError(DbErr::Generic, QStringLiteral("Een venster wachtte op de gebruiker terwijl de databank beschreven werd: ") + what.text,
+                        QStringLiteral("Msg"), what.title, QString(), Global::ModeLog);
+}
+
+void SetWriteFaultHandler(std::function<void(const Request&)> handler) { writeFault() = std::move(handler); }
 
 void SetHandler(Handler h) { handler() = std::move(h); }
 void SetPresenter(Handler p) { presenter() = std::move(p); }

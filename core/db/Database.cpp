@@ -3,6 +3,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageInWrite.h"
 #include "core/app/MessageService.h"
 #include "core/db/Schema.h"
 
@@ -269,6 +270,13 @@ bool writesSharedRows(const QString& sql)
         return false;
     const SchemaTable* t = Schema::Find(m.captured(1));
     return t && !t->temporary;
+}
+
+// Where the main connection was writing and no longer is, the messages kept meanwhile are shown.
+void writeMayHaveEnded(const Database& db, bool wasWriting)
+{
+    if (wasWriting && !db.HoldsWriteLock() && gDB == &db)
+        Msg::ShowKept();
 }
 
 void releaseStatementSavepoint(const Database& db)
@@ -675,8 +683,10 @@ void Database::Close()
                     CommitTrans();
                 } catch (const DbError& e) {
                     Global::LogDbError(e, QStringLiteral("Database: Close"));
+                    const bool wasWriting = HoldsWriteLock();
                     m_transLevel = 0;
                     m_writeLockLevel = 0;
+                    writeMayHaveEnded(*this, wasWriting);
                 }
             }
             m_undo.clear();
@@ -1156,7 +1166,8 @@ void Database::BeginTrans(bool write)
         return 0;
     });
     ++m_transLevel;
-    if (!lockSql.isEmpty())
+    // The file's write lock comes with BEGIN IMMEDIATE, or with a write level's first write.
+    if (!lockSql.isEmpty() || (write && m_writeLockLevel == 0 && m_dialect->WriteLockSql().isEmpty()))
         m_writeLockLevel = m_transLevel;
     if (gDB == this)
         gTransLevel = m_transLevel;
@@ -1167,8 +1178,11 @@ void Database::HoldWriteLock()
     if (m_transLevel == 0 || m_writeLockLevel > 0)
         return;
     const QString lockSql = m_dialect->WriteLockSql();
-    if (lockSql.isEmpty())
+    if (lockSql.isEmpty()) {
+        // The file's lock comes with the transaction's first write: from here on it writes.
+        m_writeLockLevel = m_transLevel;
         return;
+    }
     Recordset rs = Open(lockSql);
     if (!m_dialect->CommitOutcomeSql().isEmpty() && !rs.IsEOF())
         m_txid = rs.Value(1).toLongLong();
@@ -1214,11 +1228,13 @@ void Database::CommitTrans()
         for (auto& [at, undo] : m_undo)
             at = std::min(at, level - 1);
     }
+    const bool wasWriting = HoldsWriteLock();
     --m_transLevel;
     // A savepoint released hands its locks to the level around it.
     m_writeLockLevel = std::min(m_writeLockLevel, m_transLevel);
     if (gDB == this)
         gTransLevel = m_transLevel;
+    writeMayHaveEnded(*this, wasWriting);
 }
 
 void Database::CommitAnswerLost(const QString& sql)
@@ -1233,10 +1249,12 @@ void Database::CommitAnswerLost(const QString& sql)
     }
     // The transaction ended on the server either way: committed, or rolled back with the connection.
     const qint64 txid = std::exchange(m_txid, 0);
+    const bool wasWriting = HoldsWriteLock();
     m_transLevel = 0;
     m_writeLockLevel = 0;
     if (gDB == this)
         gTransLevel = 0;
+    writeMayHaveEnded(*this, wasWriting);
     QString outcome;
     try {
         EnsureConnected(sql);
@@ -1286,12 +1304,14 @@ void Database::Rollback()
     if (m_transLevel == 0)
         m_txid = 0;
     // Rolled back, the level gives up the locks it took.
+    const bool wasWriting = HoldsWriteLock();
     if (m_writeLockLevel >= level)
         m_writeLockLevel = 0;
     if (gDB == this)
         gTransLevel = m_transLevel;
     // The window takes back what the level showed as stored.
     UndoFrom(level);
+    writeMayHaveEnded(*this, wasWriting);
 }
 
 QString Database::CiLike(const QString& expr, const QString& param) const { return m_dialect->CiLike(expr, param); }

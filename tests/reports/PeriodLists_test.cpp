@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -357,6 +358,25 @@ private slots:
         QCOMPARE(five, QStringList({u"R77|Borstelen|1"_s, u"R77|Medicijn|2"_s}));
         QCOMPARE(extras(5).size(), 2);  // the table is emptied first
         QCOMPARE(extras(6), QStringList());
+
+        // The list is the desk's own: it fills while another desk writes, without a wait.
+        std::unique_ptr<Database> other = env.OpenAnother();
+        other->BeginTrans(true);
+        int waits = 0;
+        Database::SetLockHandler([&waits](const DbError&, int) {
+            ++waits;
+            return false;
+        });
+        QStringList whileWriting;
+        try {
+            whileWriting = extras(5);
+        } catch (const DbError& e) {
+            whileWriting << e.description;
+        }
+        Database::SetLockHandler({});
+        other->Rollback();
+        QCOMPARE(waits, 0);
+        QCOMPARE(whileWriting.size(), 2);
     }
 
     // The booking methods offered: no channel bookings, the word WEB alone is one; a method with

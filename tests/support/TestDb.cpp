@@ -6,6 +6,7 @@
 #include "core/app/DesktopOpen.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageInWrite.h"
 #include "core/app/MessageService.h"
 #include "core/app/PasswordTries.h"
 #include "core/db/Schema.h"
@@ -14,6 +15,7 @@
 #include "core/db/mDbUpdate.h"
 
 #include <QDir>
+#include <QWidget>
 #include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
@@ -26,6 +28,27 @@ bool WantsPostgres() { return qEnvironmentVariable("TAVO_TEST_ENGINE").compare(Q
 
 bool ServerConfigured() { return !qEnvironmentVariable("TAVO_PGHOST").isEmpty(); }
 
+namespace {
+// A modal window shown while the desk writes is told to the write fault handler, as a box is.
+class ModalInWriteWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal()) {
+                Msg::Request r;
+                r.text = QStringLiteral("a modal window");
+                r.title = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+                Msg::CheckNotWriting(r);
+            }
+        }
+        return false;
+    }
+};
+}
+
 void IsolateSettings()
 {
     static QTemporaryDir folder;  // lives as long as the test process
@@ -35,6 +58,12 @@ void IsolateSettings()
     done = true;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    // A window that waits for the user while the desk writes fails the test that opened it.
+    Msg::SetWriteFaultHandler([](const Msg::Request& r) {
+        QTest::qFail(qPrintable(QStringLiteral("a window waits for the user inside a write: %1 (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
+    });
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(new ModalInWriteWatch(QCoreApplication::instance()));
 }
 
 namespace {
