@@ -79,6 +79,7 @@ StayNow stayNow(Database& db, qint64 rentId)
     return s;
 }
 const QString kStayGone = u"Deze kooi werd intussen op een andere werkpost gewist; er werd niets gewijzigd."_s;
+const QString kStayMoved = u"Deze kooi werd intussen op een andere werkpost naar een andere reservatie verplaatst; er werd niets gewijzigd."_s;
 const QString kNotCheckedIn = u"De reservatie is intussen op een andere werkpost niet meer ingecheckt; er werd niets gewijzigd."_s;
 }
 
@@ -89,7 +90,7 @@ QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 sh
     if (!s.found)
         return kStayGone;
     if (shownResId != 0 && s.resId != shownResId)
-        return u"Deze kooi werd intussen op een andere werkpost naar een andere reservatie verplaatst; er werd niets gewijzigd."_s;
+        return kStayMoved;
     // A stay extended or moved meanwhile does not leave today.
     if (!leavesBy(s.to, now.date()))
         return u"Deze kooi vertrekt intussen pas op %1 (gewijzigd op een andere werkpost); er werd niets gewijzigd."_s.arg(
@@ -108,12 +109,14 @@ QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 sh
     return {};
 }
 
-QString UndoCheckout(Database& db, qint64 rentId)
+QString UndoCheckout(Database& db, qint64 rentId, qint64 shownResId)
 {
     TransGuard guard(db, true);
     const StayNow s = stayNow(db, rentId);
     if (!s.found)
         return kStayGone;
+    if (shownResId != 0 && s.resId != shownResId)
+        return kStayMoved;
     if (!s.out)
         return u"Het uitchecken van deze kooi werd intussen op een andere werkpost al ongedaan gemaakt; er werd niets gewijzigd."_s;
     if (!s.checkedIn)

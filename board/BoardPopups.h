@@ -30,7 +30,7 @@ CheckoutOffer CheckoutFor(Database& db, const CCell& record, const QDate& today)
 // and the answer says why in Dutch; "" when written. Throws DbError.
 // The stay must still be reservation shownResId's (0: not compared) and, as stored, leave by today.
 QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 shownResId = 0);
-QString UndoCheckout(Database& db, qint64 rentId);
+QString UndoCheckout(Database& db, qint64 rentId, qint64 shownResId = 0);
 
 // How reservation cellResId stands to the reservation open in the editor (openResId): 0 when the
 // open one no longer exists, -1 when both are in one link group, else 1. Throws DbError.

@@ -9,6 +9,8 @@
 #include "core/util/modMathCrypto.h"
 #include "masterdata/modHotelChangedDays.h"
 #include "relations/Customers.h"
+#include "relations/Pickers.h"
+#include "core/db/AsShown.h"
 #include "stays/CageFree.h"
 #include "stays/ReservationCodes.h"
 #include "stays/StayServices.h"
@@ -309,11 +311,22 @@ QMap<qint64, QString> CageTypes(Database& db, const clsReservation& b, qint64 up
     return types;
 }
 
+namespace {
+// The customer's fields the question's "Yes" overwrites.
+QStringList overwritten()
+{
+    return {QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("Street"), QStringLiteral("Place"), QStringLiteral("EMail"),
+            QStringLiteral("Telephone"), QStringLiteral("Fax"), QStringLiteral("AdresCode10"), QStringLiteral("AdresCountry")};
+}
+}
+
 Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
 {
     Reconciled out;
     // The customer is compared and completed as stored: no other desk changes it in between.
     TransGuard trans(db, true);
+    if (out.refused = Pickers::CheckCustomer(db, custId); !out.refused.isEmpty())
+        return out;
     Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), custId}});
     if (rs.IsEOF())
         return out;
@@ -345,6 +358,8 @@ Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
     for (const Compared& c : compared)
         if (rs.Text(field(c.index)).compare(g.value(c.index), Qt::CaseInsensitive) != 0)
             out.differences << s(c.label) + rs.Text(s(c.shown));
+    if (!out.differences.isEmpty())
+        out.read = RowMerge::ReadOf(rs, overwritten());
     for (int index : {9, 10, 19}) {
         if (g.value(index).isEmpty())
             g[index] = rs.Text(field(index));
@@ -357,12 +372,22 @@ Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
     return out;
 }
 
-void OverwriteCustomer(Database& db, qint64 custId, const Guest& g)
+QString OverwriteCustomer(Database& db, qint64 custId, const Guest& g, const QVariantMap& read)
 {
-    Params values{{QStringLiteral("FirstName"), g.value(1)}, {QStringLiteral("LastName"), g.value(0)},    {QStringLiteral("Street"), g.value(7)},
-                  {QStringLiteral("Place"), g.value(5)},     {QStringLiteral("EMail"), g.value(9)},       {QStringLiteral("Telephone"), g.value(10)},
-                  {QStringLiteral("Fax"), g.value(19)},      {QStringLiteral("AdresCode10"), g.value(12)}, {QStringLiteral("AdresCountry"), g.value(13)}};
+    const QStringList fields = overwritten();
+    const QList<int> from{1, 0, 7, 5, 9, 10, 19, 12, 13};
+    Params values;
+    for (int i = 0; i < fields.size(); ++i)
+        values.append({fields[i], g.value(from[i])});
+    TransGuard trans(db, true);
+    if (!read.isEmpty())
+        if (const QString refused = AsShown::Check(db, {{QStringLiteral("tblCustomers"), custId, QStringLiteral("de gekozen klant"), {}, read}},
+                                                   QStringLiteral("De klant werd niet aangepast."));
+            !refused.isEmpty())
+            return refused;
     db.Update(QStringLiteral("tblCustomers"), QStringLiteral("ID"), custId, values);
+    trans.Commit();
+    return {};
 }
 
 QString DifferencesQuestion(const QStringList& differences)

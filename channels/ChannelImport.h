@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class Database;
@@ -88,10 +89,15 @@ QMap<qint64, QString> CageTypes(Database& db, const clsReservation& booking, qin
 struct Reconciled {
     bool created = false;
     QStringList differences;
+    QString refused;  // the customer chosen was deleted meanwhile: nothing compared, this says so
+    QVariantMap read;  // the customer's fields the question was made from, as stored then
 };
 Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& guest);
-// The question's "Yes": the customer takes the guest's name, address and contact data. Throws DbError.
-void OverwriteCustomer(Database& db, qint64 custId, const Guest& guest);
+// The question's "Yes": the customer takes the guest's name, address and contact data, while it
+// stands as the question showed it (read, from ReconcileCustomer; empty: as stored). One another
+// desk changed or deleted while the question was open is not overwritten: the answer says what
+// changed ("" when written). Throws DbError.
+QString OverwriteCustomer(Database& db, qint64 custId, const Guest& guest, const QVariantMap& read = {});
 // The question text for the differences.
 QString DifferencesQuestion(const QStringList& differences);
 

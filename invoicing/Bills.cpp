@@ -11,6 +11,7 @@
 #include "invoicing/BillRows.h"
 #include "invoicing/InvoiceAddresses.h"
 #include "invoicing/Vouchers.h"
+#include "relations/Pickers.h"
 #include "stays/BookingWrite.h"
 #include "stays/modCampDeleteReservation.h"
 #include "stays/modCampLines.h"
@@ -93,10 +94,15 @@ Bill Read(Database& db, qint64 invoiceId)
     return b;
 }
 
-qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today)
+qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today, QString* refused)
 {
     TransGuard trans(db, true);
     WriteRight::Require(db, {right});
+    if (QString gone = Pickers::CheckAddress(db, factId); !gone.isEmpty()) {
+        if (refused)
+            *refused = gone;
+        return 0;
+    }
     const qint64 id = db.Insert(u"tblInvoices"_s, {{u"InvoiceNbr"_s, invoiceNbr}, {u"IFactID"_s, factId}, {u"IDate"_s, day(today)}});
     trans.Commit();
     return id;
@@ -111,6 +117,9 @@ FieldsSave SetAddress(Database& db, const char* right, qint64 invoiceId, qint64 
     if (stored.Find(invoiceId) && !stored.Row().IsNull(u"AccountTimeStamp"_s))
         return out;
     WriteRight::Require(db, {right});
+    if (stored.Find(invoiceId))
+        if (out.message = Pickers::CheckAddress(db, factId); !out.message.isEmpty())
+            return out;
     const RowMerge::Outcome o = RowMerge::Update(db, stored, invoiceId, {{u"IFactID"_s, factId}}, read);
     trans.Commit();
     out.gone = o.gone;

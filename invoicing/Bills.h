@@ -40,8 +40,9 @@ struct Bill {
     QVariantMap read;       // IFactID, Desc and lang as read, to compare with when they are saved
 };
 Bill Read(Database& db, qint64 invoiceId);
-// Makes the row of a new bill once its first address is chosen; answers the InvoiceID.
-qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today);
+// Makes the row of a new bill once its first address is chosen; answers the InvoiceID. An address
+// another desk deleted from the book meanwhile makes no bill: 0, refused then saying why.
+qint64 Create(Database& db, const char* right, qint64 invoiceNbr, qint64 factId, const QDate& today, QString* refused = nullptr);
 
 // What a save of the bill's own fields did. Each field is compared, inside the save's
 // transaction, with the value the window read (Bill::read) and the value stored now: a field
@@ -54,7 +55,8 @@ struct FieldsSave {
     QString message;
     QVariantMap read;  // what the window compares with from now on: each field saved as stored now
 };
-// Another address chosen for a stored bill; a bill the accounting export took keeps its own.
+// Another address chosen for a stored bill; a bill the accounting export took keeps its own. An
+// address another desk deleted from the book meanwhile is not linked (message says so).
 FieldsSave SetAddress(Database& db, const char* right, qint64 invoiceId, qint64 factId, const QVariantMap& read);
 // The bill went to the accounting package; a bill without a row is not exported.
 bool IsExported(Database& db, qint64 invoiceId);

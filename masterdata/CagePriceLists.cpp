@@ -269,7 +269,7 @@ QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QSt
     return {};
 }
 
-QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read)
+QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read, ListHead* stored)
 {
     TransGuard trans(db, true);
     WriteRight::Require(db, {RightCode::PRICES});
@@ -278,8 +278,11 @@ QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& r
         if (!now)
             return {};
         // A list another desk changed since the window read it goes only once its user was told.
-        if (QStringList changes = differences(*read, *now); !changes.isEmpty())
+        if (QStringList changes = differences(*read, *now); !changes.isEmpty()) {
+            if (stored)
+                *stored = *now;
             return changes;
+        }
     }
     for (const QString& table : {QStringLiteral("tblTypePrice"), QStringLiteral("tblGaragePrice"), QStringLiteral("tblRoomWeekDays")})
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = :pID").arg(table), {{QStringLiteral(":pID"), listId}});

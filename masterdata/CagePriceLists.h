@@ -98,9 +98,10 @@ QString ChangeDate(Database& db, qint64 listId, const QDate& dateFrom, const QSt
                    bool* changedElsewhere = nullptr);
 // Deletes a list and its cells in both cell tables, all or nothing. With read (the list as the
 // window read it) a list whose own row another desk changed meanwhile is kept: the answer names
-// what is stored now, one line each, for the question the caller asks before it deletes without
-// read. Empty when deleted (or gone already). Throws DbError.
-QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read = std::nullopt);
+// what is stored now, one line each, and stored (when given) the list as stored now, for the
+// question the caller asks; after "Ja" it deletes with that as read, so a list changed again
+// while the question was open is kept once more. Empty when deleted (or gone already). Throws DbError.
+QStringList Delete(Database& db, qint64 listId, const std::optional<ListHead>& read = std::nullopt, ListHead* stored = nullptr);
 // Writes a list's base price, weekday split and discount. Throws DbError.
 void SaveSettings(Database& db, qint64 listId, const Settings& settings);
 // Writes one cell: an empty text deletes it, an amount updates or adds it; false (nothing

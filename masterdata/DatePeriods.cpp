@@ -186,13 +186,13 @@ QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate&
     return {};
 }
 
-RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& was)
+RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& was, const QList<RowMerge::Conflict>& shown)
 {
     TransGuard guard(db, true);
     WriteRight::Require(db, {RightCode::PERIODS});
     RowMerge::Stored stored(db, tableOf(kind), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), rowId}});
     const Stored old = read(db, kind, rowId);
-    const RowMerge::Outcome o = RowMerge::Delete(db, stored, rowId, readOf(kind, was));
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, rowId, RowMerge::ReadAsShown(readOf(kind, was), shown));
     guard.Commit();
     if (!o.gone && o.conflicts.isEmpty() && old.from.isValid() && old.to.isValid() && old.from <= old.to)
         mark(db, kind, old.cageId, old.from, old.to);

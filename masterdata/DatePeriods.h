@@ -43,9 +43,10 @@ QString ReversedMessage();
 // repeated. Throws DbError when the store fails.
 QString Store(Database& db, Kind kind, qint64 rowId, qint64 cageId, const QDate& from, const QDate& to, const Row& read = {});
 // Deletes a row while it is stored as read and marks its days; gone when it was already gone,
-// conflicts naming what another desk changed meanwhile (then it stays). Throws DbError when the
+// conflicts naming what another desk changed meanwhile (then it stays). After a question about
+// those, shown holds what it showed: the row goes only while stored so. Throws DbError when the
 // delete fails.
-RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& read);
+RowMerge::Outcome Delete(Database& db, Kind kind, qint64 rowId, const Row& read, const QList<RowMerge::Conflict>& shown = {});
 // The row as stored now (id 0 when gone). Throws DbError.
 Row Find(Database& db, Kind kind, qint64 rowId);
 // The caption of a period's field in messages ("Van", "Tot", "Kamer").

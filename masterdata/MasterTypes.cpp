@@ -69,6 +69,17 @@ void DetachCages(Database& db, qint64 typeId)
     trans.Commit();
 }
 
+QString DetachCagesAsShown(Database& db, qint64 typeId, const QString& shown)
+{
+    TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::PRICES});
+    if (QString now = CageTypeDeleteWarnings(db, typeId); now != shown)
+        return now;
+    detachCages(db, typeId);
+    trans.Commit();
+    return {};
+}
+
 void CageTypesClosed(Database& db)
 {
     {

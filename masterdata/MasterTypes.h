@@ -26,6 +26,10 @@ QString CageTypeDeleteWarnings(Database& db, qint64 typeId);
 QString CageTypeDeleteQuestion(const QString& typeName, const QString& warnings);
 // Leaves the type's cages without a type, at once. Throws DbError.
 void DetachCages(Database& db, qint64 typeId);
+// The same after the question with the warnings shown (empty: none shown): when the type's
+// warnings read inside the write are others, nothing is detached and they are answered, for the
+// question to be asked (again); "" when detached.
+QString DetachCagesAsShown(Database& db, qint64 typeId, const QString& shown);
 // On closing: types without a name go (their cages left without a type), the others are offered
 // to the dictionary. Throws DbError.
 void CageTypesClosed(Database& db);

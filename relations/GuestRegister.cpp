@@ -232,11 +232,11 @@ Saved Save(Database& db, Entry& e, const Entry& read)
     return s;
 }
 
-RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read)
+RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read, const QList<RowMerge::Conflict>& shown)
 {
     TransGuard guard(db, true);
     RowMerge::Stored person(db, u"tblPolice"_s, u"PoliceID = :pID"_s, {{u":pID"_s, policeId}}, u"PoliceID"_s);
-    const RowMerge::Outcome o = RowMerge::Delete(db, person, policeId, toMap(personFields(read)));
+    const RowMerge::Outcome o = RowMerge::Delete(db, person, policeId, RowMerge::ReadAsShown(toMap(personFields(read)), shown));
     if (o.conflicts.isEmpty())
         db.Execute(u"DELETE FROM tblPoliceChildern WHERE PoliceID = :pID"_s, {{u":pID"_s, policeId}});
     guard.Commit();

@@ -69,8 +69,9 @@ struct Saved {
 Saved Save(Database& db, Entry& e, const Entry& read = {});
 // Deletes the person with its children, in one write transaction, while the person is stored as
 // read; a person another desk changed meanwhile stays (the conflicts name what changed), one gone
-// already is reported gone. Throws DbError.
-RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read);
+// already is reported gone. After a question about those, shown holds what it showed: the person
+// goes only while stored so. Throws DbError.
+RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read, const QList<RowMerge::Conflict>& shown = {});
 // "de persoon JANSSENS ANNA": the person as the messages name it.
 QString Named(const Entry& e);
 // The caption of a person's field in messages.

@@ -1,5 +1,9 @@
 #include "relations/Pickers.h"
 
+#include "core/db/AsShown.h"
+
+using namespace Qt::StringLiterals;
+
 namespace Pickers {
 namespace {
 struct Choosers {
@@ -40,5 +44,25 @@ namespace Pickers {
 std::optional<qint64> ChooseAnimal(qint64 ownerId, const QList<qint64>& excluded)
 {
     return choosers().animal ? choosers().animal(ownerId, excluded) : std::nullopt;
+}
+
+QString CheckAddress(Database& db, qint64 factId)
+{
+    return AsShown::CheckPicked(db, u"tblFacturatie"_s, u"FactID"_s, factId, u"het gekozen facturatieadres"_s);
+}
+
+QString CheckCustomer(Database& db, qint64 custId) { return AsShown::CheckPicked(db, u"tblCustomers"_s, u"ID"_s, custId, u"de gekozen klant"_s); }
+
+QString CheckVeterinarian(Database& db, qint64 firmaId)
+{
+    return AsShown::CheckPicked(db, u"tblVeterinarian"_s, u"FirmaID"_s, firmaId, u"de gekozen dierenarts"_s);
+}
+
+QString CheckAnimal(Database& db, qint64 animalId, qint64 ownerId)
+{
+    QList<AsShown::Place> owner;
+    if (ownerId != 0)
+        owner.append({u"OwnerID"_s, ownerId, u"hoort nu bij een andere klant"_s});
+    return AsShown::CheckPicked(db, u"tblAnimals"_s, u"AnimalID"_s, animalId, u"het gekozen dier"_s, owner);
 }
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+class Database;
+
 // Choosing a customer, a travel agency or a veterinarian from their registers, for the windows
 // of higher folders (the reservation editor, the main window, the channel import). The registers'
 // windows plug themselves in at start-up; until then nothing is offered (nullopt).
@@ -39,4 +41,14 @@ std::optional<qint64> ChooseCustomer(const QString& lastName, qint64 custId);
 std::optional<Agency> ChooseAgency(const QString& search);
 std::optional<Veterinarian> ChooseVeterinarian(const QString& search);
 std::optional<qint64> ChooseAnimal(qint64 ownerId, const QList<qint64>& excluded);
+
+// What a register handed back is linked inside the caller's write only while it still stands as
+// the register showed it: an address, a customer, a veterinarian another desk deleted meanwhile,
+// an animal deleted or given to another owner, is not linked. Each answers the refusal to tell
+// after the rollback ("" when it stands, held until the write ends). Throw DbError.
+QString CheckAddress(Database& db, qint64 factId);
+QString CheckCustomer(Database& db, qint64 custId);
+QString CheckVeterinarian(Database& db, qint64 firmaId);
+// ownerId: the owner whose animals the search showed (0: every owner's).
+QString CheckAnimal(Database& db, qint64 animalId, qint64 ownerId);
 }

@@ -26,12 +26,24 @@ void setGroup(Database& db, qint64 resId, qint64 group)
     db.Execute(u"UPDATE tblReservations SET ConnectID = :pGroup WHERE ID = :pID"_s, {{u":pGroup"_s, group}, {u":pID"_s, resId}});
 }
 
+// Unlinks every member of the group and deletes its number.
+void dissolve(Database& db, qint64 group)
+{
+    if (group == 0)
+        return;
+    BookingWrite guard(db);
+    const Params p{{u":pGroup"_s, group}};
+    db.Execute(u"UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID = :pGroup"_s, p);
+    db.Execute(u"DELETE FROM tblConnectIDs WHERE ConnectID = :pGroup"_s, p);
+    guard.Commit();
+}
+
 // Dissolves the group when one member is left; answers whether it did.
 bool dissolveWhenAlone(Database& db, qint64 group)
 {
     if (group == 0 || members(db, group) != 1)
         return false;
-    Dissolve(db, group);
+    dissolve(db, group);
     return true;
 }
 
@@ -133,20 +145,9 @@ void LeaveGroup(Database& db, qint64 resId)
     dissolveWhenAlone(db, group);
 }
 
-QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group)
-{
-    BookingWrite guard(db);
-    // Both stand where the window saw them, or nothing is linked: another desk's link stays.
-    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, openGroup, true), inGroup(db, otherId, otherGroup)},
-                                               u"Er werd niets gekoppeld."_s);
-        !refused.isEmpty())
-        return refused;
-    *group = Link(db, openResId, otherId, otherGroup != 0);
-    guard.Commit();
-    return {};
-}
-
-qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
+namespace {
+// The writes of the page's commands, each run by its command once the rows stand as shown.
+qint64 linkTo(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
 {
     BookingWrite guard(db);
     if (leaveOld)
@@ -158,20 +159,7 @@ qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld)
     return group;
 }
 
-QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group)
-{
-    BookingWrite guard(db);
-    // Only a reservation still in the group the window showed leaves it.
-    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, shownGroup, true), inGroup(db, resId, shownGroup)},
-                                               u"Er werd niets ontkoppeld."_s);
-        !refused.isEmpty())
-        return refused;
-    *group = Unlink(db, openResId, resId);
-    guard.Commit();
-    return {};
-}
-
-qint64 Unlink(Database& db, qint64 openResId, qint64 resId)
+qint64 unlinkFrom(Database& db, qint64 openResId, qint64 resId)
 {
     BookingWrite guard(db);
     setGroup(db, resId, 0);
@@ -181,6 +169,46 @@ qint64 Unlink(Database& db, qint64 openResId, qint64 resId)
     guard.Commit();
     return group;
 }
+
+qint64 linkAll(Database& db, qint64 openResId, const QList<qint64>& others)
+{
+    BookingWrite guard(db);
+    const qint64 group = groupOfOpen(db, openResId);
+    for (const qint64 id : others)
+        setGroup(db, id, group);
+    guard.Commit();
+    return group;
+}
+
+}
+
+QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group)
+{
+    BookingWrite guard(db);
+    // Both stand where the window saw them, or nothing is linked: another desk's link stays.
+    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, openGroup, true), inGroup(db, otherId, otherGroup)},
+                                               u"Er werd niets gekoppeld."_s);
+        !refused.isEmpty())
+        return refused;
+    *group = linkTo(db, openResId, otherId, otherGroup != 0);
+    guard.Commit();
+    return {};
+}
+
+
+QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group)
+{
+    BookingWrite guard(db);
+    // Only a reservation still in the group the window showed leaves it.
+    if (const QString refused = AsShown::Check(db, {inGroup(db, openResId, shownGroup, true), inGroup(db, resId, shownGroup)},
+                                               u"Er werd niets ontkoppeld."_s);
+        !refused.isEmpty())
+        return refused;
+    *group = unlinkFrom(db, openResId, resId);
+    guard.Commit();
+    return {};
+}
+
 
 QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDate& from, const QDate& to)
 {
@@ -212,7 +240,7 @@ QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qi
         rows.append({u"tblReservations"_s, id, resName(db, id)});
     if (const QString refused = AsShown::Check(db, rows, u"Er werd niets gekoppeld."_s); !refused.isEmpty())
         return refused;
-    *group = LinkAll(db, openResId, others);
+    *group = linkAll(db, openResId, others);
     guard.Commit();
     return {};
 }
@@ -222,7 +250,7 @@ QString DissolveShown(Database& db, qint64 openResId, qint64 shownGroup, const Q
     BookingWrite guard(db);
     if (const QStringList changes = groupChanges(db, openResId, shownGroup, shownMembers); !changes.isEmpty())
         return AsShown::Refusal(changes, u"Er werd niets ontkoppeld."_s);
-    Dissolve(db, shownGroup);
+    dissolve(db, shownGroup);
     guard.Commit();
     return {};
 }
@@ -238,15 +266,6 @@ QList<qint64> Members(Database& db, qint64 group)
     return out;
 }
 
-qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others)
-{
-    BookingWrite guard(db);
-    const qint64 group = groupOfOpen(db, openResId);
-    for (const qint64 id : others)
-        setGroup(db, id, group);
-    guard.Commit();
-    return group;
-}
 
 void Merge(Database& db, qint64 openResId)
 {
@@ -254,16 +273,6 @@ void Merge(Database& db, qint64 openResId)
     Merge(db, openResId, group, Members(db, group));
 }
 
-void Dissolve(Database& db, qint64 group)
-{
-    if (group == 0)
-        return;
-    BookingWrite guard(db);
-    const Params p{{u":pGroup"_s, group}};
-    db.Execute(u"UPDATE tblReservations SET ConnectID = 0 WHERE ConnectID = :pGroup"_s, p);
-    db.Execute(u"DELETE FROM tblConnectIDs WHERE ConnectID = :pGroup"_s, p);
-    guard.Commit();
-}
 
 QString Merge(Database& db, qint64 openResId, qint64 shownGroup, const QList<qint64>& shownMembers)
 {

@@ -33,6 +33,9 @@ void LeaveGroup(Database& db, qint64 resId);
 // The commands of the page check inside their write that the reservations stand in the groups the
 // window showed them in (0: in none); otherwise they write nothing and answer what another desk
 // changed ("" when done). group receives the open reservation's group afterwards.
+// Link takes the other reservation out of its own group first (the caller asked) and makes a
+// group when the open one has none; Unlink dissolves a group left with one member; LinkAll links
+// the reservations given, whatever group they were in.
 QString Link(Database& db, qint64 openResId, qint64 openGroup, qint64 otherId, qint64 otherGroup, qint64* group);
 QString Unlink(Database& db, qint64 openResId, qint64 resId, qint64 shownGroup, qint64* group);
 QString LinkAll(Database& db, qint64 openResId, qint64 openGroup, const QList<qint64>& others, qint64* group);
@@ -41,22 +44,9 @@ QString DissolveShown(Database& db, qint64 openResId, qint64 shownGroup, const Q
 // The reservations of a group, by ID.
 QList<qint64> Members(Database& db, qint64 group);
 
-// Links reservation otherId to the group of the open reservation, taking it out of its own group
-// first (leaveOld; the caller asked), and making a group when the open one has none. Answers the
-// open reservation's group number.
-qint64 Link(Database& db, qint64 openResId, qint64 otherId, bool leaveOld);
-// Takes reservation resId out of the open reservation's group; when one member is left the group
-// is dissolved. Answers the open reservation's group number afterwards (0 when dissolved).
-qint64 Unlink(Database& db, qint64 openResId, qint64 resId);
-
 // The other reservations of firm firmId whose period overlaps from .. to (the departure day
 // itself not counted).
 QList<qint64> SameFirm(Database& db, qint64 openResId, qint64 firmId, const QDate& from, const QDate& to);
-// Links the reservations given, whatever group they were in, and the open one into the open
-// reservation's group (made when there is none). Answers its number.
-qint64 LinkAll(Database& db, qint64 openResId, const QList<qint64>& others);
-// Unlinks every member of the group and deletes its number.
-void Dissolve(Database& db, qint64 group);
 // Moves the stays, extras, guest registrations, payments, messages and channel files (marked
 // merged) of every other reservation of the open reservation's group to the open one, deletes
 // them and lets the open reservation's period cover all its stays; the open reservation keeps its

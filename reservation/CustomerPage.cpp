@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/TextCheck.h"
 #include "relations/Customers.h"
+#include "relations/Pickers.h"
 #include "relations/EIdCard.h"
 #include "relations/clsSoundex.h"
 #include "reservation/ReservationHeader.h"
@@ -248,8 +249,10 @@ void link(Database& db, qint64 resId, qint64 custId)
 LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen)
 {
     BookingWrite guard(db);
-    const LinkCheck check = CheckLink(db, resId, oldCustId, 0);
+    LinkCheck check = CheckLink(db, resId, oldCustId, 0);
     if (check.changed)
+        return check;
+    if (check.refused = Pickers::CheckCustomer(db, chosen); !check.refused.isEmpty())
         return check;
     link(db, resId, chosen);
     const bool placeholder = oldIsPlaceholder

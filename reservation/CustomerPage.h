@@ -58,6 +58,7 @@ struct LinkCheck {
     bool changed = false;  // another customer is linked now, or the customer row read is gone
     bool rowGone = false;  // the same customer is linked, but its row is gone
     qint64 linked = 0;     // the customer linked now
+    QString refused;       // the customer chosen is gone: nothing was linked, this says so
 };
 // Inside the caller's write transaction, before anything of the customer is written: holds the
 // reservation's row and compares the customer it links with linkedAsRead (the one this editor
@@ -74,7 +75,8 @@ QString LinkedElsewhereMessage(const LinkCheck& check, const QString& linkedName
 // The customer choice: the page's placeholder customer deleted (when nothing else refers to
 // it), the reservation linked to chosen and chosen made the owner of every animal in its
 // stays; one transaction. When the reservation links another customer than oldCustId (another
-// desk changed it meanwhile) nothing is written and the answer says so. Throws DbError
+// desk changed it meanwhile), or the chosen customer was deleted meanwhile, nothing is written
+// and the answer says so. Throws DbError
 // (ResHeaderDb::DeletedElsewhere when the reservation has no row).
 LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldIsPlaceholder, qint64 chosen);
 

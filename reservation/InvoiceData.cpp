@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "relations/Customers.h"
+#include "relations/Pickers.h"
 #include "stays/BookingWrite.h"
 #include "stays/WriteLock.h"
 #include "stays/modDataPools.h"
@@ -86,9 +87,7 @@ QString LinkChosen(Database& db, qint64 resId, qint64 factId, qint64 shownLinked
 {
     BookingWrite trans(db);
     // The address picked from the book is still in it.
-    if (const QString refused = AsShown::Check(db, {{u"tblFacturatie"_s, factId, u"het gekozen facturatieadres"_s, {}, {}, u"FactID"_s}},
-                                               u"Er werd niets gekoppeld."_s);
-        !refused.isEmpty())
+    if (const QString refused = Pickers::CheckAddress(db, factId); !refused.isEmpty())
         return refused;
     if (!Link(db, resId, factId, shownLinked))
         return kAddressChangedElsewhere;

@@ -36,7 +36,7 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
     return u"Weet u zeker dat dit mag gewist worden ?\n"_s + art + u"\n"_s + day + u" "_s + time + u"\n€ "_s + subTotal;
 }
 
-bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read, QStringList* elsewhere)
+bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read, QStringList* elsewhere, const QStringList& shown)
 {
     BookingWrite guard(db);
     if (hireId > 0)
@@ -44,7 +44,7 @@ bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariant
     if (hireId > 0 && !read.isEmpty()) {
         // Only the extra as the grid shows it goes.
         const QStringList changes = modCamp::LineChangedSince(db, hireId, modCamp::LineTable::Hires, read);
-        if (!changes.isEmpty()) {
+        if (!changes.isEmpty() && changes != shown) {
             if (elsewhere)
                 *elsewhere = changes;
             return false;

@@ -41,7 +41,9 @@ QString CallChargeQuestion(const QString& art, const QString& day, const QString
 // resId: its call record (tblCall.CallID = itemId) is marked deleted and its extra row goes, in
 // one transaction. Answers whether anything changed; the caller writes the action line only then.
 // Throws DbError (nothing changed). With read (the extra as the grid read it) an extra another
-// desk changed meanwhile is kept: elsewhere then holds what is stored now, one line each (the
-// caller asks, then deletes without read).
-bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read = {}, QStringList* elsewhere = nullptr);
+// desk changed meanwhile is kept: elsewhere then holds what changed, one line each with what is
+// stored now. The caller asks, then calls again with shown, the changes the question showed: the
+// extra goes when it still stands so, and is kept again when it changed after the question.
+bool DeleteCallCharge(Database& db, qint64 hireId, qint64 itemId, const QVariantMap& read = {}, QStringList* elsewhere = nullptr,
+                      const QStringList& shown = {});
 }

@@ -522,25 +522,31 @@ bool ResLifeCycle::cmdDelete_Click()
     // The number goes back to its pool inside DeleteReservation, once the delete committed. The
     // reservation is compared with what this editor read: one another desk changed meanwhile goes
     // only when the user still wants it to, one deleted there already is only said.
+    // After "Ja" it goes only as the question showed it: a change made while the question was
+    // open is asked about in its turn.
     bool gone = false;
     try {
-        QStringList changes;
-        const bool deleted = modCamp::DeleteReservation(m_ed.db(), resId, num, [&](Database& db) {
-            if (!ResHeaderDb::HoldRow(db, resId)) {
-                gone = true;
-                return false;
-            }
-            changes = m_ed.ChangedSinceRead(db);
-            return changes.isEmpty();
-        });
-        if (gone) {
+        const auto& ask = m_hooks.askDeleteChanged ? m_hooks.askDeleteChanged : m_hooks.askYesNo;
+        const bool deleted = AsShown::Answered<QStringList>(
+            [&](const QStringList& shown) -> std::optional<QStringList> {
+                QStringList changes;
+                const bool done = modCamp::DeleteReservation(m_ed.db(), resId, num, [&](Database& db) {
+                    if (!ResHeaderDb::HoldRow(db, resId)) {
+                        gone = true;
+                        return false;
+                    }
+                    changes = m_ed.ChangedSinceRead(db);
+                    return changes.isEmpty() || changes == shown;
+                });
+                if (done || gone)
+                    return std::nullopt;
+                return changes;
+            },
+            [&](const QStringList& changes) { return ask && ask(RowMerge::RecordDeleteQuestion(u"deze reservatie"_s, changes), u"Wissen"_s); });
+        if (gone)
             Msg::Box(u"Deze reservatie werd intussen op een andere werkpost gewist."_s, u"Wissen"_s, Msg::Ok, Msg::Information);
-        } else if (!deleted) {
-            const auto& ask = m_hooks.askDeleteChanged ? m_hooks.askDeleteChanged : m_hooks.askYesNo;
-            if (!ask || !ask(RowMerge::RecordDeleteQuestion(u"deze reservatie"_s, changes), u"Wissen"_s))
-                return false;
-            modCamp::DeleteReservation(m_ed.db(), resId, num);
-        }
+        else if (!deleted)
+            return false;
     } catch (const DbError& e) {
         report(u"cmdDelete_Click"_s, e);
         lockWhenExported();

@@ -6,6 +6,7 @@
 
 #include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
@@ -230,13 +231,15 @@ void frmDateMemo::cmdDelete_Click()
             if (List1->item(row)->checkState() != Qt::Checked)
                 continue;
             const QDate day = ListDate(row);
-            RowMerge::Outcome o = DateMemos::Delete(*gDB, day, m_memos.value(key(day)));
-            // Changed at another desk meanwhile: deleted only when the user still wants to.
-            if (!o.conflicts.isEmpty()
-                && Msg::Box(RowMerge::DeleteQuestion(DateMemos::Named(day), o.conflicts), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
-                            Msg::Question, Msg::No)
-                       == Msg::Yes)
-                DateMemos::Delete(*gDB, day, o.conflicts.first().stored.toString());
+            // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+            // question showed it.
+            AsShown::TextAnswered(
+                m_memos.value(key(day)), [&](const std::optional<QString>& asShown) { return DateMemos::Delete(*gDB, day, asShown.value_or(QString())); },
+                [&](const QList<RowMerge::Conflict>& changed) {
+                    return Msg::Box(RowMerge::DeleteQuestion(DateMemos::Named(day), changed), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
+                                    Msg::Question, Msg::No)
+                           == Msg::Yes;
+                });
         }
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("frmDateMemo: cmdDelete_Click"));

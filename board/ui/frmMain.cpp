@@ -18,6 +18,7 @@
 #include "core/db/modBackup.h"
 #include "core/app/CUser.h"
 #include "core/util/Clock.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/settings/GlobalCompany.h"
@@ -1517,12 +1518,14 @@ void frmMain::deleteStayWithoutReservation(qint64 rentId)
     QVariantMap read;
     if (const std::optional<CCell> shown = m_Schema->StayAsRead(rentId))
         read = MainBoard::StayRead(shown->ItemID, shown->DateFrom, shown->DateTo);
-    RowMerge::Outcome o = MainBoard::DeleteStay(*gDB, rentId, read);
-    if (o.conflicts.isEmpty())
-        return;
-    if (Msg::Box(MainBoard::StayDeleteQuestion(*gDB, o.conflicts), QStringLiteral("Wissen"), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-        == Msg::Yes)
-        MainBoard::DeleteStay(*gDB, rentId);
+    // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+    // question showed it.
+    AsShown::RowAnswered(
+        read, [rentId](const QVariantMap& asShown) { return MainBoard::DeleteStay(*gDB, rentId, asShown); },
+        [](const QList<RowMerge::Conflict>& changed) {
+            return Msg::Box(MainBoard::StayDeleteQuestion(*gDB, changed), QStringLiteral("Wissen"), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                   == Msg::Yes;
+        });
 }
 
 void frmMain::openStay(qint64 resId)

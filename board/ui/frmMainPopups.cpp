@@ -257,7 +257,7 @@ void frmMain::mnuUndoCheckout_Click()
     if (m_checkoutRentId == 0)
         return;
     QString refused;
-    if (!menuAction(u"mnuUndoCheckout_Click"_s, [this, &refused] { refused = BoardPopups::UndoCheckout(*gDB, m_checkoutRentId); }))
+    if (!menuAction(u"mnuUndoCheckout_Click"_s, [this, &refused] { refused = BoardPopups::UndoCheckout(*gDB, m_checkoutRentId, m_checkoutResId); }))
         return;
     if (!refused.isEmpty()) {
         Msg::Box(refused, u"Undo Checkout"_s, Msg::Ok, Msg::Warning);

@@ -7,6 +7,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 
 #include <QEvent>
@@ -168,13 +169,15 @@ void frmShortMessages::cmdDelete_Click()
         if (s.id == id)
             read = s.text;
     run(u"cmdDelete_Click"_s, [&] {
-        const RowMerge::Outcome o = StayMessages::DeleteSample(*gDB, id, read);
-        // Changed at another desk meanwhile: deleted only when the user still wants to.
-        if (!o.conflicts.isEmpty()
-            && Msg::Box(RowMerge::DeleteQuestion(StayMessages::kSampleNamed, o.conflicts, [](const QString&) { return u"Boodschap"_s; }),
-                        windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-                   == Msg::Yes)
-            StayMessages::DeleteSample(*gDB, id);
+        // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        AsShown::TextAnswered(
+            read, [&](const std::optional<QString>& asShown) { return StayMessages::DeleteSample(*gDB, id, asShown); },
+            [this](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(StayMessages::kSampleNamed, changed, [](const QString&) { return u"Boodschap"_s; }),
+                                windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
     });
     Fill();
 }

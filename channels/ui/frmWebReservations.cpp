@@ -793,6 +793,12 @@ qint64 frmWebReservations::LookForCustomer()
             g[it.key()] = it.value()->text();
         try {
             const ChannelImport::Reconciled r = ChannelImport::ReconcileCustomer(db(), m_custId, g);
+            if (!r.refused.isEmpty()) {
+                // Deleted at another desk while the register was open: no customer taken.
+                m_custId = 0;
+                Msg::Box(r.refused, windowTitle(), Msg::Ok, Msg::Warning);
+                return 0;
+            }
             for (int index : {9, 10, 19})
                 txtCust.value(index)->setText(g.value(index));
             if (r.differences.isEmpty())
@@ -802,7 +808,9 @@ qint64 frmWebReservations::LookForCustomer()
             if (answer == Msg::Cancel)
                 continue;
             if (answer == Msg::Yes)
-                ChannelImport::OverwriteCustomer(db(), m_custId, g);
+                // Only the customer as the question showed it is overwritten.
+                if (const QString refused = ChannelImport::OverwriteCustomer(db(), m_custId, g, r.read); !refused.isEmpty())
+                    Msg::Box(refused, windowTitle(), Msg::Ok, Msg::Warning);
             return m_custId;
         } catch (const DbError& e) {
             error(QStringLiteral("LookForCustomer"), e.number, e.description);

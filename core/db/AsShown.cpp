@@ -86,6 +86,11 @@ QString Check(Database& db, const QList<Row>& rows, const QString& nothingDone)
     return changes.isEmpty() ? QString() : Refusal(changes, nothingDone);
 }
 
+QString CheckPicked(Database& db, const QString& table, const QString& key, qint64 id, const QString& name, const QList<Place>& places)
+{
+    return Check(db, {{table, id, name, places, {}, key}}, u"Er werd niets gekoppeld."_s);
+}
+
 void Require(Database& db, const QList<Row>& rows, const QString& nothingDone)
 {
     if (const QString refused = Check(db, rows, nothingDone); !refused.isEmpty())

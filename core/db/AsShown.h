@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <stdexcept>
 
@@ -60,6 +61,13 @@ QString Refusal(const QStringList& changes, const QString& nothingDone);
 // Changes, and the refusal when there are any; "" when every row stands as shown.
 QString Check(Database& db, const QList<Row>& rows, const QString& nothingDone);
 
+// A row picked from a list (an address from the address book, a customer, an animal): one
+// another desk deleted (or placed elsewhere) while the list was open is not linked. Inside the
+// caller's write: the refusal ("Het gekozen facturatieadres werd gewist ... Er werd niets
+// gekoppeld.") when it no longer stands as picked, "" when it does (and it is held until the
+// write ends). Throws DbError.
+QString CheckPicked(Database& db, const QString& table, const QString& key, qint64 id, const QString& name, const QList<Place>& places = {});
+
 // A refusal thrown from a step inside a caller's write, where the step cannot answer it: the
 // caller's transaction rolls back, and the caller shows what, then what is stored now.
 struct Refused : std::runtime_error {
@@ -68,5 +76,62 @@ struct Refused : std::runtime_error {
 };
 // Throws Refused when a row no longer stands as shown.
 void Require(Database& db, const QList<Row>& rows, const QString& nothingDone);
+
+// A command that finds its rows changed at another desk asks first ("Toch wissen?"), and the
+// answer holds for what the question showed only. step(shown) runs the command inside its write
+// when the rows stand as shown (as the window read them on the first pass, shown empty; as the
+// last question showed them after "Ja") and answers nothing; otherwise it writes nothing and
+// answers what it found. ask(found) puts the question, outside any write; "Ja" runs step again
+// with found as shown, so a change made while the question was open is asked about in its turn.
+// True when the command was done (or had nothing left to do), false when the user said no.
+template <typename Shown, typename Step, typename Ask>
+bool Answered(Step&& step, Ask&& ask)
+{
+    Shown shown{};
+    for (;;) {
+        std::optional<Shown> found = step(std::as_const(shown));
+        if (!found)
+            return true;
+        if (!ask(std::as_const(*found)))
+            return false;
+        shown = std::move(*found);
+    }
+}
+
+// The same for one row that a delete compares field by field with what its window read
+// (RowMerge::Delete and its kin): del(shown) deletes it when every field stands as read, or as
+// shown, the fields the questions so far showed with what was stored then; ask(changed) asks
+// about the fields another desk changed since the window read them, with what is stored now.
+template <typename Del, typename Ask>
+bool FieldsAnswered(Del&& del, Ask&& ask)
+{
+    return Answered<QList<RowMerge::Conflict>>(
+        [&](const QList<RowMerge::Conflict>& shown) -> std::optional<QList<RowMerge::Conflict>> {
+            const RowMerge::Outcome o = del(shown);
+            if (o.conflicts.isEmpty())
+                return std::nullopt;
+            return RowMerge::Seen(shown, o.conflicts);
+        },
+        std::forward<Ask>(ask));
+}
+
+// The same, del(asShown) given the row's fields as read with those shown since (RowMerge::ReadAsShown).
+template <typename Del, typename Ask>
+bool RowAnswered(const QVariantMap& read, Del&& del, Ask&& ask)
+{
+    return FieldsAnswered([&](const QList<RowMerge::Conflict>& shown) { return del(RowMerge::ReadAsShown(read, shown)); }, std::forward<Ask>(ask));
+}
+
+// The same for a row a delete compares on one text only (a name, a message): del(asShown) gets
+// the text as read, then as the last question showed it (nullopt: compared with nothing).
+template <typename Del, typename Ask>
+bool TextAnswered(const std::optional<QString>& read, Del&& del, Ask&& ask)
+{
+    return FieldsAnswered(
+        [&](const QList<RowMerge::Conflict>& shown) {
+            return del(shown.isEmpty() || !read ? read : std::optional<QString>(shown.last().stored.toString()));
+        },
+        std::forward<Ask>(ask));
+}
 
 }

@@ -331,6 +331,32 @@ QString capitalised(QString text)
 }
 }
 
+QList<Conflict> Seen(QList<Conflict> shown, const QList<Conflict>& found)
+{
+    for (const Conflict& c : found) {
+        const auto same = std::find_if(shown.begin(), shown.end(), [&c](const Conflict& s) { return s.field.compare(c.field, Qt::CaseInsensitive) == 0; });
+        if (same != shown.end())
+            *same = c;
+        else
+            shown.append(c);
+    }
+    return shown;
+}
+
+QVariantMap ReadAsShown(QVariantMap read, const QList<Conflict>& shown)
+{
+    for (const Conflict& c : shown) {
+        QString key = c.field;
+        for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+            if (it.key().compare(c.field, Qt::CaseInsensitive) == 0) {
+                key = it.key();
+                break;
+            }
+        read.insert(key, c.stored);
+    }
+    return read;
+}
+
 QString HeldMessage(const QString& what, const QList<Conflict>& conflicts, const std::function<QString(const QString&)>& label)
 {
     return u"Op een andere werkpost werd %1 intussen gewijzigd; uw wijziging werd daarom niet bewaard. Deze velden werden daar "

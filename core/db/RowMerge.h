@@ -124,6 +124,13 @@ QList<Conflict> ChangedSince(const Recordset& row, const QVariantMap& read);
 // is gone already is reported gone. Runs in the caller's write transaction; throws DbError.
 Outcome Delete(Database& db, Stored& stored, qint64 id, const QVariantMap& read);
 
+// After a question about a row another desk changed (the conflicts of a Delete), what it showed:
+// the fields shown so far with those found now (a field found again shows its newer value).
+QList<Conflict> Seen(QList<Conflict> shown, const QList<Conflict>& found);
+// The row as a question showed it: read, with each field of shown as stored then. A delete given
+// it after "Ja" deletes only the row the user was asked about.
+QVariantMap ReadAsShown(QVariantMap read, const QList<Conflict>& shown);
+
 // The same for the one row of table whose keyField holds key, a key of any kind (a name, a day):
 // the row is held and read inside the caller's write transaction, then compared and written (or
 // deleted) as Update and Delete do. Throws DbError.

@@ -3,6 +3,7 @@
 
 #include "core/app/CUser.h"
 #include "core/app/Rights.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -418,26 +419,25 @@ void frmUsers::cmdDelete_Click(int index)
             return;
         }
         // The user goes while stored as the list read it; one another desk changed meanwhile
-        // goes only when asked again.
-        QVariantMap read{{QStringLiteral("Name"), user->name}, {QStringLiteral("LoginName"), user->code}};
-        for (;;) {
-            RowMerge::Outcome o;
-            {
+        // goes only when asked again, and only as the question showed it.
+        const QVariantMap read{{QStringLiteral("Name"), user->name}, {QStringLiteral("LoginName"), user->code}};
+        AsShown::RowAnswered(
+            read,
+            [&](const QVariantMap& asShown) {
                 Database& db = Database::Main();
                 TransGuard guard(db, true);
                 RowMerge::Stored stored(db, QStringLiteral("tblUsers"), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), user->id}});
-                o = RowMerge::Delete(db, stored, user->id, read);
+                const RowMerge::Outcome o = RowMerge::Delete(db, stored, user->id, asShown);
                 if (o.conflicts.isEmpty())
                     db.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :pID"), {{QStringLiteral(":pID"), user->id}});
                 guard.Commit();
-            }
-            if (o.conflicts.isEmpty()
-                || Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("de gebruiker ") + user->name, o.conflicts), ProgramName(), Msg::Yes | Msg::No,
-                            Msg::Warning, Msg::No)
-                       != Msg::Yes)
-                break;
-            read.clear();
-        }
+                return o;
+            },
+            [&](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("de gebruiker ") + user->name, changed), ProgramName(), Msg::Yes | Msg::No,
+                                Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
         Refresh();
     } catch (const DbError& e) {
         Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdDelete_Click"), e.number, e.description);

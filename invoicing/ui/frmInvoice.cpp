@@ -8,6 +8,7 @@
 #include "core/ui/GlobalApp.h"
 #include "core/app/MessageService.h"
 #include "core/app/Globals.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 #include "core/settings/MParams.h"
@@ -572,9 +573,11 @@ void frmInvoice::BrowseFact_Click()
             m_bill.read = saved.read;
             message = saved.message;
         } else {
-            m_InvoiceID = Bills::Create(Database::Main(), m_right, m_INumber, *chosen, Clock::Today());
-            txtInvoiceNbr->setText(Bills::Number8(m_INumber));
-            EnableDisableMenus();
+            m_InvoiceID = Bills::Create(Database::Main(), m_right, m_INumber, *chosen, Clock::Today(), &message);
+            if (m_InvoiceID != 0) {
+                txtInvoiceNbr->setText(Bills::Number8(m_INumber));
+                EnableDisableMenus();
+            }
         }
     } catch (const DbError& e) {
         showError(u"BrowseFact_Click"_s, e);
@@ -689,18 +692,23 @@ void frmInvoice::cmdClearFactData_Click()
         return;
     try {
         // Compared with the bill as this window read it: one another desk changed since goes only
-        // when the user still wants it to.
-        const QStringList changes = Bills::Delete(Database::Main(), m_right, m_InvoiceID, [this](Database& db) {
-            return Bills::ChangedSince(db, m_InvoiceID, m_bill, m_lines, m_pays);
-        });
-        if (!changes.isEmpty()) {
-            if (Msg::Box(RowMerge::RecordDeleteQuestion(u"deze rekening"_s, changes), u"Wissen Rekening"_s, Msg::Yes | Msg::No, Msg::Warning,
-                         Msg::No)
-                != Msg::Yes) {
-                ShowSelectedTabData();
-                return;
-            }
-            Bills::Delete(Database::Main(), m_right, m_InvoiceID);
+        // when the user still wants it to, and only as the question showed it.
+        const bool deleted = AsShown::Answered<QStringList>(
+            [this](const QStringList& shown) -> std::optional<QStringList> {
+                QStringList changes = Bills::Delete(Database::Main(), m_right, m_InvoiceID, [&](Database& db) {
+                    const QStringList now = Bills::ChangedSince(db, m_InvoiceID, m_bill, m_lines, m_pays);
+                    return now == shown ? QStringList() : now;
+                });
+                return changes.isEmpty() ? std::nullopt : std::optional<QStringList>(changes);
+            },
+            [](const QStringList& changes) {
+                return Msg::Box(RowMerge::RecordDeleteQuestion(u"deze rekening"_s, changes), u"Wissen Rekening"_s, Msg::Yes | Msg::No,
+                                Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
+        if (!deleted) {
+            ShowSelectedTabData();
+            return;
         }
     } catch (const DbError& e) {
         showError(u"cmdClearFactData_Click"_s, e);

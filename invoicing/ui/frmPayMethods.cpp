@@ -4,6 +4,7 @@
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 
 #include <QEvent>
@@ -184,13 +185,16 @@ void frmPayMethods::cmdDelete_Click(int index)
     if (answer == Msg::Yes) {
         try {
             const qint64 id = it->data(Qt::UserRole).toLongLong();
-            const RowMerge::Outcome o = PayMethods::Delete(Database::Main(), kind(index), id, it->data(Qt::UserRole + 1).toString());
-            // Renamed at another desk meanwhile: deleted only when the user still wants to.
-            if (!o.conflicts.isEmpty()
-                && Msg::Box(RowMerge::DeleteQuestion(u"deze betaalwijze"_s, o.conflicts, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
-                            Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-                       == Msg::Yes)
-                PayMethods::Delete(Database::Main(), kind(index), id);
+            // Renamed at another desk meanwhile: deleted only when the user still wants to, as the
+            // question showed it.
+            AsShown::TextAnswered(
+                it->data(Qt::UserRole + 1).toString(),
+                [&](const std::optional<QString>& asShown) { return PayMethods::Delete(Database::Main(), kind(index), id, asShown); },
+                [](const QList<RowMerge::Conflict>& changed) {
+                    return Msg::Box(RowMerge::DeleteQuestion(u"deze betaalwijze"_s, changed, [](const QString&) { return u"Naam"_s; }),
+                                    u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                           == Msg::Yes;
+                });
         } catch (const DbError& e) {
             Global::HandlerError(objectName(), u"cmdDelete_Click"_s, e.number, e.description);
         }

@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 #include "masterdata/MasterTypes.h"
@@ -59,15 +60,20 @@ void frmAnimalTypes::cmdDeleteType_Click()
         try {
             if (key > 0) {
                 // The type as the grid read it: one another desk changed since goes only when the
-                // user still wants it to.
+                // user still wants it to, and only as the question showed it.
                 const MasterGrid::ReadRow* read = gr_Types->Cells().ReadOf(row);
-                QList<RowMerge::Conflict> changed;
-                refusal = MasterTypes::DeleteAnimalType(*gDB, key, read ? read->values : QVariantMap(), &changed);
-                if (!changed.isEmpty()) {
-                    if (Msg::Box(gr_Types->DeleteQuestion(row, changed), windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No) != Msg::Yes)
-                        return;
-                    refusal = MasterTypes::DeleteAnimalType(*gDB, key);
-                }
+                const bool answered = AsShown::RowAnswered(
+                    read ? read->values : QVariantMap(),
+                    [&](const QVariantMap& asShown) {
+                        RowMerge::Outcome o;
+                        refusal = MasterTypes::DeleteAnimalType(*gDB, key, asShown, &o.conflicts);
+                        return o;
+                    },
+                    [&](const QList<RowMerge::Conflict>& changed) {
+                        return Msg::Box(gr_Types->DeleteQuestion(row, changed), windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes;
+                    });
+                if (!answered)
+                    return;
             }
         } catch (const DbError& e) {
             failed(u"cmdDeleteType_Click"_s, e.number, e.description);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/frmCagePricesType.h"
 
 #include "core/util/Clock.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -668,16 +669,23 @@ void frmCagePricesType::cmdDelete_Click()
         return;
     try {
         // The list as this window read it: one another desk changed since goes only when the user
-        // still wants it to.
-        const QStringList changes = Delete(*gDB, id, ListHead{id, m_ListDate, m_read.settings});
-        if (!changes.isEmpty()) {
-            if (Msg::Box(RowMerge::RecordDeleteQuestion(QStringLiteral("deze prijslijst"), changes), QStringLiteral("Verwijderen Prijslijst"),
-                         Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-                != Msg::Yes) {
-                ShowListOfDates(id);
-                return;
-            }
-            Delete(*gDB, id);
+        // still wants it to, and only as the question showed it.
+        const ListHead read{id, m_ListDate, m_read.settings};
+        QStringList changes;
+        const bool deleted = AsShown::Answered<std::optional<ListHead>>(
+            [&](const std::optional<ListHead>& shown) -> std::optional<std::optional<ListHead>> {
+                ListHead stored;
+                changes = Delete(*gDB, id, shown ? *shown : read, &stored);
+                return changes.isEmpty() ? std::nullopt : std::optional<std::optional<ListHead>>(std::optional<ListHead>(stored));
+            },
+            [&](const std::optional<ListHead>&) {
+                return Msg::Box(RowMerge::RecordDeleteQuestion(QStringLiteral("deze prijslijst"), changes), QStringLiteral("Verwijderen Prijslijst"),
+                                Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
+        if (!deleted) {
+            ShowListOfDates(id);
+            return;
         }
     } catch (const DbError& e) {
         Global::HandlerError(QString::fromLatin1(kWindow), QStringLiteral("cmdDelete_Click"), e.number, e.description);

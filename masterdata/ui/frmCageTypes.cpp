@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "masterdata/ChannelTypeSync.h"
 #include "masterdata/MasterTypes.h"
@@ -63,14 +64,20 @@ bool frmCageTypes::deleteRow(int row)
     try {
         if (name.trimmed().isEmpty() && key > 0)
             name = gDB->Scalar(u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, key}}).toString();
-        const QString warnings = key > 0 ? MasterTypes::CageTypeDeleteWarnings(*gDB, key) : QString();
-        if (!warnings.isEmpty()
-            && Msg::Box(MasterTypes::CageTypeDeleteQuestion(name, warnings), QCoreApplication::applicationName(), Msg::Yes | Msg::No,
-                        Msg::Information, Msg::No)
-                   != Msg::Yes)
+        // The cages go without a type only as the question showed them: a cage another desk gave
+        // the type while it was open is asked about in its turn.
+        if (key > 0
+            && !AsShown::Answered<QString>(
+                [&](const QString& shown) -> std::optional<QString> {
+                    const QString warnings = MasterTypes::DetachCagesAsShown(*gDB, key, shown);
+                    return warnings.isEmpty() ? std::nullopt : std::optional<QString>(warnings);
+                },
+                [&](const QString& warnings) {
+                    return Msg::Box(MasterTypes::CageTypeDeleteQuestion(name, warnings), QCoreApplication::applicationName(), Msg::Yes | Msg::No,
+                                    Msg::Information, Msg::No)
+                           == Msg::Yes;
+                }))
             return false;
-        if (key > 0)
-            MasterTypes::DetachCages(*gDB, key);
     } catch (const DbError& e) {
         failed(u"cmdDeleteType_Click"_s, e.number, e.description);
         return false;

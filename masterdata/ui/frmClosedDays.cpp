@@ -2,6 +2,7 @@
 
 #include "core/ui/DateBox.h"
 #include "core/util/Clock.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -244,20 +245,18 @@ void frmClosedDays::DeletePeriod(int list)
         != Msg::Yes)
         return;
     const qint64 id = item->data(Qt::UserRole).toLongLong();
-    DatePeriods::Row read{id, item->data(Qt::UserRole + 1).toLongLong(), {}, item->data(Qt::UserRole + 2).toDate(),
-                          item->data(Qt::UserRole + 3).toDate()};
+    const DatePeriods::Row read{id, item->data(Qt::UserRole + 1).toLongLong(), {}, item->data(Qt::UserRole + 2).toDate(),
+                                item->data(Qt::UserRole + 3).toDate()};
     try {
-        for (;;) {
-            const RowMerge::Outcome o = DatePeriods::Delete(*gDB, Kind(list), id, read);
-            if (o.conflicts.isEmpty())
-                break;
-            // Changed at another desk meanwhile: deleted only when the user still wants to.
-            if (Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("deze periode"), o.conflicts, DatePeriods::Caption), QStringLiteral("Wissen"),
-                         Msg::Yes | Msg::No, Msg::Question, Msg::No)
-                != Msg::Yes)
-                break;
-            read = DatePeriods::Find(*gDB, Kind(list), id);
-        }
+        // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        AsShown::FieldsAnswered(
+            [&](const QList<RowMerge::Conflict>& shown) { return DatePeriods::Delete(*gDB, Kind(list), id, read, shown); },
+            [](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(QStringLiteral("deze periode"), changed, DatePeriods::Caption), QStringLiteral("Wissen"),
+                                Msg::Yes | Msg::No, Msg::Question, Msg::No)
+                       == Msg::Yes;
+            });
     } catch (const DbError& e) {
         Global::HandlerError(objectName(), QStringLiteral("cmdDel_Click"), e.number, e.description);
     }

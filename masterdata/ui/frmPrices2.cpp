@@ -5,6 +5,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/ui/modForms.h"
@@ -294,12 +295,19 @@ void frmPrices2::cmdDelete_Click(int index)
             for (int c = 0; c < kExtraFields.size(); ++c)
                 if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
                     read.insert(kExtraFields.at(c), cell->data(Qt::UserRole + 1));
-            QList<RowMerge::Conflict> changed;
-            Extras::DeleteExtra(*gDB, id, read, &changed);
-            // Changed at another desk meanwhile: deleted only when the user still wants to.
-            if (!changed.isEmpty()
-                && Msg::Box(RowMerge::DeleteQuestion(u"dit extra"_s, changed), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes)
-                Extras::DeleteExtra(*gDB, id);
+            // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+            // question showed it.
+            AsShown::RowAnswered(
+                read,
+                [&](const QVariantMap& asShown) {
+                    RowMerge::Outcome o;
+                    Extras::DeleteExtra(*gDB, id, asShown, &o.conflicts);
+                    return o;
+                },
+                [](const QList<RowMerge::Conflict>& changed) {
+                    return Msg::Box(RowMerge::DeleteQuestion(u"dit extra"_s, changed), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                           == Msg::Yes;
+                });
             ShowExtras();
         } else {
             if (Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning) != Msg::Yes)
@@ -308,10 +316,12 @@ void frmPrices2::cmdDelete_Click(int index)
             for (int c = 0; c < kPriceFields.size(); ++c)
                 if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
                     read.insert(kPriceFields.at(c), cell->data(Qt::UserRole + 1));
-            const RowMerge::Outcome o = Extras::DeletePrice(*gDB, id, read);
-            if (!o.conflicts.isEmpty()
-                && Msg::Box(RowMerge::DeleteQuestion(u"deze prijs"_s, o.conflicts), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No) == Msg::Yes)
-                Extras::DeletePrice(*gDB, id);
+            AsShown::RowAnswered(
+                read, [&](const QVariantMap& asShown) { return Extras::DeletePrice(*gDB, id, asShown); },
+                [](const QList<RowMerge::Conflict>& changed) {
+                    return Msg::Box(RowMerge::DeleteQuestion(u"deze prijs"_s, changed), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                           == Msg::Yes;
+                });
             ShowPrices();
         }
     } catch (const DbError& e) {

@@ -2,6 +2,7 @@
 
 #include "core/app/Global.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/ui/modForms.h"
 
 #include <QCheckBox>
@@ -404,33 +405,38 @@ void frmFirmList::cmdDelete_Click()
         return;
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
-    QVariantMap read = m_cardLoaded;
+    const QVariantMap read = m_cardLoaded;
     const QString named = Firms::Named(m_table, read.value(m_table.nameField).toString());
     Database& db = Database::Main();
     try {
-        for (;;) {
-            const Firms::Deleted d = Firms::Delete(db, m_table, key, read);
-            if (d.deactivated) {
-                Msg::Box(m_table.inUseMessage.isEmpty() ? u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s
-                                                        : m_table.inUseMessage);
-                List().Forget(key);
-                Model()->RowChanged(List().LoadedRowOf(key));
-                loadCard();
-                RowShown();
-                return;
-            }
-            if (d.outcome.conflicts.isEmpty())
-                break;
-            // Changed at another desk meanwhile: deleted only when the user still wants to.
-            if (Msg::Box(RowMerge::DeleteQuestion(named, d.outcome.conflicts, Firms::Caption), m_deleteTitle, Msg::Yes | Msg::No,
-                         Msg::Warning, Msg::No)
-                != Msg::Yes) {
-                List().Forget(key);
-                Model()->RowChanged(List().LoadedRowOf(key));
-                loadCard();
-                return;
-            }
-            read = Firms::Read(db, m_table, key);
+        // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        bool deactivated = false;
+        const bool answered = AsShown::RowAnswered(
+            read,
+            [&](const QVariantMap& asShown) {
+                const Firms::Deleted d = Firms::Delete(db, m_table, key, asShown);
+                deactivated = d.deactivated;
+                return d.outcome;
+            },
+            [&](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(named, changed, Firms::Caption), m_deleteTitle, Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
+        if (deactivated) {
+            Msg::Box(m_table.inUseMessage.isEmpty() ? u"Deze firma is reeds in gebruik!\nHet adres wordt op inactief gezet"_s
+                                                    : m_table.inUseMessage);
+            List().Forget(key);
+            Model()->RowChanged(List().LoadedRowOf(key));
+            loadCard();
+            RowShown();
+            return;
+        }
+        if (!answered) {
+            List().Forget(key);
+            Model()->RowChanged(List().LoadedRowOf(key));
+            loadCard();
+            return;
         }
     } catch (const DbError& e) {
         ShowError(u"cmdDelete_Click"_s, e.number, e.description);

@@ -1,6 +1,7 @@
 #include "relations/ui/frmRegisterNext.h"
 #include "core/app/CUser.h"
 #include "core/app/Rights.h"
+#include "core/db/AsShown.h"
 
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
@@ -346,21 +347,16 @@ void frmRegisterNext::cmdDelete_Click()
         != Msg::Yes)
         return;
     try {
-        GuestRegister::Entry read = m_read;
-        for (;;) {
-            const RowMerge::Outcome o = GuestRegister::Delete(*gDB, m_policeId, read);
-            if (o.conflicts.isEmpty())
-                break;
-            // Changed at another desk meanwhile: deleted only when the user still wants to.
-            if (Msg::Box(RowMerge::DeleteQuestion(GuestRegister::Named(read), o.conflicts, GuestRegister::Caption), u"Wissen"_s,
-                         Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-                != Msg::Yes)
-                break;
-            const auto now = GuestRegister::Load(*gDB, m_policeId);
-            if (!now)
-                break;
-            read = *now;
-        }
+        // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        const GuestRegister::Entry read = m_read;
+        AsShown::FieldsAnswered(
+            [&](const QList<RowMerge::Conflict>& shown) { return GuestRegister::Delete(*gDB, m_policeId, read, shown); },
+            [&](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(GuestRegister::Named(read), changed, GuestRegister::Caption), u"Wissen"_s,
+                                Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
     } catch (const DbError& err) {
         Msg::Box(u"%1: %2"_s.arg(err.number).arg(err.description), u"Wissen"_s, Msg::Ok, Msg::Critical);
         return;

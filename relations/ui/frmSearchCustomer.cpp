@@ -6,6 +6,7 @@
 #include "core/app/Letters.h"
 #include "core/app/MessageService.h"
 #include "core/app/Rights.h"
+#include "core/db/AsShown.h"
 #include "core/settings/MParams.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmGetDataValue.h"
@@ -702,16 +703,19 @@ void frmSearchCustomer::cmdDelete_Click()
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
     try {
-        const RowMerge::Outcome o = Customers::Delete(Database::Main(), key, key == m_cardKey ? m_cardLoaded : QVariantMap(), writeRight());
-        // Changed at another desk meanwhile: deleted only when the user still wants to.
-        if (!o.conflicts.isEmpty()) {
-            if (Msg::Box(RowMerge::DeleteQuestion(u"deze klant"_s, o.conflicts, Customers::FieldLabel), windowTitle(), Msg::Yes | Msg::No,
-                         Msg::Warning, Msg::No)
-                != Msg::Yes) {
-                loadCard();
-                return;
-            }
-            Customers::Delete(Database::Main(), key, {}, writeRight());
+        const QVariantMap read = key == m_cardKey ? m_cardLoaded : QVariantMap();
+        // Changed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        const bool deleted = AsShown::RowAnswered(
+            read, [&](const QVariantMap& asShown) { return Customers::Delete(Database::Main(), key, asShown, writeRight()); },
+            [this](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(u"deze klant"_s, changed, Customers::FieldLabel), windowTitle(), Msg::Yes | Msg::No,
+                                Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
+        if (!deleted) {
+            loadCard();
+            return;
         }
     } catch (const DbError& e) {
         ShowError(u"cmdDelete_Click"_s, e.number, e.description);

@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/print/CDBGrid.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
@@ -362,14 +363,21 @@ void frmChambermaid::cmdDelete_Click()
         != Msg::Yes)
         return;
     try {
-        QList<RowMerge::Conflict> changed;
-        QString refusal = CleaningStaff::Delete(*gDB, staff, item->data(Qt::UserRole).toString(), &changed);
-        // Renamed at another desk meanwhile: deleted only when the user still wants to.
-        if (refusal.isEmpty() && !changed.isEmpty()
-            && Msg::Box(RowMerge::DeleteQuestion(u"dit kamermeisje"_s, changed, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
-                        Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-                   == Msg::Yes)
-            refusal = CleaningStaff::Delete(*gDB, staff);
+        // Renamed at another desk meanwhile: deleted only when the user still wants to, as the
+        // question showed it.
+        QString refusal;
+        AsShown::TextAnswered(
+            item->data(Qt::UserRole).toString(),
+            [&](const std::optional<QString>& asShown) {
+                RowMerge::Outcome o;
+                refusal = CleaningStaff::Delete(*gDB, staff, asShown, &o.conflicts);
+                return o;
+            },
+            [](const QList<RowMerge::Conflict>& changed) {
+                return Msg::Box(RowMerge::DeleteQuestion(u"dit kamermeisje"_s, changed, [](const QString&) { return u"Naam"_s; }), u"Wissen"_s,
+                                Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
         if (!refusal.isEmpty())
             Msg::Box(refusal, u"Kamermeisjes"_s, Msg::Ok, Msg::Critical);
         loadStaff(refusal.isEmpty() ? 0 : staff);

@@ -33,6 +33,16 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kWindow = u"frmRes"_s;
 
+// The question before deleting what another desk changed on this page (what: "het dier \"Max\""),
+// the changed fields named as the page shows them; true for "Ja".
+bool askDelete(Database& db, const QString& what, QList<RowMerge::Conflict> changed)
+{
+    for (RowMerge::Conflict& c : changed)
+        c.stored = AnimalEdit::ShownValue(db, c.field, c.stored);
+    return Msg::Box(RowMerge::DeleteQuestion(what, changed, AnimalEdit::FieldLabel), u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+           == Msg::Yes;
+}
+
 AnimalPage::DialogRunner& dialogRunner()
 {
     static AnimalPage::DialogRunner r;
@@ -438,8 +448,11 @@ void AnimalPage::cmdSearchAnimal_Click()
     const QString key = NodeKey(m_CurrentNode);
     const int ownFood = StayAnimals::IsAnimalKey(key) ? StayAnimals::OwnFoodOfKey(key) : 0;
     try {
-        // The place's animal makes way for the chosen one, both or neither.
+        // The place's animal makes way for the chosen one, both or neither; the chosen one still
+        // as the search showed it.
         BookingWrite guard(m_ed.db());
+        if (const QString refused = Pickers::CheckAnimal(m_ed.db(), *chosen, m_ed.m_CustID); !refused.isEmpty())
+            throw StayAnimalLinks::Refused(refused);
         int food = ownFood;
         if (StayAnimals::IsAnimalKey(key)) {
             // The place's own-food flag goes to the chosen animal, as another desk set it meanwhile.
@@ -521,43 +534,33 @@ void AnimalPage::cmdDeleteAnimal_Click()
 bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId)
 {
     // The link as this page read it: one whose own-food flag another desk changed since goes only
-    // when the user still wants it to.
-    const std::optional<int> read = m_CurrentAnimal ? m_CurrentAnimal->LinkRead : std::nullopt;
-    RowMerge::Outcome o = StayAnimals::DeleteLink(m_ed.db(), rentId, animalId, read);
-    if (o.conflicts.isEmpty())
-        return true;
-    for (RowMerge::Conflict& c : o.conflicts)
-        c.stored = AnimalEdit::ShownValue(m_ed.db(), c.field, c.stored);
+    // when the user still wants it to, and only as the question showed it.
+    const std::optional<int> linkRead = m_CurrentAnimal ? m_CurrentAnimal->LinkRead : std::nullopt;
+    const QVariantMap read = linkRead ? QVariantMap{{u"OwnFood"_s, *linkRead}} : QVariantMap();
     const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
-    if (Msg::Box(RowMerge::DeleteQuestion(u"het verblijf van \"%1\""_s.arg(name), o.conflicts, AnimalEdit::FieldLabel), u"Wissen"_s,
-                 Msg::Yes | Msg::No, Msg::Warning, Msg::No)
-        != Msg::Yes)
-        return false;
-    StayAnimals::DeleteLink(m_ed.db(), rentId, animalId);
-    return true;
+    return AsShown::RowAnswered(
+        read,
+        [&](const QVariantMap& asShown) {
+            const QVariant ownFood = asShown.value(u"OwnFood"_s);
+            return StayAnimals::DeleteLink(m_ed.db(), rentId, animalId,
+                                           linkRead ? std::optional<int>(ownFood.toLongLong() != 0 || ownFood.toBool() ? 1 : 0) : std::nullopt);
+        },
+        [&](const QList<RowMerge::Conflict>& changed) { return askDelete(m_ed.db(), u"het verblijf van \"%1\""_s.arg(name), changed); });
 }
 
 bool AnimalPage::deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked)
 {
     // Compared with the animal as this page read it: one another desk changed since is deleted
-    // only when the user still wants to, after being told what changed. One that another desk
-    // gave to another customer or registered in another stay is not deleted (AsShown::Refused).
+    // only when the user still wants to, after being told what changed, and as the question
+    // showed it. One that another desk gave to another customer or registered in another stay is
+    // not deleted (AsShown::Refused).
     const bool shown = m_CurrentAnimal && m_CurrentAnimal->AnimalData().AnimalID == animalId;
     const QVariantMap read = shown ? m_CurrentAnimal->Read() : QVariantMap();
     const clsAnimals::Place place{RowMerge::ValueIn(read, u"OwnerID"_s).toLongLong(), linked};
-    const RowMerge::Outcome o = clsAnimals::DeleteAnimal(m_ed.db(), animalId, read, place);
-    if (o.conflicts.isEmpty())
-        return true;
-    QList<RowMerge::Conflict> named = o.conflicts;
-    for (RowMerge::Conflict& c : named)
-        c.stored = AnimalEdit::ShownValue(m_ed.db(), c.field, c.stored);
     const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
-    if (Msg::Box(RowMerge::DeleteQuestion(u"het dier \"%1\""_s.arg(name), named, AnimalEdit::FieldLabel), u"Wissen"_s, Msg::Yes | Msg::No,
-                 Msg::Warning, Msg::No)
-        != Msg::Yes)
-        return false;
-    clsAnimals::DeleteAnimal(m_ed.db(), animalId, {}, place);
-    return true;
+    return AsShown::RowAnswered(
+        read, [&](const QVariantMap& asShown) { return clsAnimals::DeleteAnimal(m_ed.db(), animalId, asShown, place); },
+        [&](const QList<RowMerge::Conflict>& changed) { return askDelete(m_ed.db(), u"het dier \"%1\""_s.arg(name), changed); });
 }
 
 void AnimalPage::cmdResetAnimal_Click()

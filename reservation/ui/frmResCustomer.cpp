@@ -523,6 +523,11 @@ void frmRes::img10_Click()
     }
     try {
         const CustomerPage::LinkCheck check = CustomerPage::ChooseCustomer(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), placeholder, *chosen);
+        if (!check.refused.isEmpty()) {
+            Msg::Box(check.refused, kWindowName + u": img10_Click"_s, Msg::Ok, Msg::Warning);
+            EnableDisableReservationChangeAndPrintButtons();
+            return;
+        }
         if (check.changed) {
             const auto row = CustomerPage::Load(*gDB, *chosen);
             const QString name = row ? (row->value(u"LastName"_s) + u' ' + row->value(u"FirstName"_s)).trimmed() : QString();

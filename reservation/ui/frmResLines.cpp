@@ -7,6 +7,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 #include "core/ui/CHFGrid.h"
@@ -362,18 +363,22 @@ void frmRes::deleteCallCharge(int row)
         const qint64 hireId = modMath::NzLong(lines.Cell(row, u"ID"_s));
         const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
         // The extra as the grid read it: one another desk changed since goes only when the user
-        // still wants it to.
-        QStringList elsewhere;
-        changed = LineCommands::DeleteCallCharge(*gDB, hireId, itemId, modCamp::LinesOfGrid(lines, modCamp::LineTable::Hires).value(hireId),
-                                                 &elsewhere);
-        if (!elsewhere.isEmpty()) {
-            if (Msg::Box(RowMerge::RecordDeleteQuestion(u"deze regel"_s, elsewhere), u"Wissen: "_s + art, Msg::Yes | Msg::No, Msg::Warning,
-                         Msg::No)
-                != Msg::Yes) {
-                ShowHire();
-                return;
-            }
-            changed = LineCommands::DeleteCallCharge(*gDB, hireId, itemId);
+        // still wants it to, and only as the question showed it.
+        const QVariantMap read = modCamp::LinesOfGrid(lines, modCamp::LineTable::Hires).value(hireId);
+        const bool answered = AsShown::Answered<QStringList>(
+            [&](const QStringList& shown) -> std::optional<QStringList> {
+                QStringList elsewhere;
+                changed = LineCommands::DeleteCallCharge(*gDB, hireId, itemId, read, &elsewhere, shown);
+                return elsewhere.isEmpty() ? std::nullopt : std::optional<QStringList>(elsewhere);
+            },
+            [&](const QStringList& elsewhere) {
+                return Msg::Box(RowMerge::RecordDeleteQuestion(u"deze regel"_s, elsewhere), u"Wissen: "_s + art, Msg::Yes | Msg::No,
+                                Msg::Warning, Msg::No)
+                       == Msg::Yes;
+            });
+        if (!answered) {
+            ShowHire();
+            return;
         }
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: DeleteResDetail"_s, Msg::Ok, Msg::Critical);

@@ -2,6 +2,7 @@
 #include "core/db/Database.h"
 #include "core/app/MessageService.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/TestDb.h"
 
 class frmDateMemoTest : public QObject {
@@ -154,6 +155,23 @@ private slots:
         env.AnswerMessages(Msg::Yes);
         w.cmdDelete_Click();
         QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 0);
+    }
+    // Changed there again while that question is open, the memo does not go on its "Ja": it is
+    // asked about once more, naming the new text.
+    void deleteAsksAgainForAMemoChangedWhileAsked()
+    {
+        TestEnv env;
+        const QDate day(2026, 12, 10);
+        env.db().Insert(s("tblDateMemo"), {{s("Datum"), day}, {s("Memo"), s("m10")}});
+        frmDateMemo w;
+        auto other = env.OpenAnother();
+        other->Execute(s("UPDATE tblDateMemo SET Memo = 'van Bart' WHERE Datum = :d"), {{s(":d"), day}});
+        w.List1->item(0)->setCheckState(Qt::Checked);
+        ChangedWhileAsked desk([&] { other->Execute(s("UPDATE tblDateMemo SET Memo = 'weer Bart' WHERE Datum = :d"), {{s(":d"), day}}); });
+        w.cmdDelete_Click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(s("weer Bart")), qPrintable(desk.asked[1]));
+        QCOMPARE(stored(env.db(), day), s("weer Bart"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/util/Clock.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -244,6 +245,9 @@ private slots:
                                                   << u"vertrekt intussen pas op 17/12/2026"_s << false;
         QTest::newRow("undo: undone there") << u"mnuUndoCheckout"_s << u"UPDATE tblRents SET TimeTo = NULL WHERE ID = :id"_s
                                             << u"al ongedaan gemaakt"_s << false;
+        QTest::newRow("undo: moved to another checked-in reservation there") << u"mnuUndoCheckout"_s
+                                                                            << u"UPDATE tblRents SET ResID = :moved WHERE ID = :id"_s
+                                                                            << u"naar een andere reservatie verplaatst"_s << true;
     }
     void checkoutAgainstAnotherDesk()
     {
@@ -262,6 +266,8 @@ private slots:
                                          {u":res"_s, f.resCheckedIn}, {u":later"_s, at(2026, 12, 17, 12)}})
             if (deskB.contains(k))
                 p.append({k, v});
+        if (deskB.contains(u":moved"_s))
+            p.append({u":moved"_s, gDB->Insert(u"tblReservations"_s, {{u"ResState"_s, u"I"_s}, {u"CustID"_s, f.custPeeters}})});
         frmMain::SetPopupRunner([&](QMenu& m) {
             env->OpenAnother()->Execute(deskB, p);
             for (QAction* a : m.actions())
@@ -330,6 +336,24 @@ private slots:
         w->mnuCustomer_Click(0);
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
         QCOMPARE(stored(), 0);
+    }
+
+    // Its last day moved there again while the question about the first move is open, the stay
+    // does not go on its "Ja": it is asked about once more, the new day named.
+    void stayWithoutReservationChangedWhileAsked()
+    {
+        const qint64 orphan = StayFixture::stay(0, f.cageC1, at(2026, 12, 28), at(2026, 12, 30));
+        w->ShowSchema(0);
+        const int row = w->m_Schema->RowIndex(f.cageC1);
+        const int col = w->m_Schema->ColIndex(at(2026, 12, 28));
+        auto other = env->OpenAnother();
+        other->Execute(u"UPDATE tblRents SET DateTo = :d WHERE ID = :id"_s, {{u":d"_s, at(2026, 12, 31)}, {u":id"_s, orphan}});
+        ChangedWhileAsked desk(
+            [&] { other->Execute(u"UPDATE tblRents SET DateTo = :d WHERE ID = :id"_s, {{u":d"_s, at(2027, 1, 2)}, {u":id"_s, orphan}}); });
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"02/01/2027"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, {{u":id"_s, orphan}}).toInt(), 1);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/util/Clock.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
 
@@ -480,6 +481,23 @@ private slots:
         w.Text1_LostFocus();
         QCOMPARE(storedNow(), stored.isEmpty() ? QString() : StayMessages::CleanText(typed));
         QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblShortMessages"_s).toInt(), stored.isEmpty() || typed.trimmed().isEmpty() ? 0 : 1);
+    }
+
+    // A sample changed there again while the question about its first change is open does not
+    // go on its "Ja": it is asked about once more, the new text named.
+    void sampleChangedWhileAsked()
+    {
+        TestEnv env;
+        samplesKeeper(env.db());
+        env.db().Insert(u"tblShortMessages"_s, {{u"Message"_s, u"Allergisch"_s}});
+        frmShortMessages w;
+        auto other = env.OpenAnother();
+        other->Execute(u"UPDATE tblShortMessages SET Message = 'Allergisch voor kip'"_s);
+        ChangedWhileAsked desk([&] { other->Execute(u"UPDATE tblShortMessages SET Message = 'Allergisch voor noten'"_s); });
+        w.cmdDelete_Click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"Allergisch voor noten"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(env.db().Scalar(u"SELECT Message FROM tblShortMessages"_s).toString(), u"Allergisch voor noten"_s);
     }
 
     // Two desks on one stay (a second connection commits as the other desk does): "Nieuw" on a

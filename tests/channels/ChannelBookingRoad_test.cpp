@@ -226,7 +226,8 @@ class ChannelBookingRoadTest : public QObject {
         const qint64 a = made(u"601"_s, {kDecember}, {u"Kattenkooi 1"_s});
         const qint64 b = made(u"602"_s, {{u"2026-12-28"_s, u"2026-12-31"_s, u"60.00"_s}}, {u"Kattenkooi 2"_s});
         mergedNum = resNum(db(), b);
-        Connections::LinkAll(db(), a, {b});
+        qint64 group = 0;
+        Connections::LinkAll(db(), a, 0, {b}, &group);
         Connections::Merge(db(), a);
         return {a, b};
     }

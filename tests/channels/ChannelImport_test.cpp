@@ -511,6 +511,13 @@ private slots:
         QCOMPARE(r.differences, (QStringList{u"Adres: Kerkstraat 1"_s}));
         QCOMPARE(db.Scalar(u"SELECT EMail FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"nieuw@claes.be"_s);
         QVERIFY(ChannelImport::DifferencesQuestion(r.differences).startsWith(u"Gegevens verschillen:\nAdres: Kerkstraat 1\n\nDatabank aanpassen?"_s));
+        // Another desk changes the street while the question is open: "Ja" overwrites nothing
+        // and says what changed.
+        env.OpenAnother()->Execute(u"UPDATE tblCustomers SET Street = 'Kerkstraat 3' WHERE ID = :id"_s, {{u":id"_s, fresh}});
+        const QString refused = ChannelImport::OverwriteCustomer(db, fresh, moved, r.read);
+        QVERIFY2(refused.contains(u"Kerkstraat 3"_s) && refused.contains(u"De klant werd niet aangepast."_s), qPrintable(refused));
+        QCOMPARE(db.Scalar(u"SELECT Street FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"Kerkstraat 3"_s);
+        QCOMPARE(db.TransLevel(), 0);
         ChannelImport::OverwriteCustomer(db, fresh, moved);
         QCOMPARE(db.Scalar(u"SELECT Street FROM tblCustomers WHERE ID = :id"_s, {{u":id"_s, fresh}}).toString(), u"Markt 2"_s);
         Q_UNUSED(f);

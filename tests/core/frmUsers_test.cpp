@@ -1,5 +1,6 @@
 #include "core/app/CUser.h"
 #include "core/ui/frmUsers.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/UserFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -271,6 +272,31 @@ private slots:
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), deleted ? 1 : 2);
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE ID = :u AND Password = '$hash'"), {{":u", an}}), 1);
         QVERIFY(!gUser.HasRight(QStringLiteral("USERS")));
+    }
+
+    // A user whose log-in code another desk changed is asked about before it goes; changed
+    // there again while that question is open, it does not go on its "Ja" but is asked about
+    // once more, the change named ("Nee" keeps the user and its rights).
+    void deleteChangedWhileAsked()
+    {
+        TestEnv env(false);
+        Setup(env);
+        UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN"), QStringLiteral("$hash"));
+        const qint64 bo = UserFixture::AddUser(env.db(), QStringLiteral("Bob"), QStringLiteral("BO"), QStringLiteral("$hash"));
+        UserFixture::Grant(env.db(), bo, {3});
+        frmUsers w;
+        w.cmdMove_Click(1);
+        QCOMPARE(w.Current()->id, bo);
+        std::unique_ptr<Database> b = env.OpenAnother();
+        b->Execute(QStringLiteral("UPDATE tblUsers SET LoginName = 'B2' WHERE ID = :u"), {{":u", bo}});
+        ChangedWhileAsked desk([&] { b->Execute(QStringLiteral("UPDATE tblUsers SET LoginName = 'B3' WHERE ID = :u"), {{":u", bo}}); });
+        w.cmdDelete_Click(1);
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[0].contains(QStringLiteral("\"B2\"")) && desk.asked[1].contains(QStringLiteral("\"B3\"")),
+                 qPrintable(desk.asked.join(u'|')));
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE ID = :u"), {{":u", bo}}), 1);
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights WHERE UserID = :u"), {{":u", bo}}), 1);
+        QCOMPARE(env.db().TransLevel(), 0);
     }
 
     void clearPasswordAndDelete()

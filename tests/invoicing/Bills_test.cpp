@@ -27,6 +27,7 @@
 #include "stays/clsTotals.h"
 #include "stays/modDataPools.h"
 #include "stays/ui/GridLines.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/RefusingTable.h"
@@ -651,6 +652,72 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList"_s), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoicePayments"_s), 0);
+    }
+
+    // While the question about another desk's change is open, that desk adds a BANK payment:
+    // "Ja" answers the question as it was shown, so the bill does not go with the payment no one
+    // was asked about; it is asked about in its turn ("Nee" keeps the bill whole).
+    void deleteChangedWhileAsked()
+    {
+        const qint64 id = bill(1);
+        line(id, 10, 21);
+        payment(id, 10);
+        frmInvoice w;
+        w.Init(id);
+        auto other = env->OpenAnother();
+        other->Execute(u"UPDATE tblInvoices SET [Desc] = 'andere post' WHERE InvoiceID = :id"_s, {{u":id"_s, id}});
+        ChangedWhileAsked desk([&] {
+            other->Execute(u"INSERT INTO tblInvoicePayments (InvoiceID, Type, Payment) VALUES (:id, 'BANK', 55)"_s, {{u":id"_s, id}});
+        });
+        QTest::mouseClick(w.cmdClearFactData, Qt::LeftButton);
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"De betaling van 55,00 (BANK) werd toegevoegd"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(w.m_InvoiceID, id);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoiceList"_s), 1);
+        QCOMPARE(count(u"SELECT SUM(Payment) FROM tblInvoicePayments"_s), 65);
+        QCOMPARE(db().TransLevel(), 0);
+    }
+
+    // The address book handed back an address another desk deleted while it was open: nothing
+    // is linked to it, for a stored bill as for a new one from the bill list, and the user is told.
+    void addressDeletedWhilePicking_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored bill") << true;
+        QTest::newRow("new bill") << false;
+    }
+    void addressDeletedWhilePicking()
+    {
+        QFETCH(bool, stored);
+        const qint64 id = stored ? bill(1) : 0;
+        const qint64 picked = address(u"WEG"_s);
+        auto other = env->OpenAnother();
+        frmInvoice::Hook().chooseAddress = [&](qint64) {
+            other->Execute(u"DELETE FROM tblFacturatie WHERE FactID = :p"_s, {{u":p"_s, picked}});
+            return std::optional<qint64>(picked);
+        };
+        env->ClearMessages();
+        const auto pick = [](frmInvoice& w) { QTest::mouseClick(w.BrowseFact, Qt::LeftButton); };
+        if (stored) {
+            frmInvoice w;
+            w.Init(id);
+            pick(w);
+        } else {
+            frmInvoiceList::SetBillRunner([&](frmInvoice& b) {
+                pick(b);
+                QCOMPARE(b.m_InvoiceID, qint64(0));
+                b.cmdDoFinish_Click();
+            });
+            frmInvoiceList list;
+            list.show();
+            list.cmdNew_Click();
+        }
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"Het gekozen facturatieadres werd gewist"_s) && told.contains(u"Er werd niets gekoppeld."_s), qPrintable(told));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices WHERE IFactID = :p"_s, {{u":p"_s, picked}}), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblInvoices"_s), stored ? 1 : 0);
+        QCOMPARE(db().TransLevel(), 0);
     }
 
     // A bill whose invoice number cannot go back to its pool stays whole, and the desk is told

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "invoicing/PayMethods.h"
 #include "invoicing/ui/frmPayMethods.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
@@ -72,6 +73,23 @@ private slots:
         w.cmdDelete_Click(1);
         QVERIFY(names(PayMethods::Kind::Reservation).isEmpty());
         QCOMPARE(w.grid[1]->rowCount(), 0);
+    }
+
+    // A pay method renamed at another desk is asked about before it goes; renamed there again
+    // while that question is open, it does not go on its "Ja" but is asked about once more.
+    void deleteRenamedWhileAsked()
+    {
+        const qint64 id = PayMethods::Add(env->db(), PayMethods::Kind::Reservation);
+        PayMethods::Rename(env->db(), PayMethods::Kind::Reservation, id, u"telefoon"_s);
+        frmPayMethods w;
+        w.grid[1]->setCurrentCell(0, 0);
+        auto other = env->OpenAnother();
+        PayMethods::Rename(*other, PayMethods::Kind::Reservation, id, u"fax"_s);
+        ChangedWhileAsked desk([&] { PayMethods::Rename(*other, PayMethods::Kind::Reservation, id, u"mail"_s); });
+        w.cmdDelete_Click(1);
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[0].contains(u"FAX"_s) && desk.asked[1].contains(u"MAIL"_s), qPrintable(desk.asked.join(u'|')));
+        QCOMPARE(names(PayMethods::Kind::Reservation), QStringList{u"MAIL"_s});
     }
 
     // Without the right "PRICES" the lists are only looked at.

@@ -2,6 +2,7 @@
 #include "core/db/Database.h"
 #include "masterdata/ui/frmAnimalRaces.h"
 #include "masterdata/ui/frmAnimalTypes.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -126,6 +127,28 @@ private slots:
         QCOMPARE(env.Messages().size(), asked.isEmpty() ? 0 : 1);
         QCOMPARE(stored(), 0);
         QCOMPARE(row(), 0);
+        w.reject();
+    }
+
+    // Changed there again while that question is open, the type does not go on its "Ja": it is
+    // asked about once more, the new change named.
+    void deleteChangedWhileAsked()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        LogIn(db);
+        db.Execute(u"INSERT INTO tblAnimalTypes (AnimalType, AnimalTypeActive) VALUES ('Konijn', 1)"_s);
+        const qint64 rabbit = db.Scalar(u"SELECT AnimalTypeID FROM tblAnimalTypes WHERE AnimalType = 'Konijn'"_s).toLongLong();
+        frmAnimalTypes w;
+        w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(rabbit)), 2);
+        auto other = env.OpenAnother();
+        other->Execute(u"UPDATE tblAnimalTypes SET Vacc1 = 'Rabiës' WHERE AnimalTypeID = :c"_s, {{u":c"_s, rabbit}});
+        ChangedWhileAsked desk([&] { other->Execute(u"UPDATE tblAnimalTypes SET Vacc1 = 'Myxomatose' WHERE AnimalTypeID = :c"_s, {{u":c"_s, rabbit}}); });
+        w.cmdDeleteType->click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"Myxomatose"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblAnimalTypes WHERE AnimalTypeID = :c"_s, {{u":c"_s, rabbit}}).toInt(), 1);
         w.reject();
     }
 

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/ui/frmGetDate.h"
 #include "masterdata/ui/frmCagePricesType.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/MasterLogIn.h"
@@ -595,6 +596,26 @@ private slots:
         }
         if (!told.isEmpty())
             QVERIFY2(env.Messages().last().contains(told), qPrintable(env.Messages().last()));
+    }
+
+    // Changed there again while the question about its first change is open, the list does not
+    // go on its "Ja": it is asked about once more, the new base price named.
+    void deleteChangedWhileAsked()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db, QStringLiteral("Anna"));
+        frmCagePricesType w;
+        showDogs(w);
+        auto other = env.OpenAnother();
+        other->Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = 50 WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}});
+        ChangedWhileAsked desk(
+            [&] { other->Execute(QStringLiteral("UPDATE tblRoomWeekDays SET DayPrice = 55 WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}}); });
+        w.cmdDelete_Click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(QStringLiteral("Basisprijs: nu \"55,00\"")), qPrintable(desk.asked[1]));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoomWeekDays WHERE ID = :l"), {{QStringLiteral(":l"), f.priceList}}).toInt(), 1);
     }
 
     // A box held back counts as typed over what is stored now: saving again writes it.

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "masterdata/ChannelTypeSync.h"
 #include "masterdata/ui/frmCageTypes.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -55,6 +56,28 @@ private slots:
         w.cmdClose->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCageTypes WHERE CageTypeID = :t"_s, dogs).toInt(), 0);
+    }
+
+    // Another desk gives the type to one more cage while the question is open: its "Ja" frees
+    // no cage, the question comes again with the new count; "Nee" leaves every cage its type.
+    void deleteAsksAgainForACageAddedWhileAsked()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        const Params dogs{{u":t"_s, f.typeDogs}};
+        frmCageTypes w;
+        w.gr_Types->SetCurrent(w.gr_Types->Cells().RowOfKey(QString::number(f.typeDogs)), 2);
+        auto other = env.OpenAnother();
+        ChangedWhileAsked desk([&] { other->Execute(u"UPDATE tblCages SET CageTypeID = :t WHERE ID = :c"_s, {{u":t"_s, f.typeDogs}, {u":c"_s, f.cageC1}}); },
+                               u"Ben je zeker"_s);
+        w.cmdDeleteType->click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"toegekend aan 6 Kooien"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE CageTypeID = :t"_s, dogs).toInt(), 6);
+        QVERIFY(w.gr_Types->Cells().RowOfKey(QString::number(f.typeDogs)) > 0);
+        w.reject();
     }
 
     // Emptying a stored type's name does what its delete does: the same question; No gives the

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "masterdata/BoardRefresh.h"
 #include "masterdata/ui/frmClosedDays.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/MasterLogIn.h"
@@ -179,6 +180,17 @@ private slots:
         w.DeletePeriod(list);
         QCOMPARE(asked, 2);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 1);
+        // Lengthened there again while that question is open: its "Ja" does not delete it, it is
+        // asked about once more, the new last day named.
+        selectAgain();
+        other->Update(table, QStringLiteral("ID"), again, {{QStringLiteral("To"), QDateTime(to.addDays(4), QTime(0, 0))}});
+        {
+            ChangedWhileAsked desk([&] { other->Update(table, QStringLiteral("ID"), again, {{QStringLiteral("To"), QDateTime(to.addDays(6), QTime(0, 0))}}); });
+            w.DeletePeriod(list);
+            QCOMPARE(desk.asked.size(), 2);
+            QVERIFY2(desk.asked[1].contains(to.addDays(6).toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(desk.asked[1]));
+            QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID = :p"), {{QStringLiteral(":p"), again}}).toInt(), 1);
+        }
         Msg::SetHandler([&](const Msg::Request&) {
             Msg::Answer a;
             a.button = Msg::Yes;

@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 #include "masterdata/ui/frmPrices2.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -96,6 +97,40 @@ private slots:
         const QString sql = grid == 1 ? u"SELECT BTWCode FROM tblExtraItems WHERE ID = :i"_s
                                       : (column == 0 ? u"SELECT PriceBase FROM tblPrice WHERE ID = :i"_s : u"SELECT Def FROM tblPrice WHERE ID = :i"_s);
         QCOMPARE(db.Scalar(sql, {{u":i"_s, id}}).toString(), stored);
+    }
+
+    // An extra, or a price, another desk changed is asked about before it goes; changed there
+    // again while that question is open, it does not go on its "Ja" but is asked about once more.
+    void deleteChangedWhileAsked_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::newRow("extra") << 1;
+        QTest::newRow("price") << 2;
+    }
+    void deleteChangedWhileAsked()
+    {
+        QFETCH(int, grid);
+        TestEnv env;
+        Database& db = env.db();
+        const FixtureHotel f = FixtureHotel::Build(db);
+        LogIn(db);
+        const qint64 price = db.Insert(u"tblPrice"_s, {{u"ItemID"_s, f.itemBrush}, {u"PriceBase"_s, u"D"_s}, {u"Price"_s, 5.0}});
+        frmPrices2 w;
+        w.DBGrid1[1]->setCurrentCell(rowOf(w.DBGrid1[1], f.itemBrush), 1);
+        if (grid == 2)
+            w.DBGrid1[2]->setCurrentCell(rowOf(w.DBGrid1[2], price), 1);
+        const qint64 id = grid == 1 ? f.itemBrush : price;
+        const QString sql = grid == 1 ? u"UPDATE tblExtraItems SET Name = :v WHERE ID = :i"_s : u"UPDATE tblPrice SET Price = :v WHERE ID = :i"_s;
+        auto other = env.OpenAnother();
+        other->Execute(sql, {{u":v"_s, grid == 1 ? QVariant(u"Borstel"_s) : QVariant(6)}, {u":i"_s, id}});
+        ChangedWhileAsked desk([&] { other->Execute(sql, {{u":v"_s, grid == 1 ? QVariant(u"Kam"_s) : QVariant(7)}, {u":i"_s, id}}); });
+        w.cmdDelete[grid]->click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(grid == 1 ? u"\"Kam\""_s : u"\"7\""_s), qPrintable(desk.asked[1]));
+        if (grid == 1)
+            QCOMPARE(db.Scalar(u"SELECT ActiveID FROM tblExtraItems WHERE ID = :i"_s, {{u":i"_s, id}}).toInt(), 1);
+        else
+            QCOMPARE(db.Scalar(u"SELECT COUNT(*) FROM tblPrice WHERE ID = :i"_s, {{u":i"_s, id}}).toInt(), 1);
     }
 
     // An extra that a reservation uses is only deactivated; one never used is deleted; its

@@ -6,6 +6,7 @@
 #include "relations/ui/frmVeterinarianList.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
@@ -334,6 +335,7 @@ private slots:
         QTest::newRow("vet: Nieuw then Verwijderen, the vet behind in use") << 5;
         QTest::newRow("vet: in use, Verwijderen on its card") << 6;
         QTest::newRow("agency: changed elsewhere, then Verwijderen here") << 7;
+        QTest::newRow("agency: changed there again while the question is open") << 8;
     }
     void twoDesks()
     {
@@ -344,7 +346,7 @@ private slots:
         auto other = env.OpenAnother();
         env.AnswerMessages(Msg::Ok);
         const auto value = [&](const QString& sql, qint64 id) { return db.Scalar(sql, {{u":p"_s, id}}); };
-        if (which == 0 || which == 2 || which == 3 || which == 4 || which == 7) {
+        if (which == 0 || which == 2 || which == 3 || which == 4 || which == 7 || which == 8) {
             const qint64 alpen = addAgency(db, u"ALPEN"_s, 2);
             const qint64 berg = addAgency(db, u"BERGREIZEN"_s, 5);
             frmAgencyList w;
@@ -387,6 +389,15 @@ private slots:
                 QCOMPARE(count(db, u"tblTCompanies"_s), 2);
                 QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, berg).toInt(), 1);
                 QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, alpen).toInt(), 1);
+            } else if (which == 8) {
+                // "Ja" answers the question as it was shown: the agency does not go with the
+                // discount no one was asked about; that one is asked about in its turn.
+                other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 10}});
+                ChangedWhileAsked desk([&] { other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 12}}); });
+                w.cmdDelete_Click();
+                QCOMPARE(desk.asked.size(), 2);
+                QVERIFY2(desk.asked[1].contains(u"\"12\""_s), qPrintable(desk.asked[1]));
+                QCOMPARE(value(u"SELECT COUNT(*) FROM tblTCompanies WHERE ID = :p"_s, berg).toInt(), 1);
             } else {
                 other->Update(u"tblTCompanies"_s, u"ID"_s, berg, {{u"Korting"_s, 10}});
                 env.ClearMessages();

@@ -5,6 +5,7 @@
 #include "relations/GuestRegister.h"
 #include "relations/ui/frmRegisterNext.h"
 #include "stays/modHotelNames.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
@@ -281,6 +282,7 @@ private slots:
         QTest::newRow("both desks change the place of birth") << 2;
         QTest::newRow("person deleted elsewhere, corrected here") << 3;
         QTest::newRow("child renamed elsewhere, removed here") << 4;
+        QTest::newRow("place of birth changed elsewhere and again while the question is open, deleted here") << 5;
     }
     void twoDesks()
     {
@@ -342,6 +344,18 @@ private slots:
             QVERIFY(env->Messages().last().contains(u"andere werkpost gewist"_s));
             QCOMPARE(w->txtPlaceOfBirth->text(), u"GENK"_s);
             break;
+        case 5: {
+            // "Ja" answers the question as it was shown: the person does not go with the change
+            // no one was asked about; that one is asked about in its turn.
+            other->Update(u"tblPolice"_s, u"PoliceID"_s, anna, {{u"PlaceOfBirth"_s, u"BRUGGE"_s}});
+            ChangedWhileAsked desk([&] { other->Update(u"tblPolice"_s, u"PoliceID"_s, anna, {{u"PlaceOfBirth"_s, u"OOSTENDE"_s}}); });
+            w->cmdDelete_Click();
+            QCOMPARE(desk.asked.size(), 2);
+            QVERIFY2(desk.asked[1].contains(u"OOSTENDE"_s), qPrintable(desk.asked[1]));
+            QCOMPARE(place(), u"OOSTENDE"_s);
+            QCOMPARE(children(), QStringList{u"LIES"_s});
+            break;
+        }
         default:
             other->Execute(u"UPDATE tblPoliceChildern SET GivenNames = 'LIESBETH' WHERE PoliceID = :p"_s, {{u":p"_s, anna}});
             w->grdChildren->setCurrentCell(0, 0);

@@ -3,6 +3,7 @@
 #include "core/settings/MParams.h"
 #include "relations/Customers.h"
 #include "relations/ui/frmSearchCustomer.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -379,6 +380,30 @@ private slots:
         env.AnswerMessages(Msg::Yes);
         w.cmdDelete_Click();
         QVERIFY(!exists(db, alone));
+    }
+
+    // While the question about another desk's change is open, that desk types an e-mail: "Ja"
+    // answers the question as it was shown, so the card does not go with the e-mail no one was
+    // asked about; it is asked about in its turn ("Nee" keeps the card).
+    void deleteCustomerChangedWhileAsked()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        const qint64 alone = addCustomer(db, u"ALLEEN"_s);
+        frmSearchCustomer w;
+        w.Init(QString(), alone, true);
+        w.show();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+        auto other = env.OpenAnother();
+        other->Execute(u"UPDATE tblCustomers SET Telephone = '09 222 33 44' WHERE ID = :p"_s, {{u":p"_s, alone}});
+        ChangedWhileAsked desk(
+            [&] { other->Execute(u"UPDATE tblCustomers SET EMail = 'b@voorbeeld.be' WHERE ID = :p"_s, {{u":p"_s, alone}}); });
+        w.cmdDelete_Click();
+        QVERIFY(exists(db, alone));
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"b@voorbeeld.be"_s), qPrintable(desk.asked[1]));
+        QCOMPARE(db.TransLevel(), 0);
     }
 
     // The card writes its edits when another row becomes current; "Annuleren" drops them; a

@@ -4,6 +4,7 @@
 #include "reports/ui/frmChambermaid.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -191,6 +192,27 @@ private slots:
         w.SelectStaff(anna);
         w.cmdDelete_Click();
         QCOMPARE(staffCount(db), 0);
+    }
+
+    // Renamed there again while that question is open, the member does not go on its "Ja": it is
+    // asked about once more, naming the new name.
+    void deleteAsksAgainForAMemberRenamedWhileAsked()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        FixtureHotel::Build(db);
+        MParams::LoadParams();
+        const qint64 anna = db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Anna"_s}});
+        frmChambermaid w;
+        w.SelectStaff(anna);
+        auto other = env.OpenAnother();
+        other->Execute(u"UPDATE tblChambermaid SET Chambermaid = 'Annelies' WHERE ChambermaidID = :a"_s, {{u":a"_s, anna}});
+        ChangedWhileAsked desk(
+            [&] { other->Execute(u"UPDATE tblChambermaid SET Chambermaid = 'Anneke' WHERE ChambermaidID = :a"_s, {{u":a"_s, anna}}); });
+        w.cmdDelete_Click();
+        QCOMPARE(staffCount(db), 1);
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(u"Anneke"_s), qPrintable(desk.asked[1]));
     }
 
     // Another workstation gives a cage to the member between the question and the delete: the

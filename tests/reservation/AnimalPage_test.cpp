@@ -14,6 +14,7 @@
 #include "core/ui/CHFGrid.h"
 #include "stays/ui/frmGetRent.h"
 #include "tests/support/StayFixture.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -515,6 +516,38 @@ private slots:
         QVERIFY2(!env->Messages().isEmpty() && env->Messages().first().contains(told), qPrintable(env->Messages().join(u'\n')));
     }
 
+    // The animal chosen in the search was deleted, or given to another customer, at another desk
+    // while the search was open: nothing is linked, the place keeps its animal and the user is told.
+    void searchPickChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("deskB");  // :id the animal chosen
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deleted there") << u"DELETE FROM tblAnimals WHERE AnimalID = :id"_s << u"Het gekozen dier werd gewist"_s;
+        QTest::newRow("given to another customer there") << u"UPDATE tblAnimals SET OwnerID = :other WHERE AnimalID = :id"_s
+                                                         << u"Het gekozen dier hoort nu bij een andere klant"_s;
+    }
+    void searchPickChangedElsewhere()
+    {
+        QFETCH(QString, deskB);
+        QFETCH(QString, told);
+        open(f.resConfirmed);
+        auto other = env->OpenAnother();
+        Pickers::SetAnimalChooser([&](qint64, const QList<qint64>&) {
+            Params p{{u":id"_s, f.catMinou}};
+            if (deskB.contains(u":other"_s))
+                p.append({u":other"_s, f.custPeeters});
+            other->Execute(deskB, p);
+            return std::optional<qint64>(f.catMinou);
+        });
+        page->TreeView1_NodeClick(child(0, 0));
+        env->ClearMessages();
+        page->cmdSearchAnimal_Click();
+        QCOMPARE(links(f.rentConfirmedK1, f.catMinou), 0);
+        QCOMPARE(links(f.rentConfirmedK1, f.dogMax), 1);
+        QVERIFY2(!env->Messages().isEmpty() && env->Messages().last().contains(told), qPrintable(env->Messages().join(u'\n')));
+        QCOMPARE(gDB->TransLevel(), 0);
+    }
+
     // "&Zoeken" offers the customer's animals less those in the tree and replaces the place's
     // link with the chosen animal; a cancelled search changes nothing.
     void searchReplacesLink()
@@ -637,6 +670,43 @@ private slots:
         QCOMPARE(animal(f.catMinou, u"AnimalID"_s).isNull(), !linkOnly);
         QCOMPARE(links(f.rentOption, f.catMinou), 0);
         QVERIFY(AnimalPage::NodeKey(child(0, 0)).isEmpty());
+    }
+
+    // Changed there again while that question is open, the animal (or its place in the stay)
+    // does not go on its "Ja": it is asked about once more, the new change named, and "Nee"
+    // keeps it.
+    void deleteAnimalChangedWhileAsked_data()
+    {
+        QTest::addColumn<bool>("linkOnly");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("animal") << false << u"UPDATE tblAnimals SET AnimalColor = 'wit' WHERE AnimalID = :id"_s
+                                << u"UPDATE tblAnimals SET AnimalColor = 'zwart' WHERE AnimalID = :id"_s << u"Kleur: nu \"zwart\""_s;
+        QTest::newRow("link") << true << u"UPDATE tblRentAnimalLink SET OwnFood = 1 WHERE AnimalID = :id"_s
+                              << u"UPDATE tblRentAnimalLink SET OwnFood = 0 WHERE AnimalID = :id"_s << u"Eten zelf meegebracht: nu \"Neen\""_s;
+    }
+    void deleteAnimalChangedWhileAsked()
+    {
+        QFETCH(bool, linkOnly);
+        QFETCH(QString, first);
+        QFETCH(QString, again);
+        QFETCH(QString, named);
+        open(f.resOption);
+        page->ShowAnimalPic();
+        page->TreeView1_NodeClick(child(0, 0));
+        AnimalPage::SetDialogRunner([linkOnly](QDialog& d) {
+            auto& dlg = static_cast<frmDeleteAnimalData&>(d);
+            (linkOnly ? dlg.cmdClearLink : dlg.cmdClearAnimal)->click();
+        });
+        auto other = env->OpenAnother();
+        other->Execute(first, {{u":id"_s, f.catMinou}});
+        ChangedWhileAsked desk([&] { other->Execute(again, {{u":id"_s, f.catMinou}}); });
+        page->cmdDeleteAnimal_Click();
+        QCOMPARE(desk.asked.size(), 2);
+        QVERIFY2(desk.asked[1].contains(named), qPrintable(desk.asked[1]));
+        QCOMPARE(animal(f.catMinou, u"AnimalName"_s).toString(), u"Minou"_s);
+        QCOMPARE(links(f.rentOption, f.catMinou), 1);
     }
 
     // The dialog offered " Wissen gegevens van het dier" for Minou, in this one stay; while it

@@ -669,6 +669,30 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p"_s, f.resOption), 0);
     }
+    // While the question about another desk's change is open, that desk adds a payment: "Ja"
+    // answers the question as it was shown, so the reservation is not deleted with the payment
+    // no one was asked about; the payment is asked about in its turn ("Nee" keeps everything).
+    void deletionChangedWhileAsked()
+    {
+        open(f.resOption);
+        auto other = env->OpenAnother();
+        other->Execute(u"UPDATE tblReservations SET ResRemark = 'andere post' WHERE ID = :p"_s, {{u":p"_s, f.resOption}});
+        QStringList asked;
+        life->hooks().askYesNo = [&](const QString& text, const QString&) {
+            asked << text;
+            if (asked.size() == 1)
+                other->Execute(u"INSERT INTO tblPayments (ResID, Type, [Date], Total) VALUES (:p, 'CONTANT', :d, 30)"_s,
+                               {{u":p"_s, f.resOption}, {u":d"_s, QDateTime(QDate(2026, 12, 15), QTime(0, 0))}});
+            return asked.size() == 1;
+        };
+        QVERIFY(!life->cmdDelete_Click());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(!asked[0].contains(u"30,00"_s), qPrintable(asked[0]));
+        QVERIFY2(asked[1].contains(u"Betaling van 15/12/2026 (30,00) werd toegevoegd"_s), qPrintable(asked[1]));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resOption), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblPayments WHERE ResID = :p AND Total = 30"_s, f.resOption), 1);
+        QCOMPARE(db().TransLevel(), 0);
+    }
     void deletionAfterOwnSaveAsksNothing()
     {
         open(f.resOption);

@@ -281,6 +281,26 @@ private slots:
         QCOMPARE(text(f.custPeeters, u"LastName"_s).toUpper(), answer == Msg::No ? u"PEETERS"_s : u"JANSSENS"_s);
     }
 
+    // The customer chosen in the register was deleted at another desk while it was open: nothing
+    // is linked, the reservation keeps its customer and the user is told.
+    void customerChoiceDeletedElsewhere()
+    {
+        const qint64 gone = env->db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"WEG"_s}});
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        const qint64 before = custOf(f.resOption);
+        auto other = env->OpenAnother();
+        Pickers::SetCustomerChooser([&](const QString&, qint64) {
+            other->Execute(u"DELETE FROM tblCustomers WHERE ID = :p"_s, {{u":p"_s, gone}});
+            return std::optional<qint64>(gone);
+        });
+        Msg::ClearHistory();
+        w->cmdSearchCustomer->click();
+        QCOMPARE(custOf(f.resOption), before);
+        QVERIFY2(!Msg::History().isEmpty() && Msg::History().last().text.contains(u"De gekozen klant werd gewist"_s),
+                 qPrintable(Msg::History().isEmpty() ? QString() : Msg::History().last().text));
+        QCOMPARE(env->db().TransLevel(), 0);
+    }
+
     // The customer choice replaces the placeholder; a cancelled choice changes nothing.
     void customerChoice()
     {

@@ -860,22 +860,26 @@ private slots:
     // Deleting a call charge marks its call record and removes its extra after the question;
     // the action line is written only when something changed. One whose amount another desk
     // changed after the grid read it (a second connection commits as that desk does) is asked
-    // about a second time, naming the change.
+    // about a second time, naming the change. One changed there again while that question was
+    // open (its price set to 47,00) is not deleted on its "Ja": a third question names it.
     void callChargeDeleted_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("gone");
         QTest::addColumn<bool>("elsewhere");
-        QTest::newRow("Ja") << int(Msg::Yes) << true << false;
-        QTest::newRow("Nee") << int(Msg::No) << false << false;
-        QTest::newRow("changed elsewhere, Ja") << int(Msg::Yes) << true << true;
-        QTest::newRow("changed elsewhere, Nee") << int(Msg::No) << false << true;
+        QTest::addColumn<bool>("again");
+        QTest::newRow("Ja") << int(Msg::Yes) << true << false << false;
+        QTest::newRow("Nee") << int(Msg::No) << false << false << false;
+        QTest::newRow("changed elsewhere, Ja") << int(Msg::Yes) << true << true << false;
+        QTest::newRow("changed elsewhere, Nee") << int(Msg::No) << false << true << false;
+        QTest::newRow("changed again while asked, Ja") << int(Msg::Yes) << false << true << true;
     }
     void callChargeDeleted()
     {
         QFETCH(int, answer);
         QFETCH(bool, gone);
         QFETCH(bool, elsewhere);
+        QFETCH(bool, again);
         gDB->Insert(u"tblCall"_s, {{u"CallID"_s, 77}, {u"Deleted"_s, 0}});
         const qint64 hire = gDB->Insert(u"tblHires"_s, {{u"ResID"_s, f.resOption}, {u"HireType"_s, u"T"_s}, {u"ItemID"_s, 77},
                                                         {u"Name1"_s, u"Telefoon"_s}, {u"DateFrom"_s, at(2026, 12, 21)},
@@ -886,12 +890,17 @@ private slots:
         for (int r = 1; r < g.Grid().Rows(); ++r)
             if (cell(g, r, u"HireType"_s) == u"T"_s)
                 g.Grid().SetRow(r);
+        auto other = env->OpenAnother();
         if (elsewhere) {
-            env->OpenAnother()->Execute(u"UPDATE tblHires SET Price = 3, SubTotal = 3 WHERE ID = :p"_s, {{u":p"_s, hire}});
-            // The first question is answered "Ja"; the one about the change as the row says.
-            Msg::SetHandler([answer, asked = 0](const Msg::Request&) mutable {
+            other->Execute(u"UPDATE tblHires SET Price = 3, SubTotal = 3 WHERE ID = :p"_s, {{u":p"_s, hire}});
+            // The first question is answered "Ja"; the one about the change as the row says (while
+            // it is open the other desk changes the price again); a third one "Nee".
+            Msg::SetHandler([&, answer, asked = 0](const Msg::Request&) mutable {
                 Msg::Answer a;
-                a.button = ++asked == 1 ? Msg::Yes : Msg::Button(answer);
+                ++asked;
+                if (asked == 2 && again)
+                    other->Execute(u"UPDATE tblHires SET Price = 47, SubTotal = 47 WHERE ID = :p"_s, {{u":p"_s, hire}});
+                a.button = asked == 1 ? Msg::Yes : asked == 2 ? Msg::Button(answer) : Msg::No;
                 return a;
             });
         } else {
@@ -900,9 +909,11 @@ private slots:
         QFile::remove(gAppLogFile);
         QTest::mouseClick(w->BtnDelete[1], Qt::LeftButton);
         if (elsewhere) {
-            QCOMPARE(env->Messages().size(), 2);
+            QCOMPARE(env->Messages().size(), again ? 3 : 2);
             QVERIFY2(env->Messages()[1].contains(u"Prijs: nu \"3,00\""_s) && env->Messages()[1].endsWith(u"Toch wissen?"_s),
                      qPrintable(env->Messages()[1]));
+            if (again)
+                QVERIFY2(env->Messages()[2].contains(u"Prijs: nu \"47,00\""_s), qPrintable(env->Messages()[2]));
         }
         const QString question = env->Messages().value(0);
         QVERIFY2(question.startsWith(u"Weet u zeker dat dit mag gewist worden ?\nTelefoon\n21/12/2026 09:00\n€ 2,50"_s), qPrintable(question));
