@@ -242,12 +242,13 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             gDataPath = dataDir;
             return;
         }
-        // The database in the base folder is copied into the data folder and stays where it is.
-        // Never from under a workstation or program that has it open: that one would write on
-        // into the old file while every later start uses the copy. The database then stays in
-        // the base folder and is used there; a later start moves it. A failed copy keeps using it too.
+        // The database in the base folder is moved into the data folder; the file left behind is
+        // renamed. Never from under a workstation or program that has it open: that one would
+        // write on into the old file while every later start uses the copy. The database then
+        // stays in the base folder and is used there; a later start moves it. A failed move keeps
+        // using it too.
         QString why;
-        if (modTempDB::CopyAlone(first, target, &why)) {
+        if (modTempDB::MoveAlone(first, target, &why)) {
             gDatabasePath = target;
             gDataPath = dataDir;
         } else {

@@ -1,6 +1,7 @@
 #include "core/db/CoreSchema.h"
 
 #include "core/db/Schema.h"
+#include "core/db/SqlDialect.h"
 
 namespace core {
 
@@ -83,13 +84,15 @@ void declareLanguage()
                         .Row({{s("Code"), s("NL")}, {s("Name"), s("Nederlands")}})
                         .Row({{s("Code"), s("EN")}, {s("Name"), s("Engels")}}));
 
-    // One row per language and word; a word already present is never added twice.
+    // One row per language and word; a word already present is never added twice. Whether it is
+    // present is asked of its code folded to lower case, accented letters too.
     Schema::Declare(TableBuilder(s("tblDictionary"), kOwner)
                         .Id(s("ID"))
                         .TextCi(s("Code"))
                         .NotNull()
                         .Text(s("Text"))
-                        .Unique({s("Code")}));
+                        .Unique({s("Code")})
+                        .IndexOn(s("ix_tbldictionary_codekey"), [](const Database& db) { return db.Dialect().CiKey(s("Code")); }));
 
     // Code2 and Code3 are gone after the country rebuild but the country window still shows them.
     Schema::Declare(TableBuilder(s("tblCountries"), kOwner)

@@ -1322,7 +1322,7 @@ QString Database::CiText(const QString& expr) const { return m_dialect->CiText(e
 
 QString Database::CiEquals(const QString& expr, const QString& param) const
 {
-    return QStringLiteral("LOWER(%1) = LOWER(%2)").arg(expr, param);
+    return m_dialect->CiKey(expr) + QStringLiteral(" = ") + m_dialect->CiKey(param);
 }
 
 QString Database::YearOf(const QString& e) const { return QStringLiteral("CAST(SUBSTR(%1, 1, 4) AS INTEGER)").arg(e); }

@@ -198,6 +198,7 @@ QString PostgresDialect::CiPrefixKey(const QString& expr) const { return QString
 QString PostgresDialect::CiSortKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
 // The concatenation of a citext column is plain text, which = would compare with its case.
 QString PostgresDialect::CiText(const QString& expr) const { return QStringLiteral("CAST(%1 AS public.CITEXT)").arg(expr); }
+QString PostgresDialect::CiKey(const QString& expr) const { return QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(expr); }
 
 // The catalogue is read directly: information_schema builds its views over every schema on the
 // server before it filters, and the start-up asks for each table. Names the program made are
@@ -300,13 +301,15 @@ qint64 PostgresDialect::ChangeMark(Database& db) const
 
 QString PostgresDialect::CatalogueSql() const
 {
-    // Tables and views with their fields in their order, indexes and the triggers the program made.
+    // Tables and views with their fields in their order and types, indexes and the triggers the
+    // program made.
     return QStringLiteral(
-        "SELECT CAST(c.relkind AS TEXT) AS k, CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f, c.oid AS r, a.attnum AS o "
+        "SELECT CAST(c.relkind AS TEXT) AS k, CAST(LOWER(c.relname) AS TEXT) AS t, CAST(a.attname AS TEXT) AS f, c.oid AS r, a.attnum AS o, "
+        "CASE WHEN a.attrelid IS NOT NULL THEN format_type(a.atttypid, a.atttypmod) END AS y "
         "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "LEFT JOIN pg_catalog.pg_attribute a ON c.relkind IN ('r', 'v', 'f', 'p') AND a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p', 'i', 'I') "
-        "UNION ALL SELECT 'g', CAST(LOWER(c.relname) AS TEXT), CAST(LOWER(t.tgname) AS TEXT), c.oid, 0 "
+        "UNION ALL SELECT 'g', CAST(LOWER(c.relname) AS TEXT), CAST(LOWER(t.tgname) AS TEXT), c.oid, 0, NULL "
         "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON t.tgrelid = c.oid "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = current_schema() AND NOT t.tgisinternal "

@@ -37,6 +37,7 @@ public:
     QString CiPrefixKey(const QString& expr) const override;
     QString CiSortKey(const QString& expr) const override;
     QString CiText(const QString& expr) const override;
+    QString CiKey(const QString& expr) const override;
     bool TableExists(Database& db, const QString& name) const override;
     QStringList FieldNames(Database& db, const QString& table) const override;
     bool IndexExists(Database& db, const QString& table, const QString& indexName) const override;

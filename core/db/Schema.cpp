@@ -83,9 +83,73 @@ QString createSql(const Database& db, const SchemaTable& t, bool ifMissing = fal
 struct SchemaCatalogue {
     QSet<QString> relations;             // tables and views
     QHash<QString, QStringList> fields;  // table -> its fields, in their order
+    QHash<QString, QStringList> kinds;   // table -> the kind of value of each of its fields (typeKind)
     QSet<QString> indexes;
     QSet<QString> triggers;  // "trigger@table"
 };
+
+// The kind of value a field holds, as a statement that reads it meets it: the engines name one
+// kind in several ways (INTEGER, BIGINT; TEXT, CITEXT, VARCHAR(50)).
+QString typeKind(const QString& engineType)
+{
+    const QString t = engineType.trimmed().toLower();
+    if (t.contains(QLatin1String("int")))
+        return QStringLiteral("integer");
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")) || t.contains(QLatin1String("clob")))
+        return QStringLiteral("text");
+    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
+        return QStringLiteral("binary");
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub")) || t.contains(QLatin1String("numeric"))
+        || t.contains(QLatin1String("decimal")))
+        return QStringLiteral("number");
+    return t;
+}
+
+// The same for a field as the program declares it, when it makes it.
+QString typeKind(const SchemaField& f)
+{
+    switch (f.type) {
+    case FieldType::AutoId:
+    case FieldType::Long:
+    case FieldType::Bool:
+        return QStringLiteral("integer");
+    case FieldType::Double:
+        return QStringLiteral("number");
+    case FieldType::Binary:
+        return QStringLiteral("binary");
+    case FieldType::DateTime:
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+// The fields and kinds of the declared tables as the last reading of each database's catalogue
+// found them (with what that start made), by database.
+QHash<QString, QString>& catalogueMarks()
+{
+    static QHash<QString, QString> marks;
+    return marks;
+}
+
+QString databaseKey(const Database& db) { return db.Dialect().Name() + QLatin1Char('|') + db.Path() + QLatin1Char('|') + db.WorkSchema(); }
+
+void noteCatalogueMark(const Database& db, const SchemaCatalogue& cat)
+{
+    QStringList lines;
+    for (const SchemaTable& t : tables()) {
+        if (t.temporary)
+            continue;
+        const QString key = t.name.toLower();
+        const QStringList fields = cat.fields.value(key);
+        const QStringList kinds = cat.kinds.value(key);
+        lines << key;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            lines << fields[i].toLower() + QLatin1Char(' ') + kinds.value(i);
+    }
+    catalogueMarks().insert(databaseKey(db), lines.join(QLatin1Char('\n')));
+}
 
 SchemaCatalogue readCatalogue(Database& db)
 {
@@ -101,8 +165,10 @@ SchemaCatalogue readCatalogue(Database& db)
             cat.triggers.insert(field.toString() + QLatin1Char('@') + table);
         } else {
             cat.relations.insert(table);
-            if (!field.isNull())
+            if (!field.isNull()) {
                 cat.fields[table] << field.toString();
+                cat.kinds[table] << typeKind(rs.Text(QStringLiteral("y")));
+            }
         }
     }
     return cat;
@@ -572,9 +638,13 @@ void noteMade(SchemaCatalogue& cat, const SchemaTable& t)
     const QString key = t.name.toLower();
     cat.relations.insert(key);
     QStringList names;
-    for (const SchemaField& f : t.fields)
+    QStringList kinds;
+    for (const SchemaField& f : t.fields) {
         names << f.name;
+        kinds << typeKind(f);
+    }
     cat.fields.insert(key, names);
+    cat.kinds.insert(key, kinds);
 }
 
 // The catalogue shows the table with every field, index and trigger it should have.
@@ -635,8 +705,10 @@ void ensureTable(Database& db, const SchemaTable& t, SchemaCatalogue* cat, bool 
             if (add.type == FieldType::AutoId)
                 add.type = FieldType::Long;  // an engine cannot add a key to rows that exist
             db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnDef(db, add, false)));
-            if (cat)
+            if (cat) {
                 cat->fields[key] << f.name;
+                cat->kinds[key] << typeKind(f);
+            }
         }
     }
     createIndexes(db, t, cat);
@@ -710,7 +782,10 @@ void Ensure(Database& db)
             c->relations.insert(v.name.toLower());
     }
     ChangeLog::EnsureTriggers(db, c ? &c->relations : nullptr, c ? &c->triggers : nullptr);
+    noteCatalogueMark(db, catalogue);
 }
+
+QString CatalogueMark(const Database& db) { return catalogueMarks().value(databaseKey(db)); }
 
 void EnsureTemporary(Database& db)
 {

@@ -134,6 +134,10 @@ void Ensure(Database& db);
 void EnsureTable(Database& db, const SchemaTable& t);
 // Creates the delete triggers that take a table's dependent rows along (both tables must exist).
 void EnsureRelations(Database& db, const SchemaTable& t);
+// The declared tables' fields with the kind of value each holds, as Ensure last found them on db's
+// database in its one reading of the catalogue (with what it made); empty before any. A table
+// that another program changed shows here at the next start.
+QString CatalogueMark(const Database& db);
 // Creates the temporary tables anew (they are private to the connection).
 void EnsureTemporary(Database& db);
 // Creates the declared temporary table when the connection lacks it; one there is left as it is.

@@ -88,6 +88,10 @@ public:
     // the way a case-insensitive column compares: with such a column on the other side of = or IN
     // the comparison ignores case and still uses the column's index.
     virtual QString CiText(const QString& expr) const = 0;
+    // The text folded to lower case by the same Unicode rule on both engines (accented letters
+    // too): two texts are the same code or name when their keys are equal. An index on the key
+    // serves that comparison.
+    virtual QString CiKey(const QString& expr) const = 0;
     // What an ORDER BY on a text column sorts by: without regard to case, and cheap to compare.
     virtual QString CiSortKey(const QString& expr) const = 0;
 
@@ -97,7 +101,8 @@ public:
     virtual bool IndexExists(Database& db, const QString& table, const QString& indexName) const = 0;
     // The one statement that lists the tables and views with their fields in their order, the
     // indexes and the program's triggers: columns k (kind: 'r'/'v' a table or view, 'i' an index,
-    // 'g' a trigger), t (the name in lower case; a trigger's table), f (a field, or a trigger's name).
+    // 'g' a trigger), t (the name in lower case; a trigger's table), f (a field, or a trigger's name),
+    // y (a field's type as the engine names it).
     virtual QString CatalogueSql() const = 0;
     // Makes the AFTER DELETE trigger `name` on parent that runs deleteSql (one statement ending in
     // ';', reading the deleted row as OLD); an existing trigger of that name is kept.

@@ -280,6 +280,8 @@ QString SqliteDialect::CiPrefixKey(const QString& expr) const { return QStringLi
 
 QString SqliteDialect::CiSortKey(const QString& expr) const { return expr + QStringLiteral(" COLLATE NOCASE"); }
 QString SqliteDialect::CiText(const QString& expr) const { return QStringLiteral("(%1) COLLATE NOCASE").arg(expr); }
+// The engine's NOCASE and lower() fold only ASCII letters; the program's own lower does them all.
+QString SqliteDialect::CiKey(const QString& expr) const { return QStringLiteral("tavo_lower(%1)").arg(expr); }
 
 bool SqliteDialect::TableExists(Database& db, const QString& name) const
 {
@@ -314,14 +316,14 @@ bool SqliteDialect::IndexExists(Database& db, const QString& table, const QStrin
 
 QString SqliteDialect::CatalogueSql() const
 {
-    // Tables with their fields in their order, views, indexes and triggers (the engine's own
-    // objects left out), in the kinds and columns the server's catalogue answers with. Only the
-    // tables are asked for their fields.
+    // Tables with their fields in their order and declared types, views, indexes and triggers (the
+    // engine's own objects left out), in the kinds and columns the server's catalogue answers with.
+    // Only the tables are asked for their fields.
     return QStringLiteral(
-        "SELECT 'r' AS k, LOWER(m.name) AS t, f.name AS f, m.rowid AS r, f.cid AS o FROM sqlite_master m JOIN pragma_table_info(m.name) f "
+        "SELECT 'r' AS k, LOWER(m.name) AS t, f.name AS f, m.rowid AS r, f.cid AS o, f.type AS y FROM sqlite_master m JOIN pragma_table_info(m.name) f "
         "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite|_%' ESCAPE '|' "
         "UNION ALL SELECT CASE m.type WHEN 'view' THEN 'v' WHEN 'index' THEN 'i' ELSE 'g' END, "
-        "LOWER(CASE WHEN m.type = 'trigger' THEN m.tbl_name ELSE m.name END), CASE WHEN m.type = 'trigger' THEN LOWER(m.name) END, m.rowid, 0 "
+        "LOWER(CASE WHEN m.type = 'trigger' THEN m.tbl_name ELSE m.name END), CASE WHEN m.type = 'trigger' THEN LOWER(m.name) END, m.rowid, 0, NULL "
         "FROM sqlite_master m WHERE m.type IN ('view', 'index', 'trigger') AND m.name NOT LIKE 'sqlite|_%' ESCAPE '|' "
         "ORDER BY 4, 5");
 }

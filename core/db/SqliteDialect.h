@@ -27,6 +27,7 @@ public:
     QString CiLike(const QString& expr, const QString& param) const override;
     QString CiSortKey(const QString& expr) const override;
     QString CiText(const QString& expr) const override;
+    QString CiKey(const QString& expr) const override;
     QString CiPrefixLike(const QString& expr, const QString& param) const override;
     QString CiPrefixKey(const QString& expr) const override;
     bool TableExists(Database& db, const QString& name) const override;

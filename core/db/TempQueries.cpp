@@ -383,15 +383,41 @@ QString numberedPlaceholders(const QString& sql)
     return out;
 }
 
-// Prepares each text without running it, as prepareOnly does; a server is asked for all of them
-// in one block, one round trip instead of two a text. Throws DbError at the first that fails.
-void prepareAll(Database& db, const QStringList& texts)
+void prepareBlock(Database& db, const QStringList& texts);
+
+// prepareOnly, with the failure naming the query.
+void prepareNamed(Database& db, const QString& name, const QString& sql)
+{
+    try {
+        prepareOnly(db, sql);
+    } catch (DbError& e) {
+        e.description = QStringLiteral("De query '%1' loopt niet op deze databank: %2").arg(name, e.description);
+        throw;
+    }
+}
+
+// Prepares each text (names: the query of each) without running it, as prepareOnly does; a server
+// is asked for all of them in one block, one round trip instead of two a text, and only when that
+// fails for each in turn. Throws DbError, naming the first query that fails.
+void prepareAll(Database& db, const QStringList& names, const QStringList& texts)
 {
     if (db.Dialect().HasFile()) {
-        for (const QString& text : texts)
-            prepareOnly(db, text);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            prepareNamed(db, names.value(i), texts[i]);
         return;
     }
+    try {
+        prepareBlock(db, texts);
+    } catch (const DbError&) {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            prepareNamed(db, names.value(i), texts[i]);
+        throw;
+    }
+}
+
+// The server's one block of prepared and dropped statements.
+void prepareBlock(Database& db, const QStringList& texts)
+{
     const auto literal = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
     QStringList steps;
     for (int i = 0; i < texts.size(); ++i) {
@@ -404,8 +430,9 @@ void prepareAll(Database& db, const QStringList& texts)
         db.Execute(QStringLiteral("DO $tavo$ BEGIN\n%1\nEND $tavo$").arg(steps.join(QLatin1Char('\n'))));
 }
 
-// What a check of saved queries depends on: their texts on this engine and the tables as the
-// program declares them (every start makes the database's tables whole to that declaration).
+// What a check of saved queries depends on: their texts on this engine, the tables as the
+// program declares them, and the tables' fields and kinds as the start found them in the database
+// (another program may have changed a table the declaration still names).
 QString fingerprint(const Database& db, const QStringList& texts)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -419,6 +446,7 @@ QString fingerprint(const Database& db, const QStringList& texts)
         for (const SchemaField& f : t.fields)
             add(f.name + QLatin1Char(' ') + QString::number(int(f.type)));
     }
+    add(Schema::CatalogueMark(db));
     for (const QString& text : texts)
         add(text);
     return QString::fromLatin1(h.result().toHex());
@@ -427,15 +455,18 @@ QString fingerprint(const Database& db, const QStringList& texts)
 // Checks the texts as prepareAll does, once for each database and set of texts: the row `row`
 // of dbUpdate keeps the fingerprint of the texts last found sound here, so a start with the
 // same program and tables asks the engine nothing.
-void checkOnce(Database& db, const char* row, const QStringList& texts)
+void checkOnce(Database& db, const char* row, const QStringList& names)
 {
+    QStringList texts;
+    for (const QString& name : names)
+        texts << QueryText(db, name);
     const QString id = QString::fromLatin1(row);
     const QString print = fingerprint(db, texts);
     if (db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = :pID"), {{QStringLiteral(":pID"), id}}).toString() == print)
         return;
     for (const QString& text : texts)
         EnsureWorkTablesOf(db, text);
-    prepareAll(db, texts);
+    prepareAll(db, names, texts);
     try {
         TransGuard tx(db, true);
         mDbUpdate::SetUpdateState(db, id, print);
@@ -546,19 +577,16 @@ QString PatternLetters(const QString& pattern)
 
 void TempDBCreateQueries(Database& db)
 {
-    QStringList texts;
+    QStringList names;
     for (int i = 0; i < kFirstStatQuery; ++i)
-        texts << kQueries[i].text(db);
-    checkOnce(db, "queries", texts);
+        names << QString::fromLatin1(kQueries[i].name);
+    checkOnce(db, "queries", names);
 }
 
 void CheckStatQueries(Database& db)
 {
     // qryStat writes; its select part is the last link of the chain checked here.
-    QStringList texts;
-    for (const char* name : {"qryStatPre1", "qryStatPre2", "qryStatPre3"})
-        texts << QueryText(db, QString::fromLatin1(name));
-    checkOnce(db, "statqueries", texts);
+    checkOnce(db, "statqueries", {QStringLiteral("qryStatPre1"), QStringLiteral("qryStatPre2"), QStringLiteral("qryStatPre3")});
 }
 
 }  // namespace modTempDB

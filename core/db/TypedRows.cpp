@@ -16,7 +16,7 @@ QString Refusal(Database& db, const QString& table, qint64 id, const QVariantMap
         if (!n.unique)
             continue;
         const QString field = db.QuoteIdentifier(n.field);
-        const QVariant other = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM %1 WHERE LOWER(TRIM(%2)) = LOWER(:pValue) AND ID <> :pID").arg(table, field),
+        const QVariant other = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM %1 WHERE %2 AND ID <> :pID").arg(table, db.CiEquals(QStringLiteral("TRIM(%1)").arg(field), QStringLiteral(":pValue"))),
                                          {{QStringLiteral(":pValue"), value}, {QStringLiteral(":pID"), id}});
         if (!other.isNull() && other.isValid())
             findings << QStringLiteral("Er bestaat al %1 met %2 '%3'.").arg(what, n.caption, value);

@@ -293,6 +293,7 @@ bool LoadDbUpdates(Database& db)
     if (QFile::exists(countryFile) && StartHooks().updateCountries) {
         bool ok = false;
         ignoreErrors([&] { ok = StartHooks().updateCountries(db, countryFile); });
+        // Only a rebuild kept from the table by another desk's write leaves the file for the next start.
         if (!ok)
             Msg::Box(QStringLiteral("Update tblCountries niet doorgevoerd!\nTavoHotel afsluiten op de andere computers, en probeer opnieuw\n"
                                     "of verwijder het bestand : '%1'\n\nU kan wel verder werken!")
@@ -403,12 +404,13 @@ void AddGlobalParam(const QString& name, const QString& value, const QString& de
 
 void AddWordToDictionary(Database& db, const QString& wordCode, const QString& text)
 {
-    // Codes are compared without regard to case, so a word that exists in any spelling stays.
+    // Codes are compared without regard to case, accented letters too, so a word that exists in
+    // any spelling stays.
     const QString suffix = QLatin1Char('_') + wordCode.toUpper();
     try {
         db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) SELECT L.Code || :pSuffix, :pText FROM tblLanguage L "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE D.Code = ")
-                       + db.CiText(QStringLiteral("L.Code || :pSuffix2")) + QStringLiteral(")"),
+                                  "WHERE NOT EXISTS (SELECT 1 FROM tblDictionary D WHERE ")
+                       + db.CiEquals(QStringLiteral("D.Code"), QStringLiteral("L.Code || :pSuffix2")) + QStringLiteral(")"),
                    {{QStringLiteral(":pSuffix"), suffix}, {QStringLiteral(":pText"), text}, {QStringLiteral(":pSuffix2"), suffix}});
     } catch (const DbError& e) {
         Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("mDbUpdate: AddWordToDictionary"));

@@ -541,7 +541,19 @@ std::unique_ptr<Database> OpenAlone(const QString& path)
     return conn;
 }
 
-bool CopyAlone(const QString& from, const QString& to, QString* why)
+namespace {
+// The first free name "<file>.verplaatst", "<file>.verplaatst 2", ... beside the file.
+QString movedName(const QString& path)
+{
+    for (int n = 1;; ++n) {
+        const QString name = path + QStringLiteral(".verplaatst") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
+        if (!QFile::exists(name))
+            return name;
+    }
+}
+}
+
+bool MoveAlone(const QString& from, const QString& to, QString* why)
 {
     try {
         DatabaseFileLock starting(from);
@@ -555,6 +567,15 @@ bool CopyAlone(const QString& from, const QString& to, QString* why)
             throw DbError(DbErr::CannotOpen, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(folder)));
         modBackup::copyThrough(*conn, to);
         conn->Close();
+        // Still under the start lock, before any other workstation opens it: the file keeps
+        // nobody's work from here on. Left under its name, a workstation that opens it there
+        // would write where every other one no longer reads.
+        const QString aside = movedName(from);
+        if (!QFile::rename(from, aside)) {
+            QFile::remove(to);
+            throw DbError(DbErr::CannotOpen, QStringLiteral("Het bestand '%1' kan niet hernoemd worden; de databank blijft waar ze is.")
+                                                 .arg(QDir::toNativeSeparators(from)));
+        }
     } catch (const DbError& e) {
         if (why)
             *why = QStringLiteral("%1: %2").arg(e.number).arg(e.description);

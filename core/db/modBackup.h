@@ -120,11 +120,13 @@ namespace modTempDB {
 // write-ahead log held is first written into the file. The caller holds the file's start lock
 // (DatabaseFileLock). Throws DbError.
 std::unique_ptr<Database> OpenAlone(const QString& path);
-// Copies the SQLite file at from to to, with what its write-ahead log holds, checked before it
-// gets its name (to's folder is made when missing). Done under from's start lock and only while
-// no other workstation or program has from open (OpenAlone); a to that another workstation made
-// meanwhile counts as done. False, with why, when it was refused or failed: to is not made then.
-bool CopyAlone(const QString& from, const QString& to, QString* why = nullptr);
+// Moves the SQLite file at from to to: a copy with what its write-ahead log holds, checked before
+// it gets its name (to's folder is made when missing), then from renamed "<from>.verplaatst", so
+// that no workstation opens it there again. Done under from's start lock and only while no other
+// workstation or program has from open (OpenAlone); a to that another workstation made meanwhile
+// counts as done. False, with why, when it was refused or failed: to is not made then and from
+// keeps its name.
+bool MoveAlone(const QString& from, const QString& to, QString* why = nullptr);
 // Compacts the SQLite file at path in place (the file itself is never replaced, so a workstation
 // that has it open writes on into the compacted file), and checks it. Shows its messages itself;
 // true on success. Refused while another workstation is signed in; a workstation that starts

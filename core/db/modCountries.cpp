@@ -3,6 +3,9 @@
 #include "core/app/GlobalMain.h"
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdates.h"
+#include "core/db/DbDamage.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QHash>
@@ -80,45 +83,127 @@ QList<CountryRow> ReadCountryList(const QString& csvPath)
 }
 
 namespace {
+// The row keep takes a nationality it lacks from the rows others, which then go. Customers and
+// invoices keep the country as its name, so no other row points at the rows that go.
+void mergeInto(Database& db, qint64 keep, const QString& keptNat, const QList<QPair<qint64, QString>>& others)
+{
+    QString nat = keptNat.trimmed();
+    for (const auto& [id, otherNat] : others) {
+        if (nat.isEmpty())
+            nat = otherNat.trimmed();
+        db.Execute(QStringLiteral("DELETE FROM tblCountries WHERE ID = :pID"), {{QStringLiteral(":pID"), id}});
+    }
+    if (!nat.isEmpty())
+        db.Execute(QStringLiteral("UPDATE tblCountries SET Nat = :pNat WHERE ID = :pID AND (Nat IS NULL OR TRIM(Nat) = '')"),
+                   {{QStringLiteral(":pNat"), nat}, {QStringLiteral(":pID"), keep}});
+}
+
+struct TableRow {
+    qint64 id = 0;
+    QString code;  // trimmed, upper case
+    QString name;
+    QString nat;
+};
+
+QList<TableRow> tableRows(Database& db)
+{
+    QList<TableRow> out;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT ID, Code10, Name, Nat FROM tblCountries ORDER BY ID")); !rs.IsEOF(); rs.MoveNext())
+        out.append({rs.Long(QStringLiteral("ID")), rs.Text(QStringLiteral("Code10")).trimmed().toUpper(), rs.Text(QStringLiteral("Name")),
+                    rs.Text(QStringLiteral("Nat"))});
+    return out;
+}
+
+// Names are one country whatever the case of their letters, accented letters too, as the engines
+// compare them (Database::CiEquals).
+QString nameKey(const QString& name) { return name.trimmed().toLower(); }
+
 // Rows of one code (a second row typed in the country window) become one before the list renames
 // them, or both would be given the list's one name: the row already named as the list names it
-// stays, else the first; a nationality it lacks comes from the others. Customers and invoices
-// keep the country as text, so no other row points at the rows that go.
+// stays, else the first; a nationality it lacks comes from the others.
 void mergeCodes(Database& db, const QList<CountryRow>& list)
 {
     QHash<QString, QString> listName;
     for (const CountryRow& r : list)
-        listName.insert(r.code, r.name);
-    QStringList codes;
-    for (Recordset rs = db.Open(QStringLiteral("SELECT UPPER(TRIM(Code10)) FROM tblCountries WHERE TRIM(Code10) <> '' "
-                                               "GROUP BY UPPER(TRIM(Code10)) HAVING COUNT(*) > 1"));
-         !rs.IsEOF(); rs.MoveNext())
-        codes << rs.Value(0).toString();
-    for (const QString& code : codes) {
-        const Params byCode = {{QStringLiteral(":pCode"), code}};
-        Recordset rows = db.Open(QStringLiteral("SELECT ID, Name, Nat FROM tblCountries WHERE UPPER(TRIM(Code10)) = :pCode ORDER BY ID"), byCode);
-        qint64 keep = 0;
-        QString nat;
-        const QString wanted = listName.value(code);
-        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
-            if (keep == 0 || (!wanted.isEmpty() && rows.Text(QStringLiteral("Name")).compare(wanted, Qt::CaseInsensitive) == 0))
-                keep = rows.Long(QStringLiteral("ID"));
-        }
-        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
-            const QString n = rows.Text(QStringLiteral("Nat")).trimmed();
-            if (rows.Long(QStringLiteral("ID")) == keep && !n.isEmpty()) {
-                nat = n;
+        listName.insert(r.code, nameKey(r.name));
+    QHash<QString, QList<TableRow>> byCode;
+    for (const TableRow& r : tableRows(db))
+        if (!r.code.isEmpty())
+            byCode[r.code].append(r);
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        const QList<TableRow>& rows = it.value();
+        if (rows.size() < 2)
+            continue;
+        const QString wanted = listName.value(it.key());
+        qsizetype keep = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!wanted.isEmpty() && nameKey(rows[i].name) == wanted) {
+                keep = i;
                 break;
             }
-            if (nat.isEmpty())
-                nat = n;
-        }
-        db.Execute(QStringLiteral("DELETE FROM tblCountries WHERE UPPER(TRIM(Code10)) = :pCode AND ID <> :pID"),
-                   {{QStringLiteral(":pCode"), code}, {QStringLiteral(":pID"), keep}});
-        if (!nat.isEmpty())
-            db.Execute(QStringLiteral("UPDATE tblCountries SET Nat = :pNat WHERE ID = :pID AND (Nat IS NULL OR TRIM(Nat) = '')"),
-                       {{QStringLiteral(":pNat"), nat}, {QStringLiteral(":pID"), keep}});
+        QList<QPair<qint64, QString>> others;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (i != keep)
+                others.append({rows[i].id, rows[i].nat});
+        mergeInto(db, rows[keep].id, rows[keep].nat, others);
     }
+}
+
+// A country the desk typed under a code of its own with the name the list gives to a code
+// ("BELGIË" under "BX" where the list has "België" under "BE") is the list's country: the row
+// of the list's code stays, or when there is none, the desk's row takes the list's code. Either
+// way the one row then carries the list's code and name and the desk's nationality, so the
+// customers typed with either name find it and the accounting export gives the list's code.
+void mergeNames(Database& db, const QList<CountryRow>& list)
+{
+    QHash<QString, QList<TableRow>> byName;
+    QHash<QString, TableRow> byCode;
+    for (const TableRow& r : tableRows(db)) {
+        byName[nameKey(r.name)].append(r);
+        if (!r.code.isEmpty() && !byCode.contains(r.code))
+            byCode.insert(r.code, r);
+    }
+    for (const CountryRow& r : list) {
+        if (nameKey(r.name).isEmpty())
+            continue;
+        QList<TableRow> named;
+        for (const TableRow& t : byName.value(nameKey(r.name)))
+            if (t.code != r.code)
+                named.append(t);
+        if (named.isEmpty())
+            continue;
+        TableRow keep;
+        if (byCode.contains(r.code)) {
+            keep = byCode.value(r.code);
+        } else {
+            keep = named.takeFirst();
+            db.Execute(QStringLiteral("UPDATE tblCountries SET Code10 = :pCode WHERE ID = :pID"), {{QStringLiteral(":pCode"), r.code}, {QStringLiteral(":pID"), keep.id}});
+            keep.code = r.code;
+            byCode.insert(r.code, keep);
+        }
+        QList<QPair<qint64, QString>> others;
+        for (const TableRow& t : named) {
+            others.append({t.id, t.nat});
+            if (byCode.value(t.code).id == t.id)
+                byCode.remove(t.code);
+        }
+        mergeInto(db, keep.id, keep.nat, others);
+        byName.remove(nameKey(r.name));
+    }
+}
+}
+
+namespace {
+// The file under the first free name "<file>.niet ingelezen", "<file>.niet ingelezen 2", ...;
+// empty when it could not be renamed.
+QString setAside(const QString& path)
+{
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = path + QStringLiteral(".niet ingelezen") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
+        if (!QFile::exists(aside))
+            return QFile::rename(path, aside) ? aside : QString();
+    }
+    return {};
 }
 }
 
@@ -128,29 +213,26 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
     try {
         const QList<CountryRow> list = ReadCountryList(csvPath);
         TransGuard trans(db, true);
-        // Exact duplicates, then duplicates by code and name: the first row of each group stays.
-        const auto removeDuplicates = [&db] {
-            db.Execute(QStringLiteral(
-                "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
-                "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name, Nat)"));
-            db.Execute(QStringLiteral(
-                "DELETE FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL AND ID NOT IN "
-                "(SELECT MIN(ID) FROM tblCountries WHERE Code10 IS NOT NULL AND Name IS NOT NULL GROUP BY Code10, Name)"));
-        };
-        removeDuplicates();
+        // Rows of one code, then rows of one name, become one country each; the names are then
+        // compared exactly, so the list's spelling replaces another case of the same letters.
         mergeCodes(db, list);
+        mergeNames(db, list);
+        QHash<QString, TableRow> byCode;
+        for (const TableRow& t : tableRows(db))
+            if (!t.code.isEmpty())
+                byCode.insert(t.code, t);
         for (const CountryRow& r : list) {
-            // A blank name in the list never blanks a name in the table; a country the table lacks
-            // is still added, and the check below then refuses the nameless row.
-            if (!r.name.isEmpty())
-                db.Execute(QStringLiteral("UPDATE tblCountries SET Name = :pName WHERE UPPER(Code10) = :pCode AND (Name IS NULL OR Name <> :pName2)"),
-                           {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}, {QStringLiteral(":pName2"), r.name}});
-            if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE UPPER(Code10) = :pCode"), {{QStringLiteral(":pCode"), r.code}}).toInt() == 0)
+            // A blank name in the list never blanks a name in the table, and a country the table
+            // lacks comes in with its name only: the list's row without one is passed over.
+            if (r.name.isEmpty())
+                continue;
+            const auto it = byCode.constFind(r.code);
+            if (it == byCode.constEnd())
                 db.Execute(QStringLiteral("INSERT INTO tblCountries (Name, Code10) VALUES (:pName, :pCode)"),
                            {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}});
+            else if (it->name != r.name)
+                db.Execute(QStringLiteral("UPDATE tblCountries SET Name = :pName WHERE ID = :pID"), {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pID"), it->id}});
         }
-        // Two rows of one code under two old names now carry the same name: one of them goes.
-        removeDuplicates();
         db.Execute(QStringLiteral("UPDATE tblCountries SET Name = 'UNKNOWN' WHERE Code10 = 'XX' AND (Name IS NULL OR TRIM(Name) = '')"));
         // Every country needs a code and a name: the customer and invoice windows look them up by both.
         const int blank = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountries WHERE Name IS NULL OR TRIM(Name) = '' "
@@ -162,8 +244,19 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
         mDbUpdate::AddIndex(db, QStringLiteral("tblCountries"), QStringLiteral("ix_tblcountries_name"), QStringLiteral("Name"), true);
         trans.Commit();
     } catch (const DbError& e) {
-        Msg::Box(QStringLiteral("%1: %2").arg(e.number).arg(e.description), QStringLiteral("UpdatetblCountries"));
-        return false;
+        if (DbDamage::Is(e))
+            throw;
+        // Another desk's write is the one failure a later start may not meet: the file stays.
+        if (DbErr::IsLockConflict(e.number))
+            return false;
+        // Any other would be met again at every start: told once, and the file is set aside
+        // under a name no start reads, where it can be mended and given its name back.
+        const QString aside = setAside(csvPath);
+        Msg::Box(QStringLiteral("De landenlijst '%1' werd niet ingelezen: %2\nDe landen blijven zoals ze waren.%3\n\nU kan wel verder werken!")
+                     .arg(QDir::toNativeSeparators(csvPath), e.description,
+                          aside.isEmpty() ? QString() : QStringLiteral(" Het bestand heet nu '%1'.").arg(QDir::toNativeSeparators(aside))),
+                 QStringLiteral("UpdatetblCountries"), Msg::Ok, Msg::Information);
+        return true;
     }
     // Only a rebuild that is in the table removes the file that asks for it.
     QFile::remove(csvPath);

@@ -102,7 +102,10 @@ void CreateWords()
     auto state = [](const QString& step) { SetStatusText(QStringLiteral("CreateWords"), step); };
     auto addIfMissing = [&](const QString& code, const QString& text) {
         try {
-            if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDictionary WHERE Code = :pCode"), {{QStringLiteral(":pCode"), code}}).toInt() == 0)
+            if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDictionary WHERE ") + db.CiEquals(QStringLiteral("Code"), QStringLiteral(":pCode")),
+                          {{QStringLiteral(":pCode"), code}})
+                    .toInt()
+                == 0)
                 db.Execute(QStringLiteral("INSERT INTO tblDictionary (Code, [Text]) VALUES (:pCode, :pText)"),
                            {{QStringLiteral(":pCode"), code}, {QStringLiteral(":pText"), text}});
         } catch (const DbError& e) {

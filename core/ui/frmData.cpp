@@ -2,6 +2,7 @@
 
 #include "core/settings/CDictionary.h"
 #include "core/db/Database.h"
+#include "core/db/SqlDialect.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
@@ -169,8 +170,9 @@ bool frmData::DeleteRow(int row)
                      Msg::Ok, Msg::Warning);
             return false;
         }
-        gDB->Execute(QStringLiteral("DELETE FROM tblDictionary WHERE Code IN (SELECT ")
-                         + gDB->CiText(gDB->Concat({QStringLiteral("Code"), QStringLiteral("'_'"), QStringLiteral(":pCode")}))
+        gDB->Execute(QStringLiteral("DELETE FROM tblDictionary WHERE ") + gDB->Dialect().CiKey(QStringLiteral("Code"))
+                         + QStringLiteral(" IN (SELECT ")
+                         + gDB->Dialect().CiKey(gDB->Concat({QStringLiteral("Code"), QStringLiteral("'_'"), QStringLiteral(":pCode")}))
                          + QStringLiteral(" FROM tblLanguage)"),
                      {{QStringLiteral(":pCode"), word}});
         guard.Commit();

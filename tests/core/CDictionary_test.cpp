@@ -19,6 +19,14 @@ int count(Database& db, const QString& code)
 {
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDictionary WHERE Code = :c"), {{QStringLiteral(":c"), code}}).toInt();
 }
+// The rows whose code is code whatever the case of its letters, accented letters too.
+int spellings(Database& db, const QString& code)
+{
+    int n = 0;
+    for (Recordset rs = db.Open(QStringLiteral("SELECT Code FROM tblDictionary")); !rs.IsEOF(); rs.MoveNext())
+        n += rs.Text(QStringLiteral("Code")).toLower() == code.toLower() ? 1 : 0;
+    return n;
+}
 QString text(Database& db, const QString& code)
 {
     return db.Scalar(QStringLiteral("SELECT [Text] FROM tblDictionary WHERE Code = :c"), {{QStringLiteral(":c"), code}}).toString();
@@ -75,6 +83,37 @@ private slots:
         dict.Text(nasty);
         QVERIFY(db.TableExists(QStringLiteral("tblLanguage")));
         QCOMPARE(count(db, QStringLiteral("NL_") + CDictionary::NormaliseCode(nasty)), 1);
+    }
+
+    // A word stored in another case of its letters (older data) is that word: neither a desk
+    // asking for it nor the making of the words adds it beside it, accented letters too.
+    void aWordInAnyCaseIsOneWord_data()
+    {
+        QTest::addColumn<bool>("byCreateWords");
+        QTest::newRow("asked at a desk") << false;
+        QTest::newRow("words made from the cages") << true;
+    }
+    void aWordInAnyCaseIsOneWord()
+    {
+        QFETCH(bool, byCreateWords);
+        TestEnv env(false);
+        Database& db = env.db();
+        declareTables(db);
+        db.Insert(QStringLiteral("tblDictionary"), {{QStringLiteral("Code"), QStringLiteral("fr_Chambre_Été")}, {QStringLiteral("Text"), QStringLiteral("Chambre d'été")}});
+        db.Insert(QStringLiteral("tblDictionary"), {{QStringLiteral("Code"), QStringLiteral("nl_Chambre_Été")}, {QStringLiteral("Text"), QStringLiteral("Zomerkooi")}});
+        if (byCreateWords) {
+            db.Insert(QStringLiteral("tblCages"), {{QStringLiteral("Name"), QStringLiteral("Chambre Été")}, {QStringLiteral("ActiveID"), 1}});
+            Global::CreateWords();
+        } else {
+            CDictionary dict;
+            dict.SetLanguageCode(QStringLiteral("EN"));
+            QCOMPARE(dict.Text(QStringLiteral("Chambre Été")), QStringLiteral("Chambre Été"));
+        }
+        QCOMPARE(spellings(db, QStringLiteral("FR_CHAMBRE_ÉTÉ")), 1);
+        QCOMPARE(spellings(db, QStringLiteral("NL_CHAMBRE_ÉTÉ")), 1);
+        QCOMPARE(text(db, QStringLiteral("fr_Chambre_Été")), QStringLiteral("Chambre d'été"));
+        QCOMPARE(spellings(db, QStringLiteral("EN_CHAMBRE_ÉTÉ")), 1);
+        QVERIFY(env.Messages().isEmpty());
     }
 
     void createWordsCollectsAndCopies()

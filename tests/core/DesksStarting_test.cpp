@@ -26,6 +26,7 @@ using namespace Qt::StringLiterals;
 // one upgrade (or first making of the file) at a time, and databases the program must not take.
 namespace {
 constexpr const char* kDeskSwitch = "--desk";
+constexpr const char* kHoldSwitch = "--hold";
 
 // The options of one desk's start; the database is the SQLite file the start chooses in base, or
 // the server schema given.
@@ -81,6 +82,35 @@ int runDesk()
     Global::EndProgram();
     QTextStream(stdout) << (r.ok ? "ok" : "ended") << '\t' << shown.size() << '\t' << (waited ? "waited" : "-") << '\t'
                         << shown.join(u" // "_s) << Qt::endl;
+    return 0;
+}
+
+// A program of its own process that has the SQLite file of its environment open, as a desk at
+// work on it: it stores one row, says "open", then stores one more at each line it reads, and
+// says of each "saved" or "refused"; at the end of its input it closes the file.
+int runHolder()
+{
+    const QString path = qEnvironmentVariable("TAVO_HOLD_FILE");
+    QTextStream out(stdout);
+    QTextStream in(stdin);
+    std::unique_ptr<Database> db;
+    auto store = [&](int i) {
+        const QString name = u"HOLD_%1"_s.arg(i);
+        try {
+            if (!db)
+                db = Database::OpenSqlite(path);
+            db->Execute(u"INSERT INTO tblParams (paramName, paramValue) VALUES (:pName, 'geboekt')"_s, {{u":pName"_s, name}});
+            out << "saved\t" << name << Qt::endl;
+        } catch (const DbError& e) {
+            out << "refused\t" << e.description << Qt::endl;
+        }
+    };
+    store(0);
+    out << "open" << Qt::endl;
+    QString line;
+    for (int i = 1; in.readLineInto(&line); ++i)
+        store(i);
+    db.reset();
     return 0;
 }
 
@@ -163,6 +193,20 @@ class DesksStartingTest : public QObject {
         desk->setProcessEnvironment(e);
         desk->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kDeskSwitch)});
         return desk;
+    }
+    // A program of its own process holding the SQLite file at path open (runHolder), once it is;
+    // said: what it said until then.
+    std::unique_ptr<QProcess> holderProcess(const QString& path, QByteArray& said) const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"TAVO_HOLD_FILE"_s, path);
+        e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        auto holder = std::make_unique<QProcess>();
+        holder->setProcessEnvironment(e);
+        holder->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldSwitch)});
+        while (!said.contains("open\n") && holder->waitForReadyRead(30000))
+            said += holder->readAllStandardOutput();
+        return holder;
     }
     // The rows a finished desk was told are saved.
     static QStringList savedBy(const QString& output)
@@ -484,6 +528,54 @@ private slots:
 
     // A hotel file with its second page overwritten: the start ends with one message, and the file
     // keeps its bytes and rights.
+    // The first start of this version moves the database from the base folder into the data
+    // folder. A desk of another process that has it open there keeps it there: the start works
+    // on it beside that desk. Once the desk closed it, a start moves it with what the desk
+    // stored, and a desk that opens the file in the base folder afterwards stores nothing there.
+    void firstStartMovesTheFileOnlyWhenNoDeskHasItOpen()
+    {
+        if (server)
+            QSKIP("a server database lies in no folder");
+        makeHotel();
+        const QString first = QDir(base.path()).filePath(QString::fromLatin1(kDatabaseFileName));
+        QVERIFY(QFile::rename(file(), first));
+
+        QByteArray said;
+        std::unique_ptr<QProcess> desk = holderProcess(first, said);
+        QVERIFY2(said.contains("saved\tHOLD_0"), said.constData());
+        QCOMPARE(desk->state(), QProcess::Running);
+        // Refused at once instead of after the wait for the lock.
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        Global::StartReport r = start();
+        Database::SetLockHandler({});
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(gDatabasePath, first);
+        QVERIFY(!QFile::exists(file()));
+        end();
+        desk->write("\n");
+        desk->closeWriteChannel();
+        QVERIFY(desk->waitForFinished(30000));
+        QVERIFY2(desk->readAllStandardOutput().contains("saved\tHOLD_1"), "the desk stores in the file it has open");
+
+        r = start();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(gDatabasePath, file());
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblParams WHERE paramName IN ('HOLD_0', 'HOLD_1')"_s).toInt(), 2);
+        end();
+
+        said.clear();
+        std::unique_ptr<QProcess> late = holderProcess(first, said);
+        late->closeWriteChannel();
+        QVERIFY(late->waitForFinished(30000));
+        said += late->readAllStandardOutput();
+        QVERIFY2(!said.contains("saved"), said.constData());
+        QVERIFY(QFile::exists(first + u".verplaatst"_s));
+        r = start();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        QCOMPARE(gDatabasePath, file());
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblParams WHERE paramName LIKE 'HOLD|_%' ESCAPE '|'"_s).toInt(), 2);
+    }
+
     void damagedFileOneMessage()
     {
         if (server)
@@ -522,6 +614,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kHoldSwitch) == 0) {
+        QCoreApplication app(argc, argv);
+        return runHolder();
+    }
     if (argc > 1 && qstrcmp(argv[1], kDeskSwitch) == 0) {
         QApplication app(argc, argv);
         return runDesk();

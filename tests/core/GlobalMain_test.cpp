@@ -208,8 +208,8 @@ private slots:
     {
         TestEnv env;
         Start s(false);
-        // A hotel's database lying in the base folder is copied into the data folder and stays
-        // where it was.
+        // A hotel's database lying in the base folder is moved into the data folder; the file
+        // left there is renamed, so that nobody opens it there again.
         const QString first = s.path(QString::fromLatin1(kDatabaseFileName));
         {
             Start earlier(false);
@@ -220,7 +220,8 @@ private slots:
             db->Execute(QStringLiteral("CREATE TABLE marker (x INTEGER)"));
         }
         QVERIFY(s.Run().ok);
-        QVERIFY(QFile::exists(first));
+        QVERIFY(!QFile::exists(first));
+        QVERIFY(QFile::exists(first + QStringLiteral(".verplaatst")));
         QCOMPARE(gDatabasePath, s.path(QStringLiteral("data/")) + QString::fromLatin1(kDatabaseFileName));
         QVERIFY(gDB->TableExists(QStringLiteral("marker")));
         end();

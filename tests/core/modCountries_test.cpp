@@ -86,19 +86,56 @@ private slots:
         QCOMPARE(table(env.db()), want);
     }
 
-    void aCountryWithoutANameStopsTheRebuild()
+    // A country of the list without a name is passed over and the rest of the list taken. A desk's
+    // row the rebuild cannot mend stops it whole: told once, without the advice to close the other
+    // computers, and the file set aside so that the next start neither reads it nor tells again.
+    void aListRowWithoutANameIsPassedOverAndAFailureToldOnce()
     {
         TestEnv env(false);
         olderCountries(env.db());
-        const QStringList before = table(env.db());
-        const QString path = writeList(env.dataPath(), {"Belgium,BE", ",ZZ"});
+        QString path = writeList(env.dataPath(), {"Belgium,BE", ",ZZ"});
+        QVERIFY(modCountries::UpdatetblCountries(env.db(), path));
+        QCOMPARE(table(env.db()), (QStringList{"BE|Belgium|Belg", "FR|Frankrijk|Frans", "NL|Holland|", "XX|UNKNOWN|"}));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(env.Messages().isEmpty());
 
-        QVERIFY(!modCountries::UpdatetblCountries(env.db(), path));
+        env.db().Insert(QStringLiteral("tblCountries"), {{QStringLiteral("Code10"), QStringLiteral("  ")}, {QStringLiteral("Name"), QStringLiteral("Nergensland")}});
+        const QStringList before = table(env.db());
+        path = writeList(env.dataPath(), {"Germany,DE"});
+        QVERIFY(modCountries::UpdatetblCountries(env.db(), path));
         QCOMPARE(Msg::History().size(), 1);
         QCOMPARE(Msg::History().first().title, QStringLiteral("UpdatetblCountries"));
-        // Nothing half done, and the file stays so the rebuild can be tried again.
+        QVERIFY2(!env.Messages().first().contains(QStringLiteral("andere computers")), qPrintable(env.Messages().first()));
         QCOMPARE(table(env.db()), before);
-        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + QStringLiteral(".niet ingelezen")));
+    }
+
+    // The desk typed a country of the list under a code of its own, its name in other capitals:
+    // it becomes the list's country, with the list's code and name and the desk's nationality,
+    // beside the list's row of that code or in its place.
+    void aCountryTypedUnderAnOwnCodeBecomesTheListsCountry_data()
+    {
+        QTest::addColumn<bool>("listCodeThere");
+        QTest::newRow("the list's code not in the table") << false;
+        QTest::newRow("the list's code in the table") << true;
+    }
+    void aCountryTypedUnderAnOwnCodeBecomesTheListsCountry()
+    {
+        QFETCH(bool, listCodeThere);
+        TestEnv env(false);
+        Database& db = env.db();
+        olderCountries(db);
+        db.Execute(QStringLiteral("DELETE FROM tblCountries"));
+        if (listCodeThere)
+            db.Insert(QStringLiteral("tblCountries"), {{QStringLiteral("Code10"), QStringLiteral("BE")}, {QStringLiteral("Name"), QStringLiteral("Belgie")}});
+        db.Insert(QStringLiteral("tblCountries"), {{QStringLiteral("Code10"), QStringLiteral("BX")}, {QStringLiteral("Name"), QStringLiteral("BELGIË")},
+                                                  {QStringLiteral("Nat"), QStringLiteral("Belg")}});
+        const QString path = writeList(env.dataPath(), {"België,BE", "France,FR"});
+        QVERIFY(modCountries::UpdatetblCountries(db, path));
+        QCOMPARE(table(db), (QStringList{"BE|België|Belg", "FR|France|"}));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
     }
 
     void blankListNamesAndTwoOldNamesOfOneCode()

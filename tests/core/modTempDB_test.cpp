@@ -1,5 +1,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/modTempDB.h"
+#include "core/db/Schema.h"
+#include "core/db/SqlDialect.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
@@ -146,6 +148,38 @@ private slots:
         QCOMPARE(env.Messages().size(), 1);
         QVERIFY2(env.Messages().first().startsWith(QStringLiteral("3078:")), qPrintable(env.Messages().first()));
         QCOMPARE(mark(), QStringLiteral("ander programma"));
+    }
+
+    // Another program made a cage type's channel room a number: the next start finds the table
+    // changed in its reading of the catalogue and checks the saved queries again. The server then
+    // names the query that no longer runs; the file engine, which compares a number with a text
+    // as it stores them, runs them all and notes the table as it is now.
+    void aTableChangedByAnotherProgramIsCheckedAgain()
+    {
+        TestEnv env;
+        Database& db = env.db();
+        const auto mark = [&db] { return db.Scalar(QStringLiteral("SELECT state FROM dbUpdate WHERE id = 'queries'")).toString(); };
+        Schema::Ensure(db);
+        modTempDB::CreateTempDatabase();
+        const QString checked = mark();
+        QVERIFY(env.Messages().isEmpty());
+
+        if (db.Dialect().HasFile()) {
+            db.Execute(QStringLiteral("ALTER TABLE tblCageTypes DROP COLUMN Stardekk"));
+            db.Execute(QStringLiteral("ALTER TABLE tblCageTypes ADD COLUMN Stardekk INTEGER"));
+        } else {
+            db.Execute(QStringLiteral("ALTER TABLE tblCageTypes ALTER COLUMN Stardekk TYPE BIGINT USING NULL"));
+        }
+        Schema::Ensure(db);
+        modTempDB::CreateTempDatabase();
+        if (db.Dialect().HasFile()) {
+            QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
+            QVERIFY(mark() != checked);
+        } else {
+            QCOMPARE(env.Messages().size(), 1);
+            QVERIFY2(env.Messages().first().contains(QStringLiteral("'qWebMaxAccomodations'")), qPrintable(env.Messages().first()));
+            QCOMPARE(mark(), checked);
+        }
     }
 
     void cleaningListOfADay_data()
