@@ -404,7 +404,6 @@ void frmMain::buildTimers()
     RefreshTimer = timer("RefreshTimer", MainBoard::kRefreshTickMs);
     BlinkTimer = timer("BlinkTimer", MainBoard::kBlinkMs);
     AlertTimer = timer("AlertTimer", MainBoard::kAlertMs);
-    BackupTimer = timer("BackupTimer", 60000);
     BookingTimer = timer("BookingTimer", 60000);
     StardekkTimer = timer("StardekkTimer", 60000);
     connect(RefreshTimer, &QTimer::timeout, this, [this] { RefreshTimer_Timer(); });
@@ -418,21 +417,11 @@ void frmMain::buildTimers()
         web->setProperty("alert", alert);
         web->setIcon(style()->standardIcon(alert ? QStyle::SP_MessageBoxWarning : QStyle::SP_DriveNetIcon));
     });
-    m_backup.disabled = m_bBackupDisabled;
-    m_backup.showError = [this](const QString& info) {
-        m_sBackupErrorInfo = info;
-        auto* w = new frmBackupError(this, &m_backup);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        m_backupError = w;
-        w->show();
-    };
-    connect(BackupTimer, &QTimer::timeout, this, [this] {
-        m_backup.disabled = m_bBackupDisabled;
-        if (m_backup.Tick() == modBackup::BackupTimer::Outcome::Stopped)
-            BackupTimer->stop();
-        m_bBackupDisabled = m_backup.disabled;
-        m_sBackupErrorInfo = m_backup.errorInfo;
-    });
+    // The daily backup: the schedule owns whether it waits (after a failure, until its error window
+    // closes or the settings are stored), so every tick reads the one flag those clear.
+    m_backupSchedule = new BackupScheduler(this);
+    BackupTimer = &m_backupSchedule->BackupTimer;
+    BackupTimer->setObjectName(QStringLiteral("BackupTimer"));
     connect(BookingTimer, &QTimer::timeout, this, [this] {
         if (Channels().bookingTick)
             Channels().bookingTick(*this);
@@ -826,16 +815,7 @@ void frmMain::wireHandlers()
     on("mnuBackupSettings", [this] {
         m_opened << QStringLiteral("frmBackup");
         // The timer rests while the settings change; it runs again only on the backup station.
-        BackupTimer->stop();
-        frmBackup dlg(this, &m_backup);
-        dlg.closeErrorWindow = [this] {
-            if (m_backupError)
-                m_backupError->close();
-        };
-        dlg.Load();
-        runModal(dlg);
-        if (modBackup::IsBackupStation())
-            BackupTimer->start();
+        m_backupSchedule->ShowSettings([this](frmBackup& dlg) { runModal(dlg); });
     });
     on("mnuOpenDocsFolder", [this] { openShellPath(QStringLiteral("Docs"), true); });
     on("mnuExit", [this] { close(); });

@@ -140,8 +140,6 @@ public:
     // Tests: runs a pop-up menu in place of its exec() (empty restores it).
     using PopupRunner = std::function<void(QMenu&)>;
     static void SetPopupRunner(PopupRunner runner);
-    bool m_bBackupDisabled = false;
-    QString m_sBackupErrorInfo;
 
     // Controls.
     QToolBar* Toolbar1 = nullptr;
@@ -258,8 +256,7 @@ private:
     MainMenus::States m_states;
     MainBoard::RefreshCountdown m_refresh;
     QHash<qint64, bool> m_cleaning;
-    modBackup::BackupTimer m_backup;
-    QPointer<frmBackupError> m_backupError;
+    BackupScheduler* m_backupSchedule = nullptr;
     int m_bookingTicks = 0;
     int m_targetHeight = 0;
     int m_userBoardPx = 0;  // the board height the user dragged to (pixels), 0 when none

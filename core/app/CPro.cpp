@@ -7,6 +7,7 @@
 #include "core/db/TextCheck.h"
 #include "core/db/DbConfig.h"
 #include "core/db/DatabaseFileLock.h"
+#include "core/db/DbDamage.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/app/MainWindow.h"
@@ -35,6 +36,10 @@ namespace {
 struct StepError {
     int number;
     QString description;
+};
+// A failure of the start told in its own words, with the engine's text inside it.
+struct ToldError {
+    QString text;
 };
 constexpr int kPermissionDenied = 70;
 constexpr int kPathAccess = 75;
@@ -172,6 +177,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
     auto step = [&](const std::function<void()>& body) {
         if (ended)
             return;
+        bool told = false;
         for (;;) {
             try {
                 body();
@@ -189,9 +195,12 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
                 report.endMessage = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
             } catch (const DbError& e) {
                 report.endMessage = QStringLiteral("%1: %2").arg(e.number).arg(e.description);
+            } catch (const ToldError& e) {
+                report.endMessage = e.text;
+                told = true;
             }
             Msg::Box(report.endMessage, QStringLiteral("CPro : InitApp"));
-            Global::LogStartupError(report.endMessage.section(QStringLiteral(": "), 1));
+            Global::LogStartupError(told ? report.endMessage : report.endMessage.section(QStringLiteral(": "), 1));
             ended = true;
             return;
         }
@@ -284,7 +293,19 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
             o.reached(QString::fromLatin1(point));
     };
     status(QStringLiteral("Opening Database"));
-    step([&] {
+    // A damaged database file ends the start with what the desk can do about it.
+    const auto toldDamage = [&](const std::function<void()>& body) {
+        return [&, body] {
+            try {
+                body();
+            } catch (const DbError& e) {
+                if (server || !DbDamage::Is(e))
+                    throw;
+                throw ToldError{DbDamage::Explain(gDatabasePath, e)};
+            }
+        };
+    };
+    step(toldDamage([&] {
         auto open = [&](const QString& file) {
             std::unique_ptr<Database> db;
             if (o.openDatabase) {
@@ -342,7 +363,7 @@ Global::StartReport CPro::InitApp(IMainWindow* mainWindow, const Global::StartOp
         if (report.newDatabase || mDbUpdate::CountryListMissing(*gDB))
             mDbUpdate::OfferCountryList(gBasePath, o.deliveredFolders.isEmpty() ? mDbUpdate::DeliveredFolders() : o.deliveredFolders);
         Sessions::Register(*gDB);
-    });
+    }));
     step([&] {
         if (switches == QLatin1String("/P"))
             gDB->Execute(QStringLiteral("DELETE FROM dbUpdate WHERE id = 'params'"));

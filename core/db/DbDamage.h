@@ -10,4 +10,10 @@ inline bool Is(const DbError& e)
     return e.description.contains(QLatin1String("malformed"), Qt::CaseInsensitive)
            || e.description.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive);
 }
+
+// What the desk is told about the damage e met in the SQLite file: a write-ahead log beside it
+// that does not belong to it (the file alone is sound: a backup put back beside the old database's
+// "-wal"), or a damaged or incomplete file; each with what to do, the engine's text after it.
+// Only reads the file.
+QString Explain(const QString& file, const DbError& e);
 }

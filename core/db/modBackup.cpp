@@ -19,7 +19,15 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <atomic>
+#include <optional>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace modBackup {
 
@@ -66,9 +74,11 @@ QString targetIn(const QString& folder, const QString& fileName)
     return freeName(folder, fileName);
 }
 
+// The check of a copy: opened only to read it, so it never makes a file (a copy that is gone is
+// not a database) and writes nothing beside it (a folder with room for the copy alone is enough).
 QString integrity(const QString& file)
 {
-    std::unique_ptr<Database> check = Database::OpenSqlite(file);
+    std::unique_ptr<Database> check = Database::OpenSqliteToLook(file);
     const QString answer = check->Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
     check->Close();
     return answer;
@@ -133,24 +143,105 @@ QString failureText(CopyFailure why, const QString& folder, const QString& engin
     throw DbError(number > 0 ? number : DbErr::Generic, failureText(classifyFailure(number, engineText), folder, detail));
 }
 
-// What conn sees of its SQLite file (the write-ahead log included), written under a temporary
-// name, checked, and only then given the name target.
+// A copy in progress has a name of its own: the copy's name, this computer and process, and a
+// number, so that desks copying into one folder at the same moment never write into one file,
+// and a later copy of this computer knows which leftovers are its own.
+QString deskMark()
+{
+    QString mark = ComputerName();
+    for (QChar& c : mark)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return mark.isEmpty() ? QStringLiteral("pc") : mark;
+}
+
+QString partFor(const QString& target)
+{
+    static std::atomic<int> copies{0};
+    return QStringLiteral("%1.%2-%3-%4.part").arg(target, deskMark()).arg(QCoreApplication::applicationPid()).arg(++copies);
+}
+
+const QStringList& partFiles()
+{
+    static const QStringList suffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+void removePart(const QString& part)
+{
+    for (const QString& suffix : partFiles())
+        QFile::remove(part + suffix);
+}
+
+// What copies of this computer left in folder when their process was ended in the middle (a
+// kill, a power cut): removed. Another computer's copy, or one of a process still running, may be
+// in progress and stays.
+void removeLeftovers(const QString& folder)
+{
+    static const QRegularExpression own(QStringLiteral("^.+\\.([A-Za-z0-9_-]+)-(\\d+)-\\d+\\.part(-journal|-wal|-shm)?$"));
+    const QDir dir(folder);
+    const QString mark = deskMark();
+    for (const QString& name : dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-*")}, QDir::Files)) {
+        const QRegularExpressionMatch m = own.match(name);
+        if (!m.hasMatch() || m.captured(1).compare(mark, Qt::CaseInsensitive) != 0)
+            continue;
+        const qint64 pid = m.captured(2).toLongLong();
+        if (pid <= 0 || pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
+}
+
+// The file a copy is written into, made empty and readable by its owner alone before its first
+// byte: the copy holds every customer.
+void makePrivate(const QString& part)
+{
+    const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        failCopy(QFileInfo(part).absolutePath(), 0, why, why);
+    }
+    ::close(fd);
+}
+
+// A checked copy takes its name, unless another desk's copy took that name in the meantime.
+void publish(const QString& part, const QString& target)
+{
+    if (QFile::rename(part, target))
+        return;
+    if (QFile::exists(target))
+        fail(QStringLiteral("Een andere werkpost heeft op hetzelfde ogenblik een backup onder dezelfde naam gemaakt: '%1'. Die backup blijft "
+                            "staan; deze kopie werd niet bewaard.")
+                 .arg(QDir::toNativeSeparators(target)),
+             DbErr::Generic);
+    fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+}
+
+// What conn sees of its SQLite file (the write-ahead log included), written under a name of its
+// own, checked, and only then given the name target.
 void copyThrough(Database& conn, const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString folder = QFileInfo(target).absolutePath();
+    removeLeftovers(folder);
+    const QString part = partFor(target);
     try {
+        makePrivate(part);
         try {
             conn.Execute(QStringLiteral("VACUUM INTO :pFile"), {{QStringLiteral(":pFile"), part}});
         } catch (const DbError& e) {
-            failCopy(QFileInfo(target).absolutePath(), e.number, e.description, QStringLiteral("%1: %2").arg(e.number).arg(e.description));
+            failCopy(folder, e.number, e.description, QStringLiteral("%1: %2").arg(e.number).arg(e.description));
         }
-        if (integrity(part) != QLatin1String("ok"))
-            fail(QStringLiteral("De kopie van de databank is niet in orde."), DbErr::Generic);
-        if (!QFile::rename(part, target))
-            fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+        QString check;
+        try {
+            check = integrity(part);
+        } catch (const DbError& e) {
+            check = e.description;
+        }
+        if (check != QLatin1String("ok"))
+            fail(QStringLiteral("De kopie van de databank is niet in orde.\nTechnische melding: ") + check, DbErr::Generic);
+        publish(part, target);
     } catch (...) {
-        QFile::remove(part);
+        removePart(part);
         throw;
     }
 }
@@ -185,8 +276,8 @@ void pgDump(const QString& target)
         // lies in public: without it the tables cannot be made again.
         args << QStringLiteral("--schema=") + schema << QStringLiteral("--extension=") + QLatin1String(PostgresDialect::kTextExtension);
     }
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    removeLeftovers(QFileInfo(target).absolutePath());
+    const QString part = partFor(target);
     args << QStringLiteral("--file=") + part;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -210,9 +301,11 @@ void pgDump(const QString& target)
         const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         failCopy(QFileInfo(target).absolutePath(), 0, why, why.isEmpty() ? QStringLiteral("pg_dump: geen antwoord") : why);
     }
-    if (!QFile::rename(part, target)) {
+    try {
+        publish(part, target);
+    } catch (...) {
         QFile::remove(part);
-        fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+        throw;
     }
 }
 
@@ -383,41 +476,62 @@ CompactAnswer CompactCommand(QWidget* owner)
     }
 }
 
+namespace {
+// Copies the letter templates (the program folder's Docs) into folder's Docs: nothing when there
+// are none, else whether each was copied.
+std::optional<bool> copyTemplates(const QString& folder)
+{
+    QDir docs(QDir(gBasePath).filePath(QStringLiteral("docs")));
+    if (!docs.exists())
+        docs.setPath(QDir(gBasePath).filePath(QStringLiteral("Docs")));
+    if (!docs.exists())
+        return std::nullopt;
+    const QDir target(QDir(folder).filePath(QStringLiteral("Docs")));
+    bool ok = QDir().mkpath(target.path());
+    for (const QFileInfo& fi : docs.entryInfoList(QDir::Files)) {
+        if (!ok)
+            break;
+        const QString to = target.filePath(fi.fileName());
+        const QString part = to + QStringLiteral(".part");
+        QFile::remove(part);
+        ok = QFile::copy(fi.filePath(), part) && (!QFile::exists(to) || QFile::remove(to)) && QFile::rename(part, to);
+        if (!ok)
+            QFile::remove(part);
+    }
+    return ok;
+}
+}  // namespace
+
 void BackupDatabase(QWidget* owner)
 {
     QSettings settings;
     const QString folder = AskBackupFolderNotData(owner, settings.value(QString::fromLatin1(kFolderSetting)).toString());
     if (!folder.isEmpty()) {
         WaitCursor wait;
+        std::optional<DbError> failed;
         try {
             BackupDatabaseTo(folder, Clock::Now());
-            Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), Msg::Ok, Msg::Information);
         } catch (const DbError& e) {
-            // The reason goes along: a full disk, a read-only folder or a missing pg_dump each ask
-            // something else of the user.
             Global::LogDbError(e, QStringLiteral("Global BackupDatabase"));
-            Msg::Box(QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + e.description, QStringLiteral("Backup"), Msg::Ok,
-                     Msg::Critical);
+            failed = e;
         }
         // The letter templates go along, when there are any.
-        QDir docs(QDir(gBasePath).filePath(QStringLiteral("docs")));
-        if (!docs.exists())
-            docs.setPath(QDir(gBasePath).filePath(QStringLiteral("Docs")));
-        if (docs.exists()) {
-            const QDir target(QDir(folder).filePath(QStringLiteral("Docs")));
-            bool ok = QDir().mkpath(target.path());
-            for (const QFileInfo& fi : docs.entryInfoList(QDir::Files)) {
-                if (!ok)
-                    break;
-                const QString to = target.filePath(fi.fileName());
-                const QString part = to + QStringLiteral(".part");
-                QFile::remove(part);
-                ok = QFile::copy(fi.filePath(), part) && (!QFile::exists(to) || QFile::remove(to)) && QFile::rename(part, to);
-                if (!ok)
-                    QFile::remove(part);
-            }
-            Msg::Box(QString::fromLatin1(ok ? kMsgTemplatesReady : kMsgBackupFailed), QStringLiteral("Backup"), Msg::Ok,
-                     ok ? Msg::Information : Msg::Critical);
+        const std::optional<bool> templates = copyTemplates(folder);
+        const QString docs = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Docs")));
+        if (failed) {
+            // One message: the reason goes along (a full disk, a read-only folder or a missing
+            // pg_dump each ask something else of the user), and what was copied all the same.
+            QString text = QString::fromLatin1(kMsgBackupFailed) + QLatin1Char('\n') + failed->description;
+            if (templates)
+                text += *templates ? QStringLiteral("\n\nDe databank is niet gebackupt; alleen de sjablonen zijn gekopieerd naar '%1'.").arg(docs)
+                                   : QStringLiteral("\n\nDe databank is niet gebackupt en ook de sjablonen konden niet gekopieerd worden.");
+            Msg::Box(text, QStringLiteral("Backup"), Msg::Ok, Msg::Critical);
+        } else {
+            Msg::Box(QString::fromLatin1(kMsgBackupReady), QStringLiteral("Backup"), Msg::Ok, Msg::Information);
+            if (templates)
+                Msg::Box(*templates ? QString::fromLatin1(kMsgTemplatesReady)
+                                    : QString::fromLatin1(kMsgBackupFailed) + QStringLiteral("\nDe sjablonen konden niet gekopieerd worden naar '%1'.").arg(docs),
+                         QStringLiteral("Backup"), Msg::Ok, *templates ? Msg::Information : Msg::Critical);
         }
     }
     settings.setValue(QString::fromLatin1(kFolderSetting), folder);

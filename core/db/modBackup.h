@@ -56,8 +56,11 @@ bool IsBackupDue(const QString& backupTime, const QString& lastBackup, const QDa
 
 // Copies the open database into folder under the dated name; answers the file written.
 // Throws DbError with a Dutch description (folder missing and not creatable, full, read-only,
-// the database busy at another workstation, the copy failed its check, pg_dump missing) and
-// leaves no partial file behind. A server dump is readable by its owner alone, as the SQLite copy.
+// the database busy at another workstation, the copy failed its check, another workstation's
+// backup took the same name at the same moment, pg_dump missing) and leaves no partial file
+// behind. A copy is written under a name of this computer and process alone, readable by its
+// owner alone from its first byte; what a copy of this computer killed in the middle left in the
+// folder goes with the next copy there.
 QString BackupDatabaseTo(const QString& folder, const QDateTime& now);
 // The same with a chosen file name in folder (the copy before compaction).
 QString CopyDatabaseTo(const QString& folder, const QString& fileName);
@@ -68,7 +71,8 @@ QString CopyDatabaseTo(const QString& folder, const QString& fileName);
 bool AutoBackup(QString& errorInfo);
 
 // The manual backup ("Backup Database"): asks for a folder (refusing the data folder), copies
-// the database and the letter templates, and remembers the folder.
+// the database and the letter templates, and remembers the folder. A failed database copy is told
+// in one message, with what was copied all the same.
 void BackupDatabase(QWidget* owner);
 // Asks for the backup folder as the manual backup does; "" when cancelled.
 QString AskBackupFolder(QWidget* owner, const QString& start);

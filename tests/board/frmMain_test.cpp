@@ -10,6 +10,8 @@
 #include "core/settings/MParams.h"
 #include "core/app/MessageService.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/db/modBackup.h"
+#include "core/ui/frmBackup.h"
 #include "stays/StayDialog.h"
 #include "stays/modCampReservations.h"
 #include "stays/ui/frmNewReservation.h"
@@ -379,6 +381,63 @@ private slots:
         env->AnswerMessages(Msg::No);
         w->Click(QStringLiteral("mnuCompact"));
         QCOMPARE(w->CompactRequested(), gDB->Dialect().HasFile());
+    }
+
+    // The daily backup fails once (the folder cannot be made), then the folder becomes usable and
+    // the error window is closed or the settings are stored again: the next check of the main
+    // window's own timer makes the backup.
+    void dailyBackupRunsAgainAfterAFailedTry_data()
+    {
+        QTest::addColumn<bool>("bySettings");
+        QTest::newRow("error window closed") << false;
+        QTest::newRow("settings stored again") << true;
+    }
+    void dailyBackupRunsAgainAfterAFailedTry()
+    {
+        QFETCH(bool, bySettings);
+        gUser.MultiUser();
+        w->EnableDisableMenus();
+        if (gDB->Dialect().HasFile())
+            gDatabasePath = gDB->Path();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"backup"_s);
+        QFile blocker(folder);  // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        setParam("BACKUP_STATION", modBackup::ComputerName());
+        setParam("BACKUP_TIME", u"09:00"_s);
+        setParam("BACKUP_PATH", folder);
+        setParam("BACKUP_TIMESTAMP", QString());
+        const auto check = [&] {
+            for (int i = 0; i < 10; ++i)
+                QMetaObject::invokeMethod(w->BackupTimer, "timeout", Qt::DirectConnection);
+        };
+        check();
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY(env->Messages().first().startsWith(QLatin1String(modBackup::kMsgBackupFailed)));
+        QPointer<frmBackupError> error = w->findChild<frmBackupError*>();
+        QVERIFY(error);
+        check();
+        check();
+        QCOMPARE(env->Messages().size(), 1);  // it waits while the error window is open
+
+        QVERIFY(QFile::remove(folder));
+        if (bySettings) {
+            frmMain::SetDialogRunner([](QDialog& d) {
+                if (auto* settings = qobject_cast<frmBackup*>(&d))
+                    settings->cmdOK->click();
+            });
+            w->Click(u"mnuBackupSettings"_s);
+            QVERIFY(w->BackupTimer->isActive());
+        } else {
+            error->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!error);
+        check();
+        QCOMPARE(env->Messages().size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QCOMPARE(MParams::GetParam(u"BACKUP_TIMESTAMP"_s), u"12/12/2026 10:00:00"_s);
     }
 
     // --- The board ---------------------------------------------------------------------------

@@ -610,6 +610,69 @@ private slots:
         kept.Verify();
         QVERIFY2(Msg::History().size() == 1, qPrintable(r.endMessage + u" / "_s + QString::number(Msg::History().size()) + u" / "_s + Msg::History().value(1).text));
     }
+
+    // A backup put back beside the old database's write-ahead log, or a backup cut short: the
+    // start refuses it, leaves the file as it is, and says in Dutch which it is and what to do.
+    void backupPutBackWrongIsToldInDutch_data()
+    {
+        QTest::addColumn<bool>("besideOldLog");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("beside the old write-ahead log") << true << u"dat niet bij dit bestand hoort"_s;
+        QTest::newRow("cut short") << false << u"is beschadigd of onvolledig"_s;
+    }
+    void backupPutBackWrongIsToldInDutch()
+    {
+        QFETCH(bool, besideOldLog);
+        QFETCH(QString, told);
+        if (server)
+            QSKIP("a server database has no file to put back");
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        makeHotel();
+        if (QTest::currentTestFailed())
+            return;
+        const QString backup = QDir(base.path()).filePath(u"backup.db"_s);
+        const QString oldLog = QDir(base.path()).filePath(u"oud-wal"_s);
+        {
+            std::unique_ptr<Database> db = Database::OpenSqlite(file());
+            db->Execute(u"VACUUM INTO :pFile"_s, {{u":pFile"_s, backup}});
+            if (besideOldLog) {
+                // The old database worked on; its log still held that work when the backup went back.
+                db->Execute(u"PRAGMA wal_autocheckpoint = 0"_s);
+                db->Execute(u"CREATE TABLE tblLater (ID INTEGER PRIMARY KEY, Payload TEXT)"_s);
+                db->Execute(u"CREATE INDEX idxLater ON tblLater (Payload)"_s);
+                for (int i = 0; i < 300; ++i)
+                    db->Execute(u"INSERT INTO tblLater (Payload) VALUES (:p)"_s, {{u":p"_s, QString(300, QChar(u'a' + i % 26))}});
+                QVERIFY(QFile::copy(file() + u"-wal"_s, oldLog));
+            }
+            db->Close();
+        }
+        QVERIFY(QFile::remove(file()));
+        QVERIFY(QFile::copy(backup, file()));
+        if (besideOldLog) {
+            QVERIFY(QFile::copy(oldLog, file() + u"-wal"_s));
+        } else {
+            QFile cut(file());
+            QVERIFY(cut.resize(cut.size() / 2));
+        }
+        const FileAsIs kept(file());
+        const Global::StartReport r = start();
+        QVERIFY(!r.ok);
+        kept.Verify();
+        QCOMPARE(Msg::History().size(), 1);
+        QCOMPARE(Msg::History().first().title, u"CPro : InitApp"_s);
+        const QString said = Msg::History().first().text;
+        QVERIFY2(said.contains(told) && said.contains(QDir::toNativeSeparators(file())) && said.contains(u"\nTechnische melding: "_s), qPrintable(said));
+        QVERIFY2(!said.startsWith(u"3"_s), qPrintable(said));
+        if (!besideOldLog)
+            return;
+        QVERIFY(said.contains(QDir::toNativeSeparators(file() + u"-wal"_s)));
+        // Done as told, the backup starts.
+        QVERIFY(QFile::rename(file() + u"-wal"_s, QDir(base.path()).filePath(u"apart-wal"_s)));
+        QFile::rename(file() + u"-shm"_s, QDir(base.path()).filePath(u"apart-shm"_s));
+        const Global::StartReport again = start();
+        QVERIFY2(again.ok, qPrintable(again.endMessage));
+    }
 };
 
 int main(int argc, char** argv)

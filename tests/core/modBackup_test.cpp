@@ -10,14 +10,21 @@
 #include "tests/support/DemoHotel.h"
 #include "tests/support/TestDb.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,15 +72,22 @@ int rowsIn(const QString& file, const QString& where = QString())
 
 QStringList leftovers(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("tmp*")}, QDir::Files); }
 // The SQLite engine meets a full or a closed backup folder: its own system calls fail for the
-// files in that folder as the disk or the folder's rights make them fail.
+// files in that folder as the disk or the folder's rights make them fail. FullBeside: room for
+// the copy itself but not for a write-ahead log or its index beside it. Slow: every write into the
+// folder takes a while, so that a copy can be caught in the middle. Watch: nothing fails. The
+// rights of each file in the folder are noted the moment the engine opens it, before its first byte.
 class FolderFault {
 public:
     enum Kind { Full,
-                Closed };
+                Closed,
+                FullBeside,
+                Slow,
+                Watch };
     FolderFault(Kind kind, const QString& folder)
     {
         s_kind = kind;
         s_folder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+        s_modes.clear();
         vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&faultOpen));
         for (const char* name : {"write", "pwrite", "pwrite64"})
             vfs()->xSetSystemCall(vfs(), name, writer(name));
@@ -84,6 +98,8 @@ public:
             vfs()->xSetSystemCall(vfs(), name, nullptr);
         s_folder.clear();
     }
+    // The rights (mode & 0777) of each file of a copy in the folder when the engine opened it.
+    static QList<int> Modes() { return s_modes; }
 
 private:
     static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
@@ -93,33 +109,44 @@ private:
         return vfs()->xGetSystemCall(vfs(), name);
     }
     static bool inFolder(const char* path) { return !s_folder.empty() && std::strncmp(path, s_folder.c_str(), s_folder.size()) == 0; }
-    static bool fdInFolder(int fd)
+    static bool endsWith(const std::string& path, const char* end)
+    {
+        const size_t n = std::strlen(end);
+        return path.size() >= n && path.compare(path.size() - n, n, end) == 0;
+    }
+    static bool fdFaulty(int fd)
     {
         char path[4096];
         const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-        return n > 0 && (path[n] = 0, inFolder(path));
+        if (n <= 0 || (path[n] = 0, !inFolder(path)))
+            return false;
+        return s_kind != FullBeside || endsWith(path, "-wal") || endsWith(path, "-shm");
     }
     static int faultOpen(const char* path, int flags, int mode)
     {
         if (s_kind == Closed && inFolder(path))
             return errno = EACCES, -1;
-        return ::open(path, flags, mode);
+        const int fd = ::open(path, flags, mode);
+        struct stat st;
+        if (fd >= 0 && inFolder(path) && ::fstat(fd, &st) == 0)
+            s_modes << int(st.st_mode & 0777);
+        return fd;
     }
-    static ssize_t fullWrite(int fd, const void* buf, size_t n)
+    static bool fault(int fd)
     {
-        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::write(fd, buf, n);
+        if (!fdFaulty(fd))
+            return false;
+        if (s_kind != Slow)
+            return errno = ENOSPC, true;
+        QThread::msleep(40);
+        return false;
     }
-    static ssize_t fullPwrite(int fd, const void* buf, size_t n, off_t at)
-    {
-        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::pwrite(fd, buf, n, at);
-    }
-    static ssize_t fullPwrite64(int fd, const void* buf, size_t n, off64_t at)
-    {
-        return fdInFolder(fd) ? (errno = ENOSPC, -1) : ::pwrite64(fd, buf, n, at);
-    }
+    static ssize_t fullWrite(int fd, const void* buf, size_t n) { return fault(fd) ? -1 : ::write(fd, buf, n); }
+    static ssize_t fullPwrite(int fd, const void* buf, size_t n, off_t at) { return fault(fd) ? -1 : ::pwrite(fd, buf, n, at); }
+    static ssize_t fullPwrite64(int fd, const void* buf, size_t n, off64_t at) { return fault(fd) ? -1 : ::pwrite64(fd, buf, n, at); }
     sqlite3_syscall_ptr writer(const char* name) const
     {
-        if (s_kind != Full || !real(name))
+        if (s_kind == Closed || s_kind == Watch || !real(name))
             return nullptr;
         if (std::strcmp(name, "write") == 0)
             return reinterpret_cast<sqlite3_syscall_ptr>(&fullWrite);
@@ -129,6 +156,7 @@ private:
     }
     static inline Kind s_kind = Full;
     static inline std::string s_folder;
+    static inline QList<int> s_modes;
 };
 
 // A pg_dump in place of the real one that fails as the real one does on a full or closed folder.
@@ -377,6 +405,174 @@ private slots:
         QVERIFY(QFile::exists(target.filePath(QStringLiteral("20261212_100000_TavoDierenHotel.db"))));
     }
 
+    // Two desks copy the database into one folder in the same second, under the same name: each
+    // writes a copy of its own; a desk that says its copy is made has a whole one under the name,
+    // the other is told of the clash; nothing half is left.
+    void twoDesksBackUpIntoOneFolderAtOnce()
+    {
+        if (TestDb::WantsPostgres())
+            QSKIP("the file copy is the SQLite engine's");
+        TestEnv env(false);
+        FileDb file;
+        {
+            TransGuard t(*file.db);
+            for (int i = 501; i <= 20000; ++i)
+                file.db->Execute(QStringLiteral("INSERT INTO tblRows (ID, Payload) VALUES (:i, :p)"),
+                                 {{QStringLiteral(":i"), i}, {QStringLiteral(":p"), QString(200, QLatin1Char('x'))}});
+            t.Commit();
+        }
+        const QString name = QStringLiteral("20261212_100000_TavoDierenHotel.db");
+        for (int round = 0; round < 4; ++round) {
+            QTemporaryDir target;
+            std::atomic<int> ready = 0;
+            QString made[2], told[2];
+            std::vector<std::thread> desks;
+            for (int d = 0; d < 2; ++d)
+                desks.emplace_back([&, d] {
+                    ++ready;
+                    while (ready < 2)
+                        std::this_thread::yield();
+                    try {
+                        made[d] = modBackup::CopyDatabaseTo(target.path(), name);
+                    } catch (const DbError& e) {
+                        told[d] = e.description;
+                    }
+                });
+            for (std::thread& t : desks)
+                t.join();
+            QStringList copies;
+            for (int d = 0; d < 2; ++d) {
+                if (made[d].isEmpty()) {
+                    QVERIFY2(told[d].contains(QStringLiteral("Een andere werkpost heeft op hetzelfde ogenblik een backup")), qPrintable(told[d]));
+                    continue;
+                }
+                copies << QFileInfo(made[d]).fileName();
+                QCOMPARE(rowsIn(made[d]), 20000);
+            }
+            QVERIFY(copies.contains(name));
+            copies.sort();
+            QCOMPARE(QDir(target.path()).entryList(QDir::Files), copies);
+        }
+    }
+
+    // A copy in progress is readable by its owner alone from its first byte. What a copy killed in
+    // the middle left is removed by the next copy into that folder; another desk's copy in
+    // progress there is left alone and ends whole.
+    void copyInProgressIsPrivateAndItsLeftoversGo()
+    {
+        if (TestDb::WantsPostgres())
+            QSKIP("the file copy is the SQLite engine's; a dump is made private by pg_dump's own mask");
+        TestEnv env(false);
+        FileDb file;
+        file.db->Close();
+        QTemporaryDir target;
+        const QString folder = target.path();
+        const mode_t mask = ::umask(022);
+        const auto restoreMask = qScopeGuard([&] { ::umask(mask); });
+        const auto copyIn = [&](const char* name, const QByteArray& computer) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (!computer.isEmpty())
+                    qputenv("COMPUTERNAME", computer);
+                try {
+                    modBackup::CopyDatabaseTo(folder, QString::fromLatin1(name));
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            return pid;
+        };
+        const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
+        pid_t killed = 0, other = 0;
+        {
+            FolderFault slow(FolderFault::Slow, folder);
+            killed = copyIn("20261212_100000_TavoDierenHotel.db", QByteArray());
+            other = copyIn("20261212_100002_TavoDierenHotel.db", "ANDERE-PC");
+            QVERIFY(killed > 0 && other > 0);
+            QDeadlineTimer deadline(20000);
+            const auto partOf = [&](const char* stamp) {
+                for (const QString& f : files())
+                    if (f.startsWith(QLatin1String(stamp)) && f.contains(QLatin1String(".part")) && QFileInfo(QDir(folder).filePath(f)).size() > 0)
+                        return QDir(folder).filePath(f);
+                return QString();
+            };
+            while ((partOf("20261212_100000").isEmpty() || partOf("20261212_100002").isEmpty()) && !deadline.hasExpired())
+                QThread::msleep(2);
+            const QString part = partOf("20261212_100000");
+            QVERIFY2(!part.isEmpty(), qPrintable(files().join(QLatin1Char(' '))));
+            ::kill(killed, SIGKILL);
+            ::waitpid(killed, nullptr, 0);
+            QCOMPARE(int(QFileInfo(part).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)), 0);
+        }
+        // The same process noted the rights as its engine opened a copy: none was open to others.
+        {
+            const QString own = QDir(folder).filePath(QStringLiteral("eigen"));
+            QVERIFY(QDir().mkpath(own));
+            FolderFault watch(FolderFault::Watch, own);
+            modBackup::CopyDatabaseTo(own, QStringLiteral("20261212_100003_TavoDierenHotel.db"));
+            QVERIFY(!FolderFault::Modes().isEmpty());
+            for (const int mode : FolderFault::Modes())
+                QCOMPARE(mode, 0600);
+        }
+
+        const QString copy = modBackup::CopyDatabaseTo(folder, QStringLiteral("20261212_100001_TavoDierenHotel.db"));
+        QCOMPARE(rowsIn(copy), 500);
+        const QStringList afterNext = files();
+        QVERIFY2(std::none_of(afterNext.cbegin(), afterNext.cend(), [](const QString& f) { return f.startsWith(QLatin1String("20261212_100000")); }),
+                 qPrintable(afterNext.join(QLatin1Char(' '))));
+        int status = -1;
+        ::waitpid(other, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(files(), (QStringList{"20261212_100001_TavoDierenHotel.db", "20261212_100002_TavoDierenHotel.db"}));
+        QCOMPARE(rowsIn(QDir(folder).filePath(QStringLiteral("20261212_100002_TavoDierenHotel.db"))), 500);
+    }
+
+    // A folder with room for the copy but none beside it: the manual, the daily and the closing
+    // copy are made all the same, their check writes nothing, and nothing but the copy is left.
+    void folderWithRoomForTheCopyAlone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("manual") << "manual";
+        QTest::newRow("daily") << "daily";
+        QTest::newRow("at close") << "close";
+    }
+    void folderWithRoomForTheCopyAlone()
+    {
+        QFETCH(QString, path);
+        if (TestDb::WantsPostgres())
+            QSKIP("the file copy is the SQLite engine's");
+        TestEnv env(false);
+        FileDb file;
+        MemoryParams params;
+        QTemporaryDir target;
+        const QString folder = target.path();
+        params.values[QStringLiteral("BACKUP_PATH")] = folder;
+        modBackup::SetFolderPicker([&](QWidget*, const QString&, const QString&) { return folder; });
+        {
+            FolderFault full(FolderFault::FullBeside, folder);
+            QString info;
+            if (path == QLatin1String("manual")) {
+                modBackup::BackupDatabase(nullptr);
+                QCOMPARE(env.Messages(), QStringList{modBackup::kMsgBackupReady});
+            } else if (path == QLatin1String("daily")) {
+                QVERIFY2(modBackup::AutoBackup(info), qPrintable(info));
+                QVERIFY(env.Messages().isEmpty());
+            } else {
+                file.db->Close();
+                QVERIFY(modTempDB::BackupAndCompactDatabase(file.path, folder));
+                QCOMPARE(env.Messages(), QStringList{modBackup::kMsgCompacted});
+            }
+        }
+        modBackup::SetFolderPicker({});
+        const QStringList left = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(!left.first().contains(QLatin1String(".part")) && !left.first().endsWith(QLatin1String("-wal"))
+                     && !left.first().endsWith(QLatin1String("-shm")),
+                 qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(rowsIn(QDir(folder).filePath(left.first())), 500);
+    }
+
     void manualBackupRefusesTheDataFolder()
     {
         if (TestDb::WantsPostgres())
@@ -536,6 +732,13 @@ private slots:
             sqliteFault = std::make_unique<FolderFault>(fault == QLatin1String("full") ? FolderFault::Full : FolderFault::Closed, folder);
         }
         const QString engine = server ? pgDumpSays.section(QLatin1Char('"'), 0, 0) : sqliteSays;
+        // A letter template goes along with the manual backup.
+        QVERIFY(QDir(gBasePath).mkpath(QStringLiteral("docs")));
+        {
+            QFile letter(QDir(gBasePath).filePath(QStringLiteral("docs/bevestiging.docx")));
+            QVERIFY(letter.open(QIODevice::WriteOnly));
+            letter.write("sjabloon");
+        }
 
         QString info;
         QVERIFY(!modBackup::AutoBackup(info));
@@ -547,8 +750,11 @@ private slots:
         modBackup::SetFolderPicker({});
 
         const QStringList shown = env.Messages();
-        QVERIFY(shown.size() >= 2);
-        for (const QString& message : shown.mid(0, 2)) {
+        // One message each: the manual one says what was copied all the same.
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].contains(QStringLiteral("De databank is niet gebackupt; alleen de sjablonen zijn gekopieerd")), qPrintable(shown[1]));
+        QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("Docs/bevestiging.docx"))));
+        for (const QString& message : shown) {
             QVERIFY2(message.startsWith(QLatin1String(modBackup::kMsgBackupFailed) + QLatin1Char('\n')), qPrintable(message));
             QVERIFY2(message.contains(reason), qPrintable(message));
             QVERIFY2(message.contains(QStringLiteral("\nTechnische melding: ") + engine), qPrintable(message));
