@@ -285,6 +285,12 @@ BillRows::Result BillRows::Save(Database& db, const char* right, qint64 invoiceI
             Work w{row, 0, Do::Add};
             for (const Column& c : columnsOf(m_kind))
                 w.typed.append({c.field, valueOf(c, grid.Cell(row, c.column))});
+            // A voucher payment without voucher is not stored.
+            if (const QString none = lines ? QString() : Vouchers::WithoutVoucher(mapOf(w.typed)); !none.isEmpty()) {
+                result.message = u"Rij %1: %2\nEr werd niets bewaard."_s.arg(row).arg(none);
+                result.held = true;
+                return result;
+            }
             work.append(w);
             continue;
         }

@@ -66,6 +66,7 @@ using VoucherSpending::kSpent;
 using VoucherSpending::Spend;
 using VoucherSpending::GiveBack;
 using VoucherSpending::Mismatch;
+using VoucherSpending::WithoutVoucher;
 
 // The list: the filter of the two search boxes (number, name: a prefix with * and ?) and the
 // two flags (Qt::CheckState: unchecked no, checked yes, partially either, which in pick mode

@@ -198,6 +198,7 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
     if (!PayOpensDialog(field))
         return typedCell(onLine);
     for (;;) {
+        const bool appended = !onLine;
         if (!takeLine(g, row, onLine))
             return true;
         auto cell = [&](const QString& name) { return grid.Cell(row, name).trimmed(); };
@@ -207,14 +208,25 @@ bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, c
 
         QString total = cell(u"Total"_s);
         if (total.isEmpty() || modMath::NzDouble(total) == 0) {
+            // The balance counts the payments typed before: they are stored first.
             modCamp::HeldBack held;
-            try {
-                TransGuard guard(db, true);
-                modCamp::SavePayments(db, resId, grid, held);
-                guard.Commit();
-            } catch (const DbError& e) {
-                payNotStored(grid, hooks, e);
-                return true;
+            if (grid.Changed()) {
+                try {
+                    TransGuard guard(db, true);
+                    modCamp::SavePayments(db, resId, grid, held);
+                    guard.Commit();
+                } catch (const DbError& e) {
+                    if (!VoucherSpending::TypingKept(e) || !hooks.notOpened) {
+                        payNotStored(grid, hooks, e);
+                        return true;
+                    }
+                    // The typing stays, marked; the line added for the dialog goes again.
+                    if (appended && g.removeLine)
+                        g.removeLine(row);
+                    grid.SetChanged(true);
+                    hooks.notOpened(e);
+                    return true;
+                }
             }
             showHeldBack(held);
             const double balance = hooks.openBalance ? hooks.openBalance() : 0.0;

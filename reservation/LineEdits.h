@@ -59,11 +59,16 @@ struct PayHooks {
     std::function<void(const DbError& e)> report;
     // Refills the payments grid from the tables (a payment whose voucher was spent elsewhere).
     std::function<void()> showPay;
+    // The payments typed before a new one could not be stored first: they stay, marked, the
+    // blank line added for the new one went again and the dialog was not opened. Without it,
+    // report is told.
+    std::function<void(const DbError& e)> notOpened;
 };
 
 // The grid's request to edit cell (row, field) of the payments grid. A line paid with a gift
 // voucher is not opened. A line without amount proposes the open balance ("Saldo is 0!" and no
-// line when nothing is owed). A confirmed payment is stored at once: its voucher marked used and
+// line when nothing is owed), after the payments typed before it were stored (with nothing
+// typed nothing is written, and no other desk's write is waited for). A confirmed payment is stored at once: its voucher marked used and
 // the payments written in one transaction. What the store held back because another desk
 // changed or deleted payments meanwhile is shown once it ended.
 bool PayBeforeCellEdit(Database& db, ILineGrid& grid, const Grid& g, int& row, const QString& field, bool& onLine, qint64 resId,

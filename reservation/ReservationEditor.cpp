@@ -162,7 +162,11 @@ bool ReservationEditor::SaveData()
     if (IsDeletedElsewhere())
         return true;
     const QString k = m_selected;
-    const bool pageSaves = m_ResID != 0 && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay));
+    // With nothing typed there is nothing to store: no write is opened, so another desk's long
+    // write keeps no one from leaving a page; the header is only read again as stored now.
+    const bool nothingTyped = !HasUnsavedTyping();
+    const bool pageSaves = !nothingTyped && m_ResID != 0
+                           && (k == key(ResPage::Cust) || k == key(ResPage::Rent) || k == key(ResPage::Hire) || k == key(ResPage::Pay));
     // Every question and message comes before the write transaction or after it: a dialog
     // inside it would keep every other workstation waiting.
     if (pageSaves && m_hooks.checkPage && !m_hooks.checkPage(k))
@@ -173,18 +177,26 @@ bool ReservationEditor::SaveData()
     QString deleted;
     bool noRight = false;
     try {
-        TransGuard guard(m_db, true);
-        // The right as it stands now: withdrawn at another workstation, or the user deleted
-        // there, nothing more is written. (The editor is closed before anyone logs out.)
-        noRight = gUser.HasUser() && !WriteRight::Held(m_db, {RightCode::RESERVATIONS});
-        if (!noRight) {
-            conflicts = saveResData();
-            if (m_hooks.savePage && pageSaves)
-                result = m_hooks.savePage(k);
-            if (result) {
-                if (m_ResID != 0)
-                    stored = ResHeaderDb::Load(m_db, m_ResID);
-                guard.Commit();
+        if (nothingTyped) {
+            if (m_ResID != 0 && m_loaded.id == m_ResID) {
+                stored = ResHeaderDb::Load(m_db, m_ResID);
+                if (!stored)
+                    throw ResHeaderDb::DeletedElsewhere();
+            }
+        } else {
+            TransGuard guard(m_db, true);
+            // The right as it stands now: withdrawn at another workstation, or the user deleted
+            // there, nothing more is written. (The editor is closed before anyone logs out.)
+            noRight = gUser.HasUser() && !WriteRight::Held(m_db, {RightCode::RESERVATIONS});
+            if (!noRight) {
+                conflicts = saveResData();
+                if (m_hooks.savePage && pageSaves)
+                    result = m_hooks.savePage(k);
+                if (result) {
+                    if (m_ResID != 0)
+                        stored = ResHeaderDb::Load(m_db, m_ResID);
+                    guard.Commit();
+                }
             }
         }
     } catch (const modCamp::StaleLinesError& e) {
@@ -192,7 +204,9 @@ bool ReservationEditor::SaveData()
     } catch (const ResHeaderDb::DeletedElsewhere& e) {
         deleted = e.description;
     } catch (const DbError& e) {
-        m_lastError = u"%1: %2"_s.arg(e.number).arg(e.description);
+        // A read with nothing typed that failed stored nothing and lost nothing: the screen stays.
+        if (!nothingTyped)
+            m_lastError = u"%1: %2"_s.arg(e.number).arg(e.description);
     } catch (const modMath::CryptError& e) {
         m_lastError = QString::fromUtf8(e.what());
     }
@@ -218,11 +232,11 @@ bool ReservationEditor::SaveData()
         status(u"Bewaren"_s, u"Fout"_s);
         result = false;
     } else if (!refused.isEmpty()) {
-        // The lines were out of date: nothing was written; the page shows what is stored now.
+        // Refused as a whole (the reservation changed at another desk): nothing was written; the
+        // typing stays on the screen, marked, for the user to change or put back.
         m_lastError = refused;
         Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"Fout"_s);
-        fillPage(k);
         result = false;
     } else if (!m_lastError.isEmpty()) {
         // Nothing was written; the window keeps every edit and the user stays on the page.

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -271,6 +272,13 @@ bool MarkAndFollow(Database& db, qint64 resId, const Change& c)
 }
 
 namespace {
+// An edit's change of the stay's money met another desk's change of it: nothing of the edit is
+// stored; now is the money as stored, which the edit counts as read from then on.
+struct PriceChanged : modCamp::StaleLinesError {
+    PriceChanged(const QString& message, StayPrice stored) : StaleLinesError(message), now(std::move(stored)) {}
+    StayPrice now;
+};
+
 // Writes what goes with an edit once its line is written, inside the caller's transaction: the
 // price, the total and the day prices as one value (never over another desk's change of it), the
 // channel marks and the daily extras following. Answers whether extras followed.
@@ -290,25 +298,77 @@ bool writeEdit(Database& db, const ILineGrid& grid, Pending edit)
         if ((!sameRowPrice(now, edit.read) && !sameRowPrice(now, typed)) || (!sameDays(now.days, edit.read.days) && !sameDays(now.days, typed.days))) {
             modCamp::HeldBack held;
             held.fields = priceConflictLines(grid.Cell(edit.row, u"Name"_s), now);
-            throw modCamp::StaleLinesError(held.Message(false));
+            throw PriceChanged(held.Message(true), now);
         }
     }
     if (mine)
         StoreDayPrices(db, rentId, edit.prices, edit.change.newFrom, edit.change.newTo);
     return MarkAndFollow(db, edit.resId, edit.change);
 }
+
+// The row an edit's line has after a save took the rows of gone off the grid; 0 when its own
+// line was one of them.
+int rowAfter(int row, const QList<int>& gone)
+{
+    if (gone.contains(row))
+        return 0;
+    return row - int(std::count_if(gone.begin(), gone.end(), [row](int g) { return g < row; }));
+}
 }
 
-bool Kept::Write(Database& db, const ILineGrid& grid)
+bool Kept::Write(Database& db, const ILineGrid& grid, const modCamp::HeldBack& held)
 {
     if (m_list.empty())
         return false;
     const std::vector<Pending> list = std::exchange(m_list, {});
-    db.OnRollback([this, list] { m_list = list; });
+    // What a rollback brings back: the edits of the lines still in the grid, at their rows now.
+    auto back = std::make_shared<std::vector<Pending>>();
+    for (Pending p : list)
+        if ((p.row = rowAfter(p.row, held.goneRows)) > 0)
+            back->push_back(p);
+    db.OnRollback([this, back] { m_list = *back; });
     bool followed = false;
-    for (const Pending& p : list)
-        followed = writeEdit(db, grid, p) || followed;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int row = rowAfter(list[i].row, held.goneRows);
+        if (row == 0)
+            continue;  // the stay is gone: nothing follows it
+        Pending p = list[i];
+        p.row = row;
+        if (held.heldRows.contains(list[i].row)) {
+            m_list.push_back(p);  // its line was not stored: the edit waits with it
+            continue;
+        }
+        try {
+            followed = writeEdit(db, grid, p) || followed;
+        } catch (const PriceChanged& e) {
+            for (Pending& b : *back)
+                if (b.row == row)
+                    b.read = e.now;
+            throw;
+        }
+    }
     return followed;
+}
+
+namespace {
+// A line without cage and stay is no stay yet: the blank line "new" added.
+bool blankLine(const ILineGrid& grid, int row)
+{
+    return !modMath::IsNumeric(grid.Cell(row, u"ID"_s)) && modMath::NzLong(grid.Cell(row, u"ItemID"_s)) == 0;
+}
+
+// Whether a stored stay lacks the price of one of its days from..to. Throws DbError.
+bool daysMissing(Database& db, qint64 rentId, const QDateTime& from, const QDateTime& to)
+{
+    if (rentId <= 0 || !from.isValid() || !to.isValid())
+        return false;
+    const qint64 have = db.Scalar(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :pRentID AND [Day] >= :pFirst AND [Day] < :pAfter"_s,
+                                  {{u":pRentID"_s, rentId},
+                                   {u":pFirst"_s, QDateTime(from.date(), QTime(0, 0))},
+                                   {u":pAfter"_s, QDateTime(to.date().addDays(1), QTime(0, 0))}})
+                            .toLongLong();
+    return have < from.date().daysTo(to.date()) + 1;
+}
 }
 
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& c, const Hooks& h)
@@ -319,19 +379,30 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     // otherwise leave it unmarked or refill the grid over it.
     if (grid.Changed() && h.saveGrid) {
         modCamp::HeldBack held;
+        // The dialog waits until the typing is stored: a blank line added for it goes again.
+        auto notOpened = [&] {
+            if (blankLine(grid, row)) {
+                grid.RemoveRow(row);
+                grid.SetChanged(true);
+            }
+        };
         try {
             BookingWrite guard(db);
             held = h.saveGrid();
             guard.Commit();
         } catch (const DbError& e) {
-            // The typing stays, marked; the dialog waits until it is stored.
+            // The typing stays, marked.
             grid.SetChanged(true);
-            if (h.report)
+            notOpened();
+            if (h.notOpened)
+                h.notOpened(e);
+            else if (h.report)
                 h.report(e, true);
             return true;
         }
         if (!held.IsEmpty()) {
             // Typing another desk's change held back stays, marked, for the next save.
+            notOpened();
             if (h.report)
                 h.report(modCamp::StaleLinesError(held.Message(true)), true);
             return true;
@@ -388,17 +459,27 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
     }
     if (rentBefore > 0) {
         try {
-            // Day prices missing are added as this desk finds them missing.
-            TransGuard guard(db, existing);
-            if (existing)
+            // Day prices missing are added as this desk finds them missing; a stay with all its
+            // day prices writes nothing and waits for no other desk.
+            if (existing && daysMissing(db, rentBefore, oldFrom, oldTo)) {
+                TransGuard guard(db, true);
                 EnsureDayPrices(db, rentBefore, oldCage, modMath::NzLong(cell(u"AnimalCount"_s)), oldFrom, oldTo,
                                 modMath::NzDouble(cell(u"SubTotal"_s)), c.rateTypeId);
-            read.days = storedDays(db, rentBefore);
-            guard.Commit();
+                read.days = storedDays(db, rentBefore);
+                guard.Commit();
+            } else {
+                read.days = storedDays(db, rentBefore);
+            }
         } catch (const DbError& e) {
-            // The dialog still opens: it shows the day prices that exist.
+            // The dialog still opens: it shows the day prices that exist, and what this desk then
+            // changes is compared with them.
             if (h.report)
                 h.report(e, false);
+            try {
+                read.days = storedDays(db, rentBefore);
+            } catch (const DbError&) {
+                // Not read either: the store after the dialog compares with none.
+            }
         }
     }
 
@@ -440,28 +521,37 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
         prices = DayPricesAddingUpTo(over, modMath::NzDouble(cell(u"SubTotal"_s)), modMath::NzDouble(cell(u"Price"_s)));
     }
     bool extrasFollowed = false;
+    bool partly = false;  // lines were stored while others were held back
     if (grid.Changed()) {
         Pending edit{row, c.resId, rentBefore, read, prices, {0, oldCage, newCage, oldFrom, oldTo, newFrom, newTo, newFromAt, newToAt}};
+        modCamp::HeldBack held;
+        bool waits = false;  // the line was held back: the edit waits for it
         try {
             BookingWrite guard(db);
-            if (h.saveGrid) {
-                const modCamp::HeldBack held = h.saveGrid();
-                if (!held.IsEmpty())
-                    throw modCamp::StaleLinesError(held.Message(false));
+            if (h.saveGrid)
+                held = h.saveGrid();
+            const int rowNow = rowAfter(edit.row, held.goneRows);
+            if (held.heldRows.contains(edit.row)) {
+                // Nothing of the line was written (another desk changed the same fields, or booked
+                // the cage): the edit waits with it, counting the stay's money as stored now.
+                edit.row = rowNow;
+                if (rentBefore > 0)
+                    edit.read = storedPrice(db, rentBefore);
+                waits = true;
+            } else if (rowNow > 0) {
+                edit.row = rowNow;
+                extrasFollowed = writeEdit(db, grid, edit);
             }
-            extrasFollowed = writeEdit(db, grid, edit);
             guard.Commit();
-        } catch (const modCamp::StaleLinesError& e) {
-            if (h.report)
-                h.report(e, false);
-            // Nothing of the edit was stored: the grid shows what is stored.
-            refresh = true;
-            extrasFollowed = false;
         } catch (const DbError& e) {
             // Nothing of the edit was stored (the grid's save undone with it). The line stays as
-            // typed, marked, and the next save of the grid writes it with what goes with it;
-            // a save whose outcome is unknown shows what is stored instead.
-            const bool keep = h.kept && e.number != DbErr::CommitUnknown;
+            // typed, marked, and the next save of the grid writes it with what goes with it; one
+            // whose money another desk changed meanwhile counts that as read from then on. A save
+            // whose outcome is unknown shows what is stored instead.
+            if (const auto* price = dynamic_cast<const PriceChanged*>(&e))
+                edit.read = price->now;
+            edit.row = rowAfter(edit.row, held.goneRows);
+            const bool keep = h.kept && edit.row > 0 && e.number != DbErr::CommitUnknown;
             if (keep) {
                 h.kept->Add(edit);
                 grid.SetChanged(true);
@@ -470,6 +560,21 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
                 h.report(e, keep);
             refresh = !keep;
             extrasFollowed = false;
+            held = {};
+        }
+        if (waits && h.kept) {
+            h.kept->Add(edit);
+            grid.SetChanged(true);
+        }
+        // What the grid's save held back is told by name; the typing left stays, marked, and the
+        // grid is not refilled over it.
+        if (!held.IsEmpty()) {
+            const bool kept = !waits || h.kept;
+            if (held.TypingLeft())
+                refresh = !kept;
+            partly = true;
+            if (h.report)
+                h.report(modCamp::StaleLinesError(held.Message(kept)), kept);
         }
     }
 
@@ -477,7 +582,7 @@ bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field
         h.showRent();
     if (extrasFollowed && h.showHire)
         h.showHire();
-    if (refresh && h.redrawBoard)
+    if ((refresh || partly) && h.redrawBoard)
         h.redrawBoard();
     if (c.resId != 0 && h.setBold)
         h.setBold();

@@ -70,10 +70,12 @@ public:
     void Clear() { m_list.clear(); }
     bool IsEmpty() const { return m_list.empty(); }
     // Right after the stays grid was written, inside the same transaction: writes what went with
-    // each kept edit, then forgets them; a rollback of the transaction brings them back. Answers
-    // whether daily extras followed a stay. Throws DbError (StaleLinesError when another desk
-    // changed the stay's money meanwhile).
-    bool Write(Database& db, const ILineGrid& grid);
+    // each kept edit, then forgets it; an edit whose line that save held back or refused stays
+    // kept, one whose stay another desk deleted goes (held: what the grid's save held back). A
+    // rollback of the transaction brings them back. Answers whether daily extras followed a stay.
+    // Throws DbError (StaleLinesError when another desk changed the stay's money meanwhile: the
+    // edit then counts that money as read, so the next save stores the typing).
+    bool Write(Database& db, const ILineGrid& grid, const modCamp::HeldBack& held = {});
 
 private:
     std::vector<Pending> m_list;
@@ -97,6 +99,10 @@ struct Hooks {
     // A failure: rolled back, to be shown to the user. typingKept: the line stays on screen as
     // typed, marked, for the next save.
     std::function<void(const DbError& e, bool typingKept)> report;
+    // The store of the typing before the dialog failed: the typing stays, marked, and the dialog
+    // was not opened (a blank line added for a new stay left the grid again). Without it, report
+    // is told with typingKept.
+    std::function<void(const DbError& e)> notOpened;
     // Where a failed edit waits for the next save of the grid (the editor's saveGrid writes it);
     // without it the grid is refilled from what is stored.
     Kept* kept = nullptr;
@@ -105,17 +111,17 @@ struct Hooks {
 // The grid's request to edit cell (row, field) of the stays grid. Answers Cancel: false lets the
 // grid's own edit box take the cell (columns not edited through the dialog); true otherwise.
 // Typing in the grid not saved yet is stored first, so the dialog never drops it; when that
-// fails the dialog does not open and the typing stays. A line stored before the dialog gets its
-// missing day prices first. After "new" the line is written with its day prices, marks and
+// fails the dialog does not open and the typing stays. With nothing typed nothing is written
+// before the dialog. A line stored before the dialog gets its missing day prices first (a write
+// only when days are missing). After "new" the line is written with its day prices, marks and
 // following extras in one transaction; a failure there is reported, nothing of it is stored, and
-// the line stays as typed, marked, its edit kept for the next save (Hooks::kept). A change of a
-// field that another desk changed too since the grid was read (StaleLinesError naming the
-// fields) refills the grid from what is stored instead: the day prices and extras would
-// otherwise follow what was not stored.
+// the line stays as typed, marked, its edit kept for the next save (Hooks::kept). So does a
+// line the grid's save held back or refused (another desk changed the same fields, or booked
+// the cage meanwhile): it is told by name and nothing of the edit is stored.
 // The stay's price, total and day prices are one value: the day prices handed back are brought
 // to add up to the total (DayPricesAddingUpTo) and written only when this desk changed that
 // value; a change of it that meets another desk's change of it since the grid and the dialog
-// read it stores nothing of the edit and is reported the same way.
+// read it stores nothing of the edit and is told the same way; the next save stores it.
 bool BeforeCellEdit(Database& db, ILineGrid& grid, int row, const QString& field, const Context& context, const Hooks& hooks);
 
 // What the desk is told when an edit's store failed: typingKept, the line stays typed on screen for

@@ -8,8 +8,11 @@ namespace PaymentDialog {
 
 void ExpireVouchers(Database& db, const QDate& today)
 {
-    db.Execute(QStringLiteral("UPDATE tblCadeaubons SET CBActive = 0 WHERE CBDueDate < :pToday"),
-               {{QStringLiteral(":pToday"), QDateTime(today, QTime(0, 0))}});
+    // Written only when a voucher is due: the dialog opens without waiting for another desk's write.
+    const Params due{{QStringLiteral(":pToday"), QDateTime(today, QTime(0, 0))}};
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblCadeaubons WHERE CBDueDate < :pToday AND (CBActive IS NULL OR CBActive <> 0)"), due).toLongLong() == 0)
+        return;
+    db.Execute(QStringLiteral("UPDATE tblCadeaubons SET CBActive = 0 WHERE CBDueDate < :pToday AND (CBActive IS NULL OR CBActive <> 0)"), due);
 }
 
 int UsableVoucherCount(Database& db)

@@ -10,6 +10,9 @@ class Database;
 namespace PaymentDialog {
 inline const QString kCaption = QStringLiteral("Betaling");
 inline const QString kNoPayType = QStringLiteral("Methode van betaling ontbreekt!");
+// "OK" on a voucher payment whose voucher picker was closed without a voucher.
+inline const QString kVoucherMissing =
+    QStringLiteral("Er werd geen cadeaubon gekozen: een betaling met cadeaubon wordt zonder cadeaubon niet bewaard. Kies een cadeaubon of een andere methode van betaling.");
 // The pay type of a gift voucher; a voucher payment's type is it, a blank and the voucher's number.
 inline const QString kVoucherType = QStringLiteral("CADEAUBON");
 inline constexpr int kAmountLength = 8;

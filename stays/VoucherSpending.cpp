@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 #include "core/util/modMath.h"
+#include "stays/PaymentDialog.h"
 
 #include <cmath>
 
@@ -28,11 +29,17 @@ void GiveBack(Database& db, qint64 id)
                {{u":pCBID"_s, id}, {u":pRes"_s, id}, {u":pBill"_s, id}});
 }
 
+QString WithoutVoucher(const QVariantMap& payment)
+{
+    const bool recorded = RowMerge::ValueIn(payment, u"BonID"_s).toLongLong() != 0;
+    return !recorded && PaymentDialog::IsVoucherType(RowMerge::ValueIn(payment, u"Type"_s).toString().trimmed()) ? kNoVoucher : QString();
+}
+
 QString Mismatch(Database& db, const QVariantMap& payment, const QString& amountField)
 {
     const qint64 bon = RowMerge::ValueIn(payment, u"BonID"_s).toLongLong();
     if (bon == 0)
-        return {};
+        return WithoutVoucher(payment);
     Recordset rs = db.Open(u"SELECT CBNbr, CBValue FROM tblCadeaubons WHERE CBID = :pCBID"_s, {{u":pCBID"_s, bon}});
     if (rs.IsEOF())
         return {};

@@ -401,6 +401,7 @@ bool saveGrid(Database& db, ILineGrid& grid, const QString& procedure, HeldBack&
     for (const int row : after.gone)
         grid.RemoveRow(row);
     grid.SetChanged(changed);
+    after.held.goneRows = after.gone;
     held.Append(after.held);
     return after.held.TypingLeft();
 }
@@ -578,12 +579,20 @@ int FollowDailyExtras(Database& db, qint64 resId, qint64 rentId, const QDate& ol
                        {u":pDaily"_s, HireProps::Daily}});
 }
 
+QString NotOpenedMessage(const QString& line, const DbError& e)
+{
+    return u"Wat u in het rooster typte, werd niet bewaard en staat nog op het scherm; het venster van de %1 werd daarom niet geopend."
+           "\n%2: %3"_s.arg(line).arg(e.number).arg(e.description);
+}
+
 void HeldBack::Append(const HeldBack& other)
 {
     fields += other.fields;
     gone += other.gone;
     kept += other.kept;
     refused += other.refused;
+    goneRows += other.goneRows;
+    heldRows += other.heldRows;
 }
 
 QString HeldBack::Message(bool typingKept) const
@@ -599,9 +608,12 @@ QString HeldBack::Message(bool typingKept) const
         parts << line + u" werd intussen op een andere werkpost gewist; de regel wordt niet opnieuw aangemaakt."_s;
     for (const QString& line : kept)
         parts << line;
-    if (TypingLeft())
-        parts << (typingKept ? u"Uw invoer staat nog in het rooster; bewaart u opnieuw, dan wordt die toch bewaard."_s
-                             : u"Niets van deze wijziging werd bewaard; het rooster toont nu wat bewaard is."_s);
+    if (!typingKept && TypingLeft())
+        parts << u"Niets van deze wijziging werd bewaard; het rooster toont nu wat bewaard is."_s;
+    else if (!fields.isEmpty())
+        parts << u"Uw invoer staat nog in het rooster; bewaart u opnieuw, dan wordt die toch bewaard."_s;
+    else if (!refused.isEmpty())
+        parts << u"Uw invoer staat nog in het rooster: pas de regel aan of wis ze, en bewaar opnieuw."_s;
     return parts.join(u"\n\n"_s);
 }
 
@@ -619,12 +631,14 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
             // A new line without a cage would be deleted again below: it is not written at all.
             if (id == 0 && itemId == 0)
                 continue;
-            if (id > 0 && !stored.Find(id))
+            if (id > 0 && !stored.Find(id)) {
                 // The line was deleted (or moved to another reservation) at another desk since
-                // the grid was filled: writing it would bring the stay back.
-                throw StaleLinesError(u"De kooi %1 van deze reservatie werd intussen op een andere werkpost gewist of verplaatst; "
-                                      "ze wordt niet opnieuw aangemaakt. De kooien worden opnieuw ingelezen."_s
-                                          .arg(cageName(db, itemId)));
+                // the grid was filled: writing it would bring the stay back. It leaves the grid;
+                // the other rows are stored.
+                after.held.gone << stayName(grid, row);
+                after.gone << row;
+                continue;
+            }
             // The times keep the day of the moment read while the grid shows its hours and minutes.
             const QVariantMap was = grid.ReadRow(row);
             auto readTime = [&](const QString& field) {
@@ -676,12 +690,13 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 QString name, why;
                 if (from.isValid() && to.isValid()
                     && !NoDoubleRent(db, id, cage, holds("LinkItemID").toLongLong(), name, holds("AnimalTypeID").toLongLong(),
-                                     holds("AnimalCount").toLongLong(), from, to, &why, false))
-                    throw StaleLinesError(
-                        u"Kooi %1 is van %2 tot %3 niet vrij (%4): ze werd intussen op een andere werkpost geboekt. "
-                        "De kooien werden niet bewaard en worden opnieuw ingelezen."_s
-                            .arg(name.isEmpty() ? cageName(db, cage) : name, modMath::FormatDateDMY(from),
-                                 modMath::FormatDateDMY(to), why));
+                                     holds("AnimalCount").toLongLong(), from, to, &why, false)) {
+                    // Refused alone: nothing of the row is written, its typing stays for the user.
+                    after.held.refused << u"Kooi %1 is van %2 tot %3 niet vrij (%4): ze werd intussen op een andere werkpost geboekt."_s.arg(
+                        name.isEmpty() ? cageName(db, cage) : name, modMath::FormatDateDMY(from), modMath::FormatDateDMY(to), why);
+                    after.held.heldRows << row;
+                    continue;
+                }
             }
             if (id == 0) {
                 // A new stay only for a reservation still stored and not cancelled at another desk.
@@ -697,15 +712,18 @@ bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
             // desk registers one meanwhile).
             if (fateOf(typed, stored.Row(), u"AnimalCount"_s) == RowMerge::Fate::Write) {
                 const QString below = StayAnimalLinks::CountRefusal(db, id, holds("AnimalCount").toLongLong());
-                if (!below.isEmpty())
-                    throw StaleLinesError(u"Kooi %1: %2 De kooien werden niet bewaard en worden opnieuw ingelezen."_s.arg(
-                        cageName(db, itemId), below));
+                if (!below.isEmpty()) {
+                    after.held.refused << u"Kooi %1: %2"_s.arg(cageName(db, itemId), below);
+                    after.held.heldRows << row;
+                    continue;
+                }
             }
             const RowMerge::Outcome o = RowMerge::Update(db, stored, id, typed.typed, typed.read);
             if (o.HeldBack()) {
                 for (const QString& text : conflictTexts(db, u"tblRents"_s, rentFields(), o.conflicts))
                     after.held.fields << stayName(grid, row) + u", "_s + text;
                 holdLine(after, grid, row, rentFields(), typed.typed, {}, stored.Row());
+                after.held.heldRows << row;
             } else if (!typed.typed.isEmpty()) {
                 after.reads.append({row, readAfter(grid, row, rentFields(), typed.typed, {})});
             }
@@ -825,6 +843,12 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
                 // A new stay only for a reservation still stored and not cancelled at another desk.
                 if (const QString refused = ReservationTakesStays(db, resId); !refused.isEmpty())
                     throw StaleLinesError(refused);
+                // A voucher payment without voucher is refused alone; its typing stays.
+                if (const QString none = VoucherSpending::WithoutVoucher({{u"Type"_s, cell("Type")}, {u"BonID"_s, bonId}}); !none.isEmpty()) {
+                    after.held.refused << u"Betaling van %1 (%2): "_s.arg(cell("Date"), cell("Total")) + none;
+                    after.held.heldRows << row;
+                    continue;
+                }
                 Params line{{u"ResID"_s, resId}};
                 line += values;
                 // A voucher used elsewhere is refused: nothing of the payments is written then.
@@ -971,6 +995,8 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
     const QString cageName = grid.Cell(row, u"Name"_s);
     QDateTime from = modMath::NzDate(grid.Cell(row, u"DagFrom"_s));
     QDateTime to = modMath::NzDate(grid.Cell(row, u"DagTo"_s));
+    // What was typed in the other lines stays marked for the next save, whatever the delete does.
+    const bool typed = grid.Changed();
     bool deleted = false;
     try {
         std::optional<StayExtrasChoice> choice;
@@ -1056,7 +1082,7 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
     } catch (const DbError& e) {
         showError(e, u"modCamp: DelRent"_s);
     }
-    grid.SetChanged(false);
+    grid.SetChanged(typed);
     return deleted;
 }
 

@@ -110,6 +110,9 @@ struct HeldBack {
     QStringList kept;
     // One line each: a line the program's own rule refused as it would be stored, and why.
     QStringList refused;
+    // The rows of the grid, numbered as it stood before the save: taken off it (their line
+    // deleted at another desk), or left typed and unstored (held back or refused).
+    QList<int> goneRows, heldRows;
     bool IsEmpty() const { return fields.isEmpty() && gone.isEmpty() && kept.isEmpty() && refused.isEmpty(); }
     // Typing that was held back: it stays in the grid, which stays marked changed.
     bool TypingLeft() const { return !fields.isEmpty() || !refused.isEmpty(); }
@@ -123,11 +126,14 @@ struct HeldBack {
 // and gets the new ID in its "ID" cell; a stored row writes only the fields typed since the
 // grid was read (fields another desk changed meanwhile too are held back, see HeldBack); then
 // stays without dates or cage are deleted and the reservation's dates follow its stays.
-// Answers whether it wrote. The grid's mark is cleared, unless typing was held back. A row whose stay was deleted at another desk, or a stay that would
-// overlap one booked meanwhile, refuses the whole save (StaleLinesError). All rows or none: on a
-// failure nothing is stored, the grid keeps its IDs and its mark, the error is logged
-// ("modCamp: SaveRents") and thrown on as DbError. A reservation whose invoice the accounting
-// export took is refused (RefuseInvoiceLinesExported), as are its extras below.
+// Answers whether it wrote. The grid's mark is cleared, unless typing was held back. A row whose
+// stay was deleted at another desk is taken off the grid and not made again; a row that would
+// overlap a stay booked meanwhile, or book fewer animals than are registered in it, is refused:
+// nothing of it is written and it stays typed; both are held back by name while the other rows
+// are stored. A reservation deleted or cancelled meanwhile refuses the whole save
+// (StaleLinesError). On a failure nothing is stored, the grid keeps its IDs and its mark, the
+// error is logged ("modCamp: SaveRents") and thrown on as DbError. A reservation whose invoice
+// the accounting export took is refused (RefuseInvoiceLinesExported), as are its extras below.
 bool SaveRents(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // The same for the extras grid: a row is written only when its SubTotal is not 0 or it is a free
 // extra (Props bit 8). A stored extra, not free, whose quantity or amount the user set to 0 is
@@ -143,6 +149,10 @@ bool SaveHire(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
 // would break that is held back. Answers whether the grid was marked changed; the mark is left as
 // it is, but set while typing was held back. Throws DbError ("modCamp: SavePayments").
 bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held);
+
+// What the desk is told when the typing of a grid could not be stored before a line's dialog
+// ("kooi", "betaling"): it stays on screen and the dialog was not opened.
+QString NotOpenedMessage(const QString& line, const DbError& e);
 
 // The three kinds of a reservation's lines, each its table and grid.
 enum class LineTable { Rents, Hires, Payments };
@@ -171,7 +181,8 @@ QString LineChangeText(Database& db, LineTable table, const RowMerge::Conflict& 
 // when a stored stay was deleted (or another desk deleted it already: the row leaves the grid).
 // A stay another desk changed since the grid was read is not deleted: the user is told what is
 // stored now, and changedElsewhere is set (the caller fills the grid again; a second delete then
-// deletes it). A failure is shown ("modCamp: DelRent") and changes nothing.
+// deletes it). A failure is shown ("modCamp: DelRent") and changes nothing. The grid's mark stays
+// as it was: what was typed in the other lines is still to be saved.
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere = nullptr);
 // Deletes the extra of a grid row after the question. Answers true when it was deleted. Neither
 // delete touches a reservation whose invoice the accounting export took. An extra another desk

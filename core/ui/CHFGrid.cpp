@@ -943,17 +943,21 @@ QString CHFGrid::PensionLetter(qint64 code)
 
 void CHFGrid::DoEdit(int keyAscii)
 {
-    DataChanged = true;
     FinishEdit();
+    // An edit begun is no typing yet, nor is a blank line added for it: an edit through a dialog
+    // finds the grid marked only for what was typed before.
+    const bool typed = DataChanged;
     if (m_name == kGridRent && !OnGrid) {
         modCamp::AddRentRow(*this);
         m_model.SetRow(m_model.Rows() - 1);
     }
+    DataChanged = typed;
     const int row = m_model.Row(), col = m_model.Col();
     bool cancel = false;
     emit BeforeCellEdit(row, col, cancel);
     if (cancel)
         return;
+    DataChanged = true;
     if (!m_textBox)
         Init(m_view, nullptr);
     if (keyAscii >= 0 && keyAscii <= 32) {

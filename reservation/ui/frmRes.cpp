@@ -946,7 +946,7 @@ bool frmRes::savePage(const QString& key)
     };
     if (key == QLatin1String(ResPage::Rent)) {
         if (gr_Rent->DataChanged && save(*gr_Rent, LineSaves::RentSave())) {
-            if (m_keptStays.Write(*gDB, GridLines(*gr_Rent)))
+            if (m_keptStays.Write(*gDB, GridLines(*gr_Rent), m_heldBack))
                 m_afterExtrasFollowed = true;
             datesFollowStays();
             m_afterRents = true;
@@ -1027,9 +1027,14 @@ void frmRes::DeleteResDetail(const QString& grid)
     if (g == gr_Rent.get()) {
         bool changedElsewhere = false;
         if (!modCamp::DelRent(*gDB, row, lines, &changedElsewhere)) {
-            // The stay was kept because another desk changed it: the grid shows it as stored.
-            if (changedElsewhere)
-                ShowRent(false);
+            // The stay was kept because another desk changed it: the grid shows it as stored,
+            // once what was typed in the other lines is stored (failing, the grid stays typed).
+            if (changedElsewhere) {
+                if (gr_Rent->DataChanged)
+                    SaveRent();
+                if (!gr_Rent->DataChanged)
+                    ShowRent(false);
+            }
             return;
         }
         if (gr_Rent->DataChanged)
@@ -1144,6 +1149,10 @@ void frmRes::gr_Rent_BeforeCellEdit(int row, int col, bool& cancel)
             Msg::Box(e.description, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         else
             Msg::Box(StayEdit::NotStoredMessage(e, typingKept), u"frmRes: gr_Rent_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
+    };
+    hooks.notOpened = [this](const DbError& e) {
+        afterLineSave(false);
+        Msg::Box(modCamp::NotOpenedMessage(u"kooi"_s, e), u"frmRes: gr_Rent_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     };
     hooks.kept = &m_keptStays;
     GridLines lines(*gr_Rent);
@@ -1283,9 +1292,9 @@ void frmRes::ShowPay()
 }
 
 namespace {
-// A grid save called on its own: one write transaction, a failure shown once it ended and the
-// grid left as it is. Answers whether it committed; a stale grid is refilled from what is stored.
-bool saveAlone(const QString& procedure, const std::function<void()>& body, const std::function<void()>& refill)
+// A grid save called on its own: one write transaction, a failure or refusal shown once it ended
+// and the grid left as it is, its typing still marked. Answers whether it committed.
+bool saveAlone(const QString& procedure, const std::function<void()>& body)
 {
     QString failure, refused;
     try {
@@ -1299,8 +1308,6 @@ bool saveAlone(const QString& procedure, const std::function<void()>& body, cons
     }
     if (!refused.isEmpty()) {
         Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
-        if (refill)
-            refill();
     } else if (!failure.isEmpty()) {
         Msg::Box(failure, u"frmRes: "_s + procedure, Msg::Ok, Msg::Critical);
     }
@@ -1310,17 +1317,17 @@ bool saveAlone(const QString& procedure, const std::function<void()>& body, cons
 
 void frmRes::SaveRent()
 {
-    afterLineSave(saveAlone(u"SaveRent"_s, [this] { savePage(QString::fromLatin1(ResPage::Rent)); }, [this] { ShowRent(false); }));
+    afterLineSave(saveAlone(u"SaveRent"_s, [this] { savePage(QString::fromLatin1(ResPage::Rent)); }));
 }
 
 void frmRes::SaveHire()
 {
-    afterLineSave(saveAlone(u"SaveHire"_s, [this] { savePage(QString::fromLatin1(ResPage::Hire)); }, {}));
+    afterLineSave(saveAlone(u"SaveHire"_s, [this] { savePage(QString::fromLatin1(ResPage::Hire)); }));
 }
 
 void frmRes::SavePayment()
 {
-    afterLineSave(saveAlone(u"SavePayment"_s, [this] { savePage(QString::fromLatin1(ResPage::Pay)); }, {}));
+    afterLineSave(saveAlone(u"SavePayment"_s, [this] { savePage(QString::fromLatin1(ResPage::Pay)); }));
 }
 
 // --- State shared with other windows -------------------------------------------------------------------

@@ -60,7 +60,12 @@ LineEdits::Grid gridOps(CHFGrid& g)
         g.Grid().SetRow(row);
         return row;
     };
-    o.removeLine = [&g](int row) { g.RemoveLastRow(row); };
+    o.removeLine = [&g](int row) {
+        // A blank line taken out again is no typing: the grid keeps its mark as it was.
+        const bool typed = g.DataChanged;
+        g.RemoveLastRow(row);
+        g.DataChanged = typed;
+    };
     o.registerLine = [&g](int row) { g.AddRow(QString::number(row)); };
     o.paintLine = [&g](int row, bool stayExtra) {
         g.Grid().SetCellBackColor(row, 0, row, g.Grid().Cols() - 1, stayExtra ? CHFGrid::StayExtraColor() : QColor());
@@ -249,6 +254,9 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
     hooks.report = [](const DbError& e) {
         Msg::Box(VoucherSpending::NotStoredMessage(e), u"frmRes: gr_Pay_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
     };
+    hooks.notOpened = [](const DbError& e) {
+        Msg::Box(modCamp::NotOpenedMessage(u"betaling"_s, e), u"frmRes: gr_Pay_BeforeCellEdit"_s, Msg::Ok, Msg::Critical);
+    };
     hooks.showPay = [this] { ShowPay(); };
     cancel = true;
     try {
@@ -262,7 +270,10 @@ void frmRes::gr_Pay_BeforeCellEdit(int& row, int col, bool& cancel)
 
 int frmRes::AddNewPayment()
 {
+    // A blank line is no typing: the grid keeps its mark as it was.
+    const bool typed = gr_Pay->DataChanged;
     gr_Pay->AddRow(QString::number(gr_Pay->Rows() + 1));
+    gr_Pay->DataChanged = typed;
     const int row = gr_Pay->Grid().Rows() - 1;
     gr_Pay->Grid().SetRow(row);
     return row;
@@ -273,7 +284,9 @@ void frmRes::NewResDetail(const QString& grid)
     if (m_ed.m_ResID == 0)
         return;
     if (grid == LineCommands::kRentGrid) {
+        const bool typed = gr_Rent->DataChanged;
         modCamp::AddRentRow(*gr_Rent);
+        gr_Rent->DataChanged = typed;
         const int row = gr_Rent->Grid().Rows() - 1;
         GridLines lines(*gr_Rent);
         const ResHeader& h = m_ed.header();

@@ -205,13 +205,18 @@ void frmGetPay::cboItem_Change()
         return;
     }
     QCoreApplication::processEvents();
+    pickVoucher();
+}
+
+bool frmGetPay::pickVoucher()
+{
     VoucherListPicker standIn;
     IVoucherPicker* picker = DialogHosts::VoucherPicker() ? DialogHosts::VoucherPicker() : &standIn;
     const std::optional<PickedVoucher> v = picker->PickVoucher();
     if (!v) {
         m_bonId = 0;
         lockAmount(false);
-        return;
+        return false;
     }
     m_bonId = v->id;
     lockAmount(false);
@@ -220,6 +225,7 @@ void frmGetPay::cboItem_Change()
     cboItem->setEditText(PaymentDialog::VoucherPayType(v->number));
     m_guard = false;
     lockAmount(true);
+    return true;
 }
 
 void frmGetPay::finish(QLatin1String state)
@@ -232,6 +238,14 @@ void frmGetPay::finish(QLatin1String state)
     const QString type = cboItem->currentText().trimmed();
     if (type.isEmpty()) {
         Msg::Box(PaymentDialog::kNoPayType, QString(), Msg::Ok, Msg::Information);
+        cboItem->setFocus();
+        return;
+    }
+    // A voucher payment records its voucher: one is asked for now; none chosen, nothing is handed
+    // back and the dialog stays open. One chosen shows its value before the next "OK".
+    if (PaymentDialog::IsVoucherType(type) && m_bonId == 0) {
+        if (!pickVoucher())
+            Msg::Box(PaymentDialog::kVoucherMissing, PaymentDialog::kCaption, Msg::Ok, Msg::Information);
         cboItem->setFocus();
         return;
     }

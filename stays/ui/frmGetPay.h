@@ -52,6 +52,8 @@ private:
     void lockAmount(bool locked);
     const clsForPay* chosenEntry() const;
     void finish(QLatin1String state);
+    // The voucher picker: a voucher chosen fills the pay type and locks its value; false when none.
+    bool pickVoucher();
 
     bool m_billMode = false;
     bool m_loading = false;

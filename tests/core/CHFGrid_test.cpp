@@ -376,17 +376,22 @@ private slots:
         QCOMPARE(after.size(), 1);
     }
 
-    void refusedEditStillMarksChanged()
+    // An edit the window takes over (its dialog) is no typing: the grid keeps its mark as it was,
+    // so work through a dialog stores nothing before it when nothing was typed.
+    void refusedEditLeavesTheMark()
     {
         TestEnv env(false);
         Fixture f;
         Recordset rs = payments();
         f.grid.ShowDataRS(rs, QStringLiteral("Total,"));
         connect(&f.grid, &CHFGrid::BeforeCellEdit, this, [](int, int, bool& cancel) { cancel = true; });
-        f.grid.DoEdit('4');
-        QVERIFY(!f.grid.EditPending());
-        QVERIFY(f.grid.TextBox()->isHidden());
-        QVERIFY(f.grid.DataChanged);
+        for (const bool typed : {false, true}) {
+            f.grid.DataChanged = typed;
+            f.grid.DoEdit('4');
+            QVERIFY(!f.grid.EditPending());
+            QVERIFY(f.grid.TextBox()->isHidden());
+            QCOMPARE(f.grid.DataChanged, typed);
+        }
     }
 
     void stayGridAddsRowBelowTheLast()

@@ -105,14 +105,21 @@ private slots:
         customerSaves = true;
         QVERIFY(ed->SelectTab(k(ResPage::Rent)));
         QCOMPARE(stored(f.resOption, u"ResPerson"_s).toString(), u"Bart"_s);
-        // Every other page can be left.
+        // Every other page can be left; one with typing is saved first.
         saved.clear();
+        ed->hooks().pageTyped = [](const QString&) { return true; };
         QVERIFY(ed->SelectTab(k(ResPage::Hire)));
         QVERIFY(ed->SelectTab(k(ResPage::Sum)));
         QCOMPARE(saved, (QStringList{k(ResPage::Rent), k(ResPage::Hire)}));
         // A key that names no tab changes nothing.
         QVERIFY(!ed->SelectTab(u"picNothing"_s));
         QCOMPARE(ed->SelectedTabKey(), k(ResPage::Sum));
+        // With nothing typed, leaving a page writes nothing.
+        ed->hooks().pageTyped = {};
+        saved.clear();
+        QVERIFY(ed->SelectTab(k(ResPage::Rent)));
+        QVERIFY(ed->SelectTab(k(ResPage::Hire)));
+        QVERIFY(saved.isEmpty());
     }
 
     // A save that fails writes nothing, keeps the page and the user's edits, and says why.

@@ -123,7 +123,7 @@ class StayEditTest : public QObject {
             GridLines lines(grid);
             modCamp::HeldBack held;
             if (modCamp::SaveRents(*gDB, resId, lines, held))
-                kept.Write(*gDB, lines);
+                kept.Write(*gDB, lines, held);
             if (failSave)
                 throw DbError(DbErr::Generic, u"schijf vol"_s);
             return held;
@@ -464,7 +464,8 @@ private slots:
     // Another desk moved the end of the stay while this desk had the grid open; this desk moves
     // both ends in the dialog. The end both changed keeps the other desk's day, and nothing of the
     // edit is stored (its day prices and extras would follow days the stay does not have): the
-    // user is told what is stored now and the grid is refilled.
+    // user is told what is stored now, and the line stays as typed, marked, until the next save
+    // stores it with its day prices and the daily extras following.
     void stayChangedAtAnotherDeskToo()
     {
         const QStringList daysBefore = dayPrices(f.rentOption);
@@ -477,8 +478,10 @@ private slots:
         QVERIFY(edit(f.resOption, rowOf(f.rentOption), u"DateTo"_s));
         QCOMPARE(reports, 1);
         QVERIFY2(reported.contains(u"Tot: nu \"24/12/2026 12:00\""_s), qPrintable(reported));
-        QVERIFY2(reported.contains(u"Niets van deze wijziging werd bewaard"_s), qPrintable(reported));
-        QCOMPARE(rentShows, 1);
+        QVERIFY2(reported.contains(u"Uw invoer staat nog in het rooster"_s), qPrintable(reported));
+        QVERIFY(reportedKept);
+        QCOMPARE(rentShows, 0);
+        QVERIFY(grid.DataChanged);
         Recordset stay = gDB->Open(u"SELECT DateFrom, DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
         QCOMPARE(stay.Date(u"DateFrom"_s), at(2026, 12, 20, 12));
         QCOMPARE(stay.Date(u"DateTo"_s), at(2026, 12, 24, 12));
@@ -486,11 +489,25 @@ private slots:
         QCOMPARE(marks(), QStringList());
         QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 20));
         QCOMPARE(gDB->TransLevel(), 0);
+
+        // The next save of the grid stores the typing over what the user was told.
+        TransGuard guard(*gDB, true);
+        const modCamp::HeldBack held = hooks(f.resOption).saveGrid();
+        QVERIFY2(held.IsEmpty(), qPrintable(held.Message()));
+        guard.Commit();
+        Recordset now = gDB->Open(u"SELECT DateFrom, DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentOption}});
+        QCOMPARE(now.Date(u"DateFrom"_s), at(2026, 12, 22, 12));
+        QCOMPARE(now.Date(u"DateTo"_s), at(2026, 12, 25, 12));
+        QCOMPARE(dayPrices(f.rentOption).size(), 4);
+        QCOMPARE(gDB->Open(u"SELECT DateFrom FROM tblHires WHERE ID = :id"_s, {{u":id"_s, f.hireDaily}}).Date(u"DateFrom"_s), at(2026, 12, 22));
+        QVERIFY(!grid.DataChanged);
+        QVERIFY(kept.IsEmpty());
     }
 
     // Desk B reprices the stay (25 a day, 100, its day prices 25) while desk A's dialog is open.
     // A's remark alone is written and B's price with its day prices stays; A's new dates or new
-    // price meet B's price: nothing of A's edit is stored and A is told. Alone, A's change is
+    // price meet B's price: nothing of A's edit is stored, A is told, and A's typing stays on the
+    // screen for the next save. Alone, A's change is
     // stored whole. The stored day prices always add up to the stored SubTotal.
     void stayPriceAtTwoDesks_data()
     {
@@ -553,7 +570,9 @@ private slots:
         QCOMPARE(reports, told ? 1 : 0);
         if (told) {
             QVERIFY2(reported.contains(u"SubTotaal: nu \"100,00\""_s), qPrintable(reported));
-            QVERIFY2(reported.contains(u"Niets van deze wijziging werd bewaard"_s), qPrintable(reported));
+            QVERIFY2(reported.contains(u"Uw invoer staat nog in het rooster"_s), qPrintable(reported));
+            QVERIFY(reportedKept);
+            QVERIFY(grid.DataChanged);
         }
     }
 

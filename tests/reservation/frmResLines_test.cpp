@@ -12,12 +12,15 @@
 #include "reservation/ui/frmRes.h"
 #include "app/Wiring.h"
 #include "stays/DialogResult.h"
+#include "stays/PaymentDialog.h"
+#include "stays/VoucherSpending.h"
 #include "stays/ReservationBalance.h"
 #include "stays/ui/frmGetHire.h"
 #include "stays/ui/frmGetPay.h"
 #include "stays/ui/frmGetRent.h"
 #include "stays/ui/frmNoShow.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/DialogHostsStandIn.h"
 #include "tests/support/SaveFailure.h"
 #include "tests/support/TestDb.h"
 
@@ -83,6 +86,58 @@ class frmResLinesTest : public QObject {
         return r;
     }
 
+    // The centre of a line grid's cell, for the mouse.
+    static QPoint cellPoint(CHFGrid& g, int row, const QString& field)
+    {
+        return g.View()->visualRect(g.View()->model()->index(row - 1, g.ColIndex(field) - 1)).center();
+    }
+    // Types text into a line's remark in place, as the desk does.
+    static void typeRemark(CHFGrid& g, int row, const QString& text)
+    {
+        QTest::mouseClick(g.View()->viewport(), Qt::LeftButton, {}, cellPoint(g, row, u"Desc"_s));
+        QTest::keyClicks(g.View(), text.left(1));
+        QTest::keyClicks(g.TextBox(), text.mid(1));
+        QTest::keyClick(g.TextBox(), Qt::Key_Return);
+    }
+    // A double click on a stay's departure: the stay dialog.
+    void openStayDialog(int row)
+    {
+        QTest::mouseClick(w->HFGridRent->viewport(), Qt::LeftButton, {}, cellPoint(*w->gr_Rent, row, u"DateTo"_s));
+        QTest::mouseDClick(w->HFGridRent->viewport(), Qt::LeftButton, {}, cellPoint(*w->gr_Rent, row, u"DateTo"_s));
+    }
+    // The stay dialog answers: cage cage from..to at 20 a day with the remark, its day prices
+    // handed over; before it answers, then() runs (a failure armed). Counts the dialogs shown.
+    int stayDialogs = 0;
+    void answerStay(qint64 cage, const QString& name, const QDateTime& from, const QDateTime& to, const QString& remark,
+                    std::function<void()> then = {})
+    {
+        frmRes::SetStayDialogRunner([=, this](qint64, qint64, qint64) {
+            ++stayDialogs;
+            const int days = int(from.date().daysTo(to.date())) + 1;
+            DialogResult r = DialogResult::Outcome(DialogState::New);
+            r.Set(DialogKey::ItemID, cage);
+            r.Set(DialogKey::Item, name);
+            r.Set(DialogKey::AnimalCount, 1);
+            r.Set(DialogKey::DateFrom, from);
+            r.Set(DialogKey::DateTo, to);
+            r.Set(DialogKey::Price, 20.0);
+            r.Set(DialogKey::SubTotal, 20.0 * days);
+            r.Set(DialogKey::TimeTotal, days);
+            r.Set(DialogKey::Desc, remark);
+            gDialogResult = r;
+            clsDayPrices prices;
+            for (QDate d = from.date(); d <= to.date(); d = d.addDays(1))
+                prices.append({QDateTime(d, QTime(0, 0)), 20.0, false});
+            DialogHosts::Editor()->SetDayPrices(prices);
+            if (then)
+                then();
+        });
+    }
+    QVariant stored(const QString& table, const QString& field, qint64 id)
+    {
+        return gDB->Scalar(u"SELECT ["_s + field + u"] FROM "_s + table + u" WHERE ID = :p"_s, {{u":p"_s, id}});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -105,6 +160,7 @@ private slots:
     {
         frmRes::SetRowDialogRunner({});
         frmRes::SetStayDialogRunner({});
+        stayDialogs = 0;
         CheckListDialog::SetModalRunner({});
         frmMain::SetPopupRunner({});
         w.reset();
@@ -685,6 +741,294 @@ private slots:
         QVERIFY(!g.DataChanged);
         QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
         QCOMPARE(extras(), before + 1);
+    }
+
+    // Work that stores nothing waits for no other desk: while another desk holds the database,
+    // "Nieuw" on the payments page and a double click on a stay's departure open their dialog at
+    // once, and "Bewaren" with nothing typed answers at once, without a message.
+    void nothingTypedWaitsForNoDesk_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("Nieuw on the payments page") << u"new payment"_s;
+        QTest::newRow("double click on a stay's departure") << u"stay dialog"_s;
+        QTest::newRow("Bewaren with nothing typed") << u"save"_s;
+    }
+    void nothingTypedWaitsForNoDesk()
+    {
+        QFETCH(QString, what);
+        w->ShowReservation(f.resConfirmed, what == u"stay dialog" ? k(ResPage::Rent) : k(ResPage::Pay));
+        frmRes::SetStayDialogRunner([&](qint64, qint64, qint64) { ++stayDialogs; });
+        env->ClearMessages();
+
+        SaveFailure::Armed held(*gDB, env->OpenAnother());
+        held.Arm(SaveFailure::Kind::Held);
+        answer({});
+        if (what == u"new payment") {
+            QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+            QCOMPARE(handed.size(), 1);
+            QCOMPARE(w->gr_Pay->Grid().Rows(), 2);  // the dialog left, its blank line went
+        } else if (what == u"stay dialog") {
+            openStayDialog(1);
+            QCOMPARE(stayDialogs, 1);
+        } else {
+            QVERIFY(w->SaveData());
+        }
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        QVERIFY(!w->gr_Pay->DataChanged);
+        QVERIFY(!w->gr_Rent->DataChanged);
+    }
+
+    // "Nieuw" while what was typed before could not be stored first (another desk holds the
+    // database; on PostgreSQL also the connection ended before the COMMIT): the dialog does not
+    // open, no blank line is left, the message says what happened, and the typing stays, marked,
+    // for the next save.
+    void newLineWhileTheSaveBeforeFails_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("failure");
+        for (const SaveFailure::Kind kind : {SaveFailure::Kind::Held, SaveFailure::Kind::EndedBeforeCommit})
+            for (const int grid : {0, 2})
+                QTest::newRow(qPrintable(QString::fromLatin1(grid == 0 ? "stays, " : "payments, ") + QString::fromLatin1(SaveFailure::Name(kind))))
+                    << grid << int(kind);
+    }
+    void newLineWhileTheSaveBeforeFails()
+    {
+        QFETCH(int, grid);
+        QFETCH(int, failure);
+        const auto kind = SaveFailure::Kind(failure);
+        if (!SaveFailure::Possible(kind))
+            QSKIP("a SQLite file has no server connection to end");
+        const bool stays = grid == 0;
+        const QString table = stays ? u"tblRents"_s : u"tblPayments"_s;
+        const qint64 id = stays ? f.rentConfirmedK1 : f.payAdvance;
+        w->ShowReservation(f.resConfirmed, stays ? k(ResPage::Rent) : k(ResPage::Pay));
+        CHFGrid& g = stays ? *w->gr_Rent : *w->gr_Pay;
+        const int rows = g.Grid().Rows();
+        int row = 0;
+        for (int r = 1; r < rows; ++r)
+            if (cell(g, r, u"ID"_s) == QString::number(id))
+                row = r;
+        QVERIFY(row > 0);
+        typeRemark(g, row, u"nog te bellen"_s);
+        QVERIFY(g.DataChanged);
+        frmRes::SetStayDialogRunner([&](qint64, qint64, qint64) { ++stayDialogs; });
+        answer({});
+        env->ClearMessages();
+        {
+            SaveFailure::Armed armed(*gDB, env->OpenAnother());
+            armed.Arm(kind);
+            QTest::mouseClick(w->BtnNew[grid], Qt::LeftButton);
+        }
+        QCOMPARE(stayDialogs + handed.size(), 0);
+        QCOMPARE(g.Grid().Rows(), rows);
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"Wat u in het rooster typte, werd niet bewaard en staat nog op het scherm; het venster van de "_s), qPrintable(told));
+        QVERIFY2(!told.contains(u"De betaling werd niet bewaard"_s), qPrintable(told));
+        QCOMPARE(cell(g, row, u"Desc"_s), u"nog te bellen"_s);
+        QVERIFY(g.DataChanged);
+        QVERIFY(stored(table, u"Desc"_s, id).toString() != u"nog te bellen"_s);
+
+        env->ClearMessages();
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(stored(table, u"Desc"_s, id).toString(), u"nog te bellen"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ResID = :p"_s, f.resConfirmed), qint64(stays ? 2 : 1));
+    }
+
+    // A stay made a day longer in the stay dialog while every save fails (another desk holds the
+    // database, or on PostgreSQL the connection ends before the first COMMIT): the step before
+    // the dialog says it was not stored, the dialog still opens, and the new end and the remark
+    // typed there stay on the screen, marked, until the next save stores them once with the day
+    // prices the dialog handed over.
+    void longerStayKeptWhenTheSavesFail_data()
+    {
+        QTest::addColumn<int>("failure");
+        for (const SaveFailure::Kind kind : {SaveFailure::Kind::Held, SaveFailure::Kind::EndedBeforeCommit})
+            QTest::newRow(SaveFailure::Name(kind)) << int(kind);
+    }
+    void longerStayKeptWhenTheSavesFail()
+    {
+        QFETCH(int, failure);
+        const auto kind = SaveFailure::Kind(failure);
+        if (!SaveFailure::Possible(kind))
+            QSKIP("a SQLite file has no server connection to end");
+        const qint64 rent = f.rentOption;
+        const QDateTime end = at(2026, 12, 24, 12);
+        // The stay lacks the price of its last day: the step before the dialog writes.
+        gDB->Execute(u"DELETE FROM tblDayPrice WHERE RentID = :p AND [Day] >= :d"_s, {{u":p"_s, rent}, {u":d"_s, at(2026, 12, 23)}});
+        w->ShowReservation(f.resOption, k(ResPage::Rent));
+        CHFGrid& g = *w->gr_Rent;
+        answerStay(f.cageC1, u"Kattenkooi 1"_s, at(2026, 12, 20, 12), end, u"een dag langer"_s);
+        {
+            SaveFailure::Armed armed(*gDB, env->OpenAnother());
+            armed.Arm(kind);
+            openStayDialog(1);
+        }
+        QCOMPARE(stayDialogs, 1);
+        const QString told = env->Messages().join(u'|');
+        if (kind == SaveFailure::Kind::Held) {
+            // The stay's missing day price could not be added before the dialog, nor the edit after.
+            QVERIFY2(told.contains(u"Fout bij het bewaren van de kooi; deze stap werd niet bewaard."_s), qPrintable(told));
+            QVERIFY2(told.contains(u"De kooi werd niet bewaard; uw wijzigingen staan nog op het scherm"_s), qPrintable(told));
+            QCOMPARE(stored(u"tblRents"_s, u"DateTo"_s, rent).toDateTime(), at(2026, 12, 23, 12));
+            QCOMPARE(cell(g, 1, u"DateTo"_s), u"24/12/2026 PM"_s);
+            QCOMPARE(cell(g, 1, u"Desc"_s), u"een dag langer"_s);
+            QVERIFY(g.DataChanged);
+        }
+        env->ClearMessages();
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(stored(u"tblRents"_s, u"DateTo"_s, rent).toDateTime(), end);
+        QCOMPARE(stored(u"tblRents"_s, u"Desc"_s, rent).toString(), u"een dag langer"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resOption), qint64(1));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :p"_s, rent), qint64(5));
+        QCOMPARE(gDB->Scalar(u"SELECT SUM(Price) FROM tblDayPrice WHERE RentID = :p"_s, {{u":p"_s, rent}}).toDouble(), 100.0);
+        QCOMPARE(cell(g, 1, u"DateTo"_s), u"24/12/2026 PM"_s);
+        QVERIFY(!g.DataChanged);
+    }
+
+    // Several stays typed while another desk books the cage one of them was made longer into, or
+    // deletes another of them: the stay refused is told by name, and the line deleted there
+    // leaves the grid; every other line typed is stored, and the refused one stays typed, marked,
+    // until its cage is free again.
+    void staysRefusedAloneTheOthersStored_data()
+    {
+        QTest::addColumn<bool>("booked");
+        QTest::newRow("cage booked at another desk") << true;
+        QTest::newRow("stay deleted at another desk") << false;
+    }
+    void staysRefusedAloneTheOthersStored()
+    {
+        QFETCH(bool, booked);
+        w->ShowReservation(f.resConfirmed, k(ResPage::Rent));
+        CHFGrid& g = *w->gr_Rent;
+        auto rowOf = [&](qint64 id) {
+            for (int r = 1; r < g.Grid().Rows(); ++r)
+                if (cell(g, r, u"ID"_s) == QString::number(id))
+                    return r;
+            return 0;
+        };
+        // Booked: the kennel is made a day longer; deleted: the garage below the kennel is.
+        const qint64 longer = booked ? f.rentConfirmedK1 : f.rentConfirmedG1;
+        const qint64 other = booked ? f.rentConfirmedG1 : f.rentConfirmedK1;
+        const qint64 cage = booked ? f.cageK1 : f.cageG1;
+        const QString name = cell(g, rowOf(longer), u"Name"_s);
+        std::unique_ptr<Database> desk = env->OpenAnother();
+        // This desk's store of the dialog fails: the longer stay waits on the screen.
+        answerStay(cage, name, at(2026, 12, 14, 12), at(2026, 12, 20, 12), QString(), [&] { desk->BeginTrans(true); });
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        openStayDialog(rowOf(longer));
+        Database::SetLockHandler({});
+        desk->Rollback();
+        QCOMPARE(stayDialogs, 1);
+        QVERIFY(g.DataChanged);
+        typeRemark(g, rowOf(longer), u"blijft langer"_s);
+        typeRemark(g, rowOf(other), u"andere regel"_s);
+        qint64 theirs = 0;
+        if (booked)
+            theirs = desk->Insert(u"tblRents"_s, {{u"ResID"_s, f.resCheckedIn}, {u"ItemID"_s, f.cageK1}, {u"AnimalCount"_s, 1},
+                                                  {u"DateFrom"_s, at(2026, 12, 18, 12)}, {u"DateTo"_s, at(2026, 12, 19, 12)}});
+        else
+            desk->Execute(u"DELETE FROM tblRents WHERE ID = :p"_s, {{u":p"_s, other}});
+        const int rows = g.Grid().Rows();
+        env->ClearMessages();
+        QVERIFY(!w->SaveData());
+        const QString told = env->Messages().join(u'|');
+        if (booked) {
+            QVERIFY2(told.contains(u"Kooi "_s + name + u" is van 14/12/2026 tot 20/12/2026 niet vrij"_s), qPrintable(told));
+            QVERIFY2(!told.contains(u"opnieuw ingelezen"_s), qPrintable(told));
+            QCOMPARE(stored(u"tblRents"_s, u"Desc"_s, other).toString(), u"andere regel"_s);
+            QCOMPARE(stored(u"tblRents"_s, u"DateTo"_s, longer).toDateTime(), at(2026, 12, 17, 12));
+            QVERIFY(stored(u"tblRents"_s, u"Desc"_s, longer).toString() != u"blijft langer"_s);
+            QCOMPARE(g.Grid().Rows(), rows);
+            QCOMPARE(cell(g, rowOf(longer), u"Desc"_s), u"blijft langer"_s);
+            QCOMPARE(cell(g, rowOf(longer), u"DateTo"_s), u"20/12/2026 PM"_s);
+            QVERIFY(g.DataChanged);
+            // The other desk gives the cage back: the next save stores the stay with its day prices.
+            desk->Execute(u"DELETE FROM tblRents WHERE ID = :p"_s, {{u":p"_s, theirs}});
+            env->ClearMessages();
+            QVERIFY2(w->SaveData(), qPrintable(env->Messages().join(u'|')));
+        } else {
+            QVERIFY2(told.contains(u"werd intussen op een andere werkpost gewist"_s), qPrintable(told));
+            QCOMPARE(g.Grid().Rows(), rows - 1);
+            QCOMPARE(rowOf(longer), 1);
+        }
+        QCOMPARE(stored(u"tblRents"_s, u"DateTo"_s, longer).toDateTime(), at(2026, 12, 20, 12));
+        QCOMPARE(stored(u"tblRents"_s, u"Desc"_s, longer).toString(), u"blijft langer"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblDayPrice WHERE RentID = :p"_s, longer), qint64(7));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resConfirmed), qint64(booked ? 2 : 1));
+        QVERIFY(!g.DataChanged);
+    }
+
+    // "CADEAUBON" chosen in the payment dialog, the voucher picker closed without a voucher, "OK":
+    // nothing is handed back, the dialog says so and asks for a voucher again; one chosen then is
+    // stored with the payment, none chosen stores nothing. A voucher payment without voucher
+    // handed back otherwise is refused by the store, told, and stays typed.
+    void noVoucherPaymentWithoutVoucher_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("voucher chosen when asked again") << u"chosen"_s;
+        QTest::newRow("no voucher chosen") << u"none"_s;
+        QTest::newRow("handed back without voucher") << u"handed back"_s;
+    }
+    void noVoucherPaymentWithoutVoucher()
+    {
+        QFETCH(QString, path);
+        VoucherPickerStandIn picker;
+        bool shownAgain = false;
+        frmRes::SetRowDialogRunner([&](QDialog& d) {
+            if (path == u"handed back") {
+                DialogResult r = DialogResult::Outcome(DialogState::New);
+                r.Set(DialogKey::Type, u"CADEAUBON"_s);
+                r.Set(DialogKey::Date, at(2026, 12, 12));
+                r.Set(DialogKey::Total, 30.0);
+                r.Set(DialogKey::BonID, 0);
+                r.Set(DialogKey::ForRentID, 0);
+                r.Set(DialogKey::ForItem, QString());
+                r.Set(DialogKey::Desc, QString());
+                gDialogResult = r;
+                return;
+            }
+            auto& dlg = dynamic_cast<frmGetPay&>(d);
+            dlg.show();
+            dlg.cboItem->setCurrentIndex(dlg.cboItem->findText(u"CADEAUBON"_s));
+            QCOMPARE(picker.calls, 1);  // closed without a voucher
+            dlg.txtPrice->selectAll();
+            QTest::keyClicks(dlg.txtPrice, u"30,00"_s);
+            if (path == u"chosen")
+                picker.answer = PickedVoucher{f.voucherOpen, 2, 50.0};
+            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            QCOMPARE(picker.calls, 2);
+            shownAgain = dlg.isVisible();
+            if (path == u"chosen") {
+                QCOMPARE(dlg.txtPrice->text(), u"50,00"_s);
+                QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+            }
+        });
+        w->ShowReservation(f.resOption, k(ResPage::Pay));
+        QTest::mouseClick(w->BtnNew[2], Qt::LeftButton);
+        const QString told = env->Messages().join(u'|');
+        Recordset p = gDB->Open(u"SELECT Type, Total, BonID FROM tblPayments WHERE ResID = :p"_s, {{u":p"_s, f.resOption}});
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPayments WHERE Type LIKE 'CADEAUBON%' AND (BonID = 0 OR BonID IS NULL)"_s).toLongLong(), qint64(0));
+        if (path == u"chosen") {
+            QVERIFY(shownAgain);
+            QCOMPARE(p.RecordCount(), 1);
+            QCOMPARE(p.Long(u"BonID"_s), f.voucherOpen);
+            QCOMPARE(p.Dbl(u"Total"_s), 50.0);
+            QCOMPARE(count(u"SELECT CBUsed FROM tblCadeaubons WHERE CBID = :p"_s, f.voucherOpen) != 0, true);
+        } else if (path == u"none") {
+            QVERIFY(shownAgain);
+            QVERIFY2(told.contains(PaymentDialog::kVoucherMissing), qPrintable(told));
+            QCOMPARE(p.RecordCount(), 0);
+            QCOMPARE(w->gr_Pay->Grid().Rows(), 2);
+            QVERIFY(cell(*w->gr_Pay, 1, u"Total"_s).isEmpty());
+        } else {
+            QVERIFY2(told.contains(VoucherSpending::kNoVoucher), qPrintable(told));
+            QCOMPARE(p.RecordCount(), 0);
+            QCOMPARE(cell(*w->gr_Pay, 1, u"Type"_s), u"CADEAUBON"_s);
+            QVERIFY(w->gr_Pay->DataChanged);
+        }
     }
 
     // The pop-up's items by grid, line, export and balance.

@@ -133,8 +133,9 @@ private slots:
     }
 
     // A grid filled before another workstation changed the stays never books a cage twice: a
-    // line deleted there is not brought back, and a stay moved onto days booked there meanwhile
-    // is refused; both saves write nothing.
+    // line deleted there is not brought back (it leaves the grid, named), and a stay moved onto
+    // days booked there meanwhile is refused by name, nothing of it written, its typing left in
+    // the grid, marked.
     void staleGridNeverBooksTwice()
     {
         std::unique_ptr<Database> other = env->OpenAnother();
@@ -156,9 +157,12 @@ private slots:
         // B saves its grid of the cancelled reservation.
         g->set(row, u"Desc"_s, u"nog een opmerking"_s);
         g->grid.DataChanged = true;
-        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held));
+        modCamp::SaveRents(*gDB, f.resOption, g->lines, g->held);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :id"_s, f.resOption), qint64(0));
         QCOMPARE(overlaps(), qint64(0));
+        QCOMPARE(g->held.gone.size(), 1);
+        QCOMPARE(g->held.goneRows, QList<int>{row});
+        QVERIFY(g->rowOf(f.rentOption) < 1);
 
         // B lengthens a stay over days another desk booked meanwhile.
         auto k1 = rents(f.resConfirmed);
@@ -172,10 +176,16 @@ private slots:
         QVERIFY(modCamp::BookStay(*other, after) > 0);
         k1->set(line, u"DagTo"_s, u"19/12/2026 12:00:00"_s);
         k1->grid.DataChanged = true;
-        QVERIFY_THROWS_EXCEPTION(modCamp::StaleLinesError, modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines, k1->held));
+        QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines, k1->held));
         QCOMPARE(gDB->Open(u"SELECT DateTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentConfirmedK1}}).Date(u"DateTo"_s),
                  QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
         QCOMPARE(overlaps(), qint64(0));
+        QCOMPARE(k1->held.refused.size(), 1);
+        QVERIFY2(k1->held.Message().contains(u"niet vrij"_s), qPrintable(k1->held.Message()));
+        QCOMPARE(k1->held.heldRows, QList<int>{line});
+        QCOMPARE(k1->cell(line, u"DagTo"_s), u"19/12/2026 12:00:00"_s);
+        QVERIFY(k1->grid.DataChanged);
+        k1->held = {};
         // Within its own free days the same stay still moves.
         k1->set(line, u"DagTo"_s, u"17/12/2026 00:00:00"_s);
         QVERIFY(modCamp::SaveRents(*gDB, f.resConfirmed, k1->lines, k1->held));
@@ -817,7 +827,8 @@ private slots:
         gDB->Execute(u"DROP INDEX ixFault"_s);
     }
 
-    // A stay with registered persons is refused with its text; only the grid's mark changes.
+    // A stay with registered persons is refused with its text; the grid stays as it was, its mark
+    // (what was typed in other lines) too.
     void stayWithPersonsRefused()
     {
         gDB->Insert(u"tblPolice"_s, {{u"ResID"_s, f.resOption}, {u"ForRentID"_s, f.rentOption}, {u"Name"_s, u"JANSSENS"_s}});
@@ -827,7 +838,7 @@ private slots:
         env->ClearMessages();
         QVERIFY(!modCamp::DelRent(*gDB, row, g->lines));
         QCOMPARE(env->Messages(), QStringList{u"kooi kan niet worden gewist omdat er personen geregistreerd zijn!"_s});
-        QVERIFY(!g->grid.DataChanged);
+        QVERIFY(g->grid.DataChanged);
         QCOMPARE(g->rowOf(f.rentOption), row);
         QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, f.rentOption), qint64(1));
     }
