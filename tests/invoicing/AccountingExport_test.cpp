@@ -28,6 +28,7 @@
 #include "stays/ui/GridLines.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
+#include "tests/support/OtherDeskAsks.h"
 #include "tests/support/TestDb.h"
 
 #include <QCalendarWidget>
@@ -1047,8 +1048,10 @@ private slots:
         });
         bool made = true;
         AccountingExport::StepHook() = [&](const QString& p) {
-            if (p == u"files written"_s)
+            if (p == u"files written"_s) {
+                const OtherDeskAsks otherDesk;
                 made = makeChange();
+            }
         };
         const int taken = AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices;
         AccountingExport::StepHook() = {};

@@ -1,4 +1,5 @@
 #include "tests/support/TestDb.h"
+#include "tests/support/OtherDeskAsks.h"
 
 #include "app/Wiring.h"
 #include "core/util/Clock.h"
@@ -49,6 +50,11 @@ public:
 };
 }
 
+void FailInsideWrite(const Msg::Request& r)
+{
+    QTest::qFail(qPrintable(QStringLiteral("a window waits for the user inside a write: %1 (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
+}
+
 void IsolateSettings()
 {
     static QTemporaryDir folder;  // lives as long as the test process
@@ -59,9 +65,7 @@ void IsolateSettings()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     // A window that waits for the user while the desk writes fails the test that opened it.
-    Msg::SetWriteFaultHandler([](const Msg::Request& r) {
-        QTest::qFail(qPrintable(QStringLiteral("a window waits for the user inside a write: %1 (%2)").arg(r.text, r.title)), __FILE__, __LINE__);
-    });
+    Msg::SetWriteFaultHandler(FailInsideWrite);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(new ModalInWriteWatch(QCoreApplication::instance()));
 }
