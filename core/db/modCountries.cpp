@@ -152,7 +152,7 @@ void mergeCodes(Database& db, const QList<CountryRow>& list)
 // A country the desk typed under a code of its own with the name the list gives to a code
 // ("BELGIË" under "BX" where the list has "België" under "BE") is the list's country: the row
 // of the list's code stays, or when there is none, the desk's row takes the list's code. Either
-// way the one row then carries the list's code and name and the desk's nationality, so the
+// way the one row then carries the list's code and the desk's nationality, so the
 // customers typed with either name find it and the accounting export gives the list's code.
 void mergeNames(Database& db, const QList<CountryRow>& list)
 {
@@ -213,8 +213,8 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
     try {
         const QList<CountryRow> list = ReadCountryList(csvPath);
         TransGuard trans(db, true);
-        // Rows of one code, then rows of one name, become one country each; the names are then
-        // compared exactly, so the list's spelling replaces another case of the same letters.
+        // Rows of one code, then rows of one name, become one country each; a name the desk typed
+        // in other capitals of the list's letters stays as typed.
         mergeCodes(db, list);
         mergeNames(db, list);
         QHash<QString, TableRow> byCode;
@@ -230,7 +230,7 @@ bool UpdatetblCountries(Database& db, const QString& csvPath)
             if (it == byCode.constEnd())
                 db.Execute(QStringLiteral("INSERT INTO tblCountries (Name, Code10) VALUES (:pName, :pCode)"),
                            {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pCode"), r.code}});
-            else if (it->name != r.name)
+            else if (nameKey(it->name) != nameKey(r.name))
                 db.Execute(QStringLiteral("UPDATE tblCountries SET Name = :pName WHERE ID = :pID"), {{QStringLiteral(":pName"), r.name}, {QStringLiteral(":pID"), it->id}});
         }
         db.Execute(QStringLiteral("UPDATE tblCountries SET Name = 'UNKNOWN' WHERE Code10 = 'XX' AND (Name IS NULL OR TRIM(Name) = '')"));

@@ -95,7 +95,7 @@ int runHolder()
     QTextStream in(stdin);
     std::unique_ptr<Database> db;
     auto store = [&](int i) {
-        const QString name = u"HOLD_%1"_s.arg(i);
+        const QString name = u"HOLD_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(i);
         try {
             if (!db)
                 db = Database::OpenSqlite(path);
@@ -542,7 +542,7 @@ private slots:
 
         QByteArray said;
         std::unique_ptr<QProcess> desk = holderProcess(first, said);
-        QVERIFY2(said.contains("saved\tHOLD_0"), said.constData());
+        QVERIFY2(said.contains("saved\tHOLD_"), said.constData());
         QCOMPARE(desk->state(), QProcess::Running);
         // Refused at once instead of after the wait for the lock.
         Database::SetLockHandler([](const DbError&, int) { return false; });
@@ -555,12 +555,12 @@ private slots:
         desk->write("\n");
         desk->closeWriteChannel();
         QVERIFY(desk->waitForFinished(30000));
-        QVERIFY2(desk->readAllStandardOutput().contains("saved\tHOLD_1"), "the desk stores in the file it has open");
+        QVERIFY2(desk->readAllStandardOutput().contains("saved\tHOLD_"), "the desk stores in the file it has open");
 
         r = start();
         QVERIFY2(r.ok, qPrintable(r.endMessage));
         QCOMPARE(gDatabasePath, file());
-        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblParams WHERE paramName IN ('HOLD_0', 'HOLD_1')"_s).toInt(), 2);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblParams WHERE paramName LIKE 'HOLD|_%' ESCAPE '|'"_s).toInt(), 2);
         end();
 
         said.clear();

@@ -112,17 +112,19 @@ private slots:
     }
 
     // The desk typed a country of the list under a code of its own, its name in other capitals:
-    // it becomes the list's country, with the list's code and name and the desk's nationality,
-    // beside the list's row of that code or in its place.
+    // it becomes the list's country, with the list's code and the desk's nationality, beside the
+    // list's row of that code (which takes the list's name) or in its place (its name as typed).
     void aCountryTypedUnderAnOwnCodeBecomesTheListsCountry_data()
     {
         QTest::addColumn<bool>("listCodeThere");
-        QTest::newRow("the list's code not in the table") << false;
-        QTest::newRow("the list's code in the table") << true;
+        QTest::addColumn<QString>("belgium");
+        QTest::newRow("the list's code not in the table") << false << QStringLiteral("BE|BELGIË|Belg");
+        QTest::newRow("the list's code in the table") << true << QStringLiteral("BE|België|Belg");
     }
     void aCountryTypedUnderAnOwnCodeBecomesTheListsCountry()
     {
         QFETCH(bool, listCodeThere);
+        QFETCH(QString, belgium);
         TestEnv env(false);
         Database& db = env.db();
         olderCountries(db);
@@ -133,7 +135,7 @@ private slots:
                                                   {QStringLiteral("Nat"), QStringLiteral("Belg")}});
         const QString path = writeList(env.dataPath(), {"België,BE", "France,FR"});
         QVERIFY(modCountries::UpdatetblCountries(db, path));
-        QCOMPARE(table(db), (QStringList{"BE|België|Belg", "FR|France|"}));
+        QCOMPARE(table(db), (QStringList{belgium, "FR|France|"}));
         QVERIFY(!QFile::exists(path));
         QVERIFY2(env.Messages().isEmpty(), qPrintable(env.Messages().join(QLatin1Char('\n'))));
     }
