@@ -191,12 +191,9 @@ void frmDateMemo::cmdAdd_Click(int index)
         return;
     }
     if (!day.isValid()) return;
-    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
-        return;
     try {
         if (adding) {
-            gDB->Execute(QStringLiteral("INSERT INTO tblDateMemo (Datum, Memo) VALUES (:pDatum, :pMemo)"),
-                         {{QStringLiteral(":pDatum"), day}, {QStringLiteral(":pMemo"), memo}});
+            DateMemos::Add(*gDB, day, memo);
         } else {
             const RowMerge::Outcome o = DateMemos::Change(*gDB, day, memo, m_memos.value(key(day)));
             // Not stored: the typing stays in the box.
@@ -223,8 +220,6 @@ void frmDateMemo::cmdAdd_Click(int index)
 
 void frmDateMemo::cmdDelete_Click()
 {
-    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
-        return;
     try {
         for (int row = List1->count() - 1; row >= 0; --row) {
             if (List1->item(row)->checkState() != Qt::Checked)

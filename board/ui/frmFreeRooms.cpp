@@ -328,8 +328,6 @@ qint64 frmFreeRooms::MakeReservation()
         }
     if (cages.isEmpty())
         return 0;
-    if (!WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
-        return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (frmMain* main = mainWindow()) {
         main->mnuRefresh_Click();

@@ -238,8 +238,6 @@ GuestRegister::Entry frmRegisterNext::Entered() const
 
 bool frmRegisterNext::cmdSave_Click()
 {
-    if (!WriteRight::Check({RightCode::RESERVATIONS}, u"Bewaren"_s))
-        return false;
     GuestRegister::Entry e = Entered();
     QString problems = GuestRegister::Check(e);
     if (!txtDateOfBirth->text().trimmed().isEmpty() && !e.dateOfBirth.isValid())
