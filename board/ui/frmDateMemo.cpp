@@ -191,6 +191,9 @@ void frmDateMemo::cmdAdd_Click(int index)
         return;
     }
     if (!day.isValid()) return;
+    // Told plainly before anything is written; the write asks again inside itself.
+    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
+        return;
     try {
         if (adding) {
             DateMemos::Add(*gDB, day, memo);
@@ -220,6 +223,8 @@ void frmDateMemo::cmdAdd_Click(int index)
 
 void frmDateMemo::cmdDelete_Click()
 {
+    if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
+        return;
     try {
         for (int row = List1->count() - 1; row >= 0; --row) {
             if (List1->item(row)->checkState() != Qt::Checked)
