@@ -238,6 +238,9 @@ GuestRegister::Entry frmRegisterNext::Entered() const
 
 bool frmRegisterNext::cmdSave_Click()
 {
+    // Told plainly before anything is checked; the save asks again inside its write.
+    if (!WriteRight::Check({RightCode::RESERVATIONS}, u"Bewaren"_s))
+        return false;
     GuestRegister::Entry e = Entered();
     QString problems = GuestRegister::Check(e);
     if (!txtDateOfBirth->text().trimmed().isEmpty() && !e.dateOfBirth.isValid())
