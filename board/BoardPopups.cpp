@@ -1,4 +1,5 @@
 #include "board/BoardPopups.h"
+#include "stays/BookingWrite.h"
 
 #include "board/CDSchema.h"
 #include "core/db/Database.h"
@@ -85,7 +86,7 @@ const QString kNotCheckedIn = u"De reservatie is intussen op een andere werkpost
 
 QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 shownResId)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const StayNow s = stayNow(db, rentId);
     if (!s.found)
         return kStayGone;
@@ -111,7 +112,7 @@ QString SetCheckout(Database& db, qint64 rentId, const QDateTime& now, qint64 sh
 
 QString UndoCheckout(Database& db, qint64 rentId, qint64 shownResId)
 {
-    TransGuard guard(db, true);
+    BookingWrite guard(db);
     const StayNow s = stayNow(db, rentId);
     if (!s.found)
         return kStayGone;
@@ -151,6 +152,8 @@ std::optional<bool> CleaningState(Database& db, qint64 cageId)
 
 void MarkToClean(Database& db, qint64 cageId)
 {
+    BookingWrite guard(db);
     db.Execute(u"UPDATE tblRoomsCleaned SET Cleaned = LastUsed WHERE RoomID = :pRoomID"_s, {{u":pRoomID"_s, cageId}});
+    guard.Commit();
 }
 }

@@ -1,11 +1,18 @@
 #include "board/DateMemos.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
 
 using namespace Qt::StringLiterals;
 
 namespace DateMemos {
+
+namespace {
+// The memos belong to whoever holds the right on them, asked inside each write.
+void requireRight(Database& db) { WriteRight::Require(db, {RightCode::DATEMEMO}); }
+}
 
 QList<Memo> List(Database& db)
 {
@@ -16,9 +23,18 @@ QList<Memo> List(Database& db)
     return out;
 }
 
+void Add(Database& db, const QDate& day, const QString& text)
+{
+    TransGuard guard(db, true);
+    requireRight(db);
+    db.Execute(u"INSERT INTO tblDateMemo (Datum, Memo) VALUES (:pDatum, :pMemo)"_s, {{u":pDatum"_s, day}, {u":pMemo"_s, text}});
+    guard.Commit();
+}
+
 RowMerge::Outcome Change(Database& db, const QDate& day, const QString& text, const QString& read)
 {
     TransGuard guard(db, true);
+    requireRight(db);
     const RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblDateMemo"_s, u"Datum"_s, day, {{u"Memo"_s, text}}, {{u"Memo"_s, read}});
     guard.Commit();
     return o;
@@ -27,6 +43,7 @@ RowMerge::Outcome Change(Database& db, const QDate& day, const QString& text, co
 RowMerge::Outcome Delete(Database& db, const QDate& day, const QString& read)
 {
     TransGuard guard(db, true);
+    requireRight(db);
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblDateMemo"_s, u"Datum"_s, day, {{u"Memo"_s, read}});
     guard.Commit();
     return o;

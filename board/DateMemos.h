@@ -9,7 +9,7 @@ class Database;
 
 // The memos of the planning board's days (tblDateMemo): one text per day, the day its key.
 // Several desks keep them at once, so a change or a delete compares with the memo as the window
-// read it (see RowMerge).
+// read it (see RowMerge). Every write asks the right on the memos inside it.
 namespace DateMemos {
 
 struct Memo {
@@ -18,6 +18,8 @@ struct Memo {
 };
 // Every memo, newest day first. Throws DbError.
 QList<Memo> List(Database& db);
+// Adds the memo of day. Throws DbError (DbErr::DuplicateKey when the day has one already).
+void Add(Database& db, const QDate& day, const QString& text);
 // Changes the memo of day to text in one write transaction while read is still stored; a memo
 // another desk changed meanwhile keeps that desk's text (a conflict), one deleted meanwhile is
 // not written again (gone). Throws DbError.

@@ -1,4 +1,5 @@
 #include "board/FreeRooms.h"
+#include "stays/BookingWrite.h"
 
 #include "board/DayTexts.h"
 #include "board/MainBoard.h"
@@ -187,7 +188,7 @@ Made MakeReservation(Database& db, const QList<Booking>& cages, const Range& ran
         stays << MainBoard::PricedStay(db, 0, s);
     }
 
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     const qint64 custId = modCamp::InsertCustomer(db, true);
     QString resNum;
     const qint64 resId = modCamp::InsertReservation(db, custId, from, to, &rateTypeId, &resNum);

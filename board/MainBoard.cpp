@@ -1,4 +1,5 @@
 #include "board/MainBoard.h"
+#include "stays/BookingWrite.h"
 
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
@@ -149,14 +150,16 @@ QHash<qint64, bool> UpdateCleaningMarks(Database& db, const QString& noLaundry, 
 
 void MarkCleaned(Database& db, qint64 cageId, const QDateTime& now)
 {
+    BookingWrite trans(db);
     const Params p{{QStringLiteral(":pNow"), now}, {QStringLiteral(":pRoom"), cageId}};
     if (db.Execute(QStringLiteral("UPDATE tblRoomsCleaned SET Cleaned = :pNow WHERE RoomID = :pRoom"), p) == 0)
         db.Execute(QStringLiteral("INSERT INTO tblRoomsCleaned (Cleaned, RoomID) VALUES (:pNow, :pRoom)"), p);
+    trans.Commit();
 }
 
 RowMerge::Outcome DeleteStay(Database& db, qint64 rentId, const QVariantMap& read)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     const Params p{{QStringLiteral(":pRent"), rentId}};
     RowMerge::Stored stay(db, QStringLiteral("tblRents"), QStringLiteral("ID = :pRent"), p);
     RowMerge::Outcome out;
@@ -236,7 +239,8 @@ NewReservation MakeReservation(Database& db, const StayRequest& s)
     NewReservation out;
     // Priced before the write lock is taken: the price lists are only read.
     modCamp::NewStay stay = PricedStay(db, 0, s);
-    TransGuard trans(db, true);
+    // The right to book is asked here, at the write, whatever the dialog before it saw.
+    BookingWrite trans(db);
     QString name;
     if (!modCamp::NoDoubleRent(db, 0, s.itemId, s.connectId, name, s.animalTypeId, stay.animalCount, s.dateFrom, s.dateTo, &out.refusal, true))
         return out;  // nothing written; the guard rolls back

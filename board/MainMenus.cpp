@@ -1,5 +1,7 @@
 #include "board/MainMenus.h"
 
+#include "core/app/Rights.h"
+
 namespace MainMenus {
 namespace {
 Item menu(const char* name, const char* caption, QStringList any = {}, bool always = false)
@@ -86,10 +88,7 @@ QList<Item> build()
       << item("mnuRooms", "mnuSpecialDates", "Speciale &Periodes", kPeriods);
     l << menu("mnuAnimals", "&Dieren", {}, true) << item("mnuAnimals", "mnuAnimalTypes", "&Soorten")
       << item("mnuAnimals", "mnuAnimalCageLink", "&Soort  <-> Kooi") << item("mnuAnimals", "mnuRaces", "&Rassen");
-    l << menu("mnuExtra", "E&xtra",
-              {QStringLiteral("PERIODS"), QStringLiteral("STATISTICS"), QStringLiteral("PRICES"), QStringLiteral("TRANSLATE"),
-               QStringLiteral("PARAMS"), QStringLiteral("USERS"), QStringLiteral("AGENCIES"), QStringLiteral("CADEAUBON"),
-               QStringLiteral("FACTUURADRES"), QStringLiteral("FIRMAS"), QStringLiteral("DATEMEMO")})
+    l << menu("mnuExtra", "E&xtra", RightCode::ExtraMenu())
       << item("mnuExtra", "mnuTalenLanden", "Talen / Landen", kTranslate)
       << item("mnuExtra", "mnuBetalingReservatiemethoden", "Betaling / Reservatie methoden", kPrices)
       << item("mnuExtra", "mnuVertalingen", "&Vertalingen", kTranslate)

@@ -2,6 +2,7 @@
 
 #include "board/StayMessages.h"
 #include "core/db/Database.h"
+#include "stays/BookingWrite.h"
 #include "masterdata/modHouse.h"
 #include "stays/StayRange.h"
 #include "stays/modHotelNames.h"
@@ -94,7 +95,7 @@ QList<Row> List(Database& db, const QDate& day, const QDate& dayTo, qint64 cageI
 
 Changed Deliver(Database& db, const QList<Row>& rows, const QString& user, const QDateTime& now)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Changed out;
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
         change(db, rows[i], {{u"Delivered"_s, now}, {u"DeliveredBy"_s, user}}, StayMessages::kNotDelivered, out);
@@ -104,7 +105,7 @@ Changed Deliver(Database& db, const QList<Row>& rows, const QString& user, const
 
 Changed Revoke(Database& db, const Row& row)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Changed out;
     change(db, row, {{u"Delivered"_s, QVariant()}, {u"DeliveredBy"_s, QVariant()}}, StayMessages::kNotRevoked, out);
     trans.Commit();
@@ -113,7 +114,7 @@ Changed Revoke(Database& db, const Row& row)
 
 Changed Delete(Database& db, const Row& row)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Changed out;
     RowMerge::Stored stored = hold(db, row);
     const RowMerge::Outcome o = RowMerge::Delete(db, stored, row.id, row.read);

@@ -5,6 +5,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "stays/BookingWrite.h"
 #include "core/print/CPrinter.h"
 #include "core/print/GlobalPrinter.h"
 #include "core/print/PageFlow.h"
@@ -97,7 +98,7 @@ std::optional<Message> Find(Database& db, qint64 id)
 
 qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const QDateTime& now)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     // The stay is held while the message is written: a stay deleted meanwhile gets none.
     RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pRentID AND ResID = :pResID"_s, {{u":pRentID"_s, rentId}, {u":pResID"_s, resId}});
     if (!stay.Find(rentId))
@@ -114,7 +115,7 @@ qint64 Add(Database& db, qint64 resId, qint64 rentId, const QString& user, const
 
 Saved SaveChange(Database& db, const Message& m, const Typed& typed, const QString& user, const QDateTime& now)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Saved s;
     RowMerge::Stored stored = hold(db, m.id);
     s.outcome = storeTyped(db, stored, m, typed);
@@ -131,7 +132,7 @@ Saved SaveChange(Database& db, const Message& m, const Typed& typed, const QStri
 
 Saved StoreText(Database& db, const Message& m, const Typed& typed)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Saved s;
     RowMerge::Stored stored = hold(db, m.id);
     s.outcome = storeTyped(db, stored, m, typed);
@@ -142,7 +143,7 @@ Saved StoreText(Database& db, const Message& m, const Typed& typed)
 
 Saved Deliver(Database& db, const Message& m, const std::optional<Typed>& typed, const QString& user, const QDateTime& now)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     Saved s;
     RowMerge::Stored stored = hold(db, m.id);
     if (typed)
@@ -162,7 +163,7 @@ Saved Deliver(Database& db, const Message& m, const std::optional<Typed>& typed,
 
 RowMerge::Outcome Delete(Database& db, const Message& m)
 {
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     RowMerge::Stored stored = hold(db, m.id);
     const RowMerge::Outcome out = RowMerge::Delete(db, stored, m.id, m.read);
     trans.Commit();
@@ -180,7 +181,7 @@ Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown,
     Saved s;
     const QString clean = CleanText(shownText);
     if (shown && !clean.isEmpty()) {
-        TransGuard trans(db, true);
+        BookingWrite trans(db);
         RowMerge::Stored stored = hold(db, shown->id);
         s.outcome = RowMerge::Update(db, stored, shown->id, {{u"Message"_s, clean}}, shown->read);
         // Cleaning what was read is no change of this desk's: another desk's text stands.
@@ -190,9 +191,11 @@ Saved CloseStay(Database& db, qint64 resId, qint64 rentId, const Message* shown,
         trans.Commit();
     }
     try {
+        BookingWrite trans(db, !own.isEmpty());
         for (qint64 id : own)
             db.Execute(u"DELETE FROM tblMessages WHERE (Message IS NULL OR Message = '') AND ID = :pID AND ResID = :pResID AND RentID = :pRentID"_s,
                        {{u":pID"_s, id}, {u":pResID"_s, resId}, {u":pRentID"_s, rentId}});
+        trans.Commit();
     } catch (const DbError& e) {
         Global::LogDbError(e, u"frmMessages: Form_Unload"_s);
     }

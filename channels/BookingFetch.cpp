@@ -1,5 +1,6 @@
 #include "channels/BookingFetch.h"
 
+#include "channels/ChannelImport.h"
 #include "channels/ChannelParams.h"
 #include "channels/ChannelXml.h"
 #include "channels/FetchSupport.h"
@@ -130,7 +131,7 @@ const Channel kHotelsNl{"Hotels.nl", "BookingsList", XmlFiles::kHotelsNlPrefix, 
 // The rows of the files new to the database are then made together in one short transaction; a
 // booking sent again keeps the row it has. Sets out.stored when a file was written; answers the
 // number of rows made.
-int storeAnswer(Database& db, const QByteArray& answer, const Channel& c, Outcome& out, FetchSupport::Report& report)
+int storeAnswer(Database& db, const QByteArray& answer, const Channel& c, Caller caller, Outcome& out, FetchSupport::Report& report)
 {
     ChannelXmlDoc doc;
     XmlNodePtr list = listOf(doc, answer, c.list, QString::fromLatin1(c.shown), out, report);
@@ -172,6 +173,9 @@ int storeAnswer(Database& db, const QByteArray& answer, const Channel& c, Outcom
     if (rows.empty())
         return 0;
     TransGuard guard(db, true);
+    // Fetched at the window, only while its user holds its rights; the timer stores for every desk.
+    if (caller == Caller::Window)
+        ChannelImport::RequireRight(db);
     const QHash<QString, int> known = XmlFiles::StatesOf(db, c.prefix);
     std::erase_if(rows, [&](const XmlFiles::NewRow& r) { return known.contains(r.fileName); });
     const int made = XmlFiles::InsertNew(db, rows);
@@ -197,7 +201,7 @@ QString HotelsNlRequestXml(const QString& login, const QString& password, const 
 Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller, const QString& id)
 {
     return guarded(caller, QStringLiteral("GetFromBooking"), [&](Outcome& out, FetchSupport::Report& report) {
-        const int made = storeAnswer(db, answer, kBooking, out, report);
+        const int made = storeAnswer(db, answer, kBooking, caller, out, report);
         // The timer tells of new rows only; the window of every file written.
         if (caller == Caller::Timer)
             out.stored = made > 0;
@@ -209,7 +213,7 @@ Outcome ReadBookingAnswer(Database& db, const QByteArray& answer, Caller caller,
 Outcome ReadHotelsNlAnswer(Database& db, const QByteArray& answer, const QString& number)
 {
     return guarded(Caller::Window, QStringLiteral("GetFromHotelsNL"), [&](Outcome& out, FetchSupport::Report& report) {
-        storeAnswer(db, answer, kHotelsNl, out, report);
+        storeAnswer(db, answer, kHotelsNl, Caller::Window, out, report);
         if (number.isEmpty())
             listWaiting(db, XmlFiles::kHotelsNlPrefix, out, report);
     });

@@ -6,7 +6,9 @@
 #include "channels/FetchSupport.h"
 #include "channels/StardekkFetch.h"
 #include "channels/XmlFiles.h"
+#include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/modMath.h"
@@ -135,6 +137,8 @@ bool ReadRooms(Database& db, Rooms channel, const QByteArray& answer, const QStr
             items << Item{name, id};
     }
     TransGuard t(db, true);
+    // Renewed from the cage types window: by whoever keeps the cage types, asked now.
+    WriteRight::Require(db, {RightCode::PRICES});
     WriteLock::Hold(db, QString::fromLatin1(kCatalogLock));
     db.Execute(QStringLiteral("DELETE FROM tblWEBRoomTypes WHERE Provider = :pProvider"), {{QStringLiteral(":pProvider"), QString::fromLatin1(c.provider)}});
     for (const Item& i : items)
@@ -157,6 +161,9 @@ bool ReadRates(Database& db, const QByteArray& answer, const QString& window)
         return false;
     }
     TransGuard t(db, true);
+    // Renewed from the rates window, which the cages menu opens: by whoever keeps the prices or
+    // the periods, asked now.
+    WriteRight::RequireAny(db, {RightCode::PRICES, RightCode::PERIODS});
     WriteLock::Hold(db, QString::fromLatin1(kCatalogLock));
     for (XmlNodePtr node : ChannelXml::Children(list)) {
         if (ChannelXml::LocalName(node) != QLatin1String("rate"))

@@ -1,7 +1,9 @@
 #include "channels/ChannelImport.h"
 
 #include "channels/XmlFiles.h"
+#include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
 #include "core/util/Locale.h"
@@ -24,6 +26,9 @@
 #include <QSet>
 
 namespace ChannelImport {
+
+void RequireRight(Database& db) { WriteRight::Require(db, {RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}); }
+
 namespace {
 QString s(const char* text) { return QString::fromLatin1(text); }
 
@@ -325,6 +330,7 @@ Reconciled ReconcileCustomer(Database& db, qint64 custId, Guest& g)
     Reconciled out;
     // The customer is compared and completed as stored: no other desk changes it in between.
     TransGuard trans(db, true);
+    RequireRight(db);
     if (out.refused = Pickers::CheckCustomer(db, custId); !out.refused.isEmpty())
         return out;
     Recordset rs = db.Open(QStringLiteral("SELECT * FROM tblCustomers WHERE ID = :pID"), {{QStringLiteral(":pID"), custId}});
@@ -380,6 +386,7 @@ QString OverwriteCustomer(Database& db, qint64 custId, const Guest& g, const QVa
     for (int i = 0; i < fields.size(); ++i)
         values.append({fields[i], g.value(from[i])});
     TransGuard trans(db, true);
+    RequireRight(db);
     if (!read.isEmpty())
         if (const QString refused = AsShown::Check(db, {{QStringLiteral("tblCustomers"), custId, QStringLiteral("de gekozen klant"), {}, read}},
                                                    QStringLiteral("De klant werd niet aangepast."));
@@ -414,6 +421,7 @@ void RemoveFileAsShown(const QString& fileName, const Shown& shown)
 QString LeaveAtDesk(Database& db, const QString& fileName, const Shown& shown)
 {
     TransGuard trans(db, true);
+    RequireRight(db);
     if (shown.hasRow) {
         // A change or cancellation still waits to be read; a cancellation the desk does not carry
         // out here counts as carried out.
@@ -547,6 +555,7 @@ Attempt MakeReservations(Database& db, const clsReservation& b, const Form& form
     const QString link = ChannelLink(b);
     const StayServices::User user = StayServices::CurrentUser();
     TransGuard trans(db, true);
+    RequireRight(db);
     // A change of a reservation is refused below when it was exported (the reservation updated, or
     // one whose stays of the booking are replaced): the export's lock comes before the booking's
     // row, as on every path that takes both.
@@ -829,6 +838,7 @@ QString CancellationQuestion(Database& db, const QString& fileName, qint64 resId
 bool CancelReservation(Database& db, qint64 resId, const QString& resNum, const QString& fileName)
 {
     TransGuard trans(db, true);
+    RequireRight(db);
     // The export's lock (for the refusal below) before the booking's row, as on every path.
     WriteLock::Hold(db, QString::fromLatin1(WriteLock::kAccounting));
     if (XmlFiles::Find(db, fileName) &&

@@ -22,6 +22,11 @@ inline constexpr char kStardekk[] = "Stardekk";
 inline constexpr char kBooking[] = "Booking";
 inline constexpr char kHotelsNl[] = "Hotels.nl";
 
+// Asked inside every write the web reservations window makes (a booking taken over, left,
+// cancelled, its customer completed, the bookings fetched from it): whoever is at the desk still
+// holds the rights of the web menu, read now; else DbError with the refusal and nothing written.
+void RequireRight(Database& db);
+
 // The lock that keeps the import to one workstation at a time.
 inline constexpr char kLockName[] = "WebLock";
 

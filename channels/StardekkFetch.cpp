@@ -1,5 +1,6 @@
 #include "channels/StardekkFetch.h"
 
+#include "channels/ChannelImport.h"
 #include "channels/ChannelParams.h"
 #include "channels/ChannelXml.h"
 #include "channels/FetchSupport.h"
@@ -111,9 +112,14 @@ void bookingNotFound(Database& db, const QString& id, Outcome& out, FetchSupport
     if (notFoundHook())
         notFoundHook()(id);
     const QString file = XmlFiles::FileName(QString::fromLatin1(XmlFiles::kStardekkPrefix), id);
-    XmlFiles::Remove(db, file);
-    db.Execute(QStringLiteral("UPDATE tblReservations SET RegistrationType = '' WHERE RegistrationType = :pLink"),
-               {{QStringLiteral(":pLink"), QStringLiteral("WEB Stardekk ") + id}});
+    {
+        TransGuard guard(db, true);
+        ChannelImport::RequireRight(db);
+        XmlFiles::Remove(db, file);
+        db.Execute(QStringLiteral("UPDATE tblReservations SET RegistrationType = '' WHERE RegistrationType = :pLink"),
+                   {{QStringLiteral(":pLink"), QStringLiteral("WEB Stardekk ") + id}});
+        guard.Commit();
+    }
     out.notFound = true;
     out.removed << file;
     say(report, nested, QStringLiteral("Boeking ") + id + QStringLiteral(" niet terug gevonden !!!"), QString(), Msg::Warning);
@@ -207,6 +213,10 @@ Outcome readAnswer(Database& db, const QByteArray& answer, Caller caller, const 
         XmlFiles::RowWrites writes;
         clsReservation::Lookups lookups;
         TransGuard guard(db, true);
+        // Fetched at the window, the bookings are stored only while its user holds its rights;
+        // the main window's timer stores them for every desk.
+        if (caller == Caller::Window)
+            ChannelImport::RequireRight(db);
         // The stored rows of the answer's files, read once and held until the commit: a desk that
         // makes a reservation of one of them meanwhile was seen doing so, or waits until the
         // answer is merged, and never finds its row set back.

@@ -1,4 +1,5 @@
 #include "channels/WebReservationNumber.h"
+#include "stays/BookingWrite.h"
 
 #include "channels/XmlFiles.h"
 #include "core/app/Globals.h"
@@ -103,6 +104,8 @@ Outcome Apply(Database& db, qint64 resId, const QString& resNum, int option, con
     const Params res{{QStringLiteral(":pResID"), resId}};
     QStringList logged;
     TransGuard trans(db, true);
+    // The reservation's link to its channel is the booking's: asked of the right to book, now.
+    BookingWrite::Ask(db);
     // The link the reservation's stays carry now: its method when that is a channel's, else the
     // provider's prefix with the old number.
     const QString method = db.Scalar(QStringLiteral("SELECT RegistrationType FROM tblReservations WHERE ID = :pResID"), res).toString().trimmed();

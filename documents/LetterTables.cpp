@@ -1,6 +1,8 @@
 #include "documents/LetterTables.h"
 
+#include "core/app/CUser.h"
 #include "core/app/Global.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/settings/CDictionary.h"
 #include "core/settings/MParams.h"
@@ -175,6 +177,8 @@ RowMerge::Outcome StoreDocLayout(Database& db, const QString& typed, const QStri
 {
     const QString name = QString::fromLatin1(LetterKeys::DOC_LAYOUT);
     TransGuard guard(db, true);
+    // The layout belongs to whoever the Extra menu lets in.
+    WriteRight::RequireAny(db, RightCode::ExtraMenu());
     RowMerge::Outcome o = RowMerge::UpdateKeyed(db, u"tblParams"_s, u"paramName"_s, name, {{u"paramValue"_s, typed}}, {{u"paramValue"_s, read}});
     if (o.gone) {
         // A setting never stored yet.

@@ -1,5 +1,7 @@
 #include "relations/GuestRegister.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/db/TextCheck.h"
 #include "core/util/modMath.h"
@@ -187,6 +189,7 @@ Saved Save(Database& db, Entry& e, const Entry& read)
 {
     Saved s;
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::RESERVATIONS});
     // The stay, held while the person is written: the registration goes with its reservation now.
     RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pRentID"_s, {{u":pRentID"_s, e.rentId}});
     if (!stay.Find(e.rentId)) {
@@ -235,6 +238,7 @@ Saved Save(Database& db, Entry& e, const Entry& read)
 RowMerge::Outcome Delete(Database& db, qint64 policeId, const Entry& read, const QList<RowMerge::Conflict>& shown)
 {
     TransGuard guard(db, true);
+    WriteRight::Require(db, {RightCode::RESERVATIONS});
     RowMerge::Stored person(db, u"tblPolice"_s, u"PoliceID = :pID"_s, {{u":pID"_s, policeId}}, u"PoliceID"_s);
     const RowMerge::Outcome o = RowMerge::Delete(db, person, policeId, RowMerge::ReadAsShown(toMap(personFields(read)), shown));
     if (o.conflicts.isEmpty())

@@ -1,5 +1,7 @@
 #include "reports/CleaningStaff.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
 #include "core/db/RowMerge.h"
@@ -8,11 +10,15 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace CleaningStaff {
 namespace {
+
+// The staff and their cages belong to whoever keeps the cages: the prices or the periods.
+void requireRight(Database& db) { WriteRight::RequireAny(db, {RightCode::PRICES, RightCode::PERIODS}); }
 
 // The cages that take part, with the staff member they belong to (0: nobody, also for a member
 // that no longer exists), in board order.
@@ -61,6 +67,7 @@ QStringList Assign(Database& db, const QList<qint64>& cageIds, qint64 from, qint
     if (cageIds.isEmpty())
         return skipped;
     TransGuard guard(db, true);
+    requireRight(db);
     if (staffId != 0 && db.Scalar(u"SELECT COUNT(*) FROM tblChambermaid WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() == 0) {
         if (staffGone)
             *staffGone = true;
@@ -102,11 +109,18 @@ QString SkippedMessage(const QStringList& cages)
            + cages.join(u", "_s);
 }
 
-void ResetAll(Database& db) { db.Execute(u"UPDATE tblCages SET ChambermaidID = NULL"_s); }
+void ResetAll(Database& db)
+{
+    TransGuard guard(db, true);
+    requireRight(db);
+    db.Execute(u"UPDATE tblCages SET ChambermaidID = NULL"_s);
+    guard.Commit();
+}
 
 qint64 AddPlaceholder(Database& db)
 {
     TransGuard guard(db, true);
+    requireRight(db);
     const QString name = QString::fromLatin1(kPlaceholder);
     if (nameTaken(db, name, 0))
         return 0;
@@ -118,6 +132,7 @@ qint64 AddPlaceholder(Database& db)
 QString Delete(Database& db, qint64 staffId, const std::optional<QString>& read, QList<RowMerge::Conflict>* changed)
 {
     TransGuard guard(db, true);
+    requireRight(db);
     if (db.Scalar(u"SELECT COUNT(*) FROM tblCages WHERE ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}).toLongLong() > 0)
         return QString::fromLatin1(kHasCages);
     const RowMerge::Outcome o = RowMerge::DeleteKeyed(db, u"tblChambermaid"_s, u"ChambermaidID"_s, staffId,
@@ -134,6 +149,7 @@ QString Rename(Database& db, qint64 staffId, const QString& name, const QString&
     if (trimmed.isEmpty())
         return u"Een kamermeisje heeft een naam nodig."_s;
     TransGuard guard(db, true);
+    requireRight(db);
     RowMerge::Stored stored(db, u"tblChambermaid"_s, u"ChambermaidID = :pID"_s, {{u":pID"_s, staffId}}, u"ChambermaidID"_s);
     const RowMerge::Rules rules{{}, [&](const QVariantMap&) {
                                     return nameTaken(db, trimmed, staffId) ? u"Er is al een kamermeisje met de naam '%1'."_s.arg(trimmed) : QString();
@@ -151,11 +167,15 @@ void TrimNames(Database& db)
 {
     TransGuard guard(db, true);
     Recordset rs = db.Open(u"SELECT ChambermaidID, Chambermaid FROM tblChambermaid"_s);
+    bool asked = false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString name = rs.Text(u"Chambermaid"_s);
         const qint64 id = rs.Long(u"ChambermaidID"_s);
         if (name == name.trimmed() || nameTaken(db, name.trimmed(), id))
             continue;
+        // Asked once there is a name to trim: a close that changes nothing asks nothing.
+        if (!std::exchange(asked, true))
+            requireRight(db);
         db.Execute(u"UPDATE tblChambermaid SET Chambermaid = :pName WHERE ChambermaidID = :pID"_s, {{u":pName"_s, name.trimmed()}, {u":pID"_s, id}});
     }
     guard.Commit();

@@ -1,4 +1,5 @@
 #include "stays/modCampReservations.h"
+#include "stays/BookingWrite.h"
 
 #include "core/util/Clock.h"
 #include "core/db/AsShown.h"
@@ -61,7 +62,7 @@ qint64 InsertReservation(Database& db, qint64 custId, const QDateTime& dateFrom,
     const bool extraDetail = StayServices::Param(QLatin1String(StayServices::kParamConfirmExtras)) == QLatin1String("YES");
     const StayServices::User user = StayServices::CurrentUser();
 
-    TransGuard trans(db, true);
+    BookingWrite trans(db);
     const QString resNum = modHotel::GetNextNumberText(db, QStringLiteral("R"), 6);
     Params values{{QStringLiteral("CustID"), custId},
                   {QStringLiteral("ResNum"), resNum},

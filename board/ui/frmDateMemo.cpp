@@ -192,12 +192,12 @@ void frmDateMemo::cmdAdd_Click(int index)
         return;
     }
     if (!day.isValid()) return;
+    // Told plainly before anything is written; the write asks again inside itself.
     if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
         return;
     try {
         if (adding) {
-            gDB->Execute(QStringLiteral("INSERT INTO tblDateMemo (Datum, Memo) VALUES (:pDatum, :pMemo)"),
-                         {{QStringLiteral(":pDatum"), day}, {QStringLiteral(":pMemo"), memo}});
+            DateMemos::Add(*gDB, day, memo);
         } else {
             const RowMerge::Outcome o = DateMemos::Change(*gDB, day, memo, m_memos.value(key(day)));
             // Not stored: the typing stays in the box.

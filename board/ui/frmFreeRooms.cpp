@@ -328,6 +328,7 @@ qint64 frmFreeRooms::MakeReservation()
         }
     if (cages.isEmpty())
         return 0;
+    // Told plainly before the board is refreshed; the booking asks again inside its write.
     if (!WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -675,13 +675,14 @@ bool frmMain::stillAllowed(const QString& itemName)
 {
     if (!gUser.HasUser() || gUser.IsAdmin() || gUser.OneUser())
         return true;
+    // Rights withdrawn or granted at another desk, or the user deleted there, count from this
+    // click on: the menus follow, and the window it opens shows itself as they stand now.
+    WriteRight::Held(Database::Main(), {});
+    EnableDisableMenus();
     const auto item = std::find_if(MainMenus::Items().cbegin(), MainMenus::Items().cend(),
                                    [&](const MainMenus::Item& i) { return i.name == itemName; });
     if (item == MainMenus::Items().cend() || item->always)
         return true;
-    // Rights withdrawn at another desk, or the user deleted there, count from this click on.
-    WriteRight::Held(Database::Main(), {});
-    EnableDisableMenus();
     if (m_states.value(itemName).enabled)
         return true;
     Msg::Box(QStringLiteral("U hebt geen recht meer op \"%1\"; uw rechten werden intussen gewijzigd.").arg(QString(item->caption).remove(QLatin1Char('&'))),

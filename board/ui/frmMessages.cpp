@@ -239,10 +239,10 @@ frmMessages::Kept frmMessages::keepPending(bool asAuthor)
     const bool ok = run(asAuthor ? u"cmdNew_Click"_s : u"Data2_Validate"_s, [&] {
         saved = asAuthor ? StayMessages::SaveChange(*gDB, m, typed, gUser.Name(), Clock::Now()) : StayMessages::StoreText(*gDB, m, typed);
     });
-    if (!ok) {
-        m_editing = false;
-        return Kept::Stored;
-    }
+    // A save that failed or was refused keeps the typing on the screen, still being written.
+    m_saveFailed = !ok;
+    if (!ok)
+        return Kept::Held;
     return takeSaved(saved, StayMessages::kTypedHeld);
 }
 
@@ -408,9 +408,21 @@ bool frmMessages::unload()
 {
     if (m_unloaded)
         return true;
-    if (m_current >= 0 && keepPending() == Kept::Held)
-        return false;
-    const StayMessages::Message* shown = m_current >= 0 ? &m_rows[m_current] : nullptr;
+    bool leaveTyping = false;
+    if (m_current >= 0) {
+        const bool failedBefore = m_saveFailed;
+        if (keepPending() == Kept::Held) {
+            // Refused again (a right withdrawn stays withdrawn), the user may close without the
+            // typing, but only when they say so.
+            if (!failedBefore || !m_saveFailed
+                || Msg::Box(u"Uw wijzigingen konden niet bewaard worden en staan nog op het scherm.\nVerdergaan zonder ze te bewaren?"_s,
+                            windowTitle(), Msg::Yes | Msg::No, Msg::Warning, Msg::No)
+                       != Msg::Yes)
+                return false;
+            leaveTyping = true;
+        }
+    }
+    const StayMessages::Message* shown = m_current >= 0 && !leaveTyping ? &m_rows[m_current] : nullptr;
     const QString text = shown ? boxTyped(*shown) : Text1->toPlainText();
     StayMessages::Saved saved;
     run(u"Form_Unload"_s, [&] { saved = StayMessages::CloseStay(*gDB, m_resId, m_rentId, shown, text, m_own); });

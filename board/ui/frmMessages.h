@@ -96,6 +96,7 @@ private:
     QList<StayMessages::Message> m_rows;
     int m_current = -1;
     bool m_editing = false;
+    bool m_saveFailed = false;  // the last save of the typing failed or was refused
     QString m_boxShown;  // the text the window last put into the box
     bool m_loading = false;
     bool m_unloaded = false;

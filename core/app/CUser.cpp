@@ -5,6 +5,9 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 
+#include <algorithm>
+#include <optional>
+
 CUser gUser;
 
 const QString CUser::kAdminCode = QStringLiteral("©©");
@@ -131,16 +134,45 @@ bool holdsEvery(std::initializer_list<const char*> codes)
     return true;
 }
 
-void readAgain(const std::function<Database&()>& db)
+// Reads the rights again; answers the read's failure (none when it went well). A desk whose
+// rights cannot be read holds none until they can: the write that asked stores nothing.
+std::optional<DbError> readAgain(const std::function<Database&()>& db)
 {
     if (gUser.OneUser() || gUser.IsAdmin())
-        return;
+        return std::nullopt;
     try {
         gUser.ReadRightsAgain(db());
     } catch (const DbError& e) {
-        // The write that would follow meets the same database and says what is wrong.
         Global::LogDbError(e, QStringLiteral("WriteRight: Held"));
+        return e;
     }
+    return std::nullopt;
+}
+
+QStringList codeList(std::initializer_list<const char*> codes)
+{
+    QStringList list;
+    for (const char* code : codes)
+        list << QString::fromLatin1(code);
+    return list;
+}
+
+// The refusal of a write whose rights could not be read.
+DbError unreadRefusal(const DbError& e)
+{
+    return DbError(e.number, QStringLiteral("De rechten van de gebruiker konden niet gelezen worden (%1); er werd niets bewaard.").arg(e.description));
+}
+
+// Held through db, or the refusal to throw.
+std::optional<DbError> refusal(Database& db, const QStringList& codes, bool any, const QString& text)
+{
+    if (const std::optional<DbError> failed = readAgain([&db]() -> Database& { return db; }))
+        return unreadRefusal(*failed);
+    const auto has = [](const QString& c) { return gUser.HasRight(c); };
+    const bool held = any ? std::any_of(codes.begin(), codes.end(), has) : std::all_of(codes.begin(), codes.end(), has);
+    if (held)
+        return std::nullopt;
+    return DbError(DbErr::Generic, text.isEmpty() ? RefusedText() : text);
 }
 }
 
@@ -148,16 +180,14 @@ bool Held(std::initializer_list<const char*> codes)
 {
     if (!gUser.HasUser())
         return false;
-    readAgain([]() -> Database& { return Database::Main(); });
-    return holdsEvery(codes);
+    return !readAgain([]() -> Database& { return Database::Main(); }) && holdsEvery(codes);
 }
 
 bool Held(Database& db, std::initializer_list<const char*> codes)
 {
     if (!gUser.HasUser())
         return false;
-    readAgain([&db]() -> Database& { return db; });
-    return holdsEvery(codes);
+    return !readAgain([&db]() -> Database& { return db; }) && holdsEvery(codes);
 }
 
 bool Check(std::initializer_list<const char*> codes, const QString& title)
@@ -170,19 +200,23 @@ bool Check(std::initializer_list<const char*> codes, const QString& title)
 
 void Require(Database& db, std::initializer_list<const char*> codes, const QString& refusal)
 {
-    if (gUser.HasUser() && !Held(db, codes))
-        throw DbError(DbErr::Generic, refusal.isEmpty() ? RefusedText() : refusal);
+    if (!gUser.HasUser())
+        return;
+    if (const std::optional<DbError> refused = WriteRight::refusal(db, codeList(codes), false, refusal))
+        throw *refused;
 }
 
 void RequireAny(Database& db, std::initializer_list<const char*> codes, const QString& refusal)
 {
+    RequireAny(db, codeList(codes), refusal);
+}
+
+void RequireAny(Database& db, const QStringList& codes, const QString& refusal)
+{
     if (!gUser.HasUser())
         return;
-    readAgain([&db]() -> Database& { return db; });
-    for (const char* code : codes)
-        if (gUser.HasRight(QString::fromLatin1(code)))
-            return;
-    throw DbError(DbErr::Generic, refusal.isEmpty() ? RefusedText() : refusal);
+    if (const std::optional<DbError> refused = WriteRight::refusal(db, codes, true, refusal))
+        throw *refused;
 }
 
 QString RefusedText()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -71,7 +72,8 @@ extern CUser gUser;
 // The check a window runs at the moment it writes, whatever opened it and whoever opened it: a
 // window left open from an earlier user writes nothing for a user without the right, nor for
 // nobody. The rights are read from the database at that moment, so a right withdrawn at another
-// workstation (or the user deleted there) stops the next write.
+// workstation (or the user deleted there) stops the next write; rights that cannot be read hold
+// nothing (Held false; Require throws DbError saying so).
 namespace WriteRight {
 // True when someone is at the desk who holds every right of codes.
 bool Held(std::initializer_list<const char*> codes);
@@ -89,4 +91,5 @@ QString RefusedText();
 void Require(Database& db, std::initializer_list<const char*> codes, const QString& refusal = QString());
 // As Require, for work that any one of codes allows.
 void RequireAny(Database& db, std::initializer_list<const char*> codes, const QString& refusal = QString());
+void RequireAny(Database& db, const QStringList& codes, const QString& refusal = QString());
 }

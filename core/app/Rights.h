@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 // The right codes of tblRights; windows and menus test the current user's rights by these names
 // (gUser.HasRight(RightCode::PRICES)).
@@ -22,4 +23,14 @@ inline constexpr const char* ACCOUNTINGEXPORT = "ACCOUNTINGEXPORT";
 inline constexpr const char* FACTUURADRES = "FACTUURADRES";
 inline constexpr const char* EXTENTIOMAPPING = "EXTENTIOMAPPING";
 inline constexpr const char* DATEMEMO = "DATEMEMO";
+}
+
+namespace RightCode {
+// The rights of which any one opens the Extra menu (and the windows it opens without a right of
+// their own).
+inline const QStringList& ExtraMenu()
+{
+    static const QStringList rights{PERIODS, STATISTICS, PRICES, TRANSLATE, PARAMS, USERS, AGENCIES, CADEAUBON, FACTUURADRES, FIRMAS, DATEMEMO};
+    return rights;
+}
 }

@@ -1,5 +1,7 @@
 #include "core/app/UserRights.h"
 
+#include "core/app/CUser.h"
+#include "core/app/Rights.h"
 #include "core/db/Database.h"
 #include "core/db/RowMerge.h"
 
@@ -22,6 +24,7 @@ Saved Save(Database& db, qint64 userId, const QSet<qint64>& read, const QSet<qin
 {
     Saved out;
     TransGuard trans(db, true);
+    WriteRight::Require(db, {RightCode::USERS});
     // Holding the user's row keeps another desk from deleting the user until the rights are in.
     RowMerge::Stored user(db, u"tblUsers"_s, u"ID = :pID"_s, {{u":pID"_s, userId}});
     if (!user.Find(userId)) {

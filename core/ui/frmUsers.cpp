@@ -243,9 +243,6 @@ void frmUsers::SaveRights()
     const UserRow* user = Current();
     if (!user)
         return;
-    // Asked again now: the right may have been withdrawn at another workstation since the window opened.
-    if (!WriteRight::Check({RightCode::USERS}, ProgramName()))
-        return;
     // Only the ticks changed here are written: a right another desk granted or withdrew
     // meanwhile stays as that desk left it.
     QSet<qint64> read;
@@ -347,8 +344,6 @@ void frmUsers::cmdOK_Click(int index)
             return;
         }
         // Confirming a new user.
-        if ((!Text2[0]->text().isEmpty() || !Text2[1]->text().isEmpty()) && !WriteRight::Check({RightCode::USERS}, ProgramName()))
-            return;
         if (!Text2[0]->text().isEmpty() || !Text2[1]->text().isEmpty()) {
             const QString name = Text2[0]->text().trimmed();
             const QString code = Text2[1]->text().trimmed().toUpper();
@@ -374,6 +369,7 @@ void frmUsers::cmdOK_Click(int index)
             {
                 Database& db = Database::Main();
                 TransGuard trans(db, true);
+                WriteRight::Require(db, {RightCode::USERS});
                 if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE Name = :pName"), {{QStringLiteral(":pName"), name}}).toInt() > 0) {
                     refusal = QStringLiteral("Deze gebruiker bestaat reeds");
                 } else if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE LoginName = :pCode"), {{QStringLiteral(":pCode"), code}}).toInt() > 0) {
@@ -406,12 +402,15 @@ void frmUsers::cmdDelete_Click(int index)
 {
     try {
         const UserRow* user = Current();
-        if (user && !WriteRight::Check({RightCode::USERS}, ProgramName()))
-            return;
         if (index == 0) {
             // Written at once: the user chooses a new password at the next log-in.
-            if (user)
-                Database::Main().Execute(QStringLiteral("UPDATE tblUsers SET Password = '' WHERE ID = :pID"), {{QStringLiteral(":pID"), user->id}});
+            if (user) {
+                Database& db = Database::Main();
+                TransGuard guard(db, true);
+                WriteRight::Require(db, {RightCode::USERS});
+                db.Execute(QStringLiteral("UPDATE tblUsers SET Password = '' WHERE ID = :pID"), {{QStringLiteral(":pID"), user->id}});
+                guard.Commit();
+            }
             return;
         }
         if (!user) {
@@ -426,6 +425,7 @@ void frmUsers::cmdDelete_Click(int index)
             [&](const QVariantMap& asShown) {
                 Database& db = Database::Main();
                 TransGuard guard(db, true);
+                WriteRight::Require(db, {RightCode::USERS});
                 RowMerge::Stored stored(db, QStringLiteral("tblUsers"), QStringLiteral("ID = :pID"), {{QStringLiteral(":pID"), user->id}});
                 const RowMerge::Outcome o = RowMerge::Delete(db, stored, user->id, asShown);
                 if (o.conflicts.isEmpty())
@@ -449,7 +449,9 @@ void frmUsers::cmdClose_Click()
     try {
         AskSaveRights();
     } catch (const DbError& e) {
+        // The ticks stay on the screen; closing again, the user may leave them ("Nee").
         Global::HandlerError(QStringLiteral("frmUsers"), QStringLiteral("cmdClose_Click"), e.number, e.description);
+        return;
     }
     m_changed = false;
     accept();

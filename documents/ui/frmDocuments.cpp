@@ -131,7 +131,12 @@ void frmDocuments::cmdDelete_Click()
 {
     if (List1->count() == 0 || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
-    const auto remove = [this](QListWidgetItem* item) {
+    bool refused = false;
+    const auto remove = [this, &refused](QListWidgetItem* item) {
+        // Asked again at the delete: the question may have stood open while the right went.
+        refused = !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle());
+        if (refused)
+            return false;
         if (!ReservationDocuments::DeleteFile(m_folder, item->text())) {
             Global::HandlerError(windowTitle(), u"cmdDelete_Click"_s, 0,
                                  u"Het document \"%1\" kan niet gewist worden."_s.arg(item->text()));
@@ -159,9 +164,12 @@ void frmDocuments::cmdDelete_Click()
         const auto answer = Msg::Box(question(item->text()), programName(),
                                      Msg::Yes | Msg::No | Msg::Cancel, Msg::Question);
         if (answer == Msg::Yes) {
-            // A file that cannot go is deselected, so the loop ends.
-            if (!remove(item))
+            // A file that cannot go is deselected, so the loop ends; refused, nothing more goes.
+            if (!remove(item)) {
+                if (refused)
+                    return;
                 item->setSelected(false);
+            }
         } else if (answer == Msg::No) {
             item->setSelected(false);
         } else {

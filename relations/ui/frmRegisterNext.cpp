@@ -239,6 +239,7 @@ GuestRegister::Entry frmRegisterNext::Entered() const
 
 bool frmRegisterNext::cmdSave_Click()
 {
+    // Told plainly before anything is checked; the save asks again inside its write.
     if (!WriteRight::Check({RightCode::RESERVATIONS}, u"Bewaren"_s))
         return false;
     GuestRegister::Entry e = Entered();

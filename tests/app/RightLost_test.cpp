@@ -1,4 +1,16 @@
+#include "board/DateMemos.h"
+#include "board/FreeRooms.h"
+#include "board/MessageOverview.h"
 #include "board/StayMessages.h"
+#include "board/ui/frmMessages.h"
+#include "channels/ChannelCatalogs.h"
+#include "channels/ChannelImport.h"
+#include "channels/WebReservationNumber.h"
+#include "channels/XmlFiles.h"
+#include "core/app/UserRights.h"
+#include "documents/ui/frmAnimalColumns.h"
+#include "relations/GuestRegister.h"
+#include "reports/CleaningStaff.h"
 #include "board/ui/frmShortMessages.h"
 #include "channels/ChannelParams.h"
 #include "channels/ChannelSettings.h"
@@ -124,6 +136,31 @@ Probe pool(const char* name)
             numbers << QString::number(rs.Long(u"Number"_s));
         return numbers.join(u',');
     };
+}
+
+// The fixture's pending message "Vlo" of the option's stay.
+qint64 theMessage(Database& db) { return db.Scalar(u"SELECT MIN(ID) FROM tblMessages WHERE Message = 'Vlo'"_s).toLongLong(); }
+// The message as the overview lists it.
+MessageOverview::Row overviewRow(Database& db)
+{
+    const StayMessages::Message m = *StayMessages::Find(db, theMessage(db));
+    MessageOverview::Row r;
+    r.id = m.id;
+    r.resId = m.resId;
+    r.rentId = m.rentId;
+    r.created = m.created;
+    r.message = m.text;
+    r.read = m.read;
+    return r;
+}
+// An aggregate of the messages as stored.
+Probe messages(const QString& aggregate)
+{
+    return [aggregate](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT %1 FROM tblMessages"_s.arg(aggregate)); };
+}
+Probe reservations()
+{
+    return [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblReservations"_s); };
 }
 
 // The voucher list in edit mode on the open voucher "Kerstbon", its card run by card.
@@ -747,6 +784,126 @@ private slots:
                  return scalar(db, u"SELECT COALESCE(FactDate, '') FROM tblReservations WHERE ID = :p"_s, f.resConfirmed);
              },
              kRefused},
+            // A stay's messages, the message overview, the cleaning staff, the document layout,
+            // the date memos, the guest register, the users' rights, the channels' bookings and
+            // the reservations made from the board's windows.
+            {"stay message new", "RESERVATIONS",
+             [](TestEnv&, const FixtureHotel& f, const std::function<void()>& lose) {
+                 frmMessages w;
+                 w.Load(f.resOption, f.rentOption, u"Kooi 1"_s);
+                 lose();
+                 w.cmdNew_Click();
+                 return QString();
+             },
+             messages(u"COUNT(*)"_s), kRefused},
+            {"stay message typed", "RESERVATIONS",
+             [](TestEnv& env, const FixtureHotel& f, const std::function<void()>& lose) {
+                 env.AnswerMessages(Msg::No);
+                 frmMessages w;
+                 w.Load(f.resOption, f.rentOption, u"Kooi 1"_s);
+                 w.cmdChange_Click();
+                 w.Text1->setPlainText(u"Vlo en teek"_s);
+                 lose();
+                 // Neither a new message nor closing takes the typing away.
+                 w.cmdNew_Click();
+                 w.done(QDialog::Rejected);
+                 [&] {
+                     QCOMPARE(w.Text1->toPlainText(), u"Vlo en teek"_s);
+                     QVERIFY(w.Editing());
+                     QVERIFY(env.Messages().join(u'\n').contains(u"Verdergaan zonder ze te bewaren?"_s));
+                 }();
+                 return QString();
+             },
+             messages(u"MAX(Message)"_s), kRefused},
+            {"stay message handed over", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel&) {
+                 StayMessages::Deliver(db, *StayMessages::Find(db, theMessage(db)), std::nullopt, u"Anna"_s, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+             }),
+             messages(u"COUNT(Delivered)"_s), kRefused},
+            {"stay message deleted", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel&) { StayMessages::Delete(db, *StayMessages::Find(db, theMessage(db))); }),
+             messages(u"COUNT(*)"_s), kRefused},
+            {"overview message handed over", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel&) {
+                 MessageOverview::Deliver(db, {overviewRow(db)}, u"Anna"_s, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+             }),
+             messages(u"COUNT(Delivered)"_s), kRefused},
+            {"overview message deleted", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel&) { MessageOverview::Delete(db, overviewRow(db)); }), messages(u"COUNT(*)"_s),
+             kRefused},
+            {"cleaning staff member added", "PRICES", records([](Database& db, const FixtureHotel&) { CleaningStaff::AddPlaceholder(db); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblChambermaid"_s); }, kRefused},
+            {"cages given to a member", "PRICES",
+             records([](Database& db, const FixtureHotel& f) {
+                 CleaningStaff::Assign(db, {f.cageK1}, 0, db.Scalar(u"SELECT MAX(ChambermaidID) FROM tblChambermaid"_s).toLongLong());
+             }),
+             [](Database& db, const FixtureHotel& f) {
+                 return scalar(db, u"SELECT COALESCE(ChambermaidID, 0) FROM tblCages WHERE ID = :p"_s, f.cageK1);
+             },
+             kRefused},
+            {"document layout", "PRICES",
+             [](TestEnv&, const FixtureHotel&, const std::function<void()>& lose) {
+                 frmAnimalColumns w;
+                 w.Check1[0]->setChecked(!w.Check1[0]->isChecked());
+                 const bool ticked = w.Check1[0]->isChecked();
+                 lose();
+                 w.cmdOK_Click();
+                 [&] {
+                     QCOMPARE(w.result(), int(QDialog::Rejected));
+                     QCOMPARE(w.Check1[0]->isChecked(), ticked);
+                 }();
+                 return QString();
+             },
+             [](Database& db, const FixtureHotel&) {
+                 return scalar(db, u"SELECT COALESCE(MAX(paramValue), '') FROM tblParams WHERE paramName = 'DOC_LAYOUT'"_s);
+             },
+             kRefused},
+            {"date memo", "DATEMEMO",
+             records([](Database& db, const FixtureHotel&) { DateMemos::Add(db, QDate(2027, 1, 5), u"Dierenarts"_s); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblDateMemo"_s); }, kRefused},
+            {"guest registered", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) {
+                 GuestRegister::Entry e;
+                 e.rentId = f.rentOption;
+                 e.name = u"Peeters"_s;
+                 GuestRegister::Save(db, e);
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblPolice"_s); }, kRefused},
+            {"user's rights", "USERS",
+             records([](Database& db, const FixtureHotel& f) { UserRights::Save(db, f.userBart, {}, {1}); }),
+             [](Database& db, const FixtureHotel& f) { return scalar(db, u"SELECT COUNT(*) FROM tblUserRights WHERE UserID = :p"_s, f.userBart); },
+             kRefused},
+            {"channel booking left at the desk", "RESERVATIONS WEBRESERVATIONS",
+             records([](Database& db, const FixtureHotel&) {
+                 ChannelImport::LeaveAtDesk(db, u"SD_77.xml"_s, ChannelImport::Shown{true, XmlFiles::kNew, {}});
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT State FROM tblXmlFiles WHERE FileName = 'SD_77.xml'"_s); },
+             kRefused},
+            {"channel number of a reservation", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) { WebReservationNumber::Apply(db, f.resOption, u"R000001"_s, 0, QString(), u"12345"_s, true); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblXmlFiles"_s); }, kRefused},
+            {"channel's room list", "PRICES",
+             records([](Database& db, const FixtureHotel&) {
+                 ChannelCatalogs::ReadRooms(db, ChannelCatalogs::Rooms::Stardekk,
+                                            "<answer><accommodations><accommodation id=\"11\" name=\"Kat\"/></accommodations></answer>",
+                                            u"frmCageTypes"_s);
+             }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblWEBRoomTypes"_s); }, kRefused},
+            {"channel's rate list", "PRICES",
+             records([](Database& db, const FixtureHotel&) { ChannelCatalogs::ReadRates(db, "<rates><rate id=\"5\" name=\"Flex\"/></rates>", u"frmRateTypes"_s); }),
+             [](Database& db, const FixtureHotel&) { return scalar(db, u"SELECT COUNT(*) FROM tblWEBRatesTypes"_s); }, kRefused},
+            {"free cages booked", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) {
+                 FreeRooms::MakeReservation(db, {FreeRooms::Booking{f.cageC1, u"Kooi C1"_s, 1, f.catType}},
+                                            {QDateTime(QDate(2027, 2, 1), QTime(0, 0)), QDateTime(QDate(2027, 2, 3), QTime(0, 0))}, f.rateDefault);
+             }),
+             reservations(), kRefused},
+            {"reservation for a customer", "RESERVATIONS",
+             records([](Database& db, const FixtureHotel& f) {
+                 modCamp::InsertReservation(db, f.custJanssens, QDateTime(QDate(2027, 2, 1), QTime(0, 0)), QDateTime(QDate(2027, 2, 3), QTime(0, 0)),
+                                            nullptr, nullptr);
+             }),
+             reservations(), kRefused},
         };
         for (const Case& c : cases)
             for (const char* how : {"withdrawn", "user deleted"}) {
@@ -781,6 +938,10 @@ private slots:
         db.Insert(u"tblInvoiceList"_s, {{u"InvoiceID"_s, bill}, {u"ItemID"_s, f.itemBrush}, {u"Name1"_s, u"BORSTEL"_s}, {u"Date"_s, billed},
                                         {u"Aantal"_s, 1.0}, {u"Price"_s, 30.0}, {u"SubTotal"_s, 30.0}, {u"BTW"_s, 21.0}});
         db.Insert(u"tblInvoicePayments"_s, {{u"InvoiceID"_s, bill}, {u"Type"_s, u"CONTANT"_s}, {u"Date"_s, billed}, {u"Payment"_s, 10.0}});
+        db.Insert(u"tblMessages"_s, {{u"ResID"_s, f.resOption}, {u"RentID"_s, f.rentOption}, {u"Created"_s, QDateTime(QDate(2026, 12, 11), QTime(9, 0))},
+                                     {u"CreatedBy"_s, u"Bart"_s}, {u"Message"_s, u"Vlo"_s}, {u"AtCheckout"_s, false}});
+        db.Insert(u"tblChambermaid"_s, {{u"Chambermaid"_s, u"Greta"_s}});
+        db.Insert(u"tblXmlFiles"_s, {{u"FileName"_s, u"SD_77.xml"_s}, {u"State"_s, XmlFiles::kNew}});
         GrantAndLogIn(db, u"Anna"_s, QStringList{right} + also);
         QVERIFY(gUser.HasRight(right));
         const QString before = probe(db, f);

@@ -7,6 +7,7 @@
 #include "core/util/Clock.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -15,6 +16,16 @@ using namespace Qt::StringLiterals;
 
 // The overview of the stay messages: which are listed for a day or a range, handing over,
 // taking back, deleting and printing them.
+namespace {
+// The user at the desk, who may book (the overview writes only with that right).
+void atTheDesk(Database& db, const QString& name)
+{
+    if (db.Scalar(u"SELECT COUNT(*) FROM tblUsers WHERE Name = :n"_s, {{u":n"_s, name}}).toInt() == 0)
+        db.Insert(u"tblUsers"_s, {{u"Name"_s, name}, {u"LoginName"_s, name.left(2).toUpper()}});
+    GrantAndLogIn(db, name, {u"RESERVATIONS"_s});
+}
+}
+
 class frmAllMessagesTest : public QObject {
     Q_OBJECT
 
@@ -71,8 +82,8 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QStringList, listed);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
         addMessage(env.db(), f.resOption, f.rentOption, at(11, 8), u"C1 open"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"K1 open"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 10), u"K1 gegeven"_s, at(11, 11));
@@ -87,8 +98,8 @@ private slots:
     void eachRowIsItsOwnMessage()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 0, 10), u"Eerste"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 0, 50), u"Tweede"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9, 1, 0), u"Volgende minuut"_s);
@@ -103,7 +114,7 @@ private slots:
         QVERIFY(w.cmdDeliver->isEnabled() && w.cmdClear->isEnabled() && !w.cmdRevoke->isEnabled());
 
         // A user name with an apostrophe hands over as any other.
-        gUser.SetName(u"Mieke 't Hooft"_s);
+        atTheDesk(env.db(), u"Mieke 't Hooft"_s);
         w.cmdDeliver_Click();
         QCOMPARE(count(env.db(), u"DeliveredBy IS NOT NULL"_s), 1);
         QCOMPARE(env.db().Scalar(u"SELECT MAX(DeliveredBy) FROM tblMessages"_s).toString(), u"Mieke 't Hooft"_s);
@@ -157,8 +168,8 @@ private slots:
         QFETCH(int, left);
         QFETCH(QString, told);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"K1 open"_s, delivered ? at(11, 10) : QDateTime());
         if (delivered)
             env.db().Execute(u"UPDATE tblMessages SET DeliveredBy = 'Bart'"_s);
@@ -203,8 +214,8 @@ private slots:
     void selectionFollowsTheChanges()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"Open"_s);
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 10), u"Gegeven 1"_s, at(11, 12));
         addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 11), u"Gegeven 2"_s, at(11, 12));
@@ -261,8 +272,8 @@ private slots:
         QFETCH(int, pages);
         QFETCH(int, delivered);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
         PrintCapture capture;
         for (int i = 0; i < 3; ++i)
             addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9 + i), u"Bericht nummer %1"_s.arg(i + 1));

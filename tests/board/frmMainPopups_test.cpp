@@ -14,6 +14,7 @@
 #include "core/util/Clock.h"
 #include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -281,6 +282,55 @@ private slots:
         QCOMPARE(out(), outAfter);
         if (QTest::currentDataTag() == QByteArray("checkout: checked out there"))
             QCOMPARE(gDB->Open(u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, {{u":id"_s, f.rentCheckedIn}}).Date(u"TimeTo"_s), at(2026, 12, 11, 10));
+    }
+
+    // Anna's right to book is withdrawn at another desk, or Anna deleted there, while a pop-up
+    // of the board is open: the item chosen writes nothing and says why.
+    void popUpWritesAskTheRight_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("deleted");
+        for (const char* item : {"mnuCheckout", "mnuUndoCheckout", "mnuClean", "mnuToClean", "mnuCustomer_0"})
+            for (const bool deleted : {false, true})
+                QTest::addRow("%s, %s", item, deleted ? "user deleted" : "withdrawn") << QString::fromLatin1(item) << deleted;
+    }
+    void popUpWritesAskTheRight()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, deleted);
+        const qint64 orphan = StayFixture::stay(0, f.cageC1, at(2026, 12, 28), at(2026, 12, 30));
+        if (item == u"mnuUndoCheckout"_s)
+            gDB->Execute(u"UPDATE tblRents SET TimeTo = :t WHERE ID = :id"_s, {{u":t"_s, at(2026, 12, 11, 9)}, {u":id"_s, f.rentCheckedIn}});
+        if (item == u"mnuToClean"_s)
+            MainBoard::MarkCleaned(*gDB, f.cageK1, at(2026, 12, 12, 8));
+        MParams::SetParam(u"ROOM_CLEANING"_s, u"YES"_s);
+        w->ShowSchema(0);
+        const auto stored = [&] {
+            QStringList values;
+            for (const auto& [sql, id] : QList<QPair<QString, qint64>>{{u"SELECT TimeTo FROM tblRents WHERE ID = :id"_s, f.rentCheckedIn},
+                                                                        {u"SELECT Cleaned FROM tblRoomsCleaned WHERE RoomID = :id"_s, f.cageK1},
+                                                                        {u"SELECT COUNT(*) FROM tblRents WHERE ID = :id"_s, orphan}})
+                values << gDB->Scalar(sql, {{u":id"_s, id}}).toString();
+            return values;
+        };
+        const QStringList before = stored();
+        std::unique_ptr<Database> other = env->OpenAnother();
+        frmMain::SetPopupRunner([&](QMenu& m) {
+            TakeRightAway(*other, f.userAnna, u"RESERVATIONS"_s, deleted);
+            for (QAction* a : m.actions())
+                if (a->objectName() == item)
+                    a->trigger();
+        });
+        env->ClearMessages();
+        if (item == u"mnuCustomer_0"_s)
+            w->m_Schema_ShowClientsSubmenu({CPItem{orphan, 0, 0, u"?"_s}});
+        else if (item.contains(u"Clean"_s))
+            w->HFGridSchema_MouseDown(w->m_Schema->RowIndex(f.cageK1), 0, Qt::RightButton, Qt::NoModifier, QPoint());
+        else
+            rightClick(f.cageK2, at(2026, 12, 11));
+        QCOMPARE(stored(), before);
+        QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
+        QCOMPARE(gDB->TransLevel(), 0);
     }
 
     // A stay without reservation another desk changed after the board read it (a second connection

@@ -319,6 +319,19 @@ private slots:
         gUser = CUser();
     }
 
+    // A window any user may open shows itself by the rights as they stand when it is opened: a
+    // right withdrawn at another desk no longer counts there, and the menus follow.
+    void openingAWindowReadsTheRightsAgain()
+    {
+        gUser.SetName(QStringLiteral("Anna"));
+        w->EnableDisableMenus();
+        QVERIFY(on(QStringLiteral("mnuRoomsequence")));
+        TakeRightAway(*env->OpenAnother(), f.userAnna, QStringLiteral("PRICES"), false);
+        w->Click(QStringLiteral("mnuAnimalTypes"));
+        QVERIFY(!gUser.HasRight(QStringLiteral("PRICES")));
+        QVERIFY(!on(QStringLiteral("mnuRoomsequence")));
+    }
+
     void noLogInModeHidesLogInAndOut()
     {
         gUser.MultiUser();
@@ -868,6 +881,30 @@ private slots:
         // The click itself asks the right again and says so; the clean-up asks it inside its write too.
         QVERIFY2(env->Messages().join(QLatin1Char('\n')).contains(QStringLiteral("U hebt geen recht meer op \"Klantenlijst\"")),
                  qPrintable(env->Messages().join(QLatin1Char('\n'))));
+    }
+
+    // Anna's right to book is withdrawn at another desk, or Anna deleted there, while the
+    // new-reservation dialog is open: "Ja" books nothing and says why.
+    void doubleClickAsksTheRightAtTheBooking_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("withdrawn") << false;
+        QTest::newRow("user deleted") << true;
+    }
+    void doubleClickAsksTheRightAtTheBooking()
+    {
+        QFETCH(bool, deleted);
+        const qint64 reservations = count(u"SELECT COUNT(*) FROM tblReservations"_s);
+        const qint64 customers = count(u"SELECT COUNT(*) FROM tblCustomers"_s);
+        std::unique_ptr<Database> other = env->OpenAnother();
+        script.beforeYes = [&] { TakeRightAway(*other, f.userAnna, u"RESERVATIONS"_s, deleted); };
+        const auto [row, col] = cell(f.cageC1, at(2026, 12, 13));
+        w->HFGridSchema_DblClick(row, col);
+        QCOMPARE(script.shown, 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations"_s), reservations);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblCustomers"_s), customers);
+        QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
+        QCOMPARE(gDB->TransLevel(), 0);
     }
 
     void noRightNoDialog()

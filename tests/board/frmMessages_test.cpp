@@ -63,8 +63,8 @@ private slots:
     void writeWithSampleAndCloseCleansUp()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         env.db().Insert(u"tblShortMessages"_s, {{u"Message"_s, u"Eigenaar belt"_s}});
         frmMessages w;
         w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
@@ -112,8 +112,8 @@ private slots:
     void changeKeepsOrTakesTheAuthor()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         addMessage(env.db(), f, at(11, 9), u"Eerste"_s, u"Bart"_s);
         addMessage(env.db(), f, at(11, 10), u"Tweede"_s, u"Bart"_s);
         frmMessages w;
@@ -161,8 +161,8 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, currentAfter);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         for (int i = 0; i < messages; ++i)
             addMessage(env.db(), f, at(11, 9 + i), u"Bericht %1"_s.arg(i), u"Bart"_s);
         frmMessages w;
@@ -188,8 +188,8 @@ private slots:
     void printToPdfHandsOver()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         PrintCapture capture;
         addMessage(env.db(), f, at(11, 9, 30), u"Medicatie om 18 uur"_s, u"Bart"_s);
         Clock::SetNow(at(13, 8, 15));
@@ -252,8 +252,8 @@ private slots:
         QFETCH(QString, deliveredBy);
         QFETCH(QString, told);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         addMessage(env.db(), f, at(11, 9), u"Eerste"_s, u"Bart"_s);
         addMessage(env.db(), f, at(11, 10), u"Tweede"_s, u"Bart"_s);
         Clock::SetNow(at(12, 15));
@@ -327,8 +327,8 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, tick);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         addMessage(env.db(), f, at(11, 9), u"Geef pil om 8u"_s, u"Bart"_s);
         Clock::SetNow(at(12, 15));
         frmMessages w;
@@ -352,8 +352,8 @@ private slots:
     void escapeClosesWithTheCleanUp()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         frmMessages w;
         w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
         w.show();
@@ -518,8 +518,8 @@ private slots:
         QFETCH(QString, deskB);
         QFETCH(bool, typing);
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         auto other = env.OpenAnother();
         frmMessages w;
         w.Load(f.resConfirmed, f.rentConfirmedK1, u"Kooi 1"_s);
@@ -547,8 +547,8 @@ private slots:
     void cleanUpTakesOnlyItsOwn()
     {
         TestEnv env;
-        gUser.SetName(u"Anna"_s);
         const FixtureHotel f = FixtureHotel::Build(env.db());
+        GrantAndLogIn(env.db(), u"Anna"_s, {u"RESERVATIONS"_s});  // the stay's messages are written with the right to book
         // Desk B opened a new message and is still typing (nothing stored yet).
         StayMessages::Add(*env.OpenAnother(), f.resConfirmed, f.rentConfirmedK1, u"Bart"_s, at(12, 9));
         frmMessages w;

@@ -32,6 +32,33 @@ private slots:
         QVERIFY(u.HasRight(QStringLiteral("19")));
     }
 
+    // Rights that cannot be read (here their table is gone) hold nothing: the check at a write
+    // refuses and says so, whatever the log-in read.
+    void unreadRightsRefuse()
+    {
+        TestEnv env(false);
+        UserFixture::DeclareTables();
+        Schema::Ensure(env.db());
+        UserFixture::FillRights(env.db());
+        UserFixture::Grant(env.db(), UserFixture::AddUser(env.db(), QStringLiteral("Anna"), QStringLiteral("AN")), {1, 10});
+        gUser.SetName(QStringLiteral("Anna"));
+        QVERIFY(WriteRight::Held(env.db(), {RightCode::PRICES}));
+        env.db().Execute(QStringLiteral("DROP TABLE tblUserRights"));
+        QVERIFY(!WriteRight::Held(env.db(), {RightCode::PRICES}));
+        QString told;
+        {
+            TransGuard trans(env.db(), true);
+            try {
+                WriteRight::Require(env.db(), {RightCode::PRICES});
+            } catch (const DbError& e) {
+                told = e.description;
+            }
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("De rechten van de gebruiker konden niet gelezen worden (")), qPrintable(told));
+        QVERIFY(told.endsWith(QStringLiteral("); er werd niets bewaard.")));
+        gUser = CUser();
+    }
+
     void logInUserGetsOwnRights()
     {
         TestEnv env(false);

@@ -267,7 +267,8 @@ private slots:
                 w.cmdOK_Click(1);
             }
         }
-        QCOMPARE(env.Messages(), QStringList{QStringLiteral("U hebt geen recht om dit te wijzigen; er werd niets bewaard.")});
+        // The refusal comes from inside the write, told as the handler's error after the rollback.
+        QCOMPARE(env.Messages(), QStringList{QStringLiteral("3146: U hebt geen recht om dit te wijzigen; er werd niets bewaard.")});
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUserRights")), 0);
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), deleted ? 1 : 2);
         QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE ID = :u AND Password = '$hash'"), {{":u", an}}), 1);

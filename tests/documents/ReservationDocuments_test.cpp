@@ -1,5 +1,7 @@
+#include "core/app/CUser.h"
 #include "core/app/DesktopOpen.h"
 #include "core/app/Globals.h"
+#include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/util/OfficePackage.h"
@@ -231,6 +233,38 @@ private slots:
         // Closing with an empty list removes the folder.
         w.CloseWindow();
         QVERIFY(!QDir(folder).exists());
+    }
+
+    // The right to book is withdrawn at another desk, or the user deleted there, while the
+    // question before a delete stands: the document stays and the user is told.
+    void documentStaysWhenTheRightWentDuringTheQuestion_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("withdrawn") << false;
+        QTest::newRow("user deleted") << true;
+    }
+    void documentStaysWhenTheRightWentDuringTheQuestion()
+    {
+        QFETCH(bool, deleted);
+        const QString folder = ReservationDocuments::FolderFor(u"R000001"_s);
+        QVERIFY(QDir().mkpath(folder));
+        touch(QDir(folder).filePath(u"scan.pdf"_s));
+        GrantAndLogIn(env->db(), u"Anna"_s, {u"RESERVATIONS"_s});
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        std::unique_ptr<Database> other = env->OpenAnother();
+        Msg::SetHandler([&](const Msg::Request& r) {
+            if (r.text.contains(u"Ben je zeker?"_s))
+                TakeRightAway(*other, f.userAnna, u"RESERVATIONS"_s, deleted);
+            return Msg::Answer{Msg::Ok, std::nullopt};
+        });
+        env->ClearMessages();
+        w.cmdDelete_Click();
+        LogIn(env->db());  // every right again, for the tests that follow
+        QVERIFY(QFile::exists(QDir(folder).filePath(u"scan.pdf"_s)));
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        QVERIFY2(env->Messages().join(u'\n').contains(WriteRight::RefusedText()), qPrintable(env->Messages().join(u'\n')));
     }
 
     void documentsWindowMakesFromTemplates()

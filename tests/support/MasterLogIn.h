@@ -38,3 +38,16 @@ inline void GrantAndLogIn(Database& db, const QString& name, const QStringList& 
                    {{QStringLiteral(":pUser"), user}, {QStringLiteral(":pCode"), code}, {QStringLiteral(":pUser2"), user}});
     gUser.SetName(name);
 }
+
+// Another desk (other) takes the right with this code away from the user, or deletes the user.
+inline void TakeRightAway(Database& other, qint64 userId, const QString& code, bool deleteUser)
+{
+    const Params user{{QStringLiteral(":u"), userId}};
+    if (deleteUser) {
+        other.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u"), user);
+        other.Execute(QStringLiteral("DELETE FROM tblUsers WHERE ID = :u"), user);
+        return;
+    }
+    other.Execute(QStringLiteral("DELETE FROM tblUserRights WHERE UserID = :u AND RightID IN (SELECT RightID FROM tblRights WHERE RightCode = :c)"),
+                  {{QStringLiteral(":u"), userId}, {QStringLiteral(":c"), code}});
+}
