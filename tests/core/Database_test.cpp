@@ -771,7 +771,7 @@ private slots:
         const auto addOne = [&](Database& db, double seen) {
             db.Execute(u"UPDATE tblNotes SET Amount = :n WHERE ID = :id"_s, {{u":n"_s, seen + 1}, {u":id"_s, id}});
         };
-        const auto writeWhatWasRead = [&](Database& db, double seen) {
+        const auto writeWhatWasRead = [&](Database& db, double seen) -> int {
             try {
                 if (how == u"level"_s)
                     db.BeginTrans(true);
@@ -784,8 +784,7 @@ private slots:
             } catch (const DbError& e) {
                 while (db.TransLevel() > 0)
                     db.Rollback();
-                QCOMPARE(e.description, QString::fromUtf8(Database::kReadOutsideLock));
-                return e.number;
+                return e.description == QString::fromUtf8(Database::kReadOutsideLock) ? e.number : -1;
             }
         };
         Database::SetLockHandler([](const DbError&, int) { return false; });
