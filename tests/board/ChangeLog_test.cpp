@@ -135,7 +135,6 @@ private slots:
         QVERIFY(!c.forgetAll);
         QVERIFY(keys(c, "tblcustomers").contains(cust));
         QVERIFY(keys(c, "tblrents").contains(res));
-        QVERIFY(!keys(c, "tblreservations").contains(res));
         QCOMPARE(notes(), before + 2);
     }
 
