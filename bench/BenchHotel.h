@@ -62,7 +62,7 @@ inline bool UseEngine(const char* engine)
 inline int Generate(Database& db, int cageCount = 300, int years = 2, int idBase = 0)
 {
     QRandomGenerator rng(42);
-    TransGuard guard(db);
+    TransGuard guard(db, true);
     std::vector<QVariantList> types, cages, seq, customers, reservations, stays, periods;
     for (int t = 1; t <= 8; ++t) types.push_back({idBase + t, QStringLiteral("Type %1").arg(t)});
     insertMany(db, QStringLiteral("tblCageTypes"), {QStringLiteral("CageTypeID"), QStringLiteral("Type")}, types);

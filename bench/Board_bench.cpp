@@ -191,10 +191,30 @@ void runEngine(const char* engine, int cageCount, int years)
                    {{QStringLiteral(":t"), 1.0}, {QStringLiteral(":f"), QDateTime(kCentre, QTime(0, 0))}, {QStringLiteral(":u"), QDateTime(kCentre.addMonths(1), QTime(0, 0))}});
         build();
     });
+    // Another desk renumbers 3,000 invoice addresses, which the board does not show, between two
+    // builds: more notes than a reader takes in at once (the renumbering not timed).
+    db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                              "INSERT INTO tblFacturatie (Naam, CodeID) SELECT 'Adres ' || CAST(i AS TEXT), CAST(i AS TEXT) FROM n"));
+    const auto afterAddresses = [&](bool pay) {
+        board.SetCheckPay(pay);
+        build();
+        std::vector<double> t;
+        for (int i = 0; i < 5; ++i) {
+            db.Execute(QStringLiteral("UPDATE tblFacturatie SET FactID = FactID + 100000, CodeID = CodeID || 'x'"));
+            QElapsedTimer clock;
+            clock.start();
+            build();
+            t.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        return median(t);
+    };
+    const double addressesMs = afterAddresses(false), addressesPayMs = afterAddresses(true);
     board.SetCheckPay(false);
     std::printf("%s: payment check on: build %.1f ms beside %.1f ms off, ratio %.2f (aim <= 1.5, and build < %.0f); first build with nothing kept %.1f ms; "
                 "rebuild after another desk took some 30 payments (insert included) %.1f ms\n",
                 engine, payMs, offMs, payMs / offMs, aim, payFirstMs, paidMs);
+    std::printf("%s: rebuild after another desk renumbered 3,000 invoice addresses %.1f ms, with the payment check %.1f ms\n", engine, addressesMs,
+                addressesPayMs);
     Clock::SetNow({});
 }
 }  // namespace

@@ -22,7 +22,7 @@ using BenchHotel::kCentre;
 // reservation invoiced on its departure and paid then, and a separate bill a day.
 void addMoney(Database& db)
 {
-    TransGuard guard(db);
+    TransGuard guard(db, true);
     db.Execute(u"UPDATE tblRents SET SubTotal = 20 * (ID % 7 + 1), BTW = 6, TimeTotal = ID % 7 + 1, AnimalCount = ID % 3 + 1"_s);
     db.Execute(u"UPDATE tblReservations SET ResNum = 'R' || CAST(ID AS TEXT), FactNo = ID, "
                "DateFrom = (SELECT MIN(tblRents.DateFrom) FROM tblRents WHERE tblRents.ResID = tblReservations.ID), "

@@ -61,4 +61,9 @@ void DeclareSchema()
     ChangeLog::Watch(s("tblCages"), {s("Code")});
 }
 
+QStringList ChangeLogTables()
+{
+    return {s("tblReservations"), s("tblCustomers"), s("tblRents"), s("tblHires"), s("tblPayments"), s("tblCages")};
+}
+
 }  // namespace board

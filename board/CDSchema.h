@@ -1,4 +1,5 @@
 #pragma once
+#include "board/BoardSchema.h"
 #include "core/db/ChangeLog.h"
 #include "core/db/SqlDialect.h"
 #include "masterdata/Seasons.h"
@@ -354,7 +355,7 @@ private:
     // a build reads only those it has not kept or that another desk (or this one) changed since.
     QHash<qint64, ResKept> m_resKept;
     QHash<qint64, QString> m_custKept;
-    ChangeLog::Reader m_changes;
+    ChangeLog::Reader m_changes{board::ChangeLogTables()};
     QHash<qint64, QString> m_animals;  // per stay, read once per repaint
     QHash<qint64, std::vector<std::pair<qint64, bool>>> m_messages;
     bool m_batch = false;

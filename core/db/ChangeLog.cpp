@@ -12,8 +12,9 @@ namespace ChangeLog {
 
 namespace {
 // How the triggers note a change: raised when what they write changes, so that every database
-// gets them anew (2: a changed key notes the old key too).
-constexpr int kTriggerForm = 2;
+// gets them anew (2: a changed key notes the old key too; 3: an update that changes no watched
+// field notes nothing).
+constexpr int kTriggerForm = 3;
 
 struct Watched {
     QString table;
@@ -82,22 +83,35 @@ void EnsureTriggers(Database& db, const QSet<QString>* tables, const QSet<QStrin
 
 qint64 Mark(Database& db) { return Schema::IsDeclared(kTable) ? db.Dialect().ChangeMark(db) : -1; }
 
-QHash<QString, QSet<qint64>> NotedSince(Database& db, qint64 mark, const QStringList& tables)
+namespace {
+// The notes at or after mark of the given tables: TableName, RowID.
+Recordset notesOf(Database& db, qint64 mark, const QStringList& tables)
 {
-    QHash<QString, QSet<qint64>> keys;
-    if (tables.isEmpty())
-        return keys;
     QStringList names;
     Params p{{QStringLiteral(":pMark"), mark}};
     for (int i = 0; i < tables.size(); ++i) {
         names << QStringLiteral(":pT%1").arg(i);
         p.append({names.last(), tables[i].toLower()});
     }
-    Recordset rs = db.Open(QStringLiteral("SELECT TableName, RowID FROM tblChangeLog WHERE %1 >= :pMark AND LOWER(TableName) IN (%2)")
-                               .arg(db.Dialect().ChangeOrderField(), names.join(QStringLiteral(", "))),
-                           p);
+    return db.Open(QStringLiteral("SELECT TableName, RowID FROM tblChangeLog WHERE %1 >= :pMark AND LOWER(TableName) IN (%2)")
+                       .arg(db.Dialect().ChangeOrderField(), names.join(QStringLiteral(", "))),
+                   p);
+}
+
+void addKeys(Recordset& rs, QHash<QString, QSet<qint64>>& keys)
+{
     for (; !rs.IsEOF(); rs.MoveNext())
         keys[rs.Value(0).toString().toLower()].insert(rs.Value(1).toLongLong());
+}
+}  // namespace
+
+QHash<QString, QSet<qint64>> NotedSince(Database& db, qint64 mark, const QStringList& tables)
+{
+    QHash<QString, QSet<qint64>> keys;
+    if (tables.isEmpty())
+        return keys;
+    Recordset rs = notesOf(db, mark, tables);
+    addKeys(rs, keys);
     return keys;
 }
 
@@ -117,12 +131,10 @@ Reader::Changes Reader::Read(Database& db)
     const qint64 mark = db.Dialect().ChangeMark(db);
     // A mark that went back belongs to another log (a database put back from a copy).
     if (!fresh && mark >= m_mark) {
-        Recordset rs = db.Open(QStringLiteral("SELECT TableName, RowID FROM tblChangeLog WHERE %1 >= :pMark").arg(db.Dialect().ChangeOrderField()),
-                               {{QStringLiteral(":pMark"), m_mark}});
+        Recordset rs = notesOf(db, m_mark, m_tables);
         if (rs.RecordCount() <= kMostNotes) {
             out.forgetAll = false;
-            for (; !rs.IsEOF(); rs.MoveNext())
-                out.keys[rs.Value(0).toString().toLower()].insert(rs.Value(1).toLongLong());
+            addKeys(rs, out.keys);
         }
     }
     m_mark = mark;

@@ -40,6 +40,8 @@ void Prune(Database& db, const QDateTime& now, int keepDays = 7);
 
 class Reader {
 public:
+    // A reader of the given tables: notes of other tables, however many, leave what it kept alone.
+    explicit Reader(QStringList tables) : m_tables(std::move(tables)) {}
     // The keys of the rows noted since the last call, per table (lower-cased name). forgetAll:
     // the reader must drop everything it kept (a first call, another database, a long pause, or
     // so many notes that reading afresh costs less).
@@ -56,6 +58,7 @@ public:
     static constexpr int kMostNotes = 5000;
 
 private:
+    QStringList m_tables;
     qint64 m_mark = -1;
     QElapsedTimer m_since;
     const Database* m_db = nullptr;

@@ -125,8 +125,10 @@ void declareNumbers()
 void declareSessions()
 {
     // Who has the database open: each running program keeps its row's heartbeat fresh, so a
-    // workstation can tell whether it is alone without a lock file.
+    // workstation can tell whether it is alone without a lock file. A desk waiting for another's
+    // write lock beats on: on a server its heartbeat does not wait for that lock.
     Schema::Declare(TableBuilder(s("tblSessions"), kOwner)
+                        .OwnRows()
                         .Id(s("ID"))
                         .TextCi(s("Workstation"))
                         .Text(s("UserName"))

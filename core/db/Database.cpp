@@ -269,7 +269,7 @@ bool writesSharedRows(const QString& sql)
     if (!m.hasMatch())
         return false;
     const SchemaTable* t = Schema::Find(m.captured(1));
-    return t && !t->temporary;
+    return t && !t->temporary && !t->ownRows;
 }
 
 // Where the main connection was writing and no longer is, the messages kept meanwhile are shown.
@@ -930,6 +930,17 @@ private:
 };
 }  // namespace
 
+namespace {
+// A wait for another workstation's lock that ran out is told in the program's words on either
+// engine ("database is locked", "canceling statement due to lock timeout" reach no one).
+DbError lockWaitOver(const DbError& e)
+{
+    if (e.number != DbErr::RecordLocked)
+        return e;
+    return DbError(e.number, QString::fromUtf8(Database::kLockWaitOver), e.sql);
+}
+}  // namespace
+
 template <class F>
 auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
 {
@@ -938,15 +949,17 @@ auto Database::RetryOnLock(const QString& sql, F&& body) -> decltype(body())
         try {
             return body();
         } catch (const DbError& e) {
-            if (!DbErr::IsLockConflict(e.number) || attempt > kMaxLockRetries)
+            if (!DbErr::IsLockConflict(e.number))
                 throw;
+            if (attempt > kMaxLockRetries)
+                throw lockWaitOver(e);
             notice.Show();
             // Inside a transaction the lock is held by another workstation's transaction; waiting
             // here with ours open is what the retry is for.
             const bool retry = lockHandler() ? lockHandler()(e, attempt)
                                              : Global::LockConflictWait(e.number, e.description, sql, attempt);
             if (!retry)
-                throw;
+                throw lockWaitOver(e);
         }
     }
 }
@@ -957,17 +970,19 @@ auto Database::WithRetry(const QString& sql, F&& body) -> decltype(body(std::dec
     // A write on its own is a write transaction of its own: it waits for the write lock as the
     // SQLite file makes it wait, so it never lands between another workstation's check and commit.
     // The first write inside a read transaction takes the lock for the rest of it, as the file's
-    // lock is taken at a read transaction's first write.
-    if (m_writeLockLevel == 0 && !m_dialect->WriteLockSql().isEmpty() && writesSharedRows(sql)) {
+    // lock is taken at a read transaction's first write; after a read there it is refused.
+    if (m_writeLockLevel == 0 && writesSharedRows(sql)) {
         if (m_transLevel > 0) {
             HoldWriteLock();
-        } else {
+        } else if (!m_dialect->WriteLockSql().isEmpty()) {
             TransGuard trans(*this, true);
             auto answer = WithRetry(sql, std::forward<F>(body));
             trans.Commit();
             return answer;
         }
     }
+    if (m_transLevel > 0 && m_writeLockLevel == 0)
+        m_readWithoutLock = true;
     EnsureConnected(sql);
     return RetryOnLock(sql, [&] {
         // Where a failed statement spoils the whole transaction, a savepoint around each statement
@@ -1129,10 +1144,13 @@ void Database::BeginTrans(bool write)
     else
         sql = QStringLiteral("SAVEPOINT tavo_level%1").arg(m_transLevel + 1);
     EnsureConnected(sql);
+    const bool takesLock = write && m_writeLockLevel == 0;
+    if (takesLock && m_transLevel > 0)
+        RefuseAfterReading(sql);
     // The last statement's savepoint goes first: released later, it would take the new level along.
     if (m_transLevel > 0 && m_dialect->FailureSpoilsTransaction())
         releaseStatementSavepoint(*this);
-    const QString lockSql = write && m_writeLockLevel == 0 ? m_dialect->WriteLockSql() : QString();
+    const QString lockSql = takesLock ? m_dialect->WriteLockSql() : QString();
     // A write transaction waits for the write lock like any locked statement.
     RetryOnLock(sql, [&] {
         QSqlQuery q(Handle());
@@ -1165,12 +1183,20 @@ void Database::BeginTrans(bool write)
         }
         return 0;
     });
-    ++m_transLevel;
-    // The file's write lock comes with BEGIN IMMEDIATE, or with a write level's first write.
-    if (!lockSql.isEmpty() || (write && m_writeLockLevel == 0 && m_dialect->WriteLockSql().isEmpty()))
+    if (++m_transLevel == 1)
+        m_readWithoutLock = false;
+    // The file's BEGIN IMMEDIATE holds its lock; a write level inside a read transaction that has
+    // read nothing yet takes it with its first write, before anything it reads is relied on.
+    if (takesLock)
         m_writeLockLevel = m_transLevel;
     if (gDB == this)
         gTransLevel = m_transLevel;
+}
+
+void Database::RefuseAfterReading(const QString& sql) const
+{
+    if (m_readWithoutLock)
+        throw DbError(DbErr::ReadOutsideLock, QString::fromUtf8(kReadOutsideLock), sql);
 }
 
 void Database::HoldWriteLock()
@@ -1178,14 +1204,18 @@ void Database::HoldWriteLock()
     if (m_transLevel == 0 || m_writeLockLevel > 0)
         return;
     const QString lockSql = m_dialect->WriteLockSql();
-    if (lockSql.isEmpty()) {
-        // The file's lock comes with the transaction's first write: from here on it writes.
-        m_writeLockLevel = m_transLevel;
-        return;
+    RefuseAfterReading(lockSql);
+    if (!lockSql.isEmpty()) {
+        // The lock statement itself reads nothing the transaction relies on.
+        try {
+            Recordset rs = Open(lockSql);
+            if (!m_dialect->CommitOutcomeSql().isEmpty() && !rs.IsEOF())
+                m_txid = rs.Value(1).toLongLong();
+        } catch (const DbError&) {
+            m_readWithoutLock = false;
+            throw;
+        }
     }
-    Recordset rs = Open(lockSql);
-    if (!m_dialect->CommitOutcomeSql().isEmpty() && !rs.IsEOF())
-        m_txid = rs.Value(1).toLongLong();
     m_writeLockLevel = m_transLevel;
 }
 

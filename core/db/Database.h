@@ -46,6 +46,7 @@ constexpr int TooLong = 3163;         // a value too long for its (indexed) fiel
 constexpr int InvalidText = 3421;     // text with a NUL character or half a UTF-16 pair
 constexpr int ConnectionLost = 3151;  // the connection to the database server broke
 constexpr int CommitUnknown = 3152;   // the connection broke on a COMMIT whose outcome could not be read
+constexpr int ReadOutsideLock = 3153; // a read transaction that read went on to write: refused, nothing written
 bool IsLockConflict(int number);
 }
 
@@ -165,7 +166,10 @@ public:
     // the dialect's WriteLockSql), so that one workstation writes at a time and what it reads stays
     // true until it commits. A single insert, update or delete outside any transaction runs as a
     // write transaction of its own. A write level inside a read transaction takes the lock when it
-    // begins, for the rest of the transaction.
+    // begins, for the rest of the transaction. But what a read transaction read was read outside
+    // the lock, and another workstation may have changed it since: once it ran a statement, a
+    // write of shared rows, a write level or HoldWriteLock inside it is refused (ReadOutsideLock),
+    // and nothing of it is written. A transaction that may write is opened as a write transaction.
     void BeginTrans(bool write = false);
     void CommitTrans();
     void Rollback();
@@ -201,6 +205,14 @@ public:
     static constexpr int kMaxLockRetries = 50;
     // The status bar text while a statement waits for another workstation's lock.
     static constexpr const char* kWaitingForLock = "Wachten tot een andere werkpost klaar is met schrijven in de databank…";
+    // What a statement that waited for another workstation's lock in vain reports, on either
+    // engine; a window that failed to save adds whether its typing is still on the screen.
+    static constexpr const char* kLockWaitOver =
+        "Een andere werkpost is nog aan het schrijven en houdt de databank vast; er werd niets bewaard. Probeer het straks opnieuw.";
+    // What a read transaction that read and then went on to write is refused with.
+    static constexpr const char* kReadOutsideLock =
+        "Deze bewerking las gegevens voor ze de databank voor schrijven vasthield, en wat ze las kan intussen op een andere werkpost "
+        "gewijzigd zijn; ze werd geweigerd en er werd niets bewaard.";
 
     // Dialect helpers.
     QString PrepareSql(const QString& sql) const;  // [Name] quoting
@@ -242,6 +254,8 @@ private:
     // A broken connection is made again before a statement outside a transaction; inside one, every
     // statement fails until the transaction's levels are rolled back. Throws DbError.
     void EnsureConnected(const QString& sql);
+    // Throws ReadOutsideLock when the open transaction ran a statement before it held the lock.
+    void RefuseAfterReading(const QString& sql) const;
     // Notes a broken connection and throws the error the caller sees.
     [[noreturn]] void ConnectionBroke(const QString& sql);
     void PrepareAndRun(class QSqlQuery& q, const QString& sql, const Params& params, bool forward);
@@ -261,6 +275,7 @@ private:
     const SqlDialect* m_dialect = &SqlDialect::Sqlite();
     int m_transLevel = 0;
     int m_writeLockLevel = 0;  // the level whose transaction or savepoint took the write lock; 0: none
+    bool m_readWithoutLock = false;  // the open transaction ran a statement before it held the write lock
     QString m_schema;
     bool m_lost = false;  // the connection to the server broke and has not been made again
     qint64 m_txid = 0;    // the server's number of the open write transaction, where the dialect reads it

@@ -17,6 +17,11 @@ void PostgresDialect::StartSession(Database& db) const
 {
     QSqlQuery q(db.Handle());
     q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(Database::kLockWaitMs));
+    // Every statement of a transaction reads what is committed when it starts, whatever the
+    // server's default: the checks after the wait for the write lock then see what the previous
+    // holder committed, not a snapshot taken before the wait.
+    q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    q.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '%1s'").arg(kIdleInTransactionSeconds));
     q.exec(QStringLiteral("SET client_min_messages = warning"));
     // A server with JIT compiles a statement it thinks costly to machine code first: a few hundred
     // milliseconds, more than any statement of the program takes. It thinks so wrongly of small
@@ -271,19 +276,23 @@ void PostgresDialect::EnsureChangeTriggers(Database& db, const QString& name, co
     const QString key = db.QuoteIdentifier(keyField);
     const QString note = QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, TxID, Moment) VALUES ('%1', %2.%3, txid_current(), "
                                         "to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS'));");
-    QStringList quoted;
-    for (const QString& f : fields)
+    QStringList quoted, changed;
+    for (const QString& f : fields) {
         quoted << db.QuoteIdentifier(f);
+        // As text: a case-insensitive column compares a name whose case alone changed as equal.
+        changed << QStringLiteral("CAST(OLD.%1 AS TEXT) IS DISTINCT FROM CAST(NEW.%1 AS TEXT)").arg(quoted.last());
+    }
     TransGuard trans(db, true);
     for (const QString& t : superseded) {
         db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(t, table));
         db.Execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(t));
     }
+    // An update that leaves the watched fields as they were (a row held as shown) notes nothing.
     db.Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                              "IF TG_OP = 'DELETE' THEN %2 ELSE %3 "
-                              "IF TG_OP = 'UPDATE' THEN IF OLD.%4 IS DISTINCT FROM NEW.%4 THEN %5 END IF; END IF; END IF; RETURN NULL; END $body$")
+                              "IF TG_OP = 'DELETE' THEN %2 ELSIF TG_OP = 'INSERT' THEN %3 "
+                              "ELSIF %6 THEN %3 IF OLD.%4 IS DISTINCT FROM NEW.%4 THEN %5 END IF; END IF; RETURN NULL; END $body$")
                    .arg(name, note.arg(table, QStringLiteral("OLD"), key), note.arg(table, QStringLiteral("NEW"), key), key,
-                        note.arg(table, QStringLiteral("OLD"), key)));
+                        note.arg(table, QStringLiteral("OLD"), key), changed.join(QStringLiteral(" OR "))));
     db.Execute(QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                    .arg(name, quoted.join(QStringLiteral(", ")), table));
     trans.Commit();

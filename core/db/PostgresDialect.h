@@ -9,6 +9,11 @@ public:
     // The extension the case-insensitive text columns are made of; it lives in the schema public,
     // whatever schema the hotel's tables are in.
     static constexpr const char* kTextExtension = "citext";
+    // How long a session may sit inside an open transaction without sending a statement before
+    // the server ends it and rolls its work back: a desk stopped inside its write would hold the
+    // one write lock for every desk for as long as it stays stopped. A write that works never
+    // pauses that long between two statements.
+    static constexpr int kIdleInTransactionSeconds = 60;
     QString Name() const override;
     QString DriverName() const override;
     bool HasFile() const override { return false; }

@@ -540,6 +540,12 @@ TableBuilder& TableBuilder::Temporary()
     return *this;
 }
 
+TableBuilder& TableBuilder::OwnRows()
+{
+    m_table.ownRows = true;
+    return *this;
+}
+
 TableBuilder& TableBuilder::GoesWith(const QString& field, const QString& parentTable, const QString& parentKey)
 {
     m_table.relations.push_back({field, parentTable, parentKey});

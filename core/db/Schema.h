@@ -62,6 +62,10 @@ struct SchemaTable {
     // windows, and a start must neither write them again beside the desk's rows nor stop on them.
     bool rowsIntoEmptyOnly = false;
     bool temporary = false;                 // lives in the connection's own temporary schema, made anew each start
+    // Each workstation writes only rows of its own here (its session's heartbeat), on which no
+    // other workstation's write relies: such a write does not wait for the one write lock, so a
+    // desk that waits behind another's long write still shows it is running.
+    bool ownRows = false;
     std::vector<SchemaRelation> relations;  // parents whose deletion takes rows of this table along
 
     bool HasField(const QString& field) const;
@@ -102,6 +106,7 @@ public:
     TableBuilder& RowsWhenMadeOnly();
     TableBuilder& RowsIntoEmptyTable();
     TableBuilder& Temporary();
+    TableBuilder& OwnRows();  // see SchemaTable::ownRows
     // Rows whose field holds the key of a deleted parentTable row are deleted with it.
     TableBuilder& GoesWith(const QString& field, const QString& parentTable, const QString& parentKey = QStringLiteral("ID"));
     SchemaTable Build() const { return m_table; }

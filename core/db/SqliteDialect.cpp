@@ -232,9 +232,11 @@ QString SqliteDialect::LastInsertIdSql() const { return QStringLiteral("SELECT l
 
 QString SqliteDialect::BeginSql(bool write) const { return write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
 
-void SqliteDialect::HoldWriteLock(Database&, const QString&) const
+void SqliteDialect::HoldWriteLock(Database& db, const QString&) const
 {
-    // BEGIN IMMEDIATE already holds the one write lock of the file.
+    // BEGIN IMMEDIATE already holds the one write lock of the file; inside a read transaction the
+    // database refuses it once something was read there.
+    db.HoldWriteLock();
 }
 
 QString SqliteDialect::TempTable(const QString& table) const { return QStringLiteral("temp.") + table; }
@@ -354,14 +356,19 @@ void SqliteDialect::EnsureChangeTriggers(Database& db, const QString& name, cons
         return QStringLiteral("INSERT INTO tblChangeLog (TableName, RowID, Moment) SELECT '") + table + QStringLiteral("', ") +
                QLatin1String(row) + QLatin1Char('.') + key + QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
     };
-    QStringList quoted;
-    for (const QString& f : fields)
+    QStringList quoted, changed;
+    for (const QString& f : fields) {
         quoted << db.QuoteIdentifier(f);
+        // Byte for byte: a name whose case alone changed is a change too.
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(quoted.last());
+    }
     TransGuard trans(db, true);
     for (const QString& t : superseded)
         db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t));
     db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN ").arg(own[0], table) + note("NEW") + QStringLiteral("; END"));
-    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN ").arg(own[1], quoted.join(QStringLiteral(", ")), table) +
+    // An update that leaves the watched fields as they were (a row held as shown) notes nothing.
+    db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN ")
+                   .arg(own[1], quoted.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR "))) +
                note("NEW") + QStringLiteral("; ") + note("OLD") + QStringLiteral(" WHERE OLD.") + key + QStringLiteral(" IS NOT NEW.") + key +
                QStringLiteral("; END"));
     db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN ").arg(own[2], table) + note("OLD") + QStringLiteral("; END"));

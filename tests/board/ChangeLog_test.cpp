@@ -1,5 +1,7 @@
+#include "board/BoardSchema.h"
 #include "core/db/ChangeLog.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -20,7 +22,7 @@ private slots:
         std::unique_ptr<Database> other = env.OpenAnother();
         const qint64 cust = other->Insert(s("tblCustomers"), {{s("LastName"), s("Janssens")}});
         const qint64 res = other->Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("R")}});
-        ChangeLog::Reader reader;
+        ChangeLog::Reader reader{board::ChangeLogTables()};
         QVERIFY(reader.Read(env.db()).forgetAll);
 
         // A field the reader does not show writes no note.
@@ -57,7 +59,7 @@ private slots:
         std::unique_ptr<Database> other = env.OpenAnother();
         const qint64 res = other->Insert(s("tblReservations"), {{s("ResState"), s("I")}});
         const qint64 to = other->Insert(s("tblReservations"), {{s("ResState"), s("I")}});
-        ChangeLog::Reader reader;
+        ChangeLog::Reader reader{board::ChangeLogTables()};
         reader.Read(env.db());
         const qint64 stay = other->Insert(s("tblRents"), {{s("ResID"), res}, {s("SubTotal"), 20.0}});
         const qint64 extra = other->Insert(s("tblHires"), {{s("ResID"), res}, {s("SubTotal"), 2.5}});
@@ -90,7 +92,7 @@ private slots:
         TestEnv env;
         const qint64 res = env.db().Insert(s("tblReservations"), {{s("ResState"), s("R")}});
         std::unique_ptr<Database> other = env.OpenAnother();
-        ChangeLog::Reader reader;
+        ChangeLog::Reader reader{board::ChangeLogTables()};
         reader.Read(env.db());
         const qint64 before = env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong();
         other->BeginTrans(true);
@@ -105,6 +107,60 @@ private slots:
         QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong(), before + 1);
     }
 
+    void aHeldRowIsNoChange()
+    {
+        // A command holds the rows its window showed by writing each to itself: that notes
+        // nothing. A watched field that changed is noted, also when only its case changed.
+        TestEnv env;
+        std::unique_ptr<Database> other = env.OpenAnother();
+        const qint64 cust = other->Insert(s("tblCustomers"), {{s("LastName"), s("Janssens")}});
+        const qint64 res = other->Insert(s("tblReservations"), {{s("CustID"), cust}, {s("ResState"), s("R")}});
+        const qint64 stay = other->Insert(s("tblRents"), {{s("ResID"), res}, {s("SubTotal"), 20.0}});
+        ChangeLog::Reader reader{board::ChangeLogTables()};
+        reader.Read(env.db());
+        const auto notes = [&] { return env.db().Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toLongLong(); };
+        const qint64 before = notes();
+        {
+            TransGuard hold(*other, true);
+            RowMerge::Stored reservations(*other, s("tblReservations"), s("ID = :i"), {{s(":i"), res}});
+            RowMerge::Stored customers(*other, s("tblCustomers"), s("ID = :i"), {{s(":i"), cust}});
+            RowMerge::Stored stays(*other, s("tblRents"), s("ResID = :i"), {{s(":i"), res}}, s("ResID"));
+            QVERIFY(reservations.Find(res) && customers.Find(cust) && stays.Find(res));
+            hold.Commit();
+        }
+        QCOMPARE(notes(), before);
+        other->Execute(s("UPDATE tblCustomers SET LastName = 'JANSSENS' WHERE ID = :i"), {{s(":i"), cust}});
+        other->Execute(s("UPDATE tblRents SET SubTotal = 20.0, DateTo = :d WHERE ID = :i"), {{s(":d"), QDate(2026, 12, 20)}, {s(":i"), stay}});
+        const ChangeLog::Reader::Changes c = reader.Read(env.db());
+        QVERIFY(!c.forgetAll);
+        QVERIFY(keys(c, "tblcustomers").contains(cust));
+        QVERIFY(keys(c, "tblrents").contains(res));
+        QCOMPARE(notes(), before + 2);
+    }
+
+    void notesOfOtherTablesKeepWhatTheReaderKept()
+    {
+        // Invoice addresses renumbered at another desk write more notes than a reader takes in at
+        // once; the board, which reads none of them, keeps what it kept.
+        TestEnv env;
+        std::unique_ptr<Database> other = env.OpenAnother();
+        const qint64 res = other->Insert(s("tblReservations"), {{s("ResState"), s("R")}});
+        ChangeLog::Reader reader{board::ChangeLogTables()};
+        reader.Read(env.db());
+        {
+            TransGuard trans(*other, true);
+            other->Execute(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :pMany) "
+                             "INSERT INTO tblFacturatie (Naam) SELECT 'Adres ' || CAST(i AS TEXT) FROM n"),
+                           {{s(":pMany"), ChangeLog::Reader::kMostNotes + 1000}});
+            trans.Commit();
+        }
+        other->Execute(s("UPDATE tblReservations SET ResState = 'O' WHERE ID = :i"), {{s(":i"), res}});
+        const ChangeLog::Reader::Changes c = reader.Read(env.db());
+        QVERIFY(!c.forgetAll);
+        QVERIFY(keys(c, "tblreservations").contains(res));
+        QVERIFY(!c.keys.contains(s("tblfacturatie")));
+    }
+
     void pruneTakesOldNotesOnly()
     {
         TestEnv env;
@@ -115,7 +171,7 @@ private slots:
         ChangeLog::Prune(db, now);
         QCOMPARE(db.Scalar(s("SELECT COUNT(*) FROM tblChangeLog")).toInt(), 2);
         // Notes taken away never give their numbers again: a reader's mark stays behind new notes.
-        ChangeLog::Reader reader;
+        ChangeLog::Reader reader{board::ChangeLogTables()};
         reader.Read(db);
         db.Execute(s("DELETE FROM tblChangeLog"));
         const qint64 res = db.Insert(s("tblReservations"), {{s("ResState"), s("R")}});

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <QFile>
 #include <thread>
 
@@ -207,7 +208,7 @@ private slots:
         Schema::Declare(notesTable());
         Schema::Ensure(env.db());
         Database& db = env.db();
-        db.BeginTrans();
+        db.BeginTrans(true);
         for (const QString& step : steps) {
             if (step == u"read"_s) {
                 db.Scalar(u"SELECT COUNT(*) FROM tblNotes"_s);
@@ -679,8 +680,8 @@ private slots:
         QCOMPARE(deskB.Scalar(QStringLiteral("SELECT Code FROM tblNotes")).toString(), QStringLiteral("A"));
     }
 
-    // The first write inside a read transaction waits for another desk's write transaction, and
-    // from then on holds the lock itself until its commit.
+    // The first write inside a read transaction that has read nothing yet waits for another desk's
+    // write transaction, and from then on holds the lock itself until its commit.
     void aWriteInsideAReadWaitsForTheWriter()
     {
         TestEnv env(false);
@@ -691,7 +692,6 @@ private slots:
         deskA->BeginTrans(true);
         deskA->Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("A")}});
         deskB.BeginTrans(false);
-        deskB.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes"));
         QStringList waited;
         Database::SetLockHandler([&](const DbError&, int) {
             waited << (deskA->TransLevel() > 0 ? QStringLiteral("B") : QStringLiteral("A"));
@@ -719,7 +719,6 @@ private slots:
         std::unique_ptr<Database> other = otherWorkstation(env.db());
         Database& db = env.db();
         db.BeginTrans(false);
-        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes"));
         db.BeginTrans(true);
         db.Insert(QStringLiteral("tblNotes"), {{QStringLiteral("Code"), QStringLiteral("mine")}});
         int waits = 0;
@@ -747,6 +746,167 @@ private slots:
         db.CommitTrans();
         QCOMPARE(waits, 1);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes")).toInt(), 3);
+    }
+
+    // Two desks each add 1 to a counter they read. Read in a read transaction, what they read may
+    // be changed by the other before they write: the write is refused, whatever asks for the
+    // lock, and nothing is written. Read inside a write transaction, both ones count.
+    void aReadThatGoesOnToWriteIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a write") << u"write"_s;
+        QTest::newRow("a write level") << u"level"_s;
+        QTest::newRow("the lock asked") << u"lock"_s;
+    }
+    void aReadThatGoesOnToWriteIsRefused()
+    {
+        QFETCH(QString, how);
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        const qint64 id = env.db().Insert(u"tblNotes"_s, {{u"Code"_s, u"counter"_s}, {u"Amount"_s, 0}});
+        std::unique_ptr<Database> deskA = otherWorkstation(env.db());
+        Database& deskB = env.db();
+        const QString counter = u"SELECT Amount FROM tblNotes WHERE ID = :id"_s;
+        const auto addOne = [&](Database& db, double seen) {
+            db.Execute(u"UPDATE tblNotes SET Amount = :n WHERE ID = :id"_s, {{u":n"_s, seen + 1}, {u":id"_s, id}});
+        };
+        const auto writeWhatWasRead = [&](Database& db, double seen) -> int {
+            try {
+                if (how == u"level"_s)
+                    db.BeginTrans(true);
+                else if (how == u"lock"_s)
+                    db.Dialect().HoldWriteLock(db, u"test.counter"_s);
+                addOne(db, seen);
+                while (db.TransLevel() > 0)
+                    db.CommitTrans();
+                return 0;
+            } catch (const DbError& e) {
+                while (db.TransLevel() > 0)
+                    db.Rollback();
+                return e.description == QString::fromUtf8(Database::kReadOutsideLock) ? e.number : -1;
+            }
+        };
+        Database::SetLockHandler([](const DbError&, int) { return false; });
+        deskA->BeginTrans(false);
+        const double seenA = deskA->Scalar(counter, {{u":id"_s, id}}).toDouble();
+        deskB.BeginTrans(false);
+        const double seenB = deskB.Scalar(counter, {{u":id"_s, id}}).toDouble();
+        const int refusedA = writeWhatWasRead(*deskA, seenA);
+        const int refusedB = writeWhatWasRead(deskB, seenB);
+        Database::SetLockHandler({});
+        QCOMPARE(refusedA, DbErr::ReadOutsideLock);
+        QCOMPARE(refusedB, DbErr::ReadOutsideLock);
+        QCOMPARE(deskB.Scalar(counter, {{u":id"_s, id}}).toDouble(), 0.0);
+
+        for (Database* desk : {deskA.get(), &deskB}) {
+            TransGuard trans(*desk, true);
+            addOne(*desk, desk->Scalar(counter, {{u":id"_s, id}}).toDouble());
+            trans.Commit();
+        }
+        QCOMPARE(deskB.Scalar(counter, {{u":id"_s, id}}).toDouble(), 2.0);
+    }
+
+    // A wait for another desk's lock that runs out says so in Dutch on either engine, with
+    // nothing of the engine's own words; the number stays the lock conflict's.
+    void aWaitThatRunsOutIsToldInDutch()
+    {
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        std::unique_ptr<Database> other = otherWorkstation(env.db());
+        other->BeginTrans(true);
+        other->Insert(u"tblNotes"_s, {{u"Code"_s, u"other"_s}});
+        Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 3; });
+        for (const bool inTransaction : {false, true}) {
+            try {
+                std::optional<TransGuard> trans;
+                if (inTransaction)
+                    trans.emplace(env.db(), true);
+                env.db().Insert(u"tblNotes"_s, {{u"Code"_s, u"mine"_s}});
+                QFAIL("expected the wait to run out");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number, DbErr::RecordLocked);
+                QCOMPARE(e.description, QString::fromUtf8(Database::kLockWaitOver));
+            }
+        }
+        Database::SetLockHandler({});
+        other->Rollback();
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblNotes"_s).toInt(), 0);
+    }
+
+    // On a server every session reads what is committed at each statement, whatever the server's
+    // default: a desk that waited for the write lock sees what the holder committed meanwhile.
+    // A desk stopped inside its write is ended by the server once it sat idle long enough: its
+    // work is rolled back, the others go on, and its next work runs on a new session.
+    void serverSessionReadsCommittedAndEndsAStoppedWrite()
+    {
+        if (!TestDb::WantsPostgres())
+            QSKIP("a SQLite file has no sessions");
+        TestEnv env(false);
+        Schema::Declare(notesTable());
+        Schema::Ensure(env.db());
+        const QString schema = env.db().WorkSchema();
+        // A server whose default is stricter than the program's.
+        const QByteArray options = qgetenv("PGOPTIONS");
+        qputenv("PGOPTIONS", "-c default_transaction_isolation=serializable -c idle_in_transaction_session_timeout=0");
+        std::unique_ptr<Database> desk = otherWorkstation(env.db());
+        options.isNull() ? qunsetenv("PGOPTIONS") : qputenv("PGOPTIONS", options);
+        {
+            TransGuard trans(*desk, true);
+            QCOMPARE(desk->Scalar(u"SHOW transaction_isolation"_s).toString(), u"read committed"_s);
+            QCOMPARE(desk->Scalar(u"SHOW idle_in_transaction_session_timeout"_s).toString(), u"1min"_s);
+        }
+
+        // Another desk holds the write lock with a row written, and commits while this one waits.
+        std::atomic<bool> holding{false};
+        QString threadError;
+        std::thread holder([&] {
+            try {
+                std::unique_ptr<Database> db = Database::OpenPostgres(TestDb::ServerConfig(schema));
+                db->BeginTrans(true);
+                db->Insert(u"tblNotes"_s, {{u"Code"_s, u"held"_s}});
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                db->CommitTrans();
+            } catch (const DbError& e) {
+                threadError = e.description;
+                holding = true;
+            }
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        int seen = -1;
+        {
+            TransGuard trans(*desk, true);
+            seen = desk->Scalar(u"SELECT COUNT(*) FROM tblNotes"_s).toInt();
+            trans.Commit();
+        }
+        holder.join();
+        QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+        QCOMPARE(seen, 1);
+
+        // Stopped inside its write (its idle time shortened for the test).
+        QList<bool> told;
+        Database::SetConnectionHandler([&](bool lost, const QString&) { told << lost; });
+        desk->BeginTrans(true);
+        desk->Insert(u"tblNotes"_s, {{u"Code"_s, u"stopped"_s}});
+        desk->Execute(u"SET idle_in_transaction_session_timeout = '300ms'"_s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        Database::SetLockHandler([](const DbError&, int attempt) { return attempt < 5; });
+        env.db().Insert(u"tblNotes"_s, {{u"Code"_s, u"other"_s}});
+        Database::SetLockHandler({});
+        try {
+            desk->Insert(u"tblNotes"_s, {{u"Code"_s, u"later"_s}});
+            QFAIL("expected the stopped session to be ended");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErr::ConnectionLost);
+        }
+        desk->Rollback();
+        QCOMPARE(desk->Scalar(u"SELECT COUNT(*) FROM tblNotes WHERE Code IN ('stopped', 'later')"_s).toInt(), 0);
+        QCOMPARE(desk->Scalar(u"SHOW idle_in_transaction_session_timeout"_s).toString(), u"1min"_s);
+        Database::SetConnectionHandler({});
+        QCOMPARE(told, (QList<bool>{true, false}));
     }
 
     // Another workstation holds the write lock: the status bar says that this one waits, and
@@ -1011,8 +1171,8 @@ private slots:
     }
 
     // The server's lock errors (two desks waiting for each other, a lock held too long) reach the
-    // user in Dutch, the server's own words after them for the helpdesk; the number stays the
-    // lock conflict's.
+    // user in Dutch, the server's own words after them for the helpdesk (a lock held too long is
+    // told as every wait that ran out, without them); the number stays the lock conflict's.
     void serverLockErrorsInDutch_data()
     {
         QTest::addColumn<QString>("state");
@@ -1020,7 +1180,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("told");
         QTest::newRow("deadlock") << u"40P01"_s << u"deadlock detected"_s << DbErr::CouldNotLockTable << u"wachtten op elkaar"_s;
-        QTest::newRow("lock timeout") << u"55P03"_s << u"canceling statement due to lock timeout"_s << DbErr::RecordLocked << u"te lang vast"_s;
+        QTest::newRow("lock timeout") << u"55P03"_s << u"canceling statement due to lock timeout"_s << DbErr::RecordLocked
+                                      << QString::fromUtf8(Database::kLockWaitOver);
         QTest::newRow("serialization") << u"40001"_s << u"could not serialize access due to concurrent update"_s << DbErr::CouldNotLock
                                        << u"tegelijk"_s;
     }
@@ -1045,7 +1206,11 @@ private slots:
             Database::SetLockHandler({});
             QCOMPARE(e.number, number);
             QVERIFY(DbErr::IsLockConflict(e.number));
-            QVERIFY2(e.description.contains(told) && e.description.indexOf(said) > e.description.indexOf(told), qPrintable(e.description));
+            // A wait that ran out is told without the server's words; the others keep them for the helpdesk.
+            if (e.number == DbErr::RecordLocked)
+                QCOMPARE(e.description, told);
+            else
+                QVERIFY2(e.description.contains(told) && e.description.indexOf(said) > e.description.indexOf(told), qPrintable(e.description));
         }
     }
 

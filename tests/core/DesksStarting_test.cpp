@@ -293,6 +293,44 @@ private slots:
         b->Close();
     }
 
+    // Desk A runs and only waits for the write lock, which desk B holds for minutes: A's heartbeat
+    // does not wait behind that lock on a server, and on a file its last one stays fresh by the
+    // file's margin. A third desk, and a desk starting, count A as running.
+    void aDeskWaitingForTheLockRuns()
+    {
+        TestEnv env;
+        options = deskOptions(base.path(), serverConfig());
+        const Global::StartReport r = start();
+        QVERIFY2(r.ok, qPrintable(r.endMessage));
+        const qint64 sessionA = Sessions::Current();
+        QVERIFY(sessionA > 0);
+        std::unique_ptr<Database> b = otherDesk();
+        // A's last heartbeat is older than a server counts as running.
+        b->Execute(u"UPDATE tblSessions SET Heartbeat = :t WHERE ID = :i"_s,
+                   {{u":t"_s, DeskClock::Now(*b).addSecs(-Sessions::kStaleSeconds - 20)}, {u":i"_s, sessionA}});
+        b->BeginTrans(true);
+        b->Dialect().HoldWriteLock(*b, u"test.hold"_s);
+        b->Insert(u"tblParams"_s, {{u"paramName"_s, u"held by B"_s}, {u"paramValue"_s, u"x"_s}});
+        int waits = 0;
+        Database::SetLockHandler([&](const DbError&, int) {
+            ++waits;
+            return false;
+        });
+        Sessions::Heartbeat();
+        Database::SetLockHandler({});
+        QCOMPARE(waits, b->Dialect().HasFile() ? 1 : 0);
+        std::unique_ptr<Database> c = otherDesk();
+        const auto running = [&](Database& db) {
+            return db.Scalar(u"SELECT COUNT(*) FROM tblSessions WHERE ID = :i AND Heartbeat >= :pLimit"_s,
+                             {{u":i"_s, sessionA}, {u":pLimit"_s, DeskClock::FreshSince(db, Sessions::kStaleSeconds)}})
+                .toInt();
+        };
+        QCOMPARE(running(*c), 1);
+        b->Rollback();
+        c->Close();
+        b->Close();
+    }
+
     // Three desks start at once, each in its own process with its own connection: on a hotel a
     // new version must upgrade, and on a new hotel. Every desk runs, none shows a message; one
     // makes or upgrades the database while the others wait for it.

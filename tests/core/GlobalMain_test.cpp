@@ -661,8 +661,8 @@ private slots:
             if (obstacle == QLatin1String("workstation"))
                 QCOMPARE(messages.first(), QStringLiteral("3008: De databank is nog geopend op een andere computer."));
             else if (obstacle == QLatin1String("connection"))
-                QCOMPARE(messages.first(), QStringLiteral("3008: De databank is nog geopend op een andere computer.\nTechnische melding: 3260: "
-                                                          "database is locked"));
+                QCOMPARE(messages.first(), QStringLiteral("3008: De databank is nog geopend op een andere computer.\nTechnische melding: 3260: ")
+                                               + QString::fromUtf8(Database::kLockWaitOver));
             else
                 QVERIFY2(messages.first().startsWith(QString::fromLatin1(modBackup::kMsgBackupFailed) + QLatin1Char('\n'))
                              && messages.first().size() > int(qstrlen(modBackup::kMsgBackupFailed)) + 1,

@@ -692,7 +692,7 @@ private slots:
                                           << "pg_dump: error: could not open output file \"%1\": Permission denied";
         QTest::newRow("another workstation busy") << "busy"
                                                   << "Een andere werkpost is nog bezig met de databank"
-                                                  << "3260: database is locked"
+                                                  << QStringLiteral("3260: ") + QString::fromUtf8(Database::kLockWaitOver)
                                                   << "";
     }
     void backupFailureSaidInDutch()
