@@ -1003,6 +1003,7 @@ private slots:
                     // page shown, in one transaction.
                     ReservationEditor ed(*other);
                     ed.ShowReservation(r, QString::fromLatin1(ResPage::Rent));
+                    ed.hooks().pageTyped = [](const QString&) { return true; };  // the changed line
                     ed.hooks().savePage = [&](const QString&) {
                         modCamp::HeldBack held;
                         modCamp::SaveRents(*other, r, lines, held);

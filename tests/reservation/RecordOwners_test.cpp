@@ -17,6 +17,7 @@
 #include "tests/support/DeskFixture.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/ImportFixture.h"
+#include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -234,6 +235,7 @@ private slots:
             const QList<qint64> stays = staysOf(f.resOption);
             QCOMPARE(stays.size(), 3);
             QString answer;
+            GrantAndLogIn(db(), u"Anna"_s, {u"WEBRESERVATIONS"_s});  // she takes channel bookings in
             if (cancel) {
                 try {
                     const bool done = ChannelImport::CancelReservation(db(), bookingRes(), resNum(bookingRes()), u"SD_777.xml"_s);
