@@ -7,6 +7,8 @@
 #include "stays/BookingWrite.h"
 #include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
+#include "stays/modCampLines.h"
+#include "relations/Pickers.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -250,6 +252,10 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
                 continue;
             }
         }
+        // A veterinarian picked from the register and deleted there since is not linked.
+        if (c.name == u"FirmaID"_s && mine.toLongLong() != 0 && !same(c.value(*stored), mine))
+            if (const QString refused = Pickers::CheckVeterinarian(db, mine.toLongLong()); !refused.isEmpty())
+                throw modCamp::StaleLinesError(refused);
         if (c.name == u"Props"_s)
             plan = mine.toLongLong();
         else

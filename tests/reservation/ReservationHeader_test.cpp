@@ -130,6 +130,26 @@ private slots:
         QVERIFY(!ResHeaderDb::Load(*gDB, 999999));
     }
 
+    // A veterinarian picked from the register and deleted there at another desk before the save
+    // is not linked: the save is refused with its name, and the reservation keeps what it had.
+    void vetDeletedBeforeTheSaveIsNotLinked()
+    {
+        const qint64 vet = gDB->Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"DR. PEETERS"_s}});
+        auto h = ResHeaderDb::Load(*gDB, f.resConfirmed);
+        QVERIFY(h);
+        const ResHeader loaded = *h;
+        const QVariant before = stored(f.resConfirmed, u"FirmaID"_s);
+        h->firmaId = vet;
+        env->OpenAnother()->Execute(u"DELETE FROM tblVeterinarian WHERE FirmaID = :p"_s, {{u":p"_s, vet}});
+        try {
+            ResHeaderDb::Save(*gDB, *h, &loaded);
+            QFAIL("a deleted veterinarian was linked");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description.contains(u"dierenarts"_s), qPrintable(e.description));
+        }
+        QCOMPARE(stored(f.resConfirmed, u"FirmaID"_s), before);
+    }
+
     // The card number and code are stored sealed and read back in clear; a number stored in
     // clear by an older version still reads.
     void cardStoredSealed()
