@@ -491,14 +491,30 @@ QString DocxLetter::PlainText() const
     return lines.join(u'\n');
 }
 
-bool DocxLetter::SaveAs(const QString& path)
+void DocxLetter::toPackage()
 {
     for (const auto& part : m_parts)
         m_package.SetPart(part->name, part->tree.Serialize());
     m_package.MakeDocument();
+}
+
+bool DocxLetter::SaveAs(const QString& path)
+{
+    toPackage();
     if (!m_package.SaveAs(path)) {
         m_error = m_package.ErrorText();
         return false;
     }
     return true;
+}
+
+QString DocxLetter::SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape, QString* error, int from)
+{
+    toPackage();
+    const QString path = m_package.SaveNew(folder, name, shape, from);
+    if (path.isEmpty())
+        m_error = m_package.ErrorText();
+    if (error)
+        *error = m_error;
+    return path;
 }

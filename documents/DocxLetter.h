@@ -43,6 +43,9 @@ public:
     QString PlainText() const;
     // Writes the letter as a document (a template becomes a document).
     bool SaveAs(const QString& path);
+    // Writes it as a new file in folder under name, or under name with the first free counter
+    // from `from` on (never over another file); answers the path, or "" with *error.
+    QString SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape, QString* error, int from = 0);
 
 private:
     struct Part {
@@ -54,6 +57,8 @@ private:
     QString m_error;
     QString m_w;  // the prefix of Word's namespace ("w")
     QString q(const QString& local) const;
+    // The parts written back into the package, made a document.
+    void toPackage();
     XmlNode* newElement(XmlNode* parent, int index, const QString& local);
     void insertTable(XmlNode* parent, int index, const LetterTable& table);
     // The width the body's text takes on the page, in twips.

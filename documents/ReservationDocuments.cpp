@@ -8,6 +8,7 @@
 #include "core/settings/CDictionary.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/util/FreeFile.h"
 #include "core/util/modMath.h"
 
 #include <QDir>
@@ -53,32 +54,53 @@ QStringList ListFiles(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-QStringList AddFiles(const QString& folder, const QStringList& files, QStringList* failed)
+QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed)
 {
-    QStringList copied;
+    QList<Added> added;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         if (failed)
             *failed = files;
-        return copied;
+        return added;
     }
     for (const QString& source : files) {
-        const QString name = QFileInfo(source).fileName();
-        const QString target = QDir(folder).filePath(name);
-        if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) {
-            copied << name;
+        const QFileInfo from(source);
+        if (from.absolutePath() == QFileInfo(folder).absoluteFilePath()) {
+            added.append({source, from.fileName(), false});
             continue;
         }
-        const QString part = target + u".part"_s;
-        QFile::remove(part);
-        if (QFile::copy(source, part) && (!QFile::exists(target) || QFile::remove(target)) && QFile::rename(part, target)) {
-            copied << name;
-        } else {
-            QFile::remove(part);
+        // The same file added again is there already; another file of that name (a scanner or
+        // a phone names every file "scan.pdf") gets a counter, as the documents of a merged
+        // reservation do.
+        const QString name = SafeFileName(from.fileName());
+        if (FreeFile::SameContent(source, QDir(folder).filePath(name))) {
+            added.append({source, name, true});
+            continue;
+        }
+        QString error;
+        const QString copy = FreeFile::Copy(source, folder, name, FreeFile::Shape::Spaced, &error);
+        if (copy.isEmpty()) {
+            Global::AppLog(u"AddFiles: not copied\t"_s + source + u"\t"_s + error);
             if (failed)
                 *failed << source;
+            continue;
         }
+        added.append({source, QFileInfo(copy).fileName(), true});
     }
-    return copied;
+    return added;
+}
+
+QStringList DeleteOriginals(const QString& folder, const QList<Added>& added)
+{
+    QStringList kept;
+    for (const Added& a : added) {
+        if (!a.copied)
+            continue;
+        const QFileInfo copy(QDir(folder).filePath(a.name));
+        const QFileInfo original(a.source);
+        if (!copy.isFile() || copy.size() != original.size() || !QFile::remove(a.source))
+            kept << a.source;
+    }
+    return kept;
 }
 
 bool DeleteFile(const QString& folder, const QString& name)
@@ -150,7 +172,7 @@ QList<clsTemplates> clsTemplates::Entries(qint64 resId)
     return entries;
 }
 
-QString clsTemplates::GetUniqueFileName(const QString& folder, const QString& baseName)
+int clsTemplates::UniqueFileCounter(const QString& folder, const QString& baseName)
 {
     const QStringList files = QDir(folder).entryList(QDir::Files);
     bool exists = false;
@@ -166,8 +188,13 @@ QString clsTemplates::GetUniqueFileName(const QString& folder, const QString& ba
             highest = qMax(highest, m.captured(1).toInt());
     }
     if (highest >= 1)
-        return baseName + u'(' + QString::number(highest + 1) + u')';
-    return exists ? baseName + u"(1)"_s : baseName;
+        return highest + 1;
+    return exists ? 1 : 0;
+}
+
+QString clsTemplates::GetUniqueFileName(const QString& folder, const QString& baseName)
+{
+    return FreeFile::Numbered(baseName, UniqueFileCounter(folder, baseName), FreeFile::Shape::Bracket);
 }
 
 DocxLetter::FieldValue clsTemplates::SetFormFieldValue(const QString& fieldName)
@@ -317,12 +344,15 @@ QString clsTemplates::PrintDoc(QStringList& list)
                  Msg::Warning);
         return {};
     }
-    const QString name = GetUniqueFileName(folder, ReservationDocuments::SafeFileName(SaveAs)) + u".docx"_s;
-    const QString path = QDir(folder).filePath(name);
-    if (!doc.SaveAs(path)) {
-        Global::HandleError(0, doc.ErrorText(), u"clsTemplates"_s, u"clsTemplates: PrintDoc"_s, path, Global::ModeDialogAndLog);
+    // Made under the next counter; a name another desk took meanwhile moves on to the one after.
+    const QString base = ReservationDocuments::SafeFileName(SaveAs);
+    QString error;
+    const QString path = doc.SaveNew(folder, base + u".docx"_s, FreeFile::Shape::Bracket, &error, UniqueFileCounter(folder, base));
+    if (path.isEmpty()) {
+        Global::HandleError(0, error, u"clsTemplates"_s, u"clsTemplates: PrintDoc"_s, QDir(folder).filePath(base), Global::ModeDialogAndLog);
         return {};
     }
+    const QString name = QFileInfo(path).fileName();
     if (!DesktopOpen::OpenFile(path))
         Msg::Info(u"Het document is geschreven in %1, maar kon niet geopend worden: er is geen programma voor dit bestandstype."_s
                       .arg(QDir::toNativeSeparators(path)),

@@ -20,9 +20,20 @@ QString SafeFileName(const QString& name);
 QString FolderFor(const QString& resNum);
 // The names of the normal files in the folder, sorted.
 QStringList ListFiles(const QString& folder);
-// Copies files into the folder (made when missing), replacing copies of the same name; answers
-// the names copied and in *failed the files that could not be copied.
-QStringList AddFiles(const QString& folder, const QStringList& files, QStringList* failed = nullptr);
+// A file added to the folder: where it came from and its name in the folder. copied is false for
+// a file that already stood in the folder itself (nothing was copied, so nothing is an original).
+struct Added {
+    QString source;
+    QString name;
+    bool copied = true;
+};
+// Copies files into the folder (made when missing), each under a name of its own there: a name
+// that is taken gets a counter ("scan (2).pdf"), so no file of the folder is replaced. Answers
+// the files added and in *failed the files that could not be copied.
+QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed = nullptr);
+// Deletes the originals of the files that were copied, each only while its copy is still in the
+// folder with the original's size; answers the originals that stay.
+QStringList DeleteOriginals(const QString& folder, const QList<Added>& added);
 // Deletes a file of the folder (the name may hold no path); false when it could not.
 bool DeleteFile(const QString& folder, const QString& name);
 // Removes the folder when it holds nothing.
@@ -49,8 +60,11 @@ public:
     // The text of a form field of that name (the key: the name less its last four characters,
     // "_" read as a blank). Card fields are never filled.
     DocxLetter::FieldValue SetFormFieldValue(const QString& fieldName);
-    // A base name not yet used in the folder: BaseName, else BaseName(1), BaseName(2), ...
+    // A base name not yet used in the folder: BaseName when no file has it (with any extension),
+    // else BaseName with the counter after the highest of BaseName(1), BaseName(2), ...
     static QString GetUniqueFileName(const QString& folder, const QString& baseName);
+    // The counter GetUniqueFileName puts after BaseName (0: none).
+    static int UniqueFileCounter(const QString& folder, const QString& baseName);
     // The template folder "sjablonen" in the program's base folder.
     static QString TemplateFolder();
     // The entries of the templates for a reservation, in menu order.

@@ -8,21 +8,25 @@
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/settings/ParamCatalog.h"
+#include "core/util/FreeFile.h"
 #include "documents/DocxLetter.h"
 #include "documents/LetterData.h"
 #include "documents/LetterTables.h"
 #include "documents/LetterTemplates.h"
+#include "documents/ReservationDocuments.h"
 #include "documents/RtfLetter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace modHotel {
 namespace {
 const QString kProcedure = u"modHotel: OpenLetterFile"_s;
+// A letter's name that is taken gets a counter as the documents of a reservation do:
+// "bevestiging R000123(1).docx".
+constexpr FreeFile::Shape kLetterCounter = FreeFile::Shape::Bracket;
 
 // Outer blanks go; tabs and line breaks at the ends stay (they are the value's own).
 QString trimBlanks(const QString& s)
@@ -92,8 +96,10 @@ void roomTables(DocxLetter* doc, const QString& kind, qint64 resId, LetterData& 
         t->Name = MParams::FormatCurrency(total);
 }
 
+// Fills the template and writes the letter as a new file in folder under name, or under name with
+// a counter when that is taken; *outPath is the file written.
 bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, LetterData& data,
-              const QList<clsParam>& history, const QString& outPath)
+              const QList<clsParam>& history, const QString& folder, const QString& name, QString* outPath)
 {
     DocxLetter doc;
     if (!doc.Open(templatePath)) {
@@ -116,15 +122,17 @@ bool fillDocx(const QString& templatePath, const QString& kind, qint64 resId, Le
         }
     }
     doc.Replace(u" \\tab "_s, u"\t"_s);
-    if (!doc.SaveAs(outPath)) {
-        Msg::Box(doc.ErrorText(), u"modHotel : OpenLetterFile"_s, Msg::Ok, Msg::Warning);
+    QString error;
+    *outPath = doc.SaveNew(folder, name, kLetterCounter, &error);
+    if (outPath->isEmpty()) {
+        Msg::Box(error, u"modHotel : OpenLetterFile"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     return true;
 }
 
 bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, LetterData& data,
-             const QList<clsParam>& history, const QString& outPath)
+             const QList<clsParam>& history, const QString& folder, const QString& name, QString* outPath)
 {
     QFile in(templatePath);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -144,11 +152,10 @@ bool fillRtf(const QString& templatePath, const QString& kind, qint64 resId, Let
         placeholders.append({item.ID, trimBlanks(value), item.ID == QLatin1String(LetterKeys::Lang)});
     }
     RtfLetter::Fill(rtf, placeholders);
-    QSaveFile out(outPath);
-    const QByteArray bytes = rtf.toLatin1();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        Msg::Box(u"De brief %1 kan niet geschreven worden: %2"_s.arg(outPath, out.errorString()), u"modHotel : OpenLetterFile"_s,
-                 Msg::Ok, Msg::Warning);
+    QString error;
+    *outPath = FreeFile::Write(folder, name, kLetterCounter, rtf.toLatin1(), &error);
+    if (outPath->isEmpty()) {
+        Msg::Box(u"De brief kan niet geschreven worden.\n"_s + error, u"modHotel : OpenLetterFile"_s, Msg::Ok, Msg::Warning);
         return false;
     }
     return true;
@@ -173,6 +180,29 @@ QString LetterOutputName(const QString& kind)
     if (kind == u"REJECT")
         return u"weigering"_s;
     return u"bevestiging"_s;
+}
+
+QString LetterFileName(const QString& kind, qint64 resId, const LetterData& letter)
+{
+    // What the letter is for: the voucher, the customer of a history, else the reservation.
+    QString part;
+    if (kind == u"GIFT") {
+        part = letter.Value(u"CBNbrParam"_s);
+    } else if (kind == u"HISTORY") {
+        part = letter.Value(u"CustomerNameParam"_s);
+    } else {
+        part = letter.Value(u"ReservationNumberParam"_s);
+        if (part.trimmed().isEmpty() && resId != 0) {
+            try {
+                part = Database::Main().Scalar(u"SELECT ResNum FROM tblReservations WHERE ID = :pResID"_s, {{u":pResID"_s, resId}}).toString();
+            } catch (const DbError& e) {
+                Global::LogDbError(e, u"LetterFileName"_s);
+            }
+        }
+    }
+    part = part.simplified();
+    const QString name = LetterOutputName(kind);
+    return part.isEmpty() ? name : name + u' ' + ReservationDocuments::SafeFileName(part);
 }
 
 QString FindLetterTemplate(const QString& kind, const QString& ll, const QString& dd, const QString& suffix, QString* missing)
@@ -284,8 +314,10 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
         const QString folder = LetterOutputFolder();
         QDir().mkpath(folder);
         const bool rtf = templatePath.endsWith(u".rtf"_s, Qt::CaseInsensitive);
-        const QString outPath = QDir(folder).filePath(outputName + (rtf ? u".rtf"_s : u".docx"_s));
-        const bool ok = rtf ? fillRtf(templatePath, kind, resId, letter, history, outPath) : fillDocx(templatePath, kind, resId, letter, history, outPath);
+        const QString name = LetterFileName(kind, resId, letter) + (rtf ? u".rtf"_s : u".docx"_s);
+        QString outPath;
+        const bool ok = rtf ? fillRtf(templatePath, kind, resId, letter, history, folder, name, &outPath)
+                            : fillDocx(templatePath, kind, resId, letter, history, folder, name, &outPath);
         if (!ok)
             return false;
         return deliver(outPath, email);

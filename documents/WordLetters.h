@@ -1,5 +1,6 @@
 #pragma once
 #include "core/settings/clsParam.h"
+#include "documents/LetterData.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,11 @@ QString FindLetterTemplate(const QString& kind, const QString& ll, const QString
                            QString* missing = nullptr);
 // The name a kind's letter is written under ("bevestiging", "annulatie", ...).
 QString LetterOutputName(const QString& kind);
+// The name (without extension) a letter is written under: the kind's output name with what the
+// letter is for, made safe as a file name: the reservation's number ("bevestiging R000123"),
+// the voucher's number ("CadeauBon 000002"), the customer's name ("history PIET JANSSENS").
+// A taken name gets a counter when the letter is written ("bevestiging R000123(1).docx").
+QString LetterFileName(const QString& kind, qint64 resId, const LetterData& letter);
 // Where the letter is written: the user's documents folder.
 QString LetterOutputFolder();
 }

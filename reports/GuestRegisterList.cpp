@@ -4,6 +4,7 @@
 #include "core/util/XlsxWorkbook.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <algorithm>
 
@@ -152,7 +153,7 @@ QString ExportText(const Export& data)
     return lines.join(u"\r\n"_s);
 }
 
-QString WriteWorkbook(const Export& data, const QString& path)
+QString WriteWorkbook(const Export& data, const QString& folder, const QString& name, QString* path)
 {
     // Written as a package of our own: the spreadsheet library's zip functions carry the same
     // names as those of the zip library the rest of the program uses, and one process cannot hold both.
@@ -227,8 +228,9 @@ QString WriteWorkbook(const Export& data, const QString& path)
                   .toUtf8());
     p.SetPart(u"xl/worksheets/sheet1.xml"_s,
               (head + u"<worksheet xmlns=\"%1\">%2<sheetData>%3</sheetData></worksheet>"_s.arg(ns, cols, sheetRows)).toUtf8());
-    if (!p.SaveAs(path))
-        return u"De werkmap '%1' kan niet bewaard worden: %2"_s.arg(path, p.ErrorText());
+    *path = p.SaveNew(folder, name, FreeFile::Shape::Bracket);
+    if (path->isEmpty())
+        return u"De werkmap '%1' kan niet bewaard worden: %2"_s.arg(QDir(folder).filePath(name), p.ErrorText());
     return QString();
 }
 }  // namespace GuestRegisterList

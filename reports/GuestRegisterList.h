@@ -47,8 +47,10 @@ Export BuildExport(Database& db, const Filter& filter, const CaptionLookup& capt
 QString ExportText(const Export& data);
 
 // Writes a new workbook of one sheet: captions in row 1, the rows from row 3, dates as dates,
-// every used column as wide as its longest text. Answers an empty text, or what went wrong.
-QString WriteWorkbook(const Export& data, const QString& path);
+// every used column as wide as its longest text; a new file in folder under name, with a counter
+// when that name is taken ("... (1).xlsx" never over another file). Answers an empty text, or
+// what went wrong; *path is the file written.
+QString WriteWorkbook(const Export& data, const QString& folder, const QString& name, QString* path);
 
 // The message of an export without rows, and its title.
 inline constexpr const char* kNoData = "Géén gegevens voor export";

@@ -118,9 +118,9 @@ QStringList ExportToExcel(Database& db, const QString& templatePath, const QDate
         }
         const QString name = u"NIS %1 %2 %3.xlsx"_s.arg(first.toString(u"yyyy-MM"_s), QString::number(g + 1),
                                                          group.letters.isEmpty() ? u"alle"_s : group.letters);
-        const QString path = QDir(folder).filePath(name);
-        wb.SaveAs(path);
-        files << path;
+        // A workbook of that month made before may have been completed by the user since: this
+        // one gets a name of its own ("NIS 2026-12 1 alle(1).xlsx").
+        files << wb.SaveNew(folder, name, FreeFile::Shape::Bracket);
     }
     return files;
 }

@@ -35,7 +35,8 @@ QList<Group> ExportGroups(const QString& nisReports);
 int DayOfMonthNumber(const QDate& day, const QDateTime& departure);
 
 // Writes one workbook per group into folder, each a filled copy of the template, from the rows
-// of tblStats (filled for day before). Answers the files written, in group order. Throws DbError,
+// of tblStats (filled for day before), each as a new file ("NIS 2026-12 1 alle.xlsx", with a
+// counter when a workbook of that name is there already). Answers the files written, in group order. Throws DbError,
 // or XlsxWorkbook::Error with a Dutch text when the template cannot be read or a copy written.
 QStringList ExportToExcel(Database& db, const QString& templatePath, const QDate& day, const QString& folder);
 

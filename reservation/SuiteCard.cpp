@@ -324,21 +324,6 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields)
     return problems;
 }
 
-
-QString NewFile(const QString& folder, const QString& base, const QString& extension)
-{
-    // Made here and now, so no other card (of this desk or another) takes the same name.
-    for (int n = 1; n < 1000; ++n) {
-        const QString path = QDir(folder).filePath(base + (n == 1 ? QString() : u"_%1"_s.arg(n)) + extension);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
-        if (!f.exists())
-            return QString();
-    }
-    return QString();
-}
-
 QString OutputFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"TavoDierenHotel"_s);
@@ -388,10 +373,9 @@ QString Export(Database& db, qint64 resId, qint64 animalId)
             throw XlsxWorkbook::Error(u"De map %1 kan niet gemaakt worden."_s.arg(out.path()));
         const QString name = u"SuiteKaart_%1_%2_%3_%4"_s.arg(safePart(resNum), safePart(animalName), QString::number(animalId),
                                                              Clock::Now().toString(u"yyyyMMdd-HHmmss"_s));
-        const QString path = NewFile(out.path(), name, u".xlsx"_s);
-        if (path.isEmpty())
-            throw XlsxWorkbook::Error(u"In de map %1 kan geen nieuw bestand gemaakt worden."_s.arg(QDir::toNativeSeparators(out.path())));
-        wb.SaveAs(path);
+        // Made here and now under a name of its own, so no other card (of this desk or another)
+        // is written over: "..._2.xlsx" when the name is taken.
+        const QString path = wb.SaveNew(out.path(), name + u".xlsx"_s, FreeFile::Shape::Underscore);
         if (!DesktopOpen::OpenFile(path))
             Msg::Box(u"De suitekaart is bewaard als %1, maar kon niet geopend worden."_s.arg(QDir::toNativeSeparators(path)), kTitle);
         return path;

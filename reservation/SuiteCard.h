@@ -52,7 +52,4 @@ QStringList Fill(XlsxWorkbook& wb, const QList<Field>& fields);
 QString Export(Database& db, qint64 resId, qint64 animalId);
 // Where the filled cards are saved.
 QString OutputFolder();
-// A new, empty file in the folder named base + extension, or base + "_2" + extension and so on
-// when that name is taken: a card never overwrites another. "" when none can be made.
-QString NewFile(const QString& folder, const QString& base, const QString& extension);
 }

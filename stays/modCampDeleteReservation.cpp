@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/util/FreeFile.h"
 #include "stays/BookingWrite.h"
 #include "stays/modDataPools.h"
 #include "stays/modHotel.h"
@@ -49,21 +50,6 @@ void removeDocumentsFolder(const QString& resNum)
     if (!canonical.isEmpty() && !QDir(canonical).removeRecursively())
         Global::AppLog(u"DeleteReservation: documents folder not removed\t"_s + canonical);
 }
-
-// A name in folder that nothing there has yet: name itself, else "base (2).ext", "base (3).ext", ...
-QString freeName(const QDir& folder, const QString& name)
-{
-    if (!QFileInfo::exists(folder.filePath(name)))
-        return name;
-    const QFileInfo info(name);
-    const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
-    const QString ext = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
-    for (int n = 2;; ++n) {
-        const QString candidate = u"%1 (%2)%3"_s.arg(base).arg(n).arg(ext);
-        if (!QFileInfo::exists(folder.filePath(candidate)))
-            return candidate;
-    }
-}
 }
 
 bool MoveReservationDocuments(const QString& fromNum, const QString& toNum)
@@ -78,12 +64,14 @@ bool MoveReservationDocuments(const QString& fromNum, const QString& toNum)
         const QString to = ReservationDocumentsFolder(toNum);
         if (to.isEmpty() || !QDir().mkpath(to))
             return false;
-        const QDir target(to);
-        for (const QFileInfo& doc : documents)
-            if (!QDir().rename(doc.absoluteFilePath(), target.filePath(freeName(target, doc.fileName())))) {
-                Global::AppLog(u"MoveReservationDocuments: not moved\t"_s + doc.absoluteFilePath());
+        // Each under a name nothing there has yet: "attest.pdf" beside another becomes "attest (2).pdf".
+        for (const QFileInfo& doc : documents) {
+            QString error;
+            if (FreeFile::Move(doc.absoluteFilePath(), to, doc.fileName(), FreeFile::Shape::Spaced, &error).isEmpty()) {
+                Global::AppLog(u"MoveReservationDocuments: not moved\t"_s + doc.absoluteFilePath() + u"\t"_s + error);
                 allMoved = false;
             }
+        }
     }
     return allMoved && QDir().rmdir(from);
 }

@@ -2,8 +2,11 @@
 
 #include "channels/ui/frmUpdateWeb.h"
 #include "core/app/MessageService.h"
+#include "core/util/FreeFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,12 +53,16 @@ void frmEditWeb::LoadTexts()
     const QString path = CustomerWeb::TextsPath();
     const CustomerWeb::Texts t = CustomerWeb::ReadTexts(path, CustomerWeb::Current().siteNumber);
     if (t.unreadable) {
-        // Kept aside before a save replaces it.
-        const QString kept = path + u".onleesbaar"_s;
-        QFile::remove(kept);
-        QFile::copy(path, kept);
-        Msg::Box(u"Het bestand %1 kon niet gelezen worden. Een kopie staat in %2."_s.arg(path, kept), windowTitle(), Msg::Ok,
-                 Msg::Warning);
+        // Kept aside before a save replaces it, beside (never over) a copy kept before.
+        const QFileInfo file(path);
+        const QString name = file.fileName() + u".onleesbaar"_s;
+        QString kept = QDir(file.absolutePath()).filePath(name);
+        QString error;
+        if (!FreeFile::SameContent(path, kept))
+            kept = FreeFile::Copy(path, file.absolutePath(), name, FreeFile::Shape::Spaced, &error);
+        Msg::Box(kept.isEmpty() ? u"Het bestand %1 kon niet gelezen worden. Er kon geen kopie van bewaard worden: %2"_s.arg(path, error)
+                                : u"Het bestand %1 kon niet gelezen worden. Een kopie staat in %2."_s.arg(path, kept),
+                 windowTitle(), Msg::Ok, Msg::Warning);
     }
     m_siteNumber = t.siteNumber;
     Text1[0]->setPlainText(t.dutch);

@@ -9,6 +9,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/PostgresDialect.h"
 #include "core/db/TextCheck.h"
+#include "core/util/FreeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,25 +54,16 @@ private:
 
 [[noreturn]] void fail(const QString& text, int number = DbErr::CannotOpen) { throw DbError(number, text); }
 
-// The path a copy may take: the name itself, or "name (2).ext" ... when that file exists.
-QString freeName(const QString& folder, const QString& fileName)
-{
-    const QDir dir(folder);
-    QString target = dir.filePath(fileName);
-    const QFileInfo fi(fileName);
-    for (int n = 2; QFile::exists(target); ++n)
-        target = dir.filePath(QStringLiteral("%1 (%2)%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()));
-    return target;
-}
-
-// Where a copy named fileName goes in folder (made when missing), by freeName.
+// Where a copy named fileName goes in folder (made when missing): the name itself, or
+// "name (2).ext" ... when that is taken. A desk that takes the name meanwhile is caught when the
+// copy takes it (publish).
 QString targetIn(const QString& folder, const QString& fileName)
 {
     if (folder.trimmed().isEmpty())
         fail(QStringLiteral("Er is geen backupmap gekozen."));
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("De backupmap '%1' bestaat niet en kan niet aangemaakt worden.").arg(QDir::toNativeSeparators(folder)));
-    return freeName(folder, fileName);
+    return QDir(folder).filePath(FreeFile::FreeName(folder, fileName, FreeFile::Shape::Spaced));
 }
 
 // The check of a copy: opened only to read it, so it never makes a file (a copy that is gone is

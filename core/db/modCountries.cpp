@@ -4,6 +4,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/mDbUpdates.h"
 #include "core/db/DbDamage.h"
+#include "core/util/FreeFile.h"
 
 #include <QDir>
 
@@ -194,16 +195,12 @@ void mergeNames(Database& db, const QList<CountryRow>& list)
 }
 
 namespace {
-// The file under the first free name "<file>.niet ingelezen", "<file>.niet ingelezen 2", ...;
-// empty when it could not be renamed.
+// The file moved aside under "<file>.niet ingelezen", or "<file> (2).niet ingelezen" ... when
+// that is taken; empty when it could not be moved.
 QString setAside(const QString& path)
 {
-    for (int n = 1; n < 100; ++n) {
-        const QString aside = path + QStringLiteral(".niet ingelezen") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
-        if (!QFile::exists(aside))
-            return QFile::rename(path, aside) ? aside : QString();
-    }
-    return {};
+    const QFileInfo file(path);
+    return FreeFile::Move(path, file.absolutePath(), file.fileName() + QStringLiteral(".niet ingelezen"), FreeFile::Shape::Spaced);
 }
 }
 

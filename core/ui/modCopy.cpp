@@ -2,6 +2,7 @@
 
 #include "core/util/CFile.h"
 #include "core/util/Clock.h"
+#include "core/util/FreeFile.h"
 #include "core/app/Globals.h"
 #include "core/util/Locale.h"
 #include "core/app/MessageService.h"
@@ -336,14 +337,7 @@ bool ShellDirDelete(const QString& folder, bool noConfirmation)
 QString CollisionName(const QString& targetPath)
 {
     const QFileInfo info(targetPath);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString name = base + QStringLiteral(" - kopie") + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + suffix;
-        const QString candidate = QDir(info.path()).filePath(name);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
+    return QDir(info.path()).filePath(FreeFile::FreeName(info.path(), info.fileName(), FreeFile::Shape::Copy, 1));
 }
 }
 

@@ -132,6 +132,23 @@ bool OfficePackage::SaveAs(const QString& path)
     return true;
 }
 
+QString OfficePackage::SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape, int from)
+{
+    QString error;
+    const QString path = FreeFile::Make(
+        folder, name, shape,
+        [this](const QString& target, QString* why) {
+            if (SaveAs(target))
+                return true;
+            *why = m_error;
+            return false;
+        },
+        &error, from);
+    if (path.isEmpty())
+        fail(error);
+    return path;
+}
+
 int OfficePackage::indexOf(const QString& name) const
 {
     const QString key = partKey(name);

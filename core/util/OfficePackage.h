@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/FreeFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,6 +30,9 @@ public:
     // Writes the package as a new zip file, "[Content_Types].xml" first, replacing the file only
     // once it is whole; false with ErrorText when it cannot be written.
     bool SaveAs(const QString& path);
+    // Writes it as a new file in folder under name, or under name with the first free counter
+    // from `from` on: never over another file. Answers the path; "" with ErrorText.
+    QString SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape, int from = 0);
     // The package as zip bytes.
     QByteArray Data() const;
 

@@ -643,3 +643,12 @@ void XlsxWorkbook::SaveAs(const QString& path) const
     if (!p.SaveAs(path))
         throw Error(u"Het werkboek %1 kan niet geschreven worden: %2"_s.arg(QFileInfo(path).fileName(), p.ErrorText()));
 }
+
+QString XlsxWorkbook::SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape) const
+{
+    OfficePackage p = Package();
+    const QString path = p.SaveNew(folder, name, shape);
+    if (path.isEmpty())
+        throw Error(u"Het werkboek %1 kan niet geschreven worden: %2"_s.arg(name, p.ErrorText()));
+    return path;
+}

@@ -78,6 +78,9 @@ public:
     // Saves as an ordinary workbook (a template becomes a workbook; the formula chain is dropped so
     // the application rebuilds it, and formulas are calculated on opening). Throws Error.
     void SaveAs(const QString& path) const;
+    // The same as a new file in folder under name, or under name with the first free counter
+    // (never over another file); answers the path. Throws Error.
+    QString SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape) const;
     // The package as it would be saved.
     OfficePackage Package() const;
 

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -193,27 +194,25 @@ void frmDocuments::AddDocuments(const QStringList& files)
     if (files.isEmpty() || m_folder.isEmpty() || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
     QStringList failed;
-    const QStringList copied = ReservationDocuments::AddFiles(m_folder, files, &failed);
-    for (const QString& name : copied) {
+    // What was copied, taken before the question: only those originals may go.
+    const QList<ReservationDocuments::Added> added = ReservationDocuments::AddFiles(m_folder, files, &failed);
+    for (const ReservationDocuments::Added& a : added) {
         bool present = false;
         for (int i = 0; i < List1->count() && !present; ++i)
-            present = List1->item(i)->text().toUpper() == name.toUpper();
+            present = List1->item(i)->text().toUpper() == a.name.toUpper();
         if (!present)
-            List1->addItem(name);
+            List1->addItem(a.name);
     }
     if (!failed.isEmpty())
         Msg::Info(u"Deze bestanden konden niet toegevoegd worden:\r\n"_s + failed.join(u"\r\n"_s), windowTitle());
-    if (copied.isEmpty())
+    if (std::none_of(added.begin(), added.end(), [](const ReservationDocuments::Added& a) { return a.copied; }))
         return;
     if (Msg::Box(u"Originelen wissen?"_s, programName(), Msg::Yes | Msg::No, Msg::Question,
                  Msg::No)
         != Msg::Yes)
         return;
-    for (const QString& source : files) {
-        const QFileInfo copy(QDir(m_folder).filePath(QFileInfo(source).fileName()));
-        if (copy.exists() && copy.absoluteFilePath() != QFileInfo(source).absoluteFilePath())
-            QFile::remove(source);
-    }
+    // An original that cannot go stays where it is, as the desktop's own delete would leave it.
+    ReservationDocuments::DeleteOriginals(m_folder, added);
 }
 
 void frmDocuments::CloseWindow()

@@ -247,10 +247,9 @@ void frmRegistrationOverview::DBGrid1_DblClick()
         Hook().openReservation(resId, u"picAnimal"_s);
 }
 
-QString frmRegistrationOverview::ExportPath() const
+QString frmRegistrationOverview::ExportName() const
 {
-    const QString name = u"Registratieoverzicht %1.xlsx"_s.arg(Clock::Now().toString(u"yyyy-MM-dd HHmmss"_s));
-    return QDir(DesktopOpen::DocumentsFolder()).filePath(name);
+    return u"Registratieoverzicht %1.xlsx"_s.arg(Clock::Now().toString(u"yyyy-MM-dd HHmmss"_s));
 }
 
 void frmRegistrationOverview::cmdExport_Click()
@@ -275,9 +274,10 @@ void frmRegistrationOverview::cmdExport_Click()
         return;
     }
     // A new workbook opened with the user's spreadsheet program; without one, text on the clipboard.
-    const QString path = ExportPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (GuestRegisterList::WriteWorkbook(data, path).isEmpty() && DesktopOpen::OpenFile(path))
+    const QString folder = DesktopOpen::DocumentsFolder();
+    QDir().mkpath(folder);
+    QString path;
+    if (GuestRegisterList::WriteWorkbook(data, folder, ExportName(), &path).isEmpty() && DesktopOpen::OpenFile(path))
         return;
     QApplication::clipboard()->setText(GuestRegisterList::ExportText(data));
     Msg::Box(QString::fromLatin1(GuestRegisterList::kOnClipboard), QString(), Msg::Ok, Msg::Information);

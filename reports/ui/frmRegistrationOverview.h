@@ -40,8 +40,9 @@ public:
     void DBGrid1_HeadClick(int column);
     void DBGrid1_DblClick();
     void cmdExport_Click();
-    // Where the workbook of an export goes; the user's documents folder by default.
-    QString ExportPath() const;
+    // The name the workbook of an export is given in the user's documents folder (with a counter
+    // when a workbook of that name is there already).
+    QString ExportName() const;
 
     GuestRegisterList::Filter CurrentFilter() const;
     const Recordset& Rows() const { return Data1->Model()->Rows(); }

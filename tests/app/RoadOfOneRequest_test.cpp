@@ -134,7 +134,7 @@ private slots:
         ed->ShowTab(QString::fromLatin1(ResPage::Res));
         QVERIFY(ed->cmdConfirmPrint->isEnabled());
         ed->cmdConfirmPrint->click();
-        const QString letterPath = QDir(DesktopOpen::DocumentsFolder()).filePath(u"bevestiging.docx"_s);
+        const QString letterPath = QDir(DesktopOpen::DocumentsFolder()).filePath(u"bevestiging "_s + resNum + u".docx"_s);
         QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(letterPath).toString()});
         DocxLetter letter;
         QVERIFY(letter.Open(letterPath));

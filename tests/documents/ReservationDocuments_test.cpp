@@ -207,7 +207,7 @@ private slots:
         QVERIFY(!w.mnuNew->menuAction()->isVisible());  // no templates
         QCOMPARE(w.List1->count(), 0);
 
-        // Adding the same file twice copies it again and lists it once; the originals stay on No.
+        // The same file added twice is there once and listed once; the originals stay on No.
         env->AnswerMessages(Msg::No);
         w.AddDocuments({scan});
         w.AddDocuments({scan});
@@ -233,6 +233,50 @@ private slots:
         // Closing with an empty list removes the folder.
         w.CloseWindow();
         QVERIFY(!QDir(folder).exists());
+    }
+
+    // A scanner or a phone names every file "scan.pdf": each added file of that name stays in the
+    // reservation's folder under a name of its own, added one by one or together, with
+    // "Originelen wissen?" answered Ja each time. Only the originals whose copy was made go: a
+    // link to a scan on a drive that is gone was not copied and stays.
+    void filesOfOneNameAreAllKept()
+    {
+        const QString folder = ReservationDocuments::FolderFor(u"R000001"_s);
+        QTemporaryDir scanner, phone, tablet, stick;
+        const auto scan = [](const QTemporaryDir& d, const QByteArray& content) {
+            const QString path = QDir(d.path()).filePath(u"scan.pdf"_s);
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(content);
+            return path;
+        };
+        const auto read = [&](const QString& name) {
+            QFile f(QDir(folder).filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const QString max = scan(scanner, "vaccinatieattest Max");
+        const QString bella = scan(phone, "vaccinatieattest Bella");
+        const QString rex = scan(tablet, "vaccinatieattest Rex");
+        const QString gone = QDir(stick.path()).filePath(u"scan.pdf"_s);
+        QVERIFY(QFile::link(QDir(stick.path()).filePath(u"weg/scan.pdf"_s), gone));
+
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        env->AnswerMessages(Msg::Yes);
+        w.AddDocuments({max});
+        QVERIFY(!QFile::exists(max));
+        w.AddDocuments({bella, gone, rex});
+        QStringList listed = items(w.List1);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{u"scan (2).pdf"_s, u"scan (3).pdf"_s, u"scan.pdf"_s}));
+        QCOMPARE(ReservationDocuments::ListFiles(folder), listed);
+        QCOMPARE(read(u"scan.pdf"_s), QByteArray("vaccinatieattest Max"));
+        QCOMPARE(read(u"scan (2).pdf"_s), QByteArray("vaccinatieattest Bella"));
+        QCOMPARE(read(u"scan (3).pdf"_s), QByteArray("vaccinatieattest Rex"));
+        QVERIFY(!QFile::exists(bella));
+        QVERIFY(!QFile::exists(rex));
+        QVERIFY(QFileInfo(gone).isSymLink());
+        QVERIFY2(env->Messages().join(u'|').contains(u"konden niet toegevoegd worden:\r\n"_s + gone), qPrintable(env->Messages().join(u'|')));
     }
 
     // The right to book is withdrawn at another desk, or the user deleted there, while the

@@ -20,6 +20,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,6 +66,29 @@ QString amountAfter(const QString& text, const QString& label)
 {
     const QRegularExpression re(QRegularExpression::escape(label) + u"\\s*€\u00A0([0-9.,-]+\\d)"_s);
     return re.match(text).captured(1);
+}
+
+// The letter last handed to the desktop: the file opened, or the file attached to a new mail.
+QString handedOver(const QStringList& opened)
+{
+    if (opened.isEmpty())
+        return {};
+    const QString last = opened.last();
+    const QString mail = u"xdg-email --attach "_s;
+    if (last.startsWith(mail))
+        return last.mid(mail.size()).section(u" mailto:"_s, 0, 0);
+    return QUrl(last).toLocalFile();
+}
+
+// The text a reader sees in a .docx or a Rich Text letter.
+QString letterText(const QString& path)
+{
+    if (!path.endsWith(u".rtf"_s))
+        return textOf(path);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return u"<"_s + in.errorString() + u">"_s;
+    return RtfLetter::VisibleText(QString::fromLatin1(in.readAll()));
 }
 
 QStringList leftPlaceholders(const QString& text)
@@ -126,26 +151,26 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("confirmation") << u"CONFIRM"_s << u"bevestiging.docx"_s
+        QTest::newRow("confirmation") << u"CONFIRM"_s << u"bevestiging R000001.docx"_s
                                       << QStringList{u"Bevestiging van reservatie R000001"_s, u"Beste PIET,"_s,
                                                      u"1 | Hondenkooi | 1 | 14/12\u00A0-\u00A017/12 | "_s + money(u"80,00"_s) + u" | 4 | "_s + money(u"80,00"_s),
                                                      u"Totaal te betalen: "_s + money(u"112,00"_s),
                                                      u"Reeds betaald: "_s + money(u"40,00"_s),
                                                      u"Gevraagd voorschot: "_s + money(u"56,00"_s) + u", te storten op rekening 001-1234567-89 met vermelding van R000001."_s,
                                                      u"Naam"_s, u"Max"_s, u"info@blauwekat.be"_s};
-        QTest::newRow("option") << u"OPTION"_s << u"bevestiging.docx"_s
+        QTest::newRow("option") << u"OPTION"_s << u"bevestiging R000003.docx"_s
                                 << QStringList{u"Optie op reservatie R000003"_s, u"Minou"_s,
                                                u"1 | Kattenkooi\u000A+ Medicatie | 1 | 20/12\u00A0-\u00A023/12 | "_s + money(u"92,00"_s)
                                                    + u" | 4 | "_s + money(u"92,00"_s)};
-        QTest::newRow("cancellation") << u"CANCEL"_s << u"annulatie.docx"_s
+        QTest::newRow("cancellation") << u"CANCEL"_s << u"annulatie R000001.docx"_s
                                       << QStringList{u"Annulering van reservatie R000001"_s,
                                                      u"Hondenkooi | 1 | 14/12\u00A0-\u00A017/12 | "_s + money(u"20,00"_s) + u" | 4 | "_s + money(u"80,00"_s)};
-        QTest::newRow("history") << u"HISTORY"_s << u"history.docx"_s
+        QTest::newRow("history") << u"HISTORY"_s << u"history PIET JANSSENS.docx"_s
                                  << QStringList{u"Overzicht van uw verblijven"_s, u"R000001"_s, u"R000003 (Optie)"_s,
                                                 u"Totaal | "_s + money(u"112,00"_s), u"Totaal van alle verblijven: "_s + money(u"204,00"_s)};
-        QTest::newRow("channel refusal") << u"REJECT"_s << u"weigering.docx"_s
+        QTest::newRow("channel refusal") << u"REJECT"_s << u"weigering R000001.docx"_s
                                          << QStringList{u"2 Adults | 28/12 - 31/12 | 3 | "_s + money(u"45,00"_s)};
-        QTest::newRow("gift voucher") << u"GIFT"_s << u"CadeauBon.docx"_s
+        QTest::newRow("gift voucher") << u"GIFT"_s << u"CadeauBon 000002.docx"_s
                                       << QStringList{u"Cadeaubon 000002"_s, u"Marie"_s, u"en Jan"_s, u"Waarde: "_s + money(u"50,00"_s)};
     }
     void everyKindFromTheShippedTemplates()
@@ -363,14 +388,14 @@ private slots:
         WriteDocxTemplate(QDir(docs()).filePath(u"an_temp_nl.docx"_s),
                           para(u"Totaal: TotalToPayParam"_s) + para(u"Voorschot: VoorschotParam"_s) + para(u"RoomDetailsTableParam"_s));
 
-        const auto write = [&](const QString& kind, const QString& file) {
+        const auto write = [&](const QString& kind) {
             if (!modHotel::OpenLetterFile(res, f.custJanssens, kind, QString(), {}))
                 return u"<not written>"_s;
-            return textOf(out(file));
+            return textOf(handedOver(desktop->opened));
         };
-        const QString confirmation = write(u"CONFIRM"_s, u"bevestiging.docx"_s);
-        const QString option = write(u"OPTION"_s, u"bevestiging.docx"_s);
-        const QString cancellation = write(u"CANCEL"_s, u"annulatie.docx"_s);
+        const QString confirmation = write(u"CONFIRM"_s);
+        const QString option = write(u"OPTION"_s);
+        const QString cancellation = write(u"CANCEL"_s);
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
 
         // The editor's summary: all extras count; the letters without the switches leave the
@@ -406,7 +431,7 @@ private slots:
                           + u"<w:p><w:r><w:instrText xml:space=\"preserve\"> FILENAME ReservationNumberParam </w:instrText></w:r></w:p>"_s);
         env->db().Execute(u"UPDATE tblReservations SET Discount = 10 WHERE ID = :id"_s, {{u":id"_s, f.resConfirmed}});
         QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
-        const QString path = out(u"bevestiging.docx"_s);
+        const QString path = out(u"bevestiging R000001.docx"_s);
         checkValidDocx(path);
         const QStringList lines = textOf(path).split(u'\n');
         QCOMPARE(lines.value(0), u"Beste PIET,"_s);
@@ -570,12 +595,12 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<bool>("earlierDefault");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("gift_temp.rtf, Dutch customer") << u"gift_temp.rtf"_s << u"nl"_s << false << u"CadeauBon.rtf"_s;
-        QTest::newRow("gift_temp.rtf, French customer") << u"gift_temp.rtf"_s << u"fr"_s << false << u"CadeauBon.rtf"_s;
-        QTest::newRow("gift_temp.dotx, Dutch customer") << u"gift_temp.dotx"_s << u"nl"_s << false << u"CadeauBon.docx"_s;
-        QTest::newRow("gift_temp.dotx, French customer") << u"gift_temp.dotx"_s << u"fr"_s << false << u"CadeauBon.docx"_s;
-        QTest::newRow("gift_temp.dotx beside an earlier default") << u"gift_temp.dotx"_s << u"nl"_s << true << u"CadeauBon.docx"_s;
-        QTest::newRow("gift_temp.rtf beside an earlier default") << u"gift_temp.rtf"_s << u"fr"_s << true << u"CadeauBon.rtf"_s;
+        QTest::newRow("gift_temp.rtf, Dutch customer") << u"gift_temp.rtf"_s << u"nl"_s << false << u"CadeauBon 000002.rtf"_s;
+        QTest::newRow("gift_temp.rtf, French customer") << u"gift_temp.rtf"_s << u"fr"_s << false << u"CadeauBon 000002.rtf"_s;
+        QTest::newRow("gift_temp.dotx, Dutch customer") << u"gift_temp.dotx"_s << u"nl"_s << false << u"CadeauBon 000002.docx"_s;
+        QTest::newRow("gift_temp.dotx, French customer") << u"gift_temp.dotx"_s << u"fr"_s << false << u"CadeauBon 000002.docx"_s;
+        QTest::newRow("gift_temp.dotx beside an earlier default") << u"gift_temp.dotx"_s << u"nl"_s << true << u"CadeauBon 000002.docx"_s;
+        QTest::newRow("gift_temp.rtf beside an earlier default") << u"gift_temp.rtf"_s << u"fr"_s << true << u"CadeauBon 000002.rtf"_s;
     }
     void hotelsOwnTemplates()
     {
@@ -632,14 +657,14 @@ private slots:
         file.close();
         env->db().Execute(u"UPDATE tblCustomers SET FirstName = :n WHERE ID = :id"_s, {{u":n"_s, u"Zoë {x} \\ y"_s}, {u":id"_s, f.custJanssens}});
         QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
-        QFile written(out(u"bevestiging.rtf"_s));
+        QFile written(out(u"bevestiging R000001.rtf"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QString result = QString::fromLatin1(written.readAll());
         QVERIFY2(result.contains(u"\\lang1043\\f0 Beste Zo\\u235? \\{x\\} \\\\ y{\\b },\\par "_s), qPrintable(result));
         QVERIFY2(result.contains(u"{\\f0 Lang Sans;}"_s), qPrintable(result));
         QVERIFY2(result.contains(u"belangrijk: NL\\par  Totaal "_s + RtfLetter::Escape(money(u"112,00"_s))), qPrintable(result));
         QCOMPARE(RtfLetter::Escape(u"a{b}\\c\té\r\nz\u20AC"_s), u"a\\{b\\}\\\\c\\tab \\u233?\\line z\\u8364?"_s);
-        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(u"bevestiging.rtf"_s)).toString()});
+        QCOMPARE(desktop->opened, QStringList{QUrl::fromLocalFile(out(u"bevestiging R000001.rtf"_s)).toString()});
     }
 
     // One reservation gives one total in a .docx and in a .rtf letter, with a discount and the
@@ -649,16 +674,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("total");
-        QTest::newRow("confirmation") << u"CONFIRM"_s << u"be_temp_nl"_s << u"bevestiging"_s << money(u"96,50"_s);
-        QTest::newRow("history") << u"HISTORY"_s << u"hy_temp_nl"_s << u"history"_s << money(u"196,00"_s);
+        QTest::newRow("confirmation") << u"CONFIRM"_s << u"be_temp_nl"_s << money(u"96,50"_s);
+        QTest::newRow("history") << u"HISTORY"_s << u"hy_temp_nl"_s << money(u"196,00"_s);
     }
     void sameTotalInDocxAndRtf()
     {
         QFETCH(QString, kind);
         QFETCH(QString, prefix);
-        QFETCH(QString, output);
         QFETCH(QString, total);
         env->db().Execute(u"UPDATE tblReservations SET Discount = 10, ExtraDetail = :y WHERE ID = :id"_s,
                           {{u":y"_s, true}, {u":id"_s, f.resOption}});
@@ -669,7 +692,7 @@ private slots:
 
         WriteDocxTemplate(QDir(docs()).filePath(prefix + u".dotx"_s), para(u"RoomDetailsTableParam"_s) + para(u"Totaal te betalen: TotalToPayParam"_s));
         QVERIFY(modHotel::OpenLetterFile(res, cust, kind, QString(), data));
-        const QStringList docx = textOf(out(output + u".docx"_s)).split(u'\n');
+        const QStringList docx = textOf(handedOver(desktop->opened)).split(u'\n');
         QVERIFY(QFile::remove(QDir(docs()).filePath(prefix + u".dotx"_s)));
 
         QFile rtfTemplate(QDir(docs()).filePath(prefix + u".rtf"_s));
@@ -677,7 +700,7 @@ private slots:
         rtfTemplate.write("{\\rtf1\\ansi RoomDetailsTableParam\\par Totaal te betalen: TotalToPayParam\\par}");
         rtfTemplate.close();
         QVERIFY(modHotel::OpenLetterFile(res, cust, kind, QString(), data));
-        QFile written(out(output + u".rtf"_s));
+        QFile written(handedOver(desktop->opened));
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QString rtf = QString::fromLatin1(written.readAll());
 
@@ -702,7 +725,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, mailed);
         QCOMPARE(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, address, {}), mailed);
-        const QString path = out(u"bevestiging.docx"_s);
+        const QString path = out(u"bevestiging R000001.docx"_s);
         if (mailed) {
             QCOMPARE(desktop->opened, QStringList{u"xdg-email --attach "_s + path + u" mailto:"_s + address});
             QVERIFY(env->Messages().isEmpty());
@@ -712,6 +735,113 @@ private slots:
             QVERIFY(env->Messages().first().contains(u"geen geldig adres"_s));
         }
         QVERIFY(!DesktopOpen::MailUrl(u"piet@example.be"_s).toString().isEmpty());
+    }
+
+    // Every kind, from a word-processor or a Rich Text template, printed or mailed: each letter
+    // is a file of its own named after what it is for, the file handed over is always the letter
+    // just made, a letter made before keeps its own customer, and a letter the user changed
+    // afterwards is never written over by a later one.
+    void eachLetterAFileOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rtf");
+        QTest::addColumn<bool>("mail");
+        const struct {
+            const char* kind;
+            const char* templ;  // both reservations span days: the stay-kind suffix is "A"
+            const char* name;
+        } kinds[] = {{"CONFIRM", "be_temp_nl", "bevestiging R000001"},    {"OPTION", "op_temp_nl", "bevestiging R000001"},
+                     {"CONFIRM_F", "be_temp_nl_fA", "bevestiging R000001"}, {"OPTION_F", "op_temp_nl_fA", "bevestiging R000001"},
+                     {"CANCEL", "an_temp_nl", "annulatie R000001"},        {"REJECT", "rej_temp_nl", "weigering R000001"},
+                     {"HISTORY", "hy_temp_nl", "history PIET JANSSENS"},   {"GIFT", "gift_temp_nl", "CadeauBon 000002"}};
+        for (const auto& k : kinds)
+            for (const bool rtf : {false, true})
+                for (const bool mail : {false, true})
+                    QTest::addRow("%s, %s, %s", k.kind, rtf ? "rtf" : "docx", mail ? "mailed" : "printed")
+                        << QString::fromLatin1(k.kind) << QString::fromLatin1(k.templ) << QString::fromLatin1(k.name) << rtf << mail;
+    }
+    void eachLetterAFileOfItsOwn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, templ);
+        QFETCH(QString, name);
+        QFETCH(bool, rtf);
+        QFETCH(bool, mail);
+        setParam("DEFAULT_DOCUMENT_LANGUAGE", u"NL"_s);
+        const QString body = kind == u"GIFT" ? u"Bon voor CBNameParam"_s : u"Brief voor CustomerNameParam"_s;
+        if (rtf) {
+            QFile t(QDir(docs()).filePath(templ + u".rtf"_s));
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("{\\rtf1\\ansi " + body.toLatin1() + "\\par}");
+        } else {
+            WriteDocxTemplate(QDir(docs()).filePath(templ + u".dotx"_s), para(body));
+        }
+        modHotel::SetChannelBookingRooms([] { return QList<modHotel::ChannelBookingRoom>{}; });
+        struct Letter {
+            qint64 res = 0, cust = 0;
+            QList<clsParam> data;
+            QString who;
+        };
+        const auto gift = [](const QString& number, const QString& who) {
+            return QList<clsParam>{{u"CBNbrParam"_s, number}, {u"CBNameParam"_s, who}, {u"Lang"_s, u"nl"_s}};
+        };
+        Letter one{f.resConfirmed, f.custJanssens, {}, u"PIET JANSSENS"_s};
+        Letter other{f.resCheckedIn, f.custDupont, {}, u"MARIE DUPONT"_s};
+        if (kind == u"HISTORY") {
+            one.res = other.res = 0;
+        } else if (kind == u"GIFT") {
+            one = {0, 0, gift(u"000002"_s, u"Marie"_s), u"Marie"_s};
+            other = {0, 0, gift(u"000003"_s, u"Jan"_s), u"Jan"_s};
+        }
+        const QString email = mail ? u"balie@example.be"_s : QString();
+        // The letter written and the file the desktop was given for it.
+        const auto write = [&](const Letter& l) {
+            const qsizetype before = desktop->opened.size();
+            if (!modHotel::OpenLetterFile(l.res, l.cust, kind, email, l.data) || desktop->opened.size() != before + 1)
+                return QString();
+            return handedOver(desktop->opened);
+        };
+        const QString ext = rtf ? u".rtf"_s : u".docx"_s;
+
+        const QString first = write(one);
+        QVERIFY2(letterText(first).contains(u"voor "_s + one.who), qPrintable(letterText(first)));
+        const QString second = write(other);
+        QVERIFY(!second.isEmpty());
+        QVERIFY2(second != first, qPrintable(second));
+        QVERIFY2(letterText(second).contains(u"voor "_s + other.who), qPrintable(letterText(second)));
+        QVERIFY2(letterText(first).contains(u"voor "_s + one.who), qPrintable(letterText(first)));
+
+        // The user changes the first letter in the word processor and saves it.
+        {
+            QFile edited(first);
+            QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            edited.write("met een regel voor de klant");
+        }
+        const QString again = write(one);
+        QVERIFY2(letterText(again).contains(u"voor "_s + one.who), qPrintable(letterText(again)));
+        QFile edited(first);
+        QVERIFY(edited.open(QIODevice::ReadOnly));
+        QCOMPARE(edited.readAll(), QByteArray("met een regel voor de klant"));
+        QVERIFY2(letterText(second).contains(u"voor "_s + other.who), qPrintable(letterText(second)));
+        QCOMPARE(QDir(DesktopOpen::DocumentsFolder()).entryList(QDir::Files).size(), 3);
+        // Named after what each is for, with a counter where that name was taken.
+        QCOMPARE(QFileInfo(first).fileName(), name + ext);
+        QCOMPARE(QFileInfo(again).fileName(), name + u"(1)"_s + ext);
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
+        modHotel::SetChannelBookingRooms({});
+    }
+
+    // A letter's name holds only what a file name may: a reservation number with a separator in
+    // it stays in the letters' folder.
+    void letterNameStaysInTheFolder()
+    {
+        env->db().Execute(u"UPDATE tblReservations SET ResNum = :n WHERE ID = :id"_s, {{u":n"_s, u"../../R1/2"_s}, {u":id"_s, f.resConfirmed}});
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        const QString path = handedOver(desktop->opened);
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(DesktopOpen::DocumentsFolder()).absoluteFilePath());
+        QCOMPARE(QFileInfo(path).fileName(), u"bevestiging .._.._R1_2.docx"_s);
     }
 
     // Letters go to the folder the settings name (the demo's own), else to the documents folder.

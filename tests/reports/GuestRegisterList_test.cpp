@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(lines[2], u"\"2\";\"Baert\";\"Bo \"\"B\"\"\";\"3/2/2026\";\"3/6/2026\";\"\";\"5/17/1980\";\"BE\";\"\";\"\";\"\";\"0123.456.789\""_s);
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"register.xlsx"_s);
-        QCOMPARE(GuestRegisterList::WriteWorkbook(data, path), QString());
+        QString path;
+        QCOMPARE(GuestRegisterList::WriteWorkbook(data, dir.path(), u"register.xlsx"_s, &path), QString());
         QProcess py;
         py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
@@ -187,8 +187,8 @@ private slots:
         QVERIFY(born >= 0);
         const QStringList lines = GuestRegisterList::ExportText(data).split(u"\r\n"_s);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"register.xlsx"_s);
-        QCOMPARE(GuestRegisterList::WriteWorkbook(data, path), QString());
+        QString path;
+        QCOMPARE(GuestRegisterList::WriteWorkbook(data, dir.path(), u"register.xlsx"_s, &path), QString());
         QProcess py;
         py.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, openpyxl\n"
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"

@@ -8,6 +8,7 @@
 #include "core/settings/GlobalCompany.h"
 #include "core/settings/MParams.h"
 #include "core/util/OfficePackage.h"
+#include "core/util/XlsxWorkbook.h"
 #include "reports/NisStats.h"
 #include "reports/ui/frmLists.h"
 #include "reports/ui/frmReports.h"
@@ -268,8 +269,10 @@ private slots:
         main.reset();
     }
 
-    // The report window's month report: its print fills the workbooks and opens them; without
-    // the template it says so and prints the list.
+    // The report window's month report: its print fills the workbooks and opens them; made again
+    // after the user completed and saved the first, that one stays as the user saved it and the
+    // new one, under a name of its own, is the one opened. Without the template it says so and
+    // prints the list.
     void printFromReportWindow()
     {
         TestEnv env;
@@ -295,6 +298,24 @@ private slots:
         QVERIFY(ReportPrintWindow::PrintMonth(w, shippedTemplate()));
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFileInfo(opened[0]).absolutePath() == QFileInfo(docs.path()).absoluteFilePath());
+        const QString first = opened[0];
+        {
+            XlsxWorkbook completed = XlsxWorkbook::Open(first);
+            completed.SetCell(u"DATAS"_s, u"A40"_s, u"ingevuld door de balie"_s);
+            completed.SaveAs(first);
+        }
+        QFile saved(first);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray completed = saved.readAll();
+        saved.close();
+        QVERIFY(ReportPrintWindow::PrintMonth(w, shippedTemplate()));
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), completed);
+        QCOMPARE(QFileInfo(opened[1]).fileName(), QFileInfo(first).completeBaseName() + u"(1).xlsx"_s);
+        QCOMPARE(XlsxWorkbook::Open(opened[1]).Cell(u"DATAS"_s, u"A40"_s).toString(), QString());
+        // The new workbook holds the month's stays as the first did before it was completed.
+        QCOMPARE(readBack({opened[1]}).value(0).section(u" # "_s, 1, 1), readBack({first}).value(0).section(u" # "_s, 1, 1).section(u';', 0, 0));
 
         PrintCapture capture(QList<PrintCapture::FakePrinter>{{u"Rapporten"_s}});
         const QString missing = docs.filePath(u"nergens.xltx"_s);
@@ -306,6 +327,7 @@ private slots:
         DesktopOpen::SetLauncher({});
         DesktopOpen::SetDocumentsFolder(QString());
     }
+
 };
 
 QTEST_MAIN(NisStatsTest)

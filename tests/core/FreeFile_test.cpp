@@ -1,0 +1,106 @@
+#include "core/util/FreeFile.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Files made for the user under a name of their own: several desks (or quick clicks) making a file
+// of one name at the same moment each get a file of their own, and no file already there, nor
+// one made between the look and the write, is ever written over.
+class FreeFileTest : public QObject {
+    Q_OBJECT
+
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+private slots:
+    void initTestCase() { TAVO_REQUIRE_ENGINE(); }
+
+    void manyAtOnceEachGetTheirOwn_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("letters") << int(FreeFile::Shape::Bracket) << u"brief(7).docx"_s;
+        QTest::newRow("documents") << int(FreeFile::Shape::Spaced) << u"brief (8).docx"_s;
+    }
+    void manyAtOnceEachGetTheirOwn()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, lastName);
+        constexpr int kDesks = 8;
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir folder;
+            std::atomic<int> ready = 0;
+            QString made[kDesks], told[kDesks];
+            std::vector<std::thread> desks;
+            for (int d = 0; d < kDesks; ++d)
+                desks.emplace_back([&, d] {
+                    ++ready;
+                    while (ready < kDesks)
+                        std::this_thread::yield();
+                    made[d] = FreeFile::Write(folder.path(), u"brief.docx"_s, FreeFile::Shape(shape), "desk " + QByteArray::number(d), &told[d]);
+                });
+            for (std::thread& t : desks)
+                t.join();
+            QStringList names;
+            for (int d = 0; d < kDesks; ++d) {
+                QVERIFY2(!made[d].isEmpty(), qPrintable(told[d]));
+                QCOMPARE(read(made[d]), "desk " + QByteArray::number(d));
+                names << QFileInfo(made[d]).fileName();
+            }
+            names.sort();
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), names);
+            QVERIFY(names.contains(u"brief.docx"_s) && names.contains(lastName));
+        }
+    }
+
+    // A name taken after the look (another desk, or the user saving under it) is left alone: the
+    // write moves on. Names differing in case only count as taken; a name that would leave the
+    // folder is refused.
+    void nothingThereIsWrittenOver()
+    {
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        const QString looked = FreeFile::FreeName(folder.path(), u"scan.pdf"_s, FreeFile::Shape::Spaced);
+        QCOMPARE(looked, u"scan.pdf"_s);
+        QFile other(dir.filePath(looked));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("van een andere balie");
+        other.close();
+        QFile upper(dir.filePath(u"SCAN (2).PDF"_s));
+        QVERIFY(upper.open(QIODevice::WriteOnly));
+        upper.close();
+        QString error;
+        const QString made = FreeFile::Write(folder.path(), looked, FreeFile::Shape::Spaced, "deze", &error);
+        QCOMPARE(QFileInfo(made).fileName(), u"scan (3).pdf"_s);
+        QCOMPARE(read(dir.filePath(u"scan.pdf"_s)), QByteArray("van een andere balie"));
+        QCOMPARE(read(made), QByteArray("deze"));
+
+        // A folder moved in takes a name of its own the same way.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(elsewhere.path()).mkdir(u"scan.pdf"_s));
+        const QString moved = FreeFile::Move(QDir(elsewhere.path()).filePath(u"scan.pdf"_s), folder.path(), u"scan.pdf"_s,
+                                             FreeFile::Shape::Spaced, &error);
+        QCOMPARE(QFileInfo(moved).fileName(), u"scan (4).pdf"_s);
+        QVERIFY(QFileInfo(moved).isDir());
+
+        for (const QString& bad : {u"../scan.pdf"_s, u".."_s, QString()}) {
+            QVERIFY(FreeFile::Write(folder.path(), bad, FreeFile::Shape::Spaced, "x", &error).isEmpty());
+            QVERIFY(!error.isEmpty());
+        }
+        QVERIFY(!QFile::exists(QFileInfo(folder.path()).absolutePath() + u"/scan.pdf"_s));
+    }
+};
+
+QTEST_MAIN(FreeFileTest)
+#include "FreeFile_test.moc"
