@@ -4,8 +4,11 @@
 #include "core/app/DesktopOpen.h"
 #include "core/app/Rights.h"
 #include "core/app/Globals.h"
+#include "core/db/AsShown.h"
 #include "core/db/ChangeLog.h"
+#include "core/util/Locale.h"
 #include "core/util/modMath.h"
+#include "invoicing/AccountingCodes.h"
 #include "invoicing/DbfFiles.h"
 #include "stays/WriteLock.h"
 
@@ -278,6 +281,23 @@ bool stillAsRead(Database& db, const QDate& date, const JournalRead& r)
     return AccountingLines::TakesTheSame(db, date, r.journal) && AccountingLines::CountryCodes(db) == r.journal.countries;
 }
 
+// Holding the export's lock: the last export is still the one the window showed (an invalid date:
+// none), else what another desk did meanwhile is told and nothing is done (AsShown::Refused).
+// Export, undo and the renumbering of the codes all ask it before they write.
+void requireLastExportShown(Database& db, const QDate& shown, const QString& nothingDone)
+{
+    const QDate now = LastExport(db);
+    if (now == shown)
+        return;
+    QString change;
+    if (now.isValid() && (!shown.isValid() || now > shown))
+        change = u"Er werden facturen geëxporteerd tot %1"_s.arg(BeLocale::ShortDate(now));
+    else
+        change = u"De export tot %1 werd ongedaan gemaakt"_s.arg(BeLocale::ShortDate(shown))
+                 + (now.isValid() ? u"; de vorige export is nu die tot %1"_s.arg(BeLocale::ShortDate(now)) : QString());
+    throw AsShown::Refused(AsShown::Refusal({change}, nothingDone));
+}
+
 // An export or undo writes its note where another database's note waits: that one would be lost.
 void refuseOtherDatabase(Recovery r, const Folders& f)
 {
@@ -332,6 +352,17 @@ QDate LastAccountTimeStamp(Database& db, bool* exported)
     return last.isValid() ? last.date() : rs.Date(u"FirstDate"_s).date();
 }
 
+QDate LastExport(Database& db)
+{
+    // Each table's latest stamp on its own, so an index on the stamp answers it.
+    Recordset rs = db.Open(u"SELECT (SELECT MAX(AccountTimeStamp) FROM tblReservations) AS R, "
+                           u"(SELECT MAX(AccountTimeStamp) FROM tblInvoices) AS I"_s);
+    if (rs.IsEOF())
+        return {};
+    const QDate r = rs.Date(u"R"_s).date(), i = rs.Date(u"I"_s).date();
+    return r.isValid() && i.isValid() ? std::max(r, i) : r.isValid() ? r : i;
+}
+
 Proposal Propose(const QDate& last, const QDate& today)
 {
     Proposal p;
@@ -369,11 +400,13 @@ QString CheckAccounts(const AccountingLines::Accounts& a)
     return {};
 }
 
-Result Export(Database& db, const Folders& f, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses)
+Result Export(Database& db, const Folders& f, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses,
+              const std::optional<QDate>& shownLast)
 {
     if (const QString wrong = CheckAccounts(a); !wrong.isEmpty())
         fail(wrong);
     ensureFolder(f);
+    const QDate shown = shownLast ? *shownLast : LastExport(db);
     refuseOtherDatabase(Recover(db, f), f);
     const QString datedAct = DatedName(date, kAct);
     const QString datedCsf = DatedName(date, kCsf);
@@ -404,14 +437,24 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
             TransGuard t(db, true);
             holdExportLock(db);
             requireExportRight(db, u"er werd niets geëxporteerd"_s);
+            // The export the window offered follows the last export it showed: one made or undone
+            // at another desk since then changes what this date would take.
+            requireLastExportShown(db, shown, u"Er werd niets geëxporteerd."_s);
+            if (shown.isValid() && date <= shown)
+                fail(u"De facturen tot %1 werden al geëxporteerd: kies een latere datum. Er werd niets geëxporteerd."_s.arg(
+                    BeLocale::ShortDate(shown)));
             if (before && !stillAsRead(db, date, *before))
                 continue;
             // What another desk's export left since the look above (its files still to be named).
             refuseOtherDatabase(recoverHeld(db, f), f);
+            // Every export of this database is of an earlier date and its undo took its files
+            // away: a dated file of this date is another's (a database sharing the folder, a copy
+            // put there) and stays as it is.
+            for (const QString& name : {datedAct, datedCsf})
+                if (QFileInfo::exists(f.exportPath(name)))
+                    fail(u"In de map %1 staat al %2, van een andere export. Verplaats dat bestand of kies een andere datum. Er werd niets "
+                         "geëxporteerd."_s.arg(f.exportDir, name));
             const AccountingLines::Journal j = before ? std::move(before->journal) : AccountingLines::Build(db, date, a, allAddresses);
-            // A dated file of this date belongs to no export: every export left is of an earlier date.
-            removeFile(f.exportPath(datedAct));
-            removeFile(f.exportPath(datedCsf));
             writeNote(f, note);
             reached(u"noted"_s);
             QStringList paths;
@@ -457,9 +500,15 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
     return result;
 }
 
-bool Undo(Database& db, const Folders& f, const QDate& date)
+bool Undo(Database& db, const Folders& f, const QDate& shown)
 {
     refuseOtherDatabase(Recover(db, f), f);
+    // The window showed no export: nothing to take back, and nothing to write while none was made.
+    if (!shown.isValid()) {
+        requireLastExportShown(db, shown, u"Er werd niets ongedaan gemaakt."_s);
+        return false;
+    }
+    const QDate date = shown;
     // The dated files step aside before the stamps are cleared and go once that is committed; a
     // failure or a stop before brings them back.
     Pending note{newId(), date, {}, databaseOf(db)};
@@ -467,6 +516,8 @@ bool Undo(Database& db, const Folders& f, const QDate& date)
         TransGuard t(db, true);
         holdExportLock(db);
         requireExportRight(db, u"er werd niets ongedaan gemaakt"_s);
+        // Only the export the window showed as the last is taken back, never one made since.
+        requireLastExportShown(db, shown, u"Er werd niets ongedaan gemaakt."_s);
         refuseOtherDatabase(recoverHeld(db, f), f);
         for (const QString& name : {DatedName(date, kAct), DatedName(date, kCsf)})
             if (QFileInfo::exists(f.exportPath(name)))
@@ -491,10 +542,20 @@ bool Undo(Database& db, const Folders& f, const QDate& date)
     }
     reached(u"committed"_s);
     finish(db, f, note, u"De export is ongedaan gemaakt"_s);
-    return db.Scalar(u"SELECT COUNT(*) FROM (SELECT AccountTimeStamp FROM tblReservations WHERE AccountTimeStamp IS NOT NULL "
-                     u"UNION SELECT AccountTimeStamp FROM tblInvoices WHERE AccountTimeStamp IS NOT NULL) T"_s)
-               .toLongLong()
-           > 0;
+    return LastExport(db).isValid();
+}
+
+int RenumberCodes(Database& db)
+{
+    TransGuard t(db, true);
+    holdExportLock(db);
+    // The question followed an undo that left no export: codes that went out in an export made
+    // since then stay as the accounting package knows them.
+    requireLastExportShown(db, QDate(), u"De indexen van de facturatieadressen werden niet vernieuwd."_s);
+    AccountingCodes::ClearCodes(db);
+    const int given = AccountingCodes::GenerateCodeID(db);
+    t.Commit();
+    return given;
 }
 
 Recovery Recover(Database& db, const Folders& f)

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/db/Database.h"
 #include "invoicing/AccountingLines.h"
@@ -35,6 +36,8 @@ QString DatedName(const QDate& date, const QString& file);
 // The date of the last export, or, before the first one, the earliest invoice date; an invalid
 // date when there is no invoice at all. exported, when given, tells whether it is an export's.
 QDate LastAccountTimeStamp(Database& db, bool* exported = nullptr);
+// The date of the last export alone: the latest stamp; an invalid date before the first export.
+QDate LastExport(Database& db);
 
 // What the date picker offers after the last export: the earliest and latest date, the proposed
 // date (the end of the last export's month, or of the next month when the last export was a
@@ -60,15 +63,31 @@ QString CheckAccounts(const AccountingLines::Accounts& a);
 // leaves a note that Recover resolves. A new file gone before the commit fails the export (no
 // stamp); one gone after it is named in the DbError, the stamps kept. Another database's
 // unfinished export in the folder is refused (DbError), as it is by Undo.
+// shownLast is the last export as the window showed it (an invalid date: none yet); without it,
+// the last export stored when the call begins. Inside its write the export goes on only while
+// that is still the last export: another desk's export or undo since then refuses it
+// (AsShown::Refused), nothing written and no file touched. A date not after the last export, and
+// a dated file of date already in the folder (another database's export, or one put there),
+// are refused too (DbError): no export removes or replaces the files of another.
 struct Result {
     int invoices = 0;
     int customers = 0;
 };
-Result Export(Database& db, const Folders& f, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses);
+Result Export(Database& db, const Folders& f, const QDate& date, const AccountingLines::Accounts& a, bool allAddresses,
+              const std::optional<QDate>& shownLast = std::nullopt);
 
-// Takes back the export of date: its stamps cleared and its dated files removed. Answers true
-// when earlier exports remain.
-bool Undo(Database& db, const Folders& f, const QDate& date);
+// Takes back the last export as the window showed it (of the date shown): its stamps cleared and
+// its dated files removed. Inside its write it must still be the last export: another desk's
+// export or undo since then refuses it (AsShown::Refused), nothing changed. shown invalid (the
+// window showed no export) changes nothing while none was made meanwhile. Answers true when
+// earlier exports remain.
+bool Undo(Database& db, const Folders& f, const QDate& shown);
+
+// After the undo of the last remaining export, on the user's word: every invoice address's code
+// taken away and given anew, in one write under the export's lock, only while still no invoice is
+// exported: an export made at another desk since the question refuses it (AsShown::Refused), no
+// code changed. Answers how many codes were given.
+int RenumberCodes(Database& db);
 
 // Writes every invoice address to ACSF.DBF; answers the number of rows.
 int ExportAllAddresses(Database& db, const Folders& f);

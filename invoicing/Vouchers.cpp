@@ -96,10 +96,21 @@ QString CheckCard(double value, const QString& name)
     return {};
 }
 
+namespace {
+// Inside the write that stores it: the number is still no other voucher's (the card checked it
+// before, but another desk may have stored it since).
+void requireFreeNumber(Database& db, qint64 number, qint64 exceptId)
+{
+    if (const QString taken = CheckNumber(db, number, exceptId); !taken.isEmpty())
+        throw DbError(DbErr::Generic, taken + u" Er werd niets bewaard."_s);
+}
+}
+
 qint64 Add(Database& db, const Voucher& v)
 {
     TransGuard t(db, true);
     WriteRight::Require(db, {RightCode::CADEAUBON});
+    requireFreeNumber(db, v.number, 0);
     const qint64 id = db.Insert(u"tblCadeaubons"_s, {{u"CBNbr"_s, v.number},
                                                      {u"CBName"_s, v.name},
                                                      {u"CBValue"_s, v.value},
@@ -137,6 +148,8 @@ RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const 
     // A card confirmed as it was read writes nothing, and asks no right.
     if (std::any_of(typed.begin(), typed.end(), [&](const auto& f) { return !RowMerge::Same(f.second, was.value(f.first)); }))
         WriteRight::Require(db, {RightCode::CADEAUBON});
+    if (withNumber && v.number != read.number)
+        requireFreeNumber(db, v.number, v.id);
     RowMerge::Stored stored(db, u"tblCadeaubons"_s, u"CBID = :pID"_s, {{u":pID"_s, v.id}}, u"CBID"_s);
     const RowMerge::Outcome o = RowMerge::Update(db, stored, v.id, typed, was);
     t.Commit();

@@ -48,11 +48,13 @@ struct Voucher {
 Voucher Read(Database& db, qint64 id);
 // The card's own check before OK: "" or the message (value first, then name).
 QString CheckCard(double value, const QString& name);
-// A new voucher, active and not used, issued on issue; answers its CBID.
+// A new voucher, active and not used, issued on issue; answers its CBID. A number another
+// voucher carries by now is refused inside the write (DbError, CheckNumber's message).
 qint64 Add(Database& db, const Voucher& v);
 // Stores number (when withNumber), name, value, due date and the active flag, in one write
 // transaction, as far as they were typed over the card as read (read) while that is still stored
-// (see RowMerge): the answer says what another desk changed or deleted meanwhile.
+// (see RowMerge): the answer says what another desk changed or deleted meanwhile. A new number
+// another voucher carries by now is refused (DbError), nothing stored.
 RowMerge::Outcome Update(Database& db, const Voucher& v, bool withNumber, const Voucher& read);
 // The message for what Update held back ("" when nothing).
 QString HeldMessage(const RowMerge::Outcome& o);

@@ -64,6 +64,9 @@ void declareReservations()
                         .Index({s("FactNo")})
                         // The period lists read the invoices of a period by their date.
                         .Index({s("FactDate")})
+                        // The accounting export asks for the last export inside its write, and its
+                        // undo finds that export's invoices, by their stamp.
+                        .Index({s("AccountTimeStamp")})
                         // The reports window lists the booking methods in use at its start.
                         .Index({s("RegistrationType")})
                         .Index({s("DateFrom"), s("DateTo")}));

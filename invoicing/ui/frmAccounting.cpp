@@ -125,6 +125,12 @@ void frmAccounting::error(const QString& procedure, const DbError& e)
     Global::HandlerError(kWindow, procedure, e.number, e.description);
 }
 
+void frmAccounting::refused(const AsShown::Refused& r)
+{
+    Msg::Box(r.message, title(), Msg::Ok, Msg::Warning);
+    m_LastDate = LastAccountTimeStamp();
+}
+
 bool frmAccounting::Form_Load()
 {
     WaitCursor wait;
@@ -163,6 +169,7 @@ QDate frmAccounting::LastAccountTimeStamp()
         error(u"LastAccountTimeStamp"_s, e);
         return m_LastDate;
     }
+    m_LastExport = exported ? last : QDate();
     const AccountingExport::Proposal p = AccountingExport::Propose(last, Clock::Today());
     MonthView1->setDateRange(p.minDate, p.maxDate);
     cmdExport->setEnabled(p.canExport);
@@ -192,7 +199,11 @@ void frmAccounting::cmdExport_Click()
     AccountingExport::Result r;
     try {
         WaitCursor wait;
-        r = AccountingExport::Export(Database::Main(), m_folders, picked, Accounts(), MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"));
+        r = AccountingExport::Export(Database::Main(), m_folders, picked, Accounts(), MParams::GetParam(u"FACT_CUST_FULL"_s) == QLatin1String("YES"),
+                                     m_LastExport);
+    } catch (const AsShown::Refused& e) {
+        refused(e);
+        return;
     } catch (const DbError& e) {
         error(u"cmdExport_Click"_s, e);
         // The stamps may be committed with only the files left to name: the picker then moves on,
@@ -213,15 +224,19 @@ void frmAccounting::cmdExport_Click()
 
 void frmAccounting::cmdUndo_Click()
 {
+    // The export the window shows as the last is the one the question is about, whatever another
+    // desk does while it is open.
+    const QDate shown = m_LastExport;
     if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, title(), Msg::Ok | Msg::Cancel, Msg::Question)
         != Msg::Ok)
         return;
     bool remaining = true;
     try {
         WaitCursor wait;
-        const QDate last = AccountingExport::LastAccountTimeStamp(Database::Main());
-        if (last.isValid())
-            remaining = AccountingExport::Undo(Database::Main(), m_folders, last);
+        remaining = AccountingExport::Undo(Database::Main(), m_folders, shown);
+    } catch (const AsShown::Refused& e) {
+        refused(e);
+        return;
     } catch (const DbError& e) {
         error(u"cmdUndo_Click"_s, e);
         m_LastDate = LastAccountTimeStamp();
@@ -232,8 +247,10 @@ void frmAccounting::cmdUndo_Click()
                     Msg::Yes | Msg::No, Msg::Question)
                == Msg::Yes) {
         try {
-            AccountingCodes::ClearCodes(Database::Main());
-            AccountingCodes::GenerateCodeID(Database::Main());
+            AccountingExport::RenumberCodes(Database::Main());
+        } catch (const AsShown::Refused& e) {
+            refused(e);
+            return;
         } catch (const DbError& e) {
             error(u"cmdUndo_Click"_s, e);
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/AsShown.h"
 #include "invoicing/AccountingExport.h"
 
 #include <QDate>
@@ -32,7 +33,8 @@ public:
     bool txtRekNr_Validate(QLineEdit* box);
     AccountingLines::Accounts Accounts() const;
 
-    QDate m_LastDate;  // the last export, or before the first the earliest invoice date
+    QDate m_LastDate;    // the last export, or before the first the earliest invoice date
+    QDate m_LastExport;  // the last export as the window shows it; invalid before the first
     AccountingExport::Folders m_folders;
 
     QCalendarWidget* MonthView1 = nullptr;
@@ -57,5 +59,7 @@ private:
     void showPicked();
     void saveSettings();
     void error(const QString& procedure, const DbError& e);
+    // Another desk exported or undid meanwhile: says what, and shows the export as it stands now.
+    void refused(const AsShown::Refused& r);
     bool m_validating = false;
 };

@@ -1,5 +1,6 @@
 #include "core/app/Rights.h"
 #include "core/app/Globals.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/print/CPrinter.h"
@@ -892,7 +893,8 @@ private slots:
         QCOMPARE(readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().at(0).toObject().value(u"DBKCODE"_s).toString(), u"F'X"_s);
     }
 
-    // Two workstations: the second export finds nothing left to take.
+    // Two workstations, each its own folder: the second export of the same date is refused, the
+    // invoices stay with the first and its folder stays empty.
     void secondDeskTakesNothingTwice()
     {
         const qint64 r = reservation(3, at(2009, 1, 10), address(u"Janssens"_s));
@@ -900,7 +902,224 @@ private slots:
         auto other = env->OpenAnother();
         AccountingExport::Folders f2{dir->filePath(u"desk2"_s), folders.templateDir};
         QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 1, 31), {}, false).invoices, 1);
-        QCOMPARE(AccountingExport::Export(*other, f2, QDate(2009, 1, 31), {}, false).invoices, 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, AccountingExport::Export(*other, f2, QDate(2009, 1, 31), {}, false));
+        QCOMPARE(stamped(u"tblReservations"_s), 1);
+        QVERIFY(QDir(f2.exportDir).entryList({u"*.DBF*"_s}, QDir::Files).isEmpty());
+    }
+
+    // Desk A offers January, desk B (same database, same documents folder) exports January, then
+    // A exports: A is told in Dutch that B exported meanwhile and writes nothing; B's files keep
+    // B's invoices, stamped once, and A's window shows B's export as the last. The export's own
+    // state taken before B's export as the window takes it, or read by the export itself just
+    // before B's export slips in ahead of its lock.
+    void exportAfterAnotherDesksExport_data()
+    {
+        QTest::addColumn<bool>("byWindow");
+        QTest::newRow("window opened before") << true;
+        QTest::newRow("export read before") << false;
+    }
+    void exportAfterAnotherDesksExport()
+    {
+        QFETCH(bool, byWindow);
+        Clock::SetNow(at(2009, 3, 15, 10));
+        const qint64 fact = address(u"Janssens"_s);
+        mixedInvoice(3, at(2009, 1, 10), fact);
+        billLine(bill(4, at(2009, 1, 20), fact), 10, 21);
+        AccountingCodes::GenerateCodeID(db());
+        const QDate january(2009, 1, 31);
+        const qsizetype lines = AccountingLines::Build(db(), january, {}, false).act.size();
+        auto other = env->OpenAnother();
+        auto otherDeskExports = [&] { QCOMPARE(AccountingExport::Export(*other, folders, january, {}, false).invoices, 2); };
+        const QStringList bFiles{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s};
+        QList<QByteArray> bBytes;
+        auto bytesOf = [&](const QString& name) {
+            QFile file(folders.exportPath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        env->AnswerMessages(Msg::Ok);
+        std::unique_ptr<frmAccounting> w;
+        if (byWindow) {
+            w = std::make_unique<frmAccounting>(folders);
+            QCOMPARE(w->MonthView1->selectedDate(), january);
+            QCOMPARE(w->lblLastTime->text(), u"Vorige Export: geen"_s);
+            otherDeskExports();
+            for (const QString& name : bFiles)
+                bBytes << bytesOf(name);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            env->ClearMessages();
+            QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        } else {
+            AccountingExport::CopyDBFFiles(folders);
+            bool done = false;
+            const auto unhook = qScopeGuard([] { AccountingExport::StepHook() = {}; });
+            AccountingExport::StepHook() = [&](const QString& p) {
+                if (p == u"journal read"_s && !done) {
+                    done = true;
+                    otherDeskExports();
+                    for (const QString& name : bFiles)
+                        bBytes << bytesOf(name);
+                }
+            };
+            QVERIFY_THROWS_EXCEPTION(AsShown::Refused, AccountingExport::Export(db(), folders, january, {}, false));
+            QVERIFY(done);
+        }
+
+        // Nothing of A's: B's files as B left them, with B's invoices, read back by another reader.
+        QCOMPARE(dbfFiles(), bFiles);
+        for (int i = 0; i < bFiles.size(); ++i)
+            QVERIFY2(bytesOf(bFiles[i]) == bBytes[i], qPrintable(bFiles[i]));
+        const QJsonArray act = readDbf(folders.exportPath(u"20090131ACT.DBF"_s)).value(u"records"_s).toArray();
+        QCOMPARE(act.size(), lines);
+        QSet<QString> documents;
+        for (const QJsonValue& v : act)
+            documents << v.toObject().value(u"DOCNUMBER"_s).toString();
+        QCOMPARE(documents, (QSet<QString>{u"3"_s, u"4"_s}));
+        QCOMPARE(readDbf(folders.exportPath(u"20090131CSF.DBF"_s)).value(u"records"_s).toArray().size(), 1);
+        // Stamped once, by B, with its date.
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE AccountTimeStamp = :d"_s, {{u":d"_s, at(2009, 1, 31)}}).toLongLong(), 1);
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblInvoices WHERE AccountTimeStamp = :d"_s, {{u":d"_s, at(2009, 1, 31)}}).toLongLong(), 1);
+        QCOMPARE(AccountingExport::LastAccountTimeStamp(db()), january);
+        QVERIFY(!QFileInfo::exists(folders.exportPath(QString::fromLatin1(AccountingExport::kPendingNote))));
+        if (!byWindow)
+            return;
+        // A is told, and its window shows B's export as the last one.
+        const QString said = env->Messages().join(u'|');
+        QVERIFY2(!said.contains(u"Export klaar"_s), qPrintable(said));
+        QVERIFY2(said.contains(u"andere werkpost"_s) && said.contains(u"geëxporteerd tot 31/01/2009"_s) && said.contains(u"Er werd niets geëxporteerd."_s),
+                 qPrintable(said));
+        QCOMPARE(w->m_LastDate, january);
+        QVERIFY(w->lblLastTime->text().startsWith(u"Vorige Export: zaterdag 31 jan"_s));
+        QCOMPARE(w->MonthView1->minimumDate(), QDate(2009, 2, 1));
+        QCOMPARE(w->MonthView1->selectedDate(), QDate(2009, 2, 28));
+        w->close();
+    }
+
+    // "Vorige Export ongedaan maken!!!" takes back the export its window showed as the last, never
+    // one another desk made or took back since, neither before the click nor while the question
+    // is open: it is refused, said in Dutch, and the window shows the export as it stands.
+    void undoAfterAnotherDesksChange_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<bool>("whileAsked");
+        for (const bool asked : {false, true}) {
+            const QString when = asked ? u", while the question is open"_s : u", before the click"_s;
+            QTest::newRow(qPrintable(u"exports February"_s + when)) << u"export"_s << asked;
+            QTest::newRow(qPrintable(u"undoes January"_s + when)) << u"undo"_s << asked;
+        }
+    }
+    void undoAfterAnotherDesksChange()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(bool, whileAsked);
+        Clock::SetNow(at(2009, 3, 15, 10));
+        const qint64 fact = address(u"Janssens"_s);
+        stay(reservation(3, at(2009, 1, 10), fact), 50, 21);
+        stay(reservation(4, at(2009, 2, 10), fact), 60, 21);
+        AccountingCodes::GenerateCodeID(db());
+        const QDate january(2009, 1, 31), february(2009, 2, 28);
+        QCOMPARE(AccountingExport::Export(db(), folders, january, {}, false).invoices, 1);
+        auto other = env->OpenAnother();
+        auto otherDeskActs = [&] {
+            if (otherDesk == u"export"_s)
+                QCOMPARE(AccountingExport::Export(*other, folders, february, {}, false).invoices, 1);
+            else
+                QVERIFY(!AccountingExport::Undo(*other, folders, january));
+        };
+
+        frmAccounting w(folders);
+        QCOMPARE(w.m_LastDate, january);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (!whileAsked)
+            otherDeskActs();
+        env->ClearMessages();
+        bool renumberAsked = false;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            Msg::Answer a;
+            a.button = Msg::Ok;
+            if (r.text.startsWith(u"Weet u zeker"_s) && whileAsked)
+                otherDeskActs();
+            if (r.text.startsWith(u"Index Facturatieadressen"_s)) {
+                renumberAsked = true;
+                a.button = Msg::No;
+            }
+            return a;
+        });
+        QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        Msg::SetHandler({});
+
+        const QString said = env->Messages().join(u'|');
+        QVERIFY(!renumberAsked);
+        QVERIFY2(said.contains(u"andere werkpost"_s) && said.contains(u"Er werd niets ongedaan gemaakt."_s), qPrintable(said));
+        if (otherDesk == u"export"_s) {
+            // B's February export stands whole, January's too.
+            QVERIFY2(said.contains(u"geëxporteerd tot 28/02/2009"_s), qPrintable(said));
+            QCOMPARE(dbfFiles(), (QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"20090228ACT.DBF"_s, u"20090228CSF.DBF"_s, u"ACT.DBF"_s,
+                                              u"CSF.DBF"_s}));
+            const QJsonArray act = readDbf(folders.exportPath(u"20090228ACT.DBF"_s)).value(u"records"_s).toArray();
+            QVERIFY(!act.isEmpty());
+            QCOMPARE(act.at(0).toObject().value(u"DOCNUMBER"_s).toString(), u"4"_s);
+            QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE AccountTimeStamp = :d"_s, {{u":d"_s, at(2009, 2, 28)}}).toLongLong(), 1);
+            QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblReservations WHERE AccountTimeStamp = :d"_s, {{u":d"_s, at(2009, 1, 31)}}).toLongLong(), 1);
+            QCOMPARE(w.m_LastDate, february);
+            QVERIFY(w.lblLastTime->text().startsWith(u"Vorige Export: zaterdag 28 feb"_s));
+        } else {
+            QVERIFY2(said.contains(u"De export tot 31/01/2009 werd ongedaan gemaakt"_s), qPrintable(said));
+            QCOMPARE(stamped(u"tblReservations"_s), 0);
+            QCOMPARE(w.lblLastTime->text(), u"Vorige Export: geen"_s);
+            QCOMPARE(w.MonthView1->selectedDate(), january);
+        }
+        w.close();
+    }
+
+    // After the undo of the only export the window asks whether the addresses get new codes; an
+    // export at another desk while that question is open keeps the codes it sent.
+    void renumberAfterAnotherDesksExport()
+    {
+        Clock::SetNow(at(2009, 3, 15, 10));
+        const qint64 fact = address(u"Janssens"_s);
+        stay(reservation(3, at(2009, 1, 10), fact), 50, 21);
+        db().Execute(u"UPDATE tblFacturatie SET CodeID = 'EIGENCODE1' WHERE FactID = :p"_s, {{u":p"_s, fact}});
+        const QDate january(2009, 1, 31);
+        QCOMPARE(AccountingExport::Export(db(), folders, january, {}, false).invoices, 1);
+        auto other = env->OpenAnother();
+
+        frmAccounting w(folders);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        env->ClearMessages();
+        int otherTook = 0;
+        Msg::SetHandler([&](const Msg::Request& r) {
+            Msg::Answer a;
+            a.button = Msg::Ok;
+            if (r.text.startsWith(u"Index Facturatieadressen"_s)) {
+                otherTook = AccountingExport::Export(*other, folders, january, {}, false).invoices;
+                a.button = Msg::Yes;
+            }
+            return a;
+        });
+        QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        Msg::SetHandler({});
+        QCOMPARE(otherTook, 1);
+        const QString said = env->Messages().join(u'|');
+        QVERIFY2(said.contains(u"geëxporteerd tot 31/01/2009"_s) && said.contains(u"niet vernieuwd"_s), qPrintable(said));
+        QCOMPARE(codeOf(fact), u"EIGENCODE1"_s);
+        QCOMPARE(readDbf(folders.exportPath(u"20090131CSF.DBF"_s)).value(u"records"_s).toArray().at(0).toObject().value(u"NUMBER"_s).toString(),
+                 u"EIGENCODE1"_s);
+        QVERIFY(w.lblLastTime->text().startsWith(u"Vorige Export: zaterdag 31 jan"_s));
+
+        // Without another desk the codes are given anew.
+        Msg::SetHandler([&](const Msg::Request& r) {
+            Msg::Answer a;
+            a.button = r.text.startsWith(u"Index Facturatieadressen"_s) ? Msg::Yes : Msg::Ok;
+            return a;
+        });
+        QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        Msg::SetHandler({});
+        QCOMPARE(codeOf(fact), u"JANSSENS00"_s);
+        w.close();
     }
 
     // A change of an invoice's amounts at a second desk while the export is between reading the

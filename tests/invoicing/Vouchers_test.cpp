@@ -346,6 +346,65 @@ private slots:
         QVERIFY(card.txtNumber_Validate());
     }
 
+    // A number typed by hand and found free when OK is pressed, but stored by another desk before
+    // this card's store: the store refuses it, says so, and the card stays open with its typing.
+    void manualNumberTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new voucher") << false;
+        QTest::newRow("number of a voucher changed") << true;
+    }
+    void manualNumberTakenMeanwhile()
+    {
+        QFETCH(bool, edit);
+        MParams::SetParam(u"CADEAU_AUTONUMBER"_s, u"NO"_s);
+        MParams::SetParam(u"CADEAU_TIME"_s, u"1"_s);
+        const qint64 jan = edit ? voucher(5, u"Jan"_s) : 0;
+        auto other = env->OpenAnother();
+        frmSearchCadeaubon list;
+        list.Init(QString(), true);
+        env->AnswerMessages(Msg::Ok);
+        bool stayedOpen = false;
+        QString typedName;
+        frmSearchCadeaubon::CardRunner() = [&](frmCadeaubon& card) {
+            card.show();
+            card.txtNumber->setFocus();
+            card.txtNumber->selectAll();
+            QTest::keyClicks(card.txtNumber, u"9"_s);
+            if (!edit) {
+                QTest::keyClicks(card.txtValue, u"25"_s);
+                card.txtName->setPlainText(u"Piet"_s);
+            }
+            // The other desk stores voucher 9 between this card's check and its store.
+            const auto store = card.Store;
+            card.Store = [&, store](const Vouchers::Voucher& v) {
+                Vouchers::Voucher theirs;
+                theirs.number = 9;
+                theirs.name = u"Andere werkpost"_s;
+                theirs.value = 10;
+                theirs.issueDate = theirs.dueDate = Clock::Today();
+                Vouchers::Add(*other, theirs);
+                store(v);
+            };
+            env->ClearMessages();
+            QTest::mouseClick(card.cmdOK, Qt::LeftButton);
+            stayedOpen = card.isVisible() && card.mAction != u"OK"_s;
+            typedName = card.txtName->toPlainText();
+            card.cmdCancel_Click();
+        };
+        if (edit)
+            list.cmdEdit_Click();
+        else
+            list.cmdNew_Click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(typedName, edit ? u"Jan"_s : u"Piet"_s);
+        QVERIFY2(env->Messages().join(u'|').contains(u"Cadeaubonnummer 000009 is reeds aangemaakt!"_s), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(db().Scalar(u"SELECT COUNT(*) FROM tblCadeaubons WHERE CBNbr = 9"_s).toLongLong(), 1);
+        QCOMPARE(db().Scalar(u"SELECT CBName FROM tblCadeaubons WHERE CBNbr = 9"_s).toString(), u"Andere werkpost"_s);
+        if (edit)
+            QCOMPARE(Vouchers::Read(db(), jan).number, 5);
+    }
+
     // Pick mode lists the usable vouchers and takes the current one over with Enter.
     void pickMode()
     {
