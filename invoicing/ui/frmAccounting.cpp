@@ -127,8 +127,9 @@ void frmAccounting::error(const QString& procedure, const DbError& e)
 
 void frmAccounting::refused(const AsShown::Refused& r)
 {
-    Msg::Box(r.message, title(), Msg::Ok, Msg::Warning);
+    // The picker shows the export as it stands before the message says so.
     m_LastDate = LastAccountTimeStamp();
+    Msg::Box(r.message, title(), Msg::Ok, Msg::Warning);
 }
 
 bool frmAccounting::Form_Load()
