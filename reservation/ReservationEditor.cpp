@@ -4,6 +4,7 @@
 #include "core/app/Global.h"
 #include "core/app/Rights.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
@@ -174,6 +175,7 @@ bool ReservationEditor::SaveData()
     QList<ResHeaderDb::Conflict> conflicts;
     std::optional<ResHeader> stored;
     QString refused;
+    std::optional<ResHeaderDb::PickedGone> pickGone;
     QString deleted;
     bool noRight = false;
     try {
@@ -199,6 +201,9 @@ bool ReservationEditor::SaveData()
                 }
             }
         }
+    } catch (const ResHeaderDb::PickedGone& e) {
+        pickGone = e;
+        refused = e.description;
     } catch (const modCamp::StaleLinesError& e) {
         refused = e.description;
     } catch (const ResHeaderDb::DeletedElsewhere& e) {
@@ -234,6 +239,8 @@ bool ReservationEditor::SaveData()
     } else if (!refused.isEmpty()) {
         // Refused as a whole (the reservation changed at another desk): nothing was written; the
         // typing stays on the screen, marked, for the user to change or put back.
+        if (pickGone)
+            refused = showStoredVeterinarian(pickGone->changes);
         m_lastError = refused;
         Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"Fout"_s);
@@ -263,6 +270,35 @@ bool ReservationEditor::SaveData()
     }
     m_bCardRevealed = false;
     return result;
+}
+
+QString ReservationEditor::showStoredVeterinarian(const QStringList& changes)
+{
+    // The veterinarian picked is no more: the field goes back to the one stored (as the window read
+    // it, when the stored one cannot be read now) and no longer counts as typed, so that the next
+    // save and the close do not meet it again. The rest of the typing stays as it is.
+    QString shownAs;
+    try {
+        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(m_db, m_ResID)) {
+            m_loaded.firmaId = stored->firmaId;
+            m_loaded.firmaName = stored->firmaName;
+            shownAs = u"De dierenarts toont nu wat bewaard is"_s;
+        }
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + u": SaveData"_s);
+    }
+    if (shownAs.isEmpty())
+        shownAs = u"De dierenarts toont weer wat dit venster eerder las"_s;
+    m_header.firmaId = m_loaded.firmaId;
+    m_header.firmaName = m_loaded.firmaName;
+    if (m_hooks.present)
+        m_hooks.present();
+    const QString name = m_header.firmaId != 0 && !m_header.firmaName.trimmed().isEmpty() ? u"\"%1\""_s.arg(m_header.firmaName.trimmed())
+                                                                                         : u"geen"_s;
+    QString nowShown = shownAs + u": "_s + name + u"."_s;
+    if (HasUnsavedTyping())
+        nowShown += u" Uw andere wijzigingen staan nog op het scherm."_s;
+    return AsShown::Refusal(changes, u"Er werd niets bewaard."_s, nowShown);
 }
 
 namespace {

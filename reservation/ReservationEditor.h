@@ -284,6 +284,9 @@ public:
 
 private:
     QList<ResHeaderDb::Conflict> saveResData();
+    // After a save refused because the veterinarian picked was deleted at another desk (changes):
+    // the field shows the stored one again; answers the message that says so.
+    QString showStoredVeterinarian(const QStringList& changes);
     // The open reservation's lines as stored now, per table. Throws DbError.
     QHash<int, Recordset> readLines();
     void fillPage(const QString& key);

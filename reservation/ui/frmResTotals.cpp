@@ -430,19 +430,21 @@ void frmRes::EnableDisableFacPrintButtons()
 
 void frmRes::DoBrowseFact(qint64 factId)
 {
+    QString refused;
     try {
         const std::optional<qint64> chosen = InvoiceData::ChooseAddress(factId);
         // Written only while the address this page shows is still linked and the one chosen is
         // still in the book.
         if (chosen && *chosen != 0)
-            if (const QString refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
-                !refused.isEmpty())
-                Msg::Box(refused, u"Facturatie"_s, Msg::Ok, Msg::Warning);
+            refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
                  Msg::Critical);
     }
+    // The page shows what is stored before a refusal says so.
     ShowFactData();
+    if (!refused.isEmpty())
+        Msg::Box(refused, u"Facturatie"_s, Msg::Ok, Msg::Warning);
 }
 
 void frmRes::BrowseFact_Click() { DoBrowseFact(modMath::NzLong(txtFactID->text())); }
