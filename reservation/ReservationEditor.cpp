@@ -314,20 +314,36 @@ QHash<int, Recordset> ReservationEditor::readLines()
     return out;
 }
 
-QStringList ReservationEditor::ChangedSinceRead(Database& db)
+QStringList ReservationEditor::ChangedSinceRead(Database& db) { return ChangedSinceShown(db, TakeShown()); }
+
+ReservationEditor::Shown ReservationEditor::TakeShown()
 {
-    QStringList out;
+    Shown out;
+    out.resId = m_ResID;
     if (m_ResID == 0)
         return out;
     if (m_loaded.id == m_ResID)
-        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(db, m_ResID))
-            out = ResHeaderDb::ChangedColumns(m_loaded, *stored);
+        out.loaded = m_loaded;
     for (const modCamp::LineTable t : kLineTables) {
         std::optional<modCamp::LinesRead> shown = m_hooks.linesShown ? m_hooks.linesShown(t) : std::nullopt;
         if (!shown && (m_linesOf != m_ResID || !m_linesRead.contains(int(t))))
             continue;
-        out += modCamp::LinesChangedSince(db, m_ResID, t, shown ? *shown : modCamp::LinesOf(m_linesRead.value(int(t)), t));
+        out.lines.insert(int(t), shown ? *shown : modCamp::LinesOf(m_linesRead.value(int(t)), t));
     }
+    return out;
+}
+
+QStringList ReservationEditor::ChangedSinceShown(Database& db, const Shown& shown)
+{
+    QStringList out;
+    if (shown.resId == 0)
+        return out;
+    if (shown.loaded)
+        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(db, shown.resId))
+            out = ResHeaderDb::ChangedColumns(*shown.loaded, *stored);
+    for (const modCamp::LineTable t : kLineTables)
+        if (const auto it = shown.lines.constFind(int(t)); it != shown.lines.constEnd())
+            out += modCamp::LinesChangedSince(db, shown.resId, t, *it);
     return out;
 }
 
@@ -504,11 +520,13 @@ void ReservationEditor::SaveResStateAndNumber()
         m_hooks.stampBoardState(m_ResID, m_header.resState);
 }
 
-bool ReservationEditor::StateStillAsRead()
+bool ReservationEditor::StateStillAsRead() { return StateStillAsShown(m_loaded); }
+
+bool ReservationEditor::StateStillAsShown(const ResHeader& asked)
 {
-    if (m_loaded.id != m_ResID || m_ResID == 0)
+    if (asked.id != m_ResID || m_ResID == 0)
         return true;
-    return ResHeaderDb::StateAsRead(m_db, m_loaded);
+    return ResHeaderDb::StateAsRead(m_db, asked);
 }
 
 bool ReservationEditor::SaveStateAsRead()

@@ -493,12 +493,14 @@ void frmRes::cmdCopyPersGeg_Click()
 
 void frmRes::cmdClearFactData_Click()
 {
-    // The address this page shows is the one the user clears.
+    // The address and the invoice number this page shows are the ones the user clears, whatever
+    // the page reads while the question is open.
     const qint64 shown = modMath::NzLong(txtFactID->text());
+    const QString shownNumber = txtFactNummer->text();
     bool elsewhere = false;
     QString refused;
     try {
-        if (txtFactNummer->text().isEmpty()) {
+        if (shownNumber.isEmpty()) {
             // The date goes with the address only while no invoice number was given meanwhile.
             refused = InvoiceData::UnlinkAndForgetDateShown(*gDB, m_ed.m_ResID, shown);
         } else if (InvoiceData::ReadStored(*gDB, m_ed.m_ResID).exported) {
@@ -512,7 +514,7 @@ void frmRes::cmdClearFactData_Click()
             if (answer == Msg::No)
                 elsewhere = !InvoiceData::Unlink(*gDB, m_ed.m_ResID, shown);
             else if (answer == Msg::Yes)
-                refused = InvoiceData::ClearNumber(*gDB, m_ed.m_ResID, txtFactNummer->text(), shown);
+                refused = InvoiceData::ClearNumber(*gDB, m_ed.m_ResID, shownNumber, shown);
         }
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, Msg::Ok,
