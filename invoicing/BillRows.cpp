@@ -451,16 +451,31 @@ BillRows::Result BillRows::Save(Database& db, const char* right, qint64 invoiceI
     return result;
 }
 
+BillRows::Shown BillRows::Take(const ILineGrid& grid, int row) const
+{
+    const qint64 id = StoredId(grid, row);
+    return {modCamp::ShownLine(grid, row), id, m_rows.value(id).values};
+}
+
 BillRows::Result BillRows::Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, int row)
 {
+    return Delete(db, right, invoiceId, grid, Take(grid, row));
+}
+
+BillRows::Result BillRows::Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, const Shown& shown)
+{
     Result result;
-    const qint64 id = StoredId(grid, row);
+    const qint64 id = shown.id;
+    const int row = shown.line.RowIn(grid);
     if (id == 0) {
-        grid.RemoveRow(row);
-        result.removed = true;
+        // A row not stored goes from the grid only while the grid still shows it as asked.
+        if (row > 0) {
+            grid.RemoveRow(row);
+            result.removed = true;
+        }
         return result;
     }
-    const QVariantMap read = m_rows.value(id).values;
+    const QVariantMap& read = shown.read;
     RowMerge::Outcome o;
     Recordset now;
     {
@@ -479,12 +494,13 @@ BillRows::Result BillRows::Delete(Database& db, const char* right, qint64 invoic
     }
     if (o.conflicts.isEmpty()) {
         m_rows.remove(id);
-        grid.RemoveRow(row);
+        if (row > 0)
+            grid.RemoveRow(row);
         result.removed = true;
         return result;
     }
     const QHash<qint64, int> index = indexById(now);
-    if (const auto at = index.constFind(id); at != index.constEnd()) {
+    if (const auto at = index.constFind(id); at != index.constEnd() && row > 0) {
         now.Move(*at);
         showStored(grid, row, now, {});
     }

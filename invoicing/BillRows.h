@@ -1,5 +1,6 @@
 #pragma once
 #include "core/db/Database.h"
+#include "stays/modCampLines.h"
 
 #include <QHash>
 #include <QString>
@@ -52,10 +53,21 @@ public:
     // stored only when the grid is marked changed; the mark stays while typing is held back. A
     // save with something to write asks right, the bill window's right, in its transaction.
     Result Save(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid);
-    // Deletes the stored row of grid row row (the user has confirmed) and takes it from the grid;
-    // one changed meanwhile at another desk stays and shows what is stored now, one deleted there
-    // already just goes. A payment's voucher is given back. One transaction; a line of a bill the
-    // accounting export took is refused (DbError), as is a stored row without right.
+    // A grid row as the question before its delete shows it, copied before the question is asked:
+    // the row (found again in the grid afterwards), its stored row and that row as it was read.
+    struct Shown {
+        modCamp::ShownLine line;
+        qint64 id = 0;  // 0: not stored
+        QVariantMap read;
+    };
+    Shown Take(const ILineGrid& grid, int row) const;
+    // Deletes the stored row as shown (the user has confirmed) and takes it from the grid, whatever
+    // the window read since; one changed meanwhile at another desk stays and shows what is stored
+    // now, one deleted there already just goes. A payment's voucher is given back. One
+    // transaction; a line of a bill the accounting export took is refused (DbError), as is a
+    // stored row without right.
+    Result Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, const Shown& shown);
+    // The same for grid row row as it stands now.
     Result Delete(Database& db, const char* right, qint64 invoiceId, ILineGrid& grid, int row);
     // What another desk did to the bill's rows since they were read (changed, deleted, added), one
     // line each; empty when every row is stored as read. Reads inside the caller's write

@@ -53,9 +53,14 @@ QString CheckAddress(Database& db, qint64 factId)
 
 QString CheckCustomer(Database& db, qint64 custId) { return AsShown::CheckPicked(db, u"tblCustomers"_s, u"ID"_s, custId, u"de gekozen klant"_s); }
 
-QString CheckVeterinarian(Database& db, qint64 firmaId)
+QStringList CustomerChanges(Database& db, qint64 custId)
 {
-    return AsShown::CheckPicked(db, u"tblVeterinarian"_s, u"FirmaID"_s, firmaId, u"de gekozen dierenarts"_s);
+    return AsShown::Changes(db, {{u"tblCustomers"_s, custId, u"de gekozen klant"_s}});
+}
+
+QStringList VeterinarianChanges(Database& db, qint64 firmaId)
+{
+    return AsShown::Changes(db, {{u"tblVeterinarian"_s, firmaId, u"de gekozen dierenarts"_s, {}, {}, u"FirmaID"_s}});
 }
 
 QString CheckAnimal(Database& db, qint64 animalId, qint64 ownerId)

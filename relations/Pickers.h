@@ -48,7 +48,14 @@ std::optional<qint64> ChooseAnimal(qint64 ownerId, const QList<qint64>& excluded
 // after the rollback ("" when it stands, held until the write ends). Throw DbError.
 QString CheckAddress(Database& db, qint64 factId);
 QString CheckCustomer(Database& db, qint64 custId);
-QString CheckVeterinarian(Database& db, qint64 firmaId);
+// For a customer picked into a window that says itself what it shows then: what another desk
+// did to it since, one line ("De gekozen klant werd gewist"); empty while it stands (held until
+// the write ends).
+QStringList CustomerChanges(Database& db, qint64 custId);
+// For a veterinarian picked into a form that is saved later: what another desk did to it since,
+// one line ("De gekozen dierenarts werd gewist"); empty while it stands (held until the write
+// ends). The form tells the refusal with what it shows then (AsShown::Refusal).
+QStringList VeterinarianChanges(Database& db, qint64 firmaId);
 // ownerId: the owner whose animals the search showed (0: every owner's).
 QString CheckAnimal(Database& db, qint64 animalId, qint64 ownerId);
 }

@@ -1,5 +1,6 @@
 #include "reservation/CustomerPage.h"
 
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/db/TextCheck.h"
 #include "relations/Customers.h"
@@ -252,8 +253,11 @@ LinkCheck ChooseCustomer(Database& db, qint64 resId, qint64 oldCustId, bool oldI
     LinkCheck check = CheckLink(db, resId, oldCustId, 0);
     if (check.changed)
         return check;
-    if (check.refused = Pickers::CheckCustomer(db, chosen); !check.refused.isEmpty())
+    // The pick is not linked, and the page goes on showing the customer linked before.
+    if (const QStringList gone = Pickers::CustomerChanges(db, chosen); !gone.isEmpty()) {
+        check.refused = AsShown::Refusal(gone, u"Er werd niets gekoppeld."_s, u"De reservatie blijft gekoppeld aan de klant die het venster toont."_s);
         return check;
+    }
     link(db, resId, chosen);
     const bool placeholder = oldIsPlaceholder
                              || db.Scalar(u"SELECT LastName FROM tblCustomers WHERE ID = :pID"_s, {{u":pID"_s, oldCustId}})

@@ -200,6 +200,8 @@ void ResLifeCycle::cmdCancelRes_Click()
 {
     if (m_ed.m_bAccountingExported)
         return;
+    // The reservation as the question shows it: cancelled only while its state is still stored.
+    const ResHeader asked = m_ed.loadedHeader();
     if (m_hooks.askYesNo && !m_hooks.askYesNo(u"Weet u zeker dat de reservatie mag geannuleerd worden ?"_s, u"Annulatie"_s))
         return;
     const ReservationEditor::KeptHeader before = m_ed.KeepHeader();
@@ -207,7 +209,7 @@ void ResLifeCycle::cmdCancelRes_Click()
     setState(QString(ResState::Cancelled));
     EnableDisableReservationChangeAndPrintButtons();
     stamp();
-    if (!writeState(u"DoCancelReservation"_s, before, [this](Database& db) { cancelSteps(db); }))
+    if (!writeState(u"DoCancelReservation"_s, before, [this](Database& db) { cancelSteps(db); }, true, kStateNotChanged, &asked))
         return;
     afterCancel(changed);
 }
@@ -237,6 +239,8 @@ void ResLifeCycle::cmdNoShow_Click()
     if (m_ed.m_bAccountingExported)
         return;
     const bool already = state() == ResState::NoShow;
+    // The reservation as the dialog shows it: marked only while its state is still stored.
+    const ResHeader asked = m_ed.loadedHeader();
     std::optional<modCamp::NoShowChoice> choice;
     if (!already && m_hooks.askNoShow) {
         choice = m_hooks.askNoShow(m_ed.m_ResID);
@@ -254,7 +258,7 @@ void ResLifeCycle::cmdNoShow_Click()
         if (!choice)
             choice = modCamp::NoShowChoice{modCamp::NoShowStays(db, resId), {}};
         modCamp::MarkNoShow(db, resId, choice->offered, choice->ticked);
-    });
+    }, true, kStateNotChanged, &asked);
     if (!written)
         return;
     if (!already) {
@@ -269,7 +273,7 @@ void ResLifeCycle::cmdNoShow_Click()
 }
 
 bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps,
-                              bool refuseExported, const QString& notDone)
+                              bool refuseExported, const QString& notDone, const ResHeader* asked)
 {
     Database& db = m_ed.db();
     bool changedElsewhere = false;
@@ -279,7 +283,7 @@ bool ResLifeCycle::writeState(const QString& procedure, const ReservationEditor:
             modCamp::RefuseAccountingExported(db, m_ed.m_ResID);
         // A change made on a state another desk changed meanwhile would undo that desk's change
         // (a cancellation with its number): nothing is written, no step runs.
-        changedElsewhere = !m_ed.StateStillAsRead();
+        changedElsewhere = asked ? !m_ed.StateStillAsShown(*asked) : !m_ed.StateStillAsRead();
         if (!changedElsewhere) {
             if (steps)
                 steps(db);
@@ -419,7 +423,9 @@ void ResLifeCycle::labResState_DblClick()
         return;
     if (m_hooks.askPassword && !m_hooks.askPassword())
         return;
+    // The state as the prompt shows it: the change is made only while it is still stored.
     const QString old = state();
+    const ResHeader asked = m_ed.loadedHeader();
     const QString chosen = m_hooks.askState ? m_hooks.askState(old.toUpper()) : QString();
     if (chosen.isEmpty()) {
         EnableDisableReservationChangeAndPrintButtons();
@@ -455,7 +461,7 @@ void ResLifeCycle::labResState_DblClick()
             ClearStayTimes(db, m_ed.m_ResID, chosen != ResState::CheckedIn, true);
         if (cancel)
             cancelSteps(db);
-    });
+    }, true, kStateNotChanged, &asked);
     if (!written)
         return;
     if (cancel)
@@ -506,19 +512,22 @@ bool ResLifeCycle::cmdDelete_Click()
 {
     if (m_ed.m_bAccountingExported)
         return false;
+    // The reservation as the window shows it when the delete is asked for: the delete compares
+    // with this copy, whatever the window reads while the questions are open.
+    const ReservationEditor::Shown shownRecord = m_ed.TakeShown();
+    ResHeader& h = m_ed.header();
+    const qint64 resId = m_ed.m_ResID;
+    const QString num = h.resNum;
+    const QString last = m_hooks.lastName ? m_hooks.lastName() : QString();
+    const QString from = modMath::NzString(h.dateFrom), to = modMath::NzString(h.dateTo);
+    const QString method = h.registrationType.trimmed();
     if (m_hooks.askPassword && !m_hooks.askPassword())
         return false;
-    ResHeader& h = m_ed.header();
-    const QString method = h.registrationType.trimmed();
     if (!ResHeaderDb::ChannelNumber(method).isEmpty() && m_hooks.askOkCancel
         && !m_hooks.askOkCancel(u"WEB reservaties worden bij voorkeur via de WEB-interface gewist\nAls dit niet kan, en enkel dan mag U met 'OK' bevestigen"_s,
                                 QCoreApplication::applicationName() + u" Wissen reservatie"_s))
         return false;
     h.stateChangeDate = modMath::NzString(Clock::Now());
-    const qint64 resId = m_ed.m_ResID;
-    const QString num = h.resNum;
-    const QString last = m_hooks.lastName ? m_hooks.lastName() : QString();
-    const QString from = modMath::NzString(h.dateFrom), to = modMath::NzString(h.dateTo);
     // The number goes back to its pool inside DeleteReservation, once the delete committed. The
     // reservation is compared with what this editor read: one another desk changed meanwhile goes
     // only when the user still wants it to, one deleted there already is only said.
@@ -535,7 +544,7 @@ bool ResLifeCycle::cmdDelete_Click()
                         gone = true;
                         return false;
                     }
-                    changes = m_ed.ChangedSinceRead(db);
+                    changes = m_ed.ChangedSinceShown(db, shownRecord);
                     return changes.isEmpty() || changes == shown;
                 });
                 if (done || gone)

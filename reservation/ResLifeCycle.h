@@ -145,9 +145,11 @@ private:
     // The state the editor read must still be stored (compared first, inside the transaction):
     // when another desk changed it meanwhile nothing runs or is written, and after the rollback
     // the window shows the state stored now with a message ending in notDone; false then too.
-    // refuseExported false leaves out the export's refusal (check-in and check-out).
+    // refuseExported false leaves out the export's refusal (check-in and check-out). asked: the
+    // header as the command's question showed it, taken before the question; the state compared
+    // is then that one, whatever the window read while the question was open.
     bool writeState(const QString& procedure, const ReservationEditor::KeptHeader& before, const std::function<void(Database&)>& steps = {},
-                    bool refuseExported = true, const QString& notDone = kStateNotChanged);
+                    bool refuseExported = true, const QString& notDone = kStateNotChanged, const ResHeader* asked = nullptr);
     // "U" with its stamp and the stays' check-out times, in one transaction; false when nothing
     // was written (the user was told).
     bool checkOut(const QString& notDone);

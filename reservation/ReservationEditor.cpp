@@ -4,6 +4,7 @@
 #include "core/app/Global.h"
 #include "core/app/Rights.h"
 #include "core/app/MessageService.h"
+#include "core/db/AsShown.h"
 #include "core/db/Database.h"
 #include "core/settings/MParams.h"
 #include "core/util/modMath.h"
@@ -174,6 +175,7 @@ bool ReservationEditor::SaveData()
     QList<ResHeaderDb::Conflict> conflicts;
     std::optional<ResHeader> stored;
     QString refused;
+    std::optional<ResHeaderDb::PickedGone> pickGone;
     QString deleted;
     bool noRight = false;
     try {
@@ -199,6 +201,9 @@ bool ReservationEditor::SaveData()
                 }
             }
         }
+    } catch (const ResHeaderDb::PickedGone& e) {
+        pickGone = e;
+        refused = e.description;
     } catch (const modCamp::StaleLinesError& e) {
         refused = e.description;
     } catch (const ResHeaderDb::DeletedElsewhere& e) {
@@ -234,6 +239,8 @@ bool ReservationEditor::SaveData()
     } else if (!refused.isEmpty()) {
         // Refused as a whole (the reservation changed at another desk): nothing was written; the
         // typing stays on the screen, marked, for the user to change or put back.
+        if (pickGone)
+            refused = showStoredVeterinarian(pickGone->changes);
         m_lastError = refused;
         Msg::Box(refused, u"Bewaren"_s, Msg::Ok, Msg::Warning);
         status(u"Bewaren"_s, u"Fout"_s);
@@ -265,6 +272,35 @@ bool ReservationEditor::SaveData()
     return result;
 }
 
+QString ReservationEditor::showStoredVeterinarian(const QStringList& changes)
+{
+    // The veterinarian picked is no more: the field goes back to the one stored (as the window read
+    // it, when the stored one cannot be read now) and no longer counts as typed, so that the next
+    // save and the close do not meet it again. The rest of the typing stays as it is.
+    QString shownAs;
+    try {
+        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(m_db, m_ResID)) {
+            m_loaded.firmaId = stored->firmaId;
+            m_loaded.firmaName = stored->firmaName;
+            shownAs = u"De dierenarts toont nu wat bewaard is"_s;
+        }
+    } catch (const DbError& e) {
+        Global::LogDbError(e, kWindow + u": SaveData"_s);
+    }
+    if (shownAs.isEmpty())
+        shownAs = u"De dierenarts toont weer wat dit venster eerder las"_s;
+    m_header.firmaId = m_loaded.firmaId;
+    m_header.firmaName = m_loaded.firmaName;
+    if (m_hooks.present)
+        m_hooks.present();
+    const QString name = m_header.firmaId != 0 && !m_header.firmaName.trimmed().isEmpty() ? u"\"%1\""_s.arg(m_header.firmaName.trimmed())
+                                                                                         : u"geen"_s;
+    QString nowShown = shownAs + u": "_s + name + u"."_s;
+    if (HasUnsavedTyping())
+        nowShown += u" Uw andere wijzigingen staan nog op het scherm."_s;
+    return AsShown::Refusal(changes, u"Er werd niets bewaard."_s, nowShown);
+}
+
 namespace {
 constexpr modCamp::LineTable kLineTables[] = {modCamp::LineTable::Rents, modCamp::LineTable::Hires, modCamp::LineTable::Payments};
 }
@@ -278,20 +314,36 @@ QHash<int, Recordset> ReservationEditor::readLines()
     return out;
 }
 
-QStringList ReservationEditor::ChangedSinceRead(Database& db)
+QStringList ReservationEditor::ChangedSinceRead(Database& db) { return ChangedSinceShown(db, TakeShown()); }
+
+ReservationEditor::Shown ReservationEditor::TakeShown()
 {
-    QStringList out;
+    Shown out;
+    out.resId = m_ResID;
     if (m_ResID == 0)
         return out;
     if (m_loaded.id == m_ResID)
-        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(db, m_ResID))
-            out = ResHeaderDb::ChangedColumns(m_loaded, *stored);
+        out.loaded = m_loaded;
     for (const modCamp::LineTable t : kLineTables) {
         std::optional<modCamp::LinesRead> shown = m_hooks.linesShown ? m_hooks.linesShown(t) : std::nullopt;
         if (!shown && (m_linesOf != m_ResID || !m_linesRead.contains(int(t))))
             continue;
-        out += modCamp::LinesChangedSince(db, m_ResID, t, shown ? *shown : modCamp::LinesOf(m_linesRead.value(int(t)), t));
+        out.lines.insert(int(t), shown ? *shown : modCamp::LinesOf(m_linesRead.value(int(t)), t));
     }
+    return out;
+}
+
+QStringList ReservationEditor::ChangedSinceShown(Database& db, const Shown& shown)
+{
+    QStringList out;
+    if (shown.resId == 0)
+        return out;
+    if (shown.loaded)
+        if (const std::optional<ResHeader> stored = ResHeaderDb::Load(db, shown.resId))
+            out = ResHeaderDb::ChangedColumns(*shown.loaded, *stored);
+    for (const modCamp::LineTable t : kLineTables)
+        if (const auto it = shown.lines.constFind(int(t)); it != shown.lines.constEnd())
+            out += modCamp::LinesChangedSince(db, shown.resId, t, *it);
     return out;
 }
 
@@ -468,11 +520,13 @@ void ReservationEditor::SaveResStateAndNumber()
         m_hooks.stampBoardState(m_ResID, m_header.resState);
 }
 
-bool ReservationEditor::StateStillAsRead()
+bool ReservationEditor::StateStillAsRead() { return StateStillAsShown(m_loaded); }
+
+bool ReservationEditor::StateStillAsShown(const ResHeader& asked)
 {
-    if (m_loaded.id != m_ResID || m_ResID == 0)
+    if (asked.id != m_ResID || m_ResID == 0)
         return true;
-    return ResHeaderDb::StateAsRead(m_db, m_loaded);
+    return ResHeaderDb::StateAsRead(m_db, asked);
 }
 
 bool ReservationEditor::SaveStateAsRead()

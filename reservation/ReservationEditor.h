@@ -129,6 +129,18 @@ public:
     // read with the header), one line each; empty when nothing. Reads inside the caller's write
     // transaction. Throws DbError.
     QStringList ChangedSinceRead(Database& db);
+    // The open reservation as the window shows it, copied before a command asks its question: the
+    // header as read and the lines as the grids show them (or as read with the header). A command
+    // compares with this copy after the answer, whatever the window reads while the question is
+    // open (a save and a page read again when it was left and came back to the front).
+    struct Shown {
+        qint64 resId = 0;
+        std::optional<ResHeader> loaded;  // when read for this reservation
+        QHash<int, modCamp::LinesRead> lines;
+    };
+    Shown TakeShown();
+    // ChangedSinceRead for what the window showed then.
+    QStringList ChangedSinceShown(Database& db, const Shown& shown);
     // True once a save found the reservation deleted at another desk.
     bool IsDeletedElsewhere() const { return m_ResID != 0 && m_ResID == m_deletedResId; }
     // A save outside SaveData (the customer page's own) found it deleted and said so.
@@ -198,6 +210,8 @@ public:
     // write transaction: whether the stored state is still the one this editor read (the row held
     // until the transaction ends). True for a header not read from the database.
     bool StateStillAsRead();
+    // The same for the header as a question showed it (asked, the header as read then).
+    bool StateStillAsShown(const ResHeader& asked);
     // The state and numbers written only while the stored state is still the one read, only those
     // changed since; false when another desk changed it (nothing written). Throws DbError.
     bool SaveStateAsRead();
@@ -284,6 +298,9 @@ public:
 
 private:
     QList<ResHeaderDb::Conflict> saveResData();
+    // After a save refused because the veterinarian picked was deleted at another desk (changes):
+    // the field shows the stored one again; answers the message that says so.
+    QString showStoredVeterinarian(const QStringList& changes);
     // The open reservation's lines as stored now, per table. Throws DbError.
     QHash<int, Recordset> readLines();
     void fillPage(const QString& key);

@@ -4,6 +4,7 @@
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
+#include "core/db/AsShown.h"
 #include "stays/BookingWrite.h"
 #include "stays/WriteLock.h"
 #include "stays/modCampDeleteReservation.h"
@@ -254,8 +255,8 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
         }
         // A veterinarian picked from the register and deleted there since is not linked.
         if (c.name == u"FirmaID"_s && mine.toLongLong() != 0 && !same(c.value(*stored), mine))
-            if (const QString refused = Pickers::CheckVeterinarian(db, mine.toLongLong()); !refused.isEmpty())
-                throw modCamp::StaleLinesError(refused);
+            if (QStringList gone = Pickers::VeterinarianChanges(db, mine.toLongLong()); !gone.isEmpty())
+                throw PickedGone(std::move(gone));
         if (c.name == u"Props"_s)
             plan = mine.toLongLong();
         else
@@ -273,6 +274,11 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded)
                    {{u":pPlan"_s, *plan}, {u":pID"_s, h.id}});
     guard.Commit();
     return conflicts;
+}
+
+PickedGone::PickedGone(QStringList changes_)
+    : StaleLinesError(AsShown::Refusal(changes_, u"Er werd niets bewaard."_s, QString())), changes(std::move(changes_))
+{
 }
 
 DeletedElsewhere::DeletedElsewhere()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/db/Database.h"
+#include "stays/modCampLines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -89,6 +90,13 @@ QList<Conflict> Save(Database& db, const ResHeader& h, const ResHeader* loaded =
 // description is the Dutch message for the user.
 struct DeletedElsewhere : DbError {
     DeletedElsewhere();
+};
+// A save refused because the veterinarian picked into the header was deleted at another desk
+// since it was picked: nothing was written. changes says what that desk did, one line each; the
+// description says it with "Er werd niets bewaard.", for the window to add what it shows then.
+struct PickedGone : modCamp::StaleLinesError {
+    explicit PickedGone(QStringList changes);
+    QStringList changes;
 };
 // Holds the reservation's row until the transaction ends, so that no other desk deletes it or
 // links it to another customer while a save relies on it; false when it has no row. The first

@@ -422,6 +422,29 @@ QString keptMessage(const QString& line, const QStringList& changes, const QStri
            + u"\n\n"_s + after;
 }
 
+// A line not stored that the grid no longer shows as the question showed it: stored by this
+// desk's own save, or gone with the grid read again, while the question was open.
+const QString kNotShownAnyMore =
+    u"Deze regel werd intussen bewaard of opnieuw ingelezen en staat niet meer zo in het rooster; er werd niets gewist."_s;
+
+// Deletes the stored line as the question showed it (shown), inside the caller's write: every
+// field as the grid had read it, or as the line's cell showed it, for a field whose typing this
+// desk stored while the question was open. Another desk's change keeps the line (conflicts).
+RowMerge::Outcome deleteAsShown(Database& db, RowMerge::Stored& stored, const ShownLine& shown, const ILineGrid& grid,
+                                const QList<LineField>& fields)
+{
+    const QVariantMap read = readByField(shown, shown.Row(), fields);
+    const RowMerge::Outcome o = RowMerge::Delete(db, stored, shown.Id(), read);
+    if (o.conflicts.isEmpty())
+        return o;
+    for (const RowMerge::Conflict& c : o.conflicts) {
+        const LineField* f = lineField(fields, c.field);
+        if (!f || shown.Cell(shown.Row(), f->column) != grid.ShowText(f->column, c.stored))
+            return o;
+    }
+    return RowMerge::Delete(db, stored, shown.Id(), RowMerge::ReadAsShown(read, o.conflicts));
+}
+
 // A stored line the user emptied (its amount set to 0): deleted while it is stored as the grid
 // read it. One another desk changed meanwhile is kept: the user is told, and the row shows what
 // is stored, the amounts typed away included. Answers whether the line was deleted here.
@@ -904,6 +927,45 @@ bool SavePayments(Database& db, qint64 resId, ILineGrid& grid, HeldBack& held)
     return true;
 }
 
+ShownLine::ShownLine(const ILineGrid& grid, int row) : m_row(row), m_columns(grid.Columns()), m_read(grid.ReadRow(row))
+{
+    m_cells.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_cells << grid.CellAt(row, c);
+    m_id = idOf(Cell(row, u"ID"_s));
+}
+
+QString ShownLine::Cell(int row, const QString& column) const
+{
+    if (row != m_row)
+        return {};
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].compare(column, Qt::CaseInsensitive) == 0)
+            return m_cells[c];
+    return {};
+}
+
+QString ShownLine::CellAt(int row, int col) const { return row == m_row ? m_cells.value(col) : QString(); }
+
+int ShownLine::RowIn(const ILineGrid& grid) const
+{
+    if (m_id > 0) {
+        const QString key = Cell(m_row, u"ID"_s);
+        if (m_row <= grid.LastRow() && grid.Cell(m_row, u"ID"_s) == key)
+            return m_row;
+        for (int r = 1; r <= grid.LastRow(); ++r)
+            if (grid.Cell(r, u"ID"_s) == key)
+                return r;
+        return -1;
+    }
+    if (m_row < 1 || m_row > grid.LastRow())
+        return -1;
+    for (int c = 0; c < m_cells.size(); ++c)
+        if (!m_columns[c].isEmpty() && grid.CellAt(m_row, c) != m_cells[c])
+            return -1;
+    return m_row;
+}
+
 namespace {
 const QList<LineField>& fieldsOf(LineTable table)
 {
@@ -984,19 +1046,21 @@ QString LineChangeText(Database& db, LineTable table, const RowMerge::Conflict& 
 
 bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
 {
-    qint64 resId = idOf(grid.Cell(row, u"ResID"_s));
+    // The line as the question shows it: all that follows reads this copy, never the grid.
+    const ShownLine shown(grid, row);
+    qint64 resId = idOf(shown.Cell(row, u"ResID"_s));
     const qint64 shownResId = resId;
-    const qint64 rentId = idOf(grid.Cell(row, u"ID"_s));
-    qint64 itemId = idOf(grid.Cell(row, u"ItemID"_s));
+    const qint64 rentId = shown.Id();
+    qint64 itemId = idOf(shown.Cell(row, u"ItemID"_s));
     if (itemId == 0) {
         grid.RemoveRow(row);
         return false;
     }
-    const QString cageName = grid.Cell(row, u"Name"_s);
-    QDateTime from = modMath::NzDate(grid.Cell(row, u"DagFrom"_s));
-    QDateTime to = modMath::NzDate(grid.Cell(row, u"DagTo"_s));
+    const QString cageName = shown.Cell(row, u"Name"_s);
+    QDateTime from = modMath::NzDate(shown.Cell(row, u"DagFrom"_s));
+    QDateTime to = modMath::NzDate(shown.Cell(row, u"DagTo"_s));
     // What was typed in the other lines stays marked for the next save, whatever the delete does.
-    const bool typed = grid.Changed();
+    bool typed = grid.Changed();
     bool deleted = false;
     try {
         std::optional<StayExtrasChoice> choice;
@@ -1026,6 +1090,13 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
             && Msg::Box(kQuestion, u"Wissen: "_s + cageName, Msg::Yes | Msg::No, Msg::Warning, Msg::Yes)
                    != Msg::Yes)
             go = false;
+        // The grid's own mark as it stands after the question: a save meanwhile may have stored
+        // the typing.
+        typed = grid.Changed();
+        if (go && rentId == 0 && shown.RowIn(grid) < 0) {
+            Msg::Box(kNotShownAnyMore, u"Wissen: "_s + cageName, Msg::Ok, Msg::Warning);
+            go = false;
+        }
         if (go) {
             RowMerge::Outcome outcome;
             QStringList changes;
@@ -1045,10 +1116,11 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
                         outcome.conflicts.append({u"ResID"_s, QVariant(), QVariant()});
                 }
                 if (rentId > 0 && outcome.conflicts.isEmpty()) {
-                    // Only the stay as the grid shows it is deleted: one another desk changed since
-                    // stays, and so does everything hanging on it (the transaction is not committed).
+                    // Only the stay as the question showed it is deleted: one another desk changed
+                    // since stays, and so does everything hanging on it (the transaction is not
+                    // committed).
                     RowMerge::Stored stay(db, u"tblRents"_s, u"ID = :pID"_s, {{u":pID"_s, rentId}});
-                    outcome = RowMerge::Delete(db, stay, rentId, readByField(grid, row, rentFields()));
+                    outcome = deleteAsShown(db, stay, shown, grid, rentFields());
                     changes = conflictTexts(db, u"tblRents"_s, rentFields(), outcome.conflicts);
                 }
                 if (outcome.Clean()) {
@@ -1066,11 +1138,12 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
             if (!outcome.conflicts.isEmpty()) {
                 if (changedElsewhere)
                     *changedElsewhere = true;
-                Msg::Box(keptMessage(stayName(grid, row), changes,
+                Msg::Box(keptMessage(stayName(shown, row), changes,
                                      u"De kooien worden opnieuw ingelezen; wist u opnieuw, dan wordt de kooi toch gewist."_s),
                          u"Wissen: "_s + cageName, Msg::Ok, Msg::Warning);
             } else {
-                grid.RemoveRow(row);
+                if (const int now = shown.RowIn(grid); now > 0)
+                    grid.RemoveRow(now);
                 // A stay another desk deleted already leaves the grid only.
                 if (!outcome.gone) {
                     Global::AppLog(u"DelRent: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(resId).arg(itemId));
@@ -1088,25 +1161,31 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
 
 bool DelHire(Database& db, int row, ILineGrid& grid)
 {
-    const qint64 id = idOf(grid.Cell(row, u"ID"_s));
-    const qint64 itemId = idOf(grid.Cell(row, u"ItemID"_s));
-    const qint64 forRentId = idOf(grid.Cell(row, u"ForRentID"_s));
-    const QString art = grid.Cell(row, u"Art"_s);
+    // The line as the question shows it: all that follows reads this copy, never the grid.
+    const ShownLine shown(grid, row);
+    const qint64 id = shown.Id();
+    const qint64 itemId = idOf(shown.Cell(row, u"ItemID"_s));
+    const qint64 forRentId = idOf(shown.Cell(row, u"ForRentID"_s));
+    const QString art = shown.Cell(row, u"Art"_s);
     // A line without article, stay and text goes without a question.
     const bool blank = itemId + forRentId + art.trimmed().size() == 0;
     try {
         if (!blank) {
-            QString stayCage = grid.Cell(row, u"tblCages_1.Name"_s);
+            QString stayCage = shown.Cell(row, u"tblCages_1.Name"_s);
             if (stayCage.isEmpty())
-                stayCage = grid.Cell(row, u"tblCages.Name"_s);
+                stayCage = shown.Cell(row, u"tblCages.Name"_s);
             QString text = kQuestion + u"\n"_s + art + u"\n"_s;
             if (forRentId != 0)
                 text += stayCage + u"\n"_s;
-            text += grid.Cell(row, u"Aantal"_s) + u"*"_s + grid.Cell(row, u"Price"_s) + u" = "_s + grid.Cell(row, u"SubTotal"_s);
-            if (Msg::Box(text, u"Wissen: "_s + grid.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning,
+            text += shown.Cell(row, u"Aantal"_s) + u"*"_s + shown.Cell(row, u"Price"_s) + u" = "_s + shown.Cell(row, u"SubTotal"_s);
+            if (Msg::Box(text, u"Wissen: "_s + shown.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning,
                          Msg::Yes)
                 != Msg::Yes)
                 return false;
+        }
+        if (id == 0 && shown.RowIn(grid) < 0) {
+            Msg::Box(kNotShownAnyMore, u"Wissen: "_s + art, Msg::Ok, Msg::Warning);
+            return false;
         }
         if (id > 0) {
             RowMerge::Outcome o;
@@ -1116,23 +1195,25 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
                 const Params hire{{u":pID"_s, id}};
                 RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
                 RowMerge::Stored stored(db, u"tblHires"_s, u"ID = :pID"_s, hire);
-                o = RowMerge::Delete(db, stored, id, readByField(grid, row, hireFields()));
+                o = deleteAsShown(db, stored, shown, grid, hireFields());
                 changes = conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts);
                 guard.Commit();
             }
             if (!o.conflicts.isEmpty()) {
-                const QString line = hireName(grid, row);
-                showStored(grid, row, hireFields(), o.conflicts);
-                Msg::Box(keptMessage(line, changes, u"Het rooster toont nu wat bewaard is; wist u opnieuw, dan wordt de regel toch gewist."_s),
+                if (const int now = shown.RowIn(grid); now > 0)
+                    showStored(grid, now, hireFields(), o.conflicts);
+                Msg::Box(keptMessage(hireName(shown, row), changes,
+                                     u"Het rooster toont nu wat bewaard is; wist u opnieuw, dan wordt de regel toch gewist."_s),
                          u"Wissen: "_s + art, Msg::Ok, Msg::Warning);
                 return false;
             }
         }
         if (!blank) {
-            Global::AppLog(u"DelHire: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(grid.Cell(row, u"ResID"_s)).arg(itemId));
+            Global::AppLog(u"DelHire: %1\t%2\t%3\t%4"_s.arg(userName()).arg(row).arg(shown.Cell(row, u"ResID"_s)).arg(itemId));
             Global::SetStatusText(u"OK"_s, u"Wissen"_s);
         }
-        grid.RemoveRow(row);
+        if (const int now = shown.RowIn(grid); now > 0)
+            grid.RemoveRow(now);
         return true;
     } catch (const DbError& e) {
         showError(e, u"modCamp: DelHire"_s);
@@ -1142,15 +1223,21 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
 
 bool DelPay(Database& db, int row, ILineGrid& grid)
 {
-    const qint64 id = idOf(grid.Cell(row, u"ID"_s));
-    const QString totalText = grid.Cell(row, u"Total"_s);
+    // The line as the question shows it: all that follows reads this copy, never the grid.
+    const ShownLine shown(grid, row);
+    const qint64 id = shown.Id();
+    const QString totalText = shown.Cell(row, u"Total"_s);
     const double total = amountOf(totalText);
     try {
         if (total != 0) {
-            if (Msg::Box(kQuestion, u"Wissen: "_s + grid.CellAt(row, 1) + u" / "_s + grid.CellAt(row, 7),
+            if (Msg::Box(kQuestion, u"Wissen: "_s + shown.CellAt(row, 1) + u" / "_s + shown.CellAt(row, 7),
                          Msg::Yes | Msg::No, Msg::Warning, Msg::Yes)
                 != Msg::Yes)
                 return false;
+        }
+        if (id == 0 && shown.RowIn(grid) < 0) {
+            Msg::Box(kNotShownAnyMore, u"Wissen: "_s + shown.CellAt(row, 1), Msg::Ok, Msg::Warning);
+            return false;
         }
         if (id > 0) {
             RowMerge::Outcome o;
@@ -1161,30 +1248,32 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
                 // payment records it: the line may be older than what another desk did since.
                 RowMerge::Stored stored(db, u"tblPayments"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
                 const qint64 bonId = stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
-                o = RowMerge::Delete(db, stored, id, readByField(grid, row, payFields()));
+                o = deleteAsShown(db, stored, shown, grid, payFields());
                 changes = conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts);
                 if (o.Clean() && bonId != 0)
                     VoucherSpending::GiveBack(db, bonId);
                 guard.Commit();
             }
             if (!o.conflicts.isEmpty()) {
-                const QString line = payName(grid, row);
-                showStored(grid, row, payFields(), o.conflicts);
+                const QString line = payName(shown, row);
+                if (const int now = shown.RowIn(grid); now > 0)
+                    showStored(grid, now, payFields(), o.conflicts);
                 Msg::Box(keptMessage(line, changes, u"Het rooster toont nu wat bewaard is; wist u opnieuw, dan wordt de betaling toch gewist."_s),
                          u"Wissen: "_s + line, Msg::Ok, Msg::Warning);
                 return false;
             }
         }
         if (total != 0) {
-            QString forItem = grid.Cell(row, u"ForItem"_s);
+            QString forItem = shown.Cell(row, u"ForItem"_s);
             if (forItem.isEmpty())
-                forItem = grid.Cell(row, u"Name"_s);
+                forItem = shown.Cell(row, u"Name"_s);
             Global::AppLog(u"DelPay: %1\t%2\t%3\t%4\t%5\t%6"_s.arg(userName())
                                .arg(row)
-                               .arg(grid.Cell(row, u"ResID"_s), forItem, grid.Cell(row, u"Date"_s), totalText));
+                               .arg(shown.Cell(row, u"ResID"_s), forItem, shown.Cell(row, u"Date"_s), totalText));
             Global::SetStatusText(u"OK"_s, u"Wissen"_s);
         }
-        grid.RemoveRow(row);
+        if (const int now = shown.RowIn(grid); now > 0)
+            grid.RemoveRow(now);
         return true;
     } catch (const DbError& e) {
         showError(e, u"modCamp: DelPay"_s);

@@ -41,9 +41,45 @@ public:
     // The same grid through a handle of its own, for work that outlives this one (the undo of a
     // save whose outer transaction fails later); none where the grid cannot give one.
     virtual std::unique_ptr<ILineGrid> Lasting() const { return nullptr; }
+    // The name of every column by position ("" for one without), so that a row can be copied whole.
+    virtual QStringList Columns() const { return {}; }
 };
 
 namespace modCamp {
+
+// A line of a grid as a command's question showed it, copied before the question is asked: every
+// cell, the values the grid read for the line, and its key. The command names, compares and logs
+// the line from this copy only, so that whatever the window reads while the question is open (its
+// page filled again when it comes back to the front) the answer acts on the line the user was
+// asked about. As a grid it holds that one row, at the row it stood on, and writes nowhere.
+class ShownLine : public ILineGrid {
+public:
+    ShownLine(const ILineGrid& grid, int row);
+    // The row the line stood on when it was copied.
+    int Row() const { return m_row; }
+    // The stored line's ID; 0 for a line not stored.
+    qint64 Id() const { return m_id; }
+    // The row of grid that shows this line now: a stored line found by its ID, one not stored only
+    // where it stood and while every cell still shows what was asked about; -1 when none does.
+    int RowIn(const ILineGrid& grid) const;
+
+    int LastRow() const override { return m_row; }
+    QString Cell(int row, const QString& column) const override;
+    QString CellAt(int row, int col) const override;
+    void SetCell(int, const QString&, const QString&) override {}
+    bool Changed() const override { return false; }
+    void SetChanged(bool) override {}
+    void RemoveRow(int) override {}
+    QVariantMap ReadRow(int row) const override { return row == m_row ? m_read : QVariantMap(); }
+    QStringList Columns() const override { return m_columns; }
+
+private:
+    int m_row = 0;
+    qint64 m_id = 0;
+    QStringList m_columns;
+    QStringList m_cells;
+    QVariantMap m_read;
+};
 
 // A grid save refused because the grid is out of date: a line was deleted at another desk, or a
 // stay it would write overlaps one booked meanwhile. The description is the Dutch message for
@@ -175,6 +211,11 @@ QStringList LineChangedSince(Database& db, qint64 lineId, LineTable table, const
 // A field of a line another desk changed, as the grid's messages name it: "Prijs: nu \"14,00\"".
 QString LineChangeText(Database& db, LineTable table, const RowMerge::Conflict& changed);
 
+// The three deletes copy their row before they ask (ShownLine) and act on that copy only: a line
+// another desk changed while the question was open is kept and the user told, even when the grid
+// was read again meanwhile; a line not stored that the grid no longer shows as asked (stored or
+// read again meanwhile) is left alone, and the user told.
+//
 // Deletes the stay of a grid row after the checks and the question (or the remove-extras dialog),
 // with its day prices, animal links, messages and the chosen extras, and marks its days for the
 // channel sync, all in one transaction. A row without cage only leaves the grid. Answers true

@@ -339,12 +339,15 @@ void frmAllMessages::cmdClear_Click()
     const QList<int> rows = SelectedRows();
     if (rows.size() != 1)
         return;
+    // The message as the question shows it: the delete compares with this copy, whatever the list
+    // reads while the question is open.
+    const MessageOverview::Row shown = m_rows[rows.first()];
     if (Msg::Box(MessageOverview::kDeleteQuestion, programName(), Msg::Yes | Msg::No, Msg::Question, Msg::No)
         != Msg::Yes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MessageOverview::Changed changed;
-    const bool ok = run(u"cmdClear_Click"_s, [&] { changed = MessageOverview::Delete(*gDB, m_rows[rows.first()]); });
+    const bool ok = run(u"cmdClear_Click"_s, [&] { changed = MessageOverview::Delete(*gDB, shown); });
     QApplication::restoreOverrideCursor();
     if (ok)
         afterChange(changed, rows.first());

@@ -226,15 +226,20 @@ void frmDateMemo::cmdDelete_Click()
 {
     if (!WriteRight::Check({RightCode::DATEMEMO}, programTitle()))
         return;
-    try {
-        for (int row = List1->count() - 1; row >= 0; --row) {
-            if (List1->item(row)->checkState() != Qt::Checked)
-                continue;
+    // The memos ticked, as the list read them, taken before any question: a question about one
+    // of them leaves the others as they were shown.
+    QList<std::pair<QDate, std::optional<QString>>> ticked;
+    for (int row = List1->count() - 1; row >= 0; --row)
+        if (List1->item(row)->checkState() == Qt::Checked) {
             const QDate day = ListDate(row);
+            ticked.append({day, m_memos.value(key(day))});
+        }
+    try {
+        for (const auto& [day, read] : ticked) {
             // Changed at another desk meanwhile: deleted only when the user still wants to, as the
             // question showed it.
             AsShown::TextAnswered(
-                m_memos.value(key(day)), [&](const std::optional<QString>& asShown) { return DateMemos::Delete(*gDB, day, asShown.value_or(QString())); },
+                read, [&](const std::optional<QString>& asShown) { return DateMemos::Delete(*gDB, day, asShown.value_or(QString())); },
                 [&](const QList<RowMerge::Conflict>& changed) {
                     return Msg::Box(RowMerge::DeleteQuestion(DateMemos::Named(day), changed), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
                                     Msg::Question, Msg::No)

@@ -356,11 +356,13 @@ void frmMessages::cmdDelete_Click()
 {
     if (m_current < 0)
         return;
+    // The message as the question shows it: the delete compares with this copy, whatever the
+    // window reads while the question is open.
+    const int row = m_current;
+    const StayMessages::Message m = m_rows[row];
     if (Msg::Box(StayMessages::kDeleteQuestion, StayMessages::kDeleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning)
         != Msg::Ok)
         return;
-    const int row = m_current;
-    const StayMessages::Message m = m_rows[row];
     m_editing = false;
     RowMerge::Outcome out;
     if (!run(u"cmdDelete_Click"_s, [&] { out = StayMessages::Delete(*gDB, m); }))

@@ -927,13 +927,17 @@ void frmWebReservations::cmdRemove_Click()
 {
     if (!m_booking || !WriteRight::Check({RightCode::RESERVATIONS, RightCode::WEBRESERVATIONS}, windowTitle()))
         return;
+    // The booking as the question shows it: it is left at the desk as shown, whatever the window
+    // reads while the question is open.
+    const QString file = m_fileName;
+    const ChannelImport::Shown shown = m_shown;
     if (Msg::Box(QStringLiteral("Ben je zeker?"), windowTitle(), Msg::Ok | Msg::Cancel, Msg::Question) != Msg::Ok)
         return;
     // The booking's row stays, marked as handled here: the channel's later change or
     // cancellation of the booking is still known and reaches its stays.
     QString changed;
     try {
-        changed = ChannelImport::LeaveAtDesk(db(), m_fileName, m_shown);
+        changed = ChannelImport::LeaveAtDesk(db(), file, shown);
     } catch (const DbError& e) {
         error(QStringLiteral("cmdRemove_Click"), e.number, e.description);
         return;
@@ -943,8 +947,14 @@ void frmWebReservations::cmdRemove_Click()
         reloadBooking();
         return;
     }
-    const QString file = m_fileName;
-    const ChannelImport::Shown shown = m_shown;
+    if (file != m_fileName) {
+        // Another booking was opened while the question stood open: the one asked about only
+        // leaves the list.
+        for (QListWidgetItem* item : List1->findItems(file, Qt::MatchExactly))
+            delete item;
+        ChannelImport::RemoveFileAsShown(file, shown);
+        return;
+    }
     KillReservationFile();
     ChannelImport::RemoveFileAsShown(file, shown);
     ClearForm();

@@ -76,8 +76,15 @@ QStringList Changes(Database& db, const QList<Row>& rows)
 
 QString Refusal(const QStringList& changes, const QString& nothingDone)
 {
-    return u"Op een andere werkpost werd intussen gewijzigd wat dit venster toonde:\n- "_s + changes.join(u"\n- "_s) + u"\n\n"_s + nothingDone
-           + u" Het venster toont nu wat bewaard is."_s;
+    return Refusal(changes, nothingDone, u"Het venster toont nu wat bewaard is."_s);
+}
+
+QString Refusal(const QStringList& changes, const QString& nothingDone, const QString& nowShown)
+{
+    QString out = u"Op een andere werkpost werd intussen gewijzigd wat dit venster toonde:\n- "_s + changes.join(u"\n- "_s) + u"\n\n"_s + nothingDone;
+    if (!nowShown.isEmpty())
+        out += u' ' + nowShown;
+    return out;
 }
 
 QString Check(Database& db, const QList<Row>& rows, const QString& nothingDone)

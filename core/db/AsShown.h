@@ -57,6 +57,8 @@ QStringList Changes(Database& db, const QList<Row>& rows);
 // line each, then what was not done ("Er werd niets samengevoegd.") and that the window now shows
 // what is stored.
 QString Refusal(const QStringList& changes, const QString& nothingDone);
+// The same, ending in nowShown (what the window shows now) in place of the window's whole content.
+QString Refusal(const QStringList& changes, const QString& nothingDone, const QString& nowShown);
 
 // Changes, and the refusal when there are any; "" when every row stands as shown.
 QString Check(Database& db, const QList<Row>& rows, const QString& nothingDone);

@@ -584,6 +584,14 @@ QString CHFGrid::Field(int index) const
     return *it;
 }
 
+QStringList CHFGrid::Fields() const
+{
+    QStringList out;
+    for (int c = 0; c < m_model.Cols(); ++c)
+        out << m_fieldMap.value(c);
+    return out;
+}
+
 void CHFGrid::ShowDataRS(Recordset& rs, const QString& visibleColumns)
 {
     if (m_editPending) {

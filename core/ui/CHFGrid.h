@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QComboBox;
@@ -118,6 +119,8 @@ public:
     // The field name of column index as the last fill recorded it; throws std::out_of_range
     // for an index no column has.
     QString Field(int index) const;
+    // The field name of every column by position, "" for a column without one (the row numbers).
+    QStringList Fields() const;
     // Fills from a row set: one column per field, one row per record. VisibleColumns lists the
     // shown fields, each followed by "," (a field not listed gets width 0). Never throws.
     void ShowDataRS(Recordset& rs, const QString& visibleColumns);

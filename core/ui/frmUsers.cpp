@@ -238,24 +238,35 @@ void frmUsers::UpdateChanged()
     cmdOK[0]->setEnabled(m_changed);
 }
 
-void frmUsers::SaveRights()
+std::optional<frmUsers::RightsShown> frmUsers::rightsShown() const
 {
     const UserRow* user = Current();
     if (!user)
-        return;
-    // Only the ticks changed here are written: a right another desk granted or withdrew
-    // meanwhile stays as that desk left it.
-    QSet<qint64> read;
-    QSet<qint64> ticked;
+        return std::nullopt;
+    RightsShown shown{*user, {}, {}};
     for (int i = 0; i < List1->count(); ++i) {
         const QListWidgetItem* item = List1->item(i);
         const qint64 right = item->data(Qt::UserRole).toLongLong();
         if (m_stored.value(QStringLiteral("_") + QString::number(right)) != 0)
-            read.insert(right);
+            shown.read.insert(right);
         if (item->checkState() == Qt::Checked)
-            ticked.insert(right);
+            shown.ticked.insert(right);
     }
-    if (UserRights::Save(Database::Main(), user->id, read, ticked).gone) {
+    return shown;
+}
+
+void frmUsers::SaveRights()
+{
+    if (const std::optional<RightsShown> shown = rightsShown())
+        saveRights(*shown);
+}
+
+void frmUsers::saveRights(const RightsShown& shown)
+{
+    // Only the ticks changed here are written: a right another desk granted or withdrew
+    // meanwhile stays as that desk left it.
+    const UserRow* user = &shown.user;
+    if (UserRights::Save(Database::Main(), user->id, shown.read, shown.ticked).gone) {
         m_changed = false;
         Refresh();
         Msg::Box(UserRights::GoneMessage(), ProgramName(), Msg::Ok, Msg::Warning);
@@ -271,11 +282,13 @@ void frmUsers::SaveRights()
 
 void frmUsers::AskSaveRights()
 {
-    if (m_changed
-        && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), Msg::Yes | Msg::No,
-                    Msg::Question)
-               == Msg::Yes)
-        SaveRights();
+    if (!m_changed)
+        return;
+    // The ticks as the question leaves them on the screen: stored as they are, whatever the window
+    // reads while it is open.
+    const std::optional<RightsShown> shown = rightsShown();
+    if (shown && Msg::Box(QStringLiteral("Rechten aanpassen?"), ProgramName(), Msg::Yes | Msg::No, Msg::Question) == Msg::Yes)
+        saveRights(*shown);
 }
 
 void frmUsers::cmdMove_Click(int index)
@@ -418,7 +431,10 @@ void frmUsers::cmdDelete_Click(int index)
             return;
         }
         // The user goes while stored as the list read it; one another desk changed meanwhile
-        // goes only when asked again, and only as the question showed it.
+        // goes only when asked again, and only as the question showed it (a copy: the list may be
+        // read again while the question is open).
+        const UserRow shownUser = *user;
+        user = &shownUser;
         const QVariantMap read{{QStringLiteral("Name"), user->name}, {QStringLiteral("LoginName"), user->code}};
         AsShown::RowAnswered(
             read,

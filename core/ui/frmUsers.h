@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -66,7 +67,15 @@ private:
     void Refresh(const QString& positionOnName = QString());
     void ShowUser();
     void LoadRights();
+    // The rights of the user shown, as the list shows them: the user, the rights read, the ticks.
+    struct RightsShown {
+        UserRow user;
+        QSet<qint64> read;
+        QSet<qint64> ticked;
+    };
+    std::optional<RightsShown> rightsShown() const;
     void SaveRights();
+    void saveRights(const RightsShown& shown);
     void AskSaveRights();
     void BrowseMode();
     void List1_ItemCheck(QListWidgetItem* item);

@@ -133,25 +133,38 @@ void frmDocuments::cmdDelete_Click()
     if (List1->count() == 0 || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
     bool refused = false;
-    const auto remove = [this, &refused](QListWidgetItem* item) {
+    // The document as its question names it, taken before the question: the file of that name in
+    // the folder shown goes, whatever the list holds by the time of the answer.
+    struct Shown {
+        QString folder;
+        QString name;
+    };
+    const auto shownItem = [this](const QListWidgetItem* item) { return Shown{m_folder, item->text()}; };
+    const auto remove = [this, &refused](const Shown& shown) {
         // Asked again at the delete: the question may have stood open while the right went.
         refused = !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle());
         if (refused)
             return false;
-        if (!ReservationDocuments::DeleteFile(m_folder, item->text())) {
+        if (!ReservationDocuments::DeleteFile(shown.folder, shown.name)) {
             Global::HandlerError(windowTitle(), u"cmdDelete_Click"_s, 0,
-                                 u"Het document \"%1\" kan niet gewist worden."_s.arg(item->text()));
+                                 u"Het document \"%1\" kan niet gewist worden."_s.arg(shown.name));
             return false;
         }
-        delete item;
+        if (shown.folder == m_folder)
+            qDeleteAll(List1->findItems(shown.name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
         return true;
+    };
+    const auto deselect = [this](const Shown& shown) {
+        if (shown.folder == m_folder)
+            for (QListWidgetItem* item : List1->findItems(shown.name, Qt::MatchFixedString | Qt::MatchCaseSensitive))
+                item->setSelected(false);
     };
     const auto question = [](const QString& name) { return u"Wissen document :\r\n"_s + name + u"\r\nBen je zeker?"_s; };
     if (List1->count() == 1) {
-        QListWidgetItem* item = List1->item(0);
-        if (Msg::Box(question(item->text()), programName(), Msg::Ok | Msg::Cancel, Msg::Question)
+        const Shown shown = shownItem(List1->item(0));
+        if (Msg::Box(question(shown.name), programName(), Msg::Ok | Msg::Cancel, Msg::Question)
             == Msg::Ok)
-            remove(item);
+            remove(shown);
         return;
     }
     for (;;) {
@@ -162,17 +175,18 @@ void frmDocuments::cmdDelete_Click()
         for (int i = 0; i < List1->count() && !item; ++i)
             if (List1->item(i)->isSelected())
                 item = List1->item(i);
-        const auto answer = Msg::Box(question(item->text()), programName(),
+        const Shown shown = shownItem(item);
+        const auto answer = Msg::Box(question(shown.name), programName(),
                                      Msg::Yes | Msg::No | Msg::Cancel, Msg::Question);
         if (answer == Msg::Yes) {
             // A file that cannot go is deselected, so the loop ends; refused, nothing more goes.
-            if (!remove(item)) {
+            if (!remove(shown)) {
                 if (refused)
                     return;
-                item->setSelected(false);
+                deselect(shown);
             }
         } else if (answer == Msg::No) {
-            item->setSelected(false);
+            deselect(shown);
         } else {
             return;
         }

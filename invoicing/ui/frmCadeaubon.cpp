@@ -210,12 +210,15 @@ void frmCadeaubon::cmdCancel_Click()
 
 void frmCadeaubon::cmdDelete_Click()
 {
+    // The voucher as the question shows it: the delete compares with this copy.
+    const qint64 id = mCBID;
+    const Vouchers::Voucher shown = m_voucher;
     if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen Cadeaubon"_s, Msg::Ok | Msg::Cancel,
                  Msg::Warning)
         != Msg::Ok)
         return;
     try {
-        const QString refused = Vouchers::Delete(Database::Main(), mCBID, m_voucher);
+        const QString refused = Vouchers::Delete(Database::Main(), id, shown);
         if (!refused.isEmpty()) {
             Msg::Box(refused, windowTitle(), Msg::Ok, Msg::Critical);
             mAction.clear();

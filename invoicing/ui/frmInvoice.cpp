@@ -685,6 +685,12 @@ void frmInvoice::cmdClearFactData_Click()
     if (m_InvoiceID == 0 || m_bAccountingExported)
         return;
     const bool invoiced = modMath::IsNumeric(txtFactNummer->text());
+    // The bill as the questions show it: the delete compares with this copy, whatever the window
+    // reads while they are open.
+    const qint64 invoiceId = m_InvoiceID;
+    const Bills::Bill bill = m_bill;
+    const BillRows lines = m_lines;
+    const BillRows pays = m_pays;
     if (invoiced && Msg::Box(u"Een Factuur werd reeds afgegeven!\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen Rekening"_s,
                              Msg::Ok | Msg::Cancel, Msg::Critical) != Msg::Ok)
         return;
@@ -694,9 +700,9 @@ void frmInvoice::cmdClearFactData_Click()
         // Compared with the bill as this window read it: one another desk changed since goes only
         // when the user still wants it to, and only as the question showed it.
         const bool deleted = AsShown::Answered<QStringList>(
-            [this](const QStringList& shown) -> std::optional<QStringList> {
-                QStringList changes = Bills::Delete(Database::Main(), m_right, m_InvoiceID, [&](Database& db) {
-                    const QStringList now = Bills::ChangedSince(db, m_InvoiceID, m_bill, m_lines, m_pays);
+            [&](const QStringList& shown) -> std::optional<QStringList> {
+                QStringList changes = Bills::Delete(Database::Main(), m_right, invoiceId, [&](Database& db) {
+                    const QStringList now = Bills::ChangedSince(db, invoiceId, bill, lines, pays);
                     return now == shown ? QStringList() : now;
                 });
                 return changes.isEmpty() ? std::nullopt : std::optional<QStringList>(changes);
@@ -936,11 +942,11 @@ void frmInvoice::gr_Pay_BeforeCellEdit(int row, int col, bool& cancel)
     gr_Pay->OnGrid = m_bOnPayGrid;
 }
 
-bool frmInvoice::deleteRow(BillRows& rows, ILineGrid& lines, int row, const QString& procedure)
+bool frmInvoice::deleteRow(BillRows& rows, ILineGrid& lines, const BillRows::Shown& shown, const QString& procedure)
 {
     BillRows::Result deleted;
     try {
-        deleted = rows.Delete(Database::Main(), m_right, m_InvoiceID, lines, row);
+        deleted = rows.Delete(Database::Main(), m_right, m_InvoiceID, lines, shown);
     } catch (const DbError& e) {
         showError(procedure, e);
         return false;
@@ -954,20 +960,23 @@ void frmInvoice::DeleteHireLine(int row)
     if (m_bAccountingExported || row < 1 || row >= gr_Hire->Grid().Rows())
         return;
     GridLines lines(*gr_Hire);
-    const qint64 id = m_lines.StoredId(lines, row);
-    const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
+    // The line as the question shows it: the delete acts on this copy, whatever the window reads
+    // while the question is open.
+    const BillRows::Shown shown = m_lines.Take(lines, row);
+    const modCamp::ShownLine& line = shown.line;
+    const qint64 itemId = modMath::NzLong(line.Cell(row, u"ItemID"_s));
     // A stored line, also one not tied to the catalogue, goes only after the question and with
     // its log line; a row not stored yet goes without either.
-    const bool asked = itemId != 0 || id > 0;
+    const bool asked = itemId != 0 || shown.id > 0;
     if (asked) {
-        const QString name = lines.Cell(row, u"Name"_s).isEmpty() ? lines.Cell(row, u"Desc"_s) : lines.Cell(row, u"Name"_s);
+        const QString name = line.Cell(row, u"Name"_s).isEmpty() ? line.Cell(row, u"Desc"_s) : line.Cell(row, u"Name"_s);
         const QString text = u"Weet u zeker dat dit mag gewist worden ?\n%1\n%2\n%3*%4"_s.arg(
-            lines.Cell(row, u"Date"_s), name, lines.Cell(row, u"Aantal"_s), lines.Cell(row, u"Price"_s));
-        if (Msg::Box(text, u"Wissen: "_s + lines.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
+            line.Cell(row, u"Date"_s), name, line.Cell(row, u"Aantal"_s), line.Cell(row, u"Price"_s));
+        if (Msg::Box(text, u"Wissen: "_s + line.Cell(row, u"Art"_s), Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
             return;
     }
     // A line another desk changed meanwhile stays, showing what is stored now.
-    if (deleteRow(m_lines, lines, row, u"DeleteHireLine"_s)) {
+    if (deleteRow(m_lines, lines, shown, u"DeleteHireLine"_s)) {
         if (asked)
             Global::AppLog(Bills::DeletedLineLog(gUser.Name(), row, m_InvoiceID, itemId));
         setStatus(u"OK"_s, u"Wissen"_s);
@@ -980,13 +989,15 @@ void frmInvoice::DeletePayLine(int row)
     if (row < 1 || row >= gr_Pay->Grid().Rows())
         return;
     GridLines lines(*gr_Pay);
-    const QString amount = lines.Cell(row, u"Payment"_s);
+    // The payment as the question shows it: the delete and its log line take this copy.
+    const BillRows::Shown shown = m_pays.Take(lines, row);
+    const QString amount = shown.line.Cell(row, u"Payment"_s);
+    const QString date = shown.line.Cell(row, u"Date"_s);
     const bool asked = modMath::IsNumeric(amount) && modMath::NzDouble(amount) != 0;
-    if (asked && Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(lines.Cell(row, u"Date"_s), amount),
+    if (asked && Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen: %1 / %2€"_s.arg(date, amount),
                           Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
         return;
-    const QString date = lines.Cell(row, u"Date"_s);
-    if (deleteRow(m_pays, lines, row, u"DeletePayLine"_s)) {
+    if (deleteRow(m_pays, lines, shown, u"DeletePayLine"_s)) {
         if (asked)
             Global::AppLog(Bills::DeletedPaymentLog(gUser.Name(), row, m_InvoiceID, date, amount));
         setStatus(u"OK"_s, u"Wissen"_s);

@@ -133,8 +133,9 @@ private:
     // The tab bar goes back to the page shown (a click moves it after the handler has run).
     void stayOnPage();
     void fillGrid(CHFGrid& grid, BillRows& rows, const QString& visible, const QString& procedure);
-    // Deletes a grid row (confirmed) through its records; true when it left the grid.
-    bool deleteRow(BillRows& rows, ILineGrid& lines, int row, const QString& procedure);
+    // Deletes a grid row (confirmed) as its question showed it, through its records; true when it
+    // was deleted.
+    bool deleteRow(BillRows& rows, ILineGrid& lines, const BillRows::Shown& shown, const QString& procedure);
     // What a save tells the user, once its transaction is over.
     void tell(const QString& message);
     void showTab(int index);

@@ -180,15 +180,18 @@ void frmPayMethods::cmdDelete_Click(int index)
     QPalette red = normal;
     red.setColor(QPalette::Base, QColor(0xFF, 0x80, 0x80));
     g->setPalette(red);
+    // The method as the question shows it: the delete compares with this copy, whatever the grid
+    // reads while the question is open.
+    const qint64 id = it->data(Qt::UserRole).toLongLong();
+    const QString read = it->data(Qt::UserRole + 1).toString();
     const auto answer = Msg::Box(u"Weet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s,
                                  Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning);
     if (answer == Msg::Yes) {
         try {
-            const qint64 id = it->data(Qt::UserRole).toLongLong();
             // Renamed at another desk meanwhile: deleted only when the user still wants to, as the
             // question showed it.
             AsShown::TextAnswered(
-                it->data(Qt::UserRole + 1).toString(),
+                read,
                 [&](const std::optional<QString>& asShown) { return PayMethods::Delete(Database::Main(), kind(index), id, asShown); },
                 [](const QList<RowMerge::Conflict>& changed) {
                     return Msg::Box(RowMerge::DeleteQuestion(u"deze betaalwijze"_s, changed, [](const QString&) { return u"Naam"_s; }),

@@ -54,8 +54,10 @@ void frmAnimalTypes::cmdDeleteType_Click()
     const int row = gr_Types->Row();
     if (m_ReadOnly || row < 1)
         return;
+    // A stored row is taken off the grid by its key: a question may stand open before.
+    const QString keyText = gr_Types->Cells().KeyText(row);
+    const qint64 key = gr_Types->Cells().StoredKey(row);
     if (activeField() == u"AnimalTypeActive"_s) {
-        const qint64 key = gr_Types->Cells().StoredKey(row);
         QString refusal;
         try {
             if (key > 0) {
@@ -84,7 +86,8 @@ void frmAnimalTypes::cmdDeleteType_Click()
             return;
         }
     }
-    gr_Types->RemoveLastRow(row);
+    if (const int now = key > 0 ? gr_Types->Cells().RowOfKey(keyText) : row; now > 0)
+        gr_Types->RemoveLastRow(now);
 }
 
 bool frmAnimalTypes::save()

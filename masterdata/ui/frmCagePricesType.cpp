@@ -663,14 +663,14 @@ void frmCagePricesType::cmdDelete_Click()
     const qint64 id = SelectedListId();
     if (m_ReadOnly || id == 0)
         return;
+    // The list as this window read it, taken before the question: one another desk changed since
+    // goes only when the user still wants it to, and only as the question showed it.
+    const ListHead read{id, m_ListDate, m_read.settings};
     if (Msg::Box(QStringLiteral("Weet u zeker dat dit mag gewist worden ?\nPrijslijst van ") + cboDates->currentText(),
                  QStringLiteral("Verwijderen Prijslijst"), Msg::Ok | Msg::Cancel, Msg::Question)
         != Msg::Ok)
         return;
     try {
-        // The list as this window read it: one another desk changed since goes only when the user
-        // still wants it to, and only as the question showed it.
-        const ListHead read{id, m_ListDate, m_read.settings};
         QStringList changes;
         const bool deleted = AsShown::Answered<std::optional<ListHead>>(
             [&](const std::optional<ListHead>& shown) -> std::optional<std::optional<ListHead>> {

@@ -61,6 +61,8 @@ bool frmCageTypes::deleteRow(int row)
 {
     QString name = gr_Types->Text(row, u"Type"_s);
     const qint64 key = gr_Types->Cells().StoredKey(row);
+    // A stored row is taken off the grid by its key: a question may stand open before.
+    const QString keyText = gr_Types->Cells().KeyText(row);
     try {
         if (name.trimmed().isEmpty() && key > 0)
             name = gDB->Scalar(u"SELECT Type FROM tblCageTypes WHERE CageTypeID = :pID"_s, {{u":pID"_s, key}}).toString();
@@ -82,7 +84,8 @@ bool frmCageTypes::deleteRow(int row)
         failed(u"cmdDeleteType_Click"_s, e.number, e.description);
         return false;
     }
-    gr_Types->RemoveLastRow(row);
+    if (const int now = key > 0 ? gr_Types->Cells().RowOfKey(keyText) : row; now > 0)
+        gr_Types->RemoveLastRow(now);
     return true;
 }
 

@@ -240,13 +240,15 @@ void frmClosedDays::DeletePeriod(int list)
     const QTableWidgetItem* item = grid->currentRow() >= 0 ? grid->item(grid->currentRow(), 0) : nullptr;
     if (m_ReadOnly || !item)
         return;
+    // The period as the question shows it: the delete compares with this copy, whatever the list
+    // reads while the question is open.
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    const DatePeriods::Row read{id, item->data(Qt::UserRole + 1).toLongLong(), {}, item->data(Qt::UserRole + 2).toDate(),
+                                item->data(Qt::UserRole + 3).toDate()};
     if (Msg::Box(QStringLiteral("Mogen deze gegevens worden gewist ?"), QStringLiteral("Wissen"), Msg::Yes | Msg::No,
                  Msg::Question)
         != Msg::Yes)
         return;
-    const qint64 id = item->data(Qt::UserRole).toLongLong();
-    const DatePeriods::Row read{id, item->data(Qt::UserRole + 1).toLongLong(), {}, item->data(Qt::UserRole + 2).toDate(),
-                                item->data(Qt::UserRole + 3).toDate()};
     try {
         // Changed at another desk meanwhile: deleted only when the user still wants to, as the
         // question showed it.

@@ -286,15 +286,18 @@ void frmPrices2::cmdDelete_Click(int index)
         return;
     const qint64 id = item->data(Qt::UserRole).toLongLong();
     const QString question = u"Weet u zeker dat dit mag gewist worden ?"_s;
+    // The row as the question shows it: the delete compares with this copy, whatever the grid
+    // reads while the question is open.
+    const QStringList& fields = index == 1 ? kExtraFields : kPriceFields;
+    QVariantMap read;
+    for (int c = 0; c < fields.size(); ++c)
+        if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
+            read.insert(fields.at(c), cell->data(Qt::UserRole + 1));
     try {
         if (index == 1) {
             const bool newItem = g->item(g->currentRow(), 1)->text().compare(QLatin1String(Extras::kNewItem), Qt::CaseInsensitive) == 0;
             if (!newItem && Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning) != Msg::Yes)
                 return;
-            QVariantMap read;
-            for (int c = 0; c < kExtraFields.size(); ++c)
-                if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
-                    read.insert(kExtraFields.at(c), cell->data(Qt::UserRole + 1));
             // Changed at another desk meanwhile: deleted only when the user still wants to, as the
             // question showed it.
             AsShown::RowAnswered(
@@ -312,10 +315,6 @@ void frmPrices2::cmdDelete_Click(int index)
         } else {
             if (Msg::Box(question, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel, Msg::Warning) != Msg::Yes)
                 return;
-            QVariantMap read;
-            for (int c = 0; c < kPriceFields.size(); ++c)
-                if (const QTableWidgetItem* cell = g->item(g->currentRow(), c))
-                    read.insert(kPriceFields.at(c), cell->data(Qt::UserRole + 1));
             AsShown::RowAnswered(
                 read, [&](const QVariantMap& asShown) { return Extras::DeletePrice(*gDB, id, asShown); },
                 [](const QList<RowMerge::Conflict>& changed) {

@@ -67,6 +67,8 @@ void frmRateTypes::cmdDelete_Click()
     if (m_ReadOnly || row < 1)
         return;
     const qint64 key = gr_Rates->Cells().StoredKey(row);
+    // A stored row is taken off the grid by its key: the question may stand open before.
+    const QString keyText = gr_Rates->Cells().KeyText(row);
     if (key == 1) {
         Msg::Box(u"Eerste Rij kan niet niet gewist worden\n\n"_s + kDefaultRate, kTitle, Msg::Ok, Msg::Critical);
         return;
@@ -82,7 +84,8 @@ void frmRateTypes::cmdDelete_Click()
         failed(u"cmdDelete_Click"_s, e.number, e.description);
         return;
     }
-    gr_Rates->RemoveLastRow(row);
+    if (const int now = key > 0 ? gr_Rates->Cells().RowOfKey(keyText) : row; now > 0)
+        gr_Rates->RemoveLastRow(now);
 }
 
 void frmRateTypes::cmdSyncWithWeb_Click()

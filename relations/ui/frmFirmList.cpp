@@ -401,12 +401,14 @@ void frmFirmList::cmdDelete_Click()
     const qint64 key = m_cardKey;
     if (key == 0)
         return;
+    // The card as the question shows it: the delete compares with this copy, whatever the window
+    // reads while the question is open.
+    const QVariantMap read = m_cardLoaded;
+    const QString named = Firms::Named(m_table, read.value(m_table.nameField).toString());
     if (Msg::Box(u"Ben je zeker?"_s, m_deleteTitle, Msg::Ok | Msg::Cancel, Msg::Warning) != Msg::Ok)
         return;
     const int row = CurrentRow();
     const qint64 next = List().Key(row + 1) != 0 ? List().Key(row + 1) : List().Key(row - 1);
-    const QVariantMap read = m_cardLoaded;
-    const QString named = Firms::Named(m_table, read.value(m_table.nameField).toString());
     Database& db = Database::Main();
     try {
         // Changed at another desk meanwhile: deleted only when the user still wants to, as the

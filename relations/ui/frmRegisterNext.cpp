@@ -343,6 +343,10 @@ void frmRegisterNext::cmdDelete_Click()
     if (m_policeId == 0 || !WriteRight::Check({RightCode::RESERVATIONS}, u"Wissen"_s))
         return;
     const QString who = (txtName->text() + u' ' + txtGivenNames->text()).trimmed();
+    // The entry as the question shows it: the delete compares with this copy, whatever the window
+    // reads while the question is open.
+    const qint64 policeId = m_policeId;
+    const GuestRegister::Entry read = m_read;
     if (Msg::Box(u"Weet u zeker dat dit mag gewist worden ?\n"_s + who, u"Wissen"_s, Msg::Yes | Msg::No, Msg::Warning,
                  Msg::No)
         != Msg::Yes)
@@ -350,9 +354,8 @@ void frmRegisterNext::cmdDelete_Click()
     try {
         // Changed at another desk meanwhile: deleted only when the user still wants to, as the
         // question showed it.
-        const GuestRegister::Entry read = m_read;
         AsShown::FieldsAnswered(
-            [&](const QList<RowMerge::Conflict>& shown) { return GuestRegister::Delete(*gDB, m_policeId, read, shown); },
+            [&](const QList<RowMerge::Conflict>& shown) { return GuestRegister::Delete(*gDB, policeId, read, shown); },
             [&](const QList<RowMerge::Conflict>& changed) {
                 return Msg::Box(RowMerge::DeleteQuestion(GuestRegister::Named(read), changed, GuestRegister::Caption), u"Wissen"_s,
                                 Msg::Yes | Msg::No, Msg::Warning, Msg::No)

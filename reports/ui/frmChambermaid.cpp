@@ -358,6 +358,9 @@ void frmChambermaid::cmdDelete_Click()
         return;
     const QTableWidgetItem* item = DBGrid1->item(DBGrid1->currentRow(), 1);
     const QString name = item->text();
+    // The name as the list read it, taken before the question: the delete compares with it,
+    // whatever the list reads while the question is open.
+    const QString read = item->data(Qt::UserRole).toString();
     if (Msg::Box(name + u"\nWeet u zeker dat dit mag gewist worden ?"_s, u"Wissen"_s, Msg::Yes | Msg::No | Msg::Cancel,
                  Msg::Warning)
         != Msg::Yes)
@@ -367,7 +370,7 @@ void frmChambermaid::cmdDelete_Click()
         // question showed it.
         QString refusal;
         AsShown::TextAnswered(
-            item->data(Qt::UserRole).toString(),
+            read,
             [&](const std::optional<QString>& asShown) {
                 RowMerge::Outcome o;
                 refusal = CleaningStaff::Delete(*gDB, staff, asShown, &o.conflicts);

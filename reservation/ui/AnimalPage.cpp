@@ -502,23 +502,33 @@ void AnimalPage::cmdDeleteAnimal_Click()
         Global::LogDbError(e, kWindow + u": cmdDeleteAnimal_Click"_s);
         links = 2;  // unknown: the record is not offered for deletion
     }
+    const AnimalShown shown = animalShown(StayAnimals::IsAnimalKey(key) ? StayAnimals::AnimalIdOfKey(key) : 0);
     frmDeleteAnimalData dlg(Global::GetMainForm() ? Global::GetMainForm() : window());
     dlg.Init(m_CurrentNode->parent()->text(0), m_CurrentNode->text(0), links);
     if (dialogRunner())
         dialogRunner()(dlg);
     else
         dlg.exec();
-    if (dlg.result() != QDialog::Accepted || dlg.m_Clearmode == 0 || !m_CurrentNode)
+    if (dlg.result() != QDialog::Accepted || dlg.m_Clearmode == 0)
         return;
+    // A save while the dialog was open (the editor left and back) may have let go of the place:
+    // the place the dialog named is found again.
+    if (!m_CurrentNode)
+        m_CurrentNode = nodeOf(rentId, key);
+    if (!m_CurrentNode) {
+        Msg::Box(u"Deze plaats werd intussen opnieuw ingelezen en staat niet meer zo in de lijst; er werd niets gewist."_s, u"Wissen"_s,
+                 Msg::Ok, Msg::Warning);
+        return;
+    }
     // Taken out of the stay, the animal keeps its data: what was typed for it is stored first.
     if (dlg.m_Clearmode == 1 && !saveTypingFirst())
         return;
     try {
         if (StayAnimals::IsAnimalKey(key)) {
             const qint64 animalId = StayAnimals::AnimalIdOfKey(key);
-            if (dlg.m_Clearmode == 1 && !deleteLinkAsRead(rentId, animalId))
+            if (dlg.m_Clearmode == 1 && !deleteLinkAsRead(rentId, animalId, shown))
                 return;
-            else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId, linked))
+            else if (dlg.m_Clearmode == 2 && !deleteAnimalAsRead(animalId, linked, shown))
                 return;
         }
     } catch (const AsShown::Refused& e) {
@@ -531,13 +541,36 @@ void AnimalPage::cmdDeleteAnimal_Click()
     becomeOpenPlace();
 }
 
-bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId)
+AnimalPage::AnimalShown AnimalPage::animalShown(qint64 animalId) const
 {
-    // The link as this page read it: one whose own-food flag another desk changed since goes only
-    // when the user still wants it to, and only as the question showed it.
-    const std::optional<int> linkRead = m_CurrentAnimal ? m_CurrentAnimal->LinkRead : std::nullopt;
+    AnimalShown out;
+    out.name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
+    if (m_CurrentAnimal) {
+        out.linkRead = m_CurrentAnimal->LinkRead;
+        if (animalId != 0 && m_CurrentAnimal->AnimalData().AnimalID == animalId)
+            out.read = m_CurrentAnimal->Read();
+    }
+    return out;
+}
+
+QTreeWidgetItem* AnimalPage::nodeOf(qint64 rentId, const QString& key) const
+{
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* stay = TreeView1->topLevelItem(i);
+        for (int c = 0; c < stay->childCount(); ++c)
+            if (NodeKey(stay->child(c)) == key && stayOf(stay->child(c)) == rentId)
+                return stay->child(c);
+    }
+    return nullptr;
+}
+
+bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId, const AnimalShown& shown)
+{
+    // The link as the dialog showed it: one whose own-food flag another desk changed since goes
+    // only when the user still wants it to, and only as the question showed it.
+    const std::optional<int> linkRead = shown.linkRead;
     const QVariantMap read = linkRead ? QVariantMap{{u"OwnFood"_s, *linkRead}} : QVariantMap();
-    const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
+    const QString name = shown.name;
     return AsShown::RowAnswered(
         read,
         [&](const QVariantMap& asShown) {
@@ -548,16 +581,15 @@ bool AnimalPage::deleteLinkAsRead(qint64 rentId, qint64 animalId)
         [&](const QList<RowMerge::Conflict>& changed) { return askDelete(m_ed.db(), u"het verblijf van \"%1\""_s.arg(name), changed); });
 }
 
-bool AnimalPage::deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked)
+bool AnimalPage::deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked, const AnimalShown& shown)
 {
-    // Compared with the animal as this page read it: one another desk changed since is deleted
+    // Compared with the animal as the dialog showed it: one another desk changed since is deleted
     // only when the user still wants to, after being told what changed, and as the question
     // showed it. One that another desk gave to another customer or registered in another stay is
     // not deleted (AsShown::Refused).
-    const bool shown = m_CurrentAnimal && m_CurrentAnimal->AnimalData().AnimalID == animalId;
-    const QVariantMap read = shown ? m_CurrentAnimal->Read() : QVariantMap();
+    const QVariantMap& read = shown.read;
     const clsAnimals::Place place{RowMerge::ValueIn(read, u"OwnerID"_s).toLongLong(), linked};
-    const QString name = m_CurrentNode && !m_CurrentNode->text(0).isEmpty() ? m_CurrentNode->text(0) : u"???"_s;
+    const QString name = shown.name;
     return AsShown::RowAnswered(
         read, [&](const QVariantMap& asShown) { return clsAnimals::DeleteAnimal(m_ed.db(), animalId, asShown, place); },
         [&](const QList<RowMerge::Conflict>& changed) { return askDelete(m_ed.db(), u"het dier \"%1\""_s.arg(name), changed); });

@@ -101,11 +101,21 @@ private:
     bool takeSaved(const Saving& saving);
     // The current node becomes an open place of its stay, its fields empty.
     void becomeOpenPlace();
-    // Deletes the animal after comparing it with what this page read (asks first when another
+    // The animal of a place as the delete dialog shows it, taken before the dialog opens: the
+    // delete compares with this, whatever the page reads or stores while the dialog is open.
+    struct AnimalShown {
+        QString name;
+        std::optional<int> linkRead;  // the link's own-food flag as read
+        QVariantMap read;             // the animal as read (empty: not the one the page read)
+    };
+    AnimalShown animalShown(qint64 animalId) const;
+    // The node of stay rentId with key, as the tree shows it now; none when it is gone.
+    QTreeWidgetItem* nodeOf(qint64 rentId, const QString& key) const;
+    // Deletes the animal after comparing it with what the dialog showed (asks first when another
     // desk changed it meanwhile); false when the user kept it. Throws DbError.
-    bool deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked);
+    bool deleteAnimalAsRead(qint64 animalId, const QList<qint64>& linked, const AnimalShown& shown);
     // The same for the animal's link to stay rentId (taken out of the stay). Throws DbError.
-    bool deleteLinkAsRead(qint64 rentId, qint64 animalId);
+    bool deleteLinkAsRead(qint64 rentId, qint64 animalId, const AnimalShown& shown);
     void setNode(QTreeWidgetItem* node, const QString& key, const QString& text, bool ticked);
     qint64 stayOf(const QTreeWidgetItem* node) const;
     QString stayAnimalType(qint64 rentId) const;

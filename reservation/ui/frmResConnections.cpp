@@ -166,12 +166,15 @@ void frmRes::MakeConnection(qint64 lResID)
         // A reservation in a group already leaves it only when the user says so; the link is made
         // only while both stand where they stood when asked.
         const qint64 otherGroup = Connections::GroupOf(*gDB, lResID);
+        // The open reservation's group as the window read it, taken before the question.
+        const qint64 resId = m_ed.m_ResID;
+        const qint64 openGroup = m_ed.loadedHeader().connectId;
         if (otherGroup != 0
             && Msg::Box(Connections::kBreakQuestion, Connections::kBreakTitle, Msg::Ok | Msg::Cancel, Msg::Question)
                    != Msg::Ok)
             return;
         qint64 group = 0;
-        refused = Connections::Link(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, lResID, otherGroup, &group);
+        refused = Connections::Link(*gDB, resId, openGroup, lResID, otherGroup, &group);
         if (refused.isEmpty())
             m_ed.GroupChanged(group);
     } catch (const DbError& e) {
@@ -232,11 +235,17 @@ void frmRes::cmdClearConnections_Click()
 
 void frmRes::cmdMergeReservations_Click()
 {
+    // The group as the page shows it when asked: the merge compares with this copy, whatever the
+    // page reads while the question is open (it is read again when the editor comes back to the
+    // front).
+    const qint64 resId = m_ed.m_ResID;
+    const qint64 shownGroup = m_ed.loadedHeader().connectId;
+    const QList<qint64> shownMembers = m_connectMembers;
     if (Msg::Box(Connections::kMergeQuestion, Connections::kMergeTitle, Msg::Ok | Msg::Cancel, Msg::Warning,
                  Msg::Cancel)
         == Msg::Ok) {
         try {
-            const QString refused = Connections::Merge(*gDB, m_ed.m_ResID, m_ed.loadedHeader().connectId, m_connectMembers);
+            const QString refused = Connections::Merge(*gDB, resId, shownGroup, shownMembers);
             if (!refused.isEmpty()) {
                 connectionsDone(refused, Connections::kMergeTitle);
                 return;

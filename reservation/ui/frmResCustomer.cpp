@@ -629,6 +629,8 @@ void frmRes::applyCard(const clsEIdCard& card)
         if (holder != m_ed.m_CustID) {
             // Nothing typed for the page's customer is lost: what the holder's record lacks is
             // taken over, and where both differ the user settles it before anything is written.
+            // The customer linked as the question finds it is the one replaced.
+            const qint64 linked = m_ed.LinkedCustomer();
             CustomerPage::HolderTakeOver t = CustomerPage::CompareWithHolder(*gDB, holder, customerFields());
             if (!t.differences.isEmpty()) {
                 const auto answer = Msg::Box(CustomerPage::HolderQuestion(t), u"Lezen Identiteitskaart"_s, Msg::Yes | Msg::No | Msg::Cancel,
@@ -638,7 +640,7 @@ void frmRes::applyCard(const clsEIdCard& card)
                 if (answer == Msg::Yes)
                     CustomerPage::TakePageValues(t);
             }
-            const CustomerPage::LinkCheck check = CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, m_ed.LinkedCustomer(), holder, t);
+            const CustomerPage::LinkCheck check = CustomerPage::ReplaceByHolder(*gDB, m_ed.m_ResID, linked, holder, t);
             if (check.changed) {
                 customerLinkedElsewhere(check, {});
                 return;

@@ -364,20 +364,22 @@ void frmRes::BtnSplit_Click(int index)
 
 void frmRes::deleteCallCharge(int row)
 {
-    GridLines lines(*gr_Hire);
-    const QString art = lines.Cell(row, u"Art"_s);
-    const QString question = LineCommands::CallChargeQuestion(art, lines.Cell(row, u"Date_From"_s), lines.Cell(row, u"TimeFrom"_s),
-                                                              lines.Cell(row, u"SubTotal"_s));
-    if (Msg::Box(question, u"Wissen: "_s + lines.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning)
+    // The line as the question shows it: the delete and its log line take this copy, whatever the
+    // page reads while the question is open.
+    const modCamp::ShownLine line(GridLines(*gr_Hire), row);
+    const QString art = line.Cell(row, u"Art"_s);
+    const QString question = LineCommands::CallChargeQuestion(art, line.Cell(row, u"Date_From"_s), line.Cell(row, u"TimeFrom"_s),
+                                                              line.Cell(row, u"SubTotal"_s));
+    if (Msg::Box(question, u"Wissen: "_s + line.CellAt(row, 1), Msg::Yes | Msg::No, Msg::Warning)
         != Msg::Yes)
         return;
     bool changed = false;
     try {
-        const qint64 hireId = modMath::NzLong(lines.Cell(row, u"ID"_s));
-        const qint64 itemId = modMath::NzLong(lines.Cell(row, u"ItemID"_s));
+        const qint64 hireId = line.Id();
+        const qint64 itemId = modMath::NzLong(line.Cell(row, u"ItemID"_s));
         // The extra as the grid read it: one another desk changed since goes only when the user
         // still wants it to, and only as the question showed it.
-        const QVariantMap read = modCamp::LinesOfGrid(lines, modCamp::LineTable::Hires).value(hireId);
+        const QVariantMap read = modCamp::LinesOfGrid(line, modCamp::LineTable::Hires).value(hireId);
         const bool answered = AsShown::Answered<QStringList>(
             [&](const QStringList& shown) -> std::optional<QStringList> {
                 QStringList elsewhere;
@@ -397,7 +399,7 @@ void frmRes::deleteCallCharge(int row)
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), u"frmRes: DeleteResDetail"_s, Msg::Ok, Msg::Critical);
         return;
     }
-    const QString resId = lines.Cell(row, u"ResID"_s);
+    const QString resId = line.Cell(row, u"ResID"_s);
     ShowHire();
     if (changed)
         Global::AppLog(u"DelHire: "_s + gUser.Name() + u"\t"_s + resId + u"\t"_s + art);

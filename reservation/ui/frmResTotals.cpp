@@ -430,19 +430,21 @@ void frmRes::EnableDisableFacPrintButtons()
 
 void frmRes::DoBrowseFact(qint64 factId)
 {
+    QString refused;
     try {
         const std::optional<qint64> chosen = InvoiceData::ChooseAddress(factId);
         // Written only while the address this page shows is still linked and the one chosen is
         // still in the book.
         if (chosen && *chosen != 0)
-            if (const QString refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
-                !refused.isEmpty())
-                Msg::Box(refused, u"Facturatie"_s, Msg::Ok, Msg::Warning);
+            refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
                  Msg::Critical);
     }
+    // The page shows what is stored before a refusal says so.
     ShowFactData();
+    if (!refused.isEmpty())
+        Msg::Box(refused, u"Facturatie"_s, Msg::Ok, Msg::Warning);
 }
 
 void frmRes::BrowseFact_Click() { DoBrowseFact(modMath::NzLong(txtFactID->text())); }
@@ -491,12 +493,14 @@ void frmRes::cmdCopyPersGeg_Click()
 
 void frmRes::cmdClearFactData_Click()
 {
-    // The address this page shows is the one the user clears.
+    // The address and the invoice number this page shows are the ones the user clears, whatever
+    // the page reads while the question is open.
     const qint64 shown = modMath::NzLong(txtFactID->text());
+    const QString shownNumber = txtFactNummer->text();
     bool elsewhere = false;
     QString refused;
     try {
-        if (txtFactNummer->text().isEmpty()) {
+        if (shownNumber.isEmpty()) {
             // The date goes with the address only while no invoice number was given meanwhile.
             refused = InvoiceData::UnlinkAndForgetDateShown(*gDB, m_ed.m_ResID, shown);
         } else if (InvoiceData::ReadStored(*gDB, m_ed.m_ResID).exported) {
@@ -510,7 +514,7 @@ void frmRes::cmdClearFactData_Click()
             if (answer == Msg::No)
                 elsewhere = !InvoiceData::Unlink(*gDB, m_ed.m_ResID, shown);
             else if (answer == Msg::Yes)
-                refused = InvoiceData::ClearNumber(*gDB, m_ed.m_ResID, txtFactNummer->text(), shown);
+                refused = InvoiceData::ClearNumber(*gDB, m_ed.m_ResID, shownNumber, shown);
         }
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": cmdClearFactData_Click"_s, Msg::Ok,

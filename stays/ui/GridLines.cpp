@@ -30,3 +30,5 @@ QVariantMap GridLines::ReadRow(int row) const { return m_grid.ReadValues(row); }
 void GridLines::SetReadRow(int row, const QVariantMap& values) { m_grid.SetReadValues(row, values); }
 
 QString GridLines::ShowText(const QString& column, const QVariant& value) const { return m_grid.FormatValue(column, value); }
+
+QStringList GridLines::Columns() const { return m_grid.Fields(); }

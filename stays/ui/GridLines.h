@@ -17,6 +17,7 @@ public:
     QVariantMap ReadRow(int row) const override;
     void SetReadRow(int row, const QVariantMap& values) override;
     QString ShowText(const QString& column, const QVariant& value) const override;
+    QStringList Columns() const override;
     std::unique_ptr<ILineGrid> Lasting() const override { return std::make_unique<GridLines>(m_grid); }
 
 private:

@@ -960,6 +960,65 @@ private slots:
         QVERIFY(TestEnv::AppLogLines().last().contains(u"DelHire: "_s));
     }
 
+    // While the question before a line's or a payment's delete stands open the window reads its
+    // page again, after another desk changed that row (a second connection, committed): "Ja"
+    // keeps the row and says what is stored now. Without that change the row goes, and the action
+    // log names it as the question showed it.
+    void rowDeleteActsOnWhatItsQuestionShowed_data()
+    {
+        QTest::addColumn<bool>("payments");
+        QTest::addColumn<bool>("changedThere");
+        for (const bool changed : {true, false}) {
+            QTest::addRow("line, %s", changed ? "changed there" : "alone") << false << changed;
+            QTest::addRow("payment, %s", changed ? "changed there" : "alone") << true << changed;
+        }
+    }
+    void rowDeleteActsOnWhatItsQuestionShowed()
+    {
+        QFETCH(bool, payments);
+        QFETCH(bool, changedThere);
+        const qint64 id = bill(1);
+        line(id, 50, 21);
+        payment(id, 30);
+        const QString table = payments ? u"tblInvoicePayments"_s : u"tblInvoiceList"_s;
+        const QString field = payments ? u"Payment"_s : u"Price"_s;
+        const qint64 rowId = db().Scalar(u"SELECT ID FROM "_s + table + u" WHERE InvoiceID = :pID"_s, {{u":pID"_s, id}}).toLongLong();
+        frmInvoice w;
+        w.Init(id);
+        w.SelectTab(payments ? u"picPay"_s : u"picHire"_s);
+        auto other = env->OpenAnother();
+        env->ClearMessages();
+        const qsizetype logged = TestEnv::AppLogLines().size();
+        {
+            ChangedWhileAsked whileAsked(
+                [&] {
+                    if (changedThere)
+                        other->Update(table, u"ID"_s, rowId, {{field, 35.0}});
+                    w.ShowSelectedTabData();
+                },
+                u"Weet u zeker dat dit mag gewist worden ?"_s);
+            if (payments)
+                w.DeletePayLine(1);
+            else
+                w.DeleteHireLine(1);
+            QCOMPARE(whileAsked.asked.size(), 1);
+        }
+        QCOMPARE(db().TransLevel(), 0);
+        const qint64 left = count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :pID"_s, {{u":pID"_s, rowId}});
+        if (changedThere) {
+            QCOMPARE(left, 1);
+            QCOMPARE(db().Scalar(u"SELECT "_s + field + u" FROM "_s + table + u" WHERE ID = :pID"_s, {{u":pID"_s, rowId}}).toDouble(), 35.0);
+            QVERIFY2(env->Messages().join(u'\n').contains(u"35,00"_s), qPrintable(env->Messages().join(u'\n')));
+            QCOMPARE(TestEnv::AppLogLines().size(), logged);
+        } else {
+            QCOMPARE(left, 0);
+            QCOMPARE(TestEnv::AppLogLines().size(), logged + 1);
+            QVERIFY(TestEnv::AppLogLines().last().contains(payments ? u"DelPay: "_s : u"DelHire: "_s));
+            if (payments)
+                QVERIFY2(TestEnv::AppLogLines().last().section(u"\t"_s, -1).startsWith(u"30"_s), qPrintable(TestEnv::AppLogLines().last()));
+        }
+    }
+
     // A voucher paid with on a bill is recorded on the payment and marked used on the payment's
     // date (not today); the voucher list will not delete it. Edited to another date, the use
     // follows. However the payment goes (its command, paid otherwise, the bill deleted), the

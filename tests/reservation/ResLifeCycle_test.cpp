@@ -575,6 +575,87 @@ private slots:
         QCOMPARE(snapshot(f.resConfirmed), before);
     }
 
+    // A state change or the deletion asks its question; while it stands open the editor is left
+    // and comes back (its save reads the reservation again), and desk B cancels the reservation
+    // meanwhile. The answer acts on what the question showed: the state change writes nothing
+    // and says so, the deletion asks about desk B's change first ("Nee" keeps it). Without desk
+    // B's change each goes through.
+    void changedWhileTheQuestionStoodOpen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("otherDesk");
+        for (const char* action : {"cancel", "prompt", "delete"}) {
+            QTest::addRow("%s, desk alone", action) << QString::fromLatin1(action) << false;
+            QTest::addRow("%s, cancelled at another desk meanwhile", action) << QString::fromLatin1(action) << true;
+        }
+    }
+    void changedWhileTheQuestionStoodOpen()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, otherDesk);
+        open(f.resConfirmed);
+        std::unique_ptr<Database> deskB = env->OpenAnother();
+        const auto meanwhile = [&] {
+            if (otherDesk)
+                deskB->Execute(u"UPDATE tblReservations SET ResState = 'C', CancelNum = 'C000002' WHERE ID = :p"_s, {{u":p"_s, f.resConfirmed}});
+            ed->Deactivate();
+            ed->Activate();
+        };
+        QStringList asked;
+        if (action == u"cancel"_s) {
+            life->hooks().askYesNo = [&](const QString& text, const QString&) {
+                asked << text;
+                meanwhile();
+                return true;
+            };
+        } else if (action == u"prompt"_s) {
+            life->hooks().askState = [&](const QString&) {
+                meanwhile();
+                return u"O"_s;
+            };
+        } else {
+            life->hooks().askPassword = [&] {
+                meanwhile();
+                return true;
+            };
+            life->hooks().askYesNo = [&](const QString& text, const QString&) {
+                asked << text;
+                return false;
+            };
+        }
+        env->ClearMessages();
+        if (action == u"cancel"_s)
+            life->cmdCancelRes_Click();
+        else if (action == u"prompt"_s)
+            life->labResState_DblClick();
+        else
+            life->cmdDelete_Click();
+        QCOMPARE(db().TransLevel(), 0);
+        if (!otherDesk) {
+            QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
+            if (action == u"delete"_s)
+                QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resConfirmed), 0);
+            else
+                QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), action == u"cancel"_s ? u"C"_s : u"O"_s);
+            return;
+        }
+        // Desk B's cancellation stands as it left it.
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, f.resConfirmed), 1);
+        QCOMPARE(stored(f.resConfirmed, u"ResState"_s).toString(), u"C"_s);
+        QCOMPARE(stored(f.resConfirmed, u"CancelNum"_s).toString(), u"C000002"_s);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tblRents WHERE ResID = :p"_s, f.resConfirmed), 2);
+        QVERIFY(logLines().isEmpty());
+        if (action == u"delete"_s) {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked[0].contains(u"Status: nu \"C\""_s) && asked[0].endsWith(u"Toch wissen?"_s), qPrintable(asked[0]));
+            return;
+        }
+        QCOMPARE(env->Messages().size(), 1);
+        QVERIFY2(env->Messages().first().contains(u"De status werd niet gewijzigd."_s), qPrintable(env->Messages().first()));
+        QCOMPARE(ed->header().resState, u"C"_s);
+        QCOMPARE(ed->header().cancelNum, u"C000002"_s);
+    }
+
     // A cancellation that fails half way, by the button or the state prompt, leaves the
     // reservation as it was: its state and numbers, stays, extras, remarks and the pool of
     // cancellation numbers; the editor shows what is stored and nothing is logged.

@@ -6,6 +6,7 @@
 #include "reservation/Connections.h"
 #include "reservation/ui/frmRes.h"
 #include "stays/modCampPalette.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -266,23 +268,30 @@ private slots:
 
     // The page's commands act only on the groups as the page showed them: what another desk
     // linked or unlinked after the page read them stays, the user is told, nothing is written.
+    // So too when desk B does it while the merge's question stands open and the editor is left
+    // and comes back meanwhile (its page is read again): the merge acts on the group the question
+    // showed.
     void commandsAfterAnotherDesk_data()
     {
         QTest::addColumn<bool>("openInGroup");  // the page shows the open reservation linked with R2
         QTest::addColumn<QString>("deskB");     // "R2+R3": R2 and R3 in a group of their own; "R1+R3": R3 into the open one's group
         QTest::addColumn<QString>("command");
-        QTest::newRow("unlink R2, relinked there") << true << u"R2+R3"_s << u"unlink"_s;
-        QTest::newRow("link R2, open one linked there") << false << u"R1+R3"_s << u"link"_s;
-        QTest::newRow("link the firm, open one linked there") << false << u"R1+R3"_s << u"firm"_s;
-        QTest::newRow("merge, a member added there") << true << u"R1+R3"_s << u"merge"_s;
-        QTest::newRow("merge, a member taken out there") << true << u"R2+R3"_s << u"merge"_s;
-        QTest::newRow("dissolve, open one taken out there") << true << u"R2+R3"_s << u"dissolve"_s;
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("unlink R2, relinked there") << true << u"R2+R3"_s << u"unlink"_s << false;
+        QTest::newRow("link R2, open one linked there") << false << u"R1+R3"_s << u"link"_s << false;
+        QTest::newRow("link the firm, open one linked there") << false << u"R1+R3"_s << u"firm"_s << false;
+        QTest::newRow("merge, a member added there") << true << u"R1+R3"_s << u"merge"_s << false;
+        QTest::newRow("merge, a member taken out there") << true << u"R2+R3"_s << u"merge"_s << false;
+        QTest::newRow("dissolve, open one taken out there") << true << u"R2+R3"_s << u"dissolve"_s << false;
+        QTest::newRow("merge, a member added there while asked") << true << u"R1+R3"_s << u"merge"_s << true;
+        QTest::newRow("merge, a member taken out there while asked") << true << u"R2+R3"_s << u"merge"_s << true;
     }
     void commandsAfterAnotherDesk()
     {
         QFETCH(bool, openInGroup);
         QFETCH(QString, deskB);
         QFETCH(QString, command);
+        QFETCH(bool, whileAsked);
         gDB->Execute(u"UPDATE tblReservations SET FirmaID = 5 WHERE ID = :p"_s, {{u":p"_s, f.resOption}});
         gDB->Execute(u"UPDATE tblReservations SET FirmaID = 5, DateFrom = :from, DateTo = :to WHERE ID = :p"_s,
                      {{u":from"_s, at(2026, 12, 21, 12)}, {u":to"_s, at(2026, 12, 22, 12)}, {u":p"_s, f.resConfirmed}});
@@ -293,7 +302,7 @@ private slots:
         w->txtFirmaID->setText(u"5"_s);
         w->ShowConnectionsTab();
         // Desk B, after the page read the groups.
-        {
+        const auto deskBChanges = [&] {
             std::unique_ptr<Database> b = env->OpenAnother();
             TransGuard t(*b, true);
             if (deskB == u"R2+R3"_s) {
@@ -309,16 +318,31 @@ private slots:
                 b->Update(u"tblReservations"_s, u"ID"_s, f.resCheckedIn, {{u"ConnectID"_s, g}});
             }
             t.Commit();
-        }
+        };
         auto groups = [this] {
             QList<qint64> out;
             for (const qint64 id : {f.resOption, f.resConfirmed, f.resCheckedIn})
                 out << group(id) << count(u"SELECT COUNT(*) FROM tblReservations WHERE ID = :p"_s, id);
             return out;
         };
-        const QList<qint64> afterB = groups();
-        env->AnswerMessages(Msg::Ok);
+        QList<qint64> afterB;
         env->ClearMessages();
+        std::optional<ChangedWhileAsked> asked;
+        if (whileAsked) {
+            asked.emplace(
+                [&] {
+                    deskBChanges();
+                    afterB = groups();
+                    // The desk clicks another window and comes back to the editor.
+                    w->Form_Deactivate();
+                    w->Form_Activate();
+                },
+                Connections::kMergeQuestion);
+        } else {
+            deskBChanges();
+            afterB = groups();
+            env->AnswerMessages(Msg::Ok);
+        }
         if (command == u"unlink"_s)
             w->RemoveConnection(f.resConfirmed);
         else if (command == u"link"_s)
@@ -329,6 +353,9 @@ private slots:
             QTest::mouseClick(w->cmdMergeReservations, Qt::LeftButton);
         else
             QTest::mouseClick(w->cmdClearConnections, Qt::LeftButton);
+        if (asked)
+            QCOMPARE(asked->asked.size(), 1);
+        asked.reset();
         QCOMPARE(groups(), afterB);
         QVERIFY2(env->Messages().join(u"\n"_s).contains(u"Op een andere werkpost werd intussen gewijzigd"_s), qPrintable(env->Messages().join(u"\n"_s)));
         // The page shows the group as stored now.

@@ -282,7 +282,8 @@ private slots:
     }
 
     // The customer chosen in the register was deleted at another desk while it was open: nothing
-    // is linked, the reservation keeps its customer and the user is told.
+    // is linked, the reservation keeps its customer and the user is told, in words that hold for
+    // the page as it stands (it still shows that customer, and what was typed on it).
     void customerChoiceDeletedElsewhere()
     {
         const qint64 gone = env->db().Insert(u"tblCustomers"_s, {{u"LastName"_s, u"WEG"_s}});
@@ -298,6 +299,9 @@ private slots:
         QCOMPARE(custOf(f.resOption), before);
         QVERIFY2(!Msg::History().isEmpty() && Msg::History().last().text.contains(u"De gekozen klant werd gewist"_s),
                  qPrintable(Msg::History().isEmpty() ? QString() : Msg::History().last().text));
+        const QString said = Msg::History().last().text;
+        QVERIFY2(said.contains(u"De reservatie blijft gekoppeld aan de klant die het venster toont."_s), qPrintable(said));
+        QVERIFY2(!said.contains(u"Het venster toont nu wat bewaard is"_s), qPrintable(said));
         QCOMPARE(env->db().TransLevel(), 0);
     }
 

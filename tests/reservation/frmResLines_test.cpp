@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
+#include "core/db/RowMerge.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/Supercombo.h"
 #include "core/util/Clock.h"
@@ -19,6 +20,7 @@
 #include "stays/ui/frmGetPay.h"
 #include "stays/ui/frmGetRent.h"
 #include "stays/ui/frmNoShow.h"
+#include "tests/support/ChangedWhileAsked.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/DialogHostsStandIn.h"
 #include "tests/support/SaveFailure.h"
@@ -1335,6 +1337,98 @@ private slots:
             QCOMPARE(g->Grid().Rows(), rows);
         }
         QCOMPARE(gDB->TransLevel(), 0);
+    }
+
+    // While "Weet u zeker dat dit mag gewist worden ?" stands open the desk clicks another window
+    // and comes back: the editor reads its page again. Another desk changed the line meanwhile
+    // (a second connection, committed): "Ja" keeps it and says what is stored now. Without that
+    // change the line goes, and the action log names it as the question showed it; so too when
+    // the remark typed in it before the delete was stored by the save on leaving the editor.
+    void lineDeleteActsOnWhatItsQuestionShowed_data()
+    {
+        QTest::addColumn<int>("grid");  // 0 a stay, 1 an extra, 2 a payment
+        QTest::addColumn<QString>("meanwhile");  // "changed there", "alone" or "typed here"
+        QTest::addColumn<QString>("told");
+        const QString kept = u" werd intussen op een andere werkpost gewijzigd en werd daarom niet gewist:\n- "_s;
+        for (const char* how : {"changed there", "alone", "typed here"}) {
+            QTest::addRow("stay, %s", how) << 0 << QString::fromLatin1(how) << u"Kooi 1 (14/12/2026 - 17/12/2026)"_s + kept + u"Prijs: nu \"25,00\""_s;
+            QTest::addRow("extra, %s", how) << 1 << QString::fromLatin1(how) << u"Extra \"Borstelen\" (21/12/2026)"_s + kept + u"Prijs: nu \"14,00\""_s;
+            QTest::addRow("payment, %s", how) << 2 << QString::fromLatin1(how) << u"Betaling van 22/11/2026 (40,00)"_s + kept + u"Totaal: nu \"45,00\""_s;
+        }
+    }
+    void lineDeleteActsOnWhatItsQuestionShowed()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const bool changedThere = meanwhile == u"changed there"_s;
+        const qint64 res = grid == 1 ? f.resOption : f.resConfirmed;
+        const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance}[grid];
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
+        const QString field = grid == 2 ? u"Total"_s : u"Price"_s;
+        const double theirs = QList<double>{25.0, 14.0, 45.0}[grid];
+        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
+        w->ShowReservation(res, k(grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay));
+        int row = -1;
+        for (int r = 1; r < g->Grid().Rows(); ++r)
+            if (cell(*g, r, u"ID"_s) == QString::number(id))
+                row = r;
+        QVERIFY(row > 0);
+        if (meanwhile == u"typed here"_s) {
+            typeRemark(*g, row, u"nagekeken"_s);
+            QVERIFY(g->DataChanged);
+        }
+        g->Grid().SetRow(row);
+        const QString shownTotal = grid == 2 ? cell(*g, row, u"Total"_s) : QString();
+        auto other = env->OpenAnother();
+        bool refilled = false;         // the page read again shows the line as stored now
+        bool storedOnLeaving = false;  // the save on leaving the editor stored the remark typed
+        {
+            ChangedWhileAsked whileAsked(
+                [&] {
+                    if (changedThere)
+                        other->Update(table, u"ID"_s, id, {{field, theirs}});
+                    // The desk clicks another window and comes back to the editor.
+                    w->Form_Deactivate();
+                    storedOnLeaving = stored(table, u"Desc"_s, id).toString() == u"nagekeken"_s;
+                    w->Form_Activate();
+                    refilled = cell(*g, row, u"ID"_s) == QString::number(id)
+                               && (!changedThere || CHFGrid::CellNumber(cell(*g, row, field)) == theirs);
+                },
+                u"Weet u zeker dat dit mag gewist worden ?"_s);
+            QFile::remove(gAppLogFile);
+            QTest::mouseClick(w->BtnDelete[grid], Qt::LeftButton);
+            QCOMPARE(whileAsked.asked.size(), 1);
+        }
+        QVERIFY(refilled);
+        QCOMPARE(storedOnLeaving, meanwhile == u"typed here"_s);
+        QCOMPARE(gDB->TransLevel(), 0);
+        const QString said = env->Messages().join(u"\n"_s);
+        QFile log(gAppLogFile);
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        if (changedThere) {
+            QCOMPARE(count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :p"_s, id), qint64(1));
+            QVERIFY(RowMerge::Same(stored(table, field, id), theirs));
+            QVERIFY2(said.contains(told), qPrintable(said));
+            QVERIFY2(logged.isEmpty(), qPrintable(logged));
+            // The grid shows what is stored now; a second delete, seen, deletes it.
+            for (int r = 1; r < g->Grid().Rows(); ++r)
+                if (cell(*g, r, u"ID"_s) == QString::number(id))
+                    g->Grid().SetRow(r);
+            QCOMPARE(CHFGrid::CellNumber(cell(*g, g->Grid().Row(), grid == 2 ? u"Total"_s : u"Price"_s)), theirs);
+            env->AnswerMessages(Msg::Yes);
+            env->ClearMessages();
+            QTest::mouseClick(w->BtnDelete[grid], Qt::LeftButton);
+        } else {
+            QVERIFY2(!said.contains(u"gewijzigd"_s), qPrintable(said));
+            const QString entry = QStringList{u"DelRent: "_s, u"DelHire: "_s, u"DelPay: "_s}[grid];
+            QVERIFY2(logged.contains(entry), qPrintable(logged));
+            if (grid == 2)
+                QVERIFY2(logged.trimmed().endsWith(shownTotal), qPrintable(logged));
+        }
+        QCOMPARE(count(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :p"_s, id), qint64(0));
+        for (int r = 1; r < g->Grid().Rows(); ++r)
+            QVERIFY(cell(*g, r, u"ID"_s) != QString::number(id));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmPassword.h"
+#include "core/util/modMath.h"
 #include "core/util/modMathCrypto.h"
 #include "reservation/ResLineQueries.h"
 #include "reservation/ui/LineSaves.h"
@@ -394,6 +395,66 @@ private slots:
         QCOMPARE(w->cboPension->currentIndex(), 0);
         QVERIFY(!w->chkExtraDetail->isChecked());
         QVERIFY(!w->txtReservationMethod->isReadOnly());
+    }
+
+    // A veterinarian picked in the header is deleted at another desk before the save: the save is
+    // refused and says so, and the field shows the veterinarian stored again, as the message says;
+    // the rest of the typing stays on the screen, and the message says that only when there is
+    // some. The next save stores that typing without a word, and closing asks nothing.
+    void vetDeletedElsewhereShowsTheStoredOne_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("storedVet");
+        QTest::newRow("remark typed too, a vet stored") << true << u"DR. JANSSENS"_s;
+        QTest::newRow("only the vet picked, none stored") << false << QString();
+    }
+    void vetDeletedElsewhereShowsTheStoredOne()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, storedVet);
+        qint64 storedId = 0;
+        if (!storedVet.isEmpty()) {
+            storedId = gDB->Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, storedVet}});
+            gDB->Execute(u"UPDATE tblReservations SET FirmaID = :v WHERE ID = :id"_s, {{u":v"_s, storedId}, {u":id"_s, f.resOption}});
+        }
+        const qint64 picked = gDB->Insert(u"tblVeterinarian"_s, {{u"FirmaNaam"_s, u"DR. PEETERS"_s}});
+        w->show();
+        w->ShowReservation(f.resOption, k(ResPage::Res));
+        QCOMPARE(w->txtFirma->text(), storedVet);
+        frmRes::Chooser().veterinarian = [picked](const QString&, qint64& id, QString& name) {
+            id = picked;
+            name = u"DR. PEETERS"_s;
+            return true;
+        };
+        QTest::mouseClick(w->img2[1], Qt::LeftButton);
+        frmRes::Chooser().veterinarian = {};
+        QCOMPARE(w->txtFirma->text(), u"DR. PEETERS"_s);
+        if (typed)
+            w->txtResRem->setText(u"let op"_s);
+        env->OpenAnother()->Execute(u"DELETE FROM tblVeterinarian WHERE FirmaID = :p"_s, {{u":p"_s, picked}});
+        env->ClearMessages();
+        QVERIFY(!w->SaveData());
+        QCOMPARE(env->Messages().size(), 1);
+        // The window shows the veterinarian stored, and the rest of the typing.
+        QCOMPARE(w->txtFirma->text(), storedVet);
+        QCOMPARE(modMath::NzLong(w->txtFirmaID->text()), storedId);
+        QCOMPARE(w->txtResRem->text(), typed ? u"let op"_s : QString());
+        QCOMPARE(stored(f.resOption, u"FirmaID"_s).toLongLong(), storedId);
+        QVERIFY(stored(f.resOption, u"ResRemark"_s).toString().isEmpty());
+        // The message says just that.
+        const QString said = env->Messages().first();
+        QVERIFY2(said.contains(u"De gekozen dierenarts werd gewist"_s) && said.contains(u"Er werd niets bewaard."_s), qPrintable(said));
+        const QString shown = storedVet.isEmpty() ? u"geen"_s : u"\""_s + storedVet + u"\""_s;
+        QVERIFY2(said.contains(u"De dierenarts toont nu wat bewaard is: "_s + shown + u"."_s), qPrintable(said));
+        QCOMPARE(said.contains(u"Uw andere wijzigingen staan nog op het scherm."_s), typed);
+        QVERIFY2(!said.contains(u"Het venster toont nu wat bewaard is"_s), qPrintable(said));
+        // The next save stores the rest of the typing, and the close asks nothing more.
+        env->ClearMessages();
+        QVERIFY(w->SaveData());
+        QCOMPARE(stored(f.resOption, u"ResRemark"_s).toString(), typed ? u"let op"_s : QString());
+        QCOMPARE(stored(f.resOption, u"FirmaID"_s).toLongLong(), storedId);
+        w->close();
+        QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'\n')));
     }
 
     // A new reservation has no rate yet; the header save stores the rate its box shows, the
