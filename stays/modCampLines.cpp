@@ -445,6 +445,21 @@ RowMerge::Outcome deleteAsShown(Database& db, RowMerge::Stored& stored, const Sh
     return RowMerge::Delete(db, stored, shown.Id(), RowMerge::ReadAsShown(read, o.conflicts));
 }
 
+// A stored line that the question showed in reservation shownResId and that now belongs to another
+// one (moved there by a merge at another desk while the question stood open), inside the caller's
+// write: what the user is told, one line; empty while it is still that reservation's, or gone.
+QStringList movedAway(Database& db, const QString& table, qint64 id, const QString& name, qint64 shownResId)
+{
+    if (id <= 0 || shownResId <= 0
+        || db.Scalar(u"SELECT COUNT(*) FROM "_s + table + u" WHERE ID = :pID"_s, {{u":pID"_s, id}}).toLongLong() == 0)
+        return {};
+    return AsShown::Changes(db, {{table, id, name, {{u"ResID"_s, shownResId, u"hoort nu bij een andere reservatie"_s}}}});
+}
+
+// Told when a line to delete was moved to another reservation: it is kept there, and this grid no
+// longer shows it.
+const QString kMovedAway = u"De regel staat niet meer in dit rooster; er werd niets gewist."_s;
+
 // A stored line the user emptied (its amount set to 0): deleted while it is stored as the grid
 // read it. One another desk changed meanwhile is kept: the user is told, and the row shows what
 // is stored, the amounts typed away included. Answers whether the line was deleted here.
@@ -1108,8 +1123,7 @@ bool DelRent(Database& db, int row, ILineGrid& grid, bool* changedElsewhere)
                 if (stored && shownResId > 0) {
                     // The stay is still the reservation's the grid shows, and the extras the
                     // dialog listed still the stay's as listed.
-                    changes = AsShown::Changes(db, {{u"tblRents"_s, rentId, u"de kooi"_s,
-                                                     {{u"ResID"_s, shownResId, u"hoort nu bij een andere reservatie"_s}}}});
+                    changes = movedAway(db, u"tblRents"_s, rentId, u"de kooi"_s, shownResId);
                     if (choice)
                         changes += StayExtrasChanged(db, *choice);
                     if (!changes.isEmpty())
@@ -1190,14 +1204,24 @@ bool DelHire(Database& db, int row, ILineGrid& grid)
         if (id > 0) {
             RowMerge::Outcome o;
             QStringList changes;
+            QStringList moved;
             {
                 BookingWrite guard(db);
                 const Params hire{{u":pID"_s, id}};
                 RefuseInvoiceLinesExported(db, db.Scalar(u"SELECT ResID FROM tblHires WHERE ID = :pID"_s, hire).toLongLong());
-                RowMerge::Stored stored(db, u"tblHires"_s, u"ID = :pID"_s, hire);
-                o = deleteAsShown(db, stored, shown, grid, hireFields());
-                changes = conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts);
+                moved = movedAway(db, u"tblHires"_s, id, u"de regel"_s, idOf(shown.Cell(row, u"ResID"_s)));
+                if (moved.isEmpty()) {
+                    RowMerge::Stored stored(db, u"tblHires"_s, u"ID = :pID"_s, hire);
+                    o = deleteAsShown(db, stored, shown, grid, hireFields());
+                    changes = conflictTexts(db, u"tblHires"_s, hireFields(), o.conflicts);
+                }
                 guard.Commit();
+            }
+            if (!moved.isEmpty()) {
+                if (const int now = shown.RowIn(grid); now > 0)
+                    grid.RemoveRow(now);
+                Msg::Box(keptMessage(hireName(shown, row), moved, kMovedAway), u"Wissen: "_s + art, Msg::Ok, Msg::Warning);
+                return false;
             }
             if (!o.conflicts.isEmpty()) {
                 if (const int now = shown.RowIn(grid); now > 0)
@@ -1242,17 +1266,28 @@ bool DelPay(Database& db, int row, ILineGrid& grid)
         if (id > 0) {
             RowMerge::Outcome o;
             QStringList changes;
+            QStringList moved;
             {
                 BookingWrite guard(db);
-                // Only the voucher the stored payment records goes back, and only when no other
-                // payment records it: the line may be older than what another desk did since.
-                RowMerge::Stored stored(db, u"tblPayments"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
-                const qint64 bonId = stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
-                o = deleteAsShown(db, stored, shown, grid, payFields());
-                changes = conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts);
-                if (o.Clean() && bonId != 0)
-                    VoucherSpending::GiveBack(db, bonId);
+                moved = movedAway(db, u"tblPayments"_s, id, u"de betaling"_s, idOf(shown.Cell(row, u"ResID"_s)));
+                if (moved.isEmpty()) {
+                    // Only the voucher the stored payment records goes back, and only when no other
+                    // payment records it: the line may be older than what another desk did since.
+                    RowMerge::Stored stored(db, u"tblPayments"_s, u"ID = :pID"_s, {{u":pID"_s, id}});
+                    const qint64 bonId = stored.Find(id) ? stored.Row().Long(u"BonID"_s) : 0;
+                    o = deleteAsShown(db, stored, shown, grid, payFields());
+                    changes = conflictTexts(db, u"tblPayments"_s, payFields(), o.conflicts);
+                    if (o.Clean() && bonId != 0)
+                        VoucherSpending::GiveBack(db, bonId);
+                }
                 guard.Commit();
+            }
+            if (!moved.isEmpty()) {
+                const QString line = payName(shown, row);
+                if (const int now = shown.RowIn(grid); now > 0)
+                    grid.RemoveRow(now);
+                Msg::Box(keptMessage(line, moved, kMovedAway), u"Wissen: "_s + line, Msg::Ok, Msg::Warning);
+                return false;
             }
             if (!o.conflicts.isEmpty()) {
                 const QString line = payName(shown, row);

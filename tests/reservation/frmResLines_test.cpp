@@ -1430,6 +1430,57 @@ private slots:
         for (int r = 1; r < g->Grid().Rows(); ++r)
             QVERIFY(cell(*g, r, u"ID"_s) != QString::number(id));
     }
+
+    // A line another desk moved to another reservation (a merge) while the question stood open is
+    // kept where it now belongs, whether or not the page was read again meanwhile.
+    void lineMovedWhileAskedIsKept_data()
+    {
+        QTest::addColumn<int>("grid");  // 0 a stay, 1 an extra, 2 a payment
+        QTest::addColumn<bool>("reread");
+        for (const bool reread : {false, true}) {
+            const char* how = reread ? "page read again" : "page as asked";
+            QTest::addRow("stay, %s", how) << 0 << reread;
+            QTest::addRow("extra, %s", how) << 1 << reread;
+            QTest::addRow("payment, %s", how) << 2 << reread;
+        }
+    }
+    void lineMovedWhileAskedIsKept()
+    {
+        QFETCH(int, grid);
+        QFETCH(bool, reread);
+        const qint64 res = grid == 1 ? f.resOption : f.resConfirmed;
+        const qint64 elsewhere = grid == 1 ? f.resConfirmed : f.resOption;
+        const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance}[grid];
+        const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
+        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
+        w->ShowReservation(res, k(grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay));
+        int row = -1;
+        for (int r = 1; r < g->Grid().Rows(); ++r)
+            if (cell(*g, r, u"ID"_s) == QString::number(id))
+                row = r;
+        QVERIFY(row > 0);
+        g->Grid().SetRow(row);
+        auto other = env->OpenAnother();
+        {
+            ChangedWhileAsked whileAsked(
+                [&] {
+                    other->Update(table, u"ID"_s, id, {{u"ResID"_s, elsewhere}});
+                    if (reread) {
+                        w->Form_Deactivate();
+                        w->Form_Activate();
+                    }
+                },
+                u"Weet u zeker dat dit mag gewist worden ?"_s);
+            QTest::mouseClick(w->BtnDelete[grid], Qt::LeftButton);
+            QCOMPARE(whileAsked.asked.size(), 1);
+        }
+        QCOMPARE(gDB->TransLevel(), 0);
+        const QString said = env->Messages().join(u"\n"_s);
+        QVERIFY2(said.contains(u"hoort nu bij een andere reservatie"_s), qPrintable(said));
+        QCOMPARE(gDB->Scalar(u"SELECT ResID FROM "_s + table + u" WHERE ID = :p"_s, {{u":p"_s, id}}).toLongLong(), elsewhere);
+        for (int r = 1; r < g->Grid().Rows(); ++r)
+            QVERIFY(cell(*g, r, u"ID"_s) != QString::number(id));
+    }
 };
 
 QTEST_MAIN(frmResLinesTest)
