@@ -1344,6 +1344,19 @@ private slots:
     // (a second connection, committed): "Ja" keeps it and says what is stored now. Without that
     // change the line goes, and the action log names it as the question showed it; so too when
     // the remark typed in it before the delete was stored by the save on leaving the editor.
+    // The grid of a page (0 stays, 1 extras, 2 payments) with reservation res shown on it, and the
+    // row that shows stored line id there (-1 when none does).
+    CHFGrid* showLine(int grid, qint64 res, qint64 id, int* row)
+    {
+        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
+        w->ShowReservation(res, k(grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay));
+        *row = -1;
+        for (int r = 1; r < g->Grid().Rows(); ++r)
+            if (cell(*g, r, u"ID"_s) == QString::number(id))
+                *row = r;
+        return g;
+    }
+
     void lineDeleteActsOnWhatItsQuestionShowed_data()
     {
         QTest::addColumn<int>("grid");  // 0 a stay, 1 an extra, 2 a payment
@@ -1367,12 +1380,8 @@ private slots:
         const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
         const QString field = grid == 2 ? u"Total"_s : u"Price"_s;
         const double theirs = QList<double>{25.0, 14.0, 45.0}[grid];
-        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
-        w->ShowReservation(res, k(grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay));
         int row = -1;
-        for (int r = 1; r < g->Grid().Rows(); ++r)
-            if (cell(*g, r, u"ID"_s) == QString::number(id))
-                row = r;
+        CHFGrid* g = showLine(grid, res, id, &row);
         QVERIFY(row > 0);
         if (meanwhile == u"typed here"_s) {
             typeRemark(*g, row, u"nagekeken"_s);
@@ -1452,12 +1461,8 @@ private slots:
         const qint64 elsewhere = grid == 1 ? f.resConfirmed : f.resOption;
         const qint64 id = QList<qint64>{f.rentConfirmedK1, f.hireOption, f.payAdvance}[grid];
         const QString table = QStringList{u"tblRents"_s, u"tblHires"_s, u"tblPayments"_s}[grid];
-        CHFGrid* g = grid == 0 ? w->gr_Rent.get() : grid == 1 ? w->gr_Hire.get() : w->gr_Pay.get();
-        w->ShowReservation(res, k(grid == 0 ? ResPage::Rent : grid == 1 ? ResPage::Hire : ResPage::Pay));
         int row = -1;
-        for (int r = 1; r < g->Grid().Rows(); ++r)
-            if (cell(*g, r, u"ID"_s) == QString::number(id))
-                row = r;
+        CHFGrid* g = showLine(grid, res, id, &row);
         QVERIFY(row > 0);
         g->Grid().SetRow(row);
         auto other = env->OpenAnother();
