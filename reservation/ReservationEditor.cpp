@@ -314,8 +314,6 @@ QHash<int, Recordset> ReservationEditor::readLines()
     return out;
 }
 
-QStringList ReservationEditor::ChangedSinceRead(Database& db) { return ChangedSinceShown(db, TakeShown()); }
-
 ReservationEditor::Shown ReservationEditor::TakeShown()
 {
     Shown out;

@@ -124,11 +124,6 @@ public:
     // The customer the reservation is linked to as this editor last read or linked it: a save
     // that finds another one linked did not make it so.
     qint64 LinkedCustomer() const;
-    // What another desk changed in the open reservation since this editor read it: its header
-    // (as read or last saved) and its stays, extras and payments (as the grids show them, or as
-    // read with the header), one line each; empty when nothing. Reads inside the caller's write
-    // transaction. Throws DbError.
-    QStringList ChangedSinceRead(Database& db);
     // The open reservation as the window shows it, copied before a command asks its question: the
     // header as read and the lines as the grids show them (or as read with the header). A command
     // compares with this copy after the answer, whatever the window reads while the question is
@@ -139,7 +134,9 @@ public:
         QHash<int, modCamp::LinesRead> lines;
     };
     Shown TakeShown();
-    // ChangedSinceRead for what the window showed then.
+    // What another desk changed in the reservation since the window showed it (shown): its header
+    // (as read or last saved) and its stays, extras and payments, one line each; empty when
+    // nothing. Reads inside the caller's write transaction. Throws DbError.
     QStringList ChangedSinceShown(Database& db, const Shown& shown);
     // True once a save found the reservation deleted at another desk.
     bool IsDeletedElsewhere() const { return m_ResID != 0 && m_ResID == m_deletedResId; }

@@ -45,7 +45,7 @@ QString Make(const QString& folder, const QString& name, Shape shape, const Fill
 
 // Make with the bytes as the file's content, written whole or not at all.
 QString Write(const QString& folder, const QString& name, Shape shape, const QByteArray& bytes, QString* error = nullptr);
-// Make with a copy of source, its permissions and modification time kept.
+// Make with a copy of source, its permissions kept.
 QString Copy(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error = nullptr);
 // Make by moving source (on the same file system) into the folder; a folder moves in whole.
 QString Move(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error = nullptr);

@@ -431,12 +431,16 @@ void frmRes::EnableDisableFacPrintButtons()
 void frmRes::DoBrowseFact(qint64 factId)
 {
     QString refused;
+    // The reservation and the address the page shows when the book opens: a page read again while
+    // it is open changes neither.
+    const qint64 resId = m_ed.m_ResID;
+    const qint64 shownFact = modMath::NzLong(txtFactID->text());
     try {
         const std::optional<qint64> chosen = InvoiceData::ChooseAddress(factId);
-        // Written only while the address this page shows is still linked and the one chosen is
+        // Written only while the address this page showed is still linked and the one chosen is
         // still in the book.
         if (chosen && *chosen != 0)
-            refused = InvoiceData::LinkChosen(*gDB, m_ed.m_ResID, *chosen, modMath::NzLong(txtFactID->text()));
+            refused = InvoiceData::LinkChosen(*gDB, resId, *chosen, shownFact);
     } catch (const DbError& e) {
         Msg::Box(u"%1: %2"_s.arg(e.number).arg(e.description), objectName() + u": DoBrowseFact"_s, Msg::Ok,
                  Msg::Critical);
