@@ -124,7 +124,7 @@ private slots:
             QCOMPARE(u.labFileName->text(), CustomerWeb::TextsPath());
             QVERIFY(u.cmdFileCopy->isEnabled());
             u.cmdFileCopy->setFocus();
-            QTest::keyClick(&u, Qt::Key_Return);
+            QTest::keyClick(u.cmdFileCopy, Qt::Key_Return);  // Enter on the button with the focus
             QCOMPARE(opened.urls, QList<QUrl>{QUrl(u"https://www.hotel.be/upload.php?case=b&key=QWX27rt93_pK41m"_s)});
             QCOMPARE(u.ProgressBar1->maximum(), 30);
             QCOMPARE(u.ProgressBar1->value(), 30);

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!w.List1->isVisible());
         QVERIFY(!w.cmdDownload->isVisible());
         w.cmdSearchUpdate->setFocus();
-        QTest::keyClick(&w, Qt::Key_Return);
+        QTest::keyClick(w.cmdSearchUpdate, Qt::Key_Return);  // Enter on the button with the focus
         QCOMPARE(w.lblComment->text(), u"Nieuwere versie gevonden"_s);
         QVERIFY(w.List1->isVisible());
         QCOMPARE(w.List1->count(), 2);
