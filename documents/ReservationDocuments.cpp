@@ -64,7 +64,9 @@ QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringLi
     }
     for (const QString& source : files) {
         const QFileInfo from(source);
-        if (from.absolutePath() == QFileInfo(folder).absoluteFilePath()) {
+        // A file of the folder itself, reached through a link or the share under another name,
+        // is no original: nothing is copied and nothing may be deleted.
+        if (FreeFile::SameFile(from.absolutePath(), folder)) {
             added.append({source, from.fileName(), false});
             continue;
         }
@@ -72,7 +74,12 @@ QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringLi
         // a phone names every file "scan.pdf") gets a counter, as the documents of a merged
         // reservation do.
         const QString name = SafeFileName(from.fileName());
-        if (FreeFile::SameContent(source, QDir(folder).filePath(name))) {
+        const QString there = QDir(folder).filePath(name);
+        if (FreeFile::SameFile(source, there)) {
+            added.append({source, name, false});
+            continue;
+        }
+        if (FreeFile::SameContent(source, there)) {
             added.append({source, name, true});
             continue;
         }
@@ -95,9 +102,11 @@ QStringList DeleteOriginals(const QString& folder, const QList<Added>& added)
     for (const Added& a : added) {
         if (!a.copied)
             continue;
-        const QFileInfo copy(QDir(folder).filePath(a.name));
-        const QFileInfo original(a.source);
-        if (!copy.isFile() || copy.size() != original.size() || !QFile::remove(a.source))
+        // Only while the copy is another file of the folder with the original's bytes: never the
+        // original itself, under whatever path it was picked.
+        const QString copy = QDir(folder).filePath(a.name);
+        if (!QFileInfo(copy).isFile() || FreeFile::SameFile(copy, a.source) || !FreeFile::SameContent(copy, a.source)
+            || !QFile::remove(a.source))
             kept << a.source;
     }
     return kept;

@@ -21,7 +21,8 @@ QString FolderFor(const QString& resNum);
 // The names of the normal files in the folder, sorted.
 QStringList ListFiles(const QString& folder);
 // A file added to the folder: where it came from and its name in the folder. copied is false for
-// a file that already stood in the folder itself (nothing was copied, so nothing is an original).
+// a file that already stood in the folder itself, under whatever path it was picked (nothing was
+// copied, so nothing is an original).
 struct Added {
     QString source;
     QString name;
@@ -32,7 +33,7 @@ struct Added {
 // the files added and in *failed the files that could not be copied.
 QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed = nullptr);
 // Deletes the originals of the files that were copied, each only while its copy is still in the
-// folder with the original's size; answers the originals that stay.
+// folder, another file than the original with the same bytes; answers the originals that stay.
 QStringList DeleteOriginals(const QString& folder, const QList<Added>& added);
 // Deletes a file of the folder (the name may hold no path); false when it could not.
 bool DeleteFile(const QString& folder, const QString& name);

@@ -92,6 +92,14 @@ bool SameContent(const QString& a, const QString& b)
     return true;
 }
 
+bool SameFile(const QString& a, const QString& b)
+{
+    std::error_code failed;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                                  std::filesystem::path(QFile::encodeName(b).toStdString()), failed);
+    return same && !failed;
+}
+
 namespace {
 // Claims a name by making an empty file, or an empty folder for a folder to move in (a folder
 // may take the place of an empty folder only).

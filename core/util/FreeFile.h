@@ -31,6 +31,9 @@ QString FreeName(const QString& folder, const QString& name, Shape shape, int fr
 
 // Whether two files hold the same bytes (false when either cannot be read).
 bool SameContent(const QString& a, const QString& b);
+// Whether two paths name one and the same file or folder, through links, other names of one share
+// or hard links (false when either is missing).
+bool SameFile(const QString& a, const QString& b);
 
 // Creates an empty file under the first free name from counter `from` on, exclusively; answers
 // its path, or "" with *error (in Dutch) when the name is no plain name or the folder refuses.

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -277,6 +278,50 @@ private slots:
         QVERIFY(!QFile::exists(rex));
         QVERIFY(QFileInfo(gone).isSymLink());
         QVERIFY2(env->Messages().join(u'|').contains(u"konden niet toegevoegd worden:\r\n"_s + gone), qPrintable(env->Messages().join(u'|')));
+    }
+
+    // A file picked from the reservation's own folder through another path to it (a link to the
+    // folder, a link to the file, a second name of the file) is the folder's own file: listed once,
+    // and never deleted as an original when "Originelen wissen?" is answered Ja.
+    void ownFileIsNoOriginal_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("link to the folder") << u"folder"_s;
+        QTest::newRow("link to the file") << u"file"_s;
+        QTest::newRow("second name of the file") << u"hard"_s;
+    }
+    void ownFileIsNoOriginal()
+    {
+        QFETCH(QString, way);
+        const QString folder = ReservationDocuments::FolderFor(u"R000001"_s);
+        const QString own = QDir(folder).filePath(u"scan.pdf"_s);
+        touch(own);
+        QTemporaryDir elsewhere;
+        QString picked;
+        if (way == u"folder"_s) {
+            const QString share = QDir(elsewhere.path()).filePath(u"share"_s);
+            QVERIFY(QFile::link(folder, share));
+            picked = QDir(share).filePath(u"scan.pdf"_s);
+        } else if (way == u"file"_s) {
+            picked = QDir(elsewhere.path()).filePath(u"scan.pdf"_s);
+            QVERIFY(QFile::link(own, picked));
+        } else {
+            picked = QDir(elsewhere.path()).filePath(u"scan.pdf"_s);
+            std::error_code failed;
+            std::filesystem::create_hard_link(QFile::encodeName(own).toStdString(), QFile::encodeName(picked).toStdString(), failed);
+            QVERIFY2(!failed, failed.message().c_str());
+        }
+
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        env->AnswerMessages(Msg::Yes);
+        w.AddDocuments({picked});
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        QCOMPARE(ReservationDocuments::ListFiles(folder), QStringList{u"scan.pdf"_s});
+        QVERIFY(QFileInfo(own).isFile());
+        QVERIFY(QFileInfo(picked).exists());
+        QVERIFY2(!env->Messages().contains(u"Originelen wissen?"_s), qPrintable(env->Messages().join(u'|')));
     }
 
     // The right to book is withdrawn at another desk, or the user deleted there, while the
