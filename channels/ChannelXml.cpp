@@ -1,5 +1,7 @@
 #include "channels/ChannelXml.h"
 
+#include "core/util/FreeFile.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -99,7 +101,7 @@ bool ChannelXmlDoc::Save(const QString& path) const
     if (!f.open())
         return false;
     const QByteArray xml = Serialize();
-    const bool written = f.write(xml) == xml.size() && f.flush();
+    const bool written = f.write(xml) == xml.size() && FreeFile::Settle(f, nullptr);
     f.close();
     std::error_code failed;
     if (written)

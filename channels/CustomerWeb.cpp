@@ -1,13 +1,13 @@
 #include "channels/CustomerWeb.h"
 
 #include "core/app/Globals.h"
+#include "core/util/FreeFile.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -163,19 +163,18 @@ bool WriteTexts(const QString& path, const Texts& texts, QString* error)
         return fail(u"Ongeldig sitenummer: "_s + texts.siteNumber);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(u"Kan de map niet maken: "_s + QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(u"Kan het bestand niet schrijven: "_s + path);
-    QXmlStreamWriter xml(&f);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
     xml.writeStartElement(u"info"_s);
     xml.writeStartElement(kElementPrefix + texts.siteNumber);
     for (const QString* text : {&texts.dutch, &texts.french, &texts.english})
         xml.writeTextElement(u"lang"_s, xmlSafe(*text));
     xml.writeEndElement();
     xml.writeEndElement();
-    if (xml.hasError() || !f.commit())
+    if (xml.hasError())
         return fail(u"Kan het bestand niet schrijven: "_s + path);
-    return true;
+    QString why;
+    return FreeFile::Store(path, bytes, &why) || fail(why);
 }
 
 Pace PaceFor(qint64 bytes)

@@ -3,13 +3,13 @@
 #include "core/app/Globals.h"
 #include "core/app/GlobalMain.h"
 #include "channels/UpdateSignature.h"
+#include "core/util/FreeFile.h"
 #include "core/util/modMathCrypto.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QBuffer>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QSettings>
 #include <QUrl>
@@ -174,13 +174,9 @@ QString WriteLauncher(const QString& desktopFolder, const QString& target)
         return {};
     // A link, not a program: the desktop opens the installer with what it has for such files.
     const QString path = QDir(desktopFolder).filePath(QStringLiteral("TavoDierenHotel Update.desktop"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write("[Desktop Entry]\nType=Link\nName=TavoDierenHotel Update\nURL=");
-    f.write(QUrl::fromLocalFile(target).toEncoded());
-    f.write("\nIcon=system-software-update\n");
-    return f.commit() ? path : QString();
+    const QByteArray link = "[Desktop Entry]\nType=Link\nName=TavoDierenHotel Update\nURL=" + QUrl::fromLocalFile(target).toEncoded()
+                            + "\nIcon=system-software-update\n";
+    return FreeFile::Store(path, link, nullptr) ? path : QString();
 }
 
 Fetched Download(const Settings& settings, const QString& file, const QString& desktopFolder, const FtpClient::Progress& progress)
@@ -234,7 +230,11 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
         r.comment = failure(settings, server, o);
         return r;
     }
-    part.flush();
+    // Every byte on the disk before the sums are checked and the file takes its name.
+    if (QString unwritten; !FreeFile::Settle(part, &unwritten)) {
+        r.comment = unwritten + QStringLiteral(" Er werd niets bewaard.");
+        return r;
+    }
     part.seek(0);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&part) || hash.result().toHex() != expected) {

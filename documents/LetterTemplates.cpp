@@ -3,7 +3,6 @@
 #include "core/util/OfficePackage.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -160,7 +159,7 @@ bool IsDefault(const QString& path)
     return false;
 }
 
-QStringList InstallDefaults(const QString& folder)
+QStringList InstallDefaults(const QString& folder, QString* error)
 {
     QStringList written;
     QDir dir(folder);
@@ -174,11 +173,14 @@ QStringList InstallDefaults(const QString& folder)
         const bool has = std::any_of(present.begin(), present.end(), [&](const QString& f) { return OfKind(f, base); });
         if (has)
             continue;
+        // Never over a template put there since the look; one not written whole is not left
+        // behind, so that the next letter writes it again.
         const QString path = dir.filePath(prefix + u"nl.dotx"_s);
-        QSaveFile f(path);
-        const QByteArray bytes = MakeTemplate(d.paragraphs);
-        if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        QString why;
+        if (FreeFile::StoreNew(path, MakeTemplate(d.paragraphs), &why))
             written << path;
+        else if (error && error->isEmpty())
+            *error = why;
     }
     return written;
 }

@@ -7,8 +7,9 @@
 namespace LetterTemplates {
 // Writes each of our templates into the folder when the folder holds no template of that kind
 // under any name the search tries (a hotel's own templates are never replaced nor passed over);
-// answers the files written.
-QStringList InstallDefaults(const QString& folder);
+// answers the files written. A template that could not be written whole is not left; *error
+// tells the first such failure in Dutch.
+QStringList InstallDefaults(const QString& folder, QString* error = nullptr);
 // Whether the file name is a letter template of the kind whose names begin with base
 // ("gift_temp"): base alone or followed by "_" and more (a language, a suffix), as .dot, .dotx,
 // .docx or .rtf.

@@ -54,12 +54,14 @@ QStringList ListFiles(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed)
+QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed, QStringList* why)
 {
     QList<Added> added;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         if (failed)
             *failed = files;
+        if (why)
+            *why = {u"De map %1 kan niet gemaakt worden."_s.arg(QDir::toNativeSeparators(folder))};
         return added;
     }
     for (const QString& source : files) {
@@ -89,6 +91,8 @@ QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringLi
             Global::AppLog(u"AddFiles: not copied\t"_s + source + u"\t"_s + error);
             if (failed)
                 *failed << source;
+            if (why)
+                *why << error;
             continue;
         }
         added.append({source, QFileInfo(copy).fileName(), true});

@@ -30,8 +30,9 @@ struct Added {
 };
 // Copies files into the folder (made when missing), each under a name of its own there: a name
 // that is taken gets a counter ("scan (2).pdf"), so no file of the folder is replaced. Answers
-// the files added and in *failed the files that could not be copied.
-QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed = nullptr);
+// the files added and in *failed the files that could not be copied, with in *why in Dutch why
+// (a copy not written whole is not left in the folder).
+QList<Added> AddFiles(const QString& folder, const QStringList& files, QStringList* failed = nullptr, QStringList* why = nullptr);
 // Deletes the originals of the files that were copied, each only while its copy is still in the
 // folder, another file than the original with the same bytes; answers the originals that stay.
 QStringList DeleteOriginals(const QString& folder, const QList<Added>& added);

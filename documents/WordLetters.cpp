@@ -302,13 +302,16 @@ bool OpenLetterFile(qint64 resId, qint64 custId, const QString& kind, const QStr
         const QString ll = letter.Value(QString::fromLatin1(LetterKeys::Lang)).toLower();
         AddHotelLines(letter);
 
-        LetterTemplates::InstallDefaults(LetterTemplateFolder());
+        QString notInstalled;
+        LetterTemplates::InstallDefaults(LetterTemplateFolder(), &notInstalled);
         const QString suffix = kind.endsWith(u"_F"_s) ? GetStayKindSuffix(resId) : QString();
         QString missing;
         const QString templatePath = FindLetterTemplate(kind, ll, dd, suffix, &missing);
         if (templatePath.isEmpty()) {
-            Msg::Box(u"Sjabloon '#1' niet gevonden!"_s.replace(u"#1"_s, missing), QString(), Msg::Ok,
-                     Msg::Warning);
+            // Our own template of the kind could not be written (a full disk): that is why.
+            Msg::Box(u"Sjabloon '#1' niet gevonden!"_s.replace(u"#1"_s, missing)
+                         + (notInstalled.isEmpty() ? QString() : u"\n"_s + notInstalled),
+                     QString(), Msg::Ok, Msg::Warning);
             return false;
         }
         const QString folder = LetterOutputFolder();

@@ -6,6 +6,7 @@
 #include "core/app/Globals.h"
 #include "core/db/AsShown.h"
 #include "core/db/ChangeLog.h"
+#include "core/util/FreeFile.h"
 #include "core/util/Locale.h"
 #include "core/util/modMath.h"
 #include "invoicing/AccountingCodes.h"
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
 #include <filesystem>
@@ -41,9 +41,9 @@ void removeFile(const QString& path)
 
 void copyOver(const QString& from, const QString& to)
 {
-    removeFile(to);
-    if (!QFile::copy(from, to))
-        fail(u"%1 kan niet gekopieerd worden naar %2."_s.arg(from, to));
+    QString why;
+    if (!FreeFile::StoreCopy(from, to, &why))
+        fail(why);
 }
 
 void ensureFolder(const Folders& f)
@@ -112,9 +112,9 @@ void writeNote(const Folders& f, const Pending& p)
                         {u"date"_s, p.date.toString(Qt::ISODate)},
                         {u"files"_s, QJsonArray::fromStringList(p.files)},
                         {u"database"_s, p.database}};
-    QSaveFile file(notePath(f));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(o).toJson()) < 0 || !file.commit())
-        fail(u"%1 kan niet geschreven worden."_s.arg(notePath(f)));
+    QString why;
+    if (!FreeFile::Store(notePath(f), QJsonDocument(o).toJson(), &why))
+        fail(why);
 }
 
 Pending readNote(const Folders& f, bool* present)

@@ -2,11 +2,17 @@
 
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
+#include "core/util/FreeFile.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <shapefil.h>
+#include <string>
 
 namespace DbfFiles {
 namespace {
@@ -25,6 +31,117 @@ struct Closer {
 };
 
 QByteArray localPath(const QString& path) { return QFile::encodeName(path); }
+
+// shapelib writes the file into memory: only the bytes it made go to the disk, through the one
+// writer that checks that every byte arrived, so that a full disk is told as such and never as a
+// value that does not fit its field. A template it reads is read from the disk into memory.
+struct Memory {
+    std::map<std::string, std::shared_ptr<QByteArray>> files;
+};
+// The files of the Write under way on this thread (the hooks take no context of their own).
+thread_local Memory* tMemory = nullptr;
+
+struct OpenFile {
+    std::shared_ptr<QByteArray> bytes;
+    qsizetype at = 0;
+};
+
+SAFile memOpen(const char* name, const char* access)
+{
+    if (!tMemory)
+        return nullptr;
+    auto found = tMemory->files.find(name);
+    std::shared_ptr<QByteArray> bytes;
+    if (access[0] == 'w') {
+        bytes = std::make_shared<QByteArray>();
+        tMemory->files[name] = bytes;
+    } else if (found != tMemory->files.end()) {
+        bytes = found->second;
+    } else {
+        QFile disk(QFile::decodeName(name));
+        if (!disk.open(QIODevice::ReadOnly))
+            return nullptr;
+        bytes = std::make_shared<QByteArray>(disk.readAll());
+        tMemory->files[name] = bytes;
+    }
+    return reinterpret_cast<SAFile>(new OpenFile{bytes, 0});
+}
+
+OpenFile* opened(SAFile f) { return reinterpret_cast<OpenFile*>(f); }
+
+SAOffset memRead(void* p, SAOffset size, SAOffset count, SAFile f)
+{
+    OpenFile* o = opened(f);
+    if (size == 0)
+        return 0;
+    const SAOffset whole = std::min<SAOffset>(count, static_cast<SAOffset>(std::max<qsizetype>(0, o->bytes->size() - o->at)) / size);
+    std::memcpy(p, o->bytes->constData() + o->at, whole * size);
+    o->at += static_cast<qsizetype>(whole * size);
+    return whole;
+}
+
+SAOffset memWrite(void* p, SAOffset size, SAOffset count, SAFile f)
+{
+    OpenFile* o = opened(f);
+    const qsizetype n = static_cast<qsizetype>(size * count);
+    if (o->bytes->size() < o->at + n)
+        o->bytes->resize(o->at + n, '\0');
+    std::memcpy(o->bytes->data() + o->at, p, static_cast<size_t>(n));
+    o->at += n;
+    return count;
+}
+
+SAOffset memSeek(SAFile f, SAOffset offset, int whence)
+{
+    OpenFile* o = opened(f);
+    const qsizetype base = whence == SEEK_CUR ? o->at : whence == SEEK_END ? o->bytes->size() : 0;
+    o->at = base + static_cast<qsizetype>(offset);
+    return 0;
+}
+
+SAOffset memTell(SAFile f) { return static_cast<SAOffset>(opened(f)->at); }
+int memFlush(SAFile) { return 0; }
+int memClose(SAFile f)
+{
+    delete opened(f);
+    return 0;
+}
+int memRemove(const char* name)
+{
+    if (tMemory)
+        tMemory->files.erase(name);
+    return 0;
+}
+void memError(const char*) {}
+
+SAHooks memoryHooks()
+{
+    SAHooks h;
+    SASetupDefaultHooks(&h);
+    h.FOpen = memOpen;
+    h.FRead = memRead;
+    h.FWrite = memWrite;
+    h.FSeek = memSeek;
+    h.FTell = memTell;
+    h.FFlush = memFlush;
+    h.FClose = memClose;
+    h.Remove = memRemove;
+    h.Error = memError;
+    return h;
+}
+
+// The memory of one Write, for the thread while it lasts.
+struct InMemory {
+    Memory memory;
+    Memory* before = tMemory;
+    InMemory() { tMemory = &memory; }
+    ~InMemory() { tMemory = before; }
+    QByteArray File(const QByteArray& name) const
+    {
+        const auto found = memory.files.find(name.toStdString());
+        return found == memory.files.end() ? QByteArray() : *found->second;
+    }
+};
 
 // An empty number or date is blanks, as dBase keeps it: shapelib's own empty value is the
 // overflow mark "***" for numbers (read as a value that did not fit, an empty VAT code as a rate)
@@ -109,29 +226,42 @@ QString WorkPath(const QString& path) { return path + QStringLiteral(".tmp.dbf")
 void Write(const QString& path, const QString& templatePath, const QList<Field>& layout, const Table& table)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString work = WorkPath(path);
-    QFile::remove(work);
+    // shapelib names what it makes "<base>.dbf": the memory's name for this file.
+    const QByteArray work = localPath(WorkPath(path));
+    InMemory memory;
+    SAHooks hooks = memoryHooks();
     Closer out;
+    QList<Field> fields = layout;
+    QByteArray codePage = kCodePage;
+    // The template's fields and language byte, one by one: shapelib's own clone reopens its
+    // file without the memory.
+    std::vector<std::array<char, XBASE_FLDNAME_LEN_READ + 1>> names;
     if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
         Closer tpl;
-        tpl.h = DBFOpen(localPath(templatePath).constData(), "rb");
+        tpl.h = DBFOpenLL(localPath(templatePath).constData(), "rb", &hooks);
         if (!tpl.h)
             fail(QStringLiteral("Het sjabloon %1 kan niet gelezen worden.").arg(templatePath));
-        out.h = DBFCloneEmpty(tpl.h, localPath(work).constData());
-    } else {
-        out.h = DBFCreateEx(localPath(work).constData(), kCodePage);
-        if (out.h)
-            for (const Field& f : layout)
-                if (DBFAddNativeFieldType(out.h, f.name, f.type, f.width, f.decimals) < 0) {
-                    DBFClose(out.h);
-                    out.h = nullptr;
-                    break;
-                }
+        const char* page = DBFGetCodePage(tpl.h);
+        codePage = page ? QByteArray(page) : QByteArray();
+        fields.clear();
+        const int count = DBFGetFieldCount(tpl.h);
+        names.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            int width = 0, decimals = 0;
+            DBFGetFieldInfo(tpl.h, i, names[static_cast<size_t>(i)].data(), &width, &decimals);
+            fields.append({names[static_cast<size_t>(i)].data(), DBFGetNativeFieldType(tpl.h, i), width, decimals});
+        }
     }
-    if (!out.h) {
-        QFile::remove(work);
+    out.h = DBFCreateLL(work.constData(), codePage.isEmpty() ? nullptr : codePage.constData(), &hooks);
+    if (out.h)
+        for (const Field& f : fields)
+            if (DBFAddNativeFieldType(out.h, f.name, f.type, f.width, f.decimals) < 0) {
+                DBFClose(out.h);
+                out.h = nullptr;
+                break;
+            }
+    if (!out.h)
         fail(QStringLiteral("%1 kan niet aangemaakt worden in %2.").arg(name, QFileInfo(path).absolutePath()));
-    }
     stampToday(out.h);
 
     // Where each column lands in the file (-1: the file has no such field).
@@ -142,7 +272,6 @@ void Write(const QString& path, const QString& templatePath, const QList<Field>&
     auto refuse = [&](const QString& why) {
         DBFClose(out.h);
         out.h = nullptr;
-        QFile::remove(work);
         fail(why);
     };
     int row = 0;
@@ -180,9 +309,9 @@ void Write(const QString& path, const QString& templatePath, const QList<Field>&
     }
     DBFClose(out.h);
     out.h = nullptr;
-    if ((QFileInfo::exists(path) && !QFile::remove(path)) || !QFile::rename(work, path)) {
-        QFile::remove(work);
-        fail(QStringLiteral("%1 kan niet geschreven worden.").arg(path));
-    }
+    // The whole file or nothing under its name; a full disk is told as such.
+    QString why;
+    if (!FreeFile::Store(path, memory.File(work), &why))
+        fail(why);
 }
 }

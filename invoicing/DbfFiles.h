@@ -35,12 +35,13 @@ struct Table {
 };
 
 // Writes path anew: the fields of templatePath when that file exists, else layout; then the
-// rows. Throws DbError (a Dutch description) when the file cannot be made or a value does not fit
-// its field; a half-written file is removed.
+// rows. The file is made in memory and takes its name only when every byte reached the disk.
+// Throws DbError (a Dutch description) when the file cannot be made or written (a full disk says
+// so) or a value does not fit its field; nothing is then left under path's name.
 void Write(const QString& path, const QString& templatePath, const QList<Field>& layout, const Table& table);
 
-// The name Write makes path under until the file is complete (a program stopped while writing
-// leaves it behind).
+// The name earlier versions made path under until the file was complete (a program stopped while
+// writing left it behind, to be cleared with the export's files).
 QString WorkPath(const QString& path);
 
 // Windows-1252 bytes of a text; a character it cannot hold becomes "?".

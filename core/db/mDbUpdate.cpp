@@ -13,13 +13,14 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/db/modCountries.h"
 #include "core/db/modCardKey.h"
+#include "core/util/FreeFile.h"
 #include "core/util/modMathCrypto.h"
 #include "core/db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace mDbUpdate {
@@ -316,12 +317,10 @@ bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn)
         return true;
     for (const QString& folder : deliveredIn) {
         const QString source = QDir(folder).filePath(name);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
+        if (!QFileInfo(source).isFile())
             continue;
         // Written whole or not at all: half a list would still ask for a rebuild.
-        QSaveFile out(target);
-        return out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size() && out.commit();
+        return FreeFile::StoreCopy(source, target, nullptr);
     }
     return false;
 }

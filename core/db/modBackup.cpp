@@ -483,12 +483,7 @@ std::optional<bool> copyTemplates(const QString& folder)
     for (const QFileInfo& fi : docs.entryInfoList(QDir::Files)) {
         if (!ok)
             break;
-        const QString to = target.filePath(fi.fileName());
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        ok = QFile::copy(fi.filePath(), part) && (!QFile::exists(to) || QFile::remove(to)) && QFile::rename(part, to);
-        if (!ok)
-            QFile::remove(part);
+        ok = FreeFile::StoreCopy(fi.filePath(), target.filePath(fi.fileName()), nullptr);
     }
     return ok;
 }

@@ -2,9 +2,11 @@
 
 #include "core/app/MessageService.h"
 #include "core/print/PrinterCatalog.h"
+#include "core/util/FreeFile.h"
 
 #include <QFile>
 #include <QPageLayout>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <utility>
 
@@ -83,7 +85,10 @@ QPaintDevice* PdfSurface::openDevice()
     m_path = m_prepared.isEmpty() ? askWritable() : std::exchange(m_prepared, QString());
     if (m_path.isEmpty())
         return nullptr;
-    m_writer = std::make_unique<QPdfWriter>(m_path);
+    // Made in memory: the file takes the pages only when every byte reached the disk.
+    m_bytes = std::make_unique<QBuffer>();
+    m_bytes->open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(m_bytes.get());
     m_writer->setResolution(int(kResolution));
     m_writer->setCreator(QStringLiteral("TavoDierenHotel"));
     applyLayout();
@@ -102,6 +107,13 @@ QPaintDevice* PdfSurface::nextPage()
 void PdfSurface::closeDevice(bool keep)
 {
     m_writer.reset();
+    const QByteArray pdf = m_bytes ? m_bytes->data() : QByteArray();
+    m_bytes.reset();
+    QString why;
+    if (keep && !m_path.isEmpty() && !FreeFile::Store(m_path, pdf, &why)) {
+        Msg::Warn(why, QStringLiteral("Afdrukken"));
+        keep = false;
+    }
     if (!keep && !m_path.isEmpty())
         QFile::remove(m_path);
 }

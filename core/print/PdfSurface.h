@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QBuffer;
 class QPdfWriter;
 
 // Pages written to a PDF file (A4, the margins of a common printer). The file is named when the
@@ -47,6 +48,7 @@ private:
     QString m_path;
     QString m_prepared;  // the answer of Prepare, for the next document
     PageSetup m_setup;
+    std::unique_ptr<QBuffer> m_bytes;
     std::unique_ptr<QPdfWriter> m_writer;
     int m_pages = 0;
 };

@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <cerrno>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 
 namespace {
 
@@ -67,9 +67,11 @@ struct Operation {
     qint64 done = 0;
 
     bool has(int flag) const { return (flags & flag) != 0; }
-    bool fail(int c)
+    QString reason;  // why the destination refused, in Dutch, when the system told
+    bool fail(int c, const QString& why = {})
     {
         code = c;
+        reason = why;
         return false;
     }
 };
@@ -96,7 +98,11 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-int writeErrorCode(const QFileDevice& f) { return f.error() == QFileDevice::ResourceError ? modCopy::CodeTooLarge : modCopy::CodeDestinationError; }
+int writeErrorCode(const FreeFile::WholeFile& f)
+{
+    const int e = f.SystemError();
+    return e == ENOSPC || e == EFBIG || e == EDQUOT ? modCopy::CodeTooLarge : modCopy::CodeDestinationError;
+}
 
 bool copyFile(Operation& op, const QString& from, QString to)
 {
@@ -122,29 +128,26 @@ bool copyFile(Operation& op, const QString& from, QString to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return op.fail(in.error() == QFileDevice::PermissionsError ? modCopy::CodeAccessDeniedSource : modCopy::CodeInvalidPath);
-    QSaveFile out(to);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return op.fail(modCopy::CodeDestinationError);
+    FreeFile::WholeFile out(to);
+    if (!out.Open())
+        return op.fail(modCopy::CodeDestinationError, out.ErrorText());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+            out.Cancel();
             return op.fail(modCopy::CodeInvalidPath);
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return op.fail(writeErrorCode(out));
-        }
+        if (!out.Write(chunk))
+            return op.fail(writeErrorCode(out), out.ErrorText());
         op.done += chunk.size();
         if (op.progress && !op.progress->Step(op.done)) {
-            out.cancelWriting();
+            out.Cancel();
             op.aborted = op.cancelled = true;
             return false;
         }
     }
-    if (!out.commit())
-        return op.fail(writeErrorCode(out));
+    if (!out.Commit())
+        return op.fail(writeErrorCode(out), out.ErrorText());
     QFile::setPermissions(to, in.permissions());
     QFile stamp(to);
     if (stamp.open(QIODevice::Append))
@@ -295,7 +298,8 @@ bool ShellFileCopy(const QString& source, const QString& destination, int flags)
 {
     const QString procedure = QStringLiteral("modCopy: ShellFileCopy");
     const Operation op = run(source, destination, flags);
-    const QString message = CodeMessage(op.code);
+    // The system's own reason, when it gave one, says more than the code's text.
+    const QString message = op.reason.isEmpty() ? CodeMessage(op.code) : op.reason;
     if (!message.isEmpty()) {
         logLine(op.code, message, procedure);
         throw CopyError(op.code, procedure, message);

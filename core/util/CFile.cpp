@@ -1,6 +1,7 @@
 #include "core/util/CFile.h"
 
 #include "core/app/Global.h"
+#include "core/util/FreeFile.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -46,29 +47,20 @@ QString CFile::GetFile(const QString& path)
 
 void CFile::SaveFile(const QString& path, const QString& content)
 {
-    QFile f(path);
     for (;;) {
-        if (openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::Truncate))
-            break;
-        const int a = Global::HandleError(75, f.errorString(), QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"), path,
-                                          Global::ModeDialogAndLog);
-        if (a == Global::AnswerRetry)
-            continue;
-        return;  // Ignore has no next step without an open file; Abort and none leave
+        // A new file is made readable by its owner before its first byte; the content then
+        // takes the name whole, or the file stays as it was.
+        QFile f(path);
+        if (!f.exists() && openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly))
+            f.close();
+        QString why;
+        if (FreeFile::Store(path, (content + QStringLiteral("\r\n")).toUtf8(), &why))
+            return;
+        const int a = Global::HandleError(75, why, QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"),
+                                          path, Global::ModeDialogAndLog);
+        if (a != Global::AnswerRetry)
+            return;  // Ignore and Abort leave the file as it was
     }
-    for (;;) {
-        if (f.write((content + QStringLiteral("\r\n")).toUtf8()) >= 0)
-            break;
-        const int a = Global::HandleError(57, f.errorString(), QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"), path,
-                                          Global::ModeDialogAndLog);
-        if (a == Global::AnswerRetry)
-            continue;
-        if (a == Global::AnswerIgnore)
-            break;
-        f.close();
-        return;
-    }
-    f.close();
 }
 
 void CFile::OpenFile(const QString& path)

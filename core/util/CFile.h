@@ -12,7 +12,8 @@ public:
     static void AppendToFile(const QString& path, const QString& line);
     // The whole file as text; on an error the error is logged and what was read is returned.
     static QString GetFile(const QString& path);
-    // Replaces the file with content + CR LF; on an error asks Abort/Retry/Ignore.
+    // Replaces the file with content + CR LF, whole or not at all; on an error asks
+    // Abort/Retry/Ignore.
     static void SaveFile(const QString& path, const QString& content);
 
     // One open file for output (errors are swallowed).

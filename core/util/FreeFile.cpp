@@ -3,9 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -118,11 +124,13 @@ QString claim(const QString& folder, const QString& name, Shape shape, int from,
         const QString path = dir.filePath(candidate);
         // Made only when nothing has the name: one that another took since the look stays his.
         QFile file(path);
+        errno = 0;
         if (asFolder ? dir.mkdir(candidate) : file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
+        const int refused = errno;
         if (present(path))
             continue;
-        tell(error, u"Het bestand %1 kan niet gemaakt worden: %2"_s.arg(shown(path), asFolder ? u"geen schrijfrechten"_s : file.errorString()));
+        tell(error, u"Het bestand %1 kan niet gemaakt worden: %2."_s.arg(shown(path), refused != 0 ? Reason(refused) : u"geen schrijfrechten"_s));
         return {};
     }
     tell(error, u"In de map %1 is geen vrije naam meer voor %2."_s.arg(shown(folder), name));
@@ -157,51 +165,207 @@ QString Make(const QString& folder, const QString& name, Shape shape, const Fill
     return make(folder, name, shape, fill, error, from, false);
 }
 
+QString Reason(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+        return u"de schijf is vol (onvoldoende schijfruimte)"_s;
+#ifdef EDQUOT
+    case EDQUOT:
+        return u"de schijfruimte die u mag gebruiken is op (quotum bereikt)"_s;
+#endif
+    case EFBIG:
+        return u"het bestand is te groot voor de schijf"_s;
+    case EACCES:
+    case EPERM:
+        return u"geen schrijfrechten"_s;
+    case EROFS:
+        return u"de schijf is alleen-lezen"_s;
+    case ENOENT:
+    case ENOTDIR:
+        return u"de map bestaat niet"_s;
+    case EIO:
+        return u"de schijf gaf een lees- of schrijffout"_s;
+    case EMFILE:
+    case ENFILE:
+        return u"er zijn te veel bestanden open"_s;
+    default:
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    }
+}
+
+WholeFile::WholeFile(const QString& path) : m_path(path) {}
+
+WholeFile::~WholeFile() { Cancel(); }
+
+bool WholeFile::failed(int systemError)
+{
+    m_systemError = systemError;
+    m_reason = Reason(systemError);
+    m_error = u"Het bestand %1 kan niet geschreven worden: %2."_s.arg(shown(m_path), m_reason);
+    Cancel();
+    return false;
+}
+
+bool WholeFile::Open()
+{
+    Cancel();
+    m_error.clear();
+    m_reason.clear();
+    m_systemError = 0;
+    const QFileInfo target(m_path);
+    // Hidden, beside the name it is to take: the rename stays on one file system.
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString temp = target.dir().filePath(u"."_s + target.fileName() + u".%1.tmp"_s.arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0')));
+        m_fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temp = temp;
+            break;
+        }
+        if (errno != EEXIST)
+            return failed(errno);
+    }
+    if (m_fd < 0)
+        return failed(EEXIST);
+    // The file keeps the rights of the one whose name it takes (the claimed file, an older copy).
+    struct stat st{};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(m_fd, st.st_mode & 07777);
+    return true;
+}
+
+bool WholeFile::Write(const char* data, qint64 size)
+{
+    if (m_fd < 0)
+        return m_error.isEmpty() ? failed(EBADF) : false;
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(std::min<qint64>(size, kChunk)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(errno);
+        if (n == 0)
+            return failed(ENOSPC);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool WholeFile::Commit()
+{
+    if (m_fd < 0)
+        return m_error.isEmpty() ? failed(EBADF) : false;
+    // A file system may take the bytes and only find at the flush or the close that they do
+    // not fit: both are asked.
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        return failed(errno);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        return failed(errno);
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return failed(errno);
+    m_temp.clear();
+    return true;
+}
+
+void WholeFile::Cancel()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty())
+        QFile::remove(m_temp);
+    m_temp.clear();
+}
+
+bool Settle(QFileDevice& file, QString* why)
+{
+    errno = 0;
+    bool ok = file.flush();
+    if (ok && ::fsync(file.handle()) != 0 && errno != EINVAL)
+        ok = false;
+    if (!ok)
+        tell(why, u"Het bestand %1 kan niet geschreven worden: %2."_s.arg(shown(file.fileName()), errno != 0 ? Reason(errno) : file.errorString()));
+    return ok;
+}
+
+bool Store(const QString& path, const QByteArray& bytes, QString* why)
+{
+    WholeFile out(path);
+    if (out.Open() && out.Write(bytes) && out.Commit())
+        return true;
+    tell(why, out.ErrorText());
+    return false;
+}
+
+bool StoreNew(const QString& path, const QByteArray& bytes, QString* why)
+{
+    QFile claimed(path);
+    if (!claimed.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        tell(why, present(path) ? u"Het bestand %1 bestaat al."_s.arg(shown(path))
+                                : u"Het bestand %1 kan niet gemaakt worden: %2."_s.arg(shown(path), Reason(errno)));
+        return false;
+    }
+    claimed.close();
+    if (Store(path, bytes, why))
+        return true;
+    QFile::remove(path);
+    return false;
+}
+
 QString Write(const QString& folder, const QString& name, Shape shape, const QByteArray& bytes, QString* error)
 {
     return Make(
-        folder, name, shape,
-        [&bytes](const QString& path, QString* why) {
-            QSaveFile out(path);
-            if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-                return true;
-            *why = u"Het bestand %1 kan niet geschreven worden: %2"_s.arg(shown(path), out.errorString());
-            return false;
-        },
-        error);
+        folder, name, shape, [&bytes](const QString& path, QString* why) { return Store(path, bytes, why); }, error);
+}
+
+namespace {
+bool copyInto(QFile& in, const QString& path, QString* why)
+{
+    WholeFile out(path);
+    const auto failed = [&](const QString& reason) {
+        out.Cancel();
+        tell(why, u"Het bestand %1 kan niet gekopieerd worden naar %2: %3."_s.arg(shown(in.fileName()), shown(path), reason));
+        return false;
+    };
+    if (!out.Open())
+        return failed(out.ReasonText());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return failed(in.errorString());
+        if (!out.Write(chunk))
+            return failed(out.ReasonText());
+    }
+    if (!out.Commit())
+        return failed(out.ReasonText());
+    QFile::setPermissions(path, in.permissions());
+    return true;
+}
+
+bool openToRead(QFile& in, QString* why)
+{
+    if (in.open(QIODevice::ReadOnly))
+        return true;
+    tell(why, u"Het bestand %1 kan niet gelezen worden: %2"_s.arg(shown(in.fileName()), in.errorString()));
+    return false;
+}
+}
+
+bool StoreCopy(const QString& source, const QString& path, QString* why)
+{
+    QFile in(source);
+    return openToRead(in, why) && copyInto(in, path, why);
 }
 
 QString Copy(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        tell(error, u"Het bestand %1 kan niet gelezen worden: %2"_s.arg(shown(source), in.errorString()));
+    if (!openToRead(in, error))
         return {};
-    }
     return Make(
-        folder, name, shape,
-        [&in](const QString& path, QString* why) {
-            QSaveFile out(path);
-            const auto failed = [&](const QString& reason) {
-                out.cancelWriting();
-                *why = u"Het bestand %1 kan niet gekopieerd worden naar %2: %3"_s.arg(shown(in.fileName()), shown(path), reason);
-                return false;
-            };
-            if (!out.open(QIODevice::WriteOnly))
-                return failed(out.errorString());
-            while (!in.atEnd()) {
-                const QByteArray chunk = in.read(kChunk);
-                if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-                    return failed(in.errorString());
-                if (out.write(chunk) != chunk.size())
-                    return failed(out.errorString());
-            }
-            if (!out.commit())
-                return failed(out.errorString());
-            QFile::setPermissions(path, in.permissions());
-            return true;
-        },
-        error);
+        folder, name, shape, [&in](const QString& path, QString* why) { return copyInto(in, path, why); }, error);
 }
 
 QString Move(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error)

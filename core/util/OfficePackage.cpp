@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <quazip.h>
@@ -126,9 +125,9 @@ bool OfficePackage::SaveAs(const QString& path)
     const QByteArray bytes = Data();
     if (bytes.isEmpty())
         return fail(u"Het bestand %1 kan niet samengesteld worden."_s.arg(path));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return fail(u"Het bestand %1 kan niet geschreven worden: %2"_s.arg(path, f.errorString()));
+    QString why;
+    if (!FreeFile::Store(path, bytes, &why))
+        return fail(why);
     return true;
 }
 

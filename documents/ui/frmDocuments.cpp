@@ -207,9 +207,9 @@ void frmDocuments::AddDocuments(const QStringList& files)
 {
     if (files.isEmpty() || m_folder.isEmpty() || !WriteRight::Check({RightCode::RESERVATIONS}, windowTitle()))
         return;
-    QStringList failed;
+    QStringList failed, why;
     // What was copied, taken before the question: only those originals may go.
-    const QList<ReservationDocuments::Added> added = ReservationDocuments::AddFiles(m_folder, files, &failed);
+    const QList<ReservationDocuments::Added> added = ReservationDocuments::AddFiles(m_folder, files, &failed, &why);
     for (const ReservationDocuments::Added& a : added) {
         bool present = false;
         for (int i = 0; i < List1->count() && !present; ++i)
@@ -217,8 +217,11 @@ void frmDocuments::AddDocuments(const QStringList& files)
         if (!present)
             List1->addItem(a.name);
     }
-    if (!failed.isEmpty())
-        Msg::Info(u"Deze bestanden konden niet toegevoegd worden:\r\n"_s + failed.join(u"\r\n"_s), windowTitle());
+    if (!failed.isEmpty()) {
+        why.removeDuplicates();
+        Msg::Info(u"Deze bestanden konden niet toegevoegd worden:\r\n"_s + failed.join(u"\r\n"_s) + u"\r\n\r\n"_s + why.join(u"\r\n"_s),
+                  windowTitle());
+    }
     if (std::none_of(added.begin(), added.end(), [](const ReservationDocuments::Added& a) { return a.copied; }))
         return;
     if (Msg::Box(u"Originelen wissen?"_s, programName(), Msg::Yes | Msg::No, Msg::Question,

@@ -1,4 +1,5 @@
 #include "core/util/FreeFile.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -99,6 +100,51 @@ private slots:
             QVERIFY(!error.isEmpty());
         }
         QVERIFY(!QFile::exists(QFileInfo(folder.path()).absolutePath() + u"/scan.pdf"_s));
+    }
+
+    // On a full disk a file written or copied takes no name: neither an empty nor a cut file is
+    // left (nor a hidden one), and the reason says the disk is full. With room again the same
+    // name is made whole. A small file is the case the buffered writers missed: all its bytes
+    // fail only at the last flush.
+    void aFullDiskLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("written, small") << false << qint64(3000) << qint64(0);
+        QTest::newRow("written, past the room") << false << qint64(20000) << qint64(4096);
+        QTest::newRow("copied, small") << true << qint64(3000) << qint64(0);
+        QTest::newRow("copied, past the room") << true << qint64(20000) << qint64(4096);
+    }
+    void aFullDiskLeavesNothing()
+    {
+        QFETCH(bool, copy);
+        QFETCH(qint64, size);
+        QFETCH(qint64, room);
+        FullFolder full(room);
+        FULL_FOLDER_OR_SKIP(full);
+        QByteArray bytes(size, 'a');
+        for (qint64 i = 0; i < size; ++i)
+            bytes[i] = char('a' + i % 26);
+        QTemporaryDir elsewhere;
+        const QString source = QDir(elsewhere.path()).filePath(u"scan.pdf"_s);
+        QFile in(source);
+        QVERIFY(in.open(QIODevice::WriteOnly) && in.write(bytes) == size);
+        in.close();
+        const auto make = [&](QString* error) {
+            return copy ? FreeFile::Copy(source, full.Path(), u"scan.pdf"_s, FreeFile::Shape::Spaced, error)
+                        : FreeFile::Write(full.Path(), u"scan.pdf"_s, FreeFile::Shape::Spaced, bytes, error);
+        };
+        QString error;
+        QCOMPARE(make(&error), QString());
+        QVERIFY2(error.contains(u"de schijf is vol"_s) && error.contains(u"scan.pdf"_s), qPrintable(error));
+        QCOMPARE(full.Names(), QStringList());
+
+        full.MakeRoom();
+        const QString made = make(&error);
+        QCOMPARE(QFileInfo(made).fileName(), u"scan.pdf"_s);
+        QCOMPARE(read(made), bytes);
+        QCOMPARE(full.Names(), QStringList{u"scan.pdf"_s});
     }
 };
 

@@ -11,6 +11,7 @@
 #include "documents/ui/frmAnimalColumns.h"
 #include "documents/ui/frmDocuments.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/LetterFixture.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -322,6 +323,41 @@ private slots:
         QVERIFY(QFileInfo(own).isFile());
         QVERIFY(QFileInfo(picked).exists());
         QVERIFY2(!env->Messages().contains(u"Originelen wissen?"_s), qPrintable(env->Messages().join(u'|')));
+    }
+
+    // A document added while the documents' disk is full is not listed, leaves no empty or cut
+    // copy in the folder, and the message says why; its original stays. With room again it is
+    // added whole.
+    void aFullDiskAddsNothing()
+    {
+        FullFolder full;
+        FULL_FOLDER_OR_SKIP(full);
+        full.HoldBasePath();
+        QTemporaryDir scanner;
+        const QString scan = QDir(scanner.path()).filePath(u"scan.pdf"_s);
+        const QByteArray content(3 * 1024, 'p');
+        {
+            QFile out(scan);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
+        }
+        frmDocuments w;
+        w.Init(f.resConfirmed, u"R000001"_s);
+        const QString folder = ReservationDocuments::FolderFor(u"R000001"_s);
+        env->AnswerMessages(Msg::No);
+        w.AddDocuments({scan});
+        QCOMPARE(items(w.List1), QStringList());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"konden niet toegevoegd worden:\r\n"_s + scan) && told.contains(u"de schijf is vol"_s), qPrintable(told));
+        QVERIFY(!told.contains(u"Originelen wissen?"_s));
+        QVERIFY(QFile::exists(scan));
+
+        full.MakeRoom();
+        w.AddDocuments({scan});
+        QCOMPARE(items(w.List1), QStringList{u"scan.pdf"_s});
+        QFile copy(QDir(folder).filePath(u"scan.pdf"_s));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
     }
 
     // The right to book is withdrawn at another desk, or the user deleted there, while the

@@ -16,6 +16,7 @@
 #include "reservation/ReservationTotals.h"
 #include "stays/ReservationBalance.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/LetterFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -831,6 +832,48 @@ private slots:
         QCOMPARE(QFileInfo(again).fileName(), name + u"(1)"_s + ext);
         QVERIFY2(env->Messages().isEmpty(), qPrintable(env->Messages().join(u'|')));
         modHotel::SetChannelBookingRooms({});
+    }
+
+    // A letter made while the documents folder's disk is full, or while our own template of its
+    // kind cannot be written there, is told with the reason and handed to no one; nothing is left
+    // under its name (no empty letter, no empty template), so the next letter with room again
+    // is made from a whole template.
+    void aFullDiskMakesNoLetter_data()
+    {
+        QTest::addColumn<bool>("templates");
+        QTest::newRow("letters folder full") << false;
+        QTest::newRow("templates folder full") << true;
+    }
+    void aFullDiskMakesNoLetter()
+    {
+        QFETCH(bool, templates);
+        FullFolder full(0, "size=1m");
+        FULL_FOLDER_OR_SKIP(full);
+        if (templates) {
+            full.HoldBasePath();
+            QVERIFY(QDir(full.Path()).mkdir(u"docs"_s));
+        } else {
+            LetterTemplates::InstallDefaults(docs());
+            DesktopOpen::SetDocumentsFolder(full.Path());
+        }
+        QVERIFY(!modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        QCOMPARE(desktop->opened, QStringList());
+        const QString told = env->Messages().join(u'|');
+        QVERIFY2(told.contains(u"de schijf is vol"_s), qPrintable(told));
+        QVERIFY2(told.contains(templates ? u"be_temp_nl.dotx"_s : u"bevestiging R000001.docx"_s), qPrintable(told));
+        QStringList left = full.Names();
+        left.removeAll(u"docs"_s);
+        QCOMPARE(left, QStringList());
+        if (templates)
+            QCOMPARE(QDir(docs()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        full.MakeRoom();
+        env->ClearMessages();
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        const QString letter = handedOver(desktop->opened);
+        QCOMPARE(QFileInfo(letter).fileName(), u"bevestiging R000001.docx"_s);
+        checkValidDocx(letter);
+        QVERIFY2(textOf(letter).contains(u"JANSSENS"_s, Qt::CaseInsensitive), qPrintable(textOf(letter)));
     }
 
     // A letter's name holds only what a file name may: a reservation number with a separator in

@@ -27,6 +27,7 @@
 #include "stays/modCampNoShow.h"
 #include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/OtherDeskAsks.h"
@@ -1481,6 +1482,41 @@ private slots:
         if (committed)
             files.prepend(u"20090131CSF.DBF"_s);
         QCOMPARE(dbfFiles(), files);
+        w.close();
+    }
+
+    // An export into a folder whose disk is full refuses whole and stamps nothing, and its message
+    // says the disk is full (not that a value does not fit its field, nor that a file vanished);
+    // nothing it began is left in the folder. With room again the same export is made.
+    void fullDiskSaidPlainly()
+    {
+        FullFolder full(0, "size=256k");
+        FULL_FOLDER_OR_SKIP(full);
+        full.MakeRoom();
+        folders.exportDir = full.FilePath(u"export"_s);
+        Clock::SetNow(at(2009, 3, 15, 10));
+        const qint64 fact = address(u"Janssens"_s);
+        mixedInvoice(7, at(2009, 1, 20), fact);
+        billLine(bill(8, at(2009, 1, 21), fact), 10, 21);
+        AccountingExport::CopyDBFFiles(folders);
+        env->AnswerMessages(Msg::Ok);
+        frmAccounting w(folders);
+        full.Fill(0);
+        env->ClearMessages();
+        w.cmdExport->click();
+        const QString said = env->Messages().join(u'|');
+        QVERIFY2(said.contains(u"de schijf is vol"_s), qPrintable(said));
+        QVERIFY2(!said.contains(u"past niet"_s) && !said.contains(u"verdween"_s) && !said.contains(u"Export klaar"_s), qPrintable(said));
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 0);
+        QCOMPARE(QDir(folders.exportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{u"ACT.DBF"_s, u"CSF.DBF"_s}));
+
+        full.MakeRoom();
+        env->ClearMessages();
+        w.cmdExport->click();
+        QVERIFY2(env->Messages().join(u'|').contains(u"Export klaar"_s), qPrintable(env->Messages().join(u'|')));
+        QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 2);
+        QCOMPARE(readDbf(folders.exportPath(u"20090131ACT.DBF"_s)).value(u"records"_s).toArray().size(),
+                 readDbf(folders.exportPath(u"ACT.DBF"_s)).value(u"records"_s).toArray().size());
         w.close();
     }
 

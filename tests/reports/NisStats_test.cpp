@@ -15,6 +15,7 @@
 #include "reports/ui/ReportPrintWindow.h"
 #include "tests/support/DeskFixture.h"
 #include "tests/support/FixtureHotel.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/TestDb.h"
@@ -77,6 +78,17 @@ QString overviewStays(const QString& file)
     if (!py.waitForFinished(30000) || py.exitCode() != 0)
         return QString::fromUtf8(py.readAllStandardError());
     return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+}
+
+// March 2025 with one stay of Janssens in K1, all in one workbook, its rows made.
+void monthOfOneStay(Database& db)
+{
+    const FixtureHotel f = FixtureHotel::Build(db);
+    modTempDB::CreateTempDatabase();
+    MParams::LoadParams();
+    MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), QString());
+    stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);
+    NisStats::ShowCust1Month(db, QDate(2025, 3, 17));
 }
 
 QString shippedTemplate() { return QFINDTESTDATA("../../resources/Tourstat_Template.xltx"); }
@@ -157,6 +169,32 @@ private slots:
         QCOMPARE(overviewStays(all[0]), u"3"_s);
     }
 
+    // A month's workbook made on a full disk is refused with that reason and leaves no file
+    // (neither empty nor cut) under its name; with room again it is made whole under that name.
+    void aFullDiskLeavesNoWorkbook()
+    {
+        FullFolder full;
+        FULL_FOLDER_OR_SKIP(full);
+        TestEnv env;
+        Database& db = env.db();
+        monthOfOneStay(db);
+        QString told;
+        try {
+            NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), full.Path());
+        } catch (const XlsxWorkbook::Error& e) {
+            told = e.text;
+        }
+        QVERIFY2(told.contains(u"de schijf is vol"_s) && told.contains(u"NIS 2025-03 1 alle.xlsx"_s), qPrintable(told));
+        QCOMPARE(full.Names(), QStringList());
+
+        full.MakeRoom();
+        const QStringList files = NisStats::ExportToExcel(db, shippedTemplate(), QDate(2025, 3, 17), full.Path());
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QFileInfo(files[0]).fileName(), u"NIS 2025-03 1 alle.xlsx"_s);
+        QCOMPARE(readBack(files).size(), 1);
+        QCOMPARE(full.Names(), QStringList{u"NIS 2025-03 1 alle.xlsx"_s});
+    }
+
     // A hotel's template with a formula filled down C11:C14 (one shared formula from C11): the
     // stays written from row 11 leave each later cell the formula as its own, and the workbook
     // reads whole.
@@ -164,12 +202,7 @@ private slots:
     {
         TestEnv env;
         Database& db = env.db();
-        const FixtureHotel f = FixtureHotel::Build(db);
-        modTempDB::CreateTempDatabase();
-        MParams::LoadParams();
-        MParams::SetParam(QString::fromLatin1(ParamKeys::NIS_REPORTS), QString());
-        stay(db, f.custJanssens, f.cageK1, at(3, 7), at(3, 10), u"U"_s, 2);
-        NisStats::ShowCust1Month(db, QDate(2025, 3, 17));
+        monthOfOneStay(db);
 
         QTemporaryDir out;
         OfficePackage pkg;
