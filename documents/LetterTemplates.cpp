@@ -3,6 +3,7 @@
 #include "core/util/OfficePackage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -170,12 +171,19 @@ QStringList InstallDefaults(const QString& folder, QString* error)
         const QString prefix = QString::fromLatin1(d.prefix);
         // Every name the search tries for the kind: with or without a language, any extension.
         const QString base = prefix.chopped(1);
-        const bool has = std::any_of(present.begin(), present.end(), [&](const QString& f) { return OfKind(f, base); });
+        const QString path = dir.filePath(prefix + u"nl.dotx"_s);
+        // The program's own template left empty by a write that failed on a full disk before
+        // such writes were checked is no template: it is written again.
+        const bool leftEmpty = QFileInfo(path).isFile() && QFileInfo(path).size() == 0;
+        const bool has = std::any_of(present.begin(), present.end(), [&](const QString& f) {
+            return OfKind(f, base) && !(leftEmpty && f == QFileInfo(path).fileName());
+        });
         if (has)
             continue;
+        if (leftEmpty)
+            QFile::remove(path);
         // Never over a template put there since the look; one not written whole is not left
         // behind, so that the next letter writes it again.
-        const QString path = dir.filePath(prefix + u"nl.dotx"_s);
         QString why;
         if (FreeFile::StoreNew(path, MakeTemplate(d.paragraphs), &why))
             written << path;

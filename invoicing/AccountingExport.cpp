@@ -218,12 +218,21 @@ Recovery recoverHeld(Database& db, const Folders& f)
 
 // The files of a journal: the dated ACT and CSF at paths[0] and [1], the working copies (which
 // keep the last result) at [2] and [3].
-void writeFiles(const Folders& f, const QStringList& paths, const AccountingLines::Journal& j)
+// A failure names each file by the name it is to take (names: the note's files), not by the
+// working name it is written under.
+void writeFiles(const Folders& f, const QStringList& paths, const QStringList& names, const AccountingLines::Journal& j)
 {
-    DbfFiles::Write(paths[0], f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
-    DbfFiles::Write(paths[1], f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
-    copyOver(paths[0], paths[2]);
-    copyOver(paths[1], paths[3]);
+    try {
+        DbfFiles::Write(paths[0], f.templatePath(kAct), DbfFiles::ActLayout(), AccountingLines::ActTable(j.act));
+        DbfFiles::Write(paths[1], f.templatePath(kCsf), DbfFiles::CsfLayout(), AccountingLines::CsfTable(j.csf));
+        copyOver(paths[0], paths[2]);
+        copyOver(paths[1], paths[3]);
+    } catch (const DbError& e) {
+        QString said = e.description;
+        for (int i = 0; i < paths.size() && i < names.size(); ++i)
+            said.replace(QFileInfo(paths[i]).fileName(), finalName(names[i]));
+        throw DbError(e.number, said, e.sql);
+    }
 }
 
 // Files written before the lock under hidden names of this export's own; what was not given its
@@ -428,7 +437,7 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
                 before = readJournal(db, date, a, allAddresses);
                 for (const QString& name : note.files)
                     files.paths << f.exportPath(kPrepared + note.id + u'-' + finalName(name));
-                writeFiles(f, files.paths, before->journal);
+                writeFiles(f, files.paths, note.files, before->journal);
                 reached(u"journal read"_s);
             }
             // The lock keeps a second workstation's export out until this one is committed, and
@@ -464,7 +473,7 @@ Result Export(Database& db, const Folders& f, const QDate& date, const Accountin
                 for (int i = 0; i < paths.size(); ++i)
                     replaceFile(files.paths[i], paths[i]);
             } else {
-                writeFiles(f, paths, j);
+                writeFiles(f, paths, note.files, j);
             }
             reached(u"files written"_s);
 

@@ -876,6 +876,19 @@ private slots:
         QVERIFY2(textOf(letter).contains(u"JANSSENS"_s, Qt::CaseInsensitive), qPrintable(textOf(letter)));
     }
 
+    // A template an earlier full disk left empty under the program's own name is written again,
+    // and the letter is made.
+    void anEmptyTemplateLeftBehindIsWrittenAgain()
+    {
+        QVERIFY(QDir().mkpath(docs()));
+        QFile empty(QDir(docs()).filePath(u"be_temp_nl.dotx"_s));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QVERIFY(modHotel::OpenLetterFile(f.resConfirmed, f.custJanssens, u"CONFIRM"_s, QString(), {}));
+        checkValidDocx(handedOver(desktop->opened));
+        QVERIFY(QFileInfo(empty.fileName()).size() > 0);
+    }
+
     // A letter's name holds only what a file name may: a reservation number with a separator in
     // it stays in the letters' folder.
     void letterNameStaysInTheFolder()

@@ -1506,6 +1506,8 @@ private slots:
         w.cmdExport->click();
         const QString said = env->Messages().join(u'|');
         QVERIFY2(said.contains(u"de schijf is vol"_s), qPrintable(said));
+        // The file is named as the user will find it, not by its working name.
+        QVERIFY2(said.contains(u"20090131ACT.DBF"_s) && !said.contains(u"voorbereid"_s) && !said.contains(u".part"_s), qPrintable(said));
         QVERIFY2(!said.contains(u"past niet"_s) && !said.contains(u"verdween"_s) && !said.contains(u"Export klaar"_s), qPrintable(said));
         QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 0);
         QCOMPARE(QDir(folders.exportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{u"ACT.DBF"_s, u"CSF.DBF"_s}));
