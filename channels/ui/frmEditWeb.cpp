@@ -33,10 +33,8 @@ frmEditWeb::frmEditWeb(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout;
     cmdUpload = new QPushButton(u"Upload to &Web"_s, this);
     cmdUpload->setObjectName(u"cmdUpload"_s);
-    cmdUpload->setAutoDefault(false);
     cmdClose = new QPushButton(u"&Close"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setAutoDefault(false);
     row->addWidget(cmdUpload);
     row->addStretch();
     row->addWidget(cmdClose);

@@ -44,8 +44,6 @@ frmWebReservationNumber::frmWebReservationNumber(QWidget* parent) : QDialog(pare
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdClose = new QPushButton(QStringLiteral("Annuleer"), this);
     cmdOK->setEnabled(false);
-    cmdOK->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdClose);

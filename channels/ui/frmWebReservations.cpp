@@ -289,8 +289,6 @@ void frmWebReservations::build()
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     right->addLayout(buttons);
-    for (QPushButton* b : {cmdGetFromWeb, cmdMakeReservation, cmdRemove, cmdClear, cmdClose})
-        b->setAutoDefault(false);
 
     connect(cmdGetFromWeb, &QPushButton::clicked, this, [this] { cmdGetFromWeb_Click(); });
     connect(List1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { List1_DblClick(item->text()); });

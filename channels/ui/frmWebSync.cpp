@@ -73,7 +73,6 @@ frmWebSync::frmWebSync(QWidget* parent) : QWidget(parent)
     buttons->addStretch();
     cmdOk = new QPushButton(QStringLiteral("Start"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Sluiten"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdOk);
@@ -81,16 +80,10 @@ frmWebSync::frmWebSync(QWidget* parent) : QWidget(parent)
     outer->addLayout(buttons);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    // Enter starts, Esc closes, as in a dialog.
+    // Esc closes, as in a dialog. A send starts only from "Start" itself: Enter elsewhere in the
+    // window sends nothing to the channel manager.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { cmdCancel_Click(); });
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        auto* start = new QShortcut(QKeySequence(key), this);
-        connect(start, &QShortcut::activated, this, [this] {
-            if (cmdOk->isEnabled())
-                cmdOk_Click();
-        });
-    }
 
     m_progress.changed = [this, painted = QElapsedTimer()](const SyncProgress& p) mutable {
         ProgressBar1->setRange(p.minimum, std::max(p.minimum, p.maximum));

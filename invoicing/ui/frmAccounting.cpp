@@ -94,7 +94,6 @@ void frmAccounting::build()
     auto button = [this, right](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         right->addWidget(b);
         return b;
     };

@@ -70,10 +70,8 @@ frmBTWTarieven::frmBTWTarieven(QWidget* parent) : QDialog(parent)
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdCancel = new QPushButton(u"Annuleer"_s);
     cmdCancel->setObjectName(u"cmdCancel"_s);
-    for (QPushButton* b : {cmdOK, cmdCancel}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdOK, cmdCancel})
         buttons->addWidget(b);
-    }
     v->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

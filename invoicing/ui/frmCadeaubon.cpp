@@ -74,8 +74,6 @@ frmCadeaubon::frmCadeaubon(QWidget* parent) : QDialog(parent)
     cmdDelete = new QPushButton(u"Verwijderen"_s, this);
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdCancel = new QPushButton(u"Annuleren"_s, this);
-    for (QPushButton* b : {cmdDelete, cmdOK, cmdCancel})
-        b->setAutoDefault(false);
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);

@@ -15,6 +15,7 @@
 #include "core/settings/ParamCatalog.h"
 #include "core/ui/CHFGrid.h"
 #include "core/ui/frmPassword.h"
+#include "core/ui/modForms.h"
 #include "core/util/Clock.h"
 #include "core/util/modMath.h"
 #include "invoicing/BillEdits.h"
@@ -47,6 +48,7 @@
 #include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +172,7 @@ void frmInvoice::build()
         faced(b);
     for (QLineEdit* b : txtFact) {
         faced(b);
+        b->installEventFilter(this);
         b->setToolTip(u"Het facturatieadres kies je in de lijst met de knop \"...\""_s);
     }
     txtFact[0]->setPlaceholderText(u"Kies een facturatieadres met \"...\""_s);
@@ -243,10 +246,8 @@ void frmInvoice::build()
         BtnNew[size_t(i)] = new QPushButton(u"Nieuw"_s);
         BtnEdit[size_t(i)] = new QPushButton(u"Wijzigen"_s);
         BtnDelete[size_t(i)] = new QPushButton(u"Verwijderen"_s);
-        for (QPushButton* b : {BtnNew[size_t(i)], BtnEdit[size_t(i)], BtnDelete[size_t(i)]}) {
-            b->setAutoDefault(false);
+        for (QPushButton* b : {BtnNew[size_t(i)], BtnEdit[size_t(i)], BtnDelete[size_t(i)]})
             side->addWidget(b);
-        }
         BtnNew[size_t(i)]->setObjectName(u"BtnNew_%1"_s.arg(i));
         BtnEdit[size_t(i)]->setObjectName(u"BtnEdit_%1"_s.arg(i));
         BtnDelete[size_t(i)]->setObjectName(u"BtnDelete_%1"_s.arg(i));
@@ -276,6 +277,7 @@ void frmInvoice::build()
     txtSumRem = new QPlainTextEdit;
     txtSumRem->setObjectName(u"txtSumRem"_s);
     txtSumRem->setTabChangesFocus(true);
+    txtSumRem->installEventFilter(this);
     f->addRow(u"Opmerking"_s, txtSumRem);
     cmdPrint = new QPushButton(u"&Afdruk Document"_s);
     cmdPrint->setObjectName(u"cmdPrint"_s);
@@ -296,8 +298,6 @@ void frmInvoice::build()
     for (QPushButton* b : {cmdDoPrev, cmdDoNext, cmdDoFinish})
         bottom->addWidget(b);
     v->addLayout(bottom);
-    for (QPushButton* b : {BrowseFact, cmdFactPrint[1], cmdPrint, cmdClearFactData, cmdDoPrev, cmdDoNext, cmdDoFinish})
-        b->setAutoDefault(false);
 
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != TabStrip1->currentIndex())
@@ -1083,6 +1083,22 @@ void frmInvoice::ShowDetailsPopup(int index, const QPoint& globalPos)
 
 bool frmInvoice::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter and the arrows walk the address and the summary as Tab does: on the address Enter and
+    // Down from the first seven boxes and Up from all but the first; in the summary's boxes all
+    // three; in the remark Enter only, the arrows keep moving through its lines.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        bool walks = false;
+        if (const auto fact = std::find(txtFact.begin(), txtFact.end(), watched); fact != txtFact.end())
+            walks = enter || key == Qt::Key_Down ? fact - txtFact.begin() < 7 : fact != txtFact.begin();
+        else if (std::find(txtRes.begin(), txtRes.end(), watched) != txtRes.end())
+            walks = true;
+        else if (watched == txtSumRem)
+            walks = enter;
+        if (walks && modForms::MoveFocusOnKey(this, event))
+            return true;
+    }
     // Lines and payments go only through their own command: the Delete key does nothing here.
     if (event->type() == QEvent::KeyPress && (watched == HFGridHire || watched == HFGridPay) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)

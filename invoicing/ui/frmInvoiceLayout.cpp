@@ -148,7 +148,6 @@ frmInvoiceLayout::frmInvoiceLayout(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     cmdOK = new QPushButton(u"Bevestigen"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
-    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(u"Annuleren"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
     cmdDefault = new QPushButton(u"Basisinstelling"_s, this);

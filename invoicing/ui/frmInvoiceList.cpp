@@ -56,10 +56,8 @@ frmInvoiceList::frmInvoiceList(QWidget* parent)
     cmdEdit->setObjectName(u"cmdEdit"_s);
     cmdOK = new QPushButton(u"Overnemen"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdOK}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdOK})
         bottomButtons->addWidget(b);
-    }
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -44,7 +44,6 @@ frmNummers::frmNummers(QWidget* parent) : QDialog(parent)
         box->setProperty("pool", i);
         auto* save = new QPushButton(u"Bewaren"_s);
         save->setObjectName(u"cmdSave_%1"_s.arg(i));
-        save->setAutoDefault(false);
         connect(save, &QPushButton::clicked, this, [this, i] {
             if (txtNumber_Validate(i))
                 cmdSave_Click(i);
@@ -61,7 +60,6 @@ frmNummers::frmNummers(QWidget* parent) : QDialog(parent)
     bottom->addStretch(1);
     cmdClose = new QPushButton(u"Sluiten"_s);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setAutoDefault(false);
     bottom->addWidget(cmdClose);
     v->addLayout(bottom);
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

@@ -46,7 +46,6 @@ frmPayMethods::frmPayMethods(QWidget* parent) : QDialog(parent)
         cmdDelete[i]->setObjectName(u"cmdDelete_%1"_s.arg(i));
         cmdDelete[i]->setToolTip(u"Schrap Betaling methode"_s);
         for (QPushButton* b : {cmdAdd[i], cmdDelete[i]}) {
-            b->setAutoDefault(false);
             b->setEnabled(m_mayChange);
             row->addWidget(b);
         }
@@ -62,7 +61,6 @@ frmPayMethods::frmPayMethods(QWidget* parent) : QDialog(parent)
     bottom->addStretch(1);
     cmdClose = new QPushButton(u"&Sluiten"_s);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setAutoDefault(false);
     bottom->addWidget(cmdClose);
     v->addLayout(bottom);
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

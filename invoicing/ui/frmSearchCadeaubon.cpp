@@ -70,7 +70,6 @@ frmSearchCadeaubon::frmSearchCadeaubon(QWidget* parent) : QDialog(parent)
     cmdSearch[0] = new QPushButton(u"Filter"_s, this);
     cmdSearch[1] = new QPushButton(u"Wis Filter "_s, this);
     for (int i = 0; i < 2; ++i) {
-        cmdSearch[i]->setAutoDefault(false);
         search->addWidget(cmdSearch[i]);
         connect(cmdSearch[i], &QPushButton::clicked, this, [this, i] { cmdSearch_Click(i); });
     }
@@ -96,7 +95,6 @@ frmSearchCadeaubon::frmSearchCadeaubon(QWidget* parent) : QDialog(parent)
     auto button = [this, buttons](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
@@ -132,7 +130,6 @@ void frmSearchCadeaubon::Init(const QString& searchText, bool editMode)
     cmdPrint->setVisible(editMode);
     cmdOvernemen->setVisible(!editMode);
     cmdOvernemen->setEnabled(false);
-    cmdOvernemen->setDefault(!editMode);
     cmdSearch_Click(0);
 }
 

@@ -53,8 +53,6 @@ MasterGridWindow::MasterGridWindow(const char* name, const QString& caption, con
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1, 1);
     top->addLayout(bottom);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     resize(640, 420);
 
     gr_Types = new clsComboGrid(this);

@@ -39,8 +39,6 @@ frmCageLinks::frmCageLinks(QWidget* parent) : QDialog(parent)
     top->addWidget(cboCages);
     top->addWidget(List1, 1);
     top->addLayout(buttons);
-    for (QPushButton* b : {cmdLink, cmdClearAll, cmdClose})
-        b->setAutoDefault(false);
     const bool edit = gUser.HasRight(QLatin1String(RightCode::PRICES));
     cmdLink->setEnabled(edit);
     cmdClearAll->setEnabled(edit);

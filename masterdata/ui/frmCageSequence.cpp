@@ -99,8 +99,6 @@ frmCageSequence::frmCageSequence(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(TabStrip1, 1);
     top->addLayout(bottom);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     resize(900, 560);
 
     gr_Rooms = new clsComboGrid(this);

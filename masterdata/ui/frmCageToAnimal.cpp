@@ -73,8 +73,6 @@ frmCageToAnimal::frmCageToAnimal(QWidget* parent) : QDialog(parent)
     g->addWidget(MSHFlexGrid1, 8, 0, 1, 3);
     g->addWidget(cmdClose, 9, 2);
     g->setRowStretch(8, 1);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     const bool edit = gUser.HasRight(QLatin1String(RightCode::PRICES));
     for (QPushButton* b : {cmdSetAnimalCount, cmdClearCageData, cmdClearAnimalData})
         b->setEnabled(edit);

@@ -98,8 +98,6 @@ frmPrices2::frmPrices2(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(Frame1, 1);
     top->addLayout(bottom);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     resize(760, 460);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBGrid1[1], &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {

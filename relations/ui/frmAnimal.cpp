@@ -49,10 +49,8 @@ frmAnimal::frmAnimal(QWidget* parent) : QDialog(parent)
     cmdSave->setObjectName(u"cmdSave"_s);
     cmdCancel = new QPushButton(u"Annuleer"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
-    for (QPushButton* b : {cmdSave, cmdCancel}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdSave, cmdCancel})
         buttons->addWidget(b);
-    }
     v->addLayout(buttons);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

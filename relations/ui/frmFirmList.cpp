@@ -65,7 +65,6 @@ frmFirmList::frmFirmList(const QString& name, const QString& caption, const Firm
             m_emailField = card[i].field;
             CmdEmail = new QPushButton(u"@"_s);
             CmdEmail->setObjectName(u"CmdEmail"_s);
-            CmdEmail->setAutoDefault(false);
             auto* row = new QHBoxLayout;
             row->addWidget(box, 1);
             row->addWidget(CmdEmail);
@@ -99,8 +98,6 @@ frmFirmList::frmFirmList(const QString& name, const QString& caption, const Firm
     bottomButtons->addWidget(cmdNew);
     for (int i = 0; i < 2; ++i)
         cmdOK[i]->setObjectName(u"cmdOK_%1"_s.arg(i));
-    for (QPushButton* b : {cmdEdit, cmdOK[0], cmdOK[1], cmdCancel, cmdDelete, cmdNew})
-        b->setAutoDefault(false);
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(cmdOK[0], &QPushButton::clicked, this, [this] { cmdOK0_Click(); });
     connect(cmdOK[1], &QPushButton::clicked, this, [this] { cmdOK1_Click(); });

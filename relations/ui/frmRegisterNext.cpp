@@ -47,7 +47,6 @@ frmRegisterNext::frmRegisterNext(qint64 resId, Hooks hooks, QWidget* parent)
     buildEntry(l);
     cmdClose = new QPushButton(u"Te&rug"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdClose);

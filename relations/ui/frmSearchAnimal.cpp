@@ -21,7 +21,6 @@ frmSearchAnimal::frmSearchAnimal(QWidget* parent)
                            "een willekeurige tekenreeks door '*'"_s);
     cmdOK = new QPushButton(u"Overnemen"_s, PicGrid);
     cmdOK->setObjectName(u"cmdOK"_s);
-    cmdOK->setAutoDefault(false);
     listButtons->addWidget(cmdOK);
     cmdClose->setText(u"Annuleren"_s);
     connect(cmdOK, &QPushButton::clicked, this, [this] {

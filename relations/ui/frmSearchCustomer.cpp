@@ -87,12 +87,10 @@ frmSearchCustomer::frmSearchCustomer(QWidget* parent)
     buildHistory();
     for (int i = 0; i < 4; ++i) {
         cmdOK[i]->setObjectName(u"cmdOK_%1"_s.arg(i));
-        cmdOK[i]->setAutoDefault(false);
         connect(cmdOK[i], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
     }
     for (int i = 0; i < 2; ++i) {
         cmdNew[i]->setObjectName(u"cmdNew_%1"_s.arg(i));
-        cmdNew[i]->setAutoDefault(false);
         connect(cmdNew[i], &QPushButton::clicked, this, [this, i] { cmdNew_Click(i); });
     }
     connect(cmdAnimals, &QPushButton::clicked, this, [this] { cmdAnimals_Click(); });
@@ -220,10 +218,8 @@ void frmSearchCustomer::buildCard()
     cmdAnnuleer->setObjectName(u"cmdAnnuleer_3"_s);
     cmdDelete = new QPushButton(u"Klant Wissen"_s);
     cmdDelete->setObjectName(u"cmdDelete"_s);
-    for (QPushButton* b : {cmdOK[3], cmdOK[2], cmdAnnuleer, cmdDelete}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdOK[3], cmdOK[2], cmdAnnuleer, cmdDelete})
         buttons->addWidget(b);
-    }
     buttons->addStretch(1);
     grid->addLayout(buttons, r, 0, 1, 4);
     connect(cmdAnnuleer, &QPushButton::clicked, this, [this] { cmdAnnuleer_Click(); });
@@ -268,7 +264,6 @@ void frmSearchCustomer::buildHistory()
     cmdPrintHistory = new QPushButton(u"Brief"_s);
     cmdPrintHistory->setObjectName(u"cmdPrintHistory"_s);
     for (QPushButton* b : {cmdCopy, cmdPrintHistory}) {
-        b->setAutoDefault(false);
         b->setEnabled(false);
         buttons->addWidget(b);
     }

@@ -78,7 +78,6 @@ frmRegistrationOverview::frmRegistrationOverview(QWidget* parent) : QDialog(pare
     cmdSearch[1] = new QPushButton(u"Wis Filter "_s, panel);
     for (int i = 0; i < 2; ++i) {
         cmdSearch[i]->setObjectName(u"cmdSearch%1"_s.arg(i));
-        cmdSearch[i]->setAutoDefault(false);
         grid->addWidget(cmdSearch[i], 1, 4 + i);
         connect(cmdSearch[i], &QPushButton::clicked, this, [this, i] { cmdSearch_Click(i); });
     }
@@ -109,10 +108,8 @@ frmRegistrationOverview::frmRegistrationOverview(QWidget* parent) : QDialog(pare
     cmdExport = new QPushButton(u"Export"_s, this);
     cmdExport->setObjectName(u"cmdExport"_s);
     cmdExport->setToolTip(u"Export naar excel"_s);
-    cmdExport->setAutoDefault(false);
     cmdClose = new QPushButton(u"Sluiten"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setAutoDefault(false);
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
 

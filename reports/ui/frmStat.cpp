@@ -49,7 +49,6 @@ frmStat::frmStat(QWidget* parent) : QWidget(parent)
 
     cmdGetReport = new QPushButton(u"Toon Statistiek"_s, this);
     cmdGetReport->setObjectName(u"cmdGetReport"_s);
-    cmdGetReport->setDefault(true);
     cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Afdrukken"_s, this);
     cmdPrint->setObjectName(u"cmdPrint"_s);
     cmdClose = new QPushButton(u"Sluiten"_s, this);

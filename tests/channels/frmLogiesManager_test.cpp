@@ -64,6 +64,38 @@ private slots:
         QCOMPARE(again.txtStardekk[3]->text(), u"s3cret"_s);
     }
 
+    // Enter typed in a box of the channel manager's page moves on and presses no button: no
+    // station is filled in, nothing is saved, the window stays with the typing.
+    void enterPressesNothing_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("Login") << 1;
+        QTest::newRow("Url") << 6;
+    }
+    void enterPressesNothing()
+    {
+        QFETCH(int, box);
+        TestEnv env;
+        frmLogiesManager w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const int params = env.db().Scalar(u"SELECT COUNT(*) FROM tblParams"_s).toInt();
+        const QString station = w.txtStardekk[0]->text();
+        QLineEdit* typed = w.txtStardekk[box];
+        typed->setFocus();
+        QTest::keyClicks(typed, u"x1"_s);
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtStardekk[box + 1]));
+        QTest::keyClick(w.txtStardekk[box + 1], Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QVERIFY(env.Messages().isEmpty());
+        QVERIFY(typed->text().endsWith(u"x1"_s));
+        QCOMPARE(w.txtStardekk[0]->text(), station);
+        QCOMPARE(env.db().Scalar(u"SELECT COUNT(*) FROM tblParams"_s).toInt(), params);
+    }
+
     // Different passwords: the message, nothing saved, the focus in the password box; a key that
     // has no row shows empty and "Ok" adds it.
     void mismatchRefusedMissingKeyAdded()

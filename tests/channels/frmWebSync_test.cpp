@@ -10,6 +10,7 @@
 #include "tests/support/DeskFixture.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,8 +54,9 @@ private slots:
         TAVO_REQUIRE_CHANNEL_CERTS();
     }
 
-    // Enter starts the changes-only send; the log shows the answer, the label the new time and
-    // the user is told; Esc closes the window.
+    // Enter on "Start" starts the changes-only send; the log shows the answer, the label the new
+    // time and the user is told; Esc closes the window. Enter on a mode or in the log sends
+    // nothing.
     void startWithKeys()
     {
         Desk d;
@@ -69,7 +71,13 @@ private slots:
         QVERIFY(w->Option1[1]->isChecked());
         QCOMPARE(w->lblLastSync->text(), u"11/12/2026 08:00:00"_s);
         QCOMPARE(w->lblLastUpdate[1]->text(), u"-"_s);
-        QTest::keyClick(w, Qt::Key_Return);
+        for (QWidget* field : std::initializer_list<QWidget*>{w->Option1[1], w->Text1})
+            TypedKeys::PressEnter(field);
+        QCOMPARE(server.Requests().size(), 0);
+        QVERIFY(env.Messages().isEmpty());
+        w->Option1[1]->setChecked(true);
+        w->cmdOk->setFocus();
+        QTest::keyClick(w->cmdOk, Qt::Key_Return);
         QCOMPARE(server.Requests().size(), 1);
         QVERIFY(w->Text1->toPlainText().contains(u"<ok />"_s));
         QVERIFY(!w->lblLastUpdate[1]->text().isEmpty() && w->lblLastUpdate[1]->text() != u"-"_s);

@@ -333,6 +333,51 @@ private slots:
         QVERIFY(fresh.BrowseFact->isEnabled());
     }
 
+    // Enter moves on as Tab from the address's boxes (the first seven) and from the summary's
+    // boxes and its remark, which gets no new line; nothing is pressed or printed and the window
+    // stays.
+    void enterMovesOnAsTab_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Naam") << u"picFac"_s << u"txtFact_0"_s;
+        QTest::newRow("E-Mail") << u"picFac"_s << u"txtFact_6"_s;
+        QTest::newRow("Totaal") << u"picSum"_s << u"txtRes_2"_s;
+        QTest::newRow("Saldo") << u"picSum"_s << u"txtRes_7"_s;
+        QTest::newRow("Opmerking") << u"picSum"_s << u"txtSumRem"_s;
+    }
+    void enterMovesOnAsTab()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, box);
+        const qint64 id = bill(1);
+        line(id, 121, 21);
+        frmInvoice w;
+        w.Init(id);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SelectTab(page);
+        auto* field = w.findChild<QWidget*>(box);
+        QVERIFY(field);
+        field->setFocus();
+        const bool remark = box == u"txtSumRem"_s;
+        if (remark)
+            QTest::keyClicks(field, u"Te laat"_s);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != field);
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()}, std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+            field->setFocus();
+            QTest::keyClick(field, key, modifiers);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(printed, 0);
+        if (remark)
+            QCOMPARE(w.txtSumRem->toPlainText(), u"Te laat"_s);
+    }
+
     // A column shows its texts whole, also in a larger font than its width was once chosen for:
     // a line's VAT rate "21,0", not "21..."; a voucher payment's type "CADEAUBON 000001" on one
     // line, not broken after "CADEAUBON".

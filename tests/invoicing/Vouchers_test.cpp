@@ -7,6 +7,7 @@
 #include "stays/VoucherSpending.h"
 #include "stays/modDataPools.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -427,6 +428,28 @@ private slots:
         QTest::keyClick(list.DBGrid1, Qt::Key_Return);
         QCOMPARE(list.result(), int(QDialog::Accepted));
         QCOMPARE(list.mCBID, usable);
+    }
+
+    // In pick mode Enter in a search box filters and moves on, and Enter on the flag boxes after
+    // them takes nothing over: "Overnemen" is pressed only itself (or Enter in the list).
+    void pickModeEnterInTheFiltersTakesNothing()
+    {
+        voucher(2, u"Piet"_s);
+        frmSearchCadeaubon list;
+        list.Init(QString(), false);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.cmdOvernemen->isEnabled());
+        list.txtZoek[0]->setFocus();
+        QTest::keyClicks(list.txtZoek[0], u"2"_s);
+        QTest::keyClick(list.txtZoek[0], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list.txtZoek[1]));
+        for (QWidget* box : std::initializer_list<QWidget*>{list.Check1, list.ChkActive})
+            TypedKeys::PressEnter(box);
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.result(), 0);
+        QCOMPARE(list.mCBID, qint64(0));
+        QCOMPARE(list.DBGrid1->rowCount(), 1);
     }
 };
 

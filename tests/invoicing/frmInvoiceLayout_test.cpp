@@ -4,6 +4,7 @@
 #include "invoicing/InvoiceLayout.h"
 #include "invoicing/ui/frmInvoiceLayout.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -64,6 +65,27 @@ private slots:
         again.cmdOK_Click();
         QCOMPARE(layoutRows(), 2);
         QVERIFY(env->db().Scalar(u"SELECT FreeText FROM tblInvoiceLayout ORDER BY LayoutID DESC LIMIT 1"_s).isNull());
+    }
+
+    // Enter typed in a distance, the logo line or a box presses no button: "Bevestigen" would
+    // store a layout and close. The window stays with the typing and nothing is stored.
+    void enterPressesNothing()
+    {
+        frmInvoiceLayout w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QWidget* field : std::initializer_list<QWidget*>{w.Text1[0], w.Text1[6], w.Text1[10], w.txtLogo, w.Check1[8], w.chkInvoiceNumber}) {
+            field->setFocus();
+            if (auto* box = qobject_cast<QLineEdit*>(field); box && !box->isReadOnly()) {
+                box->selectAll();
+                QTest::keyClicks(box, u"4,5"_s);
+            }
+            TypedKeys::PressEnter(field);
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(w.Text1[10]->text(), u"4,5"_s);
+        QCOMPARE(layoutRows(), 0);
     }
 
     void defaultsThenCancelStoresNothing()

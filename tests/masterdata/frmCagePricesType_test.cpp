@@ -5,6 +5,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QCalendarWidget>
 
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 
@@ -280,6 +282,50 @@ private slots:
         QTest::keyClick(w.txtPrijsLSMa[0], Qt::Key_Return);
         QVERIFY(!w.txtPrijsLSMa[0]->hasFocus());
         QCOMPARE(w.txtPrijsLSMa[0]->text(), QStringLiteral("12,00"));
+    }
+
+    // Enter typed in "Nachten" or the discount presses no button: "Nieuwe Blanco Lijst" asks no
+    // date, nothing is asked or stored, and the window stays with the typing.
+    void enterInTheDiscountPressesNothing_data()
+    {
+        QTest::addColumn<bool>("nights");
+        QTest::newRow("Nachten") << true;
+        QTest::newRow("korting") << false;
+    }
+    void enterInTheDiscountPressesNothing()
+    {
+        QFETCH(bool, nights);
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        frmCagePricesType w;
+        int asked = 0;
+        w.m_RunDateDialog = [&](frmGetDate&) {
+            ++asked;
+            return int(QDialog::Rejected);
+        };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showDogs(w);
+        const int lists = w.cboDates->count();
+        const QVariant storedNights = listField(env.db(), f, QStringLiteral("Nights"));
+        const QVariant storedDiscount = listField(env.db(), f, QStringLiteral("Discount"));
+        QWidget* box = nights ? static_cast<QWidget*>(w.UpDown1) : w.txtDiscount;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("7"));
+        TypedKeys::PressEnter(box);
+        QCOMPARE(asked, 0);
+        QVERIFY(env.Messages().isEmpty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.cboDates->count(), lists);
+        if (nights)
+            QCOMPARE(w.UpDown1->value(), 7);
+        else
+            QVERIFY(w.txtDiscount->text().startsWith(QStringLiteral("7")));
+        QCOMPARE(listField(env.db(), f, QStringLiteral("Nights")), storedNights);
+        QCOMPARE(listField(env.db(), f, QStringLiteral("Discount")), storedDiscount);
     }
 
     // Amounts typed into a price box or the discount and left with Tab: a negative one or one

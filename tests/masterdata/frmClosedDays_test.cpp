@@ -5,6 +5,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +65,36 @@ private slots:
         QCOMPARE(marked(), QStringList{QStringLiteral("05/03/2027 %1").arg(f.typeCats)});
         w.cmdClose->click();
         QCOMPARE(repaints, 1);
+    }
+
+    // Enter typed in a date or the cage of the period dialog presses neither "&Bewaren" nor
+    // "&Annuleren": the dialog stays open with what is typed and nothing is stored.
+    void enterInThePeriodDialogPressesNothing_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("Kamer") << 0;
+        QTest::newRow("Van") << 1;
+        QTest::newRow("Tot") << 2;
+    }
+    void enterInThePeriodDialogPressesNothing()
+    {
+        QFETCH(int, field);
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        const int rows = env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOutOfOrder")).toInt();
+        frmDatePeriodRoom dlg;
+        dlg.Init(QStringLiteral("NEW"), DatePeriods::Kind::OutOfOrder, 0, QDate(2027, 3, 1), QDate(2027, 3, 4), f.cageC1, QStringLiteral("KAMERS BUITEN GEBRUIK"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.cmdButton[1]->isEnabled());
+        TypedKeys::PressEnter(QList<QWidget*>{dlg.cboItemRef, dlg.dtFrom, dlg.dtTo}.at(field));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+        QCOMPARE(dlg.dtFrom->date(), QDate(2027, 3, 1));
+        QCOMPARE(dlg.dtTo->date(), QDate(2027, 3, 4));
+        QCOMPARE(dlg.cboItemRef->currentData().toLongLong(), f.cageC1);
+        QCOMPARE(env.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM tblOutOfOrder")).toInt(), rows);
     }
 
     void deleteAsksAndRightIsChecked()

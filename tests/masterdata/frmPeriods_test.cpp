@@ -3,6 +3,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/MasterLogIn.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -72,6 +73,40 @@ private slots:
         QVERIFY(!w.cmdDelete->isHidden());
         w.cmdDelete_Click();
         QCOMPARE(w.List1->count(), 2);
+    }
+
+    // Enter typed in the name or a date presses no button: not "Nieuw", which would empty the
+    // fields for a new period, nor another; the period shown and the typing stay, nothing stored.
+    void enterInAFieldPressesNothing_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("Naam") << 0;
+        QTest::newRow("van") << 1;
+        QTest::newRow("tot") << 2;
+    }
+    void enterInAFieldPressesNothing()
+    {
+        QFETCH(int, field);
+        TestEnv env;
+        FixtureHotel::Build(env.db());
+        LogIn(env.db());
+        frmPeriods w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.List1->setCurrentRow(0);
+        w.List1_Click();
+        const QVariant shown = w.m_PeriodID;
+        const QString stored = period(env.db(), shown.toLongLong());
+        w.txtNaam->setFocus();
+        QTest::keyClicks(w.txtNaam, QStringLiteral(" bis"));
+        TypedKeys::PressEnter(QList<QWidget*>{w.txtNaam, w.DTPFrom, w.DTPTo}.at(field));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.m_PeriodID, shown);
+        QVERIFY(w.txtNaam->text().endsWith(QStringLiteral(" bis")));
+        QVERIFY(w.chkFrom->isChecked() && w.chkTo->isChecked());
+        QCOMPARE(period(env.db(), shown.toLongLong()), stored);
+        QCOMPARE(w.List1->count(), 2);
+        QVERIFY(env.Messages().isEmpty());
     }
 
     // A period deleted at another workstation is not "changed" in silence.

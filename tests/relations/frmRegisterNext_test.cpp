@@ -10,6 +10,7 @@
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -269,6 +270,32 @@ private slots:
         settle();
         QVERIFY(w.isNull());
         QVERIFY(!Global::IsFormLoaded(u"frmRegisterNext"_s));
+    }
+
+    // Enter typed in a field of the person presses no button: "Te&rug" would close the window
+    // and lose the typing. The window stays with what is typed and nothing is stored.
+    void enterInAFieldPressesNothing()
+    {
+        QPointer<frmRegisterNext> w = open(false, true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        calls.clear();
+        const qint64 persons = gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice"_s).toLongLong();
+        for (QWidget* box : std::initializer_list<QWidget*>{w->cboStay, w->txtName, w->txtGivenNames, w->txtDateOfBirth, w->txtCompanyNumber}) {
+            box->setFocus();
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                QTest::keyClicks(line, u"7"_s);
+            TypedKeys::PressEnter(box);
+        }
+        settle();
+        QVERIFY(!w.isNull() && w->isVisible());
+        calls.removeAll(u"blink"_s);  // the window's activation
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(w->txtName->text(), u"7"_s);
+        QCOMPARE(w->txtCompanyNumber->text(), u"7"_s);
+        QCOMPARE(gDB->Scalar(u"SELECT COUNT(*) FROM tblPolice"_s).toLongLong(), persons);
+        w->close();
+        settle();
     }
 
     // Two desks on one registration (a second connection commits as the other desk does): a

@@ -15,4 +15,11 @@ inline void Key(QWidget* fallback, Qt::Key k)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fallback, k);
     QCoreApplication::processEvents();  // an editor hands its text over after the key
 }
+// Enter and then the keypad's Enter typed in field, which has the focus first.
+inline void PressEnter(QWidget* field)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+}
 }  // namespace TypedKeys
