@@ -145,6 +145,7 @@ void frmSearchCustomer::buildCard()
     txtRemarks = new QPlainTextEdit;
     txtRemarks->setObjectName(u"txtCust_20"_s);
     txtRemarks->setProperty("field", u"Remarks"_s);
+    txtRemarks->installEventFilter(this);
     scboLang = new QComboBox;
     scboLang->setObjectName(u"scboLang"_s);
     scboLang->setEditable(true);
@@ -982,6 +983,10 @@ bool frmSearchCustomer::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
         }
+        // Enter types nothing in the card's remark either; Shift+Enter still starts a new line.
+        if (watched == txtRemarks && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && !(k->modifiers() & Qt::ShiftModifier))
+            return true;
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->property("field").isValid()) {
             const int index = txtCust.key(box, -1);
             if (k->key() == Qt::Key_F4) {

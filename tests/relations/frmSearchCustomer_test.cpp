@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -418,6 +419,15 @@ private slots:
         w.show();
         QTest::keyClick(w.DBGrid1, Qt::Key_F5);
         QCOMPARE(w.txtCust[0]->text(), u"JANSSENS"_s);
+        // Enter types nothing in the card's boxes, its remark included.
+        const QString remarks = w.txtRemarks->toPlainText();
+        w.txtRemarks->setPlainText(u"bijt"_s);
+        w.txtRemarks->setFocus();
+        w.txtRemarks->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.txtRemarks, Qt::Key_Return);
+        QTest::keyClicks(w.txtRemarks, u"!"_s);
+        QCOMPARE(w.txtRemarks->toPlainText(), u"bijt!"_s);
+        w.txtRemarks->setPlainText(remarks);
         w.txtCust[10]->setText(u"0499 11 22 33"_s);
         w.cmdAnnuleer_Click();
         QCOMPARE(w.txtCust[10]->text(), u"050 12 34 56"_s);
