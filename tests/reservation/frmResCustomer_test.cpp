@@ -522,6 +522,19 @@ private slots:
         QCOMPARE(w->labResState->text(), u"O"_s);
     }
 
+    // Enter in the language moves on to the telephone, as Tab does; the language stays.
+    void languageEnterMovesOn()
+    {
+        w->show();
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        const QString language = w->scboLang->Text();
+        bool movedOn = false;
+        EnterInField::Type(w->scboLang, movedOn);
+        QVERIFY(movedOn);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtCust[10]));
+        QCOMPARE(w->scboLang->Text(), language);
+    }
+
     // A state button pressed by keyboard switches itself off: the focus goes to the page tabs,
     // not on to the next button, so a second Space changes nothing.
     void focusAfterStateButton()
