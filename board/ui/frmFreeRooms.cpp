@@ -161,8 +161,6 @@ frmFreeRooms::frmFreeRooms(QWidget* parent) : QDialog(parent)
     lblNoRooms->setVisible(false);
     cmdMakeReservation = new QPushButton(u"&Reserveren"_s, this);
     cmdMakeReservation->setEnabled(false);
-    // Enter books the picked cages; Esc closes.
-    cmdMakeReservation->setDefault(true);
     cmdClose = new QPushButton(u"&Sluiten"_s, this);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -175,7 +176,25 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         }
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        if (m_typing && !CommitTyped(true)) {
+            e->accept();
+            return;
+        }
+        // The box's own Enter announces its date as changed also when it is not, and windows
+        // take that for a new pick: only a date that changed is told.
+        const QDateTime before = dateTime();
+        {
+            const QSignalBlocker quiet(this);
+            QDateEdit::keyPressEvent(e);
+        }
+        if (dateTime() != before) {
+            emit dateTimeChanged(dateTime());
+            emit dateChanged(date());
+        }
+        emit editingFinished();
+        return;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

@@ -349,9 +349,12 @@ bool Supercombo::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != le && watched != Combo1)
         return QWidget::eventFilter(watched, event);
+    // A typed key comes to the combo box, which has the focus and hands the key to its line edit
+    // past every filter; a key sent to the line edit itself comes here from there. Either way it
+    // is seen once.
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (watched != le || m_reentry)
+        if (m_reentry)
             break;
         auto* ke = static_cast<QKeyEvent*>(event);
         int code = windowsKeyCode(ke);
@@ -387,8 +390,6 @@ bool Supercombo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::KeyRelease: {
-        if (watched != le)
-            break;
         auto* ke = static_cast<QKeyEvent*>(event);
         int code = windowsKeyCode(ke);
         int shift = windowsShift(ke);

@@ -56,9 +56,6 @@ frmData::frmData(QWidget* parent) : QDialog(parent)
     m_grid->check = [](Database& db, qint64 id, const QVariantMap& row) {
         return TypedRows::Refusal(db, QStringLiteral("tblDictionary"), id, row, TypedRows::Word(), QStringLiteral("een woord"));
     };
-    // Enter belongs to the grid: no button of the window is pressed by it.
-    for (QPushButton* b : {cmdCreate, cmdClose})
-        b->setAutoDefault(false);
     // The code is read whole; the text takes what it leaves.
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -76,7 +76,6 @@ frmData2::frmData2(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
-    cmdClose->setAutoDefault(false);
     // The countries have five columns to show, the languages two; the names take what is left.
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 3);

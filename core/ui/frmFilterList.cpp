@@ -164,8 +164,6 @@ frmFilterList::frmFilterList(const QString& name, const QString& caption, std::u
     cmdSearch[1] = new QPushButton(u"Wis Filter "_s, Picture1);
     cmdSearch[1]->setObjectName(u"cmdSearch_1"_s);
     cmdSearch[1]->setEnabled(false);
-    for (QPushButton* b : cmdSearch)
-        b->setAutoDefault(false);
     band->addWidget(cmdSearch[0], 1, static_cast<int>(boxes.size()));
     band->addWidget(cmdSearch[1], 1, static_cast<int>(boxes.size()) + 1);
     connect(cmdSearch[0], &QPushButton::clicked, this, [this] { Filter(); });
@@ -219,7 +217,6 @@ frmFilterList::frmFilterList(const QString& name, const QString& caption, std::u
 
     cmdClose = new QPushButton(u"&Sluiten"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
-    cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(); });
 
     auto* main = new QVBoxLayout(this);

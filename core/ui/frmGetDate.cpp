@@ -34,8 +34,6 @@ frmGetDate::frmGetDate(QWidget* parent) : QDialog(parent)
     txtBasePrice->installEventFilter(this);
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annuleren"), this);
-    cmdOk->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Prijslijst geldig vanaf"), this), 0, 0, 1, 2);
     grid->addWidget(MonthView1, 1, 0, 1, 2);

@@ -69,6 +69,9 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent)
     Label2 = new QLabel(SupplierLines(), this);
     Text1 = new QTextEdit(this);
     Text1->setReadOnly(true);
+    // The text is read, not typed in: the focus stays on OK, so Enter closes the window as it
+    // closes a message.
+    Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setFrameStyle(QFrame::NoFrame);
     Text1->setPalette(palette());
     Text1->viewport()->setAutoFillBackground(false);

@@ -97,9 +97,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     grid->addWidget(lblWait, 5, 0, 1, 2);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annuleer"), this);
-    // Enter moves between the boxes; it presses a button only when that button has the focus.
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

@@ -96,7 +96,6 @@ frmParams::frmParams(QWidget* parent) : QDialog(parent)
     Image1 = new QLabel(this);
     Image1->setScaledContents(true);
     cmdClose = new QPushButton(QStringLiteral("&Sluiten"), this);
-    cmdClose->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(Label1[0]);

@@ -5,6 +5,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/PasswordTries.h"
 #include "core/db/Database.h"
+#include "core/ui/EnterKeys.h"
 #include "core/ui/PasswordWait.h"
 #include "core/util/modMathCrypto.h"
 
@@ -32,7 +33,7 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annuleer"), this);
     // Enter presses OK unless another button has the focus; Esc closes (QDialog's own keys).
-    cmdOK->setDefault(true);
+    EnterKeys::SetEnterButton(cmdOK);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

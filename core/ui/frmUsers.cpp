@@ -10,6 +10,7 @@
 #include "core/app/MessageService.h"
 #include "core/app/UserRights.h"
 #include "core/settings/FallbackPasswords.h"
+#include "core/ui/EnterKeys.h"
 #include "core/ui/WindowPlace.h"
 #include "core/util/modMathCrypto.h"
 
@@ -102,8 +103,6 @@ frmUsers::frmUsers(QWidget* parent) : QDialog(parent)
     }
     row3->addStretch();
     grid->addLayout(row3, 7, 0, 1, 4);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
 
     connect(List1, &QListWidget::itemChanged, this, &frmUsers::List1_ItemCheck);
     // Codes are upper case, as they are typed.
@@ -518,6 +517,8 @@ std::optional<QString> askNewPassword(QWidget* parent, const QString& title)
     form->addRow(QStringLiteral("Bevestig paswoord"), boxes[1]);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuleren"));
+    // Enter in either box answers OK; two passwords that differ are refused and asked again.
+    EnterKeys::SetEnterButton(buttons->button(QDialogButtonBox::Ok));
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);

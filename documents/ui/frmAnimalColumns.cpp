@@ -54,7 +54,6 @@ frmAnimalColumns::frmAnimalColumns(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     cmdOK = new QPushButton(u"&OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
-    cmdOK->setDefault(true);
     cmdClose = new QPushButton(u"&Sluiten"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
     buttons->addStretch();

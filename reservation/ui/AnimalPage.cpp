@@ -88,10 +88,8 @@ AnimalPage::AnimalPage(ReservationEditor& editor, QWidget* parent) : QWidget(par
     cmdSuiteCard->setObjectName(u"cmdSuiteCard"_s);
     cmdSuiteCard->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdSuiteCard->setToolTip(u"Suitekaart"_s);
-    for (QPushButton* b : {cmdSearchAnimal, cmdDeleteAnimal, cmdResetAnimal, cmdSuiteCard}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdSearchAnimal, cmdDeleteAnimal, cmdResetAnimal, cmdSuiteCard})
         buttons->addWidget(b);
-    }
     buttons->addStretch();
     right->addLayout(buttons);
     outer->addLayout(right, 3);

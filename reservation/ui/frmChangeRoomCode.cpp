@@ -1,5 +1,6 @@
 #include "reservation/ui/frmChangeRoomCode.h"
 
+#include "core/ui/EnterKeys.h"
 #include "reservation/ReservationEditor.h"
 
 #include <QGridLayout>
@@ -34,7 +35,8 @@ frmChangeRoomCode::frmChangeRoomCode(QWidget* parent) : QDialog(parent)
     }
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
-    cmdOK->setDefault(true);
+    // Enter takes the chosen state, as OK does.
+    EnterKeys::SetEnterButton(cmdOK);
     cmdCancel = new QPushButton(u"Annuleer"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
     grid->addWidget(cmdOK, 7, 0);

@@ -20,11 +20,11 @@ frmDeleteAnimalData::frmDeleteAnimalData(QWidget* parent) : QDialog(parent)
     cmdClearLink->setObjectName(u"cmdClearLink"_s);
     cmdCancel = new QPushButton(u"Annuleer"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
-    for (QPushButton* b : {cmdClearAnimal, cmdClearLink, cmdCancel}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdClearAnimal, cmdClearLink, cmdCancel})
         l->addWidget(b);
-    }
-    cmdCancel->setDefault(true);
+    // Enter on the button with the focus presses it: the dialog opens on "Annuleer", so an Enter
+    // typed on into it deletes nothing.
+    cmdCancel->setFocus();
     connect(cmdClearAnimal, &QPushButton::clicked, this, [this] {
         m_Clearmode = 2;
         accept();

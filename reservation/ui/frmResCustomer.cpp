@@ -229,6 +229,13 @@ void frmRes::buildCustomerBoxes()
     connect(img10, &QToolButton::clicked, this, [this] { img10_Click(); });
     connect(cmdSearchCustomer, &QPushButton::clicked, this, [this] { img10_Click(); });
     connect(cmdReadeID, &QPushButton::clicked, this, [this] { cmdReadeID_Click(); });
+    // Enter in the language moves on, as it does in the boxes around it.
+    connect(scboLang, &Supercombo::KeyPress, this, [this](int& ascii) {
+        if (ascii == 13) {
+            ascii = 0;
+            focusNextChild();
+        }
+    });
     connect(scboLang, &Supercombo::NotInList, this, [this](const QString&, bool& add) {
         add = false;
         Msg::Box(u"Taal staat niet in lijst!"_s, QString(), Msg::Ok, Msg::Information);

@@ -27,7 +27,6 @@ frmSplitPlace::frmSplitPlace(const QString& place, QWidget* parent) : QDialog(pa
     Text1->setReadOnly(true);
     Text1->setMinimumWidth(320);
     cmdOK = new QPushButton(u"OK"_s, this);
-    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(u"Annuleer"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

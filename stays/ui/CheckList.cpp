@@ -18,7 +18,6 @@ CheckListDialog::CheckListDialog(QWidget* parent) : QDialog(parent)
 {
     cmdOK = new QPushButton(u"Doorvoeren"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
-    cmdOK->setDefault(true);
     cmdClose = new QPushButton(u"Annuleer"_s, this);
     cmdClose->setObjectName(u"cmdClose"_s);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -67,4 +66,8 @@ void CheckListDialog::AddButtons()
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdClose);
     Column()->addLayout(buttons);
+    // The buttons were made before the lists and would take the first focus; the dialog opens on
+    // its list instead, so an Enter typed on into it carries nothing out.
+    if (auto* list = findChild<QListWidget*>())
+        list->setFocus();
 }

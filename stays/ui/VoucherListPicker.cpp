@@ -3,6 +3,7 @@
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
 #include "core/db/Database.h"
+#include "core/ui/EnterKeys.h"
 #include "core/util/modMath.h"
 #include "stays/PaymentDialog.h"
 
@@ -36,6 +37,8 @@ std::optional<PickedVoucher> VoucherListPicker::PickVoucher()
                           .arg(v.name, modMath::Format2Dec(v.value), modMath::FormatDateDMY(QDateTime(v.dueDate, QTime(0, 0)))));
     list->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    // Enter in the list takes the voucher it points at, as a double-click does.
+    EnterKeys::SetEnterButton(buttons->button(QDialogButtonBox::Ok));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(list);
     layout->addWidget(buttons);

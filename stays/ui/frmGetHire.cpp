@@ -74,7 +74,6 @@ frmGetHire::frmGetHire(QWidget* parent) : RowDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK -> &Sluiten"), this);
     cmdOKNew = new QPushButton(QStringLiteral("OK -> &Nieuw"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annu&leren"), this);
-    cmdOK->setDefault(true);
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -68,7 +68,6 @@ frmGetPay::frmGetPay(QWidget* parent) : RowDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK -> Sluiten"), this);
     cmdOKNew = new QPushButton(QStringLiteral("OK -> Nieuw"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annuleren"), this);
-    cmdOK->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("De methode van betaling"), this), 0, 0);

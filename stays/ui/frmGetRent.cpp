@@ -123,9 +123,6 @@ frmGetRent::frmGetRent(QWidget* parent) : RowDialog(parent)
     cmdAddAll = new QPushButton(QStringLiteral("&Toevoegen kooien"), FrameRooms);
     cmdOK = new QPushButton(QStringLiteral("OK -> &Sluiten"), this);
     cmdCancel = new QPushButton(QStringLiteral("Annu&leren"), this);
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
 
     menuBar = new QMenuBar(this);
     QMenu* menu = menuBar->addMenu(QStringLiteral("&Menu"));

@@ -120,9 +120,6 @@ frmNewReservation::frmNewReservation(QWidget* parent) : QDialog(parent)
     lblRate->setBuddy(cboRate);
     cmdYes = new QPushButton(u"Ja"_s, this);
     cmdNo = new QPushButton(u"Neen"_s, this);
-    // No default button: Enter in a field moves on, only Enter (or a click) on "Ja" books.
-    cmdYes->setAutoDefault(true);
-    cmdNo->setAutoDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblRoom, 0, 0);

@@ -5,6 +5,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/MasterLogIn.h"
@@ -135,6 +136,41 @@ private slots:
         w.cmdRevoke_Click();
         QCOMPARE(count(env.db(), u"Delivered IS NULL AND DeliveredBy IS NULL"_s), 2);
         QVERIFY(w.Rows().isEmpty());
+    }
+
+    // Enter in a field, a date typed in "Datum van" included, hands no message over: the
+    // selected pending message stays pending and the window stays open.
+    void enterHandsNothingOver_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Datum van, a date typed") << u"DTPicker1"_s << u"16122026"_s;
+        QTest::newRow("Datum van") << u"DTPicker1"_s << QString();
+        QTest::newRow("Kamer") << u"Combo1"_s << QString();
+        QTest::newRow("the list") << u"Grid"_s << QString();
+    }
+    void enterHandsNothingOver()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        TestEnv env;
+        const FixtureHotel f = FixtureHotel::Build(env.db());
+        atTheDesk(env.db(), u"Anna"_s);
+        addMessage(env.db(), f.resConfirmed, f.rentConfirmedK1, at(11, 9), u"K1 open"_s);
+        Clock::SetNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        frmAllMessages w;
+        w.show();
+        const QHash<QString, QWidget*> fields{{u"DTPicker1"_s, w.DTPicker1}, {u"Combo1"_s, w.Combo1}, {u"Grid"_s, w.Grid}};
+        bool movedOn = false;
+        EnterInField::Type(fields.value(field), movedOn, typed);
+        if (QTest::currentTestFailed())
+            return;
+        if (!typed.isEmpty())
+            QCOMPARE(w.DTPicker1->date(), QDate(2026, 12, 16));
+        QCOMPARE(messages(w.Rows()), QStringList{u"K1 open"_s});
+        QVERIFY(w.cmdDeliver->isEnabled());
+        QVERIFY(w.isVisible());
+        QCOMPARE(count(env.db(), u"Delivered IS NULL AND DeliveredBy IS NULL"_s), 1);
     }
 
     // Desk A's overview lists a message; desk B changes it (which moves its moment), hands it

@@ -3,6 +3,7 @@
 #include "core/app/MessageService.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/ChangedWhileAsked.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/TestDb.h"
 
 class frmDateMemoTest : public QObject {
@@ -42,6 +43,30 @@ private slots:
         w.Text1->setPlainText(s("   "));
         w.cmdAdd_Click(0);
         QVERIFY(env.Messages().last().contains(s("Nog geen memo ingegeven!")));
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);
+    }
+
+    // Enter in the date or the list stores nothing and leaves the memo typed on the screen; in
+    // the memo it starts a new line.
+    void enterAddsNothing()
+    {
+        TestEnv env;
+        env.db().Insert(s("tblDateMemo"), {{s("Datum"), QDate(2026, 12, 10)}, {s("Memo"), s("m10")}});
+        frmDateMemo w;
+        w.show();
+        w.Text1->setPlainText(s("Dierenarts"));
+        for (QWidget* field : {static_cast<QWidget*>(w.DTPicker1), static_cast<QWidget*>(w.List1)}) {
+            bool movedOn = false;
+            EnterInField::Type(field, movedOn);
+            QVERIFY(w.isVisible());
+        }
+        QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);
+        QCOMPARE(w.Text1->toPlainText(), s("Dierenarts"));
+        w.Text1->moveCursor(QTextCursor::End);
+        bool movedOn = false;
+        EnterInField::Type(w.Text1, movedOn);
+        QTest::keyClicks(w.Text1, s("komt"));
+        QCOMPARE(w.Text1->toPlainText(), s("Dierenarts\nkomt"));
         QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);
     }
 

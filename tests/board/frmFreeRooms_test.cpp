@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "stays/StayServices.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -324,14 +325,20 @@ private slots:
         QCOMPARE(count(db, u"tblReservations"_s), reservations);
         QCOMPARE(w.List1[1]->selectedItems().size(), 1);
 
-        // Enter on the picked cages books them and the window goes.
+        // Enter in the picked cages books nothing: "Reserveren" books them and the window goes.
         w.show();
         w.MonthView1->SelectRange(day(28), day(29));
         w.FillLists();
-        w.List1[1]->setFocus();
         w.List1[1]->setCurrentRow(0);
         w.List1[1]->item(0)->setSelected(true);
-        QTest::keyClick(w.List1[1], Qt::Key_Return);
+        QVERIFY(w.cmdMakeReservation->isEnabled());
+        for (QWidget* field : {static_cast<QWidget*>(w.List1[1]), static_cast<QWidget*>(w.cboRate), static_cast<QWidget*>(w.cboAnimalType)}) {
+            bool movedOn = false;
+            EnterInField::Type(field, movedOn);
+            QVERIFY(w.isVisible());
+        }
+        QCOMPARE(count(db, u"tblReservations"_s), reservations);
+        w.cmdMakeReservation->click();
         QCOMPARE(count(db, u"tblReservations"_s), reservations + 1);
         QVERIFY(!w.isVisible());
     }

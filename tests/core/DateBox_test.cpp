@@ -130,6 +130,9 @@ private slots:
         QTest::keyClick(f.box, Qt::Key_Return);
         QCOMPARE(f.box->date(), QDate(2027, 2, 1));
         QVERIFY(f.box->hasFocus());
+        // Enter on the date as it stands tells the window of no change.
+        QTest::keyClick(f.box, Qt::Key_Return);
+        QCOMPARE(f.changes, QList<QDate>{QDate(2027, 2, 1)});
     }
 
     // A text that is no date is refused with a message, the box keeps the focus and its date.

@@ -139,6 +139,26 @@ private slots:
         QTest::keyClicks(f.edit(), QStringLiteral("xq"));
         QCOMPARE(f.box.Text(), QStringLiteral("Hond"));
     }
+
+    // Keys typed while the box has the focus come to its combo box, as a receptionist types
+    // them: the box completes them and its handlers see each key once, Enter too.
+    void keysTypedWithTheFocus()
+    {
+        Fixture f;
+        QList<int> pressed;
+        connect(&f.box, &Supercombo::KeyPress, this, [&pressed](int& k) { pressed << k; });
+        f.box.show();
+        QApplication::setActiveWindow(&f.box);
+        QVERIFY(QTest::qWaitForWindowActive(&f.box));
+        f.box.setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        QCOMPARE(focus, static_cast<QWidget*>(f.box.Combo1));
+        QTest::keyClicks(focus, QStringLiteral("ko"));
+        QCOMPARE(f.box.Text(), QStringLiteral("Konijn"));
+        QCOMPARE(f.box.Key(), QVariant(QStringLiteral("K3")));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(pressed, (QList<int>{'k', 'o', 13}));
+    }
 };
 
 QTEST_MAIN(SupercomboTest)

@@ -21,6 +21,19 @@ private slots:
         QCOMPARE(w.cmdClose->text(), QStringLiteral("OK"));
     }
 
+    // The window opens on OK: Enter closes it, as it closes a message.
+    void enterClosesIt()
+    {
+        frmInfo w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdClose));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
     void supportMailIsEncoded()
     {
         const QUrl url = frmInfo::SupportMailUrl(QStringLiteral("Kat & Hond #1\nTavoHotel V1.0.0   08-11-2009"));

@@ -10,6 +10,7 @@
 #include "documents/ReservationDocuments.h"
 #include "documents/ui/frmAnimalColumns.h"
 #include "documents/ui/frmDocuments.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/FullFolder.h"
 #include "tests/support/LetterFixture.h"
@@ -457,7 +458,12 @@ private slots:
         again.Check1[1]->setChecked(false);
         again.Check1[3]->setChecked(true);
         again.Option1[1]->setChecked(true);
-        QTest::keyClick(&again, Qt::Key_Return);
+        // Enter on a check box stores nothing; OK stores the choice.
+        bool movedOn = false;
+        EnterInField::Type(again.Check1[3], movedOn);
+        QVERIFY(again.isVisible());
+        QCOMPARE(MParams::GetParam(u"DOC_LAYOUT"_s), u"6"_s);
+        again.cmdOK->click();
         QCOMPARE(MParams::GetParam(u"DOC_LAYOUT"_s), u"19"_s);
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(env->db().Scalar(u"SELECT paramValue FROM tblParams WHERE paramName = :n"_s, {{u":n"_s, u"DOC_LAYOUT"_s}}).toString(), u"19"_s);

@@ -14,6 +14,7 @@
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
 #include "tests/support/DeskFixture.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
@@ -521,6 +522,19 @@ private slots:
         QCOMPARE(w->labResState->text(), u"O"_s);
     }
 
+    // Enter in the language moves on to the telephone, as Tab does; the language stays.
+    void languageEnterMovesOn()
+    {
+        w->show();
+        w->ShowReservation(f.resOption, u"picCust"_s);
+        const QString language = w->scboLang->Text();
+        bool movedOn = false;
+        EnterInField::Type(w->scboLang, movedOn);
+        QVERIFY(movedOn);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtCust[10]));
+        QCOMPARE(w->scboLang->Text(), language);
+    }
+
     // A state button pressed by keyboard switches itself off: the focus goes to the page tabs,
     // not on to the next button, so a second Space changes nothing.
     void focusAfterStateButton()
@@ -563,11 +577,17 @@ private slots:
         frmSplitPlace::Split(u"B-9000 GENT"_s, 0, 6, postcode, city);
         QCOMPARE(postcode, u"B-9000"_s);
         QCOMPARE(city, u"GENT"_s);
+        // Enter in the place takes nothing; OK takes the selection.
         frmSplitPlace::SetModalRunner([](frmSplitPlace& d) {
             QCOMPARE(d.Text1->text(), u"GENT 9000"_s);
             d.show();
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            d.Text1->setFocus();
             d.Text1->setSelection(5, 4);
             QTest::keyClick(d.Text1, Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            d.cmdOK->click();
         });
         QVERIFY(frmSplitPlace::Ask(nullptr, u"GENT 9000"_s, postcode, city));
         QCOMPARE(postcode, u"9000"_s);

@@ -471,7 +471,7 @@ private slots:
                 dlg.txtPrice->setText(u"30,00"_s);
                 dlg.cmdOKNew->click();
             } else {
-                QTest::keyClick(dlg.txtDesc, Qt::Key_Return);
+                dlg.cmdOK->click();
             }
         });
         w->ShowReservation(f.resOption, k(ResPage::Pay));

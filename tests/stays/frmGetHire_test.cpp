@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(dlg.cboBTW->currentText(), t("A 21,0%"));
         QCOMPARE(dlg.Combo1->currentText(), t("Kattenkooi 1"));  // the one stay is chosen
 
-        RowDialogClosing::Close(dlg, how, {dlg.cmdOK, dlg.cmdOKNew, dlg.cmdCancel, dlg.txtRemark, dlg.cboPrice->lineEdit()});
+        RowDialogClosing::Close(dlg, how, {dlg.cmdOK, dlg.cmdOKNew, dlg.cmdCancel, dlg.cboPrice->lineEdit()});
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gDialogResult.State(), state);
         if (state == QLatin1String("old")) {
@@ -264,9 +264,43 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
-    // The quantity typed and confirmed with Enter: a negative one or one beyond what the
-    // up-down holds is refused with the amount message and nothing is handed back; up to the
-    // largest, 0 included, it is handed back as typed.
+    // Enter in a field never closes the dialog: in the item, the price, the stay and the VAT box
+    // it moves on as Tab, elsewhere it does nothing; the typing stays and nothing is handed back.
+    void enterInAField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("item") << t("Supercombo1") << true;
+        QTest::newRow("price list") << t("cboPrice") << true;
+        QTest::newRow("quantity") << t("txtAantal") << false;
+        QTest::newRow("stay") << t("Combo1") << true;
+        QTest::newRow("date") << t("dtDStart") << false;
+        QTest::newRow("VAT") << t("cboBTW") << true;
+        QTest::newRow("remark") << t("txtRemark") << false;
+    }
+    void enterInAField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, movesOn);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = brushingRow(f);
+        frmGetHire dlg;
+        dlg.Init(f.resOption);
+        dlg.show();
+        dlg.txtRemark->setText(t("korte vacht"));
+        const QHash<QString, QWidget*> fields{{t("Supercombo1"), dlg.Supercombo1}, {t("cboPrice"), dlg.cboPrice},
+                                              {t("txtAantal"), dlg.txtAantal},     {t("Combo1"), dlg.Combo1},
+                                              {t("dtDStart"), dlg.dtDStart},       {t("cboBTW"), dlg.cboBTW},
+                                              {t("txtRemark"), dlg.txtRemark}};
+        RowDialogClosing::EnterIn(dlg, fields.value(field), movesOn);
+        QCOMPARE(gDialogResult.State(), t("old"));
+        QCOMPARE(dlg.txtRemark->text(), t("korte vacht"));
+    }
+
+    // The quantity typed and confirmed with OK: a negative one or one beyond what the up-down
+    // holds is refused with the amount message and nothing is handed back; up to the largest,
+    // 0 included, it is handed back as typed.
     void quantityRange_data()
     {
         QTest::addColumn<QString>("typed");
@@ -294,7 +328,7 @@ private slots:
         QTest::keyClicks(dlg.txtAantal, typed);
         QCOMPARE(dlg.txtAantal->text(), typed);
         env.ClearMessages();
-        QTest::keyClick(dlg.txtAantal, Qt::Key_Return);
+        dlg.cmdOK->click();
         if (quantity < 0) {
             QCOMPARE(env.Messages(), QStringList{t("'%1' is geen geldig bedrag voor Aantal").arg(typed)});
             QCOMPARE(gDialogResult.State(), t("old"));

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(dlg.txtPrice->text(), t("40,00"));
         QCOMPARE(dlg.dtDStart->date(), QDate(2026, 11, 22));
 
-        RowDialogClosing::Close(dlg, how, {dlg.cmdOK, dlg.cmdOKNew, dlg.cmdCancel, dlg.txtDesc, dlg.txtPrice});
+        RowDialogClosing::Close(dlg, how, {dlg.cmdOK, dlg.cmdOKNew, dlg.cmdCancel, dlg.txtPrice});
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gDialogResult.State(), state);
         if (state == QLatin1String("old")) {
@@ -67,6 +67,35 @@ private slots:
             QCOMPARE(r.Long(DialogKey::BonID), 0);
             QCOMPARE(r.Text(DialogKey::Desc), t("Voorschot"));
         }
+    }
+
+    // Enter in a field never closes the dialog and moves nowhere: in the amount it is swallowed,
+    // elsewhere it does nothing; the typing stays and nothing is handed back.
+    void enterInAField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("pay type") << t("cboItem");
+        QTest::newRow("date") << t("dtDStart");
+        QTest::newRow("amount") << t("txtPrice");
+        QTest::newRow("for the stay") << t("cboItemRef");
+        QTest::newRow("remark") << t("txtDesc");
+    }
+    void enterInAField()
+    {
+        QFETCH(QString, field);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = paymentRow(t("OVERSCHRIJVING"), 40);
+        frmGetPay dlg;
+        dlg.Init(f.resConfirmed, f.payAdvance);
+        dlg.show();
+        dlg.txtDesc->setText(t("tweede voorschot"));
+        const QHash<QString, QWidget*> fields{{t("cboItem"), dlg.cboItem},       {t("dtDStart"), dlg.dtDStart},
+                                              {t("txtPrice"), dlg.txtPrice},     {t("cboItemRef"), dlg.cboItemRef},
+                                              {t("txtDesc"), dlg.txtDesc}};
+        RowDialogClosing::EnterIn(dlg, fields.value(field), false);
+        QCOMPARE(gDialogResult.State(), t("old"));
+        QCOMPARE(dlg.txtDesc->text(), t("tweede voorschot"));
     }
 
     // A payment date typed over the shown one, then Tab: the payment is dated as typed.

@@ -160,7 +160,7 @@ private slots:
         if (how == QLatin1String("menu"))
             dlg.mnuClose->trigger();
         else
-            RowDialogClosing::Close(dlg, how, {dlg.cmdOK, nullptr, dlg.cmdCancel, dlg.txtDesc, dlg.txtDesc});
+            RowDialogClosing::Close(dlg, how, {dlg.cmdOK, nullptr, dlg.cmdCancel, dlg.txtDesc});
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gDialogResult.State(), state);
         if (state != QLatin1String("new")) {
@@ -184,6 +184,52 @@ private slots:
         QCOMPARE(editor.dayPrices.size(), 4);
         QCOMPARE(editor.dayPrices.first().Datum, at(2026, 12, 20));
         QCOMPARE(editor.dayPrices.first().Price, 20.0);
+    }
+
+    // Enter in a field never closes the dialog: in the animal count and the price boxes it moves
+    // on as Tab, elsewhere it does nothing; the typing and the cage chosen stay and nothing is
+    // handed back.
+    void enterInAField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("cage") << t("cboItem") << false;
+        QTest::newRow("arrival date") << t("dtDStart") << false;
+        QTest::newRow("departure half day") << t("cboTo") << false;
+        QTest::newRow("animal type") << t("cboAnimalType") << false;
+        QTest::newRow("animal count") << t("txtNumPersons") << true;
+        QTest::newRow("remark") << t("txtDesc") << false;
+        QTest::newRow("meal plan") << t("cboPension") << false;
+        QTest::newRow("day price") << t("txtPrice") << true;
+        QTest::newRow("subtotal") << t("txtSubTotaal") << true;
+    }
+    void enterInAField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, movesOn);
+        DialogHotel h;
+        auto& [env, f, editor] = h;
+        gDialogResult = optionStay(f);
+        frmGetRent dlg;
+        dlg.Init(f.resOption, f.cageC1, f.rentOption);
+        dlg.show();
+        dlg.txtDesc->setText(t("aan de deur"));
+        int other = 0;
+        while (other < dlg.cboItem->count() && dlg.cboItem->itemData(other).toLongLong() == f.cageC1)
+            ++other;
+        QVERIFY(other < dlg.cboItem->count());
+        dlg.cboItem->setCurrentIndex(other);
+        dlg.cboItem_Click();
+        const QHash<QString, QWidget*> fields{{t("cboItem"), dlg.cboItem},           {t("dtDStart"), dlg.dtDStart},
+                                              {t("cboTo"), dlg.cboTo},               {t("cboAnimalType"), dlg.cboAnimalType},
+                                              {t("txtNumPersons"), dlg.txtNumPersons}, {t("txtDesc"), dlg.txtDesc},
+                                              {t("cboPension"), dlg.cboPension},     {t("txtPrice"), dlg.txtPrice},
+                                              {t("txtSubTotaal"), dlg.txtSubTotaal}};
+        RowDialogClosing::EnterIn(dlg, fields.value(field), movesOn);
+        QCOMPARE(gDialogResult.State(), t("old"));
+        QCOMPARE(editor.dayPriceHandOvers, 0);
+        QCOMPARE(dlg.txtDesc->text(), t("aan de deur"));
+        QCOMPARE(dlg.cboItem->currentIndex(), other);
     }
 
     // Typing a subtotal spreads it over the days; the day price follows, in Belgian form.

@@ -10,6 +10,7 @@
 #include "stays/ui/frmMoveRooms.h"
 #include "stays/ui/frmNoShow.h"
 #include "stays/ui/frmRemoveExtra.h"
+#include "tests/support/EnterInField.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -379,9 +380,19 @@ private slots:
             QTest::keyClick(&d, Qt::Key_Escape);
         });
         QVERIFY(!frmRemoveExtra::Choose({f.rentOption, f.resOption, f.cageC1, at(2026, 12, 20, 12), u"Kattenkooi 1"_s}));
+        // The dialog opens on its lists: an Enter typed on into it, or in the other list, carries
+        // nothing out; "Doorvoeren" does.
         frmRemoveExtra::SetModalRunner([](CheckListDialog& d) {
             d.show();
-            QTest::keyClick(&d, Qt::Key_Return);
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QVERIFY(qobject_cast<QListWidget*>(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            bool movedOn = false;
+            EnterInField::Type(static_cast<frmRemoveExtra&>(d).List1[1], movedOn);
+            QVERIFY(d.isVisible());
+            d.cmdOK->click();
         });
         const auto chosen = frmRemoveExtra::Choose({f.rentOption, f.resOption, f.cageC1, at(2026, 12, 20, 12), u"Kattenkooi 1"_s});
         QVERIFY(chosen.has_value());
