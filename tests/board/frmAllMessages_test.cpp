@@ -5,7 +5,7 @@
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/MasterLogIn.h"
@@ -162,7 +162,7 @@ private slots:
         w.show();
         const QHash<QString, QWidget*> fields{{u"DTPicker1"_s, w.DTPicker1}, {u"Combo1"_s, w.Combo1}, {u"Grid"_s, w.Grid}};
         bool movedOn = false;
-        EnterInField::Type(fields.value(field), movedOn, typed);
+        TypedKeys::EnterIn(fields.value(field), movedOn, typed);
         if (QTest::currentTestFailed())
             return;
         if (!typed.isEmpty())

@@ -3,7 +3,7 @@
 #include "core/app/MessageService.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/ChangedWhileAsked.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/TestDb.h"
 
 class frmDateMemoTest : public QObject {
@@ -57,14 +57,14 @@ private slots:
         w.Text1->setPlainText(s("Dierenarts"));
         for (QWidget* field : {static_cast<QWidget*>(w.DTPicker1), static_cast<QWidget*>(w.List1)}) {
             bool movedOn = false;
-            EnterInField::Type(field, movedOn);
+            TypedKeys::EnterIn(field, movedOn);
             QVERIFY(w.isVisible());
         }
         QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);
         QCOMPARE(w.Text1->toPlainText(), s("Dierenarts"));
         w.Text1->moveCursor(QTextCursor::End);
         bool movedOn = false;
-        EnterInField::Type(w.Text1, movedOn);
+        TypedKeys::EnterIn(w.Text1, movedOn);
         QTest::keyClicks(w.Text1, s("komt"));
         QCOMPARE(w.Text1->toPlainText(), s("Dierenarts\nkomt"));
         QCOMPARE(env.db().Scalar(s("SELECT COUNT(*) FROM tblDateMemo")).toInt(), 1);

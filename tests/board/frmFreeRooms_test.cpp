@@ -8,7 +8,7 @@
 #include "core/settings/MParams.h"
 #include "core/util/Clock.h"
 #include "stays/StayServices.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/MasterLogIn.h"
 #include "tests/support/TestDb.h"
@@ -334,7 +334,7 @@ private slots:
         QVERIFY(w.cmdMakeReservation->isEnabled());
         for (QWidget* field : {static_cast<QWidget*>(w.List1[1]), static_cast<QWidget*>(w.cboRate), static_cast<QWidget*>(w.cboAnimalType)}) {
             bool movedOn = false;
-            EnterInField::Type(field, movedOn);
+            TypedKeys::EnterIn(field, movedOn);
             QVERIFY(w.isVisible());
         }
         QCOMPARE(count(db, u"tblReservations"_s), reservations);

@@ -10,7 +10,7 @@
 #include "documents/ReservationDocuments.h"
 #include "documents/ui/frmAnimalColumns.h"
 #include "documents/ui/frmDocuments.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/FullFolder.h"
 #include "tests/support/LetterFixture.h"
@@ -460,7 +460,7 @@ private slots:
         again.Option1[1]->setChecked(true);
         // Enter on a check box stores nothing; OK stores the choice.
         bool movedOn = false;
-        EnterInField::Type(again.Check1[3], movedOn);
+        TypedKeys::EnterIn(again.Check1[3], movedOn);
         QVERIFY(again.isVisible());
         QCOMPARE(MParams::GetParam(u"DOC_LAYOUT"_s), u"6"_s);
         again.cmdOK->click();

@@ -14,7 +14,7 @@
 #include "stays/ReservationCodes.h"
 #include "stays/modCampDeleteReservation.h"
 #include "tests/support/DeskFixture.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/FakeCardReader.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/TestDb.h"
@@ -529,7 +529,7 @@ private slots:
         w->ShowReservation(f.resOption, u"picCust"_s);
         const QString language = w->scboLang->Text();
         bool movedOn = false;
-        EnterInField::Type(w->scboLang, movedOn);
+        TypedKeys::EnterIn(w->scboLang, movedOn);
         QVERIFY(movedOn);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtCust[10]));
         QCOMPARE(w->scboLang->Text(), language);

@@ -10,7 +10,7 @@
 #include "stays/ui/frmMoveRooms.h"
 #include "stays/ui/frmNoShow.h"
 #include "stays/ui/frmRemoveExtra.h"
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/FixtureHotel.h"
 #include "tests/support/StayFixture.h"
 #include "tests/support/TestDb.h"
@@ -390,7 +390,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(d.isVisible());
             bool movedOn = false;
-            EnterInField::Type(static_cast<frmRemoveExtra&>(d).List1[1], movedOn);
+            TypedKeys::EnterIn(static_cast<frmRemoveExtra&>(d).List1[1], movedOn);
             QVERIFY(d.isVisible());
             d.cmdOK->click();
         });

@@ -1,7 +1,7 @@
 #pragma once
 // The ways a receptionist closes a dialog that edits a grid row, as rows of a data-driven test:
 // "how" and the "state" it hands back.
-#include "tests/support/EnterInField.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -49,7 +49,7 @@ inline void Close(QDialog& dlg, const QString& how, const Controls& c)
 inline void EnterIn(QDialog& dlg, QWidget* field, bool movesOn)
 {
     bool movedOn = false;
-    EnterInField::Type(field, movedOn);
+    TypedKeys::EnterIn(field, movedOn);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(dlg.isVisible());
