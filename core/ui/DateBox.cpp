@@ -212,6 +212,13 @@ void DateBox::keyPressEvent(QKeyEvent* e)
 
 void DateBox::focusOutEvent(QFocusEvent* e)
 {
+    // Another window that takes the focus (the message that refuses the typing, another program)
+    // is no leaving of the box: the typing waits in it for a correction. Nor is it the spin box's
+    // own leaving, which would put the date's text back over the typing.
+    if (m_typing && e->reason() == Qt::ActiveWindowFocusReason) {
+        QWidget::focusOutEvent(e);
+        return;
+    }
     if (m_typing && e->reason() != Qt::PopupFocusReason && !CommitTyped(false)) {
         // Left by the mouse with a text that is no date: the box keeps its date and says so.
         const QString typed = lineEdit()->text();

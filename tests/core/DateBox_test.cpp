@@ -154,6 +154,30 @@ private slots:
         QVERIFY(f.changes.size() == 1);
     }
 
+    // A refused date is said once: the message takes the window's focus while it is shown, which
+    // is no leaving of the box; the typing waits there for a correction.
+    void refusedOnceWhileTheMessageHasTheFocus()
+    {
+        Form f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QWidget message;
+        Msg::SetHandler([&](const Msg::Request&) {
+            message.show();
+            QApplication::setActiveWindow(&message);
+            QCoreApplication::processEvents();
+            message.hide();
+            QApplication::setActiveWindow(&f.window);
+            QCoreApplication::processEvents();
+            return Msg::Answer{};
+        });
+        QTest::keyClicks(f.box, QStringLiteral("20"));
+        QTest::keyClick(f.box, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(Msg::History().size(), 1);
+        QCOMPARE(f.box->text(), QStringLiteral("20"));
+        QVERIFY(f.changes.isEmpty());
+    }
+
     // Leaving by the mouse with a bad text: the old date stays and the message follows.
     void focusLostWithBadText()
     {
