@@ -51,11 +51,13 @@ void CFile::SaveFile(const QString& path, const QString& content)
         // A new file is made readable by its owner before its first byte; the content then
         // takes the name whole, or the file stays as it was.
         QFile f(path);
-        if (!f.exists() && openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly))
-            f.close();
+        const bool made = !f.exists() && openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly);
+        f.close();
         QString why;
         if (FreeFile::Store(path, (content + QStringLiteral("\r\n")).toUtf8(), &why))
             return;
+        if (made)
+            QFile::remove(path);  // the empty file made for it holds nothing of the content
         const int a = Global::HandleError(75, why, QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"),
                                           path, Global::ModeDialogAndLog);
         if (a != Global::AnswerRetry)
