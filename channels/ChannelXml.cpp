@@ -3,9 +3,7 @@
 #include "core/util/FreeFile.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 
-#include <filesystem>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -93,23 +91,13 @@ bool ChannelXmlDoc::Save(const QString& path) const
 {
     if (!m_doc)
         return false;
-    // Written beside under a name of this writer's own and renamed over the old file, so a reader
+    // Written whole beside and then given the name over the old file in one step, so a reader
     // never sees half a booking (nor no booking), and two desks writing into a shared folder never
-    // write into or clear away each other's file. A booking names its guest: the temporary file,
+    // write into or clear away each other's file. A booking names its guest: the working file,
     // and so the booking file, may be read by its owner only, whatever the umask.
-    QTemporaryFile f(path + QStringLiteral(".XXXXXX.tmp"));
-    if (!f.open())
-        return false;
-    const QByteArray xml = Serialize();
-    const bool written = f.write(xml) == xml.size() && FreeFile::Settle(f, nullptr);
-    f.close();
-    std::error_code failed;
-    if (written)
-        std::filesystem::rename(QFile::encodeName(f.fileName()).toStdString(), QFile::encodeName(path).toStdString(), failed);
-    if (!written || failed)
-        return false;  // the temporary file goes with f
-    f.setAutoRemove(false);
-    return true;
+    FreeFile::WholeFile out(path);
+    out.SetPrivate();
+    return out.Open() && out.Write(Serialize()) && out.Commit();
 }
 
 QByteArray ChannelXsl::SheetText(Sheet sheet)

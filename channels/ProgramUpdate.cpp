@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QBuffer>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
@@ -218,10 +218,15 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
                     + QStringLiteral("): er werd niets gehaald.");
         return r;
     }
-    // Written beside its place and put there only once its sum and its signature are right.
+    // Written beside its place under a working name of this process and given the name only once
+    // its sum and its signature are right: in one step over an older download of the same name,
+    // so that whoever looks finds the old installer or the new one, never half of it. What a
+    // download killed in the middle left goes with the next one.
     r.path = QDir(folder).filePath(file);
-    QTemporaryFile part(QDir(folder).filePath(QStringLiteral("download-XXXXXX.part")));
-    if (!part.open()) {
+    FreeFile::RemoveLeftovers(folder);
+    QFile part(FreeFile::WorkPath(r.path));
+    auto dropPart = qScopeGuard([&part] { part.remove(); });
+    if (!part.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
         r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
         return r;
     }
@@ -249,15 +254,11 @@ Fetched Download(const Settings& settings, const QString& file, const QString& d
         return r;
     }
     part.close();
-    if (QFile::exists(r.path) && !QFile::remove(r.path)) {
-        r.comment = QStringLiteral("Kan het oude bestand niet vervangen: ") + r.path;
-        return r;
-    }
-    if (!part.rename(r.path)) {
+    if (FreeFile::Place(part.fileName(), r.path, FreeFile::Taking::Over) != 0) {
         r.comment = QStringLiteral("Kan het bestand niet schrijven in ") + folder;
         return r;
     }
-    part.setAutoRemove(false);
+    dropPart.dismiss();
     QFile::setPermissions(r.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     r.launcher = WriteLauncher(desktopFolder, r.path);
     r.ok = true;

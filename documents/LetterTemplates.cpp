@@ -187,8 +187,8 @@ QStringList InstallDefaults(const QString& folder, QString* error)
         QString why;
         if (FreeFile::StoreNew(path, MakeTemplate(d.paragraphs), &why))
             written << path;
-        else if (error && error->isEmpty())
-            *error = why;
+        else if (!QFileInfo::exists(path) && error && error->isEmpty())
+            *error = why;  // one another desk wrote at the same moment serves as well
     }
     return written;
 }

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -69,6 +70,24 @@ void replaceFile(const QString& from, const QString& to)
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()), std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
     if (ec)
         fail(u"%1 kan niet hernoemd worden naar %2."_s.arg(from, QFileInfo(to).fileName()));
+}
+
+// A dated file takes its name only while nothing has it: a file put there since the look (another
+// program, a copy) stays, and the note waits until it is moved away. A name that is this very
+// file already (a hard link left by a step cut short) needs nothing more.
+void placeNew(const QString& from, const QString& to)
+{
+    const int refused = FreeFile::Place(from, to, FreeFile::Taking::New);
+    if (refused == 0)
+        return;
+    if (refused == EEXIST && FreeFile::SameFile(from, to)) {
+        removeFile(from);
+        return;
+    }
+    if (refused == EEXIST)
+        fail(u"In de map %1 staat al %2, dat niet van deze export is. Verplaats dat bestand; de export zet het zijne er bij het "
+             "volgende openen van het venster."_s.arg(QFileInfo(to).absolutePath(), QFileInfo(to).fileName()));
+    fail(u"%1 kan niet hernoemd worden naar %2: %3."_s.arg(from, QFileInfo(to).fileName(), FreeFile::Reason(refused)));
 }
 
 // An export or undo whose stamps are being changed, noted in the export folder: the database it
@@ -146,8 +165,13 @@ void complete(Database& db, const Folders& f, const Pending& p, QStringList* mis
     for (const QString& name : p.files) {
         const QString path = f.exportPath(name);
         if (name.endsWith(kNew)) {
-            if (QFileInfo::exists(path))
-                replaceFile(path, f.exportPath(finalName(name)));
+            // The working copies keep the last result and are replaced; a dated file is new.
+            const QString final = finalName(name);
+            const bool workingCopy = final == kAct || final == kCsf;
+            if (QFileInfo::exists(path) && workingCopy)
+                replaceFile(path, f.exportPath(final));
+            else if (QFileInfo::exists(path))
+                placeNew(path, f.exportPath(final));
             else if (missing)
                 *missing << finalName(name);
             reached(u"placed "_s + finalName(name));

@@ -3,6 +3,7 @@
 #include "core/app/DesktopOpen.h"
 #include "core/app/Global.h"
 #include "core/app/Globals.h"
+#include "core/util/FreeFile.h"
 #include "core/app/MessageService.h"
 #include "core/db/Database.h"
 #include "core/util/Clock.h"
@@ -252,8 +253,10 @@ QString EnsureTemplate(const QString& docsFolder)
                       "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/>"
                       "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"1\"/></worksheet>"_s.arg(ns, rows)).toUtf8());
     p.SetPart(u"xl/worksheets/sheet2.xml"_s, (head + u"<worksheet xmlns=\"%1\"><sheetData/></worksheet>"_s.arg(ns)).toUtf8());
+    // Never over a card put there since the look (another desk's, the user's own): that one serves.
     const QString path = QDir(docsFolder).filePath(kOwnTemplate);
-    if (!p.SaveAs(path))
+    const QByteArray bytes = p.Data();
+    if (bytes.isEmpty() || (!FreeFile::StoreNew(path, bytes, nullptr) && !QFileInfo(path).isFile()))
         return QString();
     return path;
 }

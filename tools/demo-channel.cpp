@@ -11,13 +11,13 @@
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/settings/MParams.h"
+#include "core/util/FreeFile.h"
 #include "tests/support/ChannelFixture.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -86,11 +86,9 @@ QByteArray bookingComAnswer(const QString& request)
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(data);
-    return f.commit() && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FreeFile::WholeFile f(path);
+    f.SetPrivate();
+    return f.Open() && f.Write(data) && f.Commit();
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "core/app/CPro.h"
+#include "core/util/FreeFile.h"
 
 #include "core/settings/CDictionary.h"
 #include "core/util/Clock.h"
@@ -129,9 +130,15 @@ void buildNewDatabase(const QString& file, const std::function<std::unique_ptr<D
         throw;
     }
     reached("database built");
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
-        throw DbError(DbErr::CannotOpen,
-                      QStringLiteral("De nieuwe databank kan niet als '%1' bewaard worden: %2").arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno))));
+    // Never over a file that has the name: one another program put there meanwhile stays as it is.
+    if (const int refused = FreeFile::Place(part, file, FreeFile::Taking::New); refused != 0) {
+        QFile::remove(part);
+        throw DbError(DbErr::CannotOpen, refused == EEXIST ? QStringLiteral("Intussen staat er al een databank '%1'; de nieuwe werd niet bewaard. "
+                                                                            "Start het programma opnieuw.")
+                                                                 .arg(QDir::toNativeSeparators(file))
+                                                           : QStringLiteral("De nieuwe databank kan niet als '%1' bewaard worden: %2")
+                                                                 .arg(QDir::toNativeSeparators(file), FreeFile::Reason(refused)));
+    }
 }
 
 // Why the data folder or the database in it cannot be written; "" when both can.

@@ -319,8 +319,9 @@ bool OfferCountryList(const QString& basePath, const QStringList& deliveredIn)
         const QString source = QDir(folder).filePath(name);
         if (!QFileInfo(source).isFile())
             continue;
-        // Written whole or not at all: half a list would still ask for a rebuild.
-        return FreeFile::StoreCopy(source, target, nullptr);
+        // Written whole or not at all: half a list would still ask for a rebuild. A list another
+        // desk put there meanwhile serves as well.
+        return FreeFile::StoreCopy(source, target, nullptr, FreeFile::Taking::New) || QFileInfo(target).isFile();
     }
     return false;
 }

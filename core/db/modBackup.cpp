@@ -135,23 +135,10 @@ QString failureText(CopyFailure why, const QString& folder, const QString& engin
     throw DbError(number > 0 ? number : DbErr::Generic, failureText(classifyFailure(number, engineText), folder, detail));
 }
 
-// A copy in progress has a name of its own: the copy's name, this computer and process, and a
-// number, so that desks copying into one folder at the same moment never write into one file,
-// and a later copy of this computer knows which leftovers are its own.
-QString deskMark()
-{
-    QString mark = ComputerName();
-    for (QChar& c : mark)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
-            c = QLatin1Char('_');
-    return mark.isEmpty() ? QStringLiteral("pc") : mark;
-}
-
-QString partFor(const QString& target)
-{
-    static std::atomic<int> copies{0};
-    return QStringLiteral("%1.%2-%3-%4.part").arg(target, deskMark()).arg(QCoreApplication::applicationPid()).arg(++copies);
-}
+// A copy in progress has a name of its own: the copy's name and the mark of this computer and
+// process, so that desks copying into one folder at the same moment never write into one file,
+// and a later copy of this computer knows which leftovers are of a process that ended.
+QString partFor(const QString& target) { return target + u'.' + FreeFile::WorkMark() + QStringLiteral(".part"); }
 
 const QStringList& partFiles()
 {
@@ -163,25 +150,6 @@ void removePart(const QString& part)
 {
     for (const QString& suffix : partFiles())
         QFile::remove(part + suffix);
-}
-
-// What copies of this computer left in folder when their process was ended in the middle (a
-// kill, a power cut): removed. Another computer's copy, or one of a process still running, may be
-// in progress and stays.
-void removeLeftovers(const QString& folder)
-{
-    static const QRegularExpression own(QStringLiteral("^.+\\.([A-Za-z0-9_-]+)-(\\d+)-\\d+\\.part(-journal|-wal|-shm)?$"));
-    const QDir dir(folder);
-    const QString mark = deskMark();
-    for (const QString& name : dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-*")}, QDir::Files)) {
-        const QRegularExpressionMatch m = own.match(name);
-        if (!m.hasMatch() || m.captured(1).compare(mark, Qt::CaseInsensitive) != 0)
-            continue;
-        const qint64 pid = m.captured(2).toLongLong();
-        if (pid <= 0 || pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        QFile::remove(dir.filePath(name));
-    }
 }
 
 // The file a copy is written into, made empty and readable by its owner alone before its first
@@ -196,25 +164,46 @@ void makePrivate(const QString& part)
     ::close(fd);
 }
 
-// A checked copy takes its name, unless another desk's copy took that name in the meantime.
-void publish(const QString& part, const QString& target)
+// What becomes of a copy whose name another desk took meanwhile.
+enum class NameTaken { Tell,
+                       MoveOn,
+                       Leave };
+
+// A checked copy takes its name in one step that never replaces a file. A name another desk's
+// copy took in the meantime stays that copy's: a backup tells so, the copy before compaction
+// moves on to the next free name, and the start's move leaves the copy the other desk made.
+// Answers the name the copy took, "" when it is left to the other desk's.
+QString publish(const QString& part, const QString& target, NameTaken taken)
 {
-    if (QFile::rename(part, target))
-        return;
-    if (QFile::exists(target))
+    const int refused = taken == NameTaken::MoveOn ? 0 : FreeFile::Place(part, target, FreeFile::Taking::New);
+    if (taken == NameTaken::MoveOn) {
+        const QFileInfo fi(target);
+        QString why;
+        const QString path = FreeFile::PlaceFree(part, fi.absolutePath(), fi.fileName(), FreeFile::Shape::Spaced, 0, &why);
+        if (path.isEmpty())
+            fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden: %2").arg(QDir::toNativeSeparators(target), why));
+        return path;
+    }
+    if (refused == 0)
+        return target;
+    if (refused == EEXIST && taken == NameTaken::Leave) {
+        removePart(part);
+        return {};
+    }
+    if (refused == EEXIST)
         fail(QStringLiteral("Een andere werkpost heeft op hetzelfde ogenblik een backup onder dezelfde naam gemaakt: '%1'. Die backup blijft "
                             "staan; deze kopie werd niet bewaard.")
                  .arg(QDir::toNativeSeparators(target)),
              DbErr::Generic);
-    fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden.").arg(QDir::toNativeSeparators(target)));
+    fail(QStringLiteral("De kopie kan niet als '%1' bewaard worden: %2.").arg(QDir::toNativeSeparators(target), FreeFile::Reason(refused)));
 }
 
 // What conn sees of its SQLite file (the write-ahead log included), written under a name of its
 // own, checked, and only then given the name target.
-void copyThrough(Database& conn, const QString& target)
+QString copyThrough(Database& conn, const QString& target, NameTaken taken = NameTaken::Tell)
 {
     const QString folder = QFileInfo(target).absolutePath();
-    removeLeftovers(folder);
+    FreeFile::RemoveLeftovers(folder);
     const QString part = partFor(target);
     try {
         makePrivate(part);
@@ -231,7 +220,7 @@ void copyThrough(Database& conn, const QString& target)
         }
         if (check != QLatin1String("ok"))
             fail(QStringLiteral("De kopie van de databank is niet in orde.\nTechnische melding: ") + check, DbErr::Generic);
-        publish(part, target);
+        return publish(part, target, taken);
     } catch (...) {
         removePart(part);
         throw;
@@ -268,7 +257,7 @@ void pgDump(const QString& target)
         // lies in public: without it the tables cannot be made again.
         args << QStringLiteral("--schema=") + schema << QStringLiteral("--extension=") + QLatin1String(PostgresDialect::kTextExtension);
     }
-    removeLeftovers(QFileInfo(target).absolutePath());
+    FreeFile::RemoveLeftovers(QFileInfo(target).absolutePath());
     const QString part = partFor(target);
     args << QStringLiteral("--file=") + part;
     QProcess p;
@@ -294,7 +283,7 @@ void pgDump(const QString& target)
         failCopy(QFileInfo(target).absolutePath(), 0, why, why.isEmpty() ? QStringLiteral("pg_dump: geen antwoord") : why);
     }
     try {
-        publish(part, target);
+        publish(part, target, NameTaken::Tell);
     } catch (...) {
         QFile::remove(part);
         throw;
@@ -588,7 +577,7 @@ bool compactFile(const QString& path, bool copy, const QString& backupFolder)
         if (copy) {
             copying = true;
             modBackup::WaitCursor wait;
-            modBackup::copyThrough(*conn, modBackup::targetIn(backupFolder, fi.fileName()));
+            modBackup::copyThrough(*conn, modBackup::targetIn(backupFolder, fi.fileName()), modBackup::NameTaken::MoveOn);
             copying = false;
         }
         // In place, under the file's write lock: the engine rolls it back whole when it fails.
@@ -642,18 +631,6 @@ std::unique_ptr<Database> OpenAlone(const QString& path)
     return conn;
 }
 
-namespace {
-// The first free name "<file>.verplaatst", "<file>.verplaatst 2", ... beside the file.
-QString movedName(const QString& path)
-{
-    for (int n = 1;; ++n) {
-        const QString name = path + QStringLiteral(".verplaatst") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
-        if (!QFile::exists(name))
-            return name;
-    }
-}
-}
-
 bool MoveAlone(const QString& from, const QString& to, QString* why)
 {
     try {
@@ -666,16 +643,21 @@ bool MoveAlone(const QString& from, const QString& to, QString* why)
         const QString folder = QFileInfo(to).absolutePath();
         if (!QDir().mkpath(folder))
             throw DbError(DbErr::CannotOpen, QStringLiteral("De map '%1' kan niet gemaakt worden.").arg(QDir::toNativeSeparators(folder)));
-        modBackup::copyThrough(*conn, to);
+        const bool made = !modBackup::copyThrough(*conn, to, modBackup::NameTaken::Leave).isEmpty();
         conn->Close();
+        if (!made)
+            return true;
         // Still under the start lock, before any other workstation opens it: the file keeps
         // nobody's work from here on. Left under its name, a workstation that opens it there
-        // would write where every other one no longer reads.
-        const QString aside = movedName(from);
-        if (!QFile::rename(from, aside)) {
+        // would write where every other one no longer reads. It steps aside to the first free
+        // name "<file>.verplaatst", "<file>.verplaatst 2", ...
+        const QFileInfo file(from);
+        QString refused;
+        if (FreeFile::PlaceFree(from, file.absolutePath(), file.fileName() + QStringLiteral(".verplaatst"), FreeFile::Shape::Trailing, 0, &refused)
+                .isEmpty()) {
             QFile::remove(to);
-            throw DbError(DbErr::CannotOpen, QStringLiteral("Het bestand '%1' kan niet hernoemd worden; de databank blijft waar ze is.")
-                                                 .arg(QDir::toNativeSeparators(from)));
+            throw DbError(DbErr::CannotOpen, QStringLiteral("Het bestand '%1' kan niet hernoemd worden; de databank blijft waar ze is.\n%2")
+                                                 .arg(QDir::toNativeSeparators(from), refused));
         }
     } catch (const DbError& e) {
         if (why)

@@ -111,24 +111,30 @@ bool copyFile(Operation& op, const QString& from, QString to)
     if (to.toUtf8().size() >= 4096)
         return op.fail(modCopy::CodePathTooLong);
     const QFileInfo target(to);
+    // A name free at the look is taken only while nothing has it; one taken then is replaced only
+    // when that was agreed, and with rename-on-collision the copy takes the next free name.
+    FreeFile::Taking taking = op.has(modCopy::FOF_RENAMEONCOLLISION) ? FreeFile::Taking::Free : FreeFile::Taking::New;
+    int counter = 0;
     if (target.exists()) {
         if (sameFile(from, to) && !op.has(modCopy::FOF_RENAMEONCOLLISION))
             return op.fail(modCopy::CodeSameFile);
         if (target.isDir())
             return op.fail(modCopy::CodeDestinationIsFolder);
         if (op.has(modCopy::FOF_RENAMEONCOLLISION)) {
-            to = modCopy::CollisionName(to);
+            counter = 1;
         } else if (!op.has(modCopy::FOF_NOCONFIRMATION)
                    && !ask(QStringLiteral("Het bestand \"%1\" bestaat al.\nWilt u het vervangen?").arg(QDir::toNativeSeparators(to)))) {
             op.aborted = true;
             return true;  // this file is skipped, the others go on
+        } else {
+            taking = FreeFile::Taking::Over;
         }
     }
 
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return op.fail(in.error() == QFileDevice::PermissionsError ? modCopy::CodeAccessDeniedSource : modCopy::CodeInvalidPath);
-    FreeFile::WholeFile out(to);
+    FreeFile::WholeFile out(to, taking, FreeFile::Shape::Copy, counter);
     if (!out.Open())
         return op.fail(modCopy::CodeDestinationError, out.ErrorText());
     while (!in.atEnd()) {
@@ -147,7 +153,8 @@ bool copyFile(Operation& op, const QString& from, QString to)
         }
     }
     if (!out.Commit())
-        return op.fail(writeErrorCode(out), out.ErrorText());
+        return op.fail(out.NameTaken() ? modCopy::CodeDestinationIsFile : writeErrorCode(out), out.ErrorText());
+    to = out.Path();
     QFile::setPermissions(to, in.permissions());
     QFile stamp(to);
     if (stamp.open(QIODevice::Append))

@@ -48,17 +48,15 @@ QString CFile::GetFile(const QString& path)
 void CFile::SaveFile(const QString& path, const QString& content)
 {
     for (;;) {
-        // A new file is made readable by its owner before its first byte; the content then
-        // takes the name whole, or the file stays as it was.
-        QFile f(path);
-        const bool made = !f.exists() && openOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly);
-        f.close();
-        QString why;
-        if (FreeFile::Store(path, (content + QStringLiteral("\r\n")).toUtf8(), &why))
+        // The content takes the name whole, or the file stays as it was; a new file is readable
+        // by its owner alone from its first byte.
+        FreeFile::WholeFile out(path);
+        if (!QFileInfo::exists(path))
+            out.SetPrivate();
+        const QByteArray bytes = (content + QStringLiteral("\r\n")).toUtf8();
+        if (out.Open() && out.Write(bytes) && out.Commit())
             return;
-        if (made)
-            QFile::remove(path);  // the empty file made for it holds nothing of the content
-        const int a = Global::HandleError(75, why, QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"),
+        const int a = Global::HandleError(75, out.ErrorText(), QStringLiteral("CFile"), QStringLiteral("CFile: SaveFile"),
                                           path, Global::ModeDialogAndLog);
         if (a != Global::AnswerRetry)
             return;  // Ignore and Abort leave the file as it was

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QSet>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -62,6 +67,8 @@ QString Numbered(const QString& name, int n, Shape shape)
         return base + u'_' + QString::number(n + 1) + extension;
     case Shape::Copy:
         return base + u" - kopie"_s + (n > 1 ? u" (%1)"_s.arg(n) : QString()) + extension;
+    case Shape::Trailing:
+        return name + u' ' + QString::number(n + 1);
     }
     return name;
 }
@@ -107,62 +114,174 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 namespace {
-// Claims a name by making an empty file, or an empty folder for a folder to move in (a folder
-// may take the place of an empty folder only).
-QString claim(const QString& folder, const QString& name, Shape shape, int from, QString* error, bool asFolder)
+Testing::Hook& hook()
 {
-    if (!IsPlainName(name)) {
-        tell(error, u"'%1' is geen geldige bestandsnaam."_s.arg(name));
-        return {};
+    static Testing::Hook h;
+    return h;
+}
+std::atomic<int> firstStep{int(Testing::Step::Rename)};
+
+void reach(const char* step, const QString& path)
+{
+    if (hook())
+        hook()(step, path);
+}
+
+QByteArray local(const QString& path) { return QFile::encodeName(path); }
+
+bool isFolder(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(local(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The computer's name as working files carry it: COMPUTERNAME, else the host name, in letters,
+// digits, "_" and "-".
+QString deskName()
+{
+    QString name = qEnvironmentVariable("COMPUTERNAME").trimmed();
+    if (name.isEmpty())
+        name = QSysInfo::machineHostName();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-')
+            c = u'_';
+    return name.isEmpty() ? u"pc"_s : name;
+}
+
+// An empty file made under the name only when nothing has it.
+bool claimEmpty(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Gives from the name to unless anything has it, even since a moment (then EEXIST): the system's
+// rename that never replaces; where the file system lacks it, a hard link of the whole file to
+// the name and then the working name removed; where it lacks that too, the name claimed empty
+// and exclusively and the whole file renamed over it at once.
+int placeNew(const QString& fromPath, const QString& toPath, bool folder)
+{
+    reach("placing", toPath);
+    const QByteArray from = local(fromPath), to = local(toPath);
+    const int start = firstStep.load();
+    if (start <= int(Testing::Step::Rename)) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
     }
+    if (!folder && start <= int(Testing::Step::Link)) {
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return 0;
+        }
+        if (errno != EPERM && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+    }
+    if (folder ? ::mkdir(to.constData(), 0700) != 0 : !claimEmpty(to))
+        return errno;
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    const int refused = errno;
+    if (folder)
+        ::rmdir(to.constData());
+    else
+        ::unlink(to.constData());
+    return refused;
+}
+
+// The first free name in folder from counter from on, given to source; "" with *refused (errno)
+// when the system refused other than for a name taken.
+QString placeFree(const QString& source, const QString& folder, const QString& name, Shape shape, int from, int* refused)
+{
+    *refused = 0;
     const QDir dir(folder);
+    const bool moved = isFolder(source);
     const QSet<QString> taken = takenNames(folder);
     for (int n = from; n < from + kMostTries; ++n) {
         const QString candidate = Numbered(name, n, shape);
         if (taken.contains(candidate.toLower()))
             continue;
         const QString path = dir.filePath(candidate);
-        // Made only when nothing has the name: one that another took since the look stays his.
-        QFile file(path);
-        errno = 0;
-        if (asFolder ? dir.mkdir(candidate) : file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const int e = placeNew(source, path, moved);
+        if (e == 0)
             return path;
-        const int refused = errno;
-        if (present(path))
+        if (e != EEXIST && e != ENOTEMPTY) {
+            *refused = e;
+            return {};
+        }
+    }
+    *refused = EEXIST;
+    return {};
+}
+
+QString noNameLeft(const QString& folder, const QString& name)
+{
+    return u"In de map %1 is geen vrije naam meer voor %2."_s.arg(shown(folder), name);
+}
+}
+
+QString WorkMark()
+{
+    static std::atomic<int> files{0};
+    return u"%1-%2-%3"_s.arg(deskName()).arg(QCoreApplication::applicationPid()).arg(++files);
+}
+
+QString WorkPath(const QString& path)
+{
+    const QFileInfo fi(path);
+    // The working name stays well within the 255 bytes a file system allows for a name.
+    QString name = fi.fileName();
+    while (local(name).size() > 120 || (!name.isEmpty() && name.back().isHighSurrogate()))
+        name.chop(1);
+    return fi.dir().filePath(u"."_s + name + u'.' + WorkMark() + u".tmp"_s);
+}
+
+void RemoveLeftovers(const QString& folder)
+{
+    static const QRegularExpression own(
+        u"^(?:\\..+\\.([A-Za-z0-9_-]+)-(\\d+)-\\d+\\.tmp|.+\\.([A-Za-z0-9_-]+)-(\\d+)-\\d+\\.part(?:-journal|-wal|-shm)?)$"_s);
+    const QDir dir(folder);
+    const QString desk = deskName();
+    const QStringList names = dir.entryList({u".*.tmp"_s, u"*.part"_s, u"*.part-*"_s}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = own.match(name);
+        if (!m.hasMatch())
             continue;
-        tell(error, u"Het bestand %1 kan niet gemaakt worden: %2."_s.arg(shown(path), refused != 0 ? Reason(refused) : u"geen schrijfrechten"_s));
+        const bool hidden = m.capturedLength(1) > 0;
+        if (m.captured(hidden ? 1 : 3).compare(desk, Qt::CaseInsensitive) != 0)
+            continue;
+        const qint64 pid = m.captured(hidden ? 2 : 4).toLongLong();
+        // Only a process that has ended: one running (or whose state cannot be asked) may still write.
+        if (pid <= 0 || pid == QCoreApplication::applicationPid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
+}
+
+int Place(const QString& from, const QString& to, Taking taking)
+{
+    if (taking != Taking::Over)
+        return placeNew(from, to, isFolder(from));
+    reach("placing", to);
+    return ::rename(local(from).constData(), local(to).constData()) == 0 ? 0 : errno;
+}
+
+QString PlaceFree(const QString& source, const QString& folder, const QString& name, Shape shape, int from, QString* error)
+{
+    if (!IsPlainName(name)) {
+        tell(error, u"'%1' is geen geldige bestandsnaam."_s.arg(name));
         return {};
     }
-    tell(error, u"In de map %1 is geen vrije naam meer voor %2."_s.arg(shown(folder), name));
-    return {};
-}
-
-QString make(const QString& folder, const QString& name, Shape shape, const Fill& fill, QString* error, int from, bool asFolder)
-{
-    const QString path = claim(folder, name, shape, from, error, asFolder);
+    int refused = 0;
+    const QString path = placeFree(source, folder, name, shape, from, &refused);
     if (path.isEmpty())
-        return {};
-    QString why;
-    if (fill(path, &why))
-        return path;
-    // Only the empty file or folder this call made goes: the name was ours alone.
-    if (asFolder)
-        QDir().rmdir(path);
-    else
-        QFile::remove(path);
-    tell(error, why.isEmpty() ? u"Het bestand %1 kan niet geschreven worden."_s.arg(shown(path)) : why);
-    return {};
-}
-}
-
-QString Claim(const QString& folder, const QString& name, Shape shape, int from, QString* error)
-{
-    return claim(folder, name, shape, from, error, false);
-}
-
-QString Make(const QString& folder, const QString& name, Shape shape, const Fill& fill, QString* error, int from)
-{
-    return make(folder, name, shape, fill, error, from, false);
+        tell(error, refused == EEXIST ? noNameLeft(folder, name)
+                                      : u"Het bestand %1 kan niet verplaatst worden naar %2: %3."_s.arg(shown(source), shown(QDir(folder).filePath(name)), Reason(refused)));
+    return path;
 }
 
 QString Reason(int systemError)
@@ -194,7 +313,7 @@ QString Reason(int systemError)
     }
 }
 
-WholeFile::WholeFile(const QString& path) : m_path(path) {}
+WholeFile::WholeFile(const QString& path, Taking taking, Shape shape, int from) : m_path(path), m_taking(taking), m_shape(shape), m_from(from) {}
 
 WholeFile::~WholeFile() { Cancel(); }
 
@@ -213,23 +332,23 @@ bool WholeFile::Open()
     m_error.clear();
     m_reason.clear();
     m_systemError = 0;
+    m_taken = false;
     const QFileInfo target(m_path);
-    // Hidden, beside the name it is to take: the rename stays on one file system.
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString temp = target.dir().filePath(u"."_s + target.fileName() + u".%1.tmp"_s.arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0')));
-        m_fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+    RemoveLeftovers(target.absolutePath());
+    // Hidden, beside the name it is to take: the last step stays on one file system.
+    for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
+        const QString temp = WorkPath(m_path);
+        m_fd = ::open(local(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_private ? 0600 : 0666);
+        if (m_fd >= 0)
             m_temp = temp;
-            break;
-        }
-        if (errno != EEXIST)
+        else if (errno != EEXIST)
             return failed(errno);
     }
     if (m_fd < 0)
         return failed(EEXIST);
-    // The file keeps the rights of the one whose name it takes (the claimed file, an older copy).
+    // A file that takes another's place keeps that one's rights.
     struct stat st{};
-    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (!m_private && m_taking == Taking::Over && ::stat(local(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(m_fd, st.st_mode & 07777);
     return true;
 }
@@ -249,7 +368,40 @@ bool WholeFile::Write(const char* data, qint64 size)
         data += n;
         size -= n;
     }
+    reach("written", m_temp);
     return true;
+}
+
+bool WholeFile::take()
+{
+    switch (m_taking) {
+    case Taking::Over:
+    case Taking::New:
+        if (const int refused = Place(m_temp, m_path, m_taking); refused != 0) {
+            if (refused != EEXIST)
+                return failed(refused);
+            m_taken = true;
+            m_error = u"Het bestand %1 bestaat al."_s.arg(shown(m_path));
+            Cancel();
+            return false;
+        }
+        return true;
+    case Taking::Free: {
+        const QFileInfo target(m_path);
+        int refused = 0;
+        const QString path = placeFree(m_temp, target.absolutePath(), target.fileName(), m_shape, m_from, &refused);
+        if (path.isEmpty()) {
+            if (refused != EEXIST)
+                return failed(refused);
+            m_error = noNameLeft(target.absolutePath(), target.fileName());
+            Cancel();
+            return false;
+        }
+        m_path = path;
+        return true;
+    }
+    }
+    return false;
 }
 
 bool WholeFile::Commit()
@@ -263,8 +415,8 @@ bool WholeFile::Commit()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
         return failed(errno);
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
-        return failed(errno);
+    if (!take())
+        return false;
     m_temp.clear();
     return true;
 }
@@ -290,43 +442,20 @@ bool Settle(QFileDevice& file, QString* why)
     return ok;
 }
 
-bool Store(const QString& path, const QByteArray& bytes, QString* why)
+namespace {
+bool writeWhole(WholeFile& out, const QByteArray& bytes, QString* why)
 {
-    WholeFile out(path);
     if (out.Open() && out.Write(bytes) && out.Commit())
         return true;
     tell(why, out.ErrorText());
     return false;
 }
 
-bool StoreNew(const QString& path, const QByteArray& bytes, QString* why)
+bool copyInto(QFile& in, WholeFile& out, QString* why)
 {
-    QFile claimed(path);
-    if (!claimed.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        tell(why, present(path) ? u"Het bestand %1 bestaat al."_s.arg(shown(path))
-                                : u"Het bestand %1 kan niet gemaakt worden: %2."_s.arg(shown(path), Reason(errno)));
-        return false;
-    }
-    claimed.close();
-    if (Store(path, bytes, why))
-        return true;
-    QFile::remove(path);
-    return false;
-}
-
-QString Write(const QString& folder, const QString& name, Shape shape, const QByteArray& bytes, QString* error)
-{
-    return Make(
-        folder, name, shape, [&bytes](const QString& path, QString* why) { return Store(path, bytes, why); }, error);
-}
-
-namespace {
-bool copyInto(QFile& in, const QString& path, QString* why)
-{
-    WholeFile out(path);
     const auto failed = [&](const QString& reason) {
         out.Cancel();
-        tell(why, u"Het bestand %1 kan niet gekopieerd worden naar %2: %3."_s.arg(shown(in.fileName()), shown(path), reason));
+        tell(why, u"Het bestand %1 kan niet gekopieerd worden naar %2: %3."_s.arg(shown(in.fileName()), shown(out.Path()), reason));
         return false;
     };
     if (!out.Open())
@@ -339,8 +468,8 @@ bool copyInto(QFile& in, const QString& path, QString* why)
             return failed(out.ReasonText());
     }
     if (!out.Commit())
-        return failed(out.ReasonText());
-    QFile::setPermissions(path, in.permissions());
+        return failed(out.ReasonText().isEmpty() ? out.ErrorText() : out.ReasonText());
+    QFile::setPermissions(out.Path(), in.permissions());
     return true;
 }
 
@@ -351,38 +480,59 @@ bool openToRead(QFile& in, QString* why)
     tell(why, u"Het bestand %1 kan niet gelezen worden: %2"_s.arg(shown(in.fileName()), in.errorString()));
     return false;
 }
+
+bool plain(const QString& name, QString* error)
+{
+    if (IsPlainName(name))
+        return true;
+    tell(error, u"'%1' is geen geldige bestandsnaam."_s.arg(name));
+    return false;
+}
 }
 
-bool StoreCopy(const QString& source, const QString& path, QString* why)
+bool Store(const QString& path, const QByteArray& bytes, QString* why)
+{
+    WholeFile out(path);
+    return writeWhole(out, bytes, why);
+}
+
+bool StoreNew(const QString& path, const QByteArray& bytes, QString* why)
+{
+    WholeFile out(path, Taking::New);
+    return writeWhole(out, bytes, why);
+}
+
+QString Write(const QString& folder, const QString& name, Shape shape, const QByteArray& bytes, QString* error, int from)
+{
+    if (!plain(name, error))
+        return {};
+    WholeFile out(QDir(folder).filePath(name), Taking::Free, shape, from);
+    return writeWhole(out, bytes, error) ? out.Path() : QString();
+}
+
+bool StoreCopy(const QString& source, const QString& path, QString* why, Taking taking)
 {
     QFile in(source);
-    return openToRead(in, why) && copyInto(in, path, why);
+    WholeFile out(path, taking);
+    return openToRead(in, why) && copyInto(in, out, why);
 }
 
 QString Copy(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error)
 {
     QFile in(source);
-    if (!openToRead(in, error))
+    if (!plain(name, error) || !openToRead(in, error))
         return {};
-    return Make(
-        folder, name, shape, [&in](const QString& path, QString* why) { return copyInto(in, path, why); }, error);
+    WholeFile out(QDir(folder).filePath(name), Taking::Free, shape);
+    return copyInto(in, out, error) ? out.Path() : QString();
 }
 
 QString Move(const QString& source, const QString& folder, const QString& name, Shape shape, QString* error)
 {
-    return make(
-        folder, name, shape,
-        [&source](const QString& path, QString* why) {
-            // Over the empty file just claimed: the one name this may take.
-            std::error_code failed;
-            std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(path).toStdString()), failed);
-            if (!failed)
-                return true;
-            *why = u"Het bestand %1 kan niet verplaatst worden naar %2: %3"_s.arg(shown(source), shown(path),
-                                                                                  QString::fromLocal8Bit(failed.message()));
-            return false;
-        },
-        error, 0, QFileInfo(source).isDir() && !QFileInfo(source).isSymLink());
+    return PlaceFree(source, folder, name, shape, 0, error);
+}
+
+namespace Testing {
+void SetHook(Hook h) { hook() = std::move(h); }
+void StartAt(Step step) { firstStep = int(step); }
 }
 }

@@ -133,16 +133,13 @@ bool OfficePackage::SaveAs(const QString& path)
 
 QString OfficePackage::SaveNew(const QString& folder, const QString& name, FreeFile::Shape shape, int from)
 {
+    const QByteArray bytes = Data();
+    if (bytes.isEmpty()) {
+        fail(u"Het bestand %1 kan niet samengesteld worden."_s.arg(QDir(folder).filePath(name)));
+        return {};
+    }
     QString error;
-    const QString path = FreeFile::Make(
-        folder, name, shape,
-        [this](const QString& target, QString* why) {
-            if (SaveAs(target))
-                return true;
-            *why = m_error;
-            return false;
-        },
-        &error, from);
+    const QString path = FreeFile::Write(folder, name, shape, bytes, &error, from);
     if (path.isEmpty())
         fail(error);
     return path;

@@ -8,6 +8,7 @@
 #include "core/settings/MParams.h"
 #include "stays/modDataPools.h"
 #include "tests/support/DemoHotel.h"
+#include "tests/support/NameTakenMeanwhile.h"
 #include "tests/support/TestDb.h"
 
 #include <QDeadlineTimer>
@@ -453,6 +454,51 @@ private slots:
             copies.sort();
             QCOMPARE(QDir(target.path()).entryList(QDir::Files), copies);
         }
+    }
+
+    // Another desk's copy takes the name at the very moment this copy is to take it: a backup says
+    // so and leaves the other's file as it is; the copy before compaction takes the next free name.
+    // Nothing of the copy is left beside.
+    void nameTakenAtTheLastMoment_data()
+    {
+        QTest::addColumn<bool>("compaction");
+        QTest::newRow("backup") << false;
+        QTest::newRow("copy before compaction") << true;
+    }
+    void nameTakenAtTheLastMoment()
+    {
+        QFETCH(bool, compaction);
+        if (TestDb::WantsPostgres())
+            QSKIP("the file copy is the SQLite engine's");
+        TestEnv env(false);
+        FileDb file;
+        QTemporaryDir target;
+        const QDir folder(target.path());
+        NameTakenMeanwhile other("andere backup");
+        const auto content = [&](const QString& name) {
+            QFile f(folder.filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        if (!compaction) {
+            const QString name = QStringLiteral("20261212_100000_TavoDierenHotel.db");
+            QString told;
+            try {
+                modBackup::CopyDatabaseTo(folder.path(), name);
+            } catch (const DbError& e) {
+                told = e.description;
+            }
+            QVERIFY2(told.contains(QStringLiteral("Een andere werkpost heeft op hetzelfde ogenblik een backup")), qPrintable(told));
+            QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{name});
+            QCOMPARE(content(name), QByteArray("andere backup"));
+        } else {
+            file.db->Close();
+            QVERIFY(modTempDB::BackupAndCompactDatabase(file.path, folder.path()));
+            QCOMPARE(env.Messages(), QStringList{modBackup::kMsgCompacted});
+            QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), (QStringList{"TavoDierenHotel (2).db", "TavoDierenHotel.db"}));
+            QCOMPARE(content(QStringLiteral("TavoDierenHotel.db")), QByteArray("andere backup"));
+            QCOMPARE(rowsIn(folder.filePath(QStringLiteral("TavoDierenHotel (2).db"))), 500);
+        }
+        QVERIFY(other.Taken());
     }
 
     // A copy in progress is readable by its owner alone from its first byte. What a copy killed in

@@ -7,6 +7,7 @@
 #include "core/print/RecordingSurface.h"
 #include "core/ui/CHFGrid.h"
 #include "core/util/Clock.h"
+#include "core/util/FreeFile.h"
 #include "core/util/Vat.h"
 #include "core/util/modMath.h"
 #include "documents/DocumentRun.h"
@@ -28,12 +29,14 @@
 #include "stays/modCampReservations.h"
 #include "stays/ui/GridLines.h"
 #include "tests/support/FullFolder.h"
+#include "tests/support/NameTakenMeanwhile.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/RefusingTable.h"
 #include "tests/support/OtherDeskAsks.h"
 #include "tests/support/TestDb.h"
 
 #include <QCalendarWidget>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -43,6 +46,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using AccountingLines::ActLine;
@@ -850,6 +855,48 @@ private slots:
         // The next export goes on from there: it takes what is not stamped.
         QCOMPARE(AccountingExport::Export(db(), folders, QDate(2009, 2, 28), {}, false).invoices, exported ? 0 : 2);
         QCOMPARE(stamped(u"tblReservations"_s) + stamped(u"tblInvoices"_s), 2);
+    }
+
+    // A dated file's name taken at the very moment the export gives it (another program, a copy put
+    // there): that file stays as it is, the export says so, and it is finished once that file is
+    // moved away. What an export killed while writing left of its working files goes with the
+    // next write into the folder.
+    void datedNameTakenAtTheLastMoment()
+    {
+        mixedInvoice(7, at(2009, 1, 20), address(u"Janssens"_s));
+        AccountingCodes::GenerateCodeID(db());
+        AccountingExport::CopyDBFFiles(folders);
+        const QDate date(2009, 1, 31);
+        const qsizetype lines = AccountingLines::Build(db(), date, {}, false).act.size();
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const QString left = folders.exportPath(
+            u"..boekhouding-voorbereid-1-20090131ACT.DBF.part.%1-%2-1.tmp"_s.arg(FreeFile::WorkMark().section(u'-', 0, -3)).arg(ended));
+        QVERIFY(QFile(left).open(QIODevice::WriteOnly));
+        const QString dated = folders.exportPath(u"20090131ACT.DBF"_s);
+        auto taker = std::make_unique<NameTakenMeanwhile>("van een ander programma", [&](const QString& path) { return path == dated; });
+        QString said;
+        try {
+            AccountingExport::Export(db(), folders, date, {}, false);
+        } catch (const DbError& e) {
+            said = e.description;
+        }
+        QVERIFY(taker->Taken());
+        taker.reset();
+        QVERIFY2(said.contains(u"staat al 20090131ACT.DBF"_s), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(left));
+        QFile other(dated);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("van een ander programma"));
+        other.close();
+        QCOMPARE(stamped(u"tblReservations"_s), 1);
+
+        QVERIFY(QFile::remove(dated));
+        QCOMPARE(AccountingExport::Recover(db(), folders), AccountingExport::Recovery::Completed);
+        QCOMPARE(dbfFiles(), (QStringList{u"20090131ACT.DBF"_s, u"20090131CSF.DBF"_s, u"ACT.DBF"_s, u"CSF.DBF"_s}));
+        QCOMPARE(readDbf(dated).value(u"records"_s).toArray().size(), lines);
     }
 
     // Files that cannot take their names once the stamps are committed: the window says so, its
