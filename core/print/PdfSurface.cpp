@@ -65,12 +65,14 @@ QString PdfSurface::askWritable()
     const QString path = m_ask ? m_ask() : QString();
     if (path.isEmpty())
         return {};
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // The folder is tried with a working file of its own: the name itself (a file the user chose
+    // to replace) stays as it is until the whole printout takes it.
+    QFile probe(FreeFile::WorkPath(path));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         Msg::Warn(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2").arg(path, probe.errorString()), QStringLiteral("Afdrukken"));
         return {};
     }
-    probe.close();
+    probe.remove();
     return path;
 }
 
@@ -110,10 +112,6 @@ void PdfSurface::closeDevice(bool keep)
     const QByteArray pdf = m_bytes ? m_bytes->data() : QByteArray();
     m_bytes.reset();
     QString why;
-    if (keep && !m_path.isEmpty() && !FreeFile::Store(m_path, pdf, &why)) {
+    if (keep && !m_path.isEmpty() && !FreeFile::Store(m_path, pdf, &why))
         Msg::Warn(why, QStringLiteral("Afdrukken"));
-        keep = false;
-    }
-    if (!keep && !m_path.isEmpty())
-        QFile::remove(m_path);
 }

@@ -240,6 +240,34 @@ private slots:
         QCOMPARE(image.pixelColor(20, 20), QColor(Qt::black));
     }
 
+    // A PDF chosen over a file that is there: that file stays as it was while the printout is made
+    // and when it is broken off (no emptied file, none removed); only a printout that ends takes
+    // the name, whole.
+    void chosenPdfReplacedOnlyWhenWhole()
+    {
+        PrintCapture capture;
+        const auto content = [&] {
+            QFile f(capture.PdfPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<geen bestand>");
+        };
+        {
+            QFile old(capture.PdfPath());
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("vorige lijst");
+        }
+        CPrinter& p = Printer();
+        p.Print(QStringLiteral("afgebroken"));
+        QCOMPARE(content(), QByteArray("vorige lijst"));
+        p.KillDoc();
+        QCOMPARE(content(), QByteArray("vorige lijst"));
+        p.Print(QStringLiteral("Dierenhotel De Blauwe Kat"));
+        p.EndDoc();
+        const QStringList pages = capture.PdfPages();
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(QStringLiteral("Dierenhotel De Blauwe Kat")), qPrintable(pages[0]));
+        QCOMPARE(QDir(QFileInfo(capture.PdfPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
+    }
+
     void cancelledPdfQuestionWritesNothing()
     {
         PrintCapture capture;
